@@ -1,0 +1,191 @@
+// Boundary conjugates, Chan-Paton group types and the largest stacks the tension admits. su(2)
+// at level k with its diagonal invariant has R(0, l) = S_0l = sqrt(2/(k+2)) sin(pi (l+1)/(k+2)),
+// for K = 0 the tension (2/sqrt(k+2)) sin(pi/(2(k+2))) (zero at odd k) with M(0, l) = (-1)^l,
+// and for K = J the tension (2/sqrt(k+2)) cos(pi/(2(k+2))) with l paired to k - l and
+// M(0, k/2) = 1. su(3) at level 1 has tension 1/sqrt3 = S_0a, boundaries 1 and 2 conjugate and
+// M(0, 0) of the sign opposite to the tension.
+#include "CrossBoundTestHelpers.h"
+
+#include "base/Terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace boundarytest;
+namespace cbi = crossbound_internal;
+
+namespace {
+
+class Conjugates : public BoundaryTest {
+protected:
+    void TearDown() override {
+        stopSignal = 0;
+        parameter("Use_orbits") = 2;
+        cbi::N_Ori = 0;
+        BoundaryTest::TearDown();
+    }
+    // The current record as the only list entry, so that the list's accessors reach it.
+    static void listCurrent() {
+        allocateOrientifolds(1);
+        cbi::Orientifolds[0] = getCurrentOrientifold();
+        cbi::N_Ori = 1;
+    }
+    static double S0(int k, int l) {
+        return std::sqrt(2.0 / (k + 2)) * std::sin(std::numbers::pi * (l + 1) / (k + 2));
+    }
+    // The warning on a Klein bottle current inside the bulk group is not under test here.
+    static int quietKlein(int K) {
+        int r = 0;
+        invtest::outputOf([&] { r = setKlein(K); });
+        return r;
+    }
+    static int floorOf(double x) { return static_cast<int>(x + 1e-5); }
+};
+
+TEST_F(Conjugates, Su2TypesAndMaximaAgainstTheClosedForms) {
+    for (int k = 1; k <= 4; k++)
+        for (int K : {0, 1}) {
+            theory(1, 1, k);
+            ASSERT_EQ(quietKlein(K), 1);
+            ASSERT_EQ(initializeOpenString(), 0);
+            listCurrent();
+            const double x = std::numbers::pi / (2 * (k + 2)), n = 2 / std::sqrt(k + 2.0);
+            const double T = K == 0 ? (k % 2 == 0 ? n * std::sin(x) : 0.0) : n * std::cos(x);
+            const OrientifoldInfo* OI = getCurrentOrientifold();
+            const int before = QueryOrientifold();
+            for (int a = 0; a < TotalBoundaries(); a++) {
+                const int l = dynkinOf(getBoundaryField(a));
+                const int lc = K == 0 ? l : k - l;
+                SCOPED_TRACE(testing::Message() << "k=" << k << " K=" << K << " l=" << l);
+                const int b = BoundaryConjugate(a);
+                ASSERT_GE(b, 0);
+                EXPECT_EQ(dynkinOf(getBoundaryField(b)), lc);
+                int type = 0;
+                if (lc == l)
+                    type = T < 1e-7 ? 2 : (K == 1 || l % 2 == 0 ? 1 : -1);
+                EXPECT_EQ(OI->GroupTypes[a], type);
+                EXPECT_EQ(MaximalCPGroup(a, 0), floorOf((lc == l ? 4 : 2) * T / S0(k, l)));
+            }
+            EXPECT_EQ(getCurrentOrientifold(), OI);
+            EXPECT_EQ(QueryOrientifold(), before) << "computing the tables moves no counter";
+        }
+}
+
+TEST_F(Conjugates, Su3LevelOneIsUnitaryExceptTheSymplecticVacuum) {
+    theory(1, 2, 1);
+    ASSERT_EQ(initializeOpenString(), 0);
+    listCurrent();
+    const std::vector<int> conj{0, 2, 1}, types{-1, 0, 0}, maxima{4, 2, 2};
+    for (int a = 0; a < 3; a++) {
+        EXPECT_EQ(BoundaryConjugate(a), conj[a]) << a;
+        EXPECT_EQ(getCurrentOrientifold()->GroupTypes[a], types[a]) << a;
+        EXPECT_EQ(MaximalCPGroup(a, 0), maxima[a]) << a;
+    }
+    testsupport::Captured cap;
+    printMaximalCPGroup(0, getCurrentOrientifold());
+    printMaximalCPGroup(1, getCurrentOrientifold());
+    EXPECT_EQ(cap.out(), "a=0; i=-1: O/S-group, N_max=4\na=1; i=-1: U-group, N_max=2\n");
+}
+
+// Boundary 0 alone, the orbit {1, 3} and the fixed point resolved twice. Whichever of the four
+// choices it comes from, the tension 1/sqrt2 leaves every boundary self-conjugate with one
+// symplectic group, and the tension 1/sqrt6 pairs the two resolved ones and makes boundary 0
+// symplectic.
+TEST_F(Conjugates, DTypeOfSu2LevelFour) {
+    theory(1, 1, 4);
+    ASSERT_NE(simpleCurrentInvariant(1), nullptr);
+    int seen = 0;
+    for (int K : {0, 1})
+        for (int s : {1, -1}) {
+            ASSERT_EQ(initializeOpenString(), 0);
+            ASSERT_EQ(quietKlein(K), 1);
+            int sign = s;
+            ASSERT_EQ(setCrosscapSigns(1, &sign), 1);
+            ASSERT_EQ(initializeOpenString(), 0);
+            OrientifoldInfo* OI = getCurrentOrientifold();
+            loadOrientifoldConjugates(OI, 0);
+            ASSERT_EQ(TotalBoundaries(), 4);
+            std::vector<int> conj(4), types(4);
+            for (int a = 0; a < 4; a++) {
+                conj[a] = OI->Conjugates[a];
+                types[a] = OI->GroupTypes[a];
+            }
+            SCOPED_TRACE(testing::Message() << "K=" << K << " s=" << s);
+            if (std::fabs(OI->Tension - 1 / std::sqrt(2.0)) < 1e-7) {
+                EXPECT_EQ(conj, (std::vector<int>{0, 1, 2, 3}));
+                EXPECT_EQ(types, (std::vector<int>{1, -1, 1, 1}));
+                seen |= 1;
+            } else {
+                EXPECT_NEAR(OI->Tension, 1 / std::sqrt(6.0), 1e-7);
+                EXPECT_EQ(conj, (std::vector<int>{0, 1, 3, 2}));
+                EXPECT_EQ(types, (std::vector<int>{-1, 1, 0, 0}));
+                seen |= 2;
+            }
+        }
+    EXPECT_EQ(seen, 3) << "both tensions occur";
+}
+
+// A computation that finds no partner for some label (here: stopped sums) must not leave tables
+// that later callers take as valid, and the conjugate is reported as missing.
+TEST_F(Conjugates, MissingPartnersLeaveTheTablesInvalid) {
+    theory(1, 1, 2);
+    ASSERT_EQ(initializeOpenString(), 0);
+    OrientifoldInfo* OI = getCurrentOrientifold();
+    stopSignal = 1;
+    testsupport::Captured cap;
+    EXPECT_EQ(BoundaryConjugate(0), -1);
+    EXPECT_NE(OI->ConjugatesAvailable, OI->OrientifoldNr);
+    EXPECT_NE(cap.out().find("TRYING OLD ROUTINE"), std::string::npos);
+    EXPECT_EQ(cap.out().find("SUCCESSFULL"), std::string::npos);
+    EXPECT_NE(cap.err().find("No boundary conjugate for boundary 0"), std::string::npos);
+    stopSignal = 0;
+    EXPECT_EQ(BoundaryConjugate(0), 0) << "recomputed once the sums run again";
+    EXPECT_EQ(OI->ConjugatesAvailable, OI->OrientifoldNr);
+}
+
+TEST_F(Conjugates, MaximalGroupRefusesUnknownEntriesAndLabels) {
+    theory(1, 1, 2);
+    ASSERT_EQ(initializeOpenString(), 0);
+    listCurrent();
+    for (auto [a, i] : {std::pair{0, 1}, std::pair{0, -1}, std::pair{3, 0}, std::pair{-1, 0}}) {
+        testsupport::Captured cap;
+        EXPECT_EQ(MaximalCPGroup(a, i), 0);
+        EXPECT_NE(cap.err().find("MaximalCPGroup"), std::string::npos) << a << "," << i;
+    }
+}
+
+// The conjugates found by pairing whole boundary orbits at once are those of the search label by
+// label, and they form an involution that meets the identity: A(0, a, a^c) = 1. su(4) at level 2
+// has fixed points under its Z4 centre, so the orbits are of unequal length.
+TEST_F(Conjugates, OrbitPairingAgreesWithTheLabelSearch) {
+    struct Case {
+        int type, rank, level, K;
+    };
+    for (const Case& c : {Case{1, 3, 2, 0}, Case{1, 3, 2, 2}, Case{4, 4, 1, 1}, Case{1, 1, 4, 1}}) {
+        std::vector<int> found[2];
+        for (int u : {2, 0}) {
+            parameter("Use_orbits") = u;
+            theory(c.type, c.rank, c.level);
+            ASSERT_EQ(initializeOpenString(), 0);
+            ASSERT_EQ(quietKlein(c.K), 1);
+            ASSERT_EQ(initializeOpenString(), 0);
+            ASSERT_EQ(CrossBoundOrbitsAvailable(), u != 0 ? 1 : 0);
+            for (int a = 0; a < TotalBoundaries(); a++)
+                found[u != 0].push_back(BoundaryConjugate(a));
+        }
+        SCOPED_TRACE(testing::Message()
+                     << c.type << "," << c.rank << "," << c.level << " K=" << c.K);
+        EXPECT_EQ(found[0], found[1]);
+        for (int a = 0; a < static_cast<int>(found[1].size()); a++) {
+            const int b = found[1][static_cast<std::size_t>(a)];
+            ASSERT_GE(b, 0) << a;
+            EXPECT_EQ(found[1][static_cast<std::size_t>(b)], a);
+            EXPECT_EQ(getAnnulus(0, a, b), 1) << a;
+        }
+    }
+}
+
+} // namespace
