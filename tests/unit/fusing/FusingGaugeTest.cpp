@@ -1,0 +1,167 @@
+#include "FusingTestHelpers.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+using namespace fusingtest;
+
+namespace {
+
+class Gauge : public FusingTest {
+protected:
+    // Gauge fixing, then every equation's signs; false on a contradiction.
+    static bool fixAndCollect(int max) {
+        getPentagonVariables(max);
+        resetSignEquations();
+        chooseFusingGauge();
+        getFusingGaugeVariables(max);
+        return getPentagonEquations(max) == 1 && getHexagonEquations(max) == 1;
+    }
+    static std::vector<int> freeUnknowns() {
+        std::vector<int> free;
+        for (int v = 0; v < PentagonVariables.Nfill; v++)
+            if (PolyNom->pivotOf(v) < 0)
+                free.push_back(v);
+        return free;
+    }
+    // The solution with the given free bits, applied as flips.
+    static void useChoice(const std::vector<int>& vars, const std::vector<int>& bits) {
+        flippedvars.assign(PentagonVariables.Nfill, 0);
+        for (std::size_t t = 0; t < vars.size(); t++)
+            flippedvars[vars[t]] = bits[t];
+        PolyNom->solve(flippedvars);
+        UseFlippedVariables = 1;
+    }
+    static void storeBasicSolution() {
+        BasicSolution.assign(PentagonVariables.Nfill, 0);
+        PolyNom->solve(BasicSolution);
+    }
+    static int row(std::array<int, 6> labels) {
+        return findVectorInCollection(&PentagonVariables, labels.data());
+    }
+};
+
+int countLines(const std::string& s, const std::string& prefix) {
+    int n = 0;
+    std::size_t pos = 0;
+    while ((pos = s.find(prefix, pos)) != std::string::npos) {
+        n++;
+        pos += prefix.size();
+    }
+    return n;
+}
+
+// Five rules for other blocks, six for the orbifold; signatures tie only the orbifold's
+// unknowns.
+TEST_F(Gauge, RuleListDependsOnBlock) {
+    struct Case {
+        int N; // -1 Ising, 0 boson of 4 fields, else orbifold
+        int rules;
+        int ties;
+    };
+    for (const Case& c : {Case{-1, 5, 0}, Case{0, 5, 0}, Case{3, 6, 1}}) {
+        SCOPED_TRACE(c.N);
+        if (c.N < 0)
+            useIsing();
+        else if (c.N == 0)
+            useBoson(4);
+        else
+            use(SM_getData(7, c.N, 0));
+        Captured cap;
+        getPentagonVariables(fusingLabelBound());
+        resetSignEquations();
+        chooseFusingGauge();
+        EXPECT_EQ(countLines(cap.out(), "Fixing fusings") + countLines(cap.out(), "Fixing Fusing") +
+                      countLines(cap.out(), "Fixing epsilon_aa^0"),
+                  c.rules);
+        EXPECT_EQ(countLines(cap.out(), "Fixing relative signs"), c.ties);
+        EXPECT_EQ(countLines(cap.out(), "internal primary propagation"), c.rules - 5);
+    }
+}
+
+// Ising: the gauge fixing and the equations leave nothing free, and every sign keeps its computed
+// value; an unknown with a vacuum label is fixed, and asking for its flip contradicts.
+TEST_F(Gauge, IsingIsFullyDetermined) {
+    useIsing();
+    Captured cap;
+    ASSERT_TRUE(fixAndCollect(3));
+    EXPECT_TRUE(freeUnknowns().empty());
+    storeBasicSolution();
+    for (int b : BasicSolution)
+        EXPECT_EQ(b, 0);
+    const int vacuumEntry = row({0, 0, 2, 2, 2, 2});
+    ASSERT_GE(vacuumEntry, 0);
+    EXPECT_EQ(PolyNom->add({vacuumEntry}, 1), -1);
+    EXPECT_EQ(FailedEquations.Nfill, 0);
+}
+
+// The basic solution is its own gauge class; a flip of a braiding sign eps_aa^c never is, since
+// its two couplings cancel.
+TEST_F(Gauge, EpsilonFlipIsNoGauge) {
+    useIsing();
+    Captured cap;
+    ASSERT_TRUE(fixAndCollect(3));
+    storeBasicSolution();
+    EXPECT_EQ(identityGaugeClassCheck(0, nullptr, nullptr), 1);
+    const int eps = row({-1, -1, 2, 2, 1, -1});
+    ASSERT_GE(eps, 0);
+    const int zero = 0, one = 1;
+    EXPECT_EQ(identityGaugeClassCheck(1, &zero, &eps), 1);
+    EXPECT_EQ(identityGaugeClassCheck(1, &one, &eps), 0);
+}
+
+// The self-conjugate field N/2 of a free boson of N fields has the Frobenius-Schur indicator
+// (-1)^(N/2); with 4 fields the gauge-fixed equations are consistent and the basic solution makes
+// every equation hold.
+TEST_F(Gauge, BosonIndicatorAndSolution) {
+    for (int N : {4, 6, 8, 10}) {
+        useBoson(N);
+        EXPECT_EQ(frobeniusSchurIndicator(N / 2), N % 4 == 2 ? -1 : 1) << N;
+        EXPECT_EQ(frobeniusSchurIndicator(1), 1) << N;
+    }
+    useBoson(4);
+    Captured cap;
+    ASSERT_TRUE(fixAndCollect(4)) << cap.err();
+    useChoice({}, {});
+    EXPECT_EQ(checkPolynomial(4, 1), 0) << cap.out();
+}
+
+// Orbifold: the free unknowns left after gauge fixing; every unit choice keeps the equations
+// holding and is a gauge transformation of the basic solution.
+TEST_F(Gauge, OrbifoldChoicesAreGauge) {
+    const int freeCount[] = {0, 1, 1, 2};
+    for (int N = 2; N <= 5; N++) {
+        SCOPED_TRACE(N);
+        use(SM_getData(7, N, 0));
+        Captured cap;
+        ASSERT_TRUE(fixAndCollect(fusingLabelBound())) << cap.err();
+        const std::vector<int> vars = freeUnknowns();
+        EXPECT_EQ(static_cast<int>(vars.size()), freeCount[N - 2]);
+        EXPECT_EQ(static_cast<int>(FusingGaugeVariables.size()), 2 * N * N + 6 * N + 8);
+        storeBasicSolution();
+        // Unknowns of equal signature end with equal bits.
+        std::map<std::array<int, 11>, int> bitOf;
+        for (int v = 0; v < PentagonVariables.Nfill; v++) {
+            std::array<int, 11> sig{};
+            computeSignatureForLabels(PentagonVariables.Space + v * PentagonVariables.rowsize,
+                                      sig.data());
+            auto [it, fresh] = bitOf.emplace(sig, BasicSolution[v]);
+            if (!fresh) {
+                EXPECT_EQ(it->second, BasicSolution[v]) << v;
+            }
+        }
+        for (std::size_t t = 0; t < vars.size(); t++) {
+            std::vector<int> bits(vars.size(), 0);
+            bits[t] = 1;
+            EXPECT_EQ(
+                identityGaugeClassCheck(static_cast<int>(vars.size()), bits.data(), vars.data()),
+                1);
+            useChoice(vars, bits);
+            EXPECT_EQ(checkPolynomial(99, 1), 0);
+            UseFlippedVariables = 0;
+        }
+    }
+}
+
+} // namespace
