@@ -1,5 +1,6 @@
 // The commands of exceptional invariants: marking the current invariant exceptional, the choice
-// and search of its Klein bottle, and the choice of a stored boundary set.
+// and search of its Klein bottle, the choice of a stored boundary set, and
+// the boundary search from collected candidates.
 #pragma once
 
 // Hands the commands over.
@@ -13,3 +14,5 @@ int COM_search_Klein(void** commands, int parnum);
 int COM_search_Klein_kbc(void** commands, int parnum);
 int COM_search_Klein_trace(void** commands, int parnum);
 int COM_search_Klein_all(void** commands, int parnum);
+int COM_try_bound(void** commands, int parnum);
+int COM_assemble(void** commands, int parnum);

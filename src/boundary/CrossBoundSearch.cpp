@@ -1,0 +1,258 @@
+// The drivers of the boundary search that work from collected candidates: "try boundary" tests
+// the diagonal annulus vectors of given ranges, "assemble" builds complete sets from the
+// candidates collected so far.
+#include "boundary/CrossBoundSearch.h"
+
+#include "boundary/CrossBoundInternal.h"
+
+#include "base/Error.h"
+#include "base/Output.h"
+#include "base/StringUtility.h"
+#include "base/SystemUtility.h"
+#include "modular/Invariants.h"
+#include "modular/Modular.h"
+#include "numeric/Loops.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace crossbound_internal;
+
+int BoundCandUse = 0;
+int BoundCandMIPF = -2;
+int BoundCandOrientifold = -2;
+
+namespace {
+
+std::vector<int> tryLoop; // minima, maxima, loop vector
+
+int infoLevel() {
+    return BoundarySearchInfo ? *BoundarySearchInfo : 0;
+}
+
+int capacity() {
+    return BoundarySearchCapacity ? *BoundarySearchCapacity : 1;
+}
+
+void refreshCandidateStore() {
+    const int mode = orientifoldOn() ? 1 : 2;
+    bool reset = false;
+    if (QueryBulkInvariant() != BoundCandMIPF) {
+        reset = true;
+        BoundCandMIPF = QueryBulkInvariant();
+    } else if (mode == 1) {
+        reset = crossbound::QueryOrientifold() != BoundCandOrientifold || BoundCandUse != 1;
+    } else {
+        reset = BoundCandUse != 2;
+    }
+    if (!reset)
+        return;
+    resetBoundaries();
+    BoundCandUse = mode;
+    if (mode == 1)
+        BoundCandOrientifold = crossbound::QueryOrientifold();
+}
+
+// The open-string data of an exceptional invariant with its crosscaps; false after a failure
+// or a report.
+bool exceptionalSetUp() {
+    if (initializeOpenString() == 1)
+        return false;
+    if (currentBulk()->simpleCurrentInvariant) {
+        Print("Simple current invariant; Boundaries already known.\n");
+        Print("This invariant will be treated as exceptional.\n");
+        makeBulkExceptional();
+        if (initializeOpenString() == 1)
+            return false;
+    }
+    if (CrosscapStatus == 0)
+        initExceptionalBCFT();
+    if (CrosscapStatus == -2) {
+        Alert("tryBoundary", 1, 100302, "Crosscaps inconsistent; cannot compute boundaries");
+        return false;
+    }
+    return true;
+}
+
+// One number of an entry; false after a report when it is not one.
+bool readNumber(const char* text, int* value) {
+    if (strnumChk(text, value) == 0)
+        return true;
+    Alert("getNextLimits", 0, 100302, "String %s cannot be converted to a number", text);
+    return false;
+}
+
+// The minima and maxima of the N entries; false after a report.
+bool parseLimits(char* limits, int N, int* Min, int* Max) {
+    unblankString(limits);
+    char* rest = limits;
+    for (int i = 0; i < N; i++) {
+        if (!rest) {
+            Alert("tryBoundary", 2, 100302, "Too few entries");
+            return false;
+        }
+        bool failed = false;
+        rest = getNextLimits(rest, &Min[i], &Max[i], &failed);
+        if (failed)
+            return false;
+    }
+    if (rest) {
+        Alert("tryBoundary", 3, 100302, "Too many entries");
+        return false;
+    }
+    return true;
+}
+
+// The sets of one combination built from the sign variants of its members; largest and its
+// count among the sets.
+void growCombination(int N, int L, int r, int* largest, int* count) {
+    freeBoundarySet(&firstBS);
+    Sequence = 0;
+    allocBoundarySet(N, L, &firstBS, 1);
+    const int* members = overlapSet(r);
+    for (int q = 0; q < overlapLength(r); q++)
+        addSignedBoundaries(members[q]);
+    *count = 0;
+    *largest = getLargestSetSize(0, count, firstBS->next.get());
+    if (firstBS->Count > *largest) {
+        *largest = firstBS->Count;
+        *count = 1;
+    } else if (firstBS->Count == *largest) {
+        (*count)++;
+    }
+}
+
+void reportCombination(int r, int L, int largest, int count) {
+    const int v = infoLevel();
+    if (v < 1)
+        return;
+    if (v >= 7)
+        Print("Statistics for combination %d\n", r);
+    if (largest == L && count == 1)
+        Print("Total number of sets: %d, one complete set found.\n", Sequence);
+    else if (largest == L)
+        Print("Total number of sets: %d, including %d complete ones.\n", Sequence, count);
+    else
+        Print("Total number of sets: %d, including %d of maximal size %d.\n", Sequence, count,
+              largest);
+    if (200 * capacity() < Sequence)
+        Print("(Only %d sets were stored)\n", 200 * capacity());
+}
+
+void printVerdict(int total, int distinct) {
+    if (total == 1 && distinct == 1)
+        Print("Unique and complete set of boundaries found\n");
+    else if (total > 1 && distinct == 1)
+        Print("Unique and complete set of boundaries found\n(out of %d complete sets that were "
+              "generated).\n",
+              total);
+    else if (distinct == 2 && total == 2)
+        Print("Two distinct complete set of boundaries were found\n");
+    else if (distinct == total)
+        Print("In total %d distinct complete set of boundaries were found\n", distinct);
+    else
+        Print("In total %d distinct complete set of boundaries were found\n(out of %d complete "
+              "sets that were generated).\n",
+              distinct, total);
+}
+
+} // namespace
+
+char* getNextLimits(char* text, int* minimum, int* maximum, bool* failed) {
+    char* rest = std::strchr(text, ',');
+    if (rest)
+        *rest++ = '\0';
+    char* colon = std::strchr(text, ':');
+    if (colon)
+        *colon = '\0';
+    *failed = !readNumber(text, minimum) || (colon && !readNumber(colon + 1, maximum));
+    if (!colon)
+        *maximum = *minimum;
+    return rest;
+}
+
+int tryBoundary(char* limits) {
+    if (BoundCandUse == 3) {
+        Alert("tryBoundary", 0, 112301,
+              "This command is not available for NIMrep searches\nUse \"reset boundary_search\" "
+              "to remove previous NIMrep results");
+        return 0;
+    }
+    refreshCandidateStore();
+    if (!exceptionalSetUp())
+        return -1;
+    const int N = getTotalPrimaries();
+    tryLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);
+    int *Min = tryLoop.data(), *Max = Min + N, *Loop = Min + 2 * N;
+    if (!parseLimits(limits, N, Min, Max))
+        return -1;
+    if (infoLevel() >= 1) {
+        Print("\nLoops started\n");
+        PrintVec(N, Min, "Minima: ");
+        PrintVec(N, Max, "Maxima: ");
+        std::fflush(stdout);
+        Print("\n");
+    }
+    testCandidateBoundaryInRange(N, nullptr, &SBI);
+    start_CPU = last_CPU = CPUTime();
+    const int before = BoundCandCount;
+    NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateBoundaryInRange);
+    return BoundCandCount - before;
+}
+
+void assembleBoundarySet(int distinct) {
+    BulkInvariant* bi = currentBulk();
+    if (bi->simpleCurrentInvariant) {
+        Alert("assembleBoundarySet", 0, 100302,
+              "Simple current invariant; boundaries already known");
+        return;
+    }
+    bi->EDT->BoundariesLoaded = 0;
+    const int N = getTotalPrimaries();
+    const int L = IshibashiLabelCount;
+    // Candidates of a theory with another number of primaries cannot be read as vectors here.
+    if (BoundCandCount == 0 || boundaryCandidateWidth() != N) {
+        Print("There are no boundary candidates; assembly is impossible\n");
+        return;
+    }
+    const int v = infoLevel();
+    if (v >= 1)
+        Print("Total number of boundary candidates: %d\n", BoundCandCount);
+    computeBoundaryOverlaps(N, BoundCandCount);
+    int total = 0, largestSeen = 0;
+    for (int r = 0; r < overlapSetCount(); r++) {
+        addToBoundarySet(N, nullptr, nullptr);
+        if (overlapIsSubset(r))
+            continue;
+        if (v >= 1) {
+            Print("\n########### Combination number %d ############\n", r);
+            PrintVec(overlapLength(r), overlapSet(r), "Consists of candidates Nrs. ");
+        }
+        int largest = 0, count = 0;
+        growCombination(N, L, r, &largest, &count);
+        reportCombination(r, L, largest, count);
+        if (!checkCompletionPossible(firstBS->next.get()) && !CompletionPossible(firstBS.get())) {
+            if (v >= 1)
+                Print("There are no sets that can be completed\n");
+        } else if (largest == L) {
+            total += count;
+            storeCompleteBoundaries(firstBS->next.get(), bi->EDT, &distinct);
+            storeCompleteBoundary(firstBS.get(), bi->EDT, &distinct);
+        }
+        largestSeen = std::max(largestSeen, largest);
+        BoundarySetStatus(largest);
+    }
+    if (v >= 1)
+        Print("########### All combinations analysed ############\n");
+    if (distinct == 0) {
+        Print("No complete set of boundaries was found\n");
+        if (largestSeen >= 1)
+            Print("Largest set has %d boundaries (out of %d)\n", largestSeen, L);
+        return;
+    }
+    printVerdict(total, distinct);
+    selectBoundary(0, 0);
+}
