@@ -778,6 +778,10 @@ void setInterruptServices(InterruptSleep sleeper, WorkingTimeTest test) {
     workingTime = test ? test : WeekDayCheck;
 }
 
+void pauseFor(unsigned seconds) {
+    waitFor(seconds);
+}
+
 void setControlFiles(const char* sleepName, const char* niceName, const char* stopName) {
     sleepFile = sleepName ? sleepName : DefaultSleepFile;
     niceFile = niceName ? niceName : DefaultNiceFile;

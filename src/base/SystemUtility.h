@@ -99,6 +99,8 @@ void checkInterrupt();
 using InterruptSleep = void (*)(unsigned seconds);
 using WorkingTimeTest = int (*)();
 void setInterruptServices(InterruptSleep sleeper, WorkingTimeTest workingTime);
+// Sleeps through that replaceable pause, for every wait that tests must be able to skip.
+void pauseFor(unsigned seconds);
 // The control files looked at; null restores "/tmp/tarvik_sleep", "/tmp/tarvik_nice" and
 // "/tmp/tarvik_stop" (the stop file, read by the generic standard-model search at its start).
 void setControlFiles(const char* sleepFile, const char* niceFile, const char* stopFile = nullptr);

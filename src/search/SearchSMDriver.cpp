@@ -10,6 +10,7 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
+#include "search/SearchSMDatabase.h"
 #include "search/SearchSMGeneric.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
@@ -127,6 +128,7 @@ public:
     int fileId() override { return static_cast<int>(fileIdentifier()); }
     int mipfId() override { return MIPFIdentifier(*getCurrentBulk()); }
     bool supersymmetric() override { return Susy; }
+    void selectOrientifold(int ori) override { setStoredOrientifold(ori); }
     void printOrientation(FILE* ofp) override {
         setStoredOrientifold(SM.ori);
         printOrientationInfo(getCurrentOrientifold(), ofp);
@@ -345,6 +347,7 @@ void initializeSearchSM() {
     NfamilyPar = static_cast<const int*>(getIntParPointer("SM_search Nfamily"));
     OriInfo = static_cast<const int*>(getIntParPointer("Orientifold info_level"));
     MaxConfPar = static_cast<const int*>(getIntParPointer("SM_search maxconf"));
+    setModelNumbersHook(getModelNumbers);
 }
 
 void writeModelData(FILE* ofp) {
@@ -535,8 +538,8 @@ int FindSM(IntegerList* ORI) {
         if (aborted || Run.stopped)
             break;
     }
-    setGenericSearchContext(nullptr);
     if (Run.stopped) {
+        setGenericSearchContext(nullptr);
         Fclose(preModels);
         return 0;
     }
@@ -547,6 +550,7 @@ int FindSM(IntegerList* ORI) {
     if (Settings.infoLevel > 0)
         printSummary();
     if (Run.PreModelCount == 0) {
+        setGenericSearchContext(nullptr);
         FILE* marker = openForAppending(outputName(".none"));
         if (!marker)
             return 0;
@@ -554,8 +558,10 @@ int FindSM(IntegerList* ORI) {
         removeFile(pre);
         return 0;
     }
+    // The numbering describes new models through the context of the last orientifold searched.
     if (numbersHook)
         numbersHook();
+    setGenericSearchContext(nullptr);
     if (scanHook)
         scanHook(outputName(".models").c_str(), -1, 0);
     return 1;

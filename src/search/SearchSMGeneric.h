@@ -74,6 +74,8 @@ public:
     virtual int fileId() { return 0; }
     virtual int mipfId() { return 0; }
     virtual bool supersymmetric() { return true; }
+    // Makes orientifold ori the current one, before a stored model on it is described.
+    virtual void selectOrientifold(int) {}
     // The theory-specific lines of printCPD: orientation data and tension lines, and (step 7)
     // the open-sector analysis with the charge table.
     virtual void printOrientation(FILE*) {}

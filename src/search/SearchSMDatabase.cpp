@@ -1,0 +1,496 @@
+// Numbering of the generic search's records in the shared "Models.list": the database is read
+// whole under the record lock (one descriptor, so no close elsewhere drops the lock), each new
+// profile is appended as one line with one write, and the candidates of ".pre_models" are
+// rewritten to ".models" with their model numbers and spectrum codes.
+#include "search/SearchSMDatabase.h"
+
+#include "base/Error.h"
+#include "base/Output.h"
+#include "base/SystemUtility.h"
+#include "modular/ModularFileNames.h"
+#include "numeric/Sorting.h"
+#include "search/SearchSMGeneric.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ProfileSize = 56;
+constexpr int DatabaseRowSize = 59;
+constexpr int LineIntegers = 61;
+// Tries of a record lock refused for another reason than a signal, one second apart.
+constexpr int RecordLockTries = 60;
+
+VectorSpace GenericSMProfiles_0 = declareVectorSpace("Generic SM database", 10000);
+int GSM_NR = 0;
+
+int standardRecordLock(int fd, int command, struct flock* lock) {
+    return fcntl(fd, command, lock);
+}
+RecordLockCall recordLockCall = standardRecordLock;
+
+long standardLineWriter(int fd, const char* line, std::size_t length) {
+    return static_cast<long>(write(fd, line, length));
+}
+DatabaseLineWriter lineWriter = standardLineWriter;
+
+// Releases the lock file when the numbering ends, on every path.
+struct LockRelease {
+    ~LockRelease() { removeLock(); }
+};
+
+// "Models.list" on one descriptor: read-write, appending, created when absent.
+class ModelList {
+public:
+    explicit ModelList(std::string path) : path_(std::move(path)) {}
+    ~ModelList() { close(); }
+    ModelList(const ModelList&) = delete;
+    ModelList& operator=(const ModelList&) = delete;
+
+    bool open() {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0644);
+        return fd_ >= 0;
+    }
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    // A waiting write lock on the whole file; a signal never ends the wait, other refusals are
+    // tried again for a minute. The error number of the last refusal goes to error.
+    bool lock(int* error) {
+        for (int tries = 0;;) {
+            struct flock fl = wholeFile(F_WRLCK);
+            if (recordLockCall(fd_, F_SETLKW, &fl) == 0)
+                return true;
+            *error = errno;
+            if (*error == EINTR)
+                continue;
+            if (++tries >= RecordLockTries)
+                return false;
+            pauseFor(1);
+        }
+    }
+    bool unlock() {
+        struct flock fl = wholeFile(F_UNLCK);
+        return recordLockCall(fd_, F_SETLK, &fl) == 0;
+    }
+    bool readAll(std::string* text) const {
+        text->clear();
+        char block[1 << 16];
+        for (off_t at = 0;;) {
+            const ssize_t n = pread(fd_, block, sizeof block, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            text->append(block, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+private:
+    static struct flock wholeFile(short type) {
+        struct flock fl {};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 0;
+        fl.l_pid = getpid();
+        return fl;
+    }
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The integers of one line; false when a character other than blanks and integers is met.
+bool parseLine(const char* from, const char* to, int* values, int* count) {
+    *count = 0;
+    while (from < to) {
+        if (*from == ' ' || *from == '\t' || *from == '\r') {
+            from++;
+            continue;
+        }
+        int v = 0;
+        const auto [end, ec] = std::from_chars(from, to, v);
+        if (ec != std::errc() || *count == LineIntegers)
+            return false;
+        values[(*count)++] = v;
+        from = end;
+    }
+    return true;
+}
+
+enum class ReadResult { Ok, CountError, Failed };
+
+// Reads the database into GenericSMProfiles_0. A trailing line that is incomplete (a writer
+// killed while writing it) is cut off with a warning; a bad line elsewhere is a count error.
+ReadResult readDatabase(ModelList& list, int* rows) {
+    VectorSpace* db = &GenericSMProfiles_0;
+    std::string text;
+    if (!list.readAll(&text))
+        return ReadResult::Failed;
+    GSM_NR = 0;
+    int bad = 0;
+    int row[DatabaseRowSize + 2] = {};
+    int values[LineIntegers];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t newline = text.find('\n', at);
+        const bool ended = newline != std::string::npos;
+        const std::size_t end = ended ? newline : text.size();
+        int count = 0;
+        const bool parsed = parseLine(text.data() + at, text.data() + end, values, &count);
+        if (!parsed || count != LineIntegers || !ended) {
+            if (end + 1 < text.size()) {
+                bad++;
+                at = end + 1;
+                continue;
+            }
+            if (ftruncate(list.fd(), static_cast<off_t>(at)) != 0)
+                return ReadResult::Failed;
+            Alert("printSMdata", 1, 100201, "Incomplete last line of %s removed",
+                  list.path().c_str());
+            break;
+        }
+        std::memcpy(row, values, DatabaseRowSize * sizeof(int));
+        addNewVectorToSpace(db, row);
+        GSM_NR = values[ProfileSize];
+        at = end + 1;
+    }
+    balanceVectorCollection(db);
+    // Equal rows are all found at the one nearest the root; a bad line counts as a row.
+    *rows = bad;
+    for (int r = 0; r < rowCount(db); r++)
+        if (findVectorInCollection(db, rowOf(db, r)) == r)
+            (*rows)++;
+    return bad > 0 || *rows != GSM_NR ? ReadResult::CountError : ReadResult::Ok;
+}
+
+// One database line: profile, model number, group-first number and hypercharge position, then
+// the file and invariant identifiers.
+std::string databaseLine(const int* row, GenericSearchContext* ctx) {
+    char text[LineIntegers * 8 + 8];
+    int n = 0;
+    for (int i = 0; i < ProfileSize; i++)
+        n += std::snprintf(text + n, sizeof text - n, "%6d ", row[i]);
+    n += std::snprintf(text + n, sizeof text - n, "%5d ", row[56]);
+    n += std::snprintf(text + n, sizeof text - n, "%5d %5d ", row[57], row[58]);
+    n += std::snprintf(text + n, sizeof text - n, "%7d %4d\n", ctx->fileId(), ctx->mipfId());
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+// Appends a line whole, or cuts back what a failed write left.
+bool appendLine(ModelList& list, const std::string& line) {
+    const off_t before = lseek(list.fd(), 0, SEEK_END);
+    if (lineWriter(list.fd(), line.data(), line.size()) == static_cast<long>(line.size()))
+        return true;
+    const int error = errno;
+    if (before >= 0 && ftruncate(list.fd(), before) != 0)
+        errno = error;
+    return false;
+}
+
+// The record's model number, or -1 for the index -1 or one that does not name a numbered record.
+int modelNumberOfRecord(VectorSpace* records, int index) {
+    if (index < 1 || index > rowCount(records))
+        return -1;
+    return rowOf(records, index - 1)[56];
+}
+
+void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
+                      const std::string& spectra) {
+    loadRecordIntoSM(record, true);
+    SM.nr = nr;
+    ctx->selectOrientifold(SM.ori);
+    FILE* out = Fopen(spectra.c_str(), "a");
+    if (!out)
+        return;
+    printCPD(out, nr, 0);
+    Fclose(out);
+}
+
+// Step 5 of the numbering: every record gets its model number; new profiles are appended.
+bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string& spectra,
+                   int* writeError) {
+    VectorSpace* db = &GenericSMProfiles_0;
+    VectorSpace* records = getGenericSMProfiles();
+    for (int k = 0; k < rowCount(records); k++) {
+        int* record = rowOf(records, k);
+        const int found = findVectorInCollection(db, record);
+        if (found >= 0) {
+            record[56] = rowOf(db, found)[56];
+            continue;
+        }
+        Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
+        int row[DatabaseRowSize + 2] = {};
+        std::memcpy(row, record, ProfileSize * sizeof(int));
+        row[56] = GSM_NR + 1;
+        row[57] = modelNumberOfRecord(records, record[57]);
+        row[58] = record[58];
+        if (!appendLine(list, databaseLine(row, ctx))) {
+            *writeError = errno;
+            return false;
+        }
+        GSM_NR++;
+        record[56] = GSM_NR;
+        addVectorToCollection(db, row);
+        describeNewModel(ctx, record, GSM_NR, spectra);
+        refreshLock();
+    }
+    return true;
+}
+
+// Steps 7 to 9: ".models" from ".pre_models", written under a temporary name and renamed into
+// place. False after the report of a file that did not open.
+bool writeModelsFile(const ModelDatabaseFiles& files) {
+    const std::string pre = files.output + ".pre_models";
+    const std::string models = files.output + ".models";
+    const std::string part = models + ".part" + std::to_string(getpid());
+    FILE* in = std::fopen(pre.c_str(), "r");
+    if (!in) {
+        removeLock();
+        Alert("getModelNumbers", 0, 120406, "Could not open input file %s\n", pre.c_str());
+        return false;
+    }
+    FILE* out = std::fopen(part.c_str(), "w");
+    if (!out) {
+        std::fclose(in);
+        removeLock();
+        Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
+        return false;
+    }
+    VectorSpace* db = &GenericSMProfiles_0;
+    VectorSpace* records = getGenericSMProfiles();
+    // Without a closing line the search did not end: the file is marked as not complete.
+    int stopFlag = 0;
+    int v[14];
+    while (std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                       &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12],
+                       &v[13]) == 14) {
+        if (v[0] == -1) {
+            stopFlag = v[13];
+            break;
+        }
+        if (v[0] < 1 || v[0] > rowCount(records))
+            continue;
+        int* record = rowOf(records, v[0] - 1);
+        loadRecordIntoSM(record, false);
+        const int n = record[56];
+        const int found = findVectorInCollection(db, record);
+        const int s1 = found >= 0 ? rowOf(db, found)[57] : -1;
+        const int s2 = found >= 0 ? rowOf(db, found)[58] : 0;
+        const int lastY = modelNumberOfRecord(records, record[85]);
+        std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", n, v[1], v[2], v[3], v[4],
+                     v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                     spectrumCode(v[12], n, s1, s2, lastY), v[13]);
+    }
+    std::fclose(in);
+    std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", stopFlag);
+    const bool written = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(part.c_str(), models.c_str()) != 0) {
+        unlink(part.c_str());
+        removeLock();
+        Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The ends of a numbering that the background run does not survive: the message of a database
+// that does not open ends it with exit code 1, the locks released first.
+void endAfterOpenFailure(const std::string& path) {
+    std::printf("File %s could not be opened\n", path.c_str());
+    std::fflush(stdout);
+    removeLock();
+    if (getBackground()) {
+        flushOutput();
+        std::exit(1);
+    }
+}
+
+void appendText(char* buffer, std::size_t size, const char* text) {
+    const std::size_t used = std::strlen(buffer);
+    std::snprintf(buffer + used, size - used, "%s", text);
+}
+
+} // namespace
+
+ModelDatabaseFiles currentModelDatabaseFiles() {
+    ModelDatabaseFiles files;
+    const std::string dir = convertFileName(getOutputDir());
+    files.list = dir + "Models.list";
+    files.lock = dir + "Lock";
+    files.output = convertFileName(getCurrentOutputFileName(""));
+    return files;
+}
+
+void getModelNumbers() {
+    numberModels(currentModelDatabaseFiles());
+}
+
+int lastModelNumber() {
+    return GSM_NR;
+}
+
+void setRecordLockCall(RecordLockCall call) {
+    recordLockCall = call ? call : standardRecordLock;
+}
+
+void setDatabaseLineWriter(DatabaseLineWriter writer) {
+    lineWriter = writer ? writer : standardLineWriter;
+}
+
+void numberModels(const ModelDatabaseFiles& files) {
+    GenericSearchContext* ctx = getGenericSearchContext();
+    if (!ctx) {
+        Alert("getModelNumbers", 1, 100404, "No search whose records could be numbered");
+        return;
+    }
+    setLockFile(files.lock);
+    obtainLock();
+    std::fflush(stdout);
+    LockRelease release;
+    initVectorCollection(&GenericSMProfiles_0, DatabaseRowSize, 10000);
+    setIdentificationSize(&GenericSMProfiles_0, ProfileSize);
+    ModelList list(files.list);
+    if (!list.open()) {
+        endAfterOpenFailure(files.list);
+        return;
+    }
+    int error = 0;
+    if (!list.lock(&error)) {
+        list.close();
+        removeLock();
+        Alert("printSMdata", 0, 120306, "Could not set write lock for file %s; error %d",
+              files.list.c_str(), error);
+        return;
+    }
+    int rows = 0;
+    const ReadResult read = readDatabase(list, &rows);
+    if (read != ReadResult::Ok) {
+        list.close();
+        removeLock();
+        if (read == ReadResult::Failed)
+            endAfterOpenFailure(files.list);
+        else
+            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
+                  GSM_NR);
+        return;
+    }
+    const int before = rowCount(&GenericSMProfiles_0);
+    if (!numberRecords(list, ctx, files.output + ".spectra", &error)) {
+        list.close();
+        removeLock();
+        Alert("getModelNumbers", 1, 120306, "Could not write file %s; error %d", files.list.c_str(),
+              error);
+        return;
+    }
+    if (rowCount(&GenericSMProfiles_0) != before)
+        fsync(list.fd());
+    if (!list.unlock()) {
+        list.close();
+        removeLock();
+        Alert("getModelNumbers", 0, 120406, "Could not unlockfile %s", files.list.c_str());
+        return;
+    }
+    list.close();
+    if (!writeModelsFile(files))
+        return;
+    removeLock();
+    unlink((files.output + ".pre_models").c_str());
+}
+
+void loadRecordIntoSM(const int* w, bool placement) {
+    std::memcpy(SM.types, w, 4 * sizeof(int));
+    std::memcpy(SM.mults, w + 4, 4 * sizeof(int));
+    std::memcpy(SM.S, w + 8, 4 * sizeof(int));
+    std::memcpy(SM.A, w + 12, 4 * sizeof(int));
+    std::memcpy(SM.Gamma, w + 16, 6 * sizeof(int));
+    std::memcpy(SM.Delta, w + 22, 6 * sizeof(int));
+    std::memcpy(SM.coefs, w + 28, 4 * sizeof(int));
+    SM.Norm = w[32];
+    SM.T2_eig[0] = w[33];
+    SM.T2_eig[1] = w[34];
+    SM.T2_mult[0] = w[35];
+    SM.T2_mult[1] = w[36];
+    SM.T3_eig[0] = w[37];
+    SM.T3_eig[1] = w[38];
+    SM.T3_mult[0] = w[39];
+    SM.T3_mult[1] = w[40];
+    std::memcpy(SM.brane_id, w + 41, 6 * sizeof(int));
+    SM.MasslessVectors = w[47] % 10;
+    SM.Ycharge_degeneracy = w[47] > 9 ? 1 : 0;
+    std::memcpy(SM.Sol, w + 48, 8 * sizeof(int));
+    if (!placement)
+        return;
+    std::memcpy(SM.boundaries, w + 60, 8 * sizeof(int));
+    SM.Nbnd = SM.boundaries[6] == -1 ? 3 : 4;
+    SM.ori = w[68];
+    SM.equiv0 = w[69];
+    SM.equiv1 = w[70];
+    SM.equiv2 = w[71];
+    SM.equiv1Y = w[72];
+    SM.equiv2Y = w[73];
+    SM.quark_doublets[0] = w[74];
+    SM.quark_doublets[1] = w[75];
+    SM.lepton_doublets[0] = w[76];
+    SM.lepton_doublets[1] = w[77];
+    std::memcpy(SM.anti_quarks, w + 78, 4 * sizeof(int));
+    std::memcpy(SM.singlets, w + 82, 3 * sizeof(int));
+}
+
+char* spectrumCode(int rhs, int nr, int sub1, int /*sub2*/, int lastY_nr) {
+    static char code[80];
+    code[0] = '\0';
+    // brane_id of the stack pair (x, y), x < y: (a,b), (a,c), (a,d), (b,c), (b,d), (c,d).
+    static const int pair[4][4] = {{-1, 0, 1, 2}, {0, -1, 3, 4}, {1, 3, -1, 5}, {2, 4, 5, -1}};
+    const auto id = [](int x, int y) { return SM.brane_id[pair[x][y]]; };
+    bool independent[4] = {true, id(0, 1) == 0, id(0, 2) == 0 && id(1, 2) == 0,
+                           id(0, 3) == 0 && id(1, 3) == 0 && id(2, 3) == 0 && SM.types[3] != -2};
+    char text[32];
+    for (int x = 0; x < 4; x++) {
+        if (!independent[x])
+            continue;
+        int multiplicity = SM.mults[x];
+        for (int y = x + 1; y < 4; y++)
+            if (id(x, y) == 1)
+                multiplicity += SM.mults[y];
+        const int type = SM.types[x];
+        std::snprintf(text, sizeof text, "%s%d",
+                      type == 0    ? "U"
+                      : type == 1  ? "O"
+                      : type == -1 ? "S"
+                                   : "",
+                      multiplicity);
+        appendText(code, sizeof code, text);
+    }
+    appendText(code, sizeof code, "_");
+    for (int x = 0; x < 4; x++)
+        if (independent[x])
+            appendText(code, sizeof code,
+                       SM.A[x] == 0 ? (SM.S[x] == 0 ? "V" : "S") : (SM.S[x] == 0 ? "A" : "T"));
+    std::snprintf(text, sizeof text, "_%d_%d", 1 - rhs, nr);
+    appendText(code, sizeof code, text);
+    if (sub1 != -1 && sub1 != lastY_nr) {
+        std::snprintf(text, sizeof text, "[%d]", sub1);
+        appendText(code, sizeof code, text);
+    } else if (lastY_nr != nr) {
+        std::snprintf(text, sizeof text, "(%d)", sub1);
+        appendText(code, sizeof code, text);
+    }
+    if (SM.Norm == 0 || 6 * SM.coefs[0] / SM.Norm != 1)
+        appendText(code, sizeof code, "!");
+    return code;
+}

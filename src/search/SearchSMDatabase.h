@@ -1,0 +1,52 @@
+// The model database of the generic search: the run's records numbered in the "Models.list" that
+// processes sharing an output directory keep together, the ".models" file with each candidate's
+// model number and spectrum code, ".spectra" with a description of each new model, and the lock
+// file "Lock" that lets one process at a time number.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct flock;
+
+// The files of one numbering: the database and the lock file of the output directory, and the
+// run's output name, to which ".pre_models", ".models" and ".spectra" are appended.
+struct ModelDatabaseFiles {
+    std::string list;
+    std::string lock;
+    std::string output;
+};
+// The files of the current theory, bulk invariant and colour range.
+ModelDatabaseFiles currentModelDatabaseFiles();
+
+// Numbers the run's records in "Models.list" and writes ".models" (for the current files).
+void getModelNumbers();
+void numberModels(const ModelDatabaseFiles& files);
+// The model number the last numbering read or gave.
+int lastModelNumber();
+
+// The spectrum code of model nr from the profile loaded into SM; the buffer is overwritten by the
+// next call.
+char* spectrumCode(int rhs, int nr, int sub1, int sub2, int lastY_nr);
+// Loads a record's profile (and, with placement, its stacks, orientifold and particle counts)
+// into SM.
+void loadRecordIntoSM(const int* record, bool placement);
+
+// The lock file protocol on the given path (the numbering sets it to its files' lock).
+void setLockFile(const std::string& path);
+void obtainLock();
+int checkLock();
+void removeLock();
+// Touches the lock file when the last touch is half a minute old, so that waiters never judge a
+// working holder stale.
+void refreshLock();
+
+// Seams for tests; null restores the standard ones. The clock staleness is measured with
+// (seconds), the call that sets and clears the record lock, and a call made in place of writing
+// each new database line (it must write the line itself).
+using LockClock = long long (*)();
+void setLockClock(LockClock clock);
+using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
+void setRecordLockCall(RecordLockCall call);
+using DatabaseLineWriter = long (*)(int fd, const char* line, std::size_t length);
+void setDatabaseLineWriter(DatabaseLineWriter writer);

@@ -1,0 +1,287 @@
+// The lock file "Lock" that lets one process at a time number models in an output directory.
+// A claim is a complete file linked to the name, so it is atomic also on a network file system;
+// it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
+// by its process being gone (same host) or by a record that nobody refreshed for ten minutes, and
+// its file is moved aside before the claim.
+#include "search/SearchSMDatabase.h"
+
+#include "base/Output.h"
+#include "base/SystemUtility.h"
+#include "search/SearchSMGeneric.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned PollSeconds = 5;
+constexpr long long StaleSeconds = 600;
+constexpr long long RefreshSeconds = 30;
+
+std::string gsmlock;
+int LockSet = 0;
+long long lastRefresh = 0;
+
+long long standardClock() {
+    return static_cast<long long>(std::time(nullptr));
+}
+LockClock lockClock = standardClock;
+
+// This process's claim: identifier, host, pid and a nonce that no earlier process with the same
+// pid can have had.
+struct Claim {
+    int identifier = 0;
+    std::string host;
+    long pid = 0;
+    std::string nonce;
+    std::string text() const {
+        return std::to_string(identifier) + "\n" + host + " " + std::to_string(pid) + " " + nonce +
+               "\n";
+    }
+};
+
+const std::string& processNonce() {
+    static const std::string nonce = [] {
+        std::random_device device;
+        char text[24];
+        std::snprintf(text, sizeof text, "%08x%08x", device(), device());
+        return std::string(text);
+    }();
+    return nonce;
+}
+
+Claim ownClaim() {
+    Claim c;
+    GenericSearchContext* ctx = getGenericSearchContext();
+    c.identifier = ctx ? ctx->fileId() : 0;
+    c.host = getCurrentHostName();
+    c.pid = static_cast<long>(getpid());
+    c.nonce = processNonce();
+    return c;
+}
+
+// What a lock file held when it was read, and which file it was.
+struct LockRecord {
+    bool present = false;
+    std::string text;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+
+    bool sameAs(const LockRecord& o) const {
+        return present == o.present && text == o.text && device == o.device && inode == o.inode &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+    bool sameFile(const LockRecord& o) const {
+        return present && o.present && text == o.text && device == o.device && inode == o.inode;
+    }
+};
+
+LockRecord readLockRecord(const std::string& path) {
+    LockRecord r;
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return r;
+    struct stat st {};
+    if (fstat(fd, &st) == 0) {
+        r.present = true;
+        r.device = st.st_dev;
+        r.inode = st.st_ino;
+        r.modified = st.st_mtim;
+        char block[512];
+        for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && r.text.size() < 4096;)
+            r.text.append(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return r;
+}
+
+// The holder's identifier (the first line), and host, pid and nonce when a second line is there.
+struct Holder {
+    bool parsed = false;
+    int identifier = 0;
+    bool located = false;
+    std::string host;
+    long pid = 0;
+    std::string nonce;
+};
+
+Holder parseHolder(const std::string& text) {
+    Holder h;
+    std::istringstream in(text);
+    if (!(in >> h.identifier))
+        return h;
+    h.parsed = true;
+    if (in >> h.host >> h.pid >> h.nonce)
+        h.located = h.pid > 0;
+    return h;
+}
+
+// A holder whose process is gone: same host and no process of that pid, or this process's pid
+// with another nonce (an earlier process that had the same pid).
+bool holderGone(const Holder& h, const Claim& own) {
+    if (!h.located || h.host != own.host)
+        return false;
+    if (h.pid == own.pid)
+        return h.nonce != own.nonce;
+    return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
+}
+
+// The claim on a file system without hard links: an exclusive create, whose content a reader
+// may find still empty (which reads as a live holder).
+int createExclusively(const std::string& text) {
+    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return errno == EEXIST ? 0 : -1;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (written)
+        return 1;
+    unlink(gsmlock.c_str());
+    return -1;
+}
+
+// Claims the lock with a complete unique file linked to the lock's name. 1 on success, 0 when
+// the name is taken, -1 when the unique file could not be written.
+int tryClaim(const Claim& own) {
+    const std::string unique =
+        gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
+    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return -1;
+    const std::string text = own.text();
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    int claimed = -1;
+    if (written) {
+        const int linked = link(unique.c_str(), gsmlock.c_str());
+        const int error = errno;
+        claimed = linked == 0 ? 1 : 0;
+        // A link whose answer was lost on a network file system still shows as a second name.
+        struct stat st {};
+        if (claimed == 0 && stat(unique.c_str(), &st) == 0 && st.st_nlink == 2)
+            claimed = 1;
+        else if (linked != 0 && error != EEXIST)
+            claimed = createExclusively(text);
+    }
+    unlink(unique.c_str());
+    return claimed;
+}
+
+// Moves the judged record aside and deletes it; a file that proves not to be the one judged (a
+// new claim made meanwhile) is put back.
+void moveAside(const LockRecord& judged, const Claim& own) {
+    const std::string aside =
+        gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
+    if (rename(gsmlock.c_str(), aside.c_str()) != 0)
+        return;
+    if (!readLockRecord(aside).sameFile(judged) && link(aside.c_str(), gsmlock.c_str()) != 0)
+        std::printf("Lock file %s was replaced while it was broken\n", gsmlock.c_str());
+    unlink(aside.c_str());
+}
+
+void releaseAtExit() {
+    removeLock();
+}
+
+} // namespace
+
+void setLockFile(const std::string& path) {
+    if (path != gsmlock)
+        LockSet = 0;
+    gsmlock = path;
+}
+
+void setLockClock(LockClock clock) {
+    lockClock = clock ? clock : standardClock;
+}
+
+int checkLock() {
+    if (LockSet != 1)
+        return 0;
+    const Claim own = ownClaim();
+    const LockRecord r = readLockRecord(gsmlock);
+    if (r.present && r.text == own.text())
+        return 1;
+    if (r.present)
+        std::printf("Incorrect file-id (%d != %d)\n", parseHolder(r.text).identifier,
+                    own.identifier);
+    else
+        std::printf("Failed to re-open lock file");
+    std::fflush(stdout);
+    LockSet = 0;
+    return 0;
+}
+
+void obtainLock() {
+    if (checkLock() == 1)
+        return;
+    static const bool registered = std::atexit(releaseAtExit) == 0;
+    (void)registered;
+    const Claim own = ownClaim();
+    LockRecord seen;
+    long long seenSince = 0;
+    int vanished = 0;
+    for (int w = 0;;) {
+        const int claimed = tryClaim(own);
+        if (claimed == 1)
+            break;
+        if (claimed < 0) {
+            std::printf("could not write lock file; retrying ");
+            std::fflush(stdout);
+            pauseFor(PollSeconds);
+            continue;
+        }
+        // A lock released meanwhile is claimed again at once; one that cannot be read waits.
+        const LockRecord r = readLockRecord(gsmlock);
+        if (!r.present) {
+            if (vanished++ > 0)
+                pauseFor(PollSeconds);
+            continue;
+        }
+        vanished = 0;
+        if (!r.sameAs(seen)) {
+            seen = r;
+            seenSince = lockClock();
+        }
+        const Holder h = parseHolder(r.text);
+        const bool free = h.parsed && h.identifier == 0 && !h.located;
+        if (free || holderGone(h, own) || lockClock() - seenSince >= StaleSeconds) {
+            moveAside(r, own);
+            seen = LockRecord{};
+            continue;
+        }
+        if (w % 20 == 0)
+            Print("Waiting for process %d\n", h.identifier);
+        std::fflush(stdout);
+        w++;
+        pauseFor(PollSeconds);
+    }
+    LockSet = 1;
+    lastRefresh = lockClock();
+}
+
+void refreshLock() {
+    if (LockSet != 1 || lockClock() - lastRefresh < RefreshSeconds)
+        return;
+    lastRefresh = lockClock();
+    utimensat(AT_FDCWD, gsmlock.c_str(), nullptr, 0);
+}
+
+void removeLock() {
+    if (LockSet != 1)
+        return;
+    LockSet = 0;
+    const LockRecord r = readLockRecord(gsmlock);
+    if (r.present && r.text == ownClaim().text())
+        unlink(gsmlock.c_str());
+}

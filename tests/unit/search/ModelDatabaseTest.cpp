@@ -1,0 +1,700 @@
+// The model database of the generic search on three copies of the hand-made context of
+// GenericSearchFixture.h (boundaries 0-23, copy k on 8k..8k+7, no intersections between copies).
+// Copies 0 and 1 give the candidate of the chain test, profile X with the extra U(1) generators
+// (0,1,-1,0 | 0,1,0,-2); copy 2 couples to the Ishibashi label with R(x,1) - R(x',1) = 1, 2, 2, 1,
+// which changes only the generators, to (0,1,-2,0 | 0,1,0,-4) (profile Y): the massless U(1)
+// combinations x with x_a + x_b + 2 x_c + x_d = 0 (copies 0, 1) or x_a + 2 x_b + 2 x_c + x_d = 0
+// (copy 2) orthogonal to the hypercharge.
+// Numberings run in child processes, as the processes sharing an output directory do.
+#include "GenericSearchFixture.h"
+#include "TestSupport.h"
+
+#include "base/Output.h"
+#include "base/SystemUtility.h"
+#include "search/SearchSMDatabase.h"
+#include "search/SearchSMGeneric.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class ThreeCopyFixture : public GenericSearchContext {
+public:
+    int usableCount() override { return 24; }
+    int usableLabel(int j) override { return j; }
+    int conjugate(int x) override { return x ^ 1; }
+    int groupType(int) override { return 0; }
+    double tension(int x) override { return base.tension(x % 8); }
+    void diagonal(int x, int* Ann, int* Moe, int* Adj) override {
+        base.diagonal(x % 8, Ann, Moe, Adj);
+    }
+    void intersection(int x, int y, int* G, int* D) override {
+        *G = *D = 0;
+        if (x / 8 == y / 8)
+            base.intersection(x % 8, y % 8, G, D);
+    }
+    int maximalCP(int x) override { return base.maximalCP(x % 8); }
+    double crosscap() override { return base.crosscap(); }
+    int usedIshibashiCount() override { return 1; }
+    double ishibashiPhase(int k) override { return base.ishibashiPhase(k); }
+    std::complex<double> reflection(int x, int k) override {
+        static const double copy2[4] = {1, 2, 2, 1};
+        if (x / 8 != 2)
+            return base.reflection(x % 8, k);
+        return (x & 1) ? 0.0 : copy2[(x % 8) / 2];
+    }
+    double tadpoleRHS(int n, int* vars, int* mults) override {
+        return base.tadpoleRHS(n, vars, mults);
+    }
+    int fileId() override { return 122224; }
+    int mipfId() override { return 36; }
+
+private:
+    ChainFixture base;
+};
+
+const std::vector<int> SolX{0, 1, -1, 0, 0, 1, 0, -2};
+const std::vector<int> SolY{0, 1, -2, 0, 0, 1, 0, -4};
+
+ModelDatabaseFiles filesIn(const std::string& dir, int first, int last) {
+    return {dir + "/Models.list", dir + "/Lock",
+            dir + "/N[" + std::to_string(first) + ":" + std::to_string(last) + "]"};
+}
+
+// The chain search over colour stacks first..last-1 into ".pre_models" and its numbering.
+void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 1000000000) {
+    const ModelDatabaseFiles files = filesIn(dir, first, last);
+    FILE* pre = std::fopen((files.output + ".pre_models").c_str(), "a");
+    ThreeCopyFixture fixture;
+    setGenericSearchContext(&fixture);
+    GenericSearchSettings& s = genericSearchSettings();
+    s = GenericSearchSettings{};
+    s.maxConf = maxConf;
+    startGenericSearchRun(pre);
+    SM = SMinfo{};
+    if (searchOrientifold(first, last) == 0)
+        std::fprintf(pre, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
+    std::fclose(pre);
+    genericSearchRun().preModels = nullptr;
+    numberModels(files);
+    setGenericSearchContext(nullptr);
+}
+
+// Everything a child writes, error output included.
+template <class F> std::string outputOfChild(F&& f, int* status = nullptr) {
+    return testsupport::stdoutOfChild(
+        [&] {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            TerminalOutputOn();
+            f();
+            std::fflush(stdout);
+        },
+        status);
+}
+
+// Waits replaced by a count printed on standard output.
+void countedPause(unsigned seconds) {
+    std::printf("[pause %u]\n", seconds);
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string textOf(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<int> integersOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<int> v;
+    for (int x; in >> x;)
+        v.push_back(x);
+    return v;
+}
+
+// Model number of each generator pair in "Models.list"; every line checked for its layout.
+std::map<std::vector<int>, int> numbersBySol(const std::string& dir) {
+    std::map<std::vector<int>, int> numbers;
+    int k = 0;
+    for (const std::string& line : linesOf(dir + "/Models.list")) {
+        k++;
+        const std::vector<int> v = integersOf(line);
+        EXPECT_EQ(v.size(), 61u) << line;
+        EXPECT_EQ(line.size(), 56u * 7 + 6 + 12 + 12) << line;
+        if (v.size() != 61)
+            continue;
+        EXPECT_EQ(v[56], k);
+        EXPECT_EQ(v[59], 122224);
+        EXPECT_EQ(v[60], 36);
+        numbers[std::vector<int>(v.begin() + 48, v.begin() + 56)] = v[56];
+    }
+    return numbers;
+}
+
+struct ModelLine {
+    int nr;
+    std::string code;
+    int flag;
+};
+
+// The candidate lines of a ".models" file; the closing line must end it.
+std::vector<ModelLine> modelLines(const std::string& file, int expectedFlag = -1) {
+    const std::vector<std::string> lines = linesOf(file);
+    EXPECT_FALSE(lines.empty()) << file;
+    if (lines.empty())
+        return {};
+    EXPECT_EQ(lines.back(),
+              "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " + std::to_string(expectedFlag));
+    std::vector<ModelLine> out;
+    for (std::size_t k = 0; k + 1 < lines.size(); k++) {
+        std::istringstream in(lines[k]);
+        ModelLine m{};
+        int skip = 0;
+        in >> m.nr;
+        for (int i = 0; i < 11; i++)
+            in >> skip;
+        in >> m.code >> m.flag;
+        EXPECT_TRUE(in) << lines[k];
+        out.push_back(m);
+    }
+    return out;
+}
+
+std::string codeOf(int nr) {
+    return "U3U2U1U1_VVVV_0_" + std::to_string(nr);
+}
+
+std::set<std::string> filesOf(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+// ---------------------------------------------------------------- spectrum codes
+
+TEST(ModelDatabase, SpectrumCodes) {
+    struct Case {
+        int rhs, nr, s1, lastY;
+        int norm, coefA, idAD, multD;
+        const char* code;
+    };
+    const Case cases[] = {
+        {1, 17, -1, 17, 6, 1, 0, 1, "U3U2U1U1_VVVV_0_17"},
+        {0, 17, -1, 17, 6, 1, 0, 1, "U3U2U1U1_VVVV_1_17"},
+        {1, 18, 17, 17, 6, 1, 0, 1, "U3U2U1U1_VVVV_0_18(17)"},
+        {1, 19, 17, 18, 6, 1, 0, 1, "U3U2U1U1_VVVV_0_19[17]"},
+        {1, 17, -1, 17, 12, 1, 0, 1, "U3U2U1U1_VVVV_0_17!"},
+        {1, 5, -1, 5, 6, 1, 1, 3, "U6U2U1_VVV_0_5"},
+    };
+    for (const Case& c : cases) {
+        SM = SMinfo{};
+        const int mults[4] = {3, 2, 1, c.multD};
+        std::copy(mults, mults + 4, SM.mults);
+        SM.Norm = c.norm;
+        SM.coefs[0] = c.coefA;
+        SM.brane_id[2] = c.idAD;
+        EXPECT_STREQ(spectrumCode(c.rhs, c.nr, c.s1, 0, c.lastY), c.code);
+    }
+    // Tensor letters and group letters: an orthogonal b with symmetric tensors, a symplectic c
+    // with antisymmetric ones, both on a, and no d stack.
+    SM = SMinfo{};
+    const int types[4] = {0, 1, -1, -2};
+    const int mults[4] = {3, 2, 2, 0};
+    std::copy(types, types + 4, SM.types);
+    std::copy(mults, mults + 4, SM.mults);
+    SM.S[1] = 2;
+    SM.A[2] = 1;
+    SM.S[0] = SM.A[0] = 1;
+    SM.Norm = 6;
+    SM.coefs[0] = 1;
+    EXPECT_STREQ(spectrumCode(1, 4, -1, 0, 4), "U3O2S2_TSA_0_4");
+}
+
+// ---------------------------------------------------------------- the three copies
+
+TEST(ModelDatabase, CopiesGiveTwoProfiles) {
+    testsupport::TempDir dir;
+    int status = 0;
+    const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_EQ(countOf(out, "New spectrum (nr. 1)  added to Models.list\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "New spectrum (nr. 2)  added to Models.list\n"), 1) << out;
+    const std::map<std::vector<int>, int> numbers = numbersBySol(dir.path());
+    ASSERT_EQ(numbers.size(), 2u);
+    ASSERT_TRUE(numbers.count(SolX) && numbers.count(SolY));
+    EXPECT_EQ(numbers.at(SolX), 1);
+    EXPECT_EQ(numbers.at(SolY), 2);
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    const std::vector<ModelLine> lines = modelLines(output + ".models");
+    ASSERT_EQ(lines.size(), 3u);
+    const int expected[3] = {1, 1, 2};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(lines[k].nr, expected[k]);
+        EXPECT_EQ(lines[k].code, codeOf(expected[k]));
+        EXPECT_EQ(lines[k].flag, 0);
+    }
+    // The candidate lines of ".pre_models" keep their fields in ".models".
+    EXPECT_EQ(linesOf(output + ".models")[2].rfind("2 122224 36 0 16 18 20 22 3 2 1 1 ", 0), 0u);
+    EXPECT_EQ(countOf(textOf(output + ".spectra"), "Model nr "), 2);
+    EXPECT_EQ(filesOf(dir.path()),
+              (std::set<std::string>{"Models.list", "N[0:24].models", "N[0:24].spectra"}));
+}
+
+TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    const std::vector<std::string> list = linesOf(dir.path() + "/Models.list");
+    const auto spectraSize = std::filesystem::file_size(output + ".spectra");
+    const std::vector<std::string> first = linesOf(output + ".models");
+    const std::string again = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << again;
+    EXPECT_FALSE(testsupport::contains(again, "New spectrum")) << again;
+    EXPECT_EQ(linesOf(dir.path() + "/Models.list"), list);
+    EXPECT_EQ(std::filesystem::file_size(output + ".spectra"), spectraSize);
+    EXPECT_EQ(linesOf(output + ".models"), first);
+}
+
+TEST(ModelDatabase, MaxconfStopMarksTheModelsFile) {
+    testsupport::TempDir dir;
+    int status = 0;
+    const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24, 0); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const std::vector<ModelLine> lines =
+        modelLines(filesIn(dir.path(), 0, 24).output + ".models", 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].code, codeOf(1));
+}
+
+// Four processes number at once into one directory, ten times, in shuffled order: the
+// database stays exact and every ".models" agrees with it.
+TEST(ModelDatabase, FourProcessesAtOnce) {
+    const int ranges[4][2] = {{0, 8}, {8, 16}, {16, 24}, {0, 24}};
+    std::mt19937 shuffle(20261211);
+    for (int round = 0; round < 10; round++) {
+        testsupport::TempDir dir;
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        int order[4] = {0, 1, 2, 3};
+        std::shuffle(order, order + 4, shuffle);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::vector<pid_t> children;
+        for (int k : order) {
+            const pid_t child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char byte;
+                while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+                const std::string log = dir.path() + "/out" + std::to_string(k);
+                const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(fd, STDOUT_FILENO);
+                dup2(fd, STDERR_FILENO);
+                close(fd);
+                TerminalOutputOn();
+                setInterruptServices([](unsigned s) { usleep(s * 200); }, nullptr);
+                searchAndNumber(dir.path(), ranges[k][0], ranges[k][1]);
+                std::fflush(stdout);
+                _exit(0);
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        std::string printed;
+        for (int k = 0; k < 4; k++)
+            printed += textOf(dir.path() + "/out" + std::to_string(k));
+        EXPECT_EQ(countOf(printed, "New spectrum"), 2) << printed;
+        const std::map<std::vector<int>, int> numbers = numbersBySol(dir.path());
+        ASSERT_EQ(numbers.size(), 2u) << "round " << round;
+        ASSERT_TRUE(numbers.count(SolX) && numbers.count(SolY));
+        const int x = numbers.at(SolX), y = numbers.at(SolY);
+        EXPECT_EQ(std::set<int>({x, y}), (std::set<int>{1, 2}));
+        const std::vector<std::vector<int>> expected{{x}, {x}, {y}, {x, x, y}};
+        for (int k = 0; k < 4; k++) {
+            const std::vector<ModelLine> lines =
+                modelLines(filesIn(dir.path(), ranges[k][0], ranges[k][1]).output + ".models");
+            std::vector<int> got;
+            for (const ModelLine& m : lines) {
+                got.push_back(m.nr);
+                EXPECT_EQ(m.code, codeOf(m.nr));
+            }
+            EXPECT_EQ(got, expected[k]) << "round " << round << ", range " << k;
+        }
+        for (const std::string& name : filesOf(dir.path())) {
+            EXPECT_EQ(name.find(".pre_models"), std::string::npos) << name;
+            EXPECT_EQ(name.find("Lock"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- a holder killed while writing
+
+long halfLineThenKilled(int fd, const char* line, std::size_t length) {
+    if (write(fd, line, length / 2) < 0)
+        _exit(3);
+    raise(SIGKILL);
+    return -1;
+}
+
+TEST(ModelDatabase, KilledHolderIsRecoveredFrom) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild(
+        [&] {
+            setDatabaseLineWriter(halfLineThenKilled);
+            searchAndNumber(dir.path(), 0, 8);
+        },
+        &status);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // The dead process left both its claim and half a line.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Lock"));
+    EXPECT_TRUE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".pre_models"));
+    ASSERT_EQ(linesOf(dir.path() + "/Models.list").size(), 1u);
+    EXPECT_LT(integersOf(linesOf(dir.path() + "/Models.list")[0]).size(), 61u);
+
+    const std::string next = outputOfChild(
+        [&] {
+            setInterruptServices(countedPause, nullptr);
+            searchAndNumber(dir.path(), 16, 24);
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << next;
+    EXPECT_FALSE(testsupport::contains(next, "[pause")) << next;
+    EXPECT_TRUE(testsupport::contains(next, "Incomplete last line of " + dir.path() +
+                                                "/Models.list removed"))
+        << next;
+    EXPECT_FALSE(testsupport::contains(next, "count error")) << next;
+    EXPECT_TRUE(testsupport::contains(next, "New spectrum (nr. 1)")) << next;
+
+    // The killed range run again: its own profile is new, the other one keeps its number.
+    const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
+    const std::map<std::vector<int>, int> numbers = numbersBySol(dir.path());
+    EXPECT_EQ(numbers, (std::map<std::vector<int>, int>{{SolY, 1}, {SolX, 2}}));
+    std::vector<int> got;
+    for (const ModelLine& m : modelLines(filesIn(dir.path(), 0, 24).output + ".models"))
+        got.push_back(m.nr);
+    EXPECT_EQ(got, (std::vector<int>{2, 2, 1}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+}
+
+// ---------------------------------------------------------------- the lock file
+
+struct LockSetup {
+    testsupport::TempDir dir;
+    std::string lock = dir.path() + "/Lock";
+    ChainFixture context;
+    LockSetup() {
+        setGenericSearchContext(&context);
+        setLockFile(lock);
+    }
+    ~LockSetup() {
+        removeLock();
+        setGenericSearchContext(nullptr);
+        setInterruptServices(nullptr, nullptr);
+        setLockClock(nullptr);
+    }
+    void holder(const std::string& text) { std::ofstream(lock) << text; }
+    std::string held() { return textOf(lock); }
+};
+
+int pauses = 0;
+long long fakeNow = 0;
+std::string pauseRemoves;
+int pauseRemovesAfter = 0;
+
+void testPause(unsigned seconds) {
+    pauses++;
+    fakeNow += seconds;
+    if (pauses == pauseRemovesAfter)
+        std::filesystem::remove(pauseRemoves);
+}
+long long testClock() {
+    return fakeNow;
+}
+
+void startPauses(const std::string& removes = "", int after = 0) {
+    pauses = 0;
+    fakeNow = 1000;
+    pauseRemoves = removes;
+    pauseRemovesAfter = after;
+    setInterruptServices(testPause, nullptr);
+    setLockClock(testClock);
+}
+
+std::string ownText() {
+    return "122224\n" + std::string(getCurrentHostName()) + " " + std::to_string(getpid()) + " ";
+}
+
+TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
+    for (const char* before : {"", "0\n"}) {
+        LockSetup s;
+        if (*before)
+            s.holder(before);
+        startPauses();
+        obtainLock();
+        EXPECT_EQ(pauses, 0) << before;
+        EXPECT_EQ(s.held().rfind(ownText(), 0), 0u) << s.held();
+        EXPECT_EQ(checkLock(), 1);
+        removeLock();
+        EXPECT_FALSE(std::filesystem::exists(s.lock));
+        EXPECT_TRUE(filesOf(s.dir.path()).empty());
+    }
+}
+
+TEST(ModelLock, LiveHolderIsWaitedFor) {
+    LockSetup s;
+    // Process 1 lives as long as the system does.
+    s.holder("777\n" + std::string(getCurrentHostName()) + " 1 feedface\n");
+    startPauses(s.lock, 25);
+    testsupport::Captured c;
+    obtainLock();
+    EXPECT_EQ(pauses, 25);
+    EXPECT_EQ(c.out(), "Waiting for process 777\nWaiting for process 777\n");
+    EXPECT_EQ(checkLock(), 1);
+}
+
+TEST(ModelLock, StaleHolderIsBroken) {
+    struct Case {
+        std::string text;
+        int pauses;
+    };
+    // A process of this host that is gone is known at once; another host's record is trusted
+    // for ten minutes; a holder that wrote no location (or nothing) likewise.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string host = getCurrentHostName();
+    const Case cases[] = {
+        {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0},
+        {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0},
+        {"555\nelsewhere 4242 abc\n", 120},
+        {"555\n", 120},
+        {"", 120},
+    };
+    for (const Case& c : cases) {
+        LockSetup s;
+        s.holder(c.text);
+        startPauses();
+        testsupport::Captured out;
+        obtainLock();
+        EXPECT_EQ(pauses, c.pauses) << c.text;
+        EXPECT_EQ(checkLock(), 1) << c.text;
+        removeLock();
+        EXPECT_TRUE(filesOf(s.dir.path()).empty()) << c.text;
+    }
+}
+
+TEST(ModelLock, RefreshedHolderIsNotBroken) {
+    LockSetup s;
+    s.holder("555\nelsewhere 4242 abc\n");
+    pauses = 0;
+    fakeNow = 1000;
+    // The holder touches its file every minute; after an hour it releases.
+    setInterruptServices(
+        [](unsigned seconds) {
+            testPause(seconds);
+            if (pauses % 12 == 0) {
+                std::ifstream in(pauseRemoves);
+                const std::string text((std::istreambuf_iterator<char>(in)), {});
+                std::ofstream(pauseRemoves) << text;
+                struct timespec times[2] = {{0, UTIME_NOW}, {pauses, 0}};
+                utimensat(AT_FDCWD, pauseRemoves.c_str(), times, 0);
+            }
+            if (pauses == 720)
+                std::filesystem::remove(pauseRemoves);
+        },
+        nullptr);
+    setLockClock(testClock);
+    pauseRemoves = s.lock;
+    pauseRemovesAfter = 0;
+    testsupport::Captured out;
+    obtainLock();
+    EXPECT_EQ(pauses, 720);
+    EXPECT_EQ(checkLock(), 1);
+}
+
+TEST(ModelLock, ReleaseLeavesAnotherClaim) {
+    LockSetup s;
+    obtainLock();
+    s.holder("777\nelsewhere 4242 abc\n");
+    testsupport::Captured c;
+    EXPECT_EQ(checkLock(), 0);
+    EXPECT_EQ(c.out(), "Incorrect file-id (777 != 122224)\n");
+    removeLock();
+    EXPECT_EQ(s.held(), "777\nelsewhere 4242 abc\n");
+}
+
+// ---------------------------------------------------------------- failures of a numbering
+
+int refusedLock(int, int command, struct flock*) {
+    errno = command == F_SETLKW ? ENOLCK : 0;
+    return command == F_SETLKW ? -1 : 0;
+}
+int interruptedTwice(int fd, int command, struct flock* lock) {
+    static int interrupted = 0;
+    if (command == F_SETLKW && interrupted++ < 2) {
+        errno = EINTR;
+        return -1;
+    }
+    return fcntl(fd, command, lock);
+}
+int refusedUnlock(int fd, int command, struct flock* lock) {
+    if (command == F_SETLK) {
+        errno = EINVAL;
+        return -1;
+    }
+    return fcntl(fd, command, lock);
+}
+
+TEST(ModelDatabase, RecordLockFailures) {
+    struct Case {
+        RecordLockCall call;
+        const char* message;
+        int pauses;
+        bool numbered;
+    };
+    const Case cases[] = {
+        {refusedLock, "Could not set write lock for file", 59, false},
+        {interruptedTwice, "", 0, true},
+        {refusedUnlock, "Could not unlockfile", 0, false},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setInterruptServices(countedPause, nullptr);
+                setRecordLockCall(c.call);
+                searchAndNumber(dir.path(), 0, 8);
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+        EXPECT_EQ(countOf(out, "[pause 1]"), c.pauses) << out;
+        const std::string output = filesIn(dir.path(), 0, 8).output;
+        EXPECT_EQ(std::filesystem::exists(output + ".models"), c.numbered) << out;
+        EXPECT_EQ(std::filesystem::exists(output + ".pre_models"), !c.numbered) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock")) << out;
+    }
+    // A refused lock writes nothing.
+    testsupport::TempDir dir;
+    outputOfChild([&] {
+        setInterruptServices(countedPause, nullptr);
+        setRecordLockCall(refusedLock);
+        searchAndNumber(dir.path(), 0, 8);
+    });
+    EXPECT_TRUE(linesOf(dir.path() + "/Models.list").empty());
+}
+
+TEST(ModelDatabase, BadDatabaseIsACountError) {
+    testsupport::TempDir first;
+    outputOfChild([&] { searchAndNumber(first.path(), 0, 24); });
+    const std::vector<std::string> good = linesOf(first.path() + "/Models.list");
+    ASSERT_EQ(good.size(), 2u);
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    // One profile under the numbers 1 and 2; a short line before the last.
+    std::string twice = good[0];
+    twice.replace(56 * 7, 5, "    2");
+    const Case cases[] = {
+        {good[0] + "\n" + twice + "\n", "Fatal count error in model list (1 <--> 2)"},
+        {good[0] + "\n" + good[1].substr(0, 100) + "\n" + good[1] + "\n",
+         "Fatal count error in model list (3 <--> 2)"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/Models.list") << c.text;
+        int status = 0;
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+        EXPECT_FALSE(testsupport::contains(out, "New spectrum")) << out;
+        EXPECT_EQ(textOf(dir.path() + "/Models.list"), c.text);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+    }
+}
+
+TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
+    testsupport::TempDir dir;
+    int status = 0;
+    const std::string out = outputOfChild(
+        [&] {
+            ThreeCopyFixture fixture;
+            setGenericSearchContext(&fixture);
+            startGenericSearchRun(nullptr);
+            numberModels(filesIn(dir.path(), 0, 8));
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(testsupport::contains(out, "Could not open input file " + dir.path() +
+                                               "/N[0:8].pre_models"))
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+}
+
+TEST(ModelDatabase, UnopenableDatabaseEndsABackgroundRun) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() + "/Models.list");
+    for (int background : {0, 1}) {
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setBackground(background);
+                searchAndNumber(dir.path(), 0, 8);
+                std::printf("numbering returned\n");
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), background) << out;
+        EXPECT_TRUE(
+            testsupport::contains(out, "File " + dir.path() + "/Models.list could not be opened\n"))
+            << out;
+        EXPECT_EQ(testsupport::contains(out, "numbering returned"), background == 0) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+    }
+}
+
+} // namespace
