@@ -11,6 +11,7 @@
 #include "numeric/Sorting.h"
 #include "search/SearchSMGeneric.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,20 +85,17 @@ public:
         struct flock fl = wholeFile(F_UNLCK);
         return recordLockCall(fd_, F_SETLK, &fl) == 0;
     }
-    bool readAll(std::string* text) const {
-        text->clear();
-        char block[1 << 16];
-        for (off_t at = 0;;) {
-            const ssize_t n = pread(fd_, block, sizeof block, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            text->append(block, static_cast<std::size_t>(n));
-            at += n;
+    // Reads at the offset into the buffer; -1 on an error.
+    long readAt(char* buffer, std::size_t size, off_t at) const {
+        for (;;) {
+            const ssize_t n = pread(fd_, buffer, size, at);
+            if (n >= 0 || errno != EINTR)
+                return static_cast<long>(n);
         }
+    }
+    off_t size() const {
+        struct stat st {};
+        return fstat(fd_, &st) == 0 ? st.st_size : 0;
     }
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
@@ -134,48 +134,94 @@ bool parseLine(const char* from, const char* to, int* values, int* count) {
 
 enum class ReadResult { Ok, CountError, Failed };
 
-// Reads the database into GenericSMProfiles_0. A trailing line that is incomplete (a writer
-// killed while writing it) is cut off with a warning; a bad line elsewhere is a count error.
-ReadResult readDatabase(ModelList& list, int* rows) {
-    VectorSpace* db = &GenericSMProfiles_0;
-    std::string text;
-    if (!list.readAll(&text))
-        return ReadResult::Failed;
-    GSM_NR = 0;
-    int bad = 0;
-    int row[DatabaseRowSize + 2] = {};
-    int values[LineIntegers];
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t newline = text.find('\n', at);
-        const bool ended = newline != std::string::npos;
-        const std::size_t end = ended ? newline : text.size();
-        int count = 0;
-        const bool parsed = parseLine(text.data() + at, text.data() + end, values, &count);
-        if (!parsed || count != LineIntegers || !ended) {
-            if (end + 1 < text.size()) {
-                bad++;
-                at = end + 1;
-                continue;
-            }
-            if (ftruncate(list.fd(), static_cast<off_t>(at)) != 0)
+// Reads the database into GenericSMProfiles_0, a block at a time (a whole file in memory would
+// cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
+// while writing it) is cut off with a warning; a bad line elsewhere is a count error.
+class DatabaseReader {
+public:
+    explicit DatabaseReader(ModelList& list) : list_(list) {}
+
+    ReadResult read(int* rows) {
+        VectorSpace* db = &GenericSMProfiles_0;
+        // Room for the rows of a well-formed file, so that the collection grows at most once.
+        const long expected = static_cast<long>(list_.size() / (LineIntegers * 7)) + 10000;
+        initVectorCollection(db, DatabaseRowSize, static_cast<int>(std::min(expected, 30000000L)));
+        setIdentificationSize(db, ProfileSize);
+        GSM_NR = 0;
+        std::size_t filled = 0;
+        for (bool more = true; more;) {
+            if (filled == block().size())
+                block().resize(2 * filled);
+            const long n = list_.readAt(block().data() + filled, block().size() - filled,
+                                        blockStart_ + static_cast<off_t>(filled));
+            if (n < 0)
+                return ReadResult::Failed;
+            more = n > 0;
+            filled += static_cast<std::size_t>(n);
+            const std::size_t used = takeLines(filled);
+            std::memmove(block().data(), block().data() + used, filled - used);
+            blockStart_ += static_cast<off_t>(used);
+            filled -= used;
+        }
+        if (filled > 0)
+            lineIsBad(blockStart_);
+        if (cutAt_ >= 0) {
+            if (ftruncate(list_.fd(), cutAt_) != 0)
                 return ReadResult::Failed;
             Alert("printSMdata", 1, 100201, "Incomplete last line of %s removed",
-                  list.path().c_str());
-            break;
+                  list_.path().c_str());
         }
-        std::memcpy(row, values, DatabaseRowSize * sizeof(int));
-        addNewVectorToSpace(db, row);
-        GSM_NR = values[ProfileSize];
-        at = end + 1;
+        balanceVectorCollection(db);
+        // Equal rows are all found at the one nearest the root; a bad line counts as a row.
+        *rows = bad_;
+        for (int r = 0; r < rowCount(db); r++)
+            if (findVectorInCollection(db, rowOf(db, r)) == r)
+                (*rows)++;
+        return bad_ > 0 || *rows != GSM_NR ? ReadResult::CountError : ReadResult::Ok;
     }
-    balanceVectorCollection(db);
-    // Equal rows are all found at the one nearest the root; a bad line counts as a row.
-    *rows = bad;
-    for (int r = 0; r < rowCount(db); r++)
-        if (findVectorInCollection(db, rowOf(db, r)) == r)
-            (*rows)++;
-    return bad > 0 || *rows != GSM_NR ? ReadResult::CountError : ReadResult::Ok;
-}
+
+private:
+    static std::vector<char>& block() {
+        static std::vector<char> buffer(1 << 20);
+        return buffer;
+    }
+    // The complete lines of the block; the bytes they take.
+    std::size_t takeLines(std::size_t filled) {
+        const char* data = block().data();
+        std::size_t at = 0;
+        int values[LineIntegers];
+        int row[DatabaseRowSize + 2] = {};
+        while (const void* found = std::memchr(data + at, '\n', filled - at)) {
+            const std::size_t end =
+                static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            // A bad line followed by another one is not the last.
+            if (cutAt_ >= 0) {
+                bad_++;
+                cutAt_ = -1;
+            }
+            int count = 0;
+            if (parseLine(data + at, data + end, values, &count) && count == LineIntegers) {
+                std::memcpy(row, values, DatabaseRowSize * sizeof(int));
+                addNewVectorToSpace(&GenericSMProfiles_0, row);
+                GSM_NR = values[ProfileSize];
+            } else {
+                lineIsBad(blockStart_ + static_cast<off_t>(at));
+            }
+            at = end + 1;
+        }
+        return at;
+    }
+    void lineIsBad(off_t start) {
+        if (cutAt_ >= 0)
+            bad_++;
+        cutAt_ = start;
+    }
+
+    ModelList& list_;
+    off_t blockStart_ = 0;
+    off_t cutAt_ = -1;
+    int bad_ = 0;
+};
 
 // One database line: profile, model number, group-first number and hypercharge position, then
 // the file and invariant identifiers.
@@ -362,8 +408,6 @@ void numberModels(const ModelDatabaseFiles& files) {
     obtainLock();
     std::fflush(stdout);
     LockRelease release;
-    initVectorCollection(&GenericSMProfiles_0, DatabaseRowSize, 10000);
-    setIdentificationSize(&GenericSMProfiles_0, ProfileSize);
     ModelList list(files.list);
     if (!list.open()) {
         endAfterOpenFailure(files.list);
@@ -378,7 +422,7 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     int rows = 0;
-    const ReadResult read = readDatabase(list, &rows);
+    const ReadResult read = DatabaseReader(list).read(&rows);
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();

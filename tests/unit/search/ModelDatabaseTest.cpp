@@ -657,6 +657,38 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     }
 }
 
+// A database of several read blocks (3,000 lines of other profiles) with a half line at its end.
+TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
+    testsupport::TempDir dir;
+    std::string text;
+    char field[16];
+    for (int k = 0; k < 3000; k++) {
+        std::vector<int> v = {0, 0, 0, 0, 3, 2, 1, 1};
+        v.resize(56, 0);
+        v[18] = 100 + k % 100;
+        v[19] = 100 + k / 100;
+        for (int x : v) {
+            std::snprintf(field, sizeof field, "%6d ", x);
+            text += field;
+        }
+        std::snprintf(field, sizeof field, "%5d ", k + 1);
+        text += field;
+        text += "   -1     0   122224   36\n";
+    }
+    std::ofstream(dir.path() + "/Models.list") << text << text.substr(0, 200);
+    int status = 0;
+    const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(testsupport::contains(out, "Incomplete last line")) << out;
+    EXPECT_FALSE(testsupport::contains(out, "count error")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3001)")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3002)")) << out;
+    const std::vector<std::string> lines = linesOf(dir.path() + "/Models.list");
+    ASSERT_EQ(lines.size(), 3002u);
+    EXPECT_EQ(textOf(dir.path() + "/Models.list").substr(0, text.size()), text);
+    EXPECT_EQ(integersOf(lines[3001])[56], 3002);
+}
+
 TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
     testsupport::TempDir dir;
     int status = 0;
