@@ -30,6 +30,9 @@ constexpr long long RefreshSeconds = 30;
 std::string gsmlock;
 int LockSet = 0;
 long long lastRefresh = 0;
+// What this process wrote when it claimed, and its identifier.
+std::string heldText;
+int heldIdentifier = 0;
 
 long long standardClock() {
     return static_cast<long long>(std::time(nullptr));
@@ -197,7 +200,7 @@ void releaseAtExit() {
 
 void setLockFile(const std::string& path) {
     if (path != gsmlock)
-        LockSet = 0;
+        removeLock();
     gsmlock = path;
 }
 
@@ -208,13 +211,12 @@ void setLockClock(LockClock clock) {
 int checkLock() {
     if (LockSet != 1)
         return 0;
-    const Claim own = ownClaim();
     const LockRecord r = readLockRecord(gsmlock);
-    if (r.present && r.text == own.text())
+    if (r.present && r.text == heldText)
         return 1;
     if (r.present)
         std::printf("Incorrect file-id (%d != %d)\n", parseHolder(r.text).identifier,
-                    own.identifier);
+                    heldIdentifier);
     else
         std::printf("Failed to re-open lock file");
     std::fflush(stdout);
@@ -253,6 +255,9 @@ void obtainLock() {
             seen = r;
             seenSince = lockClock();
         }
+        // A claim whose link was made but not reported is this process's own.
+        if (r.text == own.text())
+            break;
         const Holder h = parseHolder(r.text);
         const bool free = h.parsed && h.identifier == 0 && !h.located;
         if (free || holderGone(h, own) || lockClock() - seenSince >= StaleSeconds) {
@@ -267,6 +272,8 @@ void obtainLock() {
         pauseFor(PollSeconds);
     }
     LockSet = 1;
+    heldText = own.text();
+    heldIdentifier = own.identifier;
     lastRefresh = lockClock();
 }
 
@@ -282,6 +289,6 @@ void removeLock() {
         return;
     LockSet = 0;
     const LockRecord r = readLockRecord(gsmlock);
-    if (r.present && r.text == ownClaim().text())
+    if (r.present && r.text == heldText)
         unlink(gsmlock.c_str());
 }

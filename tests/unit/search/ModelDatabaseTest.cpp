@@ -481,16 +481,20 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
     }
 }
 
+// A live holder is waited for, also one working on the same tensor product.
 TEST(ModelLock, LiveHolderIsWaitedFor) {
-    LockSetup s;
-    // Process 1 lives as long as the system does.
-    s.holder("777\n" + std::string(getCurrentHostName()) + " 1 feedface\n");
-    startPauses(s.lock, 25);
-    testsupport::Captured c;
-    obtainLock();
-    EXPECT_EQ(pauses, 25);
-    EXPECT_EQ(c.out(), "Waiting for process 777\nWaiting for process 777\n");
-    EXPECT_EQ(checkLock(), 1);
+    for (int identifier : {777, 122224}) {
+        LockSetup s;
+        // Process 1 lives as long as the system does.
+        s.holder(std::to_string(identifier) + "\n" + getCurrentHostName() + " 1 feedface\n");
+        startPauses(s.lock, 25);
+        testsupport::Captured c;
+        obtainLock();
+        EXPECT_EQ(pauses, 25);
+        const std::string waiting = "Waiting for process " + std::to_string(identifier) + "\n";
+        EXPECT_EQ(c.out(), waiting + waiting);
+        EXPECT_EQ(checkLock(), 1);
+    }
 }
 
 TEST(ModelLock, StaleHolderIsBroken) {
