@@ -648,17 +648,24 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
         {good[0] + "\n" + good[1].substr(0, 100) + "\n" + good[1] + "\n",
          "Fatal count error in model list (3 <--> 2)"},
     };
-    for (const Case& c : cases) {
-        testsupport::TempDir dir;
-        std::ofstream(dir.path() + "/Models.list") << c.text;
-        int status = 0;
-        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-        EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
-        EXPECT_FALSE(testsupport::contains(out, "New spectrum")) << out;
-        EXPECT_EQ(textOf(dir.path() + "/Models.list"), c.text);
-        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
-    }
+    // Interactively the numbering ends; a background run ends with exit code 1.
+    for (const Case& c : cases)
+        for (int background : {0, 1}) {
+            testsupport::TempDir dir;
+            std::ofstream(dir.path() + "/Models.list") << c.text;
+            int status = 0;
+            const std::string out = outputOfChild(
+                [&] {
+                    setBackground(background);
+                    searchAndNumber(dir.path(), 0, 24);
+                },
+                &status);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == background) << out;
+            EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+            EXPECT_FALSE(testsupport::contains(out, "New spectrum")) << out;
+            EXPECT_EQ(textOf(dir.path() + "/Models.list"), c.text);
+            EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+        }
 }
 
 // A database of several read blocks (3,000 lines of other profiles) with a half line at its end.
