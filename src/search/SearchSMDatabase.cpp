@@ -266,7 +266,7 @@ void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
     Fclose(out);
 }
 
-// Step 5 of the numbering: every record gets its model number; new profiles are appended.
+// Every record of the run gets its model number; new profiles are appended to the database.
 bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string& spectra,
                    int* writeError) {
     VectorSpace* db = &GenericSMProfiles_0;
@@ -297,7 +297,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
     return true;
 }
 
-// Steps 7 to 9: ".models" from ".pre_models", written under a temporary name and renamed into
+// ".models" from ".pre_models", written under a temporary name and renamed into
 // place. False after the report of a file that did not open.
 bool writeModelsFile(const ModelDatabaseFiles& files) {
     const std::string pre = files.output + ".pre_models";
