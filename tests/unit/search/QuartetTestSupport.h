@@ -1,0 +1,25 @@
+// The parameters the quartet search binds at start-up, registered for a test program that has
+// no start-up, with their start values.
+#pragma once
+
+#include "base/Parameters.h"
+
+#include <initializer_list>
+
+namespace quartettest {
+
+inline void registerSwitch(const char* name, const char* value) {
+    if (!findInternalParameter(name))
+        addInternalParameter(name, value, 'i', 0);
+}
+
+inline void registerQuartetParameters() {
+    for (const char* name : {"SM_search new_search", "SM_search pati-salam", "SM_search No_frac",
+                             "Tadpole info_level", "Orientifold info_level"})
+        registerSwitch(name, "0");
+    for (const char* name : {"SM_search check_moebius", "Tadpole remove_identical"})
+        registerSwitch(name, "1");
+    registerSwitch("SM_search Nfamily", "3");
+}
+
+} // namespace quartettest
