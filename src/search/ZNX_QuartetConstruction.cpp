@@ -27,6 +27,54 @@ namespace quartet {
 
 namespace {
 
+// The current theory's boundaries as the search context numbers them.
+class TheoryContext : public QuartetContext {
+public:
+    int classCount() override { return getBoundaryClassSize(); }
+    int classReality(int k) override { return getBoundaryClassReality(k); }
+    int classPreselected(int k) override { return BoundaryClassPreselectionCheck(k); }
+    int classLeader(int k) override { return getLeadingClassBoundary(k); }
+    const int* orbits() override { return getFullBoundaryOrbits(); }
+    int fusion(int J, int x) override { return FastBoundaryCurrentFusion(J, x); }
+    void resetSlot() override { resetLastBoundaryClassIntersection(); }
+    void storeInSlot(int u, int n, int chirality) override {
+        storeIntersectionData(getLastClass(), u, n, chirality);
+    }
+    void keepSlot(int k) override { keepBoundaryIntersectionData(k); }
+    void dumpSlot(int k) override { dumpBoundaryIntersectionData(k); }
+    void nextSlot() override { incrementBoundaryClassIntersectionPointer(); }
+    int leaderIntersection(int a, int x, int* chirality) override {
+        return ComputeIntersectionUsingTranspose(a, x, chirality);
+    }
+    int intersection(int x, int y) override { return ComputeIntersectionForClassMember(x, y); }
+    int fullIntersection(int x, int y, int* chirality) override {
+        return FullIntersectionForClassMember(x, y, chirality);
+    }
+    int diagonalChirality(int o, int x) override { return getDiagonalChirality(o, x); }
+    void diagonalInfo(int o, int x, int* A, int* M, int* Adj) override {
+        getDiagonalInfo(o, x, A, M, Adj);
+    }
+    int maximalCP(int x, int o) override { return MaximalCPGroup(x, o); }
+    int moebius(int o, int x) override {
+        setStoredOrientifold(o);
+        return getMoebius(0, x);
+    }
+    std::complex<double> reflection(int m, int x) override {
+        double r = 0.0, i = 0.0;
+        getCurrentReflectionCoefficient(m, x, &r, &i);
+        return {r, i};
+    }
+    void metric(int m, int* n, int* d) override { getIshibashiMetric(m, n, d); }
+    const IntegerList* twoFormLabels() override { return getTwoFormLabels(); }
+    void loadGlobalAnomalies() override { ::loadGlobalAnomalies(0); }
+};
+TheoryContext Theory;
+QuartetContext* Context = &Theory;
+
+QuartetContext& context() {
+    return *Context;
+}
+
 std::unique_ptr<IntersectionPair> IP;
 CandidateInfo CI;
 VectorSpace SM_Profiles = declareVectorSpace("SM_Profiles", 100);
@@ -55,19 +103,16 @@ double tension(int o) {
 }
 
 double R(int x) {
-    double r = 0.0, i = 0.0;
-    getCurrentReflectionCoefficient(0, x, &r, &i);
-    return r;
+    return context().reflection(0, x).real();
 }
 
 int moebius(int o, int x) {
-    setStoredOrientifold(o);
-    const int m = getMoebius(0, x);
+    const int m = context().moebius(o, x);
     return tension(o) < 0 ? -m : m;
 }
 
 int I(int x, int y) {
-    return ComputeIntersectionForClassMember(x, y);
+    return context().intersection(x, y);
 }
 
 int scaled(double x) {
@@ -100,13 +145,13 @@ struct Partner {
 
 void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
     SearchState& S = state();
-    const int* orbits = getFullBoundaryOrbits();
+    const int* orbits = context().orbits();
     const int J = orbits[3 * m + 1], p = orbits[3 * m + 2], leader = orbits[3 * m];
     std::vector<int> cand;
     for (const Partner& x : partners) {
         if (x.chir != (p == -1 ? -N : N))
             continue;
-        const int f = J == 0 ? x.x : FastBoundaryCurrentFusion(J, x.x);
+        const int f = J == 0 ? x.x : context().fusion(J, x.x);
         cand.push_back(p == -1 ? f : orientifoldConjugates(p)[f]);
     }
     const int pre = getOrientifoldPreselection();
@@ -116,13 +161,13 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         if (pre != -1 && o != pre)
             continue;
         const int* conj = orientifoldConjugates(o);
-        if (conj[m] == m || I(m, conj[m]) != 0 || MaximalCPGroup(m, o) < 1)
+        if (conj[m] == m || I(m, conj[m]) != 0 || context().maximalCP(m, o) < 1)
             continue;
         for (int c : cand) {
             if (Present(cand.data(), static_cast<int>(cand.size()), conj[c]) < 0)
                 continue;
-            if (2 * std::fabs(tension(o)) - R(c) - R(m) < 0 || getDiagonalChirality(o, c) != 0 ||
-                getDiagonalChirality(o, m) != 0)
+            if (2 * std::fabs(tension(o)) - R(c) - R(m) < 0 ||
+                context().diagonalChirality(o, c) != 0 || context().diagonalChirality(o, m) != 0)
                 continue;
             if (!(S.BasicTypesOnly == 1 && conj[c] == c))
                 AddPairToList(c, o, m);
@@ -141,18 +186,19 @@ int analyseClasses(int classes, int realClasses) {
     SearchState& S = state();
     SearchData* SD = S.SD;
     const int N = families();
-    const int* orbits = getFullBoundaryOrbits();
+    QuartetContext& ctx = context();
+    const int* orbits = ctx.orbits();
     std::vector<int> flag(at(SD->bndcnt), 1);
     startProgressInfo("Searching (a,c,i) triplets", static_cast<double>(SD->bndcnt) * realClasses,
                       1);
     double mark = CPUTime();
     int kept = 0;
     for (int k = 0; k < classes; k++) {
-        resetLastBoundaryClassIntersection();
-        if (BoundaryClassPreselectionCheck(k) == 0 || getBoundaryClassReality(k) == 1) {
-            dumpBoundaryIntersectionData(k);
+        ctx.resetSlot();
+        if (ctx.classPreselected(k) == 0 || ctx.classReality(k) == 1) {
+            ctx.dumpSlot(k);
         } else {
-            const int a = getLeadingClassBoundary(k);
+            const int a = ctx.classLeader(k);
             std::vector<Partner> partners;
             for (int u = 0; u < SD->bndcnt; u++) {
                 incrementProgressInfo();
@@ -160,8 +206,8 @@ int analyseClasses(int classes, int realClasses) {
                     continue;
                 const int x = SD->InverseBoundaryMap[u];
                 int chir = 0;
-                const int n = ComputeIntersectionUsingTranspose(a, x, &chir);
-                storeIntersectionData(getLastClass(), u, n, chir);
+                const int n = ctx.leaderIntersection(a, x, &chir);
+                ctx.storeInSlot(u, n, chir);
                 if (std::abs(chir) == N)
                     partners.push_back({x, chir});
             }
@@ -169,7 +215,7 @@ int analyseClasses(int classes, int realClasses) {
             for (int u = 0; u < SD->bndcnt; u++)
                 if (orbits[3 * SD->InverseBoundaryMap[u]] == a)
                     members.push_back(u);
-            keepBoundaryIntersectionData(k);
+            ctx.keepSlot(k);
             kept++;
             if (partners.empty()) {
                 // A leader without partner has members without partner: none is tried again.
@@ -179,7 +225,7 @@ int analyseClasses(int classes, int realClasses) {
                 for (int u : members)
                     triplesOfMember(SD->InverseBoundaryMap[u], partners, N);
             }
-            incrementBoundaryClassIntersectionPointer();
+            ctx.nextSlot();
         }
         if (getBackground() && CPUTime() - mark > 1000)
             Print("Finished: %d/%d classes (%d stored)\n", k, classes, kept);
@@ -225,7 +271,7 @@ void analyseNode(const IntersectionPair* p) {
     if (!nodePasses(p, S.PrefType % 10))
         return;
     storeTwoFormCouplings(p);
-    const IntegerList* labels = getTwoFormLabels();
+    const IntegerList* labels = context().twoFormLabels();
     const int L = labels ? labels->cnt : 0;
     const double B = budget(p);
     const int* conj = orientifoldConjugates(p->ori);
@@ -282,6 +328,10 @@ int baseOf(int o, int c, int first) {
 }
 
 } // namespace
+
+void setQuartetContext(QuartetContext* c) {
+    Context = c ? c : &Theory;
+}
 
 const int* orientifoldConjugates(int o) {
     OrientifoldInfo* OI = state().SD->OI[o];
@@ -348,36 +398,34 @@ void countIntersectionPairs(const IntersectionPair* p, int* cbranes, int* triple
 }
 
 int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
-    const IntegerList* labels = getTwoFormLabels();
+    QuartetContext& ctx = context();
+    const IntegerList* labels = ctx.twoFormLabels();
     const int cc = orientifoldConjugates(p->ori)[p->c];
     setStoredOrientifold(p->ori);
     for (int k = 0; labels && k < labels->cnt; k++) {
-        double r1 = 0, i1 = 0, r2 = 0, i2 = 0;
-        getCurrentReflectionCoefficient(labels->list[k], p->c, &r1, &i1);
-        getCurrentReflectionCoefficient(labels->list[k], cc, &r2, &i2);
-        if (ZeroCheck(r1 - r2) == 0 || ZeroCheck(i1 - i2) == 0)
+        const std::complex<double> diff =
+            ctx.reflection(labels->list[k], p->c) - ctx.reflection(labels->list[k], cc);
+        if (ZeroCheck(diff.real()) == 0 || ZeroCheck(diff.imag()) == 0)
             return 1;
     }
     return 0;
 }
 
 void storeTwoFormCouplings(const IntersectionPair* p) {
-    const IntegerList* labels = getTwoFormLabels();
+    QuartetContext& ctx = context();
+    const IntegerList* labels = ctx.twoFormLabels();
     const int L = labels ? labels->cnt : 0;
     const int* conj = orientifoldConjugates(p->ori);
     setStoredOrientifold(p->ori);
     TwoFormCouplings.assign(at(p->size * L), 0.0);
     TwoFormCouplings2.assign(at(p->size * L), 0.0);
     auto difference = [&](int t, int x) {
-        double r1 = 0, i1 = 0, r2 = 0, i2 = 0;
-        getCurrentReflectionCoefficient(t, x, &r1, &i1);
-        getCurrentReflectionCoefficient(t, conj[x], &r2, &i2);
-        return std::complex<double>(r1 - r2, i1 - i2);
+        return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
     };
     for (int k = 0; k < L; k++) {
         const int t = labels->list[k];
         int n = 0, d = 1;
-        getIshibashiMetric(t, &n, &d);
+        ctx.metric(t, &n, &d);
         const std::complex<double> dc = difference(t, p->c);
         for (int j = 0; j < p->size; j++) {
             const std::complex<double> da = difference(t, p->a[at(j)]);
@@ -456,7 +504,7 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
             const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
             if (Iabc + Iab != N || Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
                 continue;
-            if (getDiagonalChirality(o, b) == 1) {
+            if (context().diagonalChirality(o, b) == 1) {
                 flag = 0;
                 continue;
             }
@@ -524,7 +572,7 @@ int computeStandardModelData() {
     };
     auto full = [](int x, int y) {
         Numbers r{};
-        r.n = FullIntersectionForClassMember(x, y, &r.chir);
+        r.n = context().fullIntersection(x, y, &r.chir);
         r.t = 2 * r.n - r.chir;
         return r;
     };
@@ -549,7 +597,7 @@ int computeStandardModelData() {
     v[16] = full(a, dc).n;
     auto diagonal = [&](int x, int at0, bool self) {
         int A = 0, M = 0, Adj = 0;
-        getDiagonalInfo(CI.ori, x, &A, &M, &Adj);
+        context().diagonalInfo(CI.ori, x, &A, &M, &Adj);
         v[at(at0)] = (A + M) / 2;
         v[at(at0 + 1)] = (A - M) / 2;
         v[at(at0 + 2)] = self ? 0 : Adj;
@@ -586,17 +634,17 @@ int FindBaryonAndLeptonBranes() {
     SearchState& S = state();
     freeIntersectionPairs();
     WeakC = WeakOri = -1;
-    const int classes = getBoundaryClassSize();
+    const int classes = context().classCount();
     int realClasses = 0;
     for (int k = 0; k < classes; k++)
-        if (getBoundaryClassReality(k) == 0)
+        if (context().classReality(k) == 0)
             realClasses++;
     const double start = CPUTime();
     const int stored = analyseClasses(classes, realClasses);
     Print("Class analysis finished; %d classes (out of %d) stored\n", stored, realClasses);
     Print("CPU time: %7.2f sec.\n", CPUTime() - start);
     std::fflush(stdout);
-    loadGlobalAnomalies(0);
+    context().loadGlobalAnomalies();
     CBraneCount = TripletCount = 0;
     countIntersectionPairs(IP.get(), &CBraneCount, &TripletCount);
     Print("Number of candidate C-type branes: %d; Number of candidate triplets: %d\n", CBraneCount,
