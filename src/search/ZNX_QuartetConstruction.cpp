@@ -65,6 +65,9 @@ public:
         return {r, i};
     }
     void metric(int m, int* n, int* d) override { getIshibashiMetric(m, n, d); }
+    bool masslessIshibashi(int m) override {
+        return masslessCharacter(getIshibashiField(m), 0) == 1;
+    }
     const IntegerList* twoFormLabels() override { return getTwoFormLabels(); }
     void loadGlobalAnomalies() override { ::loadGlobalAnomalies(0); }
 };
@@ -72,7 +75,7 @@ TheoryContext Theory;
 QuartetContext* Context = &Theory;
 
 QuartetContext& context() {
-    return *Context;
+    return quartetContext();
 }
 
 std::unique_ptr<IntersectionPair> IP;
@@ -331,6 +334,10 @@ int baseOf(int o, int c, int first) {
 
 void setQuartetContext(QuartetContext* c) {
     Context = c ? c : &Theory;
+}
+
+QuartetContext& quartetContext() {
+    return *Context;
 }
 
 const int* orientifoldConjugates(int o) {

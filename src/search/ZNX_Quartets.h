@@ -44,11 +44,15 @@ public:
     virtual int moebius(int o, int x) = 0;
     virtual std::complex<double> reflection(int m, int x) = 0;
     virtual void metric(int m, int* n, int* d) = 0;
+    // 1 when the primary of Ishibashi label m is massless.
+    virtual bool masslessIshibashi(int m) = 0;
     virtual const IntegerList* twoFormLabels() = 0;
     virtual void loadGlobalAnomalies() = 0;
 };
-// The context the construction asks; null puts the current theory back.
+// The context the construction and the solution analysis ask; null puts the current theory
+// back.
 void setQuartetContext(QuartetContext* context);
+QuartetContext& quartetContext();
 
 inline constexpr int ProfileSize = 35;
 inline constexpr int ProfileRowSize = ProfileSize + 1;

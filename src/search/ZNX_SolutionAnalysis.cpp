@@ -12,7 +12,6 @@
 #include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchInternal.h"
 #include "string/SearchSetup.h"
-#include "string/StringTheory.h"
 #include "string/Tadpole.h"
 
 #include <algorithm>
@@ -53,9 +52,7 @@ int stackCode(int type, int dim) {
 }
 
 std::complex<double> reflection(int m, int x) {
-    double r = 0.0, i = 0.0;
-    getCurrentReflectionCoefficient(m, x, &r, &i);
-    return {r, i};
+    return quartetContext().reflection(m, x);
 }
 
 // The crosscap signs of the bulk group: one per cyclic factor.
@@ -403,6 +400,13 @@ void equivalenceFlags(std::array<int, N>& flags, const int* branes, int count, i
     }
 }
 
+// One massless label's share of the mass: -Re[e^(2 pi i n/d) diff^2], diff being the difference
+// of the couplings of a brane and its image.
+double weakPhotonMassTerm(int n, int d, std::complex<double> diff) {
+    const std::complex<double> phase = std::polar(1.0, 2 * std::numbers::pi * n / (d ? d : 1));
+    return -(phase * diff * diff).real();
+}
+
 } // namespace
 
 // ---- Profile ----
@@ -563,11 +567,6 @@ void printSMHiddenBraneEquivalences(FILE* ofp, ChanPatonData* CPD) {
 
 // ---- Masses and couplings ----
 
-double weakPhotonMassTerm(int n, int d, std::complex<double> diff) {
-    const std::complex<double> phase = std::polar(1.0, 2 * std::numbers::pi * n / (d ? d : 1));
-    return -(phase * diff * diff).real();
-}
-
 double twoFormCoupling(int n, int d, std::complex<double> diff) {
     return (std::polar(1.0, std::numbers::pi * n / (d ? d : 1)) * diff).imag();
 }
@@ -577,12 +576,13 @@ double computeWeakPhotonMass(int b, int ori) {
     const int* conj = imagesUnder(ori);
     if (!SD || !conj)
         return 0.0;
+    QuartetContext& ctx = quartetContext();
     double M = 0.0;
     for (int m = 0; m < SD->Ishi; m++) {
-        if (masslessCharacter(getIshibashiField(m), 0) != 1)
+        if (!ctx.masslessIshibashi(m))
             continue;
         int n = 0, d = 1;
-        getIshibashiMetric(m, &n, &d);
+        ctx.metric(m, &n, &d);
         M += weakPhotonMassTerm(n, d, reflection(m, b) - reflection(m, conj[b]));
     }
     return M;

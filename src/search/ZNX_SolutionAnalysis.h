@@ -56,9 +56,6 @@ void printSMHiddenBraneEquivalences(FILE* ofp, ChanPatonData* CPD);
 
 // The mass term of the U(1) inside the U(2) of brane b.
 double computeWeakPhotonMass(int b, int ori);
-// One massless Ishibashi label's contribution: -Re[e^(2 pi i n/d) diff^2], diff being the
-// difference of the reflection coefficients of a brane and its image.
-double weakPhotonMassTerm(int n, int d, std::complex<double> diff);
 // A two-form coupling: Im[e^(i pi n/d) diff], at half the metric phase n/d.
 double twoFormCoupling(int n, int d, std::complex<double> diff);
 } // namespace quartet

@@ -11,13 +11,17 @@
 #include "search/ZNX_SearchSM.h"
 #include "search/ZNX_SolutionAnalysis.h"
 #include "string/OpenSpectrum.h"
+#include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <complex>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -333,11 +337,77 @@ TEST(TwoFormCouplings, HalfTheMetricPhase) {
     EXPECT_NEAR(quartet::twoFormCoupling(2, 2, da), -0.4, 1e-12);
 }
 
-// Phases 1/2 and 0 with differences 0.5 and 0.2i: -(-0.25) - (-0.04).
-TEST(WeakPhotonMass, SumOverLabels) {
-    EXPECT_NEAR(quartet::weakPhotonMassTerm(1, 2, 0.5) + quartet::weakPhotonMassTerm(0, 1, 0.2i),
-                0.29, 1e-12);
-    EXPECT_EQ(quartet::computeWeakPhotonMass(2, 0), 0.0) << "no search context";
+// Boundaries 0-9 with images x^1 under one orientifold; at Ishibashi label 0 (metric phase 1/2)
+// and label 1 (phase 0) the couplings below.
+class Couplings : public quartettest::HandContext {
+public:
+    std::map<std::pair<int, int>, std::complex<double>> R;
+    std::complex<double> reflection(int m, int x) override {
+        const auto it = R.find({m, x});
+        return it == R.end() ? 0.0 : it->second;
+    }
+    void metric(int m, int* n, int* d) override {
+        *n = m == 0 ? 1 : 0;
+        *d = m == 0 ? 2 : 1;
+    }
+};
+
+class CouplingTests : public SolutionAnalysis {
+protected:
+    void SetUp() override {
+        SolutionAnalysis::SetUp();
+        OI.ConjugatesAvailable = OI.OrientifoldNr;
+        OI.Conjugates.reserve(10);
+        for (int x = 0; x < 10; x++)
+            OI.Conjugates[x] = x ^ 1;
+        OI.GroupTypes = groupTypes.data();
+        list[0] = &OI;
+        SD.OI = list.data();
+        SD.Ori = SD.Ori_eff = 1;
+        SD.Ishi = 2;
+        quartet::state().SD = &SD;
+        quartet::setQuartetContext(&couplings);
+    }
+    void TearDown() override {
+        quartet::setQuartetContext(nullptr);
+        quartet::state().SD = nullptr;
+        quartet::state().EquationCount = 0;
+        quartet::state().ActiveEquations = nullptr;
+        SolutionAnalysis::TearDown();
+    }
+    Couplings couplings;
+    OrientifoldInfo OI;
+    std::array<OrientifoldInfo*, 1> list{};
+    std::array<int, 10> groupTypes{0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+    SearchData SD;
+};
+
+// Phases 1/2 and 0 with differences 0.5 and 0.2i: -(-0.25) - (-0.04); nothing carries over to
+// the next call.
+TEST_F(CouplingTests, WeakPhotonMass) {
+    couplings.R = {{{0, 2}, 0.5}, {{1, 2}, 0.3i}, {{1, 3}, 0.1i}};
+    EXPECT_NEAR(quartet::computeWeakPhotonMass(2, 0), 0.29, 1e-12);
+    EXPECT_NEAR(quartet::computeWeakPhotonMass(2, 0), 0.29, 1e-12);
+    EXPECT_NEAR(quartet::computeWeakPhotonMass(3, 0), 0.29, 1e-12) << "the image: same square";
+}
+
+// a, b, c, d = 0, 2, 4, 6 couple as 0.4, 0.4, 0.4, 0.2 + 0.1i with their images; b alone is
+// orthogonal. Hidden brane 8 couples as 0.4 and is unitary.
+TEST_F(CouplingTests, EquivalentBranesNeedEqualCouplingsAndGroupTypes) {
+    couplings.R = {{{0, 0}, 0.3}, {{0, 1}, 0.1}, {{0, 2}, 0.2}, {{0, 3}, 0.2}, {{0, 4}, 0.4},
+                   {{0, 6}, 0.1}, {{0, 7}, 0.1}, {{0, 8}, 0.2}, {{0, 9}, 0.2}, {{1, 6}, 0.1i}};
+    const int active[] = {0, 1};
+    quartet::state().EquationCount = 1;
+    quartet::state().ActiveEquations = active;
+    const int* six = quartet::checkBraneEquivalence(0, 2, 4, 6, 0);
+    EXPECT_EQ(std::vector<int>(six, six + 6), (std::vector<int>{0, 1, 0, 0, 0, 0}));
+    const int* four = quartet::checkSMHiddenBraneEquivalence(0, 2, 4, 6, 8, 0);
+    EXPECT_EQ(std::vector<int>(four, four + 4), (std::vector<int>{1, 0, 1, 0}));
+    // A second equation on which c differs from a leaves no pair equivalent.
+    quartet::state().EquationCount = 2;
+    couplings.R[{1, 4}] = 0.5;
+    six = quartet::checkBraneEquivalence(0, 2, 4, 6, 0);
+    EXPECT_EQ(std::vector<int>(six, six + 6), std::vector<int>(6, 0));
 }
 
 TEST_F(SolutionAnalysis, NoActiveEquationMakesEveryBraneEquivalent) {
