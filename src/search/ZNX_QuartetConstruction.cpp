@@ -11,6 +11,7 @@
 #include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_SearchSM.h"
+#include "search/ZNX_SolutionAnalysis.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/SearchPreselection.h"
@@ -21,11 +22,61 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 
 namespace quartet {
 
 namespace {
+
+// The current theory's boundaries as the search context numbers them.
+class TheoryContext : public QuartetContext {
+public:
+    int classCount() override { return getBoundaryClassSize(); }
+    int classReality(int k) override { return getBoundaryClassReality(k); }
+    int classPreselected(int k) override { return BoundaryClassPreselectionCheck(k); }
+    int classLeader(int k) override { return getLeadingClassBoundary(k); }
+    const int* orbits() override { return getFullBoundaryOrbits(); }
+    int fusion(int J, int x) override { return FastBoundaryCurrentFusion(J, x); }
+    void resetSlot() override { resetLastBoundaryClassIntersection(); }
+    void storeInSlot(int u, int n, int chirality) override {
+        storeIntersectionData(getLastClass(), u, n, chirality);
+    }
+    void keepSlot(int k) override { keepBoundaryIntersectionData(k); }
+    void dumpSlot(int k) override { dumpBoundaryIntersectionData(k); }
+    void nextSlot() override { incrementBoundaryClassIntersectionPointer(); }
+    int leaderIntersection(int a, int x, int* chirality) override {
+        return ComputeIntersectionUsingTranspose(a, x, chirality);
+    }
+    int intersection(int x, int y) override { return ComputeIntersectionForClassMember(x, y); }
+    int fullIntersection(int x, int y, int* chirality) override {
+        return FullIntersectionForClassMember(x, y, chirality);
+    }
+    int diagonalChirality(int o, int x) override { return getDiagonalChirality(o, x); }
+    void diagonalInfo(int o, int x, int* A, int* M, int* Adj) override {
+        getDiagonalInfo(o, x, A, M, Adj);
+    }
+    int maximalCP(int x, int o) override { return MaximalCPGroup(x, o); }
+    int moebius(int o, int x) override {
+        setStoredOrientifold(o);
+        return getMoebius(0, x);
+    }
+    std::complex<double> reflection(int m, int x) override {
+        double r = 0.0, i = 0.0;
+        getCurrentReflectionCoefficient(m, x, &r, &i);
+        return {r, i};
+    }
+    void metric(int m, int* n, int* d) override { getIshibashiMetric(m, n, d); }
+    bool masslessIshibashi(int m) override {
+        return masslessCharacter(getIshibashiField(m), 0) == 1;
+    }
+    const IntegerList* twoFormLabels() override { return getTwoFormLabels(); }
+    void loadGlobalAnomalies() override { ::loadGlobalAnomalies(0); }
+};
+TheoryContext Theory;
+QuartetContext* Context = &Theory;
+
+QuartetContext& context() {
+    return quartetContext();
+}
 
 std::unique_ptr<IntersectionPair> IP;
 CandidateInfo CI;
@@ -50,31 +101,21 @@ int families() {
     return value(parameters().Nfamily, 3);
 }
 
-const int* conjugates(int o) {
-    OrientifoldInfo* OI = state().SD->OI[o];
-    if (OI->ConjugatesAvailable != OI->OrientifoldNr)
-        loadOrientifoldConjugates(OI, 0);
-    return OI->Conjugates.X;
-}
-
 double tension(int o) {
     return state().SD->OI[o]->Tension;
 }
 
 double R(int x) {
-    double r = 0.0, i = 0.0;
-    getCurrentReflectionCoefficient(0, x, &r, &i);
-    return r;
+    return context().reflection(0, x).real();
 }
 
 int moebius(int o, int x) {
-    setStoredOrientifold(o);
-    const int m = getMoebius(0, x);
+    const int m = context().moebius(o, x);
     return tension(o) < 0 ? -m : m;
 }
 
 int I(int x, int y) {
-    return ComputeIntersectionForClassMember(x, y);
+    return context().intersection(x, y);
 }
 
 int scaled(double x) {
@@ -107,14 +148,14 @@ struct Partner {
 
 void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
     SearchState& S = state();
-    const int* orbits = getFullBoundaryOrbits();
+    const int* orbits = context().orbits();
     const int J = orbits[3 * m + 1], p = orbits[3 * m + 2], leader = orbits[3 * m];
     std::vector<int> cand;
     for (const Partner& x : partners) {
         if (x.chir != (p == -1 ? -N : N))
             continue;
-        const int f = J == 0 ? x.x : FastBoundaryCurrentFusion(J, x.x);
-        cand.push_back(p == -1 ? f : conjugates(p)[f]);
+        const int f = J == 0 ? x.x : context().fusion(J, x.x);
+        cand.push_back(p == -1 ? f : orientifoldConjugates(p)[f]);
     }
     const int pre = getOrientifoldPreselection();
     const int preA = getBoundary_a_Preselection(), preC = getBoundary_c_Preselection(),
@@ -122,14 +163,14 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
     for (int o = 0; o < S.SD->Ori_eff; o++) {
         if (pre != -1 && o != pre)
             continue;
-        const int* conj = conjugates(o);
-        if (conj[m] == m || I(m, conj[m]) != 0 || MaximalCPGroup(m, o) < 1)
+        const int* conj = orientifoldConjugates(o);
+        if (conj[m] == m || I(m, conj[m]) != 0 || context().maximalCP(m, o) < 1)
             continue;
         for (int c : cand) {
             if (Present(cand.data(), static_cast<int>(cand.size()), conj[c]) < 0)
                 continue;
-            if (2 * std::fabs(tension(o)) - R(c) - R(m) < 0 || getDiagonalChirality(o, c) != 0 ||
-                getDiagonalChirality(o, m) != 0)
+            if (2 * std::fabs(tension(o)) - R(c) - R(m) < 0 ||
+                context().diagonalChirality(o, c) != 0 || context().diagonalChirality(o, m) != 0)
                 continue;
             if (!(S.BasicTypesOnly == 1 && conj[c] == c))
                 AddPairToList(c, o, m);
@@ -148,18 +189,19 @@ int analyseClasses(int classes, int realClasses) {
     SearchState& S = state();
     SearchData* SD = S.SD;
     const int N = families();
-    const int* orbits = getFullBoundaryOrbits();
+    QuartetContext& ctx = context();
+    const int* orbits = ctx.orbits();
     std::vector<int> flag(at(SD->bndcnt), 1);
     startProgressInfo("Searching (a,c,i) triplets", static_cast<double>(SD->bndcnt) * realClasses,
                       1);
     double mark = CPUTime();
     int kept = 0;
     for (int k = 0; k < classes; k++) {
-        resetLastBoundaryClassIntersection();
-        if (BoundaryClassPreselectionCheck(k) == 0 || getBoundaryClassReality(k) == 1) {
-            dumpBoundaryIntersectionData(k);
+        ctx.resetSlot();
+        if (ctx.classPreselected(k) == 0 || ctx.classReality(k) == 1) {
+            ctx.dumpSlot(k);
         } else {
-            const int a = getLeadingClassBoundary(k);
+            const int a = ctx.classLeader(k);
             std::vector<Partner> partners;
             for (int u = 0; u < SD->bndcnt; u++) {
                 incrementProgressInfo();
@@ -167,8 +209,8 @@ int analyseClasses(int classes, int realClasses) {
                     continue;
                 const int x = SD->InverseBoundaryMap[u];
                 int chir = 0;
-                const int n = ComputeIntersectionUsingTranspose(a, x, &chir);
-                storeIntersectionData(getLastClass(), u, n, chir);
+                const int n = ctx.leaderIntersection(a, x, &chir);
+                ctx.storeInSlot(u, n, chir);
                 if (std::abs(chir) == N)
                     partners.push_back({x, chir});
             }
@@ -176,7 +218,7 @@ int analyseClasses(int classes, int realClasses) {
             for (int u = 0; u < SD->bndcnt; u++)
                 if (orbits[3 * SD->InverseBoundaryMap[u]] == a)
                     members.push_back(u);
-            keepBoundaryIntersectionData(k);
+            ctx.keepSlot(k);
             kept++;
             if (partners.empty()) {
                 // A leader without partner has members without partner: none is tried again.
@@ -186,7 +228,7 @@ int analyseClasses(int classes, int realClasses) {
                 for (int u : members)
                     triplesOfMember(SD->InverseBoundaryMap[u], partners, N);
             }
-            incrementBoundaryClassIntersectionPointer();
+            ctx.nextSlot();
         }
         if (getBackground() && CPUTime() - mark > 1000)
             Print("Finished: %d/%d classes (%d stored)\n", k, classes, kept);
@@ -232,10 +274,10 @@ void analyseNode(const IntersectionPair* p) {
     if (!nodePasses(p, S.PrefType % 10))
         return;
     storeTwoFormCouplings(p);
-    const IntegerList* labels = getTwoFormLabels();
+    const IntegerList* labels = context().twoFormLabels();
     const int L = labels ? labels->cnt : 0;
     const double B = budget(p);
-    const int* conj = conjugates(p->ori);
+    const int* conj = orientifoldConjugates(p->ori);
     for (int k = 0; k < p->size; k++) {
         const double rk = R(p->a[at(k)]);
         if (B - 3 * rk < 0)
@@ -282,13 +324,28 @@ void groupTypeTest(int o, int c) {
 
 // Base type by the stack c: not its own image, orthogonal or symplectic.
 int baseOf(int o, int c, int first) {
-    if (conjugates(o)[c] != c)
+    if (orientifoldConjugates(o)[c] != c)
         return first;
     const int m = moebius(o, c);
     return m > 0 ? first + 2 : m < 0 ? first + 4 : first;
 }
 
 } // namespace
+
+void setQuartetContext(QuartetContext* c) {
+    Context = c ? c : &Theory;
+}
+
+QuartetContext& quartetContext() {
+    return *Context;
+}
+
+const int* orientifoldConjugates(int o) {
+    OrientifoldInfo* OI = state().SD->OI[o];
+    if (OI->ConjugatesAvailable != OI->OrientifoldNr)
+        loadOrientifoldConjugates(OI, 0);
+    return OI->Conjugates.X;
+}
 
 CandidateInfo& currentCandidate() {
     return CI;
@@ -325,7 +382,7 @@ void AddPairToList(int c, int i, int a) {
     node->size = 1;
     node->a.reserve(PairRoom);
     node->a.push_back(a);
-    if (conjugates(i)[c] == c) {
+    if (orientifoldConjugates(i)[c] == c) {
         const int m = moebius(i, c);
         node->GroupType = m > 0 ? 1 : m < 0 ? -1 : 0;
     }
@@ -348,43 +405,39 @@ void countIntersectionPairs(const IntersectionPair* p, int* cbranes, int* triple
 }
 
 int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
-    const IntegerList* labels = getTwoFormLabels();
-    const int cc = conjugates(p->ori)[p->c];
+    QuartetContext& ctx = context();
+    const IntegerList* labels = ctx.twoFormLabels();
+    const int cc = orientifoldConjugates(p->ori)[p->c];
     setStoredOrientifold(p->ori);
     for (int k = 0; labels && k < labels->cnt; k++) {
-        double r1 = 0, i1 = 0, r2 = 0, i2 = 0;
-        getCurrentReflectionCoefficient(labels->list[k], p->c, &r1, &i1);
-        getCurrentReflectionCoefficient(labels->list[k], cc, &r2, &i2);
-        if (ZeroCheck(r1 - r2) == 0 || ZeroCheck(i1 - i2) == 0)
+        const std::complex<double> diff =
+            ctx.reflection(labels->list[k], p->c) - ctx.reflection(labels->list[k], cc);
+        if (ZeroCheck(diff.real()) == 0 || ZeroCheck(diff.imag()) == 0)
             return 1;
     }
     return 0;
 }
 
 void storeTwoFormCouplings(const IntersectionPair* p) {
-    const IntegerList* labels = getTwoFormLabels();
+    QuartetContext& ctx = context();
+    const IntegerList* labels = ctx.twoFormLabels();
     const int L = labels ? labels->cnt : 0;
-    const int* conj = conjugates(p->ori);
+    const int* conj = orientifoldConjugates(p->ori);
     setStoredOrientifold(p->ori);
     TwoFormCouplings.assign(at(p->size * L), 0.0);
     TwoFormCouplings2.assign(at(p->size * L), 0.0);
     auto difference = [&](int t, int x) {
-        double r1 = 0, i1 = 0, r2 = 0, i2 = 0;
-        getCurrentReflectionCoefficient(t, x, &r1, &i1);
-        getCurrentReflectionCoefficient(t, conj[x], &r2, &i2);
-        return std::complex<double>(r1 - r2, i1 - i2);
+        return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
     };
     for (int k = 0; k < L; k++) {
         const int t = labels->list[k];
         int n = 0, d = 1;
-        getIshibashiMetric(t, &n, &d);
-        // Half the metric phase.
-        const std::complex<double> phase = std::polar(1.0, std::numbers::pi * n / d);
+        ctx.metric(t, &n, &d);
         const std::complex<double> dc = difference(t, p->c);
         for (int j = 0; j < p->size; j++) {
             const std::complex<double> da = difference(t, p->a[at(j)]);
-            TwoFormCouplings[at(j * L + k)] = (phase * (da - dc)).imag();
-            TwoFormCouplings2[at(j * L + k)] = (phase * da).imag();
+            TwoFormCouplings[at(j * L + k)] = twoFormCoupling(n, d, da - dc);
+            TwoFormCouplings2[at(j * L + k)] = twoFormCoupling(n, d, da);
         }
     }
 }
@@ -417,7 +470,7 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     CI.MB = MB;
     CI.ML = ML;
     const int N = families();
-    const int* conj = conjugates(o);
+    const int* conj = orientifoldConjugates(o);
     const bool odd = S.PrefType % 2 == 1;
     for (int b = 0; b < Bnd; b++) {
         int& flag = WeakFlags[at(b)];
@@ -458,7 +511,7 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
             const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
             if (Iabc + Iab != N || Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
                 continue;
-            if (getDiagonalChirality(o, b) == 1) {
+            if (context().diagonalChirality(o, b) == 1) {
                 flag = 0;
                 continue;
             }
@@ -526,7 +579,7 @@ int computeStandardModelData() {
     };
     auto full = [](int x, int y) {
         Numbers r{};
-        r.n = FullIntersectionForClassMember(x, y, &r.chir);
+        r.n = context().fullIntersection(x, y, &r.chir);
         r.t = 2 * r.n - r.chir;
         return r;
     };
@@ -551,7 +604,7 @@ int computeStandardModelData() {
     v[16] = full(a, dc).n;
     auto diagonal = [&](int x, int at0, bool self) {
         int A = 0, M = 0, Adj = 0;
-        getDiagonalInfo(CI.ori, x, &A, &M, &Adj);
+        context().diagonalInfo(CI.ori, x, &A, &M, &Adj);
         v[at(at0)] = (A + M) / 2;
         v[at(at0 + 1)] = (A - M) / 2;
         v[at(at0 + 2)] = self ? 0 : Adj;
@@ -577,7 +630,7 @@ void setQuartetInfo(const int* v) {
     CI.MBL = v[6] / CouplingScale;
     CI.MB = v[7] / CouplingScale;
     CI.ML = v[8] / CouplingScale;
-    const int* conj = conjugates(v[4]);
+    const int* conj = orientifoldConjugates(v[4]);
     CI.boundaries = {v[0], conj[v[0]], v[1], conj[v[1]], v[2], conj[v[2]], v[3], conj[v[3]]};
     for (int i = 0; i < 5; i++)
         CI.tensions[at(i)] = v[9 + i];
@@ -588,17 +641,17 @@ int FindBaryonAndLeptonBranes() {
     SearchState& S = state();
     freeIntersectionPairs();
     WeakC = WeakOri = -1;
-    const int classes = getBoundaryClassSize();
+    const int classes = context().classCount();
     int realClasses = 0;
     for (int k = 0; k < classes; k++)
-        if (getBoundaryClassReality(k) == 0)
+        if (context().classReality(k) == 0)
             realClasses++;
     const double start = CPUTime();
     const int stored = analyseClasses(classes, realClasses);
     Print("Class analysis finished; %d classes (out of %d) stored\n", stored, realClasses);
     Print("CPU time: %7.2f sec.\n", CPUTime() - start);
     std::fflush(stdout);
-    loadGlobalAnomalies(0);
+    context().loadGlobalAnomalies();
     CBraneCount = TripletCount = 0;
     countIntersectionPairs(IP.get(), &CBraneCount, &TripletCount);
     Print("Number of candidate C-type branes: %d; Number of candidate triplets: %d\n", CBraneCount,

@@ -5,10 +5,54 @@
 #include "numeric/Sorting.h"
 
 #include <array>
+#include <complex>
 #include <memory>
 #include <vector>
 
+struct IntegerList;
+
 namespace quartet {
+
+// Everything the construction asks about the boundaries of the search context: their classes
+// and the intersection cache of the class leaders, reflection and Moebius coefficients,
+// intersections and diagonal sectors. The current theory answers unless a test installs its own.
+class QuartetContext {
+public:
+    virtual ~QuartetContext() = default;
+    virtual int classCount() = 0;
+    virtual int classReality(int k) = 0;
+    // 0 when a pre-selection rules the class out.
+    virtual int classPreselected(int k) = 0;
+    virtual int classLeader(int k) = 0;
+    // Per boundary: its leader, the current relating it to the leader, the orientifold or -1.
+    virtual const int* orbits() = 0;
+    virtual int fusion(int J, int x) = 0;
+    // The class cache: the slot in hand is reset, filled, kept for a class or dumped.
+    virtual void resetSlot() = 0;
+    virtual void storeInSlot(int u, int n, int chirality) = 0;
+    virtual void keepSlot(int k) = 0;
+    virtual void dumpSlot(int k) = 0;
+    virtual void nextSlot() = 0;
+    // The count and chirality of a class leader a with boundary x.
+    virtual int leaderIntersection(int a, int x, int* chirality) = 0;
+    virtual int intersection(int x, int y) = 0;
+    virtual int fullIntersection(int x, int y, int* chirality) = 0;
+    virtual int diagonalChirality(int o, int x) = 0;
+    virtual void diagonalInfo(int o, int x, int* A, int* M, int* Adj) = 0;
+    virtual int maximalCP(int x, int o) = 0;
+    // M(x) for orientifold o, before the sign of its tension.
+    virtual int moebius(int o, int x) = 0;
+    virtual std::complex<double> reflection(int m, int x) = 0;
+    virtual void metric(int m, int* n, int* d) = 0;
+    // 1 when the primary of Ishibashi label m is massless.
+    virtual bool masslessIshibashi(int m) = 0;
+    virtual const IntegerList* twoFormLabels() = 0;
+    virtual void loadGlobalAnomalies() = 0;
+};
+// The context the construction and the solution analysis ask; null puts the current theory
+// back.
+void setQuartetContext(QuartetContext* context);
+QuartetContext& quartetContext();
 
 inline constexpr int ProfileSize = 35;
 inline constexpr int ProfileRowSize = ProfileSize + 1;
@@ -39,6 +83,8 @@ struct CandidateInfo {
     double ML = 0.0;
 };
 
+// The images of the boundary labels under orientifold o of the search context.
+const int* orientifoldConjugates(int o);
 CandidateInfo& currentCandidate();
 // Rows of ProfileRowSize ints, counted; emptied for each type.
 VectorSpace* getProfiles();

@@ -1,5 +1,6 @@
 // The quartet search's type list and its statistics file on a fixture context: four orientifolds
 // with the sequence numbers 3, 0, 2 and 5, and the current invariant "Invariant_12".
+#include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
 #include "base/Parameters.h"
@@ -38,22 +39,10 @@ std::string outputFile(const char* suffix) {
     return getCurrentOutputFileName(suffix);
 }
 
-void registerSwitch(const char* name, const char* value) {
-    if (!findInternalParameter(name))
-        addInternalParameter(name, value, 'i', 0);
-}
-
 class QuartetStatistics : public testing::Test {
 protected:
     void SetUp() override {
-        registerSwitch("SM_search new_search", "0");
-        registerSwitch("SM_search pati-salam", "0");
-        registerSwitch("SM_search No_frac", "0");
-        registerSwitch("SM_search Nfamily", "3");
-        registerSwitch("SM_search check_moebius", "1");
-        registerSwitch("Tadpole remove_identical", "1");
-        registerSwitch("Tadpole info_level", "0");
-        registerSwitch("Orientifold info_level", "0");
+        quartettest::registerQuartetParameters();
         initializeZNX_SearchSM();
         setIntPar("SM_search pati-salam", 0);
         current = getCurrentBulk();
@@ -256,7 +245,7 @@ TEST_F(QuartetStatistics, NewSearchMovesOldFilesAside) {
 
 // Read bosonically the search is refused before it touches a file, its pre-selections freed.
 TEST_F(QuartetStatistics, RefusedWhileNotFermionic) {
-    registerSwitch("Super", "0");
+    quartettest::registerSwitch("Super", "0");
     setIntPar("Super", 0);
     setIntPar("SM_search new_search", 1);
     setOrientifoldPreselection(0);
