@@ -245,6 +245,51 @@ TEST_F(NimSearch, VanishedGroupIsReportedAndTheRunGoesOn) {
         testing::ExitedWithCode(0), "Link disappeared");
 }
 
+// ---- Assembly ----
+
+// The matrix the D4 search prints at info level 2, with every row in place.
+TEST_F(NimSearch, EqualColumnsUnderEqualRowsKeepTheirOrder) {
+    theory(1, 1, 4);
+    invtest::outputOf([] { getBulkInvariantByNumber(1); });
+    parameter("Boundary_search info_level") = 2;
+    const std::string out = search(2);
+    parameter("Boundary_search info_level") = 0;
+    const std::size_t at = out.find("Candidate NIMrep found; Boundary matrix:\n");
+    ASSERT_NE(at, std::string::npos);
+    const int L = IshibashiLabelCount;
+    ASSERT_EQ(L, 4);
+    std::vector<std::vector<int>> rows;
+    std::size_t pos = at;
+    for (int a = 0; a < L; a++) {
+        pos = out.find('(', pos);
+        const std::size_t end = out.find(')', pos);
+        std::vector<int> row;
+        std::string inner = out.substr(pos + 1, end - pos - 1);
+        for (std::size_t k = 0; k <= inner.size();) {
+            const std::size_t comma = std::min(inner.find(',', k), inner.size());
+            row.push_back(std::stoi(inner.substr(k, comma - k)));
+            k = comma + 1;
+        }
+        rows.push_back(row);
+        pos = end;
+    }
+    std::vector<int*> M;
+    std::vector<int> types;
+    for (int a = 0; a < L; a++) {
+        M.push_back(rows[static_cast<std::size_t>(a)].data());
+        types.push_back(M[static_cast<std::size_t>(a)][a]);
+    }
+    for (int k = 1; k < L; k++)
+        EXPECT_EQ(checkNewNIMrepRow(M.data(), k, types.data(), L), 1) << k;
+    // Row 0 is an outer node; columns 1 and 2 (two more outer nodes) carry the same entry in it,
+    // so exchanging them in row 1 keeps every sum and only the order rejects it.
+    ASSERT_EQ(types[1], types[2]);
+    ASSERT_EQ(M[0][1], M[0][2]);
+    ASSERT_LT(M[1][1], M[1][2]);
+    std::swap(M[1][1], M[1][2]);
+    EXPECT_EQ(checkNewNIMrepRow(M.data(), 1, types.data(), L), 0);
+}
+
 // ---- Analysis of one matrix ----
 
 TEST_F(NimSearch, FailingMatrixIsNeitherCountedNorPrinted) {
