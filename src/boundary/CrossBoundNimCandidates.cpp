@@ -318,7 +318,9 @@ int findConjugateBoundaryCandidate(int m, int Size) {
 }
 
 void PrintBoundaryLinkInfo() {
-    for (int c = 0; c < BoundCandCount; c++) {
+    // Candidates of the boundary-set search have no record.
+    const int count = std::min(BoundCandCount, static_cast<int>(NIMrepInfo.size()));
+    for (int c = 0; c < count; c++) {
         const NIMrepBoundary* R = NIMrepInfo[static_cast<std::size_t>(c)].get();
         if (!R || !R->accepted)
             continue;

@@ -50,6 +50,8 @@ NIMrepBoundary& record(int c) {
 }
 
 bool isAccepted(int c) {
+    if (c < 0 || c >= static_cast<int>(NIMrepInfo.size()))
+        return false;
     const NIMrepBoundary* R = NIMrepInfo[static_cast<std::size_t>(c)].get();
     return R && R->accepted;
 }
