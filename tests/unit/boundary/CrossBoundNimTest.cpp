@@ -245,6 +245,21 @@ TEST_F(NimSearch, VanishedGroupIsReportedAndTheRunGoesOn) {
         testing::ExitedWithCode(0), "Link disappeared");
 }
 
+// ---- Reductions ----
+
+TEST(NimLoopBounds, SmallestAndLargestCountOfAFactorRoundOutward) {
+    struct Case {
+        int value, factor, minimum, maximum;
+    };
+    // minimum: smallest n with value + n factor >= 0; maximum: largest n with value + n factor
+    // <= 0.
+    for (const Case& c : {Case{5, 2, -2, -3}, Case{-5, 2, 3, 2}, Case{-4, 2, 2, 2},
+                          Case{4, 2, -2, -2}, Case{0, 3, 0, 0}, Case{-7, 1, 7, 7}}) {
+        EXPECT_EQ(getNewLoopMinimum(c.value, c.factor), c.minimum) << c.value << "/" << c.factor;
+        EXPECT_EQ(getNewLoopMaximum(c.value, c.factor), c.maximum) << c.value << "/" << c.factor;
+    }
+}
+
 // ---- Assembly ----
 
 // The matrix the D4 search prints at info level 2, with every row in place.
