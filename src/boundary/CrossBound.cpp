@@ -197,6 +197,7 @@ int initializeOpenString() {
 }
 
 void resetBoundaries() {
+    freeNIMrepInfo();
     SignedBoundaryCount = 0;
     BoundCandCount = 0;
     BoundCandUse = 0;

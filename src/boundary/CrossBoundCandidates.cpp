@@ -29,14 +29,7 @@ GuardedArray<double> conjWork{"conj", &CrossBound_alloc};
 GuardedArray<int> absMax{"mxs", &CrossBound_alloc};
 
 // The state of the enumeration of "search boundaries" between its points.
-struct SearchEnumeration {
-    LoopPacing pacing;
-    double* F = nullptr;
-    int* ishimap = nullptr;
-    int* tagmap = nullptr;
-    int nishi = 0;
-    int ntags = 0;
-} searchState;
+FactorEnumeration searchState;
 
 LoopPacing rangePacing;
 
@@ -93,43 +86,26 @@ int* getAbsMax() {
 // ============================================================ The two enumerations
 
 int testCandidateBoundary(int N, int* loop, void* data) {
-    SearchEnumeration& s = searchState;
+    FactorEnumeration& s = searchState;
     auto* info = static_cast<SingleBoundaryInfo*>(data);
     if (!loop) {
         annulusWork.reserve(N + 10);
         dloop.reserve(N + 10);
         std::fill(info->Bound, info->Bound + 2 * N, 0.0);
-        s.pacing.reset();
-        loadBasisFactors(N, info->tagged, info->ImageVectors, &s.F, &s.ishimap, &s.tagmap, &s.nishi,
-                         &s.ntags, 0);
+        s.start(N, info);
         return 0;
     }
     if (s.pacing.count == 0 && allZero(N, loop))
         return 0;
     int* A = annulusWork.X;
-    for (int j = 0; j < N; j++) {
-        const int v = info->tagged[j];
-        if (v == -1) {
-            A[j] = loop[j];
-            continue;
-        }
-        const double* V = info->ImageVectors + static_cast<std::size_t>(v) * N;
-        double sum = 0.0;
-        for (int k = 0; k < N; k++)
-            sum += loop[k] * V[k];
-        if (!DoubleToInteger(-sum, &A[j]) || A[j] < 0)
-            return 0;
-    }
+    if (!completeAnnulusVector(N, loop, info, A))
+        return 0;
     if (!s.pacing.step("testCandidateBoundary", "Loop index: (total nr.: %lld; time %7.2f)\n", N,
                        loop))
         return -2;
     for (int k = 0; k < s.nishi; k++) {
-        double re = 0.0, im = 0.0;
-        for (int c = 0; c < s.ntags; c++) {
-            const int a = A[s.tagmap[c]];
-            re += s.F[k * s.ntags + c] * a;
-            im += s.F[(s.nishi + k) * s.ntags + c] * a;
-        }
+        double re, im;
+        basisProduct(s.F, s.nishi, s.ntags, s.tagmap, A, k, &re, &im);
         setRoot(info->Bound, N, s.ishimap[k], re, im);
     }
     return analyseCandidateBoundary(N, info, A, data);
@@ -220,6 +196,11 @@ int addBoundaryCandidate(int N, const double* vector) {
             return -1;
     if (isComplexBoundary(N, vector) && checkConjugatePresence(N, vector))
         return -1;
+    return appendBoundaryCandidate(N, vector);
+}
+
+int appendBoundaryCandidate(int N, const double* vector) {
+    ensureCandidateRoom(N);
     std::copy(vector, vector + 2 * N, boundaryCandidate(BoundCandCount));
     candidateWidth = N;
     return BoundCandCount++;

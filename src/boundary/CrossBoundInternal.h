@@ -4,7 +4,10 @@
 
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
+#include "numeric/Sorting.h"
+#include "numeric/VectorUtility.h"
 
+#include <memory>
 #include <vector>
 
 struct BulkInvariant;
@@ -136,4 +139,58 @@ template <class T> void sumOverS(int N, const T* v, int m, double* re, double* i
     *im = si;
 }
 
+// ---- NIM-representation search ----
+// Candidate k of the search is a possible matrix entry over all primaries at once: its annulus
+// vector (A_0 .. A_{N-1}) in Annuli, its coefficient products in the shared candidate store and
+// its record in NIMrepInfo. Candidates 0 .. D-1 are diagonal (A_0 = 1), the rest off-diagonal.
+
+struct NIMrepBoundary {
+    int accepted = 1;  // 0 once a reduction removed the candidate
+    int diagonal = 0;  // 1 for a diagonal candidate
+    int nlink = 0;     // diagonal: links; off-diagonal: link pairs
+    int zerocount = 0; // labels where the product vanishes, plus the extra multiplicities
+    int nsol = 0;      // single-row solutions stored
+    int difflink = 0;  // distinct off-diagonal candidates among the links (groups)
+    // Diagonal: link k joins this candidate to linked_to[k] through the off-diagonal candidate
+    // linked_by[k] (non-decreasing), at most link_maxima[k] times in one matrix row.
+    std::vector<int> linked_to;
+    std::vector<int> linked_by;
+    std::vector<int> link_maxima;
+    std::vector<int> link_pairs; // off-diagonal: nlink pairs (a, b), a <= b, of diagonals
+    std::vector<int> off_diags;  // diagonal: the off-diagonal candidate of each group
+    std::vector<int> solutions;  // diagonal: nsol rows of difflink group counts
+};
+
+extern std::vector<std::unique_ptr<NIMrepBoundary>> NIMrepInfo; // one per candidate
+extern std::vector<int> Annuli;                                 // AnnulusWidth per candidate
+extern int AnnulusWidth;                                        // the N of the candidates
+// The candidate whose products are the complex conjugates of each candidate's, or -1.
+extern std::vector<int> NIMrepConjugates;
+
+inline const int* candidateAnnulus(int x) {
+    return Annuli.data() + static_cast<std::size_t>(x) * AnnulusWidth;
+}
+inline int conjugateCandidate(int x) {
+    return NIMrepConjugates[static_cast<std::size_t>(x)];
+}
+
+// The analysis of a matrix M (L x L candidate numbers, M[a][b] the entry between boundaries a
+// and b): its boundary conjugations (involutions s of the boundaries with M[a][b] = M[s(b)][s(a)],
+// rows of L), after equivalence removal only the inequivalent ones; its automorphisms (rows of
+// L); the numbers of the automorphisms that commute with the conjugation being solved; and the
+// result rows of N + 7 (NIM-rep number, conjugation number, five flags, Klein bottle).
+extern OwnedVectorSpace BoundaryConjugations;
+extern OwnedVectorSpace NIMrepSymmetries;
+extern IntegerList S_NIMrepSymmetries;
+extern OwnedVectorSpace UNIMreps;
+extern OwnedVectorSpace KnownNIMrepVectors; // closed-form rows the search must find (rows of N)
+extern int NIMrepCount;
+extern int S_NIMrepCount;
+extern int U_NIMrepCount;
+
 } // namespace crossbound_internal
+
+// The Moebius and Klein bottle solve of one boundary conjugation of a NIM-representation; the
+// number of solutions found.
+int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, IntegerList* Symms,
+                    int* Envelop, int modulus, int pass);

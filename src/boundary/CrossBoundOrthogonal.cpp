@@ -198,6 +198,35 @@ void loadBasisFactors(int Size, int* tagged, double* ImageVectors, double** Fact
     *ntags = lastNtags;
 }
 
+bool completeAnnulusVector(int N, const int* loop, const SingleBoundaryInfo* info, int* A) {
+    for (int j = 0; j < N; j++) {
+        const int v = info->tagged[j];
+        if (v == -1) {
+            A[j] = loop[j];
+            continue;
+        }
+        const double* V = info->ImageVectors + static_cast<std::size_t>(v) * N;
+        double sum = 0.0;
+        for (int k = 0; k < N; k++)
+            sum += loop[k] * V[k];
+        if (!DoubleToInteger(-sum, &A[j]) || A[j] < 0)
+            return false;
+    }
+    return true;
+}
+
+void basisProduct(const double* F, int nishi, int ntags, const int* tagmap, const int* A, int k,
+                  double* re, double* im) {
+    double r = 0.0, i = 0.0;
+    for (int c = 0; c < ntags; c++) {
+        const int a = A[tagmap[c]];
+        r += F[k * ntags + c] * a;
+        i += F[(nishi + k) * ntags + c] * a;
+    }
+    *re = r;
+    *im = i;
+}
+
 void NimSqueeze(int Size, int index, int* Loop, int* Min, int* Max, int* TrueMin, int* TrueMax,
                 void* Data) {
     SqueezeState& s = squeeze;

@@ -22,6 +22,13 @@ int checkIshibashiOrthogonalSpace(int VectorCount);
 // any other mode hands out the last results.
 void loadBasisFactors(int Size, int* tagged, double* ImageVectors, double** Factors, int** ishimap,
                       int** tagmap, int* nishi, int* ntags, int mode);
+// The determined entries of A from the loop values, the free ones copied; false when one is not
+// a non-negative integer.
+bool completeAnnulusVector(int N, const int* loop, const SingleBoundaryInfo* info, int* A);
+// The product of boundary coefficients of Ishibashi label k (position in ishimap) that annulus
+// vector A implies, from the factors of loadBasisFactors.
+void basisProduct(const double* F, int nishi, int ntags, const int* tagmap, const int* A, int k,
+                  double* re, double* im);
 // The range of Loop[index] from the outer levels, so that every coefficient product keeps its
 // real part in [lowmin, 1] and its imaginary part in [ilowmin, ilowmax]. With Loop null it
 // initialises: index is lowmin (0 diagonal, -1 off-diagonal), Data the record SBI.
@@ -42,6 +49,22 @@ struct LoopPacing {
     void reset() { *this = LoopPacing{}; }
     // Counts one point; false when the user declined to continue.
     bool step(const char* routine, const char* label, int N, const int* loop);
+};
+
+// What an enumeration callback keeps between its points: its pacing and the basis factors.
+struct FactorEnumeration {
+    LoopPacing pacing;
+    double* F = nullptr;
+    int* ishimap = nullptr;
+    int* tagmap = nullptr;
+    int nishi = 0;
+    int ntags = 0;
+    // Resets the pacing and computes the factors of the record's basis.
+    void start(int N, const SingleBoundaryInfo* info) {
+        pacing.reset();
+        loadBasisFactors(N, info->tagged, info->ImageVectors, &F, &ishimap, &tagmap, &nishi, &ntags,
+                         0);
+    }
 };
 
 // ---- Boundary candidates ----
@@ -67,6 +90,8 @@ int analyseCandidateBoundary(int N, SingleBoundaryInfo* info, const int* A, void
 int testCandidateMoebius(int N, int* sign, void* info);
 // The new candidate's number, or -1 when it or its conjugate is stored already.
 int addBoundaryCandidate(int N, const double* vector);
+// Appends without look-up; the new candidate's number.
+int appendBoundaryCandidate(int N, const double* vector);
 int checkConjugatePresence(int N, const double* vector);
 // Each component made positive, except those whose sign the crosscaps fix.
 void copyToUnsigned(int N, double* target, const double* source);
@@ -186,3 +211,64 @@ int tryBoundary(char* limits);
 // set when a number cannot be read.
 char* getNextLimits(char* text, int* minimum, int* maximum, bool* failed);
 void assembleBoundarySet(int distinct);
+
+// ---- NIM-representation search ----
+// Records and matrices are those of crossbound_internal (CrossBoundInternal.h).
+
+namespace crossbound_internal {
+struct NIMrepBoundary;
+}
+
+// "search NIMrep": every NIM-representation of the current invariant with L boundaries, its
+// boundary conjugations, and the final table; maxloop caps every scanned annulus entry.
+void attemptNIMrep(int MAXLOOP);
+
+std::unique_ptr<crossbound_internal::NIMrepBoundary> newNIMrepInfo(int type);
+// Releases the records of every candidate.
+void freeNIMrepInfo();
+// The new candidate's number, or -1 when an equal candidate is stored.
+int addNIMrepCandidate(int Size, const double* SolR);
+// The evaluation callback of both enumeration passes; data is SBI. A null loop initialises.
+int testCandidateNIMrepVector(int Size, int* inloop, void* data);
+// The loop maxima of the off-diagonal pass; valid until the next call.
+int* getOffdiagonalAbsMax();
+int getLinkMaximum(int Size, int A, int B);
+int findConjugateBoundaryCandidate(int m, int Size);
+void PrintBoundaryLinkInfo();
+
+// N_ij^k at (i N + j) N + k for the current theory; rebuilt when the theory changes.
+const int* NIMrepFusionTable(int N);
+// The number of leading diagonal candidates.
+int findLastDiagonalBoundary(int Size);
+// One link-consistency pass; 1 when anything changed.
+int reduceNIMrepInfo();
+// For every diagonal candidate the fillings of its matrix row that meet the fusion rules.
+void reduceBoundariesUsingFusionRepresentation(int Size);
+// F[i][j] = sum_k N_ij^k A_a[k], row-major N x N; valid until the next call.
+int* getFusionMatrix(int Size, int a);
+int getNewLoopMinimum(int MAX, int factor);
+int getNewLoopMaximum(int MIN, int factor);
+// The single-row candidates (rows of 2L: entries, then column types) of every solution.
+void findGoodCombinations2(int Size);
+void addTrivialBoundarySolution(int i);
+int singleRowCandidateCount();
+const int* singleRowCandidate(int r);
+
+// Every matrix built from the single-row candidates, each analysed.
+void buildNIMrep();
+int checkNewNIMrepRow(int** matrix, int row, const int* diags, int Nb);
+int checkNIMrep(int** matrix, int Nb);
+
+void analyseNIMrep(int** matrix, int Nb);
+void printNIMrepForMatrix(int** matrix, int Nb);
+// Every boundary conjugation of the matrix into the collection (rows of Nb).
+void findBoundaryConjugations(int** matrix, int Nb, VectorSpace* conjugations);
+VectorSpace* generateNIMrepSymmetries(int** matrix, int Nb);
+int checkNIMrepPermutation(int** matrix, const int* perm, int Nb);
+// Keeps the first of every class of conjugations related by a symmetry; the counts of the
+// stabilising symmetries of the kept ones, then their lists (room for every symmetry each).
+int* removeEquivalentBoundaryConjugations(int Nb, VectorSpace* conjugations, VectorSpace* Perms);
+void analyse_S_NIMrep(int** matrix, int Nb, VectorSpace* conjugations, VectorSpace* Perms,
+                      int* work);
+// The annulus vectors of the current simple-current boundaries, each pair a, b.
+void storeNIMrep();

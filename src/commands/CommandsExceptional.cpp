@@ -123,6 +123,11 @@ int COM_attempt_bound(void** commands, int parnum) {
     return -parnum;
 }
 
+int COM_attempt_NIMrep(void** commands, int parnum) {
+    attemptNIMrep(parnum > 0 ? intArgument(commands, 0) : 2);
+    return -parnum;
+}
+
 int COM_assemble(void**, int parnum) {
     assembleBoundarySet(0);
     return -parnum;
@@ -162,6 +167,8 @@ const CommandDefinition searchCommands[] = {
      "Attempt to determine boundary coefficients given a bulk invariant.\n\"Maxloop\" is the "
      "maximal loop size.\n\"Methods\" chooses between full loop search (value 0)\nand the "
      "shortcut (value 1)."},
+    {"search NIMrep", "(pos_int Maxloop)", COM_attempt_NIMrep,
+     "Attempt to determine NIMrep given a bulk invariant.\n\"Maxloop\" is the maximal loop size."},
     {"try boundary", "[limits]", COM_try_bound,
      "Try a boundary \"a\", specified by a set of annuli $A^i_{aa}$\nInput of the form 1,2,0:2,3 "
      "means $A^0=1$, $A^1=2$,\n$A^2$ ranges from 0 to 2 (inclusive), $A^3=3$."},
