@@ -225,14 +225,14 @@ enum class LoopOutcome { Done, Resume, Failed };
 
 // The loops over the undetermined variables; *count receives the solutions.
 LoopOutcome runLoops(MoebiusProblem& p, VectorSpace* Perms, IntegerList* Symms, int* Envelop,
-                     int* count) {
+                     bool reference, int* count) {
     const int N = p.N, V = p.V, m = p.modulus;
     std::vector<char> determined(at(V), 0);
     for (int r = 0; r < rowCount(MoebiusEquations); r++)
         determined[at(pivotOf(r))] = 1;
     if (searchInfoLevel() > 0)
         Print("Variables:%d; Equations: %d\n", V, rowCount(MoebiusEquations));
-    if (CrosscapStatus == 1 && searchInfoLevel() > 0)
+    if (reference && searchInfoLevel() > 0)
         checkRowsAgainstReference(p);
     std::vector<int> free;
     for (int v = 0; v < V; v++)
@@ -504,7 +504,9 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
         return 0;
     }
     Print("\n######### Moebius search using polynomial equations (integer version) \n");
-    if (CrosscapStatus == 1)
+    // Known strips exist only where a loaded set has its crosscaps.
+    const bool reference = CrosscapStatus == 1 && bi && bi->EDT && bi->EDT->BoundariesLoaded == 1;
+    if (reference)
         checkMoebiusEqn(nullptr, nullptr);
     MoebiusProblem p;
     p.N = getTotalPrimaries();
@@ -532,7 +534,7 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
         if (collect && !collectEquations(p))
             return 0;
         collect = true;
-        const LoopOutcome outcome = runLoops(p, Perms, Symms, Envelop, &count);
+        const LoopOutcome outcome = runLoops(p, Perms, Symms, Envelop, reference, &count);
         if (outcome == LoopOutcome::Failed)
             return 0;
         if (outcome == LoopOutcome::Done)

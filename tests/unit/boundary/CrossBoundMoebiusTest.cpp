@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,71 @@ TEST_F(Moebius, CrosscapSearchTriesOnlyStripsWithAPositiveFirstEntry) {
     for (const std::string& c : candidates)
         EXPECT_NE(c[c.find_first_not_of("0,")], '-') << c;
     EXPECT_NE(out.find("Crosscap coefficients determined"), std::string::npos);
+}
+
+// With the Ishibashi label on field 9 (Dynkin 6) moved to field 10 (Dynkin 5), the strips of
+// the true solution no longer vanish off the Ishibashi primaries. After the early stop the
+// failure resumes the collection at the primary where it stopped; once nothing is left out, the
+// same failure ends the solve instead of resuming without end.
+TEST_F(Moebius, AFailingSolutionResumesWhereItStoppedAndThenEnds) {
+    IshibashiLabel& moved = IshibashiLabels[5];
+    ASSERT_EQ(moved.label, fieldOf({6}));
+    moved.label = fieldOf({5});
+    std::string out, err;
+    int found = -1;
+    {
+        int* envelope = getLimitsEnvelop(matrix, L, &conjugations.space, rows);
+        setMoebiusNIMrepData(rows, &results.space);
+        auto text = invtest::outputOf([&] {
+            found = SolveForMoebius(matrix, exchange.data(), nullptr, nullptr, envelope, 11, 0);
+        });
+        out = text.first;
+        err = text.second;
+    }
+    moved.label = fieldOf({6});
+    EXPECT_EQ(found, 0);
+    // Each stop lies below the one before: every resume starts where its collection stopped.
+    std::vector<int> stops;
+    const std::string stopped = "Equation collection stopped; Primary range used: ";
+    for (std::size_t at = out.find(stopped); at != std::string::npos;
+         at = out.find(stopped, at + 1))
+        stops.push_back(std::atoi(out.c_str() + at + stopped.size()));
+    ASSERT_FALSE(stops.empty()) << out;
+    EXPECT_EQ(stops.front(), 5);
+    for (std::size_t k = 1; k < stops.size(); k++)
+        EXPECT_LT(stops[k], stops[k - 1]);
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos;
+             at = text.find(what, at + 1))
+            n++;
+        return n;
+    };
+    const int resumes = static_cast<int>(stops.size());
+    EXPECT_EQ(count(err, "Including previously skipped Moebius equations"), resumes) << err;
+    EXPECT_EQ(count(err, "lead to inconsistent crosscap coefficients"), resumes + 1) << err;
+    EXPECT_EQ(count(err, "Moebius solution inconsistent"), 1) << err;
+    EXPECT_EQ(rowCount(&results.space), 0);
+}
+
+// A candidate that a check rejects is reported as a warning: a background search goes on.
+void rejectCandidatesInBackground(int N, int spin) {
+    setBackground(1);
+    ERROR_FILE = stderr;
+    std::vector<int> strips(static_cast<std::size_t>(N * L), 0), klein(N, 0);
+    strips[static_cast<std::size_t>(spin)] = 1;
+    klein[0] = 1; // S(m, 0) > 0: positive everywhere, so also off the Ishibashi primaries
+    const int moebius = checkMoebiusIshibashiMap(strips.data());
+    const int kleinBottle = checkKleinIshibashiMap(klein.data());
+    std::fprintf(stderr, "checks gave %d and %d\n", moebius, kleinBottle);
+    std::exit(0);
+}
+
+TEST_F(Moebius, RejectedCandidatesDoNotEndABackgroundRun) {
+    EXPECT_EXIT(rejectCandidatesInBackground(N, fieldOf({1})), testing::ExitedWithCode(0),
+                "Candidate moebius coefficients lead to inconsistent crosscap coefficients"
+                "(.|\\n)*Candidate Klein bottle coefficients lead to inconsistent crosscap "
+                "coefficients(.|\\n)*checks gave 0 and 0");
 }
 
 } // namespace
