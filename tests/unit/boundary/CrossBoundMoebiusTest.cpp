@@ -178,6 +178,36 @@ TEST_F(Moebius, NIMrepGivesOneUnorientedCompletionPerConjugation) {
     EXPECT_EQ(rowOf(&results.space, 2)[1], 1);
 }
 
+// Of the strips that a symmetry of the NIM-representation maps into each other only the
+// lexicographically largest is kept; the symmetry's image puts block pi(b) at block b.
+TEST(MoebiusSymmetries, OnlyTheLargestImageIsKept) {
+    OwnedVectorSpace perms{"Moebius test symmetries", 10};
+    initVectorCollection(&perms.space, 3, 10);
+    int id[] = {0, 1, 2}, swap[] = {2, 1, 0};
+    addVectorToCollection(&perms.space, id);
+    addVectorToCollection(&perms.space, swap);
+    IntegerList symms;
+    initList(&symms, 2);
+    addToList(&symms, 0);
+    addToList(&symms, 1);
+    int work[6];
+    struct Case {
+        std::vector<int> strips;
+        int kept;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 5, 5, 1, 0}, 0}, {{1, 0, 5, 5, 0, 1}, 1}, {{1, 1, 2, 0, 1, 1}, 1}};
+    for (Case c : cases)
+        EXPECT_EQ(checkMoebiusPermutations(2, 3, c.strips.data(), work, &perms.space, &symms),
+                  c.kept)
+            << c.strips[0] << c.strips[1];
+    // The identity, at position 0 of the list, is never tried.
+    initList(&symms, 1);
+    addToList(&symms, 1);
+    std::vector<int> smaller = {0, 1, 5, 5, 1, 0};
+    EXPECT_EQ(checkMoebiusPermutations(2, 3, smaller.data(), work, &perms.space, &symms), 1);
+}
+
 TEST_F(Moebius, SolutionsAreFoundOnceWithoutTheEarlyStop) {
     parameter("Moebius security_level") = 2;
     std::string out;
