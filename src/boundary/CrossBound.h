@@ -473,3 +473,6 @@ int ComputeExceptionalCrosscap(SingleBoundaryInfo* sbi, const int* klein, int ou
 int checkKleinIshibashiMap(const int* Solution);
 // A loaded boundary set whose Klein bottle is no longer the exceptional one is dropped.
 void ExamineBulkData(ExceptBoundData* EDT);
+// The crosscap coefficients that the Moebius strip of one boundary of the loaded complete set
+// admits, each printed; "search crosscap".
+void FindCrosscapCoefsFromMoebius();

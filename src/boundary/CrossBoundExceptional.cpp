@@ -66,22 +66,6 @@ void traceValue(int Np, const int* klein, const int* Y, int a, double* re, doubl
     *im = ti;
 }
 
-// K_i K_j N_ij^k K_k >= 0 for i <= j <= k with all three non-zero.
-bool kleinConstraintHolds(int N, const int* K) {
-    for (int i = 0; i < N; i++) {
-        if (K[i] == 0)
-            continue;
-        for (int j = i; j < N; j++) {
-            if (K[j] == 0)
-                continue;
-            for (int k = j; k < N; k++)
-                if (K[k] != 0 && K[i] * K[j] * K[k] * fusion(i, j, k, 0) < 0)
-                    return false;
-        }
-    }
-    return true;
-}
-
 // The Klein bottle exists, at least at its standard value, for the theory's N primaries.
 int* exceptionalKlein() {
     const int N = getTotalPrimaries();
@@ -95,6 +79,21 @@ int* exceptionalKlein() {
 }
 
 } // namespace
+
+bool crossbound_internal::kleinConstraintHolds(int N, const int* K) {
+    for (int i = 0; i < N; i++) {
+        if (K[i] == 0)
+            continue;
+        for (int j = i; j < N; j++) {
+            if (K[j] == 0)
+                continue;
+            for (int k = j; k < N; k++)
+                if (K[k] != 0 && K[i] * K[j] * K[k] * fusion(i, j, k, 0) < 0)
+                    return false;
+        }
+    }
+    return true;
+}
 
 // ============================================================ Set-up
 
@@ -274,7 +273,8 @@ int checkKleinIshibashiMap(const int* Solution) {
                 return -1;
             }
         } else if (!CZeroCheck(re, im)) {
-            Alert("checkKleinIshibashiMap", 0, 212404,
+            // A rejected candidate: the solver goes on with the next one.
+            Alert("checkKleinIshibashiMap", 0, 212204,
                   "Candidate Klein bottle coefficients lead to inconsistent crosscap "
                   "coefficients");
             return 0;

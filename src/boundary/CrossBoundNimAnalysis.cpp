@@ -274,6 +274,14 @@ void analyse_S_NIMrep(int** matrix, int Nb, VectorSpace* conjugations, VectorSpa
     const int G = rowCount(Perms);
     const char* dashes = "-----------------------------------------------------------------\n";
     char text[64];
+    // The solver reads the entries the matrix numbers and appends its solutions to UNIMreps.
+    const std::span<const int> rows(Annuli.data(), Annuli.size());
+    setMoebiusNIMrepData(rows, &UNIMreps.space);
+    int* envelope = getLimitsEnvelop(matrix, L, conjugations, rows);
+    int largest = 0;
+    for (int k = 0; k < L * N; k++)
+        largest = std::max(largest, envelope[k]);
+    const int modulus = moebiusModulus(largest);
     for (int s = 0; s < K; s++) {
         Print("%s", dashes);
         std::snprintf(text, sizeof text, "Boundary conjugation Nr. %d", s);
@@ -299,10 +307,10 @@ void analyse_S_NIMrep(int** matrix, int Nb, VectorSpace* conjugations, VectorSpa
                 PrintVec(L, rowOf(Perms, S_NIMrepSymmetries.list[u]), text);
             }
         }
-        // The envelope of the annulus entries and the modulus are the solver's own.
         U_NIMrepCount += SolveForMoebius(matrix, rowOf(conjugations, s), Perms, &S_NIMrepSymmetries,
-                                         nullptr, 0, s);
+                                         envelope, modulus, s);
     }
+    setMoebiusNIMrepData({}, nullptr);
 }
 
 void analyseNIMrep(int** matrix, int Nb) {

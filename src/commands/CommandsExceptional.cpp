@@ -10,8 +10,10 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "boundary/CrossBound.h"
+#include "boundary/CrossBoundInternal.h"
 #include "boundary/CrossBoundSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ namespace {
 
 // The entries of "select klein", regrown to the number of fields plus 10.
 std::vector<int> Klein;
+// The boundary conjugates of "search Moebius".
+std::vector<int> BC;
 
 bool refusedForSimpleCurrents() {
     if (!(*getCurrentBulk())->simpleCurrentInvariant)
@@ -106,6 +110,28 @@ int COM_search_Klein_all(void**, int parnum) {
     return -parnum;
 }
 
+int COM_search_moebius(void**, int parnum) {
+    // The labels of the loaded set: a complete set has as many boundaries as Ishibashi labels,
+    // not as primaries.
+    const BulkInvariant* bi = *getCurrentBulk();
+    const bool loaded = bi && bi->EDT && bi->EDT->BoundariesLoaded == 1;
+    const int B = loaded ? TotalBoundaries() : 0;
+    BC.assign(static_cast<std::size_t>(B) + 10, -1);
+    int largest = 0;
+    for (int a = 0; a < B; a++) {
+        BC[static_cast<std::size_t>(a)] = BoundaryConjugate(a);
+        for (int i = 0; i < getTotalPrimaries(); i++)
+            largest = std::max(largest, getAnnulus(i, a, a));
+    }
+    SolveForMoebius(nullptr, BC.data(), nullptr, nullptr, nullptr, moebiusModulus(largest), 0);
+    return -parnum;
+}
+
+int COM_search_crosscap(void**, int parnum) {
+    FindCrosscapCoefsFromMoebius();
+    return -parnum;
+}
+
 int COM_try_bound(void** commands, int parnum) {
     std::string limits = textArgument(commands, 0);
     const int added = tryBoundary(limits.data());
@@ -160,6 +186,10 @@ const CommandDefinition kleinCommands[] = {
     {"search Klein_bottle all", "", COM_search_Klein_all,
      "Search for Klein bottle signs consistent with Ishibashi states\nand satisfying the trace "
      "formula and the Klein bottle constraint."},
+    {"search crosscap", "", COM_search_crosscap,
+     "Attempt to find crosscap coefficients given a complete\nset of boundaries."},
+    {"search Moebius", "", COM_search_moebius,
+     "Attempt to find a Moebius and Klein bottle given a complete\nset of boundaries."},
 };
 
 const CommandDefinition searchCommands[] = {

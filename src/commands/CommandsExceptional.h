@@ -14,6 +14,8 @@ int COM_search_Klein(void** commands, int parnum);
 int COM_search_Klein_kbc(void** commands, int parnum);
 int COM_search_Klein_trace(void** commands, int parnum);
 int COM_search_Klein_all(void** commands, int parnum);
+int COM_search_moebius(void** commands, int parnum);
+int COM_search_crosscap(void** commands, int parnum);
 int COM_try_bound(void** commands, int parnum);
 int COM_attempt_bound(void** commands, int parnum);
 int COM_attempt_NIMrep(void** commands, int parnum);

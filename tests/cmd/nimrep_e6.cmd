@@ -3,6 +3,8 @@
 # 1 nodes round node 2, and A^1 (Dynkin 10) the exchange of the two long arms; its conjugations
 # are the identity and that exchange, inequivalent. Maxloop 2 cuts the free column of field 7
 # (absolute maximum 3), so the verdict stays open.
+# Each conjugation has one Moebius solution: the identity with the Klein bottle
+# (1,1,0,0,0,0,-1,-1,1,1,0), the exchange with the standard one (1,1,0,0,0,0,1,1,1,1,0).
 algebra a 1 10
 select exceptional_invariant
 set Boundary_search info_level 1

@@ -16,11 +16,19 @@ namespace {
 
 class Orientifolds : public BoundaryTest {
 protected:
+    // Tests of other fixtures leave the list of the theory they built.
+    void SetUp() override {
+        BoundaryTest::SetUp();
+        emptyList();
+    }
     void TearDown() override {
+        emptyList();
+        BoundaryTest::TearDown();
+    }
+    static void emptyList() {
         cbi::N_Ori = 0;
         for (int i = 0; cbi::Orientifolds.reserved() && i < cbi::Orientifolds.X_oldsize; i++)
             cbi::Orientifolds[i] = nullptr;
-        BoundaryTest::TearDown();
     }
     // su(2) level 4 with its D-type invariant current.
     void dType() {
