@@ -11,6 +11,7 @@
 #include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_SearchSM.h"
+#include "search/ZNX_SolutionAnalysis.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/SearchPreselection.h"
@@ -21,7 +22,6 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 
 namespace quartet {
 
@@ -48,13 +48,6 @@ std::size_t at(int i) {
 
 int families() {
     return value(parameters().Nfamily, 3);
-}
-
-const int* conjugates(int o) {
-    OrientifoldInfo* OI = state().SD->OI[o];
-    if (OI->ConjugatesAvailable != OI->OrientifoldNr)
-        loadOrientifoldConjugates(OI, 0);
-    return OI->Conjugates.X;
 }
 
 double tension(int o) {
@@ -114,7 +107,7 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         if (x.chir != (p == -1 ? -N : N))
             continue;
         const int f = J == 0 ? x.x : FastBoundaryCurrentFusion(J, x.x);
-        cand.push_back(p == -1 ? f : conjugates(p)[f]);
+        cand.push_back(p == -1 ? f : orientifoldConjugates(p)[f]);
     }
     const int pre = getOrientifoldPreselection();
     const int preA = getBoundary_a_Preselection(), preC = getBoundary_c_Preselection(),
@@ -122,7 +115,7 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
     for (int o = 0; o < S.SD->Ori_eff; o++) {
         if (pre != -1 && o != pre)
             continue;
-        const int* conj = conjugates(o);
+        const int* conj = orientifoldConjugates(o);
         if (conj[m] == m || I(m, conj[m]) != 0 || MaximalCPGroup(m, o) < 1)
             continue;
         for (int c : cand) {
@@ -235,7 +228,7 @@ void analyseNode(const IntersectionPair* p) {
     const IntegerList* labels = getTwoFormLabels();
     const int L = labels ? labels->cnt : 0;
     const double B = budget(p);
-    const int* conj = conjugates(p->ori);
+    const int* conj = orientifoldConjugates(p->ori);
     for (int k = 0; k < p->size; k++) {
         const double rk = R(p->a[at(k)]);
         if (B - 3 * rk < 0)
@@ -282,13 +275,20 @@ void groupTypeTest(int o, int c) {
 
 // Base type by the stack c: not its own image, orthogonal or symplectic.
 int baseOf(int o, int c, int first) {
-    if (conjugates(o)[c] != c)
+    if (orientifoldConjugates(o)[c] != c)
         return first;
     const int m = moebius(o, c);
     return m > 0 ? first + 2 : m < 0 ? first + 4 : first;
 }
 
 } // namespace
+
+const int* orientifoldConjugates(int o) {
+    OrientifoldInfo* OI = state().SD->OI[o];
+    if (OI->ConjugatesAvailable != OI->OrientifoldNr)
+        loadOrientifoldConjugates(OI, 0);
+    return OI->Conjugates.X;
+}
 
 CandidateInfo& currentCandidate() {
     return CI;
@@ -325,7 +325,7 @@ void AddPairToList(int c, int i, int a) {
     node->size = 1;
     node->a.reserve(PairRoom);
     node->a.push_back(a);
-    if (conjugates(i)[c] == c) {
+    if (orientifoldConjugates(i)[c] == c) {
         const int m = moebius(i, c);
         node->GroupType = m > 0 ? 1 : m < 0 ? -1 : 0;
     }
@@ -349,7 +349,7 @@ void countIntersectionPairs(const IntersectionPair* p, int* cbranes, int* triple
 
 int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
     const IntegerList* labels = getTwoFormLabels();
-    const int cc = conjugates(p->ori)[p->c];
+    const int cc = orientifoldConjugates(p->ori)[p->c];
     setStoredOrientifold(p->ori);
     for (int k = 0; labels && k < labels->cnt; k++) {
         double r1 = 0, i1 = 0, r2 = 0, i2 = 0;
@@ -364,7 +364,7 @@ int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
 void storeTwoFormCouplings(const IntersectionPair* p) {
     const IntegerList* labels = getTwoFormLabels();
     const int L = labels ? labels->cnt : 0;
-    const int* conj = conjugates(p->ori);
+    const int* conj = orientifoldConjugates(p->ori);
     setStoredOrientifold(p->ori);
     TwoFormCouplings.assign(at(p->size * L), 0.0);
     TwoFormCouplings2.assign(at(p->size * L), 0.0);
@@ -378,13 +378,11 @@ void storeTwoFormCouplings(const IntersectionPair* p) {
         const int t = labels->list[k];
         int n = 0, d = 1;
         getIshibashiMetric(t, &n, &d);
-        // Half the metric phase.
-        const std::complex<double> phase = std::polar(1.0, std::numbers::pi * n / d);
         const std::complex<double> dc = difference(t, p->c);
         for (int j = 0; j < p->size; j++) {
             const std::complex<double> da = difference(t, p->a[at(j)]);
-            TwoFormCouplings[at(j * L + k)] = (phase * (da - dc)).imag();
-            TwoFormCouplings2[at(j * L + k)] = (phase * da).imag();
+            TwoFormCouplings[at(j * L + k)] = twoFormCoupling(n, d, da - dc);
+            TwoFormCouplings2[at(j * L + k)] = twoFormCoupling(n, d, da);
         }
     }
 }
@@ -417,7 +415,7 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     CI.MB = MB;
     CI.ML = ML;
     const int N = families();
-    const int* conj = conjugates(o);
+    const int* conj = orientifoldConjugates(o);
     const bool odd = S.PrefType % 2 == 1;
     for (int b = 0; b < Bnd; b++) {
         int& flag = WeakFlags[at(b)];
@@ -577,7 +575,7 @@ void setQuartetInfo(const int* v) {
     CI.MBL = v[6] / CouplingScale;
     CI.MB = v[7] / CouplingScale;
     CI.ML = v[8] / CouplingScale;
-    const int* conj = conjugates(v[4]);
+    const int* conj = orientifoldConjugates(v[4]);
     CI.boundaries = {v[0], conj[v[0]], v[1], conj[v[1]], v[2], conj[v[2]], v[3], conj[v[3]]};
     for (int i = 0; i < 5; i++)
         CI.tensions[at(i)] = v[9 + i];

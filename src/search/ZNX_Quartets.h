@@ -39,6 +39,8 @@ struct CandidateInfo {
     double ML = 0.0;
 };
 
+// The images of the boundary labels under orientifold o of the search context.
+const int* orientifoldConjugates(int o);
 CandidateInfo& currentCandidate();
 // Rows of ProfileRowSize ints, counted; emptied for each type.
 VectorSpace* getProfiles();

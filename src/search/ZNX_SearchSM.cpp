@@ -9,7 +9,9 @@
 #include "modular/Invariants.h"
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_SearchStat.h"
+#include "search/ZNX_SolutionAnalysis.h"
 #include "string/Intersections.h"
+#include "string/OpenSpectrum.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
@@ -59,6 +61,11 @@ namespace {
 
 int* intPointer(const char* name) {
     return static_cast<int*>(getIntParPointer(name));
+}
+
+// The open-sector report's statistics: the profile of the quartet in hand.
+void quartetStatistics(VectorSpace* Reps, ChanPatonData* CPD) {
+    solutionProfile(Reps, CPD);
 }
 
 bool newSearch() {
@@ -166,6 +173,7 @@ void initializeZNX_SearchSM() {
     Params.OrientifoldInfo = intPointer("Orientifold info_level");
     Params.CurrentBulk = getCurrentBulk();
     State.TypeList = StdTypeList;
+    setSpectrumStatistics(quartetStatistics);
 }
 
 int SearchSM(int* SelType) {

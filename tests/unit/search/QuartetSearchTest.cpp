@@ -1,6 +1,6 @@
 // The quartet search's type list and its statistics file on a fixture context: four orientifolds
 // with the sequence numbers 3, 0, 2 and 5, and the current invariant "Invariant_12".
-#include "QuartetFixture.h"
+#include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
 #include "base/Parameters.h"
@@ -29,7 +29,6 @@ namespace {
 using Counters = std::array<int, 8>;
 
 using quartettest::fileText;
-using quartettest::registerSwitch;
 
 std::string outputFile(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -38,7 +37,8 @@ std::string outputFile(const char* suffix) {
 class QuartetStatistics : public testing::Test {
 protected:
     void SetUp() override {
-        quartettest::bindSearchParameters();
+        quartettest::registerQuartetParameters();
+        initializeZNX_SearchSM();
         setIntPar("SM_search pati-salam", 0);
         current = getCurrentBulk();
         saved = *current;
@@ -240,7 +240,7 @@ TEST_F(QuartetStatistics, NewSearchMovesOldFilesAside) {
 
 // Read bosonically the search is refused before it touches a file, its pre-selections freed.
 TEST_F(QuartetStatistics, RefusedWhileNotFermionic) {
-    registerSwitch("Super", "0");
+    quartettest::registerSwitch("Super", "0");
     setIntPar("Super", 0);
     setIntPar("SM_search new_search", 1);
     setOrientifoldPreselection(0);

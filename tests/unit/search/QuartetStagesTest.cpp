@@ -1,7 +1,7 @@
 // The hidden-sector stages on fixture quartets: the solver's steps are replaced by a script per
 // quartet, so that the grouping, the comparisons, the closings with their statuses and counters,
 // and the ".tpi" records can be checked against outcomes worked out by hand.
-#include "QuartetFixture.h"
+#include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
 #include "base/Parameters.h"
@@ -61,7 +61,6 @@ QuartetSolverSteps fakeSteps() {
 }
 
 using quartettest::fileText;
-using quartettest::registerSwitch;
 
 class QuartetStages : public testing::Test {
 protected:
