@@ -142,18 +142,13 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     writeLabelMap(f, CPD);
     // The open spectrum goes through Print: the solution file is the output file meanwhile, and
     // the user's output file and terminal state come back after it.
-    std::fflush(f);
-    FILE* user = swapOutputFile(f);
-    const int terminal = OutputStatus();
-    TerminalOutputOff();
-    SusyType ST;
-    getSpaceTimeSymmetry(H, &ST, 'O');
-    PrintOpenSpectrum(ordered, &ST, CPD, 1);
-    Print("\n");
-    flushOutput();
-    swapOutputFile(user);
-    if (terminal)
-        TerminalOutputOn();
+    {
+        PrintRedirect toFile(f);
+        SusyType ST;
+        getSpaceTimeSymmetry(H, &ST, 'O');
+        PrintOpenSpectrum(ordered, &ST, CPD, 1);
+        Print("\n");
+    }
     for (int k = CPD->Nfix; k < CPD->Nactive; k++)
         if (CPD->equivalences[at(k)] < k)
             std::fprintf(f, "Factor %d is equivalent to factor %d\n", k, CPD->equivalences[at(k)]);
@@ -299,6 +294,20 @@ bool readIfPresent(const char* suffix, int type) {
 }
 
 } // namespace
+
+PrintRedirect::PrintRedirect(FILE* f) : user_(nullptr), terminal_(OutputStatus()) {
+    flushOutput();
+    std::fflush(f);
+    user_ = swapOutputFile(f);
+    TerminalOutputOff();
+}
+
+PrintRedirect::~PrintRedirect() {
+    flushOutput();
+    swapOutputFile(user_);
+    if (terminal_)
+        TerminalOutputOn();
+}
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
     bufferTadpoleProgressInfo("#### Solution found");

@@ -27,6 +27,20 @@ void writeMsol(FILE* ofp, const int* sumvec, VectorSpace* Representations, ChanP
 // The integers of a model-solution line written as one line: the bar code and the solution
 // number (the third and second from last) are followed by two blanks.
 std::string msolLine(const std::vector<int>& v);
+// While it lives, Print writes to f with terminal output off; afterwards the user's output file
+// (one opened by "file") and the terminal state are back, and f stays open.
+class PrintRedirect {
+public:
+    explicit PrintRedirect(FILE* f);
+    ~PrintRedirect();
+    PrintRedirect(const PrintRedirect&) = delete;
+    PrintRedirect& operator=(const PrintRedirect&) = delete;
+
+private:
+    FILE* user_;
+    int terminal_;
+};
+
 // The version as the line's last integer: times 10,000 in extended precision, truncated.
 int versionInteger(double version);
 

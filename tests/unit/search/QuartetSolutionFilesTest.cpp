@@ -3,6 +3,7 @@
 #include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
+#include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -246,6 +247,35 @@ TEST_F(QuartetSolutionFiles, DamagedFilesKeepTheLinesRead) {
                     said.find("Unreadable line") != std::string::npos)
             << said;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The open spectrum of a solution goes to ".hsol" through Print; a file the user opened with
+// "file" keeps receiving text after it, and the terminal gets what it got before.
+TEST(QuartetPrintRedirect, UserFileReceivesTextAfterTheBlock) {
+    testsupport::TempDir dir;
+    const std::string userName = dir.path() + "/user.txt", solName = dir.path() + "/sol.txt";
+    setOutputFile(Fopen(userName.c_str(), "w"));
+    FILE* sol = Fopen(solName.c_str(), "w");
+    std::string terminal;
+    {
+        testsupport::Captured cap;
+        Print("before\n");
+        {
+            quartet::PrintRedirect toFile(sol);
+            Print("inside\n");
+        }
+        Print("after\n");
+        terminal = cap.out();
+    }
+    Fclose(sol);
+    setOutputFile(nullptr);
+    EXPECT_EQ(quartettest::fileText(userName), "before\nafter\n");
+    EXPECT_EQ(quartettest::fileText(solName), "inside\n");
+    EXPECT_EQ(terminal, "before\nafter\n");
 }
 
 } // namespace
