@@ -365,3 +365,30 @@ TEST(QuartetRHS, IdentityEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// A resumed search re-stages every quartet from its profile at the start of each stage: a
+// profile solved at stage 0 makes its quartets solved (4), an unsolved one puts them, aborted
+// or done before, back into the stage.
+TEST_F(QuartetStages, ResumedSearchRestagesFromTheProfile) {
+    const int solved = profile(1), open = profile(2);
+    rowOf(getProfiles(), solved)[ProfileStageField] = 0;
+    quartetRow(0, 0, solved, 0.5, 7, StatusDone);
+    quartetRow(8, 0, open, 0.5, 8, StatusAborted);
+    quartetRow(10, 1, open, 0.25, 9, StatusDone);
+    for (int q = 0; q < 3; q++)
+        Scripts[q].improve = -1;
+    std::string text;
+    {
+        testsupport::Captured cap;
+        analyseQuartets(1, 1);
+        text = cap.out();
+    }
+    EXPECT_NE(text.find("Number of quartets to be analysed: 2\n"), std::string::npos) << text;
+    EXPECT_EQ(statusOf(0), StatusSolved);
+    EXPECT_EQ(statusOf(1), 2);
+    EXPECT_EQ(statusOf(2), 2);
+}
+
+} // namespace
