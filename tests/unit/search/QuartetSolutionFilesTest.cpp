@@ -174,6 +174,47 @@ TEST_F(QuartetSolutionFiles, ModelSolutionLine) {
               (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// The summary of a type-5 solution with 40 hidden U(2) stacks: the profile holds 31 codes, and
+// the group line counts the other 9.
+TEST_F(QuartetSolutionFiles, ProfileSummaryOfManyHiddenStacks) {
+    std::vector<int> s(100, 0);
+    s[0] = 5;
+    s[1] = 40;
+    for (int k = 39; k < 70; k++)
+        s[static_cast<std::size_t>(k)] = 202;
+    s[76] = 1;
+    s[77] = 2;
+    s[78] = 3;
+    s[79] = 4;
+    s[80] = 1;
+    s[81] = 1;
+    s[82] = -1;
+    s[36] = 2500000;
+    std::FILE* f = std::tmpfile();
+    printSolutionProfile(f, s.data(), 6);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(f);
+    std::string group = "\nGroup: U(3) x U(2) x Sp(2) x U(1) [";
+    for (int k = 0; k < 31; k++)
+        group += " x U(2)";
+    group += " x ... (9 factors) ]\n";
+    EXPECT_EQ(text.rfind("\nSolution nr. 6; (a,b,c,d)=(1,2,3,4)\n"
+                         "Klein bottle current: 1; Crosscap signs:  1 -1" +
+                             group,
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("SU(2) anomalies (Q,L,H)"), std::string::npos);
+    EXPECT_NE(
+        text.find("U(1) boson masses (Y,B-L,B,PQ):    0.0000    2.5000    0.0000    0.0000\n\n"
+                  "Tarvik version: 7.4581 \n"),
+        std::string::npos)
+        << text;
+}
+
 TEST(QuartetVersion, ExtendedPrecisionTruncates) {
     EXPECT_EQ(versionInteger(7.4581), 74580);
     EXPECT_EQ(static_cast<int>(7.4581 * 10000), 74581);
