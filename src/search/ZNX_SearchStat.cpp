@@ -141,6 +141,10 @@ void setStatFileStamp(double version, const char* date, const char* time) {
     ProgramStamp = {version, date ? date : "", time ? time : ""};
 }
 
+double getProgramVersion() {
+    return ProgramStamp.version;
+}
+
 void initStatFile() {
     const std::string host = getCurrentHostName();
     const std::string started = nowText();

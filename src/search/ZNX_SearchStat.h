@@ -4,6 +4,8 @@
 
 // The program's version and build stamp for the header; start-up installs them.
 void setStatFileStamp(double version, const char* date, const char* time);
+// The version installed there; 0 until then.
+double getProgramVersion();
 
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.

@@ -15,6 +15,7 @@ mask() {
            -e 's/^CPU: .*/<cpu>/' \
            -e 's/^(CPU time used) +[0-9.]+ seconds/\1 <time> seconds/' \
            -e 's/^(CPU time:) +[0-9.]+ sec\./\1 <time> sec./' \
+           -e 's/^([A-Z][a-z]+( [a-z]+)*: +)[0-9.]+ (\(total analysed [0-9]+\))$/\1<time> \3/' \
            -e 's/created .*/created <date>/' \
            -e "s#$home#<home>#g" -e "s#$work#<work>#g"
 }

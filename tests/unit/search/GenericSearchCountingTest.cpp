@@ -39,6 +39,7 @@ TEST(GenericCounting, ChargeLists) {
 class SpectrumTable : public testing::Test {
 protected:
     void SetUp() override { initCountedVectorCollection(&table, 19, 100); }
+    void TearDown() override { freeVectorCollection(&table); }
     void add(int s3, int s2, int y, int count) {
         int* w = rowOf(&table, table.Nfill);
         std::fill(w, w + 19, 0);

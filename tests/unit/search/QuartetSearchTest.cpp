@@ -28,12 +28,7 @@ namespace {
 
 using Counters = std::array<int, 8>;
 
-std::string fileText(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quartettest::fileText;
 
 std::string outputFile(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -271,36 +266,6 @@ TEST_F(QuartetStatistics, TypeWithoutQuartetsWritesNoLine) {
 }
 
 } // namespace
-
-// Until the hidden-sector stages exist, every quartet still waiting is closed as aborted, so the
-// type's counters stay consistent (counter 0 = the closed ones) and no error file is written.
-TEST_F(QuartetStatistics, StandInStagesCloseWaitingQuartetsAsAborted) {
-    auto row = [](int ori, int type, int status) {
-        quartet::QuartetRow q{};
-        q[4] = ori;
-        q[5] = type;
-        q[quartet::StatusField] = status;
-        return q;
-    };
-    auto& Q = quartet::state().Quartets;
-    Q = {row(1, 3, 0), row(1, 3, 2), row(1, 3, 5)};
-    count(1, 3, {3, 0, 0, 0, 0, 1, 0, 0});
-    std::string text;
-    {
-        testsupport::Captured cap;
-        quartet::analyseQuartets(0, 0);
-        quartet::analyseQuartets(1, 0);
-        text = cap.out();
-    }
-    EXPECT_EQ(text, "Hidden-sector stages not built yet\n");
-    for (const auto& q : Q)
-        EXPECT_EQ(q[quartet::StatusField], 5);
-    EXPECT_EQ(getStat(1, 3, 5), 3);
-    EXPECT_EQ(getAbortCount(), 2);
-    writeStat(3);
-    EXPECT_EQ(fileText(outputFile(".stat")), "    Type 3:   0:3(3)<0+,0->(0,0,3,0)\n");
-    EXPECT_FALSE(std::filesystem::exists(outputFile(".err")));
-}
 
 // The pair tree: a key met again appends to its list; the in-order walk visits the keys by
 // decreasing c, and by decreasing orientifold for equal c.

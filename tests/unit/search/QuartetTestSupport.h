@@ -1,15 +1,20 @@
 // What the quartet-search tests share: the parameters the search binds at start-up, registered
-// for a test program that has no start-up, and a hand-made context of eight boundaries.
+// for a test program that has no start-up, with the search bound to them; a hand-made context of
+// eight boundaries; a file's text.
 #pragma once
 
 #include "base/Parameters.h"
 #include "search/ZNX_Quartets.h"
+#include "search/ZNX_SearchSM.h"
 
 #include <array>
 #include <complex>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,5 +99,17 @@ private:
     std::map<std::pair<int, int>, int> I;
     std::vector<int> Orbits;
 };
+
+inline void bindSearchParameters() {
+    registerQuartetParameters();
+    initializeZNX_SearchSM();
+}
+
+inline std::string fileText(const std::string& name) {
+    std::ifstream in(name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 } // namespace quartettest

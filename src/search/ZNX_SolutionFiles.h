@@ -1,0 +1,47 @@
+// The solution files of the quartet search: ".hsol", a readable report per accepted solution;
+// ".msol", one line of integers per solution, which a resumed search reads back together with a
+// ".solinfo" file of the same form.
+#pragma once
+
+#include "search/ZNX_SearchInternal.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ChanPatonData;
+struct VectorSpace;
+
+namespace quartet {
+
+// PrintSolutionInfo, the solver's analysis callback during the search (declared with the
+// search's steps), accepts a solution whose global anomalies cancel; a configuration with
+// uncancelled local anomalies ends the program with code 1.
+void initSolutionFile(const char* fn);
+void printBulkInfo(FILE* ofp);
+// 1 when two standard-model branes are equivalent.
+int writeSMInfoToSolutionFile(FILE* ofp, ChanPatonData* CPD);
+void printSolutionProfile(FILE* ofp, const int* vec, int i);
+void writeMsol(FILE* ofp, const int* sumvec, VectorSpace* Representations, ChanPatonData* CPD,
+               int BraneEQ, int BarCode, int nr, const int* repcnt);
+// The integers of a model-solution line written as one line: the bar code and the solution
+// number (the third and second from last) are followed by two blanks.
+std::string msolLine(const std::vector<int>& v);
+// While it lives, Print writes to f with terminal output off; afterwards the user's output file
+// (one opened by "file") and the terminal state are back, and f stays open.
+class PrintRedirect {
+public:
+    explicit PrintRedirect(FILE* f);
+    ~PrintRedirect();
+    PrintRedirect(const PrintRedirect&) = delete;
+    PrintRedirect& operator=(const PrintRedirect&) = delete;
+
+private:
+    FILE* user_;
+    int terminal_;
+};
+
+// The version as the line's last integer: times 10,000 in extended precision, truncated.
+int versionInteger(double version);
+
+} // namespace quartet

@@ -1,0 +1,322 @@
+// The model-solution line and the reading back of earlier results, on fixture configurations and
+// fixture files whose contents are worked out by hand.
+#include "QuartetTestSupport.h"
+#include "TestSupport.h"
+
+#include "base/SystemUtility.h"
+#include "boundary/CrossBound.h"
+#include "modular/Invariants.h"
+#include "modular/ModularFileNames.h"
+#include "numeric/Discrete.h"
+#include "numeric/Sorting.h"
+#include "search/ZNX_Quartets.h"
+#include "search/ZNX_SearchInternal.h"
+#include "search/ZNX_SearchStat.h"
+#include "search/ZNX_SolutionFiles.h"
+#include "search/ZNX_Stages.h"
+#include "string/OpenSpectrum.h"
+#include "string/SearchSetup.h"
+#include "string/Tadpole.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quartet;
+
+class QuartetSolutionFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        quartettest::bindSearchParameters();
+        current = getCurrentBulk();
+        saved = *current;
+        int orders[] = {2, 2};
+        bulk.MD->dg = DG_find(orders, 2);
+        bulk.MD->MIPF_id = 3;
+        bulk.name = "Invariant_3";
+        *current = &bulk;
+        OI.SequenceNumber = 0;
+        OI.ConjugatesAvailable = OI.OrientifoldNr;
+        OI.Conjugates.reserve(20);
+        for (int x = 0; x < 20; x++)
+            OI.Conjugates[x] = x ^ 1;
+        OI.KBC = 1;
+        OI.CrosscapSigns.reserve(2);
+        OI.CrosscapSigns[0] = 1;
+        OI.CrosscapSigns[1] = -1;
+        list[0] = &OI;
+        context.OI = list.data();
+        context.Ori = context.Ori_eff = 1;
+        context.Bnd = 20;
+        state().SD = &context;
+        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
+        setStatFileStamp(7.4581, "d", "t");
+    }
+    void TearDown() override {
+        *current = saved;
+        bulk.MD->dg = nullptr;
+        state().SD = nullptr;
+    }
+
+    // A profile row of type 7 whose entries 2 to 28 are id + i.
+    int profile(int type, int id) {
+        VectorSpace* P = getProfiles();
+        int* row = rowOf(P, P->Nfill);
+        for (int i = 0; i < ProfileRowSize; i++)
+            row[i] = 0;
+        row[0] = type;
+        row[1] = 1;
+        for (int i = 2; i < 29; i++)
+            row[i] = id + i;
+        for (int i = 30; i < 35; i++)
+            row[i] = 1000 * i;
+        row[ProfileStageField] = ProfileStatus;
+        return addToCountedCollection(P, 1);
+    }
+    int stageOf(int p) { return rowOf(getProfiles(), p)[ProfileStageField]; }
+    // The shortest ".msol" line of a profile row: 70 integers, position 30 (non-SM matter) 1.
+    static std::string lineOf(const int* row, int confinement, int version = 74581) {
+        std::vector<int> v(70, 0);
+        v[0] = 70;
+        for (int i = 0; i < 35; i++)
+            v[static_cast<std::size_t>(i + 1)] = row[i];
+        v[30] = 1;
+        v[37] = confinement;
+        v[69] = version;
+        return msolLine(v);
+    }
+    std::string lineOfProfile(int p, int confinement, int version = 74581) {
+        return lineOf(rowOf(getProfiles(), p), confinement, version);
+    }
+    void write(const char* suffix, const std::string& text) {
+        std::ofstream(getCurrentOutputFileName(suffix)) << text;
+    }
+    int registered(int type, std::string* said = nullptr) {
+        testsupport::Captured cap;
+        const int r = registerPreviousSolutions(type);
+        if (said)
+            *said = cap.out() + cap.err();
+        return r;
+    }
+
+    testsupport::TempOutputDir out{"Q"};
+    BulkInvariant bulk;
+    BulkInvariant** current = nullptr;
+    BulkInvariant* saved = nullptr;
+    OrientifoldInfo OI;
+    std::array<OrientifoldInfo*, 1> list{};
+    SearchData context;
+};
+
+// Five unitary stacks (a, b, c, d and a hidden U(2)), seven representation rows, two cyclic
+// factors: N = 69 + 5 + 7·7 + 2 + 2·10 = 145.
+TEST_F(QuartetSolutionFiles, ModelSolutionLine) {
+    ChanPatonData CPD;
+    CPD.OI = &OI;
+    CPD.Nactive = 5;
+    CPD.Nfix = 4;
+    CPD.Active = {0, 2, 4, 6, 8};
+    CPD.Types = {0, 0, 0, 0, 0};
+    CPD.dims = {3, 2, 1, 1, 2};
+    OwnedVectorSpace reps("reps", 10);
+    initRepresentationCollection(&reps.space, 5);
+    for (int r = 0; r < 7; r++) {
+        int* w = rowOf(&reps.space, reps.space.Nfill);
+        for (int k = 0; k < 6; k++)
+            w[k] = 0;
+        w[r % 5] = 1;
+        w[(r + 1) % 5] = r < 5 ? -1 : 4;
+        w[5] = r - 3; // chirality
+        addToCountedCollection(&reps.space, r + 1);
+    }
+    ASSERT_EQ(reps.space.Nfill, 7);
+    std::vector<int> s(100, 0);
+    s[0] = 7;
+    s[1] = 1;
+    s[70] = 2; // confining, but without non-SM matter
+    CandidateInfo& CI = currentCandidate();
+    CI.boundaries = {0, 1, 2, 3, 4, 5, 6, 7};
+    CI.ori = 0;
+    const int repcnt[] = {0, 2, 4, 6, 8, 11};
+    std::FILE* f = std::tmpfile();
+    writeMsol(f, s.data(), &reps.space, &CPD, 1, 123456789, 4, repcnt);
+    std::rewind(f);
+    char buffer[4096] = {};
+    const std::string line = std::fgets(buffer, sizeof buffer, f) ? buffer : "";
+    std::fclose(f);
+    std::istringstream in(line);
+    std::vector<int> v;
+    for (int x; in >> x;)
+        v.push_back(x);
+    ASSERT_EQ(v.size(), 145u) << line;
+    EXPECT_EQ(v[0], 145);
+    EXPECT_EQ(v[144], 74580);
+    EXPECT_EQ(v[30], 0);
+    EXPECT_EQ(v[37], 0);
+    EXPECT_EQ(v[36], 1);
+    EXPECT_EQ(v[48], 1);
+    EXPECT_EQ(v[49], 203);
+    EXPECT_EQ(v[54], 7);
+    // " %d  " for the bar code and the solution number, " %d" before the version.
+    EXPECT_NE(line.find(" 123456789   4   74580\n"), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("145 7 1 ", 0), 0u) << line;
+    // The orientifold twice: its index, then the Klein bottle current and the crosscap signs.
+    const std::vector<int> tail = {0, 2, 4, 6, 0, 2, 1, 1, -1, 10};
+    EXPECT_EQ(std::vector<int>(v.begin() + 107, v.begin() + 117), tail);
+    // Each U stack: label, dimension, image, dimension; the closed counts halved.
+    EXPECT_EQ(std::vector<int>(v.begin() + 117, v.begin() + 121), (std::vector<int>{0, 3, 1, 3}));
+    EXPECT_EQ(std::vector<int>(v.begin() + 137, v.begin() + 142),
+              (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// The summary of a type-5 solution with 40 hidden U(2) stacks: the profile holds 31 codes, and
+// the group line counts the other 9.
+TEST_F(QuartetSolutionFiles, ProfileSummaryOfManyHiddenStacks) {
+    std::vector<int> s(100, 0);
+    s[0] = 5;
+    s[1] = 40;
+    for (int k = 39; k < 70; k++)
+        s[static_cast<std::size_t>(k)] = 202;
+    s[76] = 1;
+    s[77] = 2;
+    s[78] = 3;
+    s[79] = 4;
+    s[80] = 1;
+    s[81] = 1;
+    s[82] = -1;
+    s[36] = 2500000;
+    std::FILE* f = std::tmpfile();
+    printSolutionProfile(f, s.data(), 6);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(f);
+    std::string group = "\nGroup: U(3) x U(2) x Sp(2) x U(1) [";
+    for (int k = 0; k < 31; k++)
+        group += " x U(2)";
+    group += " x ... (9 factors) ]\n";
+    EXPECT_EQ(text.rfind("\nSolution nr. 6; (a,b,c,d)=(1,2,3,4)\n"
+                         "Klein bottle current: 1; Crosscap signs:  1 -1" +
+                             group,
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("SU(2) anomalies (Q,L,H)"), std::string::npos);
+    EXPECT_NE(
+        text.find("U(1) boson masses (Y,B-L,B,PQ):    0.0000    2.5000    0.0000    0.0000\n\n"
+                  "Tarvik version: 7.4581 \n"),
+        std::string::npos)
+        << text;
+}
+
+TEST(QuartetVersion, ExtendedPrecisionTruncates) {
+    EXPECT_EQ(versionInteger(7.4581), 74580);
+    EXPECT_EQ(static_cast<int>(7.4581 * 10000), 74581);
+    EXPECT_EQ(versionInteger(6.5), 65000);
+}
+
+// Position 37 of 2, 1, 0 and 9 gives the codes 1, 2, 0 and 4; an entry already smaller stays;
+// lines of other types and of unknown spectra change nothing.
+TEST_F(QuartetSolutionFiles, ReadBackCodes) {
+    const int p[] = {profile(7, 0),   profile(7, 100), profile(7, 200),
+                     profile(7, 300), profile(7, 400), profile(7, 500)};
+    rowOf(getProfiles(), p[4])[ProfileStageField] = 0;
+    int other[ProfileRowSize] = {6};
+    int unknown[ProfileRowSize] = {7, 1, 999};
+    write(".msol", lineOfProfile(p[0], 2) + lineOfProfile(p[1], 1) + lineOfProfile(p[2], 0) +
+                       lineOfProfile(p[3], 9) + lineOfProfile(p[4], 9) + lineOf(other, 2) +
+                       lineOf(unknown, 2));
+    std::string said;
+    EXPECT_EQ(registered(7, &said), 1);
+    const int expected[] = {1, 2, 0, 4, 0, 4};
+    for (int k = 0; k < 6; k++)
+        EXPECT_EQ(stageOf(p[k]), expected[k]) << k;
+    EXPECT_NE(said.find("Looking for file "), std::string::npos);
+    EXPECT_NE(said.find("Reading file "), std::string::npos);
+}
+
+// A line without non-SM matter reads as code 0 whatever its confinement entry.
+TEST_F(QuartetSolutionFiles, NoNonStandardMatterReadsAsCodeZero) {
+    const int p = profile(7, 0);
+    std::string text = lineOfProfile(p, 2);
+    std::istringstream in(text);
+    std::vector<int> v;
+    for (int x; in >> x;)
+        v.push_back(x);
+    v[30] = 0;
+    write(".msol", msolLine(v));
+    registered(7);
+    EXPECT_EQ(stageOf(p), 0);
+}
+
+// Only a ".solinfo" file: its lines count with code 3, and the result is 0.
+TEST_F(QuartetSolutionFiles, SolinfoAlone) {
+    const int p = profile(7, 0);
+    write(".solinfo", lineOfProfile(p, 2));
+    EXPECT_EQ(registered(7), 0);
+    EXPECT_EQ(stageOf(p), 3);
+}
+
+TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
+    const int p = profile(7, 0);
+    write(".msol", lineOfProfile(p, 2, 59999));
+    std::string said;
+    EXPECT_EQ(registered(7, &said), 1);
+    EXPECT_NE(said.find("No version number in solinfo file"), std::string::npos) << said;
+    EXPECT_EQ(stageOf(p), 1);
+}
+
+// A cut last line, a first integer out of range or a token that is no integer: a warning, the
+// lines before stay registered, and the process goes on.
+TEST_F(QuartetSolutionFiles, DamagedFilesKeepTheLinesRead) {
+    const char* damage[] = {"70 7 1 2 3\n", "69 7 1\n", "70 7 x 2\n", "10000001 7\n"};
+    for (const char* bad : damage) {
+        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
+        const int p = profile(7, 0), q = profile(7, 100);
+        write(".msol", lineOfProfile(p, 2) + bad + lineOfProfile(q, 2));
+        std::string said;
+        EXPECT_EQ(registered(7, &said), 1) << bad;
+        EXPECT_EQ(stageOf(p), 1) << bad;
+        EXPECT_EQ(stageOf(q), ProfileStatus) << bad;
+        EXPECT_TRUE(said.find("Premature end of solinfo file") != std::string::npos ||
+                    said.find("Unreadable line") != std::string::npos)
+            << said;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The open spectrum of a solution goes to ".hsol" through Print; a file the user opened with
+// "file" keeps receiving text after it, and the terminal gets what it got before.
+TEST(QuartetPrintRedirect, UserFileReceivesTextAfterTheBlock) {
+    testsupport::TempDir dir;
+    const std::string userName = dir.path() + "/user.txt", solName = dir.path() + "/sol.txt";
+    setOutputFile(Fopen(userName.c_str(), "w"));
+    FILE* sol = Fopen(solName.c_str(), "w");
+    std::string terminal;
+    {
+        testsupport::Captured cap;
+        Print("before\n");
+        {
+            quartet::PrintRedirect toFile(sol);
+            Print("inside\n");
+        }
+        Print("after\n");
+        terminal = cap.out();
+    }
+    Fclose(sol);
+    setOutputFile(nullptr);
+    EXPECT_EQ(quartettest::fileText(userName), "before\nafter\n");
+    EXPECT_EQ(quartettest::fileText(solName), "inside\n");
+    EXPECT_EQ(terminal, "before\nafter\n");
+}
+
+} // namespace

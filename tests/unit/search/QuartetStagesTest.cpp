@@ -1,0 +1,394 @@
+// The hidden-sector stages on fixture quartets: the solver's steps are replaced by a script per
+// quartet, so that the grouping, the comparisons, the closings with their statuses and counters,
+// and the ".tpi" records can be checked against outcomes worked out by hand.
+#include "QuartetTestSupport.h"
+#include "TestSupport.h"
+
+#include "base/Parameters.h"
+#include "boundary/CrossBound.h"
+#include "modular/Invariants.h"
+#include "modular/ModularFileNames.h"
+#include "numeric/MathUtility.h"
+#include "search/ZNX_Quartets.h"
+#include "search/ZNX_SearchInternal.h"
+#include "search/ZNX_SearchSM.h"
+#include "search/ZNX_Stages.h"
+#include "string/SearchPreselection.h"
+#include "string/SearchSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace quartet;
+
+struct Script {
+    int improve = 0; // plain bound improvement
+    int simple = 0;
+    int pre = 0;
+    int kernel = 0;
+    int loops = -1;
+};
+std::map<int, Script> Scripts;
+
+const Script& script() {
+    return Scripts[currentCandidate().label];
+}
+
+QuartetSolverSteps fakeSteps() {
+    QuartetSolverSteps s{};
+    s.hiddenSector = [](double, int) { return 0; };
+    s.bounds = [] { return 0; };
+    s.improve = [](int, bool kernel) { return kernel ? 0 : script().improve; };
+    s.simple = [](int* pre) {
+        *pre = script().pre;
+        return script().simple;
+    };
+    s.kernel = [] { return script().kernel; };
+    s.loops = [](int) { return script().loops; };
+    s.loopLength = [] { return 10.0; };
+    // Field 9 of a fixture row stands for its right-hand side.
+    s.rhsVector = [](const QuartetRow& q, int* loc) { loc[0] = q[9]; };
+    s.clearSelection = [] {};
+    return s;
+}
+
+using quartettest::fileText;
+
+class QuartetStages : public testing::Test {
+protected:
+    static constexpr int Type = 1;
+
+    void SetUp() override {
+        quartettest::bindSearchParameters();
+        setIntPar("SM_search No_frac", 0);
+        current = getCurrentBulk();
+        saved = *current;
+        bulk.name = "Invariant_12";
+        *current = &bulk;
+        for (int o = 0; o < 2; o++) {
+            OrientifoldInfo& OI = orientifolds[static_cast<std::size_t>(o)];
+            OI.SequenceNumber = 3 + o;
+            OI.ConjugatesAvailable = OI.OrientifoldNr;
+            OI.Conjugates.reserve(20);
+            for (int x = 0; x < 20; x++)
+                OI.Conjugates[x] = x ^ 1;
+            list[static_cast<std::size_t>(o)] = &OI;
+        }
+        context.OI = list.data();
+        context.Ori = context.Ori_eff = 2;
+        context.Bnd = 20;
+        state().SD = &context;
+        clearTables();
+        solverSteps() = fakeSteps();
+    }
+    void clearTables() {
+        SearchState& S = state();
+        S.OrientifoldStatistics.assign(2 * StatPerOrientifold, 0);
+        S.Quartets.clear();
+        S.RHSs.clear();
+        S.AbortCount = 0;
+        S.SolutionCountPerType = 0;
+        S.EquationCount = 0;
+        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
+        Scripts.clear();
+    }
+    void TearDown() override {
+        resetSolverSteps();
+        *current = saved;
+        state().SD = nullptr;
+        state().Quartets.clear();
+        state().RHSs.clear();
+        state().OrientifoldStatistics.clear();
+        setIntPar("SM_search No_frac", 0);
+        setBoundary_a_Preselection(-1);
+    }
+
+    int profile(int id) {
+        VectorSpace* P = getProfiles();
+        int* row = rowOf(P, P->Nfill);
+        for (int i = 0; i < ProfileRowSize; i++)
+            row[i] = 0;
+        row[1] = id;
+        row[ProfileStageField] = ProfileStatus;
+        return addToCountedCollection(P, 1);
+    }
+    // A quartet (a, a+2, a+4, a+6) found on orientifold ori; rhsKey is its right-hand side.
+    int quartetRow(int a, int ori, int prof, double tadpole, int rhsKey, int status = 0) {
+        QuartetRow q{};
+        q[0] = a;
+        q[1] = a + 2;
+        q[2] = a + 4;
+        q[3] = a + 6;
+        q[4] = ori;
+        q[5] = Type;
+        q[9] = rhsKey;
+        q[14] = prof;
+        q[StatusField] = status;
+        q[RHSField] = -1;
+        state().Quartets.push_back(q);
+        state().RHSs.push_back(tadpole);
+        IncStat(ori, Type, 0, 0);
+        return static_cast<int>(state().Quartets.size()) - 1;
+    }
+    int statusOf(int nr) { return state().Quartets[static_cast<std::size_t>(nr)][StatusField]; }
+    // Counter 0 is the sum of the counters of the outcomes.
+    void expectBalanced(int o) {
+        int sum = 0;
+        for (int k : {1, 2, 3, 4, 5, 7})
+            sum += getStat(o, Type, k);
+        EXPECT_EQ(getStat(o, Type, 0), sum) << "orientifold " << o;
+    }
+    std::string runStages(int first, int last) {
+        testsupport::Captured cap;
+        for (int s = first; s <= last; s++)
+            analyseQuartets(s, 0);
+        return cap.out();
+    }
+
+    testsupport::TempOutputDir out{"Q"};
+    BulkInvariant bulk;
+    BulkInvariant** current = nullptr;
+    BulkInvariant* saved = nullptr;
+    std::array<OrientifoldInfo, 2> orientifolds;
+    std::array<OrientifoldInfo*, 2> list{};
+    SearchData context;
+};
+
+// The worked example: four quartets of one profile on orientifold 0; quartet 0 is solved at
+// stage 2 in store mode.
+TEST_F(QuartetStages, SolvingMarksTheProfileDone) {
+    const int p = profile(1);
+    const int statuses[] = {2, 2, 3, 5};
+    for (int s : statuses)
+        quartetRow(0, 0, p, 0.5, 0, s);
+    IncStat(0, Type, 2, 0);
+    IncStat(0, Type, 5, 0);
+    setQuartetInfo(state().Quartets[0].data());
+    currentCandidate().label = 0;
+    testsupport::Captured cap;
+    EXPECT_EQ(closeSolutionSearch(1, 1, 2, 3, 0), 1);
+    EXPECT_EQ(cap.out(), "Quartet 2 had no solution, same SM spectrum found for quartet 0\n"
+                         "Quartet 3 previously aborted, same SM spectrum found for quartet 0\n");
+    const int expected[] = {4, 6, 6, 6};
+    for (int q = 0; q < 4; q++)
+        EXPECT_EQ(statusOf(q), expected[q]) << q;
+    for (int k : {1, 6, 7})
+        EXPECT_EQ(getStat(0, Type, k), 1) << k;
+    EXPECT_EQ(getStat(0, Type, 3), 0);
+    EXPECT_EQ(rowOf(getProfiles(), p)[ProfileStageField], 2);
+    expectBalanced(0);
+}
+
+// Quartets 0 and 1 have tadpole values within 10^-7 and equal right-hand sides: one group, whose
+// leader is quartet 1 (the smaller orientifold); quartet 0 inherits its verdict by comparison.
+// Quartet 2 is a group of its own. Nothing solves, so all end at status 3 after stage 2.
+TEST_F(QuartetStages, GroupsCompareWithTheLeader) {
+    quartetRow(0, 1, profile(1), 0.5, 7);
+    quartetRow(8, 0, profile(2), 0.5 + 5e-8, 7);
+    quartetRow(10, 1, profile(3), 0.25, 9);
+    for (int q = 0; q < 3; q++)
+        Scripts[q].improve = -1;
+    const std::string text = runStages(0, 0);
+    const std::string header = ">>> Quartet analysis: stage 0 <<<<<<<<<<<<<<<<<<<<<<<<<<<\n"
+                               "Number of quartets to be analysed: 3\n"
+                               "Set\t  New(sol)\t  Comp(OK)\tLeft\tSolved\tSkip\tAbort\tNo sol.\t"
+                               "Tot.\tGlob\n"
+                               "2\t     1(0)\t     1(1)\t1\t0\t0\t0\t2\t0\t0\n"
+                               "1\t     1(0)\t     0(0)\t0\t0\t0\t0\t1\t0\t0\n"
+                               "Time info:\n";
+    EXPECT_EQ(text.substr(0, header.size()), header) << text;
+    EXPECT_NE(text.find("Loops:                     "), std::string::npos);
+    for (int q = 0; q < 3; q++)
+        EXPECT_EQ(statusOf(q), 1);
+    runStages(1, 2);
+    for (int q = 0; q < 3; q++)
+        EXPECT_EQ(statusOf(q), 3);
+    // Only the last stage counts: the leaders in store mode, the compared quartet in compare mode.
+    EXPECT_EQ(getStat(0, Type, 2), 1);
+    EXPECT_EQ(getStat(1, Type, 2), 1);
+    EXPECT_EQ(getStat(1, Type, 4), 1);
+    expectBalanced(0);
+    expectBalanced(1);
+}
+
+// A stage without waiting quartets prints its frame and analyses nothing.
+TEST_F(QuartetStages, EmptyStage) {
+    quartetRow(0, 0, profile(1), 0.5, 1, 4);
+    const std::string text = runStages(1, 1);
+    EXPECT_NE(text.find("Number of quartets to be analysed: 0\n"), std::string::npos);
+    EXPECT_EQ(text.find("\n1\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("Time info:\n"), std::string::npos);
+}
+
+// The leader is solved; the other quartet of its profile is done, and the quartet of another
+// profile with the same right-hand side, compared while nothing was stored, stays at the stage
+// and is solved on its own in a second pass.
+TEST_F(QuartetStages, UndecidedComparisonLeadsALaterPass) {
+    const int p = profile(1);
+    quartetRow(0, 0, p, 0.5, 7);
+    quartetRow(8, 1, profile(2), 0.5, 7);
+    quartetRow(12, 1, p, 0.1, 3);
+    Scripts[0].simple = 1;
+    Scripts[1].improve = -1;
+    const std::string text = runStages(0, 0);
+    EXPECT_NE(text.find("Completed=0; Aborted=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2\t     2(1)\t     1(0)\t0\t1\t0\t0\t1\t0\t0\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(statusOf(0), 4);
+    EXPECT_EQ(statusOf(1), 1);
+    EXPECT_EQ(statusOf(2), 6);
+    EXPECT_EQ(rowOf(getProfiles(), p)[ProfileStageField], 0);
+    EXPECT_EQ(getStat(0, Type, 1), 1);
+    EXPECT_EQ(getStat(0, Type, 6), 1);
+    EXPECT_EQ(getStat(1, Type, 7), 1);
+}
+
+// With "SM_search No_frac" on, stage 0 is the last stage: a quartet without solution there ends
+// at status 3 and is counted, so the type's counters balance.
+TEST_F(QuartetStages, NoFracMakesStageZeroTheLast) {
+    setIntPar("SM_search No_frac", 1);
+    quartetRow(0, 0, profile(1), 0.5, 7);
+    quartetRow(8, 0, profile(2), 0.5, 7);
+    Scripts[0].improve = Scripts[1].improve = -1;
+    const std::string text = runStages(0, 0);
+    EXPECT_NE(text.find("\n2\t     1(0)\t     1(1)\t0\t0\t0\t0\t2\t0\t0\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(statusOf(0), 3);
+    EXPECT_EQ(statusOf(1), 3);
+    EXPECT_EQ(getStat(0, Type, 2), 1);
+    EXPECT_EQ(getStat(0, Type, 4), 1);
+    expectBalanced(0);
+}
+
+// An aborted loop search: recorded as aborted while the profile is unsolved and no simple
+// configuration met the equations, else passed on to the next stage.
+TEST_F(QuartetStages, AbortedLoops) {
+    struct Case {
+        int pre;
+        bool profileSolved;
+        int status;
+        int aborted;
+    };
+    const Case cases[] = {{0, false, 5, 1}, {0, true, 1, 0}, {2, false, 1, 0}};
+    for (const Case& c : cases) {
+        clearTables();
+        const int p = profile(1);
+        if (c.profileSolved)
+            rowOf(getProfiles(), p)[ProfileStageField] = 0;
+        quartetRow(0, 0, p, 0.5, 7);
+        Scripts[0] = {0, 0, c.pre, 0, -2};
+        runStages(0, 0);
+        EXPECT_EQ(statusOf(0), c.status) << c.pre;
+        EXPECT_EQ(getAbortCount(), c.aborted) << c.pre;
+        EXPECT_EQ(getStat(0, Type, 5), c.aborted) << c.pre;
+    }
+}
+
+// An invalid loop code closes the quartet as aborted, so the stage ends.
+TEST_F(QuartetStages, InvalidLoopCodeAbortsTheQuartet) {
+    quartetRow(0, 0, profile(1), 0.5, 7);
+    Scripts[0].loops = 0;
+    const std::string text = runStages(0, 0);
+    EXPECT_NE(text.find("AbortCount++; rc=5; mode=1; stage=0; pos=1000; nr=0\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(statusOf(0), 5);
+    EXPECT_EQ(getAbortCount(), 1);
+    expectBalanced(0);
+}
+
+// A record is written for a pre-selected boundary a; a quick one without solution is not.
+TEST_F(QuartetStages, ProgressRecords) {
+    quartetRow(0, 0, profile(1), 0.5, 7);
+    Scripts[0] = {0, 0, 0, -3, -1};
+    runStages(0, 0);
+    EXPECT_FALSE(std::filesystem::exists(getCurrentOutputFileName(".tpi")));
+    state().Quartets[0][StatusField] = 0;
+    setBoundary_a_Preselection(0);
+    runStages(0, 0);
+    const std::string text = fileText(getCurrentOutputFileName(".tpi"));
+    const std::string dots(53, '.');
+    EXPECT_EQ(
+        text.rfind(dots + " \nIntersection (0,2,4,6) (Inv: 12, ori: 3, type: 1) started at ", 0),
+        0u)
+        << text;
+    // Entries after the first hundredth of a second carry their time.
+    for (const char* line :
+         {"\nStorage mode: store solution ", "\nEquations stored ",
+          "\nStarting tadpole loop analysis (MAXTIME=10) ", "\nSolution search closed at 68, rc=2 ",
+          "\nBoundary preselection: 0, -1, -1, -1 ", "\nBoundaries (0,2,4,6) ", "\nFinished "})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    const std::string tail = "\n\n" + dots + "\n";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+}
+
+// The store's verdict for a compared quartet follows the leader's outcome.
+TEST_F(QuartetStages, EquationStoreModes) {
+    EXPECT_EQ(storeTadpoleEquations(0, nullptr), 0);
+    EXPECT_EQ(storeTadpoleEquations(2, nullptr), -1);
+    EXPECT_EQ(storeTadpoleEquations(3, nullptr), 0);
+    testsupport::Captured cap;
+    EXPECT_EQ(storeTadpoleEquations(10, nullptr), -2);
+    storeTadpoleEquations(1, nullptr);
+    EXPECT_EQ(storeTadpoleEquations(2, nullptr), 1);
+    const int outcomes[][2] = {{6, 4}, {7, 6}, {9, 7}, {8, 5}};
+    for (const auto& o : outcomes) {
+        storeTadpoleEquations(o[0], nullptr);
+        EXPECT_EQ(storeTadpoleEquations(3, nullptr), o[1]) << o[0];
+    }
+}
+
+// One equation (Ishibashi 0), crosscap 0.5 (negated for the identity), positive tension, R 0.2 on
+// a and a', 0.4 on b its own image, 0.3 on c and c', 0.1 on d and d':
+// 4(-0.5) + 3(0.4) + 2(0.4) + 0.6 + 0.2 = 0.8.
+TEST(QuartetRHS, IdentityEntry) {
+    const double R[] = {0.2, 0.2, 0.4, 0.3, 0.3, 0.1, 0.1};
+    const int labels[] = {0, 1, 2, 2, 3, 4, 5, 6};
+    auto reflection = [&](int x) { return Complex{R[x], 0.0}; };
+    const Complex v = tadpoleRHSEntry(1, {-0.5, 0.0}, labels, reflection);
+    EXPECT_EQ(IntegerPart(v.re * 1e6), 800000);
+    EXPECT_EQ(IntegerPart(v.im * 1e6), 0);
+    // A weak stack with a distinct image counts twice; a negative tension flips the crosscap.
+    const int unitary[] = {0, 1, 2, 3, 3, 4, 5, 6};
+    const Complex u = tadpoleRHSEntry(-1, {-0.5, 0.25}, unitary, [](int x) {
+        return Complex{0.1 * x, 0.01};
+    });
+    EXPECT_NEAR(u.re, 2.0 + 3 * 0.1 + 2 * 0.2 + 2 * 0.3 + 0.3 + 0.4 + 0.5 + 0.6, 1e-12);
+    EXPECT_NEAR(u.im, -1.0 + 0.01 * (3 + 3 + 2 + 2 + 4), 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+// A resumed search re-stages every quartet from its profile at the start of each stage: a
+// profile solved at stage 0 makes its quartets solved (4), an unsolved one puts them, aborted
+// or done before, back into the stage.
+TEST_F(QuartetStages, ResumedSearchRestagesFromTheProfile) {
+    const int solved = profile(1), open = profile(2);
+    rowOf(getProfiles(), solved)[ProfileStageField] = 0;
+    quartetRow(0, 0, solved, 0.5, 7, StatusDone);
+    quartetRow(8, 0, open, 0.5, 8, StatusAborted);
+    quartetRow(10, 1, open, 0.25, 9, StatusDone);
+    for (int q = 0; q < 3; q++)
+        Scripts[q].improve = -1;
+    std::string text;
+    {
+        testsupport::Captured cap;
+        analyseQuartets(1, 1);
+        text = cap.out();
+    }
+    EXPECT_NE(text.find("Number of quartets to be analysed: 2\n"), std::string::npos) << text;
+    EXPECT_EQ(statusOf(0), StatusSolved);
+    EXPECT_EQ(statusOf(1), 2);
+    EXPECT_EQ(statusOf(2), 2);
+}
+
+} // namespace
