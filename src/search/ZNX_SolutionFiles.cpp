@@ -533,8 +533,13 @@ std::string msolLine(const std::vector<int>& v) {
             text += std::to_string(v[0]) + " ";
         else if (i == 1)
             text += std::to_string(v[1]);
-        else
-            text += " " + std::to_string(v[at(i)]) + (i == n - 3 || i == n - 2 ? "  " : "");
+        else {
+            // Appended piece by piece: a concatenated temporary trips a false -Wrestrict in g++ 12.
+            text += ' ';
+            text += std::to_string(v[at(i)]);
+            if (i == n - 3 || i == n - 2)
+                text += "  ";
+        }
     }
     return text + "\n";
 }
