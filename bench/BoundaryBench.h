@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Silenced.h"
+#include "base/Error.h"
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
@@ -68,6 +69,18 @@ inline std::unique_ptr<BulkInvariant> makeExceptionalCurrent(int table) {
     makeExceptionalBulkInvariant(Z.data(), invariant.get(), 0, 0);
     setCurrentBulkInvariant(invariant.get());
     return invariant;
+}
+
+// su(2) at level 28 with its E8 invariant current, made once per program (the module started,
+// the terminal quiet); true when this call made it, so the caller sets up its open string once.
+inline bool makeE8Current(std::unique_ptr<BulkInvariant>& E8) {
+    if (E8)
+        return false;
+    startModule();
+    TerminalOutputOff();
+    makeCurrent(1, 1, 28);
+    E8 = makeExceptionalCurrent(3);
+    return true;
 }
 
 } // namespace boundarybench

@@ -20,12 +20,8 @@ namespace {
 std::unique_ptr<BulkInvariant> E8;
 
 void makeE8Current() {
-    if (E8)
+    if (!boundarybench::makeE8Current(E8))
         return;
-    boundarybench::startModule();
-    TerminalOutputOff();
-    boundarybench::makeCurrent(1, 1, 28);
-    E8 = boundarybench::makeExceptionalCurrent(3);
     Silenced quiet;
     initializeOpenString();
 }
