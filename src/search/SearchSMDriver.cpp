@@ -13,6 +13,7 @@
 #include "search/SearchSMGeneric.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
+#include "string/IntersectionsTable.h"
 #include "string/OpenSpectrum.h"
 #include "string/OpenSpectrumAnalysis.h"
 #include "string/SearchPreselection.h"
@@ -65,6 +66,7 @@ void readSettings() {
 
 class CurrentInvariantContext : public GenericSearchContext {
 public:
+    void startSearch() { Pairs.reset(); }
     void bind(SearchData* sd, int ori, bool susy) {
         SD = sd;
         Ori = ori;
@@ -75,8 +77,6 @@ public:
         const std::size_t n = static_cast<std::size_t>(SD->Bnd);
         Tension.assign(n, std::nan(""));
         Diagonal.assign(3 * n, Unknown);
-        const std::size_t u = static_cast<std::size_t>(SD->bndcnt);
-        Pairs.assign(SD->bndcnt <= PairCacheLimit ? 2 * u * u : 0, NotCached);
         Allow = Avoid = nullptr;
         if (!susy) {
             getTachyonFreeBoundaryLabels(OI, &Allow, &Avoid);
@@ -108,7 +108,9 @@ public:
         *Moe = d[1];
         *Adj = d[2];
     }
-    void intersection(int x, int y, int* G, int* D) override { BraneIntersection(Ori, x, y, G, D); }
+    void intersection(int x, int y, int* G, int* D) override {
+        Pairs.braneIntersection(OI->Conjugates.X, x, y, G, D);
+    }
     int maximalCP(int x) override { return MaximalCPGroup(x, Ori); }
     double crosscap() override { return Gamma0; }
     bool allowed(int x) override { return !Allow || findInList(Allow, x) >= 0; }
@@ -135,9 +137,6 @@ public:
 
 private:
     static constexpr int Unknown = -99999;
-    static constexpr signed char NotCached = 127;
-    // Above this many usable boundaries the pair cache would pass 18 MB.
-    static constexpr int PairCacheLimit = 3000;
     SearchData* SD = nullptr;
     OrientifoldInfo* OI = nullptr;
     int Ori = 0;
@@ -147,7 +146,8 @@ private:
     IntegerList* Avoid = nullptr;
     std::vector<double> Tension;
     std::vector<int> Diagonal;
-    std::vector<signed char> Pairs;
+    // The pairs' numbers do not depend on the orientifold: one table serves the whole search.
+    UsableIntersectionTable Pairs;
     std::vector<int> Used;
     std::vector<double> Phase;
 
@@ -467,6 +467,7 @@ int initGenericSearchMemory(int MaxBnd) {
 }
 
 int searchOrientifold(int first, int last) {
+    prepareLinkTables();
     for (int j = first; j < last && !Run.stopped; j++) {
         if (Settings.maxConf < Run.PreModelCount) {
             Print("************************************************************\n");
@@ -527,6 +528,7 @@ int FindSM(IntegerList* ORI) {
     startGenericSearchRun(preModels);
     const bool susy = getSusySearch() != 0;
     int aborted = 0;
+    TheoryContext.startSearch();
     for (int i : orientifoldList(ORI, SD->Ori_eff)) {
         SM.ori = i;
         TheoryContext.bind(SD, i, susy);

@@ -105,6 +105,8 @@ int getTracelessGenerator(int brane, int is1, int is2, int* determined, int* eig
 void fillChainProfile(int* v);
 int* interChange_c();
 int* interChange_d();
+// Gathers what the links read of the context's orientifold; called before its colour stacks.
+void prepareLinkTables();
 // The colour stack a at usable index j is tried and the chain continued from it.
 void tryColourStack(int j);
 
