@@ -174,21 +174,33 @@ ChanPatonData* chainConfiguration() {
     return generateChanPatonData(SM.Nbnd, getSearchData()->OI[SM.ori], vars, SM.mults);
 }
 
+// The open-string reading of the space-time symmetry, with the storage of both sides; false
+// without a string spectrum.
+bool openSymmetry(SusySides& sides) {
+    const Heterotic* H = getStringSpectrum(0);
+    if (!H)
+        return false;
+    getSpaceTimeSymmetry(H, &sides.ST, 'O');
+    return true;
+}
+
 int CurrentInvariantContext::tachyonic() {
     if (Susy)
         return 0;
     ChanPatonData* CPD = chainConfiguration();
     CPD->mode = 1;
-    SusyType ST{};
-    getSpaceTimeSymmetry(getStringSpectrum(0), &ST, 'O');
+    SusySides sides;
+    if (!openSymmetry(sides))
+        return 0;
+    SusyType* ST = &sides.ST;
     const int quick = checkCPDforTachyons(CPD);
-    const int full = OpenSectorTachyonAnalysis(CPD, &ST);
+    const int full = OpenSectorTachyonAnalysis(CPD, ST);
     if (quick == full)
         return quick;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     std::printf("Tachyon discrepancy");
     printVec(4, vars, "vars");
-    DetailedOpenSectorAnalysis(CPD, &ST);
+    DetailedOpenSectorAnalysis(CPD, ST);
     if (Allow)
         printVec(Allow->cnt, Allow->list.X, "Allow");
     if (Avoid)
@@ -210,9 +222,9 @@ void CurrentInvariantContext::printOpenSector(FILE* ofp) {
     GeneralOpenSectorAnalysis(CPD);
     std::printf("********************************");
     std::printf("         Detailed analysis");
-    SusyType ST{};
-    getSpaceTimeSymmetry(getStringSpectrum(0), &ST, 'O');
-    DetailedOpenSectorAnalysis(CPD, &ST);
+    SusySides sides;
+    if (openSymmetry(sides))
+        DetailedOpenSectorAnalysis(CPD, &sides.ST);
     std::printf("******** END *******************");
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     checkSMBoundarySymmetries(SM.Nbnd, vars);
@@ -561,6 +573,16 @@ int FindSM(IntegerList* ORI) {
     if (scanHook)
         scanHook(outputName(".models").c_str(), -1, 0);
     return 1;
+}
+
+GenericSearchContext* bindGenericSearchTheory(int ori, bool susy) {
+    SearchData* SD = initStandardModelSearch();
+    if (!SD || ori < 0 || ori >= SD->Ori_eff)
+        return nullptr;
+    TheoryContext.startSearch();
+    TheoryContext.bind(SD, ori, susy);
+    setGenericSearchContext(&TheoryContext);
+    return &TheoryContext;
 }
 
 int findTachyonFreeSM(int mode) {

@@ -168,6 +168,9 @@ int searchOrientifold(int first, int last);
 void initializeSearchSM();
 int FindSM(IntegerList* ORI);
 int findTachyonFreeSM(int mode);
+// The context of the current bulk invariant on orientifold list entry ori made current, as a
+// search binds it (for checks of the theory's own context); null without a search context.
+GenericSearchContext* bindGenericSearchTheory(int ori, bool susy);
 void setFirstBoundary(int a);
 void setLastBoundary(int a);
 int initGenericSearchMemory(int MaxBnd);
