@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -36,14 +37,20 @@ void searchOn(benchmark::State& state, const char* code, int invariant) {
     executeCommandLine(("select invariant " + std::to_string(invariant)).c_str());
     initializeOpenString();
     std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         executeCommandLine("search generic_sm");
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
     const GenericSearchRun& run = genericSearchRun();
     state.counters["boundaries"] = TotalBoundaries();
     state.counters["a nodes"] = static_cast<double>(run.nodes[0]);
     state.counters["b nodes"] = static_cast<double>(run.nodes[1]);
     state.counters["c nodes"] = static_cast<double>(run.nodes[2]);
     state.counters["d nodes"] = static_cast<double>(run.nodes[3]);
+    // The whole search over its d nodes: an upper bound of the time one d node takes.
+    if (run.nodes[3] > 0)
+        state.counters["ns per d node"] = elapsed.count() / static_cast<double>(run.nodes[3]);
     state.counters["candidates"] = run.PreModelCount;
     state.counters["records"] = rowCount(getGenericSMProfiles());
     // Bytes of 10,000 records as the collection stores them (rows with their tree links).

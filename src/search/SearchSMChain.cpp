@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,9 +27,6 @@ bool stopped() {
 
 int a() {
     return SM.boundaries[0];
-}
-int b() {
-    return SM.boundaries[2];
 }
 int c() {
     return SM.boundaries[4];
@@ -49,22 +47,106 @@ int braneId(int later, int earlier) {
     return 0;
 }
 
-void tensorCounts(int stack) {
-    int Ann, Moe, Adj, AnnC, MoeC, AdjC;
-    ctx()->diagonal(SM.boundaries[2 * stack], &Ann, &Moe, &Adj);
-    ctx()->diagonal(SM.boundaries[2 * stack + 1], &AnnC, &MoeC, &AdjC);
-    SM.A[stack] = (Ann - Moe - AnnC + MoeC) / 2;
-    SM.S[stack] = (Ann + Moe - AnnC - MoeC) / 2;
-}
+// What the links read of the usable boundaries and of their pairs on the orientifold searched,
+// gathered from the context once per orientifold: the scans then read arrays. A pair's row is
+// filled the first time a stack stands on its first boundary; the tensor counts of a boundary
+// the first time it is placed as b, c or d.
+class LinkTables {
+public:
+    struct Boundary {
+        int label = 0, image = 0, type = 0;
+        double tension = 0;
+        bool allowed = true, avoided = false;
+        bool tensorsKnown = false;
+        int A = 0, S = 0;
+    };
+
+    void bind(GenericSearchContext* context) {
+        Context = context;
+        U = static_cast<std::size_t>(context->usableCount());
+        B.assign(U, Boundary{});
+        for (std::size_t j = 0; j < U; j++) {
+            Boundary& x = B[j];
+            x.label = context->usableLabel(static_cast<int>(j));
+            x.image = context->conjugate(x.label);
+            x.type = context->groupType(x.label);
+            x.tension = context->tension(x.label);
+            x.allowed = context->allowed(x.label);
+            x.avoided = context->avoided(x.label);
+        }
+        Pairs.assign(U * U, Pair{});
+        RowReady.assign(U, 0);
+    }
+    GenericSearchContext* boundTo() const { return Context; }
+    const Boundary& at(int j) const { return B[static_cast<std::size_t>(j)]; }
+    // A and S of the boundary at j as stack `stack`.
+    void tensors(int j, int stack) {
+        Boundary& x = B[static_cast<std::size_t>(j)];
+        if (!x.tensorsKnown) {
+            int Ann, Moe, Adj, AnnC, MoeC, AdjC;
+            Context->diagonal(x.label, &Ann, &Moe, &Adj);
+            Context->diagonal(x.image, &AnnC, &MoeC, &AdjC);
+            x.A = (Ann - Moe - AnnC + MoeC) / 2;
+            x.S = (Ann + Moe - AnnC - MoeC) / 2;
+            x.tensorsKnown = true;
+        }
+        SM.A[stack] = x.A;
+        SM.S[stack] = x.S;
+    }
+    // Gamma and Delta of the pair (boundary at i, boundary at j) into pair p of SM.
+    void pair(int p, int i, int j) {
+        const std::size_t row = static_cast<std::size_t>(i);
+        if (!RowReady[row])
+            fillRow(row);
+        const Pair v = Pairs[row * U + static_cast<std::size_t>(j)];
+        if (v.Gamma == Unknown) {
+            Context->intersection(at(i).label, at(j).label, &SM.Gamma[p], &SM.Delta[p]);
+            return;
+        }
+        SM.Gamma[p] = v.Gamma;
+        SM.Delta[p] = v.Delta;
+    }
+
+private:
+    // A pair whose numbers do not fit a byte is asked of the context at every read.
+    static constexpr signed char Unknown = 127;
+    struct Pair {
+        signed char Gamma = Unknown, Delta = Unknown;
+    };
+    GenericSearchContext* Context = nullptr;
+    std::size_t U = 0;
+    std::vector<Boundary> B;
+    std::vector<Pair> Pairs;
+    std::vector<char> RowReady;
+
+    static bool fits(int v) { return v >= -128 && v < Unknown; }
+    void fillRow(std::size_t row) {
+        const int x = B[row].label;
+        for (std::size_t j = 0; j < U; j++) {
+            int G = 0, D = 0;
+            Context->intersection(x, B[j].label, &G, &D);
+            Pair& v = Pairs[row * U + j];
+            if (fits(G) && fits(D)) {
+                v.Gamma = static_cast<signed char>(G);
+                v.Delta = static_cast<signed char>(D);
+            }
+        }
+        RowReady[row] = 1;
+    }
+};
+
+LinkTables Tables;
+// Usable indices of the stacks a, b, c, d.
+int StackIndex[4] = {};
 
 // The tension of N copies of stack x.
 double stackTension(int stack, int N) {
-    const double R = ctx()->tension(SM.boundaries[2 * stack]);
+    const double R = Tables.at(StackIndex[stack]).tension;
     return (unitary(stack) ? 2.0 : 1.0) * N * R;
 }
 
-void pairIntersection(int p, int x, int y) {
-    ctx()->intersection(x, y, &SM.Gamma[p], &SM.Delta[p]);
+void pairIntersection(int p, int first, int second) {
+    Tables.pair(p, StackIndex[first], StackIndex[second]);
 }
 
 // The equations for N_c, N_d, rows (r_c, r_d, r_0) meaning r_c N_c + r_d N_d + r_0 = 0, kept as
@@ -122,7 +204,7 @@ bool acceptableMultiplicity(int N, int type) {
 }
 
 int groupTypeOf(int stack) {
-    return ctx()->groupType(SM.boundaries[2 * stack]);
+    return Tables.at(StackIndex[stack]).type;
 }
 
 // Tension test with N_c, N_d, then the hypercharge; 1 accepted. *tooHeavy is set when the
@@ -483,19 +565,20 @@ int findWeakSMBrane() {
         run.SuccessLevel = 1;
     const int Nfamily = genericSearchSettings().Nfamily;
     const int n = ctx()->usableCount();
-    for (int j = 0; j < n && !stopped(); j++) {
-        const int bl = ctx()->usableLabel(j);
+    for (int j = 0; j < n && !run.stopped; j++) {
+        const LinkTables::Boundary& x = Tables.at(j);
+        const int bl = x.label;
         run.nodes[1]++;
-        if (!ctx()->allowed(bl) || ctx()->groupType(bl) == 1)
+        if (!x.allowed || x.type == 1)
             continue;
-        const int bc = ctx()->conjugate(bl);
+        const int bc = x.image;
         if (bc == a())
             continue;
-        const double R = ctx()->tension(bl);
-        SM.RHS[1] = SM.RHS[0] + (bl == bc ? 2 : 4) * R;
+        SM.RHS[1] = SM.RHS[0] + (bl == bc ? 2 : 4) * x.tension;
         if (SM.RHS[1] > -TensionTolerance)
             continue;
-        pairIntersection(AB, a(), bl);
+        StackIndex[1] = j;
+        pairIntersection(AB, 0, 1);
         const int families = SM.Gamma[AB] + SM.Delta[AB];
         if (Nfamily >= 1) {
             if (families != Nfamily)
@@ -511,7 +594,7 @@ int findWeakSMBrane() {
         SM.brane_id[0] = bl == a() ? 1 : 0;
         SM.boundaries[2] = bl;
         SM.boundaries[3] = bc;
-        tensorCounts(1);
+        Tables.tensors(j, 1);
         if (SM.S[1] != 0)
             continue;
         SM.mults[1] = 2;
@@ -525,22 +608,24 @@ int findAntiquarkSMBrane() {
     if (run.SuccessLevel < 2)
         run.SuccessLevel = 2;
     const int n = ctx()->usableCount();
-    for (int j = 0; j < n && !stopped(); j++) {
-        const int cl = ctx()->usableLabel(j);
+    for (int j = 0; j < n && !run.stopped; j++) {
+        const LinkTables::Boundary& x = Tables.at(j);
+        const int cl = x.label;
         run.nodes[2]++;
-        if (ctx()->avoided(cl))
+        if (x.avoided)
             continue;
-        const int cc = ctx()->conjugate(cl);
-        const double t = SM.RHS[1] + (cl == cc ? 1 : 2) * ctx()->tension(cl);
+        const int cc = x.image;
+        const double t = SM.RHS[1] + (cl == cc ? 1 : 2) * x.tension;
         if (t > TensionTolerance)
             continue;
         SM.boundaries[4] = cl;
         SM.boundaries[5] = cc;
-        pairIntersection(AC, a(), cl);
-        pairIntersection(BC, b(), cl);
+        StackIndex[2] = j;
+        pairIntersection(AC, 0, 2);
+        pairIntersection(BC, 1, 2);
         SM.brane_id[1] = braneId(2, 0);
         SM.brane_id[3] = braneId(2, 1);
-        tensorCounts(2);
+        Tables.tensors(j, 2);
         findLastSMBrane();
     }
     return 0;
@@ -555,25 +640,27 @@ int findLastSMBrane() {
         threeStackAttempt();
     int accepted = 0;
     const int n = ctx()->usableCount();
-    for (int j = 0; j < n && !stopped() && run.PreModelCount <= genericSearchSettings().maxConf;
-         j++) {
-        const int dl = ctx()->usableLabel(j);
+    const int maxConf = genericSearchSettings().maxConf;
+    for (int j = 0; j < n && !run.stopped && run.PreModelCount <= maxConf; j++) {
+        const LinkTables::Boundary& x = Tables.at(j);
+        const int dl = x.label;
         run.nodes[3]++;
-        if (ctx()->avoided(dl) || dl == c() || dl == SM.boundaries[5])
+        if (x.avoided || dl == c() || dl == SM.boundaries[5])
             continue;
         SM.boundaries[6] = dl;
-        SM.boundaries[7] = ctx()->conjugate(dl);
+        SM.boundaries[7] = x.image;
         SM.Nbnd = 4;
         run.last_gsm = -1;
         if (!unitary(1) && !unitary(2) && !unitary(3))
             continue;
-        pairIntersection(AD, a(), dl);
-        pairIntersection(BD, b(), dl);
-        pairIntersection(CD, c(), dl);
+        StackIndex[3] = j;
+        pairIntersection(AD, 0, 3);
+        pairIntersection(BD, 1, 3);
+        pairIntersection(CD, 2, 3);
         SM.brane_id[2] = braneId(3, 0);
         SM.brane_id[4] = braneId(3, 1);
         SM.brane_id[5] = braneId(3, 2);
-        tensorCounts(3);
+        Tables.tensors(j, 3);
         if (SM.S[3] == 0 && SM.A[3] == 0 && SM.Gamma[AD] == 0 && SM.Gamma[BD] == 0 &&
             SM.Gamma[CD] == 0 && SM.Delta[AD] == 0 && SM.Delta[BD] == 0)
             continue;
@@ -777,8 +864,15 @@ int* interChange_d() {
     return v;
 }
 
+void prepareLinkTables() {
+    Tables.bind(ctx());
+}
+
 void tryColourStack(int j) {
     GenericSearchContext* context = ctx();
+    if (Tables.boundTo() != context)
+        Tables.bind(context);
+    StackIndex[0] = j;
     const int al = context->usableLabel(j);
     genericSearchRun().nodes[0]++;
     if (!context->allowed(al))

@@ -14,6 +14,7 @@
 #include "search/SearchSMGeneric.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
+#include "string/IntersectionsTable.h"
 #include "string/OpenSpectrum.h"
 #include "string/OpenSpectrumAnalysis.h"
 #include "string/SearchPreselection.h"
@@ -66,6 +67,7 @@ void readSettings() {
 
 class CurrentInvariantContext : public GenericSearchContext {
 public:
+    void startSearch() { Pairs.reset(); }
     void bind(SearchData* sd, int ori, bool susy) {
         SD = sd;
         Ori = ori;
@@ -76,8 +78,6 @@ public:
         const std::size_t n = static_cast<std::size_t>(SD->Bnd);
         Tension.assign(n, std::nan(""));
         Diagonal.assign(3 * n, Unknown);
-        const std::size_t u = static_cast<std::size_t>(SD->bndcnt);
-        Pairs.assign(SD->bndcnt <= PairCacheLimit ? 2 * u * u : 0, NotCached);
         Allow = Avoid = nullptr;
         if (!susy) {
             getTachyonFreeBoundaryLabels(OI, &Allow, &Avoid);
@@ -109,7 +109,9 @@ public:
         *Moe = d[1];
         *Adj = d[2];
     }
-    void intersection(int x, int y, int* G, int* D) override { BraneIntersection(Ori, x, y, G, D); }
+    void intersection(int x, int y, int* G, int* D) override {
+        Pairs.braneIntersection(OI->Conjugates.X, x, y, G, D);
+    }
     int maximalCP(int x) override { return MaximalCPGroup(x, Ori); }
     double crosscap() override { return Gamma0; }
     bool allowed(int x) override { return !Allow || findInList(Allow, x) >= 0; }
@@ -137,9 +139,6 @@ public:
 
 private:
     static constexpr int Unknown = -99999;
-    static constexpr signed char NotCached = 127;
-    // Above this many usable boundaries the pair cache would pass 18 MB.
-    static constexpr int PairCacheLimit = 3000;
     SearchData* SD = nullptr;
     OrientifoldInfo* OI = nullptr;
     int Ori = 0;
@@ -149,7 +148,8 @@ private:
     IntegerList* Avoid = nullptr;
     std::vector<double> Tension;
     std::vector<int> Diagonal;
-    std::vector<signed char> Pairs;
+    // The pairs' numbers do not depend on the orientifold: one table serves the whole search.
+    UsableIntersectionTable Pairs;
     std::vector<int> Used;
     std::vector<double> Phase;
 
@@ -176,21 +176,33 @@ ChanPatonData* chainConfiguration() {
     return generateChanPatonData(SM.Nbnd, getSearchData()->OI[SM.ori], vars, SM.mults);
 }
 
+// The open-string reading of the space-time symmetry, with the storage of both sides; false
+// without a string spectrum.
+bool openSymmetry(SusySides& sides) {
+    const Heterotic* H = getStringSpectrum(0);
+    if (!H)
+        return false;
+    getSpaceTimeSymmetry(H, &sides.ST, 'O');
+    return true;
+}
+
 int CurrentInvariantContext::tachyonic() {
     if (Susy)
         return 0;
     ChanPatonData* CPD = chainConfiguration();
     CPD->mode = 1;
-    SusyType ST{};
-    getSpaceTimeSymmetry(getStringSpectrum(0), &ST, 'O');
+    SusySides sides;
+    if (!openSymmetry(sides))
+        return 0;
+    SusyType* ST = &sides.ST;
     const int quick = checkCPDforTachyons(CPD);
-    const int full = OpenSectorTachyonAnalysis(CPD, &ST);
+    const int full = OpenSectorTachyonAnalysis(CPD, ST);
     if (quick == full)
         return quick;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     std::printf("Tachyon discrepancy");
     printVec(4, vars, "vars");
-    DetailedOpenSectorAnalysis(CPD, &ST);
+    DetailedOpenSectorAnalysis(CPD, ST);
     if (Allow)
         printVec(Allow->cnt, Allow->list.X, "Allow");
     if (Avoid)
@@ -212,9 +224,9 @@ void CurrentInvariantContext::printOpenSector(FILE* ofp) {
     GeneralOpenSectorAnalysis(CPD);
     std::printf("********************************");
     std::printf("         Detailed analysis");
-    SusyType ST{};
-    getSpaceTimeSymmetry(getStringSpectrum(0), &ST, 'O');
-    DetailedOpenSectorAnalysis(CPD, &ST);
+    SusySides sides;
+    if (openSymmetry(sides))
+        DetailedOpenSectorAnalysis(CPD, &sides.ST);
     std::printf("******** END *******************");
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     checkSMBoundarySymmetries(SM.Nbnd, vars);
@@ -470,6 +482,7 @@ int initGenericSearchMemory(int MaxBnd) {
 }
 
 int searchOrientifold(int first, int last) {
+    prepareLinkTables();
     for (int j = first; j < last && !Run.stopped; j++) {
         if (Settings.maxConf < Run.PreModelCount) {
             Print("************************************************************\n");
@@ -530,6 +543,7 @@ int FindSM(IntegerList* ORI) {
     startGenericSearchRun(preModels);
     const bool susy = getSusySearch() != 0;
     int aborted = 0;
+    TheoryContext.startSearch();
     for (int i : orientifoldList(ORI, SD->Ori_eff)) {
         SM.ori = i;
         TheoryContext.bind(SD, i, susy);
@@ -565,6 +579,16 @@ int FindSM(IntegerList* ORI) {
     if (scanHook)
         scanHook(outputName(".models").c_str(), -1, 0);
     return 1;
+}
+
+GenericSearchContext* bindGenericSearchTheory(int ori, bool susy) {
+    SearchData* SD = initStandardModelSearch();
+    if (!SD || ori < 0 || ori >= SD->Ori_eff)
+        return nullptr;
+    TheoryContext.startSearch();
+    TheoryContext.bind(SD, ori, susy);
+    setGenericSearchContext(&TheoryContext);
+    return &TheoryContext;
 }
 
 int findTachyonFreeSM(int mode) {

@@ -107,6 +107,8 @@ int getTracelessGenerator(int brane, int is1, int is2, int* determined, int* eig
 void fillChainProfile(int* v);
 int* interChange_c();
 int* interChange_d();
+// Gathers what the links read of the context's orientifold; called before its colour stacks.
+void prepareLinkTables();
 // The colour stack a at usable index j is tried and the chain continued from it.
 void tryColourStack(int j);
 
@@ -145,8 +147,17 @@ struct GenericSearchRun {
 GenericSearchRun& genericSearchRun();
 // Starts a run: counters zeroed, the record collection emptied, candidates to preModels.
 void startGenericSearchRun(FILE* preModels);
-// The records of the run (86 ints each).
+// The records of the run, identified by their first 56 ints (the profile). They are kept
+// packed: read a record whole through getGenericSMRecord.
 VectorSpace* getGenericSMProfiles();
+inline constexpr int GenericSMRecordSize = 86;
+// The 86 ints of record r (0-based): 0-55 the profile, 56 the model number, 57 the group's first
+// record, 58 the position in the hypercharge group, 59 r + 1, 60-67 the boundaries, 68 ori, 69-73
+// equiv0, equiv1, equiv2, equiv1Y, equiv2Y, 74-84 the quark, lepton and singlet counts, 85 the
+// first record of the hypercharge group.
+void getGenericSMRecord(int r, int* record);
+// Sets the model number (position 56) of record r.
+void setGenericSMRecordModel(int r, int nr);
 int storeSMdata();
 void printCPD(FILE* ofp, int nr, int reason);
 void writeModelData(FILE* ofp);
@@ -159,6 +170,9 @@ int searchOrientifold(int first, int last);
 void initializeSearchSM();
 int FindSM(IntegerList* ORI);
 int findTachyonFreeSM(int mode);
+// The context of the current bulk invariant on orientifold list entry ori made current, as a
+// search binds it (for checks of the theory's own context); null without a search context.
+GenericSearchContext* bindGenericSearchTheory(int ori, bool susy);
 void setFirstBoundary(int a);
 void setLastBoundary(int a);
 int initGenericSearchMemory(int MaxBnd);

@@ -11,8 +11,12 @@
 
 namespace {
 
-constexpr int RecordSize = 86;
 constexpr int ProfileSize = 56;
+// A record is kept in 81 ints: its own index is its row, and the five equivalence flags
+// (-1, 0 or 1 each) share one int in fields of four bits.
+constexpr int StoredSize = 81;
+constexpr int FlagBits = 4;
+constexpr int FlagBias = 8;
 
 VectorSpace GenericSMProfiles_tmp_0 = declareVectorSpace("Generic SM profiles", 10000);
 int SolutionCountPerGroup = 0;
@@ -63,6 +67,25 @@ void fillRecord(int* w) {
     w[85] = run.lastY_nr;
 }
 
+void packRecord(const int* w, int* row) {
+    std::memcpy(row, w, 59 * sizeof(int));
+    std::memcpy(row + 59, w + 60, 9 * sizeof(int));
+    int flags = 0;
+    for (int k = 0; k < 5; k++)
+        flags |= (w[69 + k] + FlagBias) << (FlagBits * k);
+    row[68] = flags;
+    std::memcpy(row + 69, w + 74, 12 * sizeof(int));
+}
+
+void unpackRecord(const int* row, int index, int* w) {
+    std::memcpy(w, row, 59 * sizeof(int));
+    w[59] = index + 1;
+    std::memcpy(w + 60, row + 59, 9 * sizeof(int));
+    for (int k = 0; k < 5; k++)
+        w[69 + k] = ((row[68] >> (FlagBits * k)) & ((1 << FlagBits) - 1)) - FlagBias;
+    std::memcpy(w + 74, row + 69, 12 * sizeof(int));
+}
+
 // The first 48 profile ints against the image profile; differences written to the error output.
 void symmetryProblem(const int* own, const int* image, const char* title) {
     bool differs = false;
@@ -107,12 +130,20 @@ VectorSpace* getGenericSMProfiles() {
     return &GenericSMProfiles_tmp_0;
 }
 
+void getGenericSMRecord(int r, int* record) {
+    unpackRecord(rowOf(&GenericSMProfiles_tmp_0, r), r, record);
+}
+
+void setGenericSMRecordModel(int r, int nr) {
+    rowOf(&GenericSMProfiles_tmp_0, r)[56] = nr;
+}
+
 void startGenericSearchRun(FILE* preModels) {
     GenericSearchRun& run = genericSearchRun();
     run = GenericSearchRun{};
     run.preModels = preModels;
     SolutionCountPerGroup = 0;
-    initVectorCollection(&GenericSMProfiles_tmp_0, RecordSize, 10000);
+    initVectorCollection(&GenericSMProfiles_tmp_0, StoredSize, 10000);
     setIdentificationSize(&GenericSMProfiles_tmp_0, ProfileSize);
 }
 
@@ -128,7 +159,7 @@ int storeSMdata() {
             printCPD(ERROR_FILE, -1, 1);
         }
     reduceCharges();
-    int record[RecordSize];
+    int record[GenericSMRecordSize];
     fillRecord(record);
     if (ctx->tachyonic() == 1) {
         if (settings.infoLevel > 1)
@@ -147,7 +178,9 @@ int storeSMdata() {
         if (run.last_Y == 0)
             run.lastY_nr = record[59];
         record[85] = run.lastY_nr;
-        addVectorToCollection(records, record);
+        int row[StoredSize];
+        packRecord(record, row);
+        addVectorToCollection(records, row);
         index = rowCount(records) - 1;
         if (SM.equiv1Y == 1)
             symmetryProblem(record, interChange_c(), "Symmetry problem (c)\n");
@@ -163,7 +196,7 @@ int storeSMdata() {
             }
         }
     }
-    const int r = rowOf(records, index)[59];
+    const int r = index + 1;
     if (run.last_gsm == -1)
         run.last_gsm = r;
     if (run.last_Y == 0)

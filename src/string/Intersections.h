@@ -72,6 +72,21 @@ const signed char* getBoundaryClassSlot(int s);
 
 // Gamma = chir(a, b^c), Delta = chir(a, b) on list entry ori (0 for self-conjugate partners).
 void BraneIntersection(int ori, int a, int b, int* Gamma, int* Delta);
+// The same rule under the conjugation conj, with chir(x, y) from the routine given.
+template <class Chirality>
+void braneIntersectionOf(const int* conj, int a, int b, int* Gamma, int* Delta, Chirality chir) {
+    const int bc = conj[b];
+    *Gamma = 0;
+    *Delta = 0;
+    if (conj[a] == a) {
+        if (b != bc)
+            *Gamma = chir(a, bc);
+        return;
+    }
+    *Gamma = chir(a, bc);
+    if (b != bc)
+        *Delta = chir(a, b);
+}
 // 1 when some stack, or pair of stacks, of the configuration carries chiral matter.
 int checkSolutionChirality(ChanPatonData* CPD);
 int GenericSMHiddenIntersection(int a, int ac, int mode, int Nfix, const int* boundaries);

@@ -355,18 +355,8 @@ int ComputeIntersectionUsingTranspose(int b, int a, int* chir) {
 // ============================================================ Brane configurations
 
 void BraneIntersection(int ori, int a, int b, int* Gamma, int* Delta) {
-    const int* conj = conjugatesOf(getSearchData()->OI[ori]);
-    const int bc = conj[b];
-    *Gamma = 0;
-    *Delta = 0;
-    if (conj[a] == a) {
-        if (b != bc)
-            *Gamma = ComputeIntersectionForClassMember(a, bc);
-        return;
-    }
-    *Gamma = ComputeIntersectionForClassMember(a, bc);
-    if (b != bc)
-        *Delta = ComputeIntersectionForClassMember(a, b);
+    braneIntersectionOf(conjugatesOf(getSearchData()->OI[ori]), a, b, Gamma, Delta,
+                        ComputeIntersectionForClassMember);
 }
 
 int checkSolutionChirality(ChanPatonData* CPD) {

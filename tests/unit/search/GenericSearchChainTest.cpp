@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -45,8 +46,11 @@ SearchResult runFixture(double fourGamma0, int Nfamily = 3) {
     for (std::string line; std::getline(in, line);)
         r.lines.push_back(line);
     VectorSpace* records = getGenericSMProfiles();
-    for (int k = 0; k < rowCount(records); k++)
-        r.records.emplace_back(rowOf(records, k), rowOf(records, k) + 86);
+    for (int k = 0; k < rowCount(records); k++) {
+        std::vector<int> w(GenericSMRecordSize);
+        getGenericSMRecord(k, w.data());
+        r.records.push_back(w);
+    }
     return r;
 }
 
@@ -76,6 +80,62 @@ TEST(GenericChain, FixtureGivesOneCandidate) {
     EXPECT_EQ(slice(w, 76, 2), (std::vector<int>{3, 0}));
     EXPECT_EQ(slice(w, 78, 4), (std::vector<int>{3, 3, 0, 0}));
     EXPECT_EQ(slice(w, 82, 3), (std::vector<int>{3, 3, 0}));
+    // Not numbered yet, first of its group, first of its hypercharge group, record 1.
+    EXPECT_EQ(slice(w, 56, 4), (std::vector<int>{0, -1, 0, 1}));
+    EXPECT_EQ(w[68], 0);
+    // c and d differ by their quark intersections; c is its image's twin until q_c < 0 picks it.
+    EXPECT_EQ(slice(w, 69, 5), (std::vector<int>{0, 1, 0, 0, 0}));
+    EXPECT_EQ(w[85], 1);
+}
+
+// A record reads back as it was stored, the flags -1 and the boundaries -1 of a three-stack
+// chain included.
+TEST(GenericChain, RecordsReadBackWhole) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/records.pre_models";
+    FILE* pre = std::fopen(file.c_str(), "w");
+    testsupport::Captured cap;
+    ChainFixture fixture;
+    setGenericSearchContext(&fixture);
+    genericSearchSettings() = GenericSearchSettings{};
+    startGenericSearchRun(pre);
+    const int flags[2][5] = {{-1, 1, -1, 0, 1}, {1, -1, 0, -1, -1}};
+    for (int k = 0; k < 2; k++) {
+        SM = SMinfo{};
+        SM.Nbnd = 3;
+        SM.Norm = 6;
+        SM.mults[0] = 3;
+        SM.mults[1] = 2;
+        SM.mults[2] = 1 + k;
+        const int labels[8] = {0, 1, 2, 3, 4, 5, -1, -1};
+        std::copy(labels, labels + 8, SM.boundaries);
+        SM.equiv0 = flags[k][0];
+        SM.equiv1 = flags[k][1];
+        SM.equiv2 = flags[k][2];
+        SM.equiv1Y = flags[k][3];
+        SM.equiv2Y = flags[k][4];
+        SM.singlets[2] = -7 - k;
+        SM.ori = 3;
+        storeSMdata();
+    }
+    std::fclose(pre);
+    genericSearchRun().preModels = nullptr;
+    ASSERT_EQ(rowCount(getGenericSMProfiles()), 2);
+    for (int k = 0; k < 2; k++) {
+        std::vector<int> w(GenericSMRecordSize);
+        getGenericSMRecord(k, w.data());
+        EXPECT_EQ(w[6], 1 + k);
+        EXPECT_EQ(w[59], k + 1);
+        EXPECT_EQ(slice(w, 60, 8), (std::vector<int>{0, 1, 2, 3, 4, 5, -1, -1}));
+        EXPECT_EQ(w[68], 3);
+        EXPECT_EQ(slice(w, 69, 5), std::vector<int>(flags[k], flags[k] + 5));
+        EXPECT_EQ(w[84], -7 - k);
+    }
+    setGenericSMRecordModel(1, 17);
+    std::vector<int> w(GenericSMRecordSize);
+    getGenericSMRecord(1, w.data());
+    EXPECT_EQ(w[56], 17);
+    setGenericSearchContext(nullptr);
 }
 
 TEST(GenericChain, LargerTensionAdmitsMoreChains) {

@@ -1,15 +1,18 @@
 // Quark and lepton counting, the admissible hypercharge lists, the merging of identical stacks,
 // the check of a particle table, the masses of U(1) combinations and the tachyon callback of the
-// generic search.
+// generic search, and the stop when two stacks c and d cannot be told apart.
 #include "GenericSearchFixture.h"
 #include "TestSupport.h"
 
+#include "base/Output.h"
 #include "numeric/Sorting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -152,6 +155,76 @@ TEST(GenericDriver, TachyonCallbackModes) {
     EXPECT_EQ(findTachyonFreeSM(0), 0);
     std::string out = testsupport::outputOf([] { EXPECT_EQ(findTachyonFreeSM(5), 0); });
     EXPECT_TRUE(testsupport::contains(out, "Invalid mode")) << out;
+}
+
+} // namespace
+
+namespace {
+
+// Two families from stacks c and d that are each other's twin: each gives one up-type
+// anti-quark (Gamma_ac = -1 at charge q_a + q_c = 4/6) and one down-type (Delta_ac = -1 at
+// q_a - q_c = -2/6), so neither can be told from the other.
+void setTwinChain() {
+    SM = SMinfo{};
+    SM.Nbnd = 4;
+    const int labels[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::copy(labels, labels + 8, SM.boundaries);
+    const int mults[4] = {3, 2, 1, 1}, coefs[4] = {1, 0, 3, 3};
+    std::copy(mults, mults + 4, SM.mults);
+    std::copy(coefs, coefs + 4, SM.coefs);
+    SM.Norm = 6;
+    SM.T2_mult[0] = SM.T3_mult[0] = 1;
+    SM.Gamma[0] = 2;
+    SM.Gamma[1] = SM.Delta[1] = SM.Gamma[2] = SM.Delta[2] = -1;
+    SM.equiv0 = 1;
+}
+
+// Interactively the severity-3 report stops the search: nothing is stored and every link
+// returns; the candidate count stays 0, so nothing would be numbered.
+TEST(GenericCounting, IndistinguishableTwinsStopTheSearch) {
+    testsupport::TempDir dir;
+    FILE* pre = std::fopen((dir.path() + "/twins.pre_models").c_str(), "w");
+    ChainFixture fixture;
+    setGenericSearchContext(&fixture);
+    startGenericSearchRun(pre);
+    genericSearchRun().FamiliesRequired = 2;
+    setTwinChain();
+    std::string out;
+    {
+        testsupport::Captured cap;
+        EXPECT_EQ(countQuarksAndLeptons(1), 0);
+        out = cap.out() + cap.err();
+    }
+    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
+    EXPECT_EQ(genericSearchRun().stopped, 1);
+    EXPECT_EQ(genericSearchRun().PreModelCount, 0);
+    EXPECT_EQ(rowCount(getGenericSMProfiles()), 0);
+    // A stopped search answers no further chain.
+    setTwinChain();
+    SM.equiv0 = 0;
+    EXPECT_EQ(countQuarksAndLeptons(1), 0);
+    std::fclose(pre);
+    genericSearchRun() = GenericSearchRun{};
+    setGenericSearchContext(nullptr);
+}
+
+// In a background run the same report ends the program with exit code 1.
+TEST(GenericCounting, IndistinguishableTwinsEndABackgroundRun) {
+    int status = 0;
+    const std::string out = testsupport::stdoutOfChild(
+        [] {
+            ChainFixture fixture;
+            setGenericSearchContext(&fixture);
+            startGenericSearchRun(nullptr);
+            genericSearchRun().FamiliesRequired = 2;
+            setTwinChain();
+            setBackground(1);
+            countQuarksAndLeptons(1);
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
 }
 
 } // namespace
