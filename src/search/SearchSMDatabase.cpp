@@ -251,7 +251,9 @@ bool appendLine(ModelList& list, const std::string& line) {
 int modelNumberOfRecord(VectorSpace* records, int index) {
     if (index < 1 || index > rowCount(records))
         return -1;
-    return rowOf(records, index - 1)[56];
+    int record[GenericSMRecordSize];
+    getGenericSMRecord(index - 1, record);
+    return record[56];
 }
 
 void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
@@ -271,11 +273,12 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
                    int* writeError) {
     VectorSpace* db = &GenericSMProfiles_0;
     VectorSpace* records = getGenericSMProfiles();
+    int record[GenericSMRecordSize];
     for (int k = 0; k < rowCount(records); k++) {
-        int* record = rowOf(records, k);
+        getGenericSMRecord(k, record);
         const int found = findVectorInCollection(db, record);
         if (found >= 0) {
-            record[56] = rowOf(db, found)[56];
+            setGenericSMRecordModel(k, rowOf(db, found)[56]);
             continue;
         }
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
@@ -289,6 +292,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
             return false;
         }
         GSM_NR++;
+        setGenericSMRecordModel(k, GSM_NR);
         record[56] = GSM_NR;
         addVectorToCollection(db, row);
         describeNewModel(ctx, record, GSM_NR, spectra);
@@ -330,7 +334,8 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
         }
         if (v[0] < 1 || v[0] > rowCount(records))
             continue;
-        int* record = rowOf(records, v[0] - 1);
+        int record[GenericSMRecordSize];
+        getGenericSMRecord(v[0] - 1, record);
         loadRecordIntoSM(record, false);
         const int n = record[56];
         const int found = findVectorInCollection(db, record);
