@@ -45,8 +45,8 @@ int checkRateSingle = 10000;
 int outermostLevel = 10000; // of DynamicBound
 
 // The range cuts of DiophLoops. A pruned search may run long between candidates, so
-// DynamicBound reads the clock every so many ranges; once the interval has passed it stops
-// cutting until the next candidate has made its time check.
+// DynamicBound reads the clock after every so many ranges without a candidate; once the
+// interval has passed it stops cutting until the next candidate has made its time check.
 LoopPruning searchPruning;
 bool pruningEnabled = true;
 constexpr int RangesPerClockReading = 1 << 14;
@@ -702,6 +702,7 @@ int checkCandidate(int Size, int* Loop, void* Data) {
     auto* LD = static_cast<LoopData*>(Data);
     if (passCount == -1)
         startCheckCandidate(LD);
+    rangesSinceClock = 0;
     if (progressCheck(LD, Loop) == -3)
         return -3;
     incrementProgressInfo();
