@@ -44,6 +44,15 @@ int checkRateSingle = 10000;
 
 int outermostLevel = 10000; // of DynamicBound
 
+// The range cuts of DiophLoops. A pruned search may run long between candidates, so
+// DynamicBound reads the clock after every so many ranges without a candidate; once the
+// interval has passed it stops cutting until the next candidate has made its time check.
+LoopPruning searchPruning;
+bool pruningEnabled = true;
+constexpr int RangesPerClockReading = 1 << 14;
+int rangesSinceClock = 0;
+bool checkDue = false;
+
 LoopData searchData;
 LoopData singleData;
 GuardedArray<int> searchLoop("Loop");
@@ -408,8 +417,9 @@ double remainingTime(LoopData* LD, const int* Loop) {
 // The periodic time check; -3 when the user stops the search.
 int progressCheck(LoopData* LD, const int* Loop) {
     passCount += 1;
-    if (passCount % checkRate != checkRate - 1)
+    if (!checkDue && passCount % checkRate != checkRate - 1)
         return 0;
+    checkDue = false;
     const double interval = TimeDifference(&intervalTimer, 0);
     if (interval <= LD->interrupt)
         return 0;
@@ -603,6 +613,11 @@ void determineVariables(LoopData* LD, KernelData* KD, EquationData* ED, int* Min
     OptimizeEquationUse(opt, Ncol, ED->IndEq, Min, Max, KD ? KD->PosUsed : nullptr,
                         LD->VarsFromEqs.X, verbosity);
     startRowSums(LD);
+    searchPruning.stop();
+    if (LD == &searchData && sumsOf(LD).usable && pruningEnabled)
+        searchPruning.start(ED, LD->VarsFromEqs.X, Min, Max);
+    rangesSinceClock = 0;
+    checkDue = false;
 }
 
 // The nested loops under the progress line of the terminal (none in background runs); the
@@ -622,6 +637,10 @@ void startSolutions(int Ncol) {
 }
 
 } // namespace
+
+void equations_internal::enableLoopPruning(bool on) {
+    pruningEnabled = on;
+}
 
 void InitializeEquationSolver() {
     checkCandidate(0, nullptr, nullptr);
@@ -657,13 +676,22 @@ void DynamicBound(int Size, int index, int* Loop, int* Min, int* Max, int* lo, i
     // below: the candidate check rejects both tags non-zero anyway. Inner levels still hold
     // values of an earlier point and are not read.
     const KernelData* KD = LD->KD;
-    if (!LD->parametrized_solution || !KD)
+    if (LD->parametrized_solution && KD)
+        for (int t = 0; t < KD->tagCount; t++) {
+            const int partner = KD->Tag2[t];
+            if (KD->Tag1[t] == index && partner < index && partner < Size && Loop[partner] != 0)
+                *hi = std::min(*hi, 0);
+        }
+    if (LD != &searchData || !searchPruning.active() || checkDue)
         return;
-    for (int t = 0; t < KD->tagCount; t++) {
-        const int partner = KD->Tag2[t];
-        if (KD->Tag1[t] == index && partner < index && partner < Size && Loop[partner] != 0)
-            *hi = std::min(*hi, 0);
+    if (++rangesSinceClock >= RangesPerClockReading) {
+        rangesSinceClock = 0;
+        if (TimeDifference(&intervalTimer, 0) > LD->interrupt) {
+            checkDue = true;
+            return;
+        }
     }
+    searchPruning.narrow(index, Loop, lo, hi);
 }
 
 int checkCandidate(int Size, int* Loop, void* Data) {
@@ -674,6 +702,7 @@ int checkCandidate(int Size, int* Loop, void* Data) {
     auto* LD = static_cast<LoopData*>(Data);
     if (passCount == -1)
         startCheckCandidate(LD);
+    rangesSinceClock = 0;
     if (progressCheck(LD, Loop) == -3)
         return -3;
     incrementProgressInfo();

@@ -69,4 +69,14 @@ inline void expectKernelVector(System& s, const int* v) {
     EXPECT_EQ(v[s.Ncol - 1], 0);
 }
 
+// The search as the callers run it: reduce, reset, search over the caller's box.
+inline int search(System& s, KernelData* KD, ANALYSE f, int parametrized = 0) {
+    EXPECT_GE(getIndependentEquations(&s.ED, nullptr), 0);
+    if (KD)
+        initKernelData(KD, &s.ED);
+    std::vector<int> lo = vec(s.ED.min, s.Ncol), hi = vec(s.ED.max, s.Ncol);
+    InitializeEquationSolver();
+    return DiophLoops(KD, &s.ED, lo.data(), hi.data(), 0, 1000, nullptr, f, parametrized, 0);
+}
+
 } // namespace equationstest
