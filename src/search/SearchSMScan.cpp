@@ -139,13 +139,14 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         if (line.code == failedCode && line.invariant == failedInvariant)
             continue;
         if (generate_model == 1) {
+            // Also when the code was built before: the theory built since is no longer it.
+            if (getSusySearch() == 0) {
+                std::fclose(in);
+                Alert("ModelScan", 0, 112311,
+                      "Model re-generation for non-supersymmetric spectra not yet built in");
+                return;
+            }
             if (line.code != LastCode) {
-                if (getSusySearch() == 0) {
-                    std::fclose(in);
-                    Alert("ModelScan", 0, 112311,
-                          "Model re-generation for non-supersymmetric spectra not yet built in");
-                    return;
-                }
                 if (BuildCY(line.code) != 1) {
                     std::fclose(in);
                     return;
