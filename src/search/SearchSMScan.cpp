@@ -82,6 +82,14 @@ int solveModel(const ModelLine& line) {
     return rc == 1 ? -3 : rc;
 }
 
+// The solver's analysis and the model data file are the scan's only while it runs.
+struct ScanEnd {
+    ~ScanEnd() {
+        resetAnalysisFunction();
+        setModelDataFile("");
+    }
+};
+
 } // namespace
 
 void setTensorProductBuilder(TensorProductBuilder builder) {
@@ -115,6 +123,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
     std::string results = useStatus ? renamed : "";
     if (!useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    ScanEnd scanEnd;
     int failedCode = -1, failedInvariant = -1;
     int lastStatus = 0;
     ModelLine line;
@@ -158,11 +167,14 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                 if (!useStatus && results.find("analysed") != std::string::npos)
                     appendEndLine(results, line.status);
                 Print("Building MIPF %d\n", line.invariant);
-                buildInvariant(std::to_string(line.invariant).c_str(), 1);
-                initializeOpenString();
-                if (initGenericSearchMemory(200000) == 0) {
+                // An invariant that is not there would leave the models to the previous one.
+                const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+                if (built)
+                    initializeOpenString();
+                if (!built || initGenericSearchMemory(200000) == 0) {
                     failedCode = line.code;
                     failedInvariant = line.invariant;
+                    LastInvariant = -1;
                     continue;
                 }
                 LastInvariant = line.invariant;
@@ -183,8 +195,6 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         appendResult(results, line, rc);
     }
     std::fclose(in);
-    resetAnalysisFunction();
-    setModelDataFile("");
     // A scan of one model number leaves the other models to later scans: no end line, and the
     // input stays.
     if (modelnr != -1)
