@@ -2,8 +2,10 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
+#include "commands/CommandsInvariants.h"
 #include "modular/ModularFileNames.h"
 #include "search/SearchSMGeneric.h"
 #include "string/StringTheory.h"
@@ -57,6 +59,32 @@ int COM_find_tachyonfree_sm(void** commands, int parnum) {
     return -parnum;
 }
 
+// The convention notice of the scans, from "ZNX_VERSION".
+void printConventionNotice() {
+    if (!findInternalParameter("ZNX_VERSION"))
+        return;
+    const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
+    if (znx && *znx == 0)
+        Print("Using new ordering convention (OK for post-2007 data)\n");
+    else if (znx && *znx == 1)
+        Print("Using ZNX convention (OK for pre-2007 data)\n");
+}
+
+int COM_scan_tadpoles(void** commands, int parnum) {
+    printConventionNotice();
+    ModelScan(commands::textArgument(commands, 0), parnum >= 2 ? intArgument(commands, 1) : -1, 1);
+    return -parnum;
+}
+
+// The model scan's tensor products: the supersymmetric product of the code with its
+// simple-current invariants.
+void buildScanTensorProduct(int cy) {
+    buildSupersymmetricCY(cy, false);
+    setIntPar("Selection symmetric", 1);
+    setIntPar("Reject permutations", 1);
+    COM_load_sim(nullptr, 0);
+}
+
 const CommandDefinition genericSearchCommands[] = {
     {"search generic_sm", "(int a_min)(int a_max)", COM_search_generic_sm,
      "Try to find the generic 4-stack standard model\nIf arguments a_min and a_max are given, only "
@@ -66,6 +94,9 @@ const CommandDefinition genericSearchCommands[] = {
      "theory under consideration,\nas well as all its simple current orientifolds.\nIf arguments "
      "a_min and a_max are given, only boundaries a\nwith a_min <= a < a_max are considered for "
      "the first (QCD) stack"},
+    {"scan tadpoles", "[filename](int modelnr)", COM_scan_tadpoles,
+     "scan all models in file \"filename\" and check if there are\nhidden sectors that satisfy "
+     "the tadpole conditions"},
 };
 
 } // namespace
@@ -77,4 +108,5 @@ void printCurrentCY(FILE* stream) {
 void installGenericSearchCommands() {
     addCommandFamily(CommandFamily::Search, genericSearchCommands);
     setCurrentCYPrinter(printCurrentCY);
+    setTensorProductBuilder(buildScanTensorProduct);
 }

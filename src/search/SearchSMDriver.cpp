@@ -25,6 +25,7 @@
 #include "tensor/Branching.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -360,6 +361,7 @@ void initializeSearchSM() {
     OriInfo = static_cast<const int*>(getIntParPointer("Orientifold info_level"));
     MaxConfPar = static_cast<const int*>(getIntParPointer("SM_search maxconf"));
     setModelNumbersHook(getModelNumbers);
+    setModelScanHook(ModelScan);
 }
 
 void writeModelData(FILE* ofp) {
@@ -390,6 +392,14 @@ void checkSMBoundarySymmetries(int Nbnd, int* vars) {
         }
         Print("\n");
     }
+}
+
+int isAlreadyAnalysed(const int* key) {
+    if (rowCount(&AlreadyAnalysed_0) == 0)
+        return 0;
+    int row[10];
+    std::copy(key, key + 10, row);
+    return findVectorInCollection(&AlreadyAnalysed_0, row) >= 0 ? 1 : 0;
 }
 
 int checkModelFileCompletion(const char* filename) {

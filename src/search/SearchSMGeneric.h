@@ -11,8 +11,10 @@
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
 
+#include <array>
 #include <complex>
 #include <cstdio>
+#include <string>
 
 // The chain state read and written by every step of the search.
 struct SMinfo {
@@ -126,6 +128,36 @@ IntegerList* getChargeList(int factor, int* dependencies, VectorSpace* Coefs2, i
 double computeGenericAbelianMasses();
 int solveGenericAbelianMasses(VectorSpace* Coefs, VectorSpace* Coefs2, int* unknown);
 int countMasslessAbelianVectors(int* Sol);
+
+// ---- Anomalies and solution acceptance ----
+
+struct ChanPatonData;
+// The SU(3), SU(2) and Y^3 anomaly rows over the stack U(1)s a..d of a counted particle
+// collection (19-int rows).
+using AnomalyRow = std::array<int, 4>;
+std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum);
+int anomalyEquations(VectorSpace* spectrum, int nr);
+// The cubic anomalies of the two extra U(1)s over an ordered spectrum (21-int rows).
+void extraAnomalySums(VectorSpace* OrderedSpectrum, long long* s1, long long* s2);
+void checkExtraAnomalies(VectorSpace* OrderedSpectrum);
+// The model scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
+int analyseGenericSM(ChanPatonData* CPD);
+// The model data file accepted solutions are appended to; empty for none.
+void setModelDataFile(const std::string& path);
+const std::string& getModelDataFile();
+std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Model scan ----
+
+void ModelScan(const char* filename, int modelnr, int generate_model);
+int BuildCY(int cy);
+// Steps that make the tensor product of code cy (its levels already valid) the current theory
+// with its simple-current invariants; installed by the command layer.
+using TensorProductBuilder = void (*)(int cy);
+void setTensorProductBuilder(TensorProductBuilder builder);
+// 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
+// cases an incomplete ".analysed" file lists.
+int isAlreadyAnalysed(const int* key);
 
 // ---- Records ----
 

@@ -1,0 +1,250 @@
+// The anomaly checks of a model's particle spectrum and the acceptance of the tadpole solutions
+// the model scan finds: the tachyon gate of a non-supersymmetric search, the global anomalies,
+// and the model's data block appended to its model data file.
+#include "base/Error.h"
+#include "base/Output.h"
+#include "base/Parameters.h"
+#include "boundary/CrossBound.h"
+#include "modular/Invariants.h"
+#include "modular/ModularFileNames.h"
+#include "numeric/EquationCollections.h"
+#include "search/SearchSMGeneric.h"
+#include "string/Anomalies.h"
+#include "string/OpenSpectrum.h"
+#include "string/Tadpole.h"
+#include "tensor/Coset.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string GSM_filename;
+
+int dot(const int* row, const int* v) {
+    return row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
+}
+
+bool tripletOrAnti(const int* w) {
+    return w[0] == 1 || w[0] == -1;
+}
+bool doubletOrAnti(const int* w) {
+    return w[1] == 1 || w[1] == -1;
+}
+
+// One equation of the collection: four coefficients and the constant 0.
+int collectRow(VectorSpace* anomalies, const AnomalyRow& row) {
+    int v[5] = {row[0], row[1], row[2], row[3], 0};
+    return CollectIntegerEquations(anomalies, v);
+}
+
+void checkAndCollect(VectorSpace* anomalies, const AnomalyRow& row, int position,
+                     const char* text) {
+    if (dot(row.data(), SM.coefs) != 0)
+        Alert("anomalyEquations", position, 212404, "%s", text);
+    collectRow(anomalies, row);
+}
+
+void checkGenerator(VectorSpace* anomalies, const int* generator, int trivialAt) {
+    if (generator[0] == 0 && generator[1] == 0 && generator[2] == 0 && generator[3] == 0)
+        Alert("anomalyEquations", trivialAt, 212404, "Extra U(1) is trivial");
+    for (int r = 0; r < rowCount(anomalies); r++)
+        if (dot(rowOf(anomalies, r), generator) != 0)
+            Alert("anomalyEquations", trivialAt + 1, 212404, "Extra U(1) is anomalous");
+}
+
+// The model data file is shared by every process that finds this spectrum type: the block goes
+// in with one write under a record lock, so blocks never interleave.
+bool appendWhole(const std::string& path, const std::string& block) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (fcntl(fd, F_SETLKW, &fl) != 0)
+        if (errno != EINTR) {
+            close(fd);
+            return false;
+        }
+    const bool written =
+        write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    fl.l_type = F_UNLCK;
+    fcntl(fd, F_SETLK, &fl);
+    close(fd);
+    return written;
+}
+
+char groupLetter(int type) {
+    return type == -1 ? 'S' : type == 0 ? 'U' : type == 1 ? 'O' : '?';
+}
+
+// The header of a solution block: model, invariant, multiplicities and active stacks.
+std::string blockHeader(ChanPatonData* CPD) {
+    std::string s = formatLine("\n\nStandard model spectrum nr: %d\n\n", SM.nr);
+    s += formatLine("Found for invariant %d of %d, orientifold %d\n",
+                    MIPFIdentifier(*getCurrentBulk()), static_cast<int>(fileIdentifier()),
+                    CPD->OI->SequenceNumber);
+    s += "\nCP multiplicities:\n";
+    for (std::size_t x = 0; x < CPD->CPmults.size(); x++)
+        if (CPD->CPmults[x] != 0)
+            s += formatLine(" %d:%d", static_cast<int>(x), CPD->CPmults[x]);
+    s += "\n\nActive boundaries:\n";
+    s += "Label Type Dimension    Coupling\n";
+    for (int k = 0; k < CPD->Nactive; k++) {
+        const int x = CPD->Active[static_cast<std::size_t>(k)];
+        double re = 0, im = 0;
+        getCurrentReflectionCoefficient(0, x, &re, &im);
+        s += formatLine("%4d   %c    %4d  %15.7f\n", x,
+                        groupLetter(CPD->Types[static_cast<std::size_t>(k)]),
+                        CPD->dims[static_cast<std::size_t>(k)], re);
+    }
+    s += "\n\n";
+    return s;
+}
+
+// The open-sector analysis of the solution as text; the user's output file stays in place.
+std::string openSectorText(ChanPatonData* CPD) {
+    FILE* capture = std::tmpfile();
+    if (!capture)
+        return "";
+    FILE* previous = swapOutputFile(capture);
+    const int* info = static_cast<const int*>(getIntParPointer("Tadpole info_level"));
+    if (!info || *info == 0)
+        TerminalOutputOff();
+    CPD->mode = 1;
+    GeneralOpenSectorAnalysis(CPD);
+    TerminalOutputOn();
+    swapOutputFile(previous);
+    std::string text;
+    std::fflush(capture);
+    std::rewind(capture);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
+        text.append(buffer, n);
+    std::fclose(capture);
+    return text;
+}
+
+} // namespace
+
+std::string formatLine(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = formatText(fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+void setModelDataFile(const std::string& path) {
+    GSM_filename = path;
+}
+const std::string& getModelDataFile() {
+    return GSM_filename;
+}
+
+std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum) {
+    std::array<AnomalyRow, 3> rows{};
+    for (int r = 0; r < rowCount(spectrum); r++) {
+        const int* w = rowOf(spectrum, r);
+        const int count = countOf(spectrum, r);
+        const int d3 = tripletOrAnti(w) ? 3 : 1;
+        const int d2 = doubletOrAnti(w) ? 2 : 1;
+        for (int i = 0; i < 4; i++) {
+            const int q = w[5 + i];
+            if (tripletOrAnti(w))
+                rows[0][i] += count * d2 * q;
+            if (doubletOrAnti(w))
+                rows[1][i] += count * d3 * q;
+            if (w[2] != 0)
+                rows[2][i] += count * w[2] * w[2] * d3 * d2 * q;
+        }
+    }
+    return rows;
+}
+
+int anomalyEquations(VectorSpace* spectrum, int) {
+    OwnedVectorSpace owned("Anomaly equations", 10);
+    VectorSpace* anomalies = &owned.space;
+    initEquationCollection(anomalies, 4, 10);
+    for (int i = 0; i < 4; i++)
+        if (SM.types[i] != 0) {
+            AnomalyRow row{};
+            row[static_cast<std::size_t>(i)] = 1;
+            checkAndCollect(anomalies, row, 0, "Y has U(1) component for real brane");
+        }
+    const std::array<AnomalyRow, 3> rows = anomalyRows(spectrum);
+    checkAndCollect(anomalies, rows[0], 1, "Y has SU(3) anomaly");
+    checkAndCollect(anomalies, rows[1], 2, "Y has SU(2) anomaly");
+    checkAndCollect(anomalies, rows[2], 3, "Y has Y^3 anomaly");
+    // Y's own stack: an extra U(1) must have no component along it. Y is not orthogonal to
+    // this row, so it is not checked.
+    for (int k = 0; k < 4; k++)
+        if (SM.coefs[k] != 0) {
+            AnomalyRow row{};
+            row[static_cast<std::size_t>(k)] = 1;
+            collectRow(anomalies, row);
+            break;
+        }
+    if (SM.MasslessVectors >= 1)
+        checkGenerator(anomalies, SM.Sol, 5);
+    if (SM.MasslessVectors >= 2)
+        checkGenerator(anomalies, SM.Sol + 4, 7);
+    return 0;
+}
+
+void extraAnomalySums(VectorSpace* OrderedSpectrum, long long* s1, long long* s2) {
+    *s1 = *s2 = 0;
+    for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
+        const int* w = rowOf(OrderedSpectrum, r);
+        const long long q1 = dot(SM.Sol, w + 5);
+        const long long q2 = dot(SM.Sol + 4, w + 5);
+        const long long d = (tripletOrAnti(w) ? 3 : 1) * (w[1] == 1 ? 2 : 1) * w[20];
+        if (SM.MasslessVectors >= 1)
+            *s1 += q1 * q1 * q1 * d;
+        if (SM.MasslessVectors >= 2)
+            *s2 += q2 * q2 * q2 * d;
+    }
+}
+
+void checkExtraAnomalies(VectorSpace* OrderedSpectrum) {
+    long long s1 = 0, s2 = 0;
+    extraAnomalySums(OrderedSpectrum, &s1, &s2);
+    if (s1 != 0 || s2 != 0)
+        Alert("checkExtraAnomalies", 0, 212404, "Extra U(1) not anomaly free");
+}
+
+int analyseGenericSM(ChanPatonData* CPD) {
+    loadGlobalAnomalies(1);
+    setStoredOrientifold(CPD->OI->SequenceNumber);
+    const bool susy = getSusySearch() != 0;
+    if (!susy) {
+        if (checkCPDforTachyons(CPD) == 1) {
+            Print("Tachyonic tadpole solution\n");
+            return 0;
+        }
+        Print(" !!!!!!  Tachyon and tadpole free solution  !!!!!\n");
+    }
+    const int tensor = static_cast<int>(fileIdentifier());
+    const int mipf = MIPFIdentifier(*getCurrentBulk());
+    if (CheckGlobalAnomalies(CPD) == 0) {
+        PrintNoRepeat("Global anomalies",
+                      formatLine(" (Tensor %d, MIPF %d)", tensor, mipf).c_str());
+        return 0;
+    }
+    PrintNoRepeat(susy ? "tadpole/global anomaly free solution "
+                       : "tadpole/tachyon/global anomaly free solution ",
+                  formatLine("(Tensor %d,MIPF %d)", tensor, mipf).c_str());
+    if (GSM_filename.empty())
+        return 1;
+    std::string block = blockHeader(CPD);
+    block += openSectorText(CPD);
+    block +=
+        formatLine("\n\n----------------------- END OF DATA (model nr %d) --------------\n", SM.nr);
+    if (!appendWhole(GSM_filename, block))
+        Alert("analyseGenericSM", 0, 120306, "Could not write file %s", GSM_filename.c_str());
+    return 1;
+}

@@ -1,0 +1,15 @@
+# A new process resumes the scan: the incomplete ".analysed" already holds model 5, which is not
+# solved again; lines of status -1 and -3 are skipped; the complete scan ends the ".analysed"
+# with the end line (the input's own status 0) and removes the ".models".
+# The user's output file stays open through the solutions written to the model data files.
+file ~/out.txt
+scan tadpoles ~/N_Tensor122224/Susy_MIPF__036.models
+print finished
+file off
+system tail -n 2 ~/out.txt
+system ls ~/N_Tensor122224
+system cat ~/N_Tensor122224/Susy_MIPF__036.analysed
+# A code that names no tensor product ends the scan before its first model (and, through the
+# decoder's report, the background run)
+system printf '1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > x.models
+scan tadpoles x.models

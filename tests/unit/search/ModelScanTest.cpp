@@ -1,0 +1,88 @@
+// The model scan's handling of its files where no theory is needed: skipped lines, the end line
+// and the removal of a ".models" file, a scan of one model number, and the scans that end early.
+#include "TestSupport.h"
+
+#include "modular/ModularFileNames.h"
+#include "search/SearchSMGeneric.h"
+#include "tensor/Coset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char* const SkippedLines = "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 -1\n"
+                                 "2 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_2 -3\n"
+                                 "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n";
+
+std::string textOf(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string scan(const std::string& file, int modelnr) {
+    testsupport::Captured cap;
+    ModelScan(file.c_str(), modelnr, 1);
+    // Building a product switches outer automorphisms off for the rest of the process.
+    setIgnoreOuterAutomorphisms(0);
+    return cap.out() + cap.err();
+}
+
+TEST(ModelScan, ACompleteScanEndsTheResultsAndRemovesTheInput) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    std::ofstream(models) << SkippedLines;
+    const std::string text = scan(models, -1);
+    EXPECT_TRUE(testsupport::contains(text, "Case skipped; no solutions previously")) << text;
+    EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
+    EXPECT_FALSE(std::filesystem::exists(models));
+    // The end line carries the input's own end status.
+    EXPECT_EQ(textOf(dir.path() + "/S.analysed"), "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n");
+}
+
+TEST(ModelScan, AScanOfOneModelKeepsTheInputAndWritesNoEndLine) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    std::ofstream(models) << SkippedLines;
+    const std::string text = scan(models, 2);
+    EXPECT_TRUE(testsupport::contains(text, "for models of type 2")) << text;
+    EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
+    EXPECT_FALSE(testsupport::contains(text, "no solutions previously")) << text;
+    EXPECT_EQ(textOf(models), SkippedLines);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
+}
+
+TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
+    struct Case {
+        int code;
+        int susy;
+        const char* reported;
+    };
+    const Case cases[] = {{999, 1, "invalid CY code 999"},
+                          {122224, 0, "Model re-generation for non-supersymmetric spectra"}};
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string models = dir.path() + "/S.models";
+        const std::string lines = "1 " + std::to_string(c.code) +
+                                  " 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n"
+                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+        std::ofstream(models) << lines;
+        const int susy = getSusySearch();
+        setSusySearch(c.susy);
+        const std::string text = scan(models, -1);
+        setSusySearch(susy);
+        EXPECT_TRUE(testsupport::contains(text, c.reported)) << text;
+        EXPECT_EQ(textOf(models), lines);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
+    }
+}
+
+TEST(ModelScan, AnUnreadableInputIsReported) {
+    const std::string text = scan("/nowhere/S.models", -1);
+    EXPECT_TRUE(testsupport::contains(text, "Could not open input file /nowhere/S.models")) << text;
+}
+
+} // namespace
