@@ -4,7 +4,7 @@
 // variables (four branes, 64.7 million subsets) of an active-boundary selection; targets on one
 // core: bound analysis with the triplet kernel under 10 s, the three-brane stage under 10 s, the
 // four-brane stage under 2 minutes, "solve tadpole" to its verdict under a minute.
-#include "GepnerStart.h"
+#include "QuinticStart.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -18,28 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void startQuintic() {
-    if (startGepner("33333"))
-        executeCommandLine("set Tadpole remove_identical off");
-}
-
-// Boundaries are switched on in label order until the system has nvar loop variables (a unitary
-// pair is one variable); nvar 0 means every boundary.
-void selectVariables(int nvar) {
-    if (nvar == 0) {
-        initActiveBoundaries(-3);
-    } else {
-        initActiveBoundaries(-2);
-        int count = 0;
-        for (int a = 0; a < TotalBoundaries() && count < nvar; a++)
-            if (!ActiveBoundaries(a)) {
-                setActBound(a, 1); // with its conjugate: one variable
-                count++;
-            }
-    }
-    getTadpoleEquations();
-}
 
 void BoundsWithTripletKernel(benchmark::State& state) {
     startQuintic();
