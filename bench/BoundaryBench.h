@@ -72,14 +72,17 @@ inline std::unique_ptr<BulkInvariant> makeExceptionalCurrent(int table) {
 }
 
 // su(2) at level 28 with its E8 invariant current, made once per program (the module started,
-// the terminal quiet); true when this call made it, so the caller sets up its open string once.
-inline bool makeE8Current(std::unique_ptr<BulkInvariant>& E8) {
+// the terminal quiet) and its open string set up quietly by openString; true when this call made
+// it, so the caller prepares the rest once.
+inline bool makeE8Current(std::unique_ptr<BulkInvariant>& E8, int (*openString)()) {
     if (E8)
         return false;
     startModule();
     TerminalOutputOff();
     makeCurrent(1, 1, 28);
     E8 = makeExceptionalCurrent(3);
+    Silenced quiet;
+    openString();
     return true;
 }
 

@@ -20,10 +20,7 @@ namespace {
 std::unique_ptr<BulkInvariant> E8;
 
 void makeE8Current() {
-    if (!boundarybench::makeE8Current(E8))
-        return;
-    Silenced quiet;
-    initializeOpenString();
+    boundarybench::makeE8Current(E8, initializeOpenString);
 }
 
 long long points = 0;

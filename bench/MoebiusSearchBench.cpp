@@ -23,10 +23,9 @@ namespace {
 std::unique_ptr<BulkInvariant> E8;
 
 void loadE8Set() {
-    if (!boundarybench::makeE8Current(E8))
+    if (!boundarybench::makeE8Current(E8, initializeOpenString))
         return;
     Silenced quiet;
-    initializeOpenString();
     if (crossbound_internal::BoundarySearchCapacity)
         *crossbound_internal::BoundarySearchCapacity = 2;
     attemptBoundaries(9);

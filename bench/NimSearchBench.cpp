@@ -17,10 +17,7 @@ namespace {
 std::unique_ptr<BulkInvariant> E8;
 
 void makeE8Current() {
-    if (!boundarybench::makeE8Current(E8))
-        return;
-    Silenced quiet;
-    initializeOrientedOpenString();
+    boundarybench::makeE8Current(E8, initializeOrientedOpenString);
 }
 
 void SearchNIMrepE8(benchmark::State& state) {
