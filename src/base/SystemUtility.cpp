@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -776,6 +777,18 @@ bool isPlainFile(const std::string& name) {
 void setInterruptServices(InterruptSleep sleeper, WorkingTimeTest test) {
     waitFor = sleeper ? sleeper : standardSleep;
     workingTime = test ? test : WeekDayCheck;
+}
+
+bool lockWholeFile(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    while (fcntl(fd, F_SETLKW, &fl) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
 }
 
 void pauseFor(unsigned seconds) {

@@ -94,6 +94,9 @@ const char* getOutputDir();
 const char* getDoneDir();
 // Pauses while the control files ask for it.
 void checkInterrupt();
+// A record lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the whole of the open file fd, waited
+// for through signals; false when it cannot be had.
+bool lockWholeFile(int fd, short type);
 // The pause between two looks at the control files and the working-time test can be replaced,
 // so that the pauses can be exercised without waiting; null restores the standard one.
 using InterruptSleep = void (*)(unsigned seconds);

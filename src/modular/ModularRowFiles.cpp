@@ -327,23 +327,6 @@ void setUpDiskRows() {
 
 // ---- P rows ----
 
-// Waits for the lock; false when the file cannot be locked.
-bool lockWhole(int fd, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    while (fcntl(fd, F_SETLKW, &fl) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-void unlockWhole(int fd) {
-    lockWhole(fd, F_UNLCK);
-}
-
 std::string readDescriptor(int fd) {
     std::string text;
     lseek(fd, 0, SEEK_SET);
@@ -519,9 +502,9 @@ int getPBaseRow(double* row, int o, int size, const char* Pdir) {
         return 0;
     std::string text;
     // A writer holds the whole file while it rewrites it: the shared lock sees a whole row.
-    if (lockWhole(fd, F_RDLCK)) {
+    if (lockWholeFile(fd, F_RDLCK)) {
         text = readDescriptor(fd);
-        unlockWhole(fd);
+        lockWholeFile(fd, F_UNLCK);
     }
     close(fd);
     const int count = parseNumbers(text, row, 2 * size);
@@ -546,7 +529,7 @@ void writePBaseRow(double* row, int o, int size, const char* Pdir) {
               name.c_str());
         return;
     }
-    if (!lockWhole(fd, F_WRLCK)) {
+    if (!lockWholeFile(fd, F_WRLCK)) {
         close(fd);
         Alert("writePBaseRow", 1, 100201, "Cannot lock P-matrix row %s; the row stays in memory",
               name.c_str());
@@ -559,6 +542,6 @@ void writePBaseRow(double* row, int o, int size, const char* Pdir) {
             row[e] = stored[e];
     if (!writeDescriptor(fd, formatNumbers(row, 2 * size)) || fsync(fd) != 0)
         Alert("writePBaseRow", 2, 100201, "P-matrix row %s not written completely", name.c_str());
-    unlockWhole(fd);
+    lockWholeFile(fd, F_UNLCK);
     close(fd);
 }

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -14,7 +15,6 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -62,18 +62,13 @@ bool appendWhole(const std::string& path, const std::string& block) {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0)
         return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    while (fcntl(fd, F_SETLKW, &fl) != 0)
-        if (errno != EINTR) {
-            close(fd);
-            return false;
-        }
+    if (!lockWholeFile(fd, F_WRLCK)) {
+        close(fd);
+        return false;
+    }
     const bool written =
         write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
-    fl.l_type = F_UNLCK;
-    fcntl(fd, F_SETLK, &fl);
+    lockWholeFile(fd, F_UNLCK);
     close(fd);
     return written;
 }
