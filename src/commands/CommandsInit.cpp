@@ -13,6 +13,7 @@
 #include "commands/CommandsHeterotic.h"
 #include "commands/CommandsIntersections.h"
 #include "commands/CommandsInvariants.h"
+#include "commands/CommandsModelBrowser.h"
 #include "commands/CommandsModular.h"
 #include "commands/CommandsQuartetSearch.h"
 #include "commands/CommandsScans.h"
@@ -54,6 +55,7 @@ void installCommandFamilies() {
     installQuartetSearchCommands();
     installFusingSignCommands();
     installGenericSearchCommands();
+    installModelBrowserCommands();
 }
 
 } // namespace

@@ -155,6 +155,8 @@ int BuildCY(int cy);
 // with its simple-current invariants; installed by the command layer.
 using TensorProductBuilder = void (*)(int cy);
 void setTensorProductBuilder(TensorProductBuilder builder);
+// The installed builder run on cy (its levels already valid); false when none is installed.
+bool buildTensorProduct(int cy);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);

@@ -96,15 +96,21 @@ void setTensorProductBuilder(TensorProductBuilder builder) {
     tensorBuilder = builder;
 }
 
+bool buildTensorProduct(int cy) {
+    if (!tensorBuilder)
+        return false;
+    tensorBuilder(cy);
+    return true;
+}
+
 int BuildCY(int cy) {
     Print("Building CY %d\n", cy);
     setIgnoreOuterAutomorphisms(1);
     Alert("BuildCY", 0, 100218,
           "Outer automorphims will be ignored (irrelevant for Susy tensor product)");
     int levels[9];
-    if (interpretMinimalTensor(cy, levels) < 0 || !tensorBuilder)
+    if (interpretMinimalTensor(cy, levels) < 0 || !buildTensorProduct(cy))
         return -1;
-    tensorBuilder(cy);
     return 1;
 }
 

@@ -1,0 +1,21 @@
+// The browser of a read-only model database: "Models.stat", "Models.data" and "Models.list" in
+// the directory of the parameter "ModelDir". One model is rebuilt, its counts recomputed and
+// compared with the stored ones, and its spectrum printed.
+#pragma once
+
+inline constexpr int ModelStatisticsSize = 25000;
+
+// One model's line of "Models.stat"; flag 0 none, 1 a solution with a hidden sector, 2 one
+// without.
+struct ModelStatistics {
+    int identical = 0;
+    int invariants = 0;
+    int flag = 0;
+};
+
+// Prints the statistics of model reqnr; the table of all ModelStatisticsSize models, or null
+// after the alert.
+const ModelStatistics* readModelStatistics(int reqnr);
+void BrowseGeneric(int reqnr, int info_level);
+// The directory texts are printed again, as before the first browse of the process.
+void resetModelBrowser();

@@ -1,0 +1,209 @@
+// The model browser's reading of a model database, up to the point where it rebuilds the theory
+// (no tensor-product builder is installed in this program): missing files, the statistics and
+// their flags, numbers outside the table, long words, models that are not there, the directory
+// texts of the first browse only, and the multiplicity check.
+#include "TestSupport.h"
+
+#include "search/SearchSMBrowse.h"
+#include "search/SearchSMGeneric.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// "ModelDir" points at a fresh directory (or a path below it) while the scope lasts.
+class ModelDirectory {
+public:
+    ModelDirectory() {
+        for (const char* name : {"Invariant info_level", "Orientifold info_level"})
+            if (!findInternalParameter(name))
+                addInternalParameter(name, "0", 'i', 0);
+        InternalParameter* ip = findInternalParameter("ModelDir");
+        if (!ip)
+            ip = addInternalParameter("ModelDir", ".", 's', 1);
+        saved = ip->DF->value ? ip->DF->value : ".";
+        use(dir.path());
+        resetModelBrowser();
+        setTensorProductBuilder(nullptr);
+    }
+    ~ModelDirectory() {
+        use(saved);
+        resetModelBrowser();
+    }
+    ModelDirectory(const ModelDirectory&) = delete;
+    ModelDirectory& operator=(const ModelDirectory&) = delete;
+
+    void use(const std::string& path) {
+        changeDefault(findInternalParameter("ModelDir")->DF, path.c_str());
+    }
+    void write(const char* file, const std::string& text) const {
+        std::ofstream(dir.path() + "/" + file) << text;
+    }
+    // The three files of one model 17 on 122224 invariant 36 with the given multiplicities in
+    // "Models.data" and (3, 2, 1, 1) in its record.
+    void writeModel17(const char* code, const char* dataMults) const {
+        write("Models.stat", "0 17 1 4 U3U2U1U1_test -\n");
+        write("Models.data", std::string("17 0 2 3 7 8 12 13 17 18 ") + dataMults + "\n");
+        std::string record = "0 0 0 0 3 2 1 1";
+        for (int k = 8; k < 56; k++)
+            record += " 0";
+        write("Models.list", record + " 17 -1 0 " + code + " 36\n");
+    }
+    const std::string& path() const { return dir.path(); }
+
+private:
+    testsupport::TempDir dir;
+    std::string saved;
+};
+
+std::string browse(int nr) {
+    testsupport::Captured cap;
+    BrowseGeneric(nr, 0);
+    return cap.out() + cap.err();
+}
+
+std::string statistics(int nr, const ModelStatistics** table) {
+    testsupport::Captured cap;
+    *table = readModelStatistics(nr);
+    return cap.out() + cap.err();
+}
+
+TEST(ModelBrowser, MissingFilesAreReportedAndEndTheBrowse) {
+    struct Case {
+        bool directory, list;
+        const char* reported;
+    };
+    const Case cases[] = {{false, false, "The model database directory"},
+                          {true, false, "The model list file"},
+                          {true, true, "The model data file"}};
+    for (const Case& c : cases) {
+        ModelDirectory db;
+        if (!c.directory)
+            db.use(db.path() + "/absent");
+        if (c.list)
+            db.write("Models.list", "");
+        db.write("Models.stat", "0 17 1 4 U3U2U1U1_test -\n");
+        const std::string text = browse(17);
+        EXPECT_TRUE(testsupport::contains(text, " Looking for data files in directory")) << text;
+        EXPECT_TRUE(testsupport::contains(text, c.reported)) << text;
+        EXPECT_FALSE(testsupport::contains(text, "Spectrum requested")) << text;
+    }
+}
+
+TEST(ModelBrowser, SolutionFlagsOfTheStatistics) {
+    struct Case {
+        const char* flags;
+        int flag;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"*****#####", 2,
+         "There is a solution to all tadpole conditions for this spectrum type\nwith an "
+         "additional hidden sector, and also without a hidden sector.\nNOTE"},
+        {"*****", 1,
+         "There is a solution to all tadpole conditions for this spectrum type,\nwith an "
+         "additional hidden sector.\nNOTE"},
+        {"#####", 2, "There is a solution to all tadpole equations without hidden sector\nNOTE"},
+        {"-", 0, "this spectrum type:        4\n-----"}};
+    for (const Case& c : cases) {
+        ModelDirectory db;
+        db.write("Models.stat",
+                 std::string("0 3 2 1 U1_other -\n0 17 1 4 U3U2U1U1_test ") + c.flags + "\n");
+        const ModelStatistics* table = nullptr;
+        const std::string text = statistics(17, &table);
+        ASSERT_NE(table, nullptr) << text;
+        EXPECT_EQ(table[17].flag, c.flag) << c.flags;
+        EXPECT_EQ(table[17].identical, 1);
+        EXPECT_EQ(table[17].invariants, 4);
+        EXPECT_EQ(table[3].identical, 2);
+        EXPECT_TRUE(testsupport::contains(
+            text, "Spectrum requested: U3U2U1U1_test (model number 17)\n"
+                  "Total number of chirally identical spectra in database:     1\n"))
+            << text;
+        EXPECT_TRUE(testsupport::contains(text, c.text)) << c.flags << "\n" << text;
+        EXPECT_EQ(testsupport::contains(text, "NOTE"), c.flag != 0) << text;
+    }
+}
+
+TEST(ModelBrowser, ANumberOutsideTheTableEndsTheReading) {
+    for (const char* number : {"25000", "-3"}) {
+        ModelDirectory db;
+        db.write("Models.stat", std::string("0 ") + number + " 1 1 U1_x -\n0 17 1 4 U3 -\n");
+        const ModelStatistics* table = nullptr;
+        const std::string text = statistics(17, &table);
+        EXPECT_EQ(table, nullptr) << number;
+        EXPECT_TRUE(testsupport::contains(text, "Too many models in Models.stat file")) << text;
+        EXPECT_TRUE(testsupport::contains(text, "position 2")) << text;
+        EXPECT_FALSE(testsupport::contains(text, "Spectrum requested")) << text;
+    }
+}
+
+TEST(ModelBrowser, LongNamesAndFlagsAreReadWhole) {
+    ModelDirectory db;
+    const std::string name(300, 'U'), flags = std::string(200, '-') + "#####";
+    db.write("Models.stat", "0 16 1 1 " + name + " " + flags + "\n0 17 5 6 short *****\n");
+    for (int nr : {16, 17}) {
+        const ModelStatistics* table = nullptr;
+        const std::string text = statistics(nr, &table);
+        ASSERT_NE(table, nullptr) << text;
+        EXPECT_EQ(table[16].flag, 2);
+        EXPECT_EQ(table[17].flag, 1);
+        EXPECT_EQ(table[17].invariants, 6);
+        EXPECT_TRUE(testsupport::contains(text, "Spectrum requested: " +
+                                                    (nr == 16 ? name : std::string("short"))))
+            << text;
+    }
+}
+
+TEST(ModelBrowser, ModelsThatAreNotThere) {
+    ModelDirectory db;
+    db.writeModel17("122224", "3 2 1 1");
+    const ModelStatistics* table = nullptr;
+    std::string text = statistics(18, &table);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_TRUE(testsupport::contains(text, "Model nr. 18 is not contained in the database"))
+        << text;
+    // In the statistics, but neither in "Models.data" nor in "Models.list".
+    db.write("Models.stat", "0 17 1 4 U3 -\n0 18 1 4 U3 -\n");
+    text = browse(18);
+    EXPECT_TRUE(
+        testsupport::contains(text, "Model nr 18 not found in " + db.path() + "/Models.data"))
+        << text;
+    db.write("Models.data", "18 0 2 3 7 8 12 13 17 18 3 2 1 1\n");
+    text = browse(18);
+    EXPECT_TRUE(testsupport::contains(text, "Model nr 18 not found\n")) << text;
+    EXPECT_FALSE(testsupport::contains(text, "Building Tensor product")) << text;
+}
+
+TEST(ModelBrowser, OnlyTheFirstBrowseLooksForTheFiles) {
+    ModelDirectory db;
+    db.writeModel17("999", "3 2 1 1");
+    const std::string first = browse(17);
+    const std::string second = browse(17);
+    for (const std::string* text : {&first, &second}) {
+        EXPECT_TRUE(testsupport::contains(*text, "Spectrum requested")) << *text;
+        // An invalid code ends the browse before the multiplicities are looked at.
+        EXPECT_TRUE(testsupport::contains(*text, "Building Tensor product 999, MIPF 36\n"))
+            << *text;
+        EXPECT_TRUE(testsupport::contains(*text, "invalid CY code 999")) << *text;
+    }
+    EXPECT_TRUE(testsupport::contains(first, "Looking for data files")) << first;
+    EXPECT_FALSE(testsupport::contains(second, "Looking for data files")) << second;
+}
+
+TEST(ModelBrowser, StoredMultiplicitiesAreCompared) {
+    ModelDirectory db;
+    db.writeModel17("122224", "3 2 1 2");
+    const std::string text = browse(17);
+    const std::size_t mults = text.find("SM.mults  (3,2,1,2)\nv  (3,2,1,1)\n");
+    ASSERT_NE(mults, std::string::npos) << text;
+    EXPECT_NE(text.find("Multiplicity discrepancy", mults), std::string::npos) << text;
+    db.writeModel17("122224", "3 2 1 1");
+    EXPECT_FALSE(testsupport::contains(browse(17), "Multiplicity discrepancy"));
+}
+
+} // namespace

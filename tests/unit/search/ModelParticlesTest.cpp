@@ -1,0 +1,211 @@
+// The particle rows and the decomposed spectrum of the chain test's candidate (the record of
+// GenericSearchFixture.h: a = 0, b = 2, c = 4, d = 6, multiplicities 3, 2, 1, 1, Y = (Q_a - 3 Q_c
+// + 3 Q_d)/6, extra U(1)s (0,1,-1,0) and (0,1,0,-2)). From the fixture's intersections, by hand:
+//   ab: Gamma 2, Delta 1 -> Q (3,2)_{1/6} with charges (1,1,0,0) twice and (1,-1,0,0) once;
+//   ac: Gamma -3 -> 3 d^c (3*,1)_{1/3}, Delta -3 -> 3 u^c (3*,1)_{-2/3};
+//   bd: Gamma -3 -> 3 L (1,2)_{-1/2};
+//   cd: Gamma 3 -> 3 nu^c (1,1)_0, Delta -3 -> 3 e^c (1,1)_{1}.
+// The Higgs candidates of bc and bd have 6Y = -3 (H1) or 3 (H2); the bd one with charges
+// (0,-1,0,-1) is a lepton doublet's twin.
+#include "TestSupport.h"
+
+#include "numeric/Sorting.h"
+#include "search/SearchSMGeneric.h"
+#include "search/SearchSMParticles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void loadFixtureRecord() {
+    SM = SMinfo{};
+    SM.Nbnd = 4;
+    const int labels[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int mults[4] = {3, 2, 1, 1}, coefs[4] = {1, 0, -3, 3};
+    const int gamma[6] = {2, -3, 0, 0, -3, 3}, delta[6] = {1, -3, 0, 0, 0, -3};
+    const int sol[8] = {0, 1, -1, 0, 0, 1, 0, -2};
+    std::copy(labels, labels + 8, SM.boundaries);
+    std::copy(mults, mults + 4, SM.mults);
+    std::copy(coefs, coefs + 4, SM.coefs);
+    std::copy(gamma, gamma + 6, SM.Gamma);
+    std::copy(delta, delta + 6, SM.Delta);
+    std::copy(sol, sol + 8, SM.Sol);
+    SM.Norm = 6;
+    SM.T2_mult[0] = SM.T3_mult[0] = 1;
+    SM.MasslessVectors = 2;
+}
+
+struct Printed {
+    std::string text;
+    std::string messages;
+};
+
+Printed printDetailed() {
+    FILE* out = std::tmpfile();
+    Printed p;
+    {
+        testsupport::Captured cap;
+        printDetailedStandardModelData(out);
+        p.messages = cap.out() + cap.err();
+    }
+    std::rewind(out);
+    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out))
+        p.text += static_cast<char>(ch);
+    std::fclose(out);
+    return p;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines between a title line and the next line that is not a particle.
+std::vector<std::string> section(const std::string& text, const std::string& title) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<std::string> rows;
+    for (std::size_t k = 0; k < lines.size(); k++)
+        if (lines[k] == title) {
+            for (std::size_t r = k + 1; r < lines.size() && lines[r].starts_with("nr. "); r++)
+                rows.push_back(lines[r]);
+            break;
+        }
+    return rows;
+}
+
+TEST(ModelParticles, DecomposedSpectrumOfTheFixtureCandidate) {
+    loadFixtureRecord();
+    const Printed p = printDetailed();
+    EXPECT_TRUE(p.text.starts_with("------------------------------------------------------\n"
+                                   "Correct standard model spectrum\n"))
+        << p.text;
+    const std::vector<std::string> expected[] = {
+        {"nr.  0       2 x ( 3,2, 1/6)< 1, 1> \tB.C: (1,1,0,0,0,0) \tDec.: (1,0,0,0)/6",
+         "nr.  1       1 x ( 3,2, 1/6)<-1,-1> \tB.C: (1,-1,0,0,0,0) \tDec.: (1,0,0,0)/6"},
+        {"nr.  2       3 x (3*,1,-2/3)<-1, 0> \tB.C: (-1,0,1,0,0,0) \tDec.: (-1,0,-3,0)/6"},
+        {"nr.  3       3 x (3*,1, 1/3)< 1, 0> \tB.C: (-1,0,-1,0,0,0) \tDec.: (-1,0,3,0)/6"},
+        {"nr.  4       3 x ( 1,2,-1/2)<-1, 1> \tB.C: (0,-1,0,0,-1,0) \tDec.: (0,0,0,-3)/6"},
+        {"nr.  5       3 x ( 1,1, 1  )< 1,-2> \tB.C: (0,0,-1,0,1,0) \tDec.: (0,0,3,3)/6"},
+        {"nr.  6       3 x ( 1,1, 0  )<-1,-2> \tB.C: (0,0,1,0,1,0) \tDec.: (0,0,-3,3)/6"}};
+    const char* const titles[] = {"Quark doublets",          "Up quark singlets",
+                                  "Down quark singlets",     "Lepton doublets",
+                                  "Charged lepton singlets", "Neutrino singlets"};
+    for (int k = 0; k < 6; k++)
+        EXPECT_EQ(section(p.text, titles[k]), expected[k]) << titles[k] << "\n" << p.text;
+    // Each section sums to three.
+    VectorSpace* ordered = getOrderedModelSpectrum();
+    for (int kind = 0; kind <= 5; kind++) {
+        int sum = 0;
+        for (int r = 0; r < rowCount(ordered); r++)
+            if (std::abs(rowOf(ordered, r)[ParticleKindEntry]) == kind)
+                sum += rowOf(ordered, r)[ParticleMultiplicityEntry];
+        EXPECT_EQ(sum, 3) << "kind " << kind;
+    }
+    const std::vector<std::string> h1 = section(p.text, "Higgs candidates H1");
+    const std::vector<std::string> h2 = section(p.text, "Higgs candidates H2");
+    ASSERT_EQ(h1.size(), 4u) << p.text;
+    EXPECT_EQ(h2.size(), 4u) << p.text;
+    EXPECT_EQ(h1[3], "nr. 13 (=4 ) 1 x ( 1,2,-1/2)<-1, 1> \tB.C: (0,-1,0,0,-1,0) \tDec.: "
+                     "(0,0,0,-3)/6");
+    EXPECT_EQ(h1[0], "nr.  7       1 x ( 1,2,-1/2)< 0, 1> \tB.C: (0,1,1,0,0,0) \tDec.: "
+                     "(0,0,-3,0)/6");
+    EXPECT_FALSE(testsupport::contains(p.text, "Exotically")) << p.text;
+    EXPECT_TRUE(p.text.ends_with(
+        "\n\nExact chiral SM spectrum (0 susy Higgs pairs and 3 singlet neutrinos)\n\n"))
+        << p.text;
+    // The anomaly checks run on the collections: Y is anomaly free, the extra U(1)s are not.
+    EXPECT_FALSE(testsupport::contains(p.messages, "Y has")) << p.messages;
+    EXPECT_TRUE(testsupport::contains(p.messages, "Extra U(1) is anomalous")) << p.messages;
+    EXPECT_TRUE(testsupport::contains(p.messages, "Extra U(1) not anomaly free")) << p.messages;
+}
+
+TEST(ModelParticles, AnEmptySpectrumPrintsEveryTitle) {
+    SM = SMinfo{};
+    SM.Nbnd = 4;
+    const Printed p = printDetailed();
+    EXPECT_EQ(p.text, "------------------------------------------------------\n"
+                      "Quark doublets\nUp quark singlets\nDown quark singlets\nLepton doublets\n"
+                      "Charged lepton singlets\nNeutrino singlets\nHiggs candidates H1\n"
+                      "Higgs candidates H2\n\n\nExact chiral SM spectrum (-1 susy Higgs pairs and "
+                      "0 singlet neutrinos)\n\n");
+    EXPECT_TRUE(testsupport::contains(p.messages, "Wrong number of quark doublets")) << p.messages;
+}
+
+// A tensor of stack a is an anti-triplet; a row whose Y Norm is not a multiple of Norm/6 keeps its
+// fraction.
+TEST(ModelParticles, RowsOfTensorsAndUndividedHypercharges) {
+    loadFixtureRecord();
+    int w[ParticleRowSize] = {};
+    // Two antisymmetric tensors of U(3)_a: (3*, 1) with Q_a = 2 and 6Y = 2 q_a / (Norm/6) = 2;
+    // a negative count is the conjugate, (3, 1) with Q_a = -2.
+    EXPECT_EQ(SM_tensor(0, 2, -1, 0, w), 2);
+    EXPECT_EQ(std::vector<int>(w, w + 19),
+              (std::vector<int>{-1, 0, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 6, 2, 0, 0, 0}));
+    EXPECT_EQ(SM_tensor(0, -2, -1, 0, w), 2);
+    EXPECT_EQ(std::vector<int>(w, w + 3), (std::vector<int>{1, 0, -2}));
+    // Norm 9 for Y = (Q_a)/9 on the ab state: Y Norm 1 is printed as 1/9.
+    SM.Norm = 9;
+    SM.coefs[2] = SM.coefs[3] = 0;
+    w[ParticleMultiplicityEntry] = 0;
+    {
+        testsupport::Captured cap;
+        EXPECT_EQ(SM_multiplet(0, 2, 1, 0, 0, w), 2);
+        EXPECT_TRUE(testsupport::contains(cap.out() + cap.err(), "Norm not divisible by 6"));
+    }
+    // Norm 3: 6Y = 6 (Y Norm)/Norm exactly, never a division by zero.
+    SM.Norm = 3;
+    EXPECT_EQ(SM_multiplet(0, 2, 1, 0, 0, w), 2);
+    EXPECT_EQ(w[2], 2);
+    SM.Norm = 9;
+    w[2] = UndividedHypercharge;
+    w[13] = 1;
+    w[14] = 9;
+    w[ParticleMultiplicityEntry] = 2;
+    SM.MasslessVectors = 0;
+    FILE* out = std::tmpfile();
+    printParticleData(5, w, out, -1);
+    std::rewind(out);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    std::fclose(out);
+    EXPECT_EQ(std::string(line), "nr.  5       2 x ( 3,2,1/9) \tB.C: (1,1,0,0,0,0) \tDec.: "
+                                 "(1,0,0,0)/9\n");
+}
+
+TEST(ModelParticles, KindsAndNames) {
+    struct Case {
+        int su3, su2, y6;
+        const char* name;
+    };
+    const Case cases[] = {{1, 1, 1, "Q"},    {-1, 1, -1, "Q*"}, {1, 0, 4, "u"},
+                          {-1, 0, -4, "u*"}, {1, 0, -2, "d"},   {-1, 0, 2, "d*"},
+                          {0, 1, -3, "L"},   {0, 1, 3, "L*"},   {0, 0, 6, "e*"},
+                          {0, 0, -6, "e"},   {0, 0, 0, "n*"},   {0, 1, 1, "unknown"}};
+    OwnedVectorSpace ordered("Kinds", 20);
+    initVectorCollection(&ordered.space, ParticleRowSize, 20);
+    setIdentificationSize(&ordered.space, ParticleRowSize - 1);
+    for (const Case& c : cases) {
+        int w[ParticleRowSize] = {c.su3, c.su2, c.y6};
+        addToOrderedSpectrum(&ordered.space, w, 1);
+        char name[8];
+        EXPECT_STREQ(ParticleType(w, name), c.name) << c.su3 << c.su2 << c.y6;
+    }
+    int w[ParticleRowSize] = {};
+    char name[8];
+    for (const auto& [kind, text] :
+         std::vector<std::pair<int, const char*>>{{6, "H1"}, {-6, "H2"}, {7, "Exotic"}}) {
+        w[ParticleKindEntry] = kind;
+        EXPECT_STREQ(ParticleType(w, name), text);
+    }
+}
+
+} // namespace
