@@ -1,0 +1,92 @@
+// "browse standard_model" on a model database whose one model lies on the Gepner model 122224
+// with invariant 36: stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates 3, 8, 13,
+// 18), whose chiral intersections and tensor counts all vanish. The record stores Gamma entries
+// 999: the mismatch is reported after both vectors and the browse goes on with the recomputed
+// counts. The convention switch keeps the user's value, and a second browse in the process looks
+// for the files no more.
+#include "main/GepnerModelHelpers.h"
+
+#include "base/Parameters.h"
+#include "interpreter/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using gepnertest::expect;
+
+std::string writeDatabase() {
+    const std::string dir = std::string(std::getenv("HOME")) + "/models";
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/Models.stat") << "0 17 1 4 U3U2U1U1_test *****#####\n";
+    std::ofstream(dir + "/Models.data") << "17 0 2 3 7 8 12 13 17 18 3 2 1 1\n";
+    // Types, multiplicities, S, A, Gamma (999), Delta, hypercharge (1,0,-3,3)/6, one block each
+    // for c and d, two extra U(1)s, model 17 of 122224 invariant 36.
+    std::string record = "0 0 0 0 3 2 1 1 0 0 0 0 0 0 0 0 999 999 999 999 999 999 0 0 0 0 0 0 "
+                         "1 0 -3 3 6 0 0 1 0 0 0 1 0 0 0 0 0 0 0 2 0 1 -1 0 0 1 0 -2 17 -1 0 "
+                         "122224 36";
+    std::ofstream(dir + "/Models.list") << record << "\n";
+    return dir;
+}
+
+// Everything printed and reported, in order.
+std::string run(const std::string& line) {
+    FILE* errors = ERROR_FILE;
+    TerminalOutputOn();
+    testing::internal::CaptureStdout();
+    ERROR_FILE = stdout;
+    executeCommandLine(line.c_str());
+    flushOutput();
+    std::fflush(stdout);
+    ERROR_FILE = errors;
+    return testing::internal::GetCapturedStdout();
+}
+
+std::size_t at(const std::string& text, const std::string& part, std::size_t from = 0) {
+    return text.find(part, from);
+}
+
+[[noreturn]] void browseTwice() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = writeDatabase();
+    // Every serious error asks; each answer takes the default.
+    std::string auto40;
+    for (int k = 0; k < 40; k++)
+        auto40 += "Auto\n";
+    testsupport::StdinText answers(auto40);
+    run("set ModelDir " + dir);
+    run("set ZNX_VERSION on");
+    const std::string first = run("browse standard_model 17");
+    const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
+    expect(*znx == 1, "the convention switch was not restored to on");
+    expect(at(first, " Looking for data files in directory " + dir) != std::string::npos,
+           "no directory text: " + first);
+    const std::size_t gamma = at(first, "Gamma  (0,0,0,0,0,0)\nv      (999,999,999,999,999,999)\n");
+    const std::size_t mismatch = at(first, "Gamma mismatch", gamma);
+    expect(gamma != std::string::npos && mismatch != std::string::npos,
+           "no Gamma vectors before the mismatch: " + first);
+    expect(at(first, "Delta mismatch") == std::string::npos, "Delta reported: " + first);
+    const std::size_t spectrum = at(first, "Boundaries  (2,3,7,8,12,13,17,18)\n", mismatch);
+    expect(spectrum != std::string::npos &&
+               at(first, "Quark doublets", spectrum) != std::string::npos,
+           "the browse did not go on: " + first);
+    run("set ZNX_VERSION off");
+    const std::string second = run("browse standard_model 18");
+    expect(*znx == 0, "the convention switch was not restored to off");
+    expect(at(second, "Looking for data files") == std::string::npos,
+           "the directory text again: " + second);
+    expect(at(second, "Model nr. 18 is not contained in the database") != std::string::npos,
+           "no report of the missing model: " + second);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, BrowsingAModelOfTheDatabase) {
+    EXPECT_EXIT(browseTwice(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
