@@ -2,8 +2,8 @@
 // with invariant 36: stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates 3, 8, 13,
 // 18), whose chiral intersections and tensor counts all vanish. The record stores Gamma entries
 // 999: the mismatch is reported after both vectors and the browse goes on with the recomputed
-// counts. The convention switch keeps the user's value, and a second browse in the process looks
-// for the files no more.
+// counts. A three-stack model on the same stacks a, b, c is browsed as such. The convention
+// switch keeps the user's value, and later browses in the process look for the files no more.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -22,14 +22,21 @@ using gepnertest::expect;
 std::string writeDatabase() {
     const std::string dir = std::string(std::getenv("HOME")) + "/models";
     std::filesystem::create_directory(dir);
-    std::ofstream(dir + "/Models.stat") << "0 17 1 4 U3U2U1U1_test *****#####\n";
-    std::ofstream(dir + "/Models.data") << "17 0 2 3 7 8 12 13 17 18 3 2 1 1\n";
+    std::ofstream(dir + "/Models.stat") << "0 17 1 4 U3U2U1U1_test *****#####\n"
+                                        << "0 19 1 1 U3U2U1_test -\n";
+    // Model 19 has three stacks: the multiplicity 5 given for d is dropped.
+    std::ofstream(dir + "/Models.data") << "17 0 2 3 7 8 12 13 17 18 3 2 1 1\n"
+                                        << "19 0 2 3 7 8 12 13 -1 -1 3 2 1 5\n";
     // Types, multiplicities, S, A, Gamma (999), Delta, hypercharge (1,0,-3,3)/6, one block each
     // for c and d, two extra U(1)s, model 17 of 122224 invariant 36.
     std::string record = "0 0 0 0 3 2 1 1 0 0 0 0 0 0 0 0 999 999 999 999 999 999 0 0 0 0 0 0 "
                          "1 0 -3 3 6 0 0 1 0 0 0 1 0 0 0 0 0 0 0 2 0 1 -1 0 0 1 0 -2 17 -1 0 "
                          "122224 36";
-    std::ofstream(dir + "/Models.list") << record << "\n";
+    std::string three = "0 0 0 0 3 2 1 0";
+    for (int k = 8; k < 28; k++)
+        three += " 0";
+    three += " 1 0 -3 0 6 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 19 -1 0 122224 36";
+    std::ofstream(dir + "/Models.list") << record << "\n" << three << "\n";
     return dir;
 }
 
@@ -75,6 +82,16 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
     expect(spectrum != std::string::npos &&
                at(first, "Quark doublets", spectrum) != std::string::npos,
            "the browse did not go on: " + first);
+    // Three stacks: three pairs and three tensor counts, d's multiplicity 0, nothing to report.
+    const std::string three = run("browse standard_model 19");
+    expect(at(three, "Looking for data files") == std::string::npos,
+           "the directory text again: " + three);
+    expect(at(three, "Boundaries  (2,3,7,8,12,13,-1,-1)\nMultiplicities  (3,2,1,0)\n") !=
+               std::string::npos,
+           "not browsed as three stacks: " + three);
+    expect(at(three, "Dimension   3  2  1\n") != std::string::npos, "not three stacks: " + three);
+    for (const char* report : {"mismatch", "discrepancy"})
+        expect(at(three, report) == std::string::npos, std::string(report) + ": " + three);
     run("set ZNX_VERSION off");
     const std::string second = run("browse standard_model 18");
     expect(*znx == 0, "the convention switch was not restored to off");

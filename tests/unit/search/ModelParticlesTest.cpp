@@ -140,6 +140,26 @@ TEST(ModelParticles, AnEmptySpectrumPrintsEveryTitle) {
     EXPECT_TRUE(testsupport::contains(p.messages, "Wrong number of quark doublets")) << p.messages;
 }
 
+// With Delta_ab = -1 the (a, b) sector holds one mirror doublet Q* = (3*, 2)_{-1/6}: the spectrum
+// check counts it, the decomposed spectrum does not list it.
+TEST(ModelParticles, MirrorQuarkDoubletsAreCountedNotListed) {
+    loadFixtureRecord();
+    SM.Delta[0] = -1;
+    const Printed p = printDetailed();
+    EXPECT_TRUE(testsupport::contains(p.messages, "Wrong number of quark doublets")) << p.messages;
+    VectorSpace* counted = getModelSpectrum();
+    int mirrors = 0;
+    for (int r = 0; r < rowCount(counted); r++) {
+        const int* w = rowOf(counted, r);
+        if (w[0] == -1 && w[1] == 1 && w[2] == -1)
+            mirrors += countOf(counted, r);
+    }
+    EXPECT_EQ(mirrors, 1);
+    EXPECT_EQ(section(p.text, "Quark doublets"),
+              (std::vector<std::string>{"nr.  0       2 x ( 3,2, 1/6)< 1, 1> \tB.C: (1,1,0,0,0,0) "
+                                        "\tDec.: (1,0,0,0)/6"}));
+}
+
 // A tensor of stack a is an anti-triplet; a row whose Y Norm is not a multiple of Norm/6 keeps its
 // fraction.
 TEST(ModelParticles, RowsOfTensorsAndUndividedHypercharges) {
