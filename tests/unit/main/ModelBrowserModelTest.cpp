@@ -1,9 +1,10 @@
-// "browse standard_model" on a model database whose one model lies on the Gepner model 122224
-// with invariant 36: stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates 3, 8, 13,
-// 18), whose chiral intersections and tensor counts all vanish. The record stores Gamma entries
-// 999: the mismatch is reported after both vectors and the browse goes on with the recomputed
-// counts. A three-stack model on the same stacks a, b, c is browsed as such. The convention
-// switch keeps the user's value, and later browses in the process look for the files no more.
+// "browse standard_model" on a model database whose models lie on the Gepner model 122224 with
+// invariant 36. Model 17 has stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates
+// 3, 8, 13, 18), whose chiral intersections and tensor counts all vanish; its record stores Gamma
+// entries 999: the mismatch is reported after both vectors and the browse goes on with the
+// recomputed counts. Model 19 is a three-stack model on the same a, b, c; model 20 names a label
+// the invariant does not have. The convention switch keeps the user's value, and later browses in
+// the process look for the files no more.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -23,10 +24,12 @@ std::string writeDatabase() {
     const std::string dir = std::string(std::getenv("HOME")) + "/models";
     std::filesystem::create_directory(dir);
     std::ofstream(dir + "/Models.stat") << "0 17 1 4 U3U2U1U1_test *****#####\n"
-                                        << "0 19 1 1 U3U2U1_test -\n";
+                                        << "0 19 1 1 U3U2U1_test -\n"
+                                        << "0 20 1 1 U3U2U1U1_bad -\n";
     // Model 19 has three stacks: the multiplicity 5 given for d is dropped.
     std::ofstream(dir + "/Models.data") << "17 0 2 3 7 8 12 13 17 18 3 2 1 1\n"
-                                        << "19 0 2 3 7 8 12 13 -1 -1 3 2 1 5\n";
+                                        << "19 0 2 3 7 8 12 13 -1 -1 3 2 1 5\n"
+                                        << "20 0 2 3 7 8 12 13 17 4000 3 2 1 1\n";
     // Types, multiplicities, S, A, Gamma (999), Delta, hypercharge (1,0,-3,3)/6, one block each
     // for c and d, two extra U(1)s, model 17 of 122224 invariant 36.
     std::string record = "0 0 0 0 3 2 1 1 0 0 0 0 0 0 0 0 999 999 999 999 999 999 0 0 0 0 0 0 "
@@ -36,7 +39,9 @@ std::string writeDatabase() {
     for (int k = 8; k < 28; k++)
         three += " 0";
     three += " 1 0 -3 0 6 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 19 -1 0 122224 36";
-    std::ofstream(dir + "/Models.list") << record << "\n" << three << "\n";
+    std::string bad = record;
+    bad.replace(bad.find(" 17 -1 0 "), 9, " 20 -1 0 ");
+    std::ofstream(dir + "/Models.list") << record << "\n" << three << "\n" << bad << "\n";
     return dir;
 }
 
@@ -57,7 +62,7 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
     return text.find(part, from);
 }
 
-[[noreturn]] void browseTwice() {
+[[noreturn]] void browseTheDatabase() {
     maintest::startUp();
     setIntPar("interactive", 0);
     const std::string dir = writeDatabase();
@@ -92,6 +97,11 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
     expect(at(three, "Dimension   3  2  1\n") != std::string::npos, "not three stacks: " + three);
     for (const char* report : {"mismatch", "discrepancy"})
         expect(at(three, report) == std::string::npos, std::string(report) + ": " + three);
+    // A label the rebuilt invariant does not have ends the browse before anything is computed.
+    const std::string bad = run("browse standard_model 20");
+    expect(at(bad, "Label 4000 out of range") != std::string::npos &&
+               at(bad, "Boundaries") == std::string::npos,
+           "label out of range: " + bad);
     run("set ZNX_VERSION off");
     const std::string second = run("browse standard_model 18");
     expect(*znx == 0, "the convention switch was not restored to off");
@@ -103,7 +113,7 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
 }
 
 TEST(Gepner122224, BrowsingAModelOfTheDatabase) {
-    EXPECT_EXIT(browseTwice(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(browseTheDatabase(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
