@@ -158,7 +158,8 @@ bool modelFitsTheory(const SearchData* SD) {
         Alert("BrowseGeneric", 3, 100302, "Orientifold %d not available", SM.ori);
         return false;
     }
-    const int n = SM.boundaries[6] == -1 ? 6 : 8;
+    // A stack d is absent only with both labels -1.
+    const int n = SM.boundaries[6] == -1 && SM.boundaries[7] == -1 ? 6 : 8;
     for (int k = 0; k < n; k++)
         if (SM.boundaries[k] < 0 || SM.boundaries[k] >= TotalBoundaries()) {
             Alert("BrowseGeneric", 4, 100302, "Label %d out of range", SM.boundaries[k]);
