@@ -147,7 +147,27 @@ void setModelDataFile(const std::string& path);
 const std::string& getModelDataFile();
 std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The part of a solution block both scans print: invariant, orientifold, multiplicities and the
+// active stacks (with their conjugates when asked).
+std::string solutionStacks(ChanPatonData* CPD, bool withConjugates);
+// 1 when the configuration meets the global anomaly conditions; otherwise the status line.
+bool globalAnomaliesCancel(ChanPatonData* CPD);
+
 // ---- Model scan ----
+
+// One line of a ".models" or ".analysed" file.
+struct ModelLine {
+    int nr = 0, code = 0, invariant = 0, ori = 0;
+    int labels[4] = {}, mults[4] = {};
+    char spectrum[256] = {};
+    int status = 0;
+
+    bool read(FILE* in);
+    // Model number, orientifold, labels and multiplicities.
+    void key(int* k) const;
+    // Among the cases an incomplete ".analysed" file lists.
+    bool analysed() const;
+};
 
 void ModelScan(const char* filename, int modelnr, int generate_model);
 int BuildCY(int cy);
@@ -158,6 +178,19 @@ void setTensorProductBuilder(TensorProductBuilder builder);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);
+
+// ---- Instanton scan ----
+
+int InstantonScan(const char* filename, int modelnr);
+// inter[0] -1 clears the requirement of stack letter stack ('a' to 'z'); the pair is kept.
+void setInstanton(char stack, const int* inter);
+// 1 when stack letter stack has a requirement; its pair in inter either way.
+int getInstanton(char stack, int* inter);
+// No requirement on any stack (as at start-up).
+void resetInstantonRequirements();
+int initInstantonScan();
+// The instanton scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
+int analyseGenericSM_with_instantons(ChanPatonData* CPD);
 
 // ---- Records ----
 

@@ -24,30 +24,6 @@ TensorProductBuilder tensorBuilder = nullptr;
 int LastCode = -1;
 int LastInvariant = -1;
 
-struct ModelLine {
-    int nr = 0, code = 0, invariant = 0, ori = 0;
-    int labels[4] = {}, mults[4] = {};
-    char spectrum[256] = {};
-    int status = 0;
-
-    bool read(FILE* in) {
-        return std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &nr, &code,
-                           &invariant, &ori, &labels[0], &labels[1], &labels[2], &labels[3],
-                           &mults[0], &mults[1], &mults[2], &mults[3], spectrum, &status) == 14;
-    }
-    void key(int* k) const {
-        k[0] = nr;
-        k[1] = ori;
-        std::memcpy(k + 2, labels, sizeof labels);
-        std::memcpy(k + 6, mults, sizeof mults);
-    }
-    bool analysed() const {
-        int k[10];
-        key(k);
-        return isAlreadyAnalysed(k) == 1;
-    }
-};
-
 void appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
         return;
@@ -91,6 +67,25 @@ struct ScanEnd {
 };
 
 } // namespace
+
+bool ModelLine::read(FILE* in) {
+    return std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &nr, &code, &invariant,
+                       &ori, &labels[0], &labels[1], &labels[2], &labels[3], &mults[0], &mults[1],
+                       &mults[2], &mults[3], spectrum, &status) == 14;
+}
+
+void ModelLine::key(int* k) const {
+    k[0] = nr;
+    k[1] = ori;
+    std::memcpy(k + 2, labels, sizeof labels);
+    std::memcpy(k + 6, mults, sizeof mults);
+}
+
+bool ModelLine::analysed() const {
+    int k[10];
+    key(k);
+    return isAlreadyAnalysed(k) == 1;
+}
 
 void setTensorProductBuilder(TensorProductBuilder builder) {
     tensorBuilder = builder;
