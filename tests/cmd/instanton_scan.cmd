@@ -16,6 +16,10 @@ set instanton intersection d 6 2
 scan instanton i.models 1
 # The hidden stack 4 of the solution has no intersection with the instanton: no zero modes
 Intersect 15 4
+# Another theory made current in between: the scan builds its tensor product and invariant again
+# instead of reading the new theory's boundaries as those of the model
+single
+algebra a 2 1
 # Model 2 has no stack d after the merge: only a, b and c are listed, and the requirement of d,
 # which an absent stack (pairs 0 0) cannot meet, leaves no candidate
 scan instanton i.models 2
