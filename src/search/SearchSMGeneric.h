@@ -170,6 +170,10 @@ struct ModelLine {
 };
 
 void ModelScan(const char* filename, int modelnr, int generate_model);
+// The step that solves one line for the model scan, giving the line's status; null restores the
+// tadpole solver. The benchmark measures the scan's own work per line with a step of its own.
+using ModelSolver = int (*)(const ModelLine& line);
+void setModelSolver(ModelSolver step);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants; installed by the command layer.

@@ -58,6 +58,8 @@ int solveModel(const ModelLine& line) {
     return rc == 1 ? -3 : rc;
 }
 
+ModelSolver solver = solveModel;
+
 // The solver's analysis and the model data file are the scan's only while it runs.
 struct ScanEnd {
     ~ScanEnd() {
@@ -85,6 +87,10 @@ bool ModelLine::analysed() const {
     int k[10];
     key(k);
     return isAlreadyAnalysed(k) == 1;
+}
+
+void setModelSolver(ModelSolver step) {
+    solver = step ? step : solveModel;
 }
 
 void setTensorProductBuilder(TensorProductBuilder builder) {
@@ -184,7 +190,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         // output name does.
         if (results.empty())
             results = getCurrentOutputFileName(".analysed");
-        const int rc = solveModel(line);
+        const int rc = solver(line);
         flushOutput();
         std::fflush(stdout);
         appendResult(results, line, rc);
