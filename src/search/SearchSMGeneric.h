@@ -169,6 +169,22 @@ struct ModelLine {
     bool analysed() const;
 };
 
+// The tensor-product code and bulk invariant a scan built last, kept across its calls. They
+// count only while the theory and invariant built are still current: other commands may build
+// others between two scans.
+class ScanMemory {
+public:
+    int code = -1;
+    int invariant = -1;
+    // At the start of a scan: forgets what is no longer current.
+    void forgetStale();
+    // At its end, when only the scan itself changed the theory: what is current now is its own.
+    void remember();
+
+private:
+    int theory = -1, bulk = -1;
+};
+
 void ModelScan(const char* filename, int modelnr, int generate_model);
 // The step that solves one line for the model scan, giving the line's status; null restores the
 // tadpole solver. The benchmark measures the scan's own work per line with a step of its own.

@@ -34,12 +34,8 @@ int RequiredInstantonIntersection[2 * Letters] = {};
 // The boundary of the instanton whose tadpoles are being solved.
 int InstantonLabel = -1;
 
-// What this scan built last; valid only while the theory and invariant built are still current,
-// since other commands may build others between two scans.
-int LastCode = -1;
-int LastInvariant = -1;
-int BuiltTheory = -1;
-int BuiltBulk = -1;
+// What this scan built last.
+ScanMemory Built;
 int ConfigurationCount = 0;
 
 const char StackLetters[] = "abcd";
@@ -234,30 +230,30 @@ void announce(const ModelLine& line) {
 // skipped, *stop false).
 bool prepareTheory(const ModelLine& line, bool* stop) {
     *stop = false;
-    if (line.code != LastCode) {
+    if (line.code != Built.code) {
         Print("#################### New Tensor Product ########################\n");
         if (BuildCY(line.code) != 1) {
             *stop = true;
             return false;
         }
-        LastCode = line.code;
-        LastInvariant = -1;
+        Built.code = line.code;
+        Built.invariant = -1;
         outcome("Finished building tensor product");
         Print("############ Finished building tensor product ##################\n");
     }
-    if (line.invariant == LastInvariant)
+    if (line.invariant == Built.invariant)
         return true;
     Print("######################## New MIPF ##############################\n");
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
     // An invariant that is not there would leave the previous one to be read as this one.
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
-        LastInvariant = -1;
+        Built.invariant = -1;
         return false;
     }
     initializeOpenString();
     initInstantonScan();
-    LastInvariant = line.invariant;
+    Built.invariant = line.invariant;
     outcome("Finished building MIPF");
     Print("####################### Finished building MIPF #################\n");
     return true;
@@ -360,10 +356,7 @@ int InstantonScan(const char* filename, int modelnr) {
         return 0;
     }
     AnalysisInstalled analysis;
-    if (QueryCFT() != BuiltTheory)
-        LastCode = LastInvariant = -1;
-    else if (QueryBulkInvariant() != BuiltBulk)
-        LastInvariant = -1;
+    Built.forgetStale();
     ModelLine line;
     // The end line (number -1) is no model.
     while (line.read(in)) {
@@ -377,8 +370,7 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
     }
     std::fclose(in);
-    BuiltTheory = QueryCFT();
-    BuiltBulk = QueryBulkInvariant();
+    Built.remember();
     return 0;
 }
 

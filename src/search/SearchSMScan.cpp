@@ -6,6 +6,7 @@
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
+#include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "search/SearchSMGeneric.h"
 #include "string/TadpoleSolver.h"
@@ -21,8 +22,7 @@ namespace {
 TensorProductBuilder tensorBuilder = nullptr;
 
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
-int LastCode = -1;
-int LastInvariant = -1;
+ScanMemory Built;
 
 void appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
@@ -63,6 +63,7 @@ ModelSolver solver = solveModel;
 // The solver's analysis and the model data file are the scan's only while it runs.
 struct ScanEnd {
     ~ScanEnd() {
+        Built.remember();
         resetAnalysisFunction();
         setModelDataFile("");
     }
@@ -87,6 +88,18 @@ bool ModelLine::analysed() const {
     int k[10];
     key(k);
     return isAlreadyAnalysed(k) == 1;
+}
+
+void ScanMemory::forgetStale() {
+    if (QueryCFT() != theory)
+        code = invariant = -1;
+    else if (QueryBulkInvariant() != bulk)
+        invariant = -1;
+}
+
+void ScanMemory::remember() {
+    theory = QueryCFT();
+    bulk = QueryBulkInvariant();
 }
 
 void setModelSolver(ModelSolver step) {
@@ -124,6 +137,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
     std::string results = useStatus ? renamed : "";
     if (!useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    Built.forgetStale();
     ScanEnd scanEnd;
     int failedCode = -1, failedInvariant = -1;
     int lastStatus = 0;
@@ -156,15 +170,15 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                       "Model re-generation for non-supersymmetric spectra not yet built in");
                 return;
             }
-            if (line.code != LastCode) {
+            if (line.code != Built.code) {
                 if (BuildCY(line.code) != 1) {
                     std::fclose(in);
                     return;
                 }
-                LastCode = line.code;
-                LastInvariant = -1;
+                Built.code = line.code;
+                Built.invariant = -1;
             }
-            if (line.invariant != LastInvariant) {
+            if (line.invariant != Built.invariant) {
                 if (!useStatus && results.find("analysed") != std::string::npos)
                     appendEndLine(results, line.status);
                 Print("Building MIPF %d\n", line.invariant);
@@ -175,10 +189,10 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                 if (!built || initGenericSearchMemory(200000) == 0) {
                     failedCode = line.code;
                     failedInvariant = line.invariant;
-                    LastInvariant = -1;
+                    Built.invariant = -1;
                     continue;
                 }
-                LastInvariant = line.invariant;
+                Built.invariant = line.invariant;
                 if (!useStatus)
                     results = getCurrentOutputFileName(".analysed");
                 // The memory has just read the cases an incomplete ".analysed" lists.
