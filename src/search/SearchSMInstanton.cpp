@@ -20,6 +20,7 @@
 #include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
