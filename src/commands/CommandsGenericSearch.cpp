@@ -76,6 +76,28 @@ int COM_scan_tadpoles(void** commands, int parnum) {
     return -parnum;
 }
 
+int COM_scan_instanton(void** commands, int parnum) {
+    printConventionNotice();
+    InstantonScan(commands::textArgument(commands, 0), intArgument(commands, 1));
+    return -parnum;
+}
+
+} // namespace
+
+int COM_set_instanton(void** commands, int parnum) {
+    const char* stack = commands::textArgument(commands, 0);
+    if (!stack || stack[0] < 'a' || stack[0] > 'z' || stack[1] != '\0') {
+        Alert("COM_set_instanton", 0, 100302, "Stack must be a lowercase character");
+        return 1;
+    }
+    const int inter[2] = {parnum > 1 ? intArgument(commands, 1) : 0,
+                          parnum > 2 ? intArgument(commands, 2) : 0};
+    setInstanton(stack[0], inter);
+    return -parnum;
+}
+
+namespace {
+
 // The model scan's tensor products: the supersymmetric product of the code with its
 // simple-current invariants.
 void buildScanTensorProduct(int cy) {
@@ -97,6 +119,16 @@ const CommandDefinition genericSearchCommands[] = {
     {"scan tadpoles", "[filename](int modelnr)", COM_scan_tadpoles,
      "scan all models in file \"filename\" and check if there are\nhidden sectors that satisfy "
      "the tadpole conditions"},
+    {"scan instanton", "[filename][int modelnr]", COM_scan_instanton,
+     "Scan file \"filename\" for models of type nr. \"modelnr\"\nand search for instantons"},
+    {"set instanton intersection", "[stack][int I1][int I2]", COM_set_instanton,
+     "Set required instanton intersections. \"Stack\" is a character\na,b,c,... denoting a brane "
+     "stack (at most 26 allowed)\nand \"I1,I2\" are the required intersection numbers\nin the "
+     "order (m,a), (m,a*).\nHere \"*\" denotes boundary conjugation, \"a\" denotes the\nchosen "
+     "stack, and \"m\" the instanton label.\nStacks are defined after recombination of identical "
+     "boundaries\nFor example, in U(5) GUTs stack \"a\" is the full U(5) stack\nThe instanton is "
+     "required to be real, of type O1\nIf the brane is also real, \"I1\" should equal "
+     "\"I2\"\nTo switch off the required intersection, choose I1=I2=-1\n"},
 };
 
 } // namespace

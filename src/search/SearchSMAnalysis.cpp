@@ -79,26 +79,8 @@ char groupLetter(int type) {
 
 // The header of a solution block: model, invariant, multiplicities and active stacks.
 std::string blockHeader(ChanPatonData* CPD) {
-    std::string s = formatLine("\n\nStandard model spectrum nr: %d\n\n", SM.nr);
-    s += formatLine("Found for invariant %d of %d, orientifold %d\n",
-                    MIPFIdentifier(*getCurrentBulk()), static_cast<int>(fileIdentifier()),
-                    CPD->OI->SequenceNumber);
-    s += "\nCP multiplicities:\n";
-    for (std::size_t x = 0; x < CPD->CPmults.size(); x++)
-        if (CPD->CPmults[x] != 0)
-            s += formatLine(" %d:%d", static_cast<int>(x), CPD->CPmults[x]);
-    s += "\n\nActive boundaries:\n";
-    s += "Label Type Dimension    Coupling\n";
-    for (int k = 0; k < CPD->Nactive; k++) {
-        const int x = CPD->Active[static_cast<std::size_t>(k)];
-        double re = 0, im = 0;
-        getCurrentReflectionCoefficient(0, x, &re, &im);
-        s += formatLine("%4d   %c    %4d  %15.7f\n", x,
-                        groupLetter(CPD->Types[static_cast<std::size_t>(k)]),
-                        CPD->dims[static_cast<std::size_t>(k)], re);
-    }
-    s += "\n\n";
-    return s;
+    return formatLine("\n\nStandard model spectrum nr: %d\n\n", SM.nr) +
+           solutionStacks(CPD, false) + "\n\n";
 }
 
 // The open-sector analysis of the solution as text; the user's output file stays in place.
@@ -132,6 +114,40 @@ std::string formatLine(const char* fmt, ...) {
     std::string s = formatText(fmt, ap);
     va_end(ap);
     return s;
+}
+
+std::string solutionStacks(ChanPatonData* CPD, bool withConjugates) {
+    std::string s = formatLine("Found for invariant %d of %d, orientifold %d\n",
+                               MIPFIdentifier(*getCurrentBulk()),
+                               static_cast<int>(fileIdentifier()), CPD->OI->SequenceNumber);
+    s += "\nCP multiplicities:\n";
+    for (std::size_t x = 0; x < CPD->CPmults.size(); x++)
+        if (CPD->CPmults[x] != 0)
+            s += formatLine(" %d:%d", static_cast<int>(x), CPD->CPmults[x]);
+    s += "\n\nActive boundaries:\n";
+    s += withConjugates ? "Label Conj. Type Dimension    Coupling\n"
+                        : "Label Type Dimension    Coupling\n";
+    for (int k = 0; k < CPD->Nactive; k++) {
+        const int x = CPD->Active[static_cast<std::size_t>(k)];
+        double re = 0, im = 0;
+        getCurrentReflectionCoefficient(0, x, &re, &im);
+        const char type = groupLetter(CPD->Types[static_cast<std::size_t>(k)]);
+        const int dim = CPD->dims[static_cast<std::size_t>(k)];
+        s += withConjugates ? formatLine("%4d  %4d  %c    %4d  %15.7f\n", x,
+                                         CPD->OI->Conjugates.X[x], type, dim, re)
+                            : formatLine("%4d   %c    %4d  %15.7f\n", x, type, dim, re);
+    }
+    return s;
+}
+
+bool globalAnomaliesCancel(ChanPatonData* CPD) {
+    if (CheckGlobalAnomalies(CPD) != 0)
+        return true;
+    PrintNoRepeat("Global anomalies",
+                  formatLine(" (Tensor %d, MIPF %d)", static_cast<int>(fileIdentifier()),
+                             MIPFIdentifier(*getCurrentBulk()))
+                      .c_str());
+    return false;
 }
 
 void setModelDataFile(const std::string& path) {
@@ -223,13 +239,10 @@ int analyseGenericSM(ChanPatonData* CPD) {
         }
         Print(" !!!!!!  Tachyon and tadpole free solution  !!!!!\n");
     }
+    if (!globalAnomaliesCancel(CPD))
+        return 0;
     const int tensor = static_cast<int>(fileIdentifier());
     const int mipf = MIPFIdentifier(*getCurrentBulk());
-    if (CheckGlobalAnomalies(CPD) == 0) {
-        PrintNoRepeat("Global anomalies",
-                      formatLine(" (Tensor %d, MIPF %d)", tensor, mipf).c_str());
-        return 0;
-    }
     PrintNoRepeat(susy ? "tadpole/global anomaly free solution "
                        : "tadpole/tachyon/global anomaly free solution ",
                   formatLine("(Tensor %d,MIPF %d)", tensor, mipf).c_str());

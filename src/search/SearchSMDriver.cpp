@@ -362,6 +362,7 @@ void initializeSearchSM() {
     MaxConfPar = static_cast<const int*>(getIntParPointer("SM_search maxconf"));
     setModelNumbersHook(getModelNumbers);
     setModelScanHook(ModelScan);
+    resetInstantonRequirements();
 }
 
 void writeModelData(FILE* ofp) {

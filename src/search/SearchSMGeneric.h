@@ -147,9 +147,49 @@ void setModelDataFile(const std::string& path);
 const std::string& getModelDataFile();
 std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The part of a solution block both scans print: invariant, orientifold, multiplicities and the
+// active stacks (with their conjugates when asked).
+std::string solutionStacks(ChanPatonData* CPD, bool withConjugates);
+// 1 when the configuration meets the global anomaly conditions; otherwise the status line.
+bool globalAnomaliesCancel(ChanPatonData* CPD);
+
 // ---- Model scan ----
 
+// One line of a ".models" or ".analysed" file.
+struct ModelLine {
+    int nr = 0, code = 0, invariant = 0, ori = 0;
+    int labels[4] = {}, mults[4] = {};
+    char spectrum[256] = {};
+    int status = 0;
+
+    bool read(FILE* in);
+    // Model number, orientifold, labels and multiplicities.
+    void key(int* k) const;
+    // Among the cases an incomplete ".analysed" file lists.
+    bool analysed() const;
+};
+
+// The tensor-product code and bulk invariant a scan built last, kept across its calls. They
+// count only while the theory and invariant built are still current: other commands may build
+// others between two scans.
+class ScanMemory {
+public:
+    int code = -1;
+    int invariant = -1;
+    // At the start of a scan: forgets what is no longer current.
+    void forgetStale();
+    // At its end, when only the scan itself changed the theory: what is current now is its own.
+    void remember();
+
+private:
+    int theory = -1, bulk = -1;
+};
+
 void ModelScan(const char* filename, int modelnr, int generate_model);
+// The step that solves one line for the model scan, giving the line's status; null restores the
+// tadpole solver. The benchmark measures the scan's own work per line with a step of its own.
+using ModelSolver = int (*)(const ModelLine& line);
+void setModelSolver(ModelSolver step);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants; installed by the command layer.
@@ -160,6 +200,19 @@ bool buildTensorProduct(int cy);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);
+
+// ---- Instanton scan ----
+
+int InstantonScan(const char* filename, int modelnr);
+// inter[0] -1 clears the requirement of stack letter stack ('a' to 'z'); the pair is kept.
+void setInstanton(char stack, const int* inter);
+// 1 when stack letter stack has a requirement; its pair in inter either way.
+int getInstanton(char stack, int* inter);
+// No requirement on any stack (as at start-up).
+void resetInstantonRequirements();
+int initInstantonScan();
+// The instanton scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
+int analyseGenericSM_with_instantons(ChanPatonData* CPD);
 
 // ---- Records ----
 

@@ -6,6 +6,7 @@
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
+#include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "search/SearchSMGeneric.h"
 #include "string/TadpoleSolver.h"
@@ -21,32 +22,7 @@ namespace {
 TensorProductBuilder tensorBuilder = nullptr;
 
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
-int LastCode = -1;
-int LastInvariant = -1;
-
-struct ModelLine {
-    int nr = 0, code = 0, invariant = 0, ori = 0;
-    int labels[4] = {}, mults[4] = {};
-    char spectrum[256] = {};
-    int status = 0;
-
-    bool read(FILE* in) {
-        return std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &nr, &code,
-                           &invariant, &ori, &labels[0], &labels[1], &labels[2], &labels[3],
-                           &mults[0], &mults[1], &mults[2], &mults[3], spectrum, &status) == 14;
-    }
-    void key(int* k) const {
-        k[0] = nr;
-        k[1] = ori;
-        std::memcpy(k + 2, labels, sizeof labels);
-        std::memcpy(k + 6, mults, sizeof mults);
-    }
-    bool analysed() const {
-        int k[10];
-        key(k);
-        return isAlreadyAnalysed(k) == 1;
-    }
-};
+ScanMemory Built;
 
 void appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
@@ -82,15 +58,53 @@ int solveModel(const ModelLine& line) {
     return rc == 1 ? -3 : rc;
 }
 
+ModelSolver solver = solveModel;
+
 // The solver's analysis and the model data file are the scan's only while it runs.
 struct ScanEnd {
     ~ScanEnd() {
+        Built.remember();
         resetAnalysisFunction();
         setModelDataFile("");
     }
 };
 
 } // namespace
+
+bool ModelLine::read(FILE* in) {
+    return std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &nr, &code, &invariant,
+                       &ori, &labels[0], &labels[1], &labels[2], &labels[3], &mults[0], &mults[1],
+                       &mults[2], &mults[3], spectrum, &status) == 14;
+}
+
+void ModelLine::key(int* k) const {
+    k[0] = nr;
+    k[1] = ori;
+    std::memcpy(k + 2, labels, sizeof labels);
+    std::memcpy(k + 6, mults, sizeof mults);
+}
+
+bool ModelLine::analysed() const {
+    int k[10];
+    key(k);
+    return isAlreadyAnalysed(k) == 1;
+}
+
+void ScanMemory::forgetStale() {
+    if (QueryCFT() != theory)
+        code = invariant = -1;
+    else if (QueryBulkInvariant() != bulk)
+        invariant = -1;
+}
+
+void ScanMemory::remember() {
+    theory = QueryCFT();
+    bulk = QueryBulkInvariant();
+}
+
+void setModelSolver(ModelSolver step) {
+    solver = step ? step : solveModel;
+}
 
 void setTensorProductBuilder(TensorProductBuilder builder) {
     tensorBuilder = builder;
@@ -129,6 +143,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
     std::string results = useStatus ? renamed : "";
     if (!useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    Built.forgetStale();
     ScanEnd scanEnd;
     int failedCode = -1, failedInvariant = -1;
     int lastStatus = 0;
@@ -161,15 +176,15 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                       "Model re-generation for non-supersymmetric spectra not yet built in");
                 return;
             }
-            if (line.code != LastCode) {
+            if (line.code != Built.code) {
                 if (BuildCY(line.code) != 1) {
                     std::fclose(in);
                     return;
                 }
-                LastCode = line.code;
-                LastInvariant = -1;
+                Built.code = line.code;
+                Built.invariant = -1;
             }
-            if (line.invariant != LastInvariant) {
+            if (line.invariant != Built.invariant) {
                 if (!useStatus && results.find("analysed") != std::string::npos)
                     appendEndLine(results, line.status);
                 Print("Building MIPF %d\n", line.invariant);
@@ -180,10 +195,10 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                 if (!built || initGenericSearchMemory(200000) == 0) {
                     failedCode = line.code;
                     failedInvariant = line.invariant;
-                    LastInvariant = -1;
+                    Built.invariant = -1;
                     continue;
                 }
-                LastInvariant = line.invariant;
+                Built.invariant = line.invariant;
                 if (!useStatus)
                     results = getCurrentOutputFileName(".analysed");
                 // The memory has just read the cases an incomplete ".analysed" lists.
@@ -195,7 +210,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         // output name does.
         if (results.empty())
             results = getCurrentOutputFileName(".analysed");
-        const int rc = solveModel(line);
+        const int rc = solver(line);
         flushOutput();
         std::fflush(stdout);
         appendResult(results, line, rc);

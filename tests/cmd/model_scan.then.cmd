@@ -9,6 +9,12 @@ file off
 system tail -n 2 ~/out.txt
 system ls ~/N_Tensor122224
 system cat ~/N_Tensor122224/Susy_MIPF__036.analysed
+# Another invariant selected in between: the scan builds the line's own again (whose ".analysed"
+# is complete now, so its line is left)
+select invariant 37
+system printf '9 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_9 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > y.models
+scan tadpoles y.models
+system cat y.analysed
 # A code that names no tensor product ends the scan before its first model (and, through the
 # decoder's report, the background run)
 system printf '1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > x.models

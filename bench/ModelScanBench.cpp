@@ -1,0 +1,126 @@
+// What "scan tadpoles" adds to each model line besides the tadpole solver: target under 1 ms per
+// line. On the Gepner model 122224 with invariant 36 (built once, outside the timing):
+//  - 10,000 lines of one model that the incomplete ".analysed" of the invariant already lists:
+//    each is read and skipped by its key;
+//  - 2,000 lines of one model that are not listed, solved by a step that answers "no solution" at
+//    once: each is read, looked up, named, solved and appended to the ".analysed".
+#include "base/Error.h"
+#include "base/Output.h"
+#include "interpreter/Interpreter.h"
+#include "main/ControlUtility.h"
+#include "modular/ModularFileNames.h"
+#include "search/SearchSMGeneric.h"
+
+#include "Silenced.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int Model = 7;
+constexpr int ListedLines = 10000;
+constexpr int SolvedLines = 2000;
+
+std::string Dir;
+
+// Line k of model 7 on orientifold 0: labels and multiplicities spell k, so keys differ; listed
+// lines and solved lines use different multiplicities.
+std::string modelLine(int k, int firstMult) {
+    return std::to_string(Model) + " 122224 36 0 " + std::to_string(k % 40) + " " +
+           std::to_string(k / 40 % 40) + " " + std::to_string(k / 1600) + " -1 " +
+           std::to_string(firstMult) + " 2 1 0 U3U2U1_VVV_0_7 0\n";
+}
+
+void writeLines(const std::string& file, int n, int firstMult) {
+    std::ofstream out(file);
+    for (int k = 0; k < n; k++)
+        out << modelLine(k, firstMult);
+    out << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+}
+
+int noSolution(const ModelLine&) {
+    return -1;
+}
+
+// The theory of the lines, and the incomplete ".analysed" listing the first file's lines, which
+// the scan's first line loads when it builds the invariant.
+void prepare() {
+    static const bool done = [] {
+        initializeAll();
+        TerminalOutputOff();
+        Dir = (std::filesystem::temp_directory_path() / "model-scan-bench-XXXXXX").string();
+        if (!mkdtemp(Dir.data()))
+            std::abort();
+        std::filesystem::create_directory(Dir + "/in");
+        Silenced quiet;
+        executeCommandLine(("set OutputDir " + Dir).c_str());
+        executeCommandLine("build cy 122224");
+        executeCommandLine("set Selection symmetric on");
+        executeCommandLine("set Reject permutations on");
+        executeCommandLine("collect simple_current_invariants");
+        executeCommandLine("select invariant 36");
+        std::ofstream analysed(getCurrentOutputFileName(".analysed"));
+        for (int k = 0; k < ListedLines; k++)
+            analysed << modelLine(k, 3);
+        analysed.close();
+        writeLines(Dir + "/in/listed.models", ListedLines, 3);
+        writeLines(Dir + "/in/solved.models", SolvedLines, 4);
+        ModelScan((Dir + "/in/listed.models").c_str(), Model, 1);
+        return true;
+    }();
+    (void)done;
+}
+
+void scanLines(benchmark::State& state, const char* file, int lines) {
+    prepare();
+    const std::string input = Dir + "/in/" + file;
+    double seconds = 0;
+    for (auto _ : state) {
+        Silenced quiet;
+        const auto start = std::chrono::steady_clock::now();
+        ModelScan(input.c_str(), Model, 1);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["lines"] = lines;
+    state.counters["us per line"] =
+        1e6 * seconds / (lines * static_cast<double>(state.iterations()));
+}
+
+// 1 when the scan's analysed cases hold the key of listed line k.
+int listed(int k) {
+    const int key[10] = {Model, 0, k % 40, k / 40 % 40, k / 1600, -1, 3, 2, 1, 0};
+    return isAlreadyAnalysed(key);
+}
+
+void ModelScanSkippedByKey(benchmark::State& state) {
+    scanLines(state, "listed.models", ListedLines);
+    // Every line was skipped by its key: the keys were loaded and nothing was solved, so the scan
+    // wrote no results beside its input.
+    state.counters["first and last listed"] = listed(0) + listed(ListedLines - 1);
+    state.counters["results written"] = std::filesystem::exists(Dir + "/in/listed.analysed");
+}
+
+void ModelScanAppended(benchmark::State& state) {
+    setModelSolver(noSolution);
+    scanLines(state, "solved.models", SolvedLines);
+    setModelSolver(nullptr);
+    std::ifstream results(Dir + "/in/solved.analysed");
+    int n = 0;
+    for (std::string l; std::getline(results, l);)
+        n++;
+    state.counters["result lines"] = n;
+    std::filesystem::remove_all(Dir);
+}
+
+} // namespace
+
+BENCHMARK(ModelScanSkippedByKey)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ModelScanAppended)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

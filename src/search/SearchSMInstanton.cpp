@@ -1,0 +1,401 @@
+// The instanton scan: for the lines of one model in a file of model lines, every boundary state
+// that could act as an instanton on the model's stacks, tabulated with its intersections with
+// them; the tadpole conditions are solved with each real instanton whose intersections are the
+// ones required of it, and every solution is shown with its instanton zero modes.
+#include "base/Error.h"
+#include "base/Output.h"
+#include "base/Parameters.h"
+#include "base/SystemUtility.h"
+#include "boundary/CrossBound.h"
+#include "modular/Invariants.h"
+#include "modular/Modular.h"
+#include "modular/ModularFileNames.h"
+#include "search/SearchSMGeneric.h"
+#include "string/Anomalies.h"
+#include "string/Intersections.h"
+#include "string/OpenSpectrum.h"
+#include "string/SearchPreselection.h"
+#include "string/SearchSetup.h"
+#include "string/StringTheory.h"
+#include "string/Tadpole.h"
+#include "string/TadpoleSolver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Letters = 26;
+// Per stack letter: 1 when intersections are required, and the pair (I1, I2) required.
+int InstantonPref[Letters] = {};
+int RequiredInstantonIntersection[2 * Letters] = {};
+// The boundary of the instanton whose tadpoles are being solved.
+int InstantonLabel = -1;
+
+// What this scan built last.
+ScanMemory Built;
+int ConfigurationCount = 0;
+
+const char StackLetters[] = "abcd";
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// A line of standard output, in order with what Print holds.
+void outcome(const char* line) {
+    flushOutput();
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+bool anyRequirement() {
+    for (int k = 0; k < 4; k++)
+        if (InstantonPref[k])
+            return true;
+    return false;
+}
+
+// The labels and orientifold data a configuration is read with.
+struct Configuration {
+    int n = 0;
+    int ori = 0;
+    int labels[4] = {};
+    int mults[4] = {};
+    std::vector<int> conj, types;
+
+    int conjugate(int x) const { return x < 0 ? -1 : conj[at(x)]; }
+    bool present(int k) const { return labels[k] >= 0; }
+};
+
+// I(x, y), 0 for an absent stack.
+int FI(int x, int y) {
+    if (x < 0 || y < 0)
+        return 0;
+    int chir = 0;
+    return FullIntersectionForClassMember(x, y, &chir);
+}
+
+// (FI(m, x^c), FI(m, x)) for each of the stacks a to d.
+std::array<std::array<int, 2>, 4> stackPairs(const Configuration& c, int m) {
+    std::array<std::array<int, 2>, 4> p{};
+    for (int k = 0; k < 4; k++) {
+        const int x = c.labels[k];
+        p[at(k)] = {FI(m, c.conjugate(x)), FI(m, x)};
+    }
+    return p;
+}
+
+bool meetsRequirements(const std::array<std::array<int, 2>, 4>& p) {
+    if (!anyRequirement())
+        return false;
+    for (int k = 0; k < 4; k++)
+        if (InstantonPref[k] && (p[at(k)][0] != RequiredInstantonIntersection[2 * k] ||
+                                 p[at(k)][1] != RequiredInstantonIntersection[2 * k + 1]))
+            return false;
+    return true;
+}
+
+void printRealRow(const char* kind, const Configuration& c, int A, int M, int Adj,
+                  const std::array<std::array<int, 2>, 4>& p) {
+    Print("%s", kind);
+    Print("%2d %2d %2d       | ", Adj, (A + M) / 2, (A - M) / 2);
+    for (int k = 0; k < 4; k++)
+        if (k < 2 || c.present(k))
+            Print("%c: %2d %2d       | ", StackLetters[k], p[at(k)][0], p[at(k)][1]);
+    Print("\n");
+}
+
+void printComplexRow(const Configuration& c, int m, int A, int M) {
+    const int mc = c.conjugate(m);
+    const auto p = stackPairs(c, m);
+    const auto q = stackPairs(c, mc);
+    int Ac = 0, Mc = 0, Adjc = 0;
+    getDiagonalInfo(c.ori, mc, &Ac, &Mc, &Adjc);
+    Print("U1: ");
+    Print("%2d %2d %2d %2d %2d | ", Adjc, (A + M) / 2, (A - M) / 2, (Ac + Mc) / 2, (Ac - Mc) / 2);
+    for (int k = 0; k < 4; k++)
+        if (k < 2 || c.present(k))
+            Print("%c: %2d %2d %2d %2d | ", StackLetters[k], p[at(k)][0], p[at(k)][1], q[at(k)][0],
+                  q[at(k)][1]);
+    Print("\n");
+}
+
+// One row of the table; the tadpoles are solved when m is a required instanton.
+void scanInstanton(const ModelLine& line, Configuration& c, int m) {
+    InstantonLabel = m;
+    const auto p = stackPairs(c, m);
+    int A = 0, M = 0, Adj = 0;
+    getDiagonalInfo(c.ori, m, &A, &M, &Adj);
+    Print("%5d %4d %4d %4d %4d | ", line.nr, c.labels[0], c.labels[1], c.labels[2], c.labels[3]);
+    Print("%10d %5d %5d %5d | ", line.code, line.invariant, c.ori, m);
+    switch (c.types[at(m)]) {
+    case -1:
+        printRealRow("O1: ", c, A, M, Adj, p);
+        if (A == M && meetsRequirements(p)) {
+            Print("Required instanton found; checking tadpoles\n");
+            findTadpoleSolutionForInstanton(m, c.n, c.ori, c.labels, c.mults);
+        }
+        break;
+    case 1:
+        printRealRow("S2: ", c, A, M, Adj, p);
+        break;
+    case 0:
+        printComplexRow(c, m, A, M);
+        break;
+    default:
+        Print("Invalid case\n");
+    }
+}
+
+void printRequirements(const Configuration& c) {
+    for (int k = 0; k < c.n; k++) {
+        const char letter = StackLetters[k];
+        if (!InstantonPref[k]) {
+            Print("No instanton interections required for stack %c\n", letter);
+            continue;
+        }
+        const int I1 = RequiredInstantonIntersection[2 * k];
+        const int I2 = RequiredInstantonIntersection[2 * k + 1];
+        if (c.conjugate(c.labels[k]) == c.labels[k] && I1 != I2)
+            Alert("InstantonScan", 1, 100302,
+                  "Brane %c is real, but required instanton numbers are distinct", letter);
+        Print("Required instanton for stack %c: %d %d\n", letter, I1, I2);
+    }
+}
+
+// The orientifold and labels of the line, checked against the current invariant: a line that
+// names what is not there would read outside its tables.
+bool readConfiguration(const ModelLine& line, Configuration& c) {
+    std::copy(line.labels, line.labels + 4, c.labels);
+    std::copy(line.mults, line.mults + 4, c.mults);
+    c.ori = line.ori;
+    OrientifoldInfo* OI = setStoredOrientifold(line.ori);
+    if (!OI) {
+        Alert("InstantonScan", 2, 100218, "Orientifold %d not available; line skipped", line.ori);
+        return false;
+    }
+    for (int x : line.labels)
+        if (x >= TotalBoundaries() || x < -1) {
+            Alert("InstantonScan", 3, 100218, "Boundary %d not available; line skipped", x);
+            return false;
+        }
+    loadOrientifoldConjugates(OI, 0);
+    const int B = TotalBoundaries();
+    c.conj.assign(OI->Conjugates.X, OI->Conjugates.X + B);
+    c.types.assign(OI->GroupTypes, OI->GroupTypes + B);
+    return true;
+}
+
+void scanConfiguration(const ModelLine& line) {
+    Print("######################### Model Data ###########################\n");
+    Configuration c;
+    if (!readConfiguration(line, c))
+        return;
+    c.n = mapVarsToSMData(c.ori, c.labels, c.mults);
+    printRequirements(c);
+    SM.nr = line.nr;
+    Print("Orientifold number %d; Number of fixed branes %d\n", c.ori, c.n);
+    PrintVec(c.n, c.mults, "Multiplicities (after recombination of identical stack numbers): ");
+    PrintVec(c.n, c.labels, "Boundaries: ");
+    const int a = c.labels[0], b = c.labels[1];
+    const int ac = c.conjugate(a), bc = c.conjugate(b);
+    Print("      Brane a-b intersection: N_ab=%d, N_ab*=%d, N_a*b=%d, N_a*b*=%d\n", FI(a, bc),
+          FI(a, b), FI(ac, bc), FI(ac, b));
+    Print("      (To be compared to O1(U1): N_ma N_ma* (N_m*a N_m*a*) below)\n");
+    Print("###################### Starting Instanton Search ###############\n");
+    InitMoebiusSum();
+    InitIntersection();
+    int unused = 0;
+    CheckChirality(0, 0, 0, &unused, &unused, &unused);
+    for (int m = 0; m < TotalBoundaries(); m++)
+        if (m <= c.conjugate(m))
+            scanInstanton(line, c, m);
+}
+
+void announce(const ModelLine& line) {
+    Print("----------------------------------------------------\n");
+    Print("Scanning raw input configuration %d\n", ConfigurationCount++);
+    Print("        Boundary states: %d %d %d %d\n", line.labels[0], line.labels[1], line.labels[2],
+          line.labels[3]);
+    Print("        Multiplicities:  %d %d %d %d\n", line.mults[0], line.mults[1], line.mults[2],
+          line.mults[3]);
+    Print("----------------------------------------------------\n");
+}
+
+// Builds the line's tensor product and invariant when they are not the current ones; false
+// when the code cannot be built (the scan ends) or the invariant is not there (the line is
+// skipped, *stop false).
+bool prepareTheory(const ModelLine& line, bool* stop) {
+    *stop = false;
+    if (line.code != Built.code) {
+        Print("#################### New Tensor Product ########################\n");
+        if (BuildCY(line.code) != 1) {
+            *stop = true;
+            return false;
+        }
+        Built.code = line.code;
+        Built.invariant = -1;
+        outcome("Finished building tensor product");
+        Print("############ Finished building tensor product ##################\n");
+    }
+    if (line.invariant == Built.invariant)
+        return true;
+    Print("######################## New MIPF ##############################\n");
+    flushOutput();
+    std::printf("Building MIPF %d\n", line.invariant);
+    // An invariant that is not there would leave the previous one to be read as this one.
+    if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
+        Built.invariant = -1;
+        return false;
+    }
+    initializeOpenString();
+    initInstantonScan();
+    Built.invariant = line.invariant;
+    outcome("Finished building MIPF");
+    Print("####################### Finished building MIPF #################\n");
+    return true;
+}
+
+// The solver's analysis is the scan's only while it runs.
+struct AnalysisInstalled {
+    AnalysisInstalled() { setAnalysisFunction(analyseGenericSM_with_instantons); }
+    ~AnalysisInstalled() { resetAnalysisFunction(); }
+};
+
+// The zero modes of the instanton with the hidden stacks (those after the fixed ones).
+int hiddenZeroModes(ChanPatonData* CPD, const int* conj) {
+    const int I = InstantonLabel, Ic = conj[I];
+    int modes = 0;
+    for (int k = CPD->Nfix; k < CPD->Nactive; k++) {
+        const int x = CPD->Active[at(k)], xc = conj[x];
+        modes += FI(I, xc);
+        if (Ic != I)
+            modes += FI(Ic, xc);
+        if (xc != x) {
+            modes += FI(I, x);
+            if (Ic != I)
+                modes += FI(Ic, x);
+        }
+    }
+    return modes;
+}
+
+double coupling(int x) {
+    double re = 0, im = 0;
+    getCurrentReflectionCoefficient(0, x, &re, &im);
+    return re;
+}
+
+// The instanton as one more stack, of no dimension of its own.
+void appendInstanton(ChanPatonData* CPD, int type) {
+    const int n = CPD->Nactive;
+    for (std::vector<int>* v : {&CPD->Active, &CPD->Types, &CPD->dims})
+        if (v->size() <= at(n))
+            v->resize(at(n + 1), 0);
+    CPD->Active[at(n)] = InstantonLabel;
+    CPD->Types[at(n)] = type;
+    CPD->dims[at(n)] = 999;
+    CPD->Nactive = n + 1;
+}
+
+} // namespace
+
+void setInstanton(char stack, const int* inter) {
+    const int k = stack - 'a';
+    if (k < 0 || k >= Letters)
+        return;
+    InstantonPref[k] = inter[0] == -1 ? 0 : 1;
+    RequiredInstantonIntersection[2 * k] = inter[0];
+    RequiredInstantonIntersection[2 * k + 1] = inter[1];
+}
+
+int getInstanton(char stack, int* inter) {
+    const int k = stack - 'a';
+    if (k < 0 || k >= Letters)
+        return 0;
+    inter[0] = RequiredInstantonIntersection[2 * k];
+    inter[1] = RequiredInstantonIntersection[2 * k + 1];
+    return InstantonPref[k];
+}
+
+void resetInstantonRequirements() {
+    for (int k = 0; k < Letters; k++) {
+        InstantonPref[k] = 0;
+        RequiredInstantonIntersection[2 * k] = RequiredInstantonIntersection[2 * k + 1] = 0;
+    }
+}
+
+int initInstantonScan() {
+    const int* super = static_cast<const int*>(getIntParPointer("Super"));
+    if (!super || *super == 0)
+        return Type_IIB_Error(1);
+    if (!initStandardModelSearch()) {
+        Print("initSearchSM failed\n");
+        return 0;
+    }
+    if (CY_Check('B') == 0)
+        Print("Non-chiral bulk extension (boundary states may be chiral)\n");
+    if (CY_Check('I') == 0 && getSusySearch()) {
+        Print("CY_Check('I') failed\n");
+        return 0;
+    }
+    getTwoFormLabels();
+    int unused = 0;
+    CheckChirality(0, 0, 0, &unused, &unused, &unused);
+    loadGlobalAnomalies(2);
+    return 1;
+}
+
+int InstantonScan(const char* filename, int modelnr) {
+    FILE* in = std::fopen(convertFileName(filename), "r");
+    if (!in) {
+        Alert("InstantonScan", 0, 120406, "Could not open input file %s\n", filename);
+        return 0;
+    }
+    AnalysisInstalled analysis;
+    Built.forgetStale();
+    ModelLine line;
+    // The end line (number -1) is no model.
+    while (line.read(in)) {
+        if (line.nr != modelnr || line.nr == -1)
+            continue;
+        announce(line);
+        bool stop = false;
+        if (prepareTheory(line, &stop))
+            scanConfiguration(line);
+        if (stop)
+            break;
+    }
+    std::fclose(in);
+    Built.remember();
+    return 0;
+}
+
+int analyseGenericSM_with_instantons(ChanPatonData* CPD) {
+    OrientifoldInfo* OI = setStoredOrientifold(CPD->OI->SequenceNumber);
+    loadOrientifoldConjugates(OI, 0);
+    Print("Instanton tadpole solution found; checking global anomalies.\n");
+    loadGlobalAnomalies(1);
+    if (!globalAnomaliesCancel(CPD))
+        return 0;
+    Print("Instanton tadpole solution found; global anomalies cancel.\n");
+    flushOutput();
+    std::printf("\n\nStandard model spectrum nr: %d\n\n", SM.nr);
+    Print("%s", solutionStacks(CPD, true).c_str());
+    const int I = InstantonLabel;
+    Print("\n\nNumber of Hidden sector-Instanton zero modes: %d\n",
+          hiddenZeroModes(CPD, OI->Conjugates.X));
+    Print("\n");
+    Print("Orientifold tension: %15.7f\n", OI->Tension);
+    Print("a-brane dilaton coupling: %15.7f\n", CPD->Nactive > 0 ? coupling(CPD->Active[0]) : 0.0);
+    Print("Instanton dilaton coupling: %15.7f\n\n", coupling(I));
+    appendInstanton(CPD, OI->GroupTypes[I]);
+    CPD->mode = 1;
+    GeneralOpenSectorAnalysis(CPD);
+    Print("\n\n_______________________________________________________\n");
+    return 1;
+}
