@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 namespace equations_internal {
@@ -214,27 +215,44 @@ void storeCombination(EquationData* ED, int verbosity) {
         ED->AllEq += 1;
 }
 
-// One combination of the pair; its status as getVariableBounds gives it, 0 when dropped, or
-// -2 when the attempt budget ran out.
+// The attempts of the propagation: calls of getVariableBounds and combinations dropped for their
+// coefficients. A dropped combination costs the rebuild from the independent rows as a tried
+// one does, so it counts against the budget too; else a system whose combinations are all
+// dropped (55,000 columns of a c = 9 product) would run for hours under a budget of 300.
+int Dropped = 0;
+
+int attemptsExceeded(int verbosity, int MaxCnt) {
+    if (BndCnt + Dropped <= MaxCnt)
+        return 0;
+    if (verbosity >= 1)
+        Print("Terminating bound analysis (more than %d attempts)\n", MaxCnt);
+    return -2;
+}
+
+int dropCombination(int verbosity, int MaxCnt) {
+    Dropped += 1;
+    return attemptsExceeded(verbosity, MaxCnt);
+}
+
+// One combination of the pair; its status as getVariableBounds gives it, 0 when dropped (with
+// *dropped set), or -2 when the attempt budget ran out.
 int tryCombination(EquationData* ED, int r1, int r2, int c, int verbosity, int* Min, int* Max,
-                   int MaxCnt) {
+                   int MaxCnt, bool* dropped) {
     const int Ncol = ED->Ncol;
     combineThroughDecompositions(ED, r1, r2, c);
     double maxCoeff = 0.0;
     NormalizeEquation(ExactEq.X, Ncol + ED->IndEq, &maxCoeff);
-    if (maxCoeff >= MaxCombinationCoefficient)
-        return 0;
+    *dropped = maxCoeff >= MaxCombinationCoefficient;
+    if (*dropped)
+        return dropCombination(verbosity, MaxCnt);
     int s = getVariableBounds(ExactEq.X, Ncol, Min, Max);
     if (s == -1) {
         REASON_CODE = 4;
         REASON_INFO1 = r1;
         REASON_INFO2 = r2;
     }
-    if (BndCnt > MaxCnt) {
-        if (verbosity >= 1)
-            Print("Terminating bound analysis (more than %d attempts)\n", MaxCnt);
+    if (attemptsExceeded(verbosity, MaxCnt) < 0)
         return -2;
-    }
     if (BndCnt != 0 && BndCnt % 10000 == 0 && verbosity >= 1)
         Print("BndCnt=%d; MaxCnt=%d\n", BndCnt, MaxCnt);
     if (s >= 1 && verbosity > 2)
@@ -424,12 +442,28 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
     const int Ncol = ED->Ncol;
     holdAtLeast(ExactEq, Ncol + ED->IndEq);
     int total = 0;
+    // The factors of the pair whose combination was dropped: the same factor builds the same
+    // combination again as long as no row was stored, which may overwrite one of the pair.
+    std::unordered_set<double> droppedFactors;
     for (int r1 = 0; r1 < A; r1++) {
         for (int r2 = std::max(r1 + 1, ED->LastAdded); r2 < A; r2++) {
+            droppedFactors.clear();
             for (int c = 0; c < Ncol; c++) {
-                if (ZeroCheck(row(ED, r1)[c]) || ZeroCheck(row(ED, r2)[c]))
+                const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
+                if (ZeroCheck(e1) || ZeroCheck(e2))
                     continue;
-                int s = tryCombination(ED, r1, r2, c, verbosity, Min, Max, MaxCnt);
+                const double f = -e1 / e2;
+                int s = 0;
+                if (droppedFactors.count(f) != 0) {
+                    s = dropCombination(verbosity, MaxCnt);
+                } else {
+                    bool dropped = false;
+                    s = tryCombination(ED, r1, r2, c, verbosity, Min, Max, MaxCnt, &dropped);
+                    if (dropped)
+                        droppedFactors.insert(f);
+                    else if (s > 0)
+                        droppedFactors.clear();
+                }
                 if (s < 0)
                     return s;
                 total += s;
@@ -444,8 +478,9 @@ int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persiste
                   int verbosity) {
     const int Nvar = ED->Ncol - 1;
     BndCnt = 0;
+    Dropped = 0;
     for (int iteration = 1;; iteration++) {
-        if (BndCnt > MaxCnt)
+        if (BndCnt + Dropped > MaxCnt)
             return -2;
         REASON_CODE = 0;
         int changes = boundPass(ED, Min, Max);

@@ -145,6 +145,24 @@ TEST(EquationsTest, ImproveBoundsStatuses) {
     EXPECT_EQ(ImproveBounds(&budget.ED, budget.ED.min, budget.ED.max, 0, 5, 0), -2);
 }
 
+TEST(EquationsTest, DroppedCombinationsCountAgainstTheBudget) {
+    // x0 + 3000·x2 = 3000 and x1 + x2 = 1, two free variables keeping the box large. The first
+    // pair's combinations (factor -3000 in column 2 and again in the constant column) have the
+    // coefficient 3000 and are dropped; each still costs its rebuild and so uses up an attempt.
+    System s(6, {{1, 0, 3000, 0, 0, -3000}, {0, 1, 1, 0, 0, -1}}, 50);
+    s.box(0, 100000);
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    s.ED.LastAdded = 0;
+    startPrintCapture();
+    const int r = ImproveBounds(&s.ED, s.ED.min, s.ED.max, 5, 5, 1);
+    const std::string out = printed();
+    EXPECT_EQ(r, -2);
+    // One pass over the four rows, then the two dropped combinations end it.
+    EXPECT_EQ(getBndCnt(), 4);
+    EXPECT_NE(out.find("Terminating bound analysis (more than 5 attempts)"), std::string::npos);
+    EXPECT_EQ(vec(s.ED.max, 3), (std::vector<int>{3000, 1, 1}));
+}
+
 TEST(EquationsTest, DeterminedVariablesAndLoopLength) {
     // x0 + x1 + x2 = 3 in [0, 3]: one variable follows from the two others.
     System s(4, {{1, 1, 1, -3}});
