@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <unordered_set>
 #include <vector>
 
@@ -79,35 +82,168 @@ double* decomposition(EquationData* ED, int r) {
     return ED->Decompositions.X + static_cast<long long>(r) * ED->IndEq;
 }
 
-// Gauss-Jordan over the working copies; -1 (with the failure reason) when a row pivots on the
-// constant column, so that it reads constant = 0.
-int eliminateWorkingRows(EquationData* ED, double* W) {
-    const int Ncol = ED->Ncol;
-    int* isUsed = used.X;
-    for (int b = 0; b < ED->OrigEq; b++) {
-        double* rb = W + static_cast<long long>(b) * Ncol;
+// r[k] += f·s[k] for k in [0, n): a multiply and an add per entry, rounded each, so the wide
+// form (four entries at once where the processor has it) gives the same bits as the plain one.
+void addMultiplePlain(double* r, const double* s, double f, int n) {
+    for (int k = 0; k < n; k++)
+        r[k] += f * s[k];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void addMultipleWide(double* r, const double* s, double f, int n) {
+    const __m256d F = _mm256_set1_pd(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(
+            r + k, _mm256_add_pd(_mm256_loadu_pd(r + k), _mm256_mul_pd(F, _mm256_loadu_pd(s + k))));
+    addMultiplePlain(r + k, s + k, f, n - k);
+}
+
+void addMultiple(double* r, const double* s, double f, int n) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        addMultipleWide(r, s, f, n);
+    else
+        addMultiplePlain(r, s, f, n);
+}
+#else
+void addMultiple(double* r, const double* s, double f, int n) {
+    addMultiplePlain(r, s, f, n);
+}
+#endif
+
+// Gauss-Jordan over the working copies, a panel of pivot rows at a time. A pivot changes every
+// other row by f·(pivot row); done one pivot at a time, each pivot reads and writes the whole
+// matrix (2,000 rows of 55,000 columns for a c = 9 product). Here the rows of a panel are
+// reduced among themselves as before, and the panel's pivots are then applied to every other
+// row a block of columns at a time. Each entry still receives the same updates in the same
+// order with the same factors, so the result is the one of the plain elimination, bit for bit.
+class PanelElimination {
+public:
+    PanelElimination(double* W, int Nrow, int Ncol, int* isUsed)
+        : W(W), Nrow(Nrow), Ncol(Ncol), isUsed(isUsed),
+          snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
+
+    // -1 (with the failure reason) when a row pivots on the constant column, so that it reads
+    // constant = 0.
+    int run() {
+        for (int b0 = 0; b0 < Nrow; b0 += Panel) {
+            const int b1 = std::min(Nrow, b0 + Panel);
+            pivots.clear();
+            for (int b = b0; b < b1; b++)
+                if (pivotWithinPanel(b, b0, b1) < 0) {
+                    // The other rows as the plain elimination leaves them at this row.
+                    applyToOtherRows(b0, b1);
+                    return -1;
+                }
+            applyToOtherRows(b0, b1);
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int Panel = 64;
+    static constexpr int ColumnBlock = 256;
+
+    double* W;
+    int Nrow;
+    int Ncol;
+    int* isUsed;
+    std::vector<double> snapshots; // each pivot row as it was when it became the pivot
+    std::vector<int> pivots;       // the pivot columns of the panel, in order
+    std::vector<double> factors;   // per other row and pivot
+    std::vector<char> applies;     // per other row and pivot: the row is changed
+    std::vector<int> others;       // the rows outside the panel that some pivot changes
+
+    double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
+    double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
+
+    // Row b takes the first unused column where it is non-zero, and eliminates it from the
+    // other rows of the panel at once.
+    int pivotWithinPanel(int b, int b0, int b1) {
+        double* rb = row(b);
         int p = 0;
         while (p < Ncol && (ZeroCheck(rb[p]) || isUsed[p]))
             p++;
         if (p == Ncol)
-            continue;
+            return 0;
         isUsed[p] = 1;
         if (p == Ncol - 1) {
             REASON_CODE = 1;
             REASON_INFO = b;
             return -1;
         }
-        for (int r = 0; r < ED->OrigEq; r++) {
-            double* rr = W + static_cast<long long>(r) * Ncol;
+        std::copy(rb, rb + Ncol, snapshot(static_cast<int>(pivots.size())));
+        pivots.push_back(p);
+        for (int r = b0; r < b1; r++) {
+            double* rr = row(r);
             if (r == b || rr[p] == 0.0)
                 continue;
-            const double f = -rr[p] / rb[p];
-            for (int k = 0; k < Ncol; k++)
-                rr[k] += f * rb[k];
+            addMultiple(rr, rb, -rr[p] / rb[p], Ncol);
             rr[p] = 0.0;
         }
+        return 0;
     }
-    return 0;
+
+    // The factors of row r: its entries in the pivot columns as each pivot in turn sees them.
+    bool rowFactors(int r, double* f, char* on) {
+        const int J = static_cast<int>(pivots.size());
+        const double* rr = row(r);
+        double value[Panel];
+        for (int j = 0; j < J; j++)
+            value[j] = rr[pivots[static_cast<std::size_t>(j)]];
+        bool any = false;
+        for (int j = 0; j < J; j++) {
+            on[j] = value[j] != 0.0;
+            if (!on[j])
+                continue;
+            any = true;
+            const double* s = snapshot(j);
+            f[j] = -value[j] / s[pivots[static_cast<std::size_t>(j)]];
+            for (int i = j + 1; i < J; i++)
+                value[i] += f[j] * s[pivots[static_cast<std::size_t>(i)]];
+        }
+        return any;
+    }
+
+    void applyToOtherRows(int b0, int b1) {
+        const int J = static_cast<int>(pivots.size());
+        if (J == 0)
+            return;
+        factors.resize(static_cast<std::size_t>(Nrow) * Panel);
+        applies.resize(static_cast<std::size_t>(Nrow) * Panel);
+        others.clear();
+        for (int r = 0; r < Nrow; r++) {
+            if (r >= b0 && r < b1)
+                continue;
+            const auto at = static_cast<std::size_t>(r) * Panel;
+            if (rowFactors(r, &factors[at], &applies[at]))
+                others.push_back(r);
+        }
+        for (int k0 = 0; k0 < Ncol; k0 += ColumnBlock) {
+            const int k1 = std::min(Ncol, k0 + ColumnBlock);
+            for (int r : others) {
+                double* rr = row(r);
+                const auto at = static_cast<std::size_t>(r) * Panel;
+                for (int j = 0; j < J; j++) {
+                    if (!applies[at + static_cast<std::size_t>(j)])
+                        continue;
+                    addMultiple(rr + k0, snapshot(j) + k0,
+                                factors[at + static_cast<std::size_t>(j)], k1 - k0);
+                }
+            }
+        }
+        for (int r : others) {
+            const auto at = static_cast<std::size_t>(r) * Panel;
+            for (int j = 0; j < J; j++)
+                if (applies[at + static_cast<std::size_t>(j)])
+                    row(r)[pivots[static_cast<std::size_t>(j)]] = 0.0;
+        }
+    }
+};
+
+int eliminateWorkingRows(EquationData* ED, double* W) {
+    return PanelElimination(W, ED->OrigEq, ED->Ncol, used.X).run();
 }
 
 // The first variable column where an independent row is non-zero (its leading 1).

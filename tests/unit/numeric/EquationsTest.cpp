@@ -1,9 +1,13 @@
 #include "numeric/Equations.h"
 
 #include "EquationsTestHelpers.h"
+#include "numeric/VectorUtility.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,98 @@ TEST(EquationsTest, ReductionOfThreeRowsWithOneDependent) {
         for (int k = 0; k < 4; k++)
             EXPECT_NEAR(out[k], s.row(a)[k], 1e-9);
     }
+}
+
+// The reduction as one pivot at a time would do it: Gauss-Jordan over copies of the rows (the
+// first unused non-zero column of each row in turn is its pivot), then the non-zero rows,
+// normalised. -1 when a row pivots on the constant column.
+int plainReduction(std::vector<double> W, int Nrow, int Ncol, std::vector<double>* independent) {
+    std::vector<int> used(static_cast<std::size_t>(Ncol), 0);
+    auto at = [&](int r) { return W.data() + static_cast<std::size_t>(r) * Ncol; };
+    for (int b = 0; b < Nrow; b++) {
+        double* rb = at(b);
+        int p = 0;
+        while (p < Ncol && (std::fabs(rb[p]) <= 1e-7 || used[p]))
+            p++;
+        if (p == Ncol)
+            continue;
+        used[p] = 1;
+        if (p == Ncol - 1)
+            return -1;
+        for (int r = 0; r < Nrow; r++) {
+            double* rr = at(r);
+            if (r == b || rr[p] == 0.0)
+                continue;
+            const double f = -rr[p] / rb[p];
+            for (int k = 0; k < Ncol; k++)
+                rr[k] += f * rb[k];
+            rr[p] = 0.0;
+        }
+    }
+    independent->clear();
+    for (int b = 0; b < Nrow; b++) {
+        std::vector<double> r(at(b), at(b) + Ncol);
+        if (zeroDoubleVectorCheck(Ncol, r.data()))
+            continue;
+        double maxCoeff = 0.0;
+        NormalizeEquation(r.data(), Ncol, &maxCoeff);
+        independent->insert(independent->end(), r.begin(), r.end());
+    }
+    return 0;
+}
+
+TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
+    // Several panels of pivot rows and, for the wide systems, several blocks of columns; rows
+    // with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
+    std::mt19937 rng(12345);
+    int consistent = 0;
+    for (int trial = 0; trial < 24; trial++) {
+        const int Nrow = 5 + static_cast<int>(rng() % 150);
+        const int Ncol = trial % 3 == 0 ? 1100 + static_cast<int>(rng() % 300)
+                                        : 4 + static_cast<int>(rng() % 80);
+        std::vector<std::vector<double>> rows;
+        for (int r = 0; r < Nrow; r++) {
+            std::vector<double> row(static_cast<std::size_t>(Ncol), 0.0);
+            if (r > 2 && rng() % 4 == 0) {
+                const auto& a = rows[rng() % rows.size()];
+                const auto& b = rows[rng() % rows.size()];
+                for (int k = 0; k < Ncol; k++)
+                    row[k] = a[k] - 0.5 * b[k];
+            } else {
+                for (int k = 0; k < Ncol; k++) {
+                    const unsigned kind = rng() % 10;
+                    if (kind < 4)
+                        row[k] = 0.0;
+                    else if (kind < 8)
+                        row[k] = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
+                    else if (kind < 9)
+                        row[k] = 1e-9 * static_cast<double>(rng() % 7);
+                    else
+                        row[k] = std::sqrt(static_cast<double>(rng() % 50));
+                }
+                row[Ncol - 1] = trial % 5 == 4 ? 0.0 : row[Ncol - 1];
+            }
+            rows.push_back(row);
+        }
+        System s(Ncol, rows);
+        std::vector<double> flat;
+        for (const auto& r : rows)
+            flat.insert(flat.end(), r.begin(), r.end());
+        std::vector<double> expected;
+        const int plain = plainReduction(flat, Nrow, Ncol, &expected);
+        const int got = getIndependentEquations(&s.ED, nullptr);
+        ASSERT_EQ(got < 0, plain < 0) << "trial " << trial;
+        if (got < 0)
+            continue;
+        consistent++;
+        ASSERT_EQ(s.ED.IndEq * Ncol, static_cast<int>(expected.size())) << "trial " << trial;
+        const double* reduced = s.row(s.ED.OrigEq);
+        for (std::size_t i = 0; i < expected.size(); i++)
+            ASSERT_EQ(std::memcmp(&reduced[i], &expected[i], sizeof(double)), 0)
+                << "trial " << trial << " entry " << i << ": " << reduced[i] << " against "
+                << expected[i];
+    }
+    EXPECT_GE(consistent, 8);
 }
 
 TEST(EquationsTest, InconsistentRowsAreReported) {
