@@ -281,22 +281,48 @@ int roundedMaximum(double U) {
     return static_cast<int>(std::floor(U + EdgeTolerance));
 }
 
-// The range of sum over k != i of a_k·x_k on the box.
-void rangeOfOthers(const double* Eqn, int Ncol, int i, const int* Min, const int* Max, double* lo,
-                   double* hi) {
-    *lo = *hi = 0.0;
-    for (int k = 0; k < Ncol; k++) {
-        if (k == i || Eqn[k] == 0.0)
-            continue;
-        if (Eqn[k] > 0) {
-            *lo += Eqn[k] * Min[k];
-            *hi += Eqn[k] * Max[k];
-        } else {
-            *lo += Eqn[k] * Max[k];
-            *hi += Eqn[k] * Min[k];
+// The least and the largest value of a row's sum on the box, summed left to right over the
+// columns. The partial sums are kept: after a bound of variable i moves, the sums are taken again
+// from column i on only, and the same additions in the same order give the same bits as a sum
+// afresh.
+class RowRange {
+public:
+    RowRange(const double* Eqn, int Ncol, const int* Min, const int* Max)
+        : Eqn(Eqn), Ncol(Ncol), Min(Min), Max(Max) {
+        if (partialLo.size() < static_cast<std::size_t>(Ncol)) {
+            partialLo.resize(static_cast<std::size_t>(Ncol));
+            partialHi.resize(static_cast<std::size_t>(Ncol));
+        }
+        sumFrom(0);
+    }
+
+    void sumFrom(int from) {
+        double lo = from > 0 ? partialLo[static_cast<std::size_t>(from) - 1] : 0.0;
+        double hi = from > 0 ? partialHi[static_cast<std::size_t>(from) - 1] : 0.0;
+        for (int k = from; k < Ncol; k++) {
+            const double a = Eqn[k];
+            if (a == 0.0) {
+            } else if (a > 0) {
+                lo += a * Min[k];
+                hi += a * Max[k];
+            } else {
+                lo += a * Max[k];
+                hi += a * Min[k];
+            }
+            partialLo[static_cast<std::size_t>(k)] = lo;
+            partialHi[static_cast<std::size_t>(k)] = hi;
         }
     }
-}
+    double lo() const { return partialLo[static_cast<std::size_t>(Ncol) - 1]; }
+    double hi() const { return partialHi[static_cast<std::size_t>(Ncol) - 1]; }
+
+private:
+    static inline std::vector<double> partialLo, partialHi;
+    const double* Eqn;
+    int Ncol;
+    const int* Min;
+    const int* Max;
+};
 
 double boxSize(int Nvar, const int* Min, const int* Max) {
     double size = 1.0;
@@ -524,16 +550,15 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
     int changes = 0;
     // The range of the other terms is that of the whole row less the variable's own term: a pass
     // then costs the row's length, not its square (55,000 loop variables of a c = 9 product). The
-    // totals are summed afresh after each bound that moves, so that they follow the bounds.
-    double totalLo = 0.0, totalHi = 0.0;
-    rangeOfOthers(Eqn, Ncol, -1, Min, Max, &totalLo, &totalHi);
+    // totals follow each bound that moves.
+    RowRange total(Eqn, Ncol, Min, Max);
     for (int i = 0; i < Ncol - 1; i++) {
         const double a = Eqn[i];
         if (ZeroCheck(a) || Min[i] == Max[i])
             continue;
         const double ownLo = a > 0 ? a * Min[i] : a * Max[i];
         const double ownHi = a > 0 ? a * Max[i] : a * Min[i];
-        const double lo = totalLo - ownLo, hi = totalHi - ownHi;
+        const double lo = total.lo() - ownLo, hi = total.hi() - ownHi;
         const double L = a > 0 ? -hi / a : -lo / a;
         const double U = a > 0 ? -lo / a : -hi / a;
         const int moved = getNewMinimum(L, &Min[i]) + getNewMaximum(U, &Max[i]);
@@ -544,7 +569,7 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
             return -1;
         }
         if (moved > 0)
-            rangeOfOthers(Eqn, Ncol, -1, Min, Max, &totalLo, &totalHi);
+            total.sumFrom(i);
     }
     // The points of the whole box, every variable counted: a count over this row's variables
     // alone would call a box small enough to search while other variables leave it wide open.
@@ -762,9 +787,8 @@ void FullSweep(double* Matrix, int Nrow, int Ncol, int SweepRow, int SweepCol) {
         double* rr = Matrix + static_cast<long long>(r) * Ncol;
         if (r == SweepRow || rr[SweepCol] == 0.0)
             continue;
-        const double f = rr[SweepCol] / s[SweepCol];
-        for (int k = 0; k < Ncol; k++)
-            rr[k] -= f * s[k];
+        // Subtracting f·s is adding (-f)·s, bit for bit.
+        addMultiple(rr, s, -(rr[SweepCol] / s[SweepCol]), Ncol);
         rr[SweepCol] = 0.0;
     }
 }

@@ -172,6 +172,83 @@ TEST(EquationsTest, SingleEquationBounds) {
     EXPECT_EQ(getVariableBounds(f, 1, one, one), -4); // no variable at all
 }
 
+// One row's bounds with the sums over the box taken afresh after every bound that moves; the
+// status as getVariableBounds gives it (-1 for an empty range, else the number of changes).
+int boundsWithSumsAfresh(const std::vector<double>& e, std::vector<int>& Min,
+                         std::vector<int>& Max) {
+    const int Ncol = static_cast<int>(e.size());
+    auto sums = [&](double* lo, double* hi) {
+        *lo = *hi = 0.0;
+        for (int k = 0; k < Ncol; k++) {
+            if (e[k] == 0.0)
+                continue;
+            *lo += e[k] * (e[k] > 0 ? Min[k] : Max[k]);
+            *hi += e[k] * (e[k] > 0 ? Max[k] : Min[k]);
+        }
+    };
+    double totalLo = 0.0, totalHi = 0.0;
+    sums(&totalLo, &totalHi);
+    int changes = 0;
+    for (int i = 0; i < Ncol - 1; i++) {
+        const double a = e[i];
+        if (std::fabs(a) <= 1e-7 || Min[i] == Max[i])
+            continue;
+        const double lo = totalLo - (a > 0 ? a * Min[i] : a * Max[i]);
+        const double hi = totalHi - (a > 0 ? a * Max[i] : a * Min[i]);
+        const int moved = getNewMinimum(a > 0 ? -hi / a : -lo / a, &Min[i]) +
+                          getNewMaximum(a > 0 ? -lo / a : -hi / a, &Max[i]);
+        changes += moved;
+        if (Min[i] > Max[i])
+            return -1;
+        if (moved > 0)
+            sums(&totalLo, &totalHi);
+    }
+    return changes;
+}
+
+TEST(EquationsTest, RowBoundsEqualThoseWithSumsTakenAfresh) {
+    // Rows with zeros, negative and non-integral coefficients over boxes wide and narrow, each
+    // solved by some point of its box, so that bounds move and later variables see them.
+    std::mt19937 rng(777);
+    int moved = 0;
+    for (int trial = 0; trial < 400; trial++) {
+        const int Ncol = 2 + static_cast<int>(rng() % (trial % 4 ? 8 : 200));
+        std::vector<double> e(static_cast<std::size_t>(Ncol));
+        std::vector<int> Min(e.size()), Max(e.size());
+        double constant = 0.0;
+        for (int k = 0; k < Ncol - 1; k++) {
+            const unsigned kind = rng() % 6;
+            e[k] = kind == 0   ? 0.0
+                   : kind == 1 ? -static_cast<double>(rng() % 9 + 1) / 7.0
+                               : static_cast<double>(rng() % 13 + 1) / 3.0;
+            Min[k] = static_cast<int>(rng() % 5);
+            Max[k] = Min[k] + static_cast<int>(rng() % (trial % 2 ? 40 : 1000000));
+            const int x = Min[k] + static_cast<int>(rng() % (Max[k] - Min[k] + 1) % 30);
+            constant -= e[k] * x;
+        }
+        e[Ncol - 1] = constant;
+        Min[Ncol - 1] = Max[Ncol - 1] = 1;
+        std::vector<int> min2 = Min, max2 = Max;
+        const std::vector<int> before = Max;
+        const int expected = boundsWithSumsAfresh(e, min2, max2);
+        const int got = getVariableBounds(e.data(), Ncol, Min.data(), Max.data());
+        if (got >= -1) { // else one of the small-box statuses
+            EXPECT_EQ(got, expected) << "trial " << trial;
+        }
+        EXPECT_EQ(Min, min2) << "trial " << trial;
+        EXPECT_EQ(Max, max2) << "trial " << trial;
+        moved += Max != before;
+    }
+    EXPECT_GT(moved, 200);
+
+    // By hand: 2·x0 + x1 = 5 gives x0 <= 2, which the same pass then uses: x1 >= 1.
+    double e[3] = {2, 1, -5};
+    int Min[3] = {0, 0, 1}, Max[3] = {1000000, 1000000, 1};
+    getVariableBounds(e, 3, Min, Max);
+    EXPECT_EQ(vec(Min, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(vec(Max, 2), (std::vector<int>{2, 5}));
+}
+
 TEST(EquationsTest, NegativeLowerEndKeepsValidValues) {
     // x0 + x1 = 0 with x1 in [2, 3]: x0 lies in [-3, -2].
     double e[3] = {1, 1, 0};
