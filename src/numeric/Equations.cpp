@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+#include <unordered_set>
 #include <vector>
 
 namespace equations_internal {
@@ -78,35 +82,168 @@ double* decomposition(EquationData* ED, int r) {
     return ED->Decompositions.X + static_cast<long long>(r) * ED->IndEq;
 }
 
-// Gauss-Jordan over the working copies; -1 (with the failure reason) when a row pivots on the
-// constant column, so that it reads constant = 0.
-int eliminateWorkingRows(EquationData* ED, double* W) {
-    const int Ncol = ED->Ncol;
-    int* isUsed = used.X;
-    for (int b = 0; b < ED->OrigEq; b++) {
-        double* rb = W + static_cast<long long>(b) * Ncol;
+// r[k] += f·s[k] for k in [0, n): a multiply and an add per entry, rounded each, so the wide
+// form (four entries at once where the processor has it) gives the same bits as the plain one.
+void addMultiplePlain(double* r, const double* s, double f, int n) {
+    for (int k = 0; k < n; k++)
+        r[k] += f * s[k];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void addMultipleWide(double* r, const double* s, double f, int n) {
+    const __m256d F = _mm256_set1_pd(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(
+            r + k, _mm256_add_pd(_mm256_loadu_pd(r + k), _mm256_mul_pd(F, _mm256_loadu_pd(s + k))));
+    addMultiplePlain(r + k, s + k, f, n - k);
+}
+
+void addMultiple(double* r, const double* s, double f, int n) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        addMultipleWide(r, s, f, n);
+    else
+        addMultiplePlain(r, s, f, n);
+}
+#else
+void addMultiple(double* r, const double* s, double f, int n) {
+    addMultiplePlain(r, s, f, n);
+}
+#endif
+
+// Gauss-Jordan over the working copies, a panel of pivot rows at a time. A pivot changes every
+// other row by f·(pivot row); done one pivot at a time, each pivot reads and writes the whole
+// matrix (2,000 rows of 55,000 columns for a c = 9 product). Here the rows of a panel are
+// reduced among themselves as before, and the panel's pivots are then applied to every other
+// row a block of columns at a time. Each entry still receives the same updates in the same
+// order with the same factors, so the result is the one of the plain elimination, bit for bit.
+class PanelElimination {
+public:
+    PanelElimination(double* W, int Nrow, int Ncol, int* isUsed)
+        : W(W), Nrow(Nrow), Ncol(Ncol), isUsed(isUsed),
+          snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
+
+    // -1 (with the failure reason) when a row pivots on the constant column, so that it reads
+    // constant = 0.
+    int run() {
+        for (int b0 = 0; b0 < Nrow; b0 += Panel) {
+            const int b1 = std::min(Nrow, b0 + Panel);
+            pivots.clear();
+            for (int b = b0; b < b1; b++)
+                if (pivotWithinPanel(b, b0, b1) < 0) {
+                    // The other rows as the plain elimination leaves them at this row.
+                    applyToOtherRows(b0, b1);
+                    return -1;
+                }
+            applyToOtherRows(b0, b1);
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int Panel = 64;
+    static constexpr int ColumnBlock = 256;
+
+    double* W;
+    int Nrow;
+    int Ncol;
+    int* isUsed;
+    std::vector<double> snapshots; // each pivot row as it was when it became the pivot
+    std::vector<int> pivots;       // the pivot columns of the panel, in order
+    std::vector<double> factors;   // per other row and pivot
+    std::vector<char> applies;     // per other row and pivot: the row is changed
+    std::vector<int> others;       // the rows outside the panel that some pivot changes
+
+    double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
+    double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
+
+    // Row b takes the first unused column where it is non-zero, and eliminates it from the
+    // other rows of the panel at once.
+    int pivotWithinPanel(int b, int b0, int b1) {
+        double* rb = row(b);
         int p = 0;
         while (p < Ncol && (ZeroCheck(rb[p]) || isUsed[p]))
             p++;
         if (p == Ncol)
-            continue;
+            return 0;
         isUsed[p] = 1;
         if (p == Ncol - 1) {
             REASON_CODE = 1;
             REASON_INFO = b;
             return -1;
         }
-        for (int r = 0; r < ED->OrigEq; r++) {
-            double* rr = W + static_cast<long long>(r) * Ncol;
+        std::copy(rb, rb + Ncol, snapshot(static_cast<int>(pivots.size())));
+        pivots.push_back(p);
+        for (int r = b0; r < b1; r++) {
+            double* rr = row(r);
             if (r == b || rr[p] == 0.0)
                 continue;
-            const double f = -rr[p] / rb[p];
-            for (int k = 0; k < Ncol; k++)
-                rr[k] += f * rb[k];
+            addMultiple(rr, rb, -rr[p] / rb[p], Ncol);
             rr[p] = 0.0;
         }
+        return 0;
     }
-    return 0;
+
+    // The factors of row r: its entries in the pivot columns as each pivot in turn sees them.
+    bool rowFactors(int r, double* f, char* on) {
+        const int J = static_cast<int>(pivots.size());
+        const double* rr = row(r);
+        double value[Panel];
+        for (int j = 0; j < J; j++)
+            value[j] = rr[pivots[static_cast<std::size_t>(j)]];
+        bool any = false;
+        for (int j = 0; j < J; j++) {
+            on[j] = value[j] != 0.0;
+            if (!on[j])
+                continue;
+            any = true;
+            const double* s = snapshot(j);
+            f[j] = -value[j] / s[pivots[static_cast<std::size_t>(j)]];
+            for (int i = j + 1; i < J; i++)
+                value[i] += f[j] * s[pivots[static_cast<std::size_t>(i)]];
+        }
+        return any;
+    }
+
+    void applyToOtherRows(int b0, int b1) {
+        const int J = static_cast<int>(pivots.size());
+        if (J == 0)
+            return;
+        factors.resize(static_cast<std::size_t>(Nrow) * Panel);
+        applies.resize(static_cast<std::size_t>(Nrow) * Panel);
+        others.clear();
+        for (int r = 0; r < Nrow; r++) {
+            if (r >= b0 && r < b1)
+                continue;
+            const auto at = static_cast<std::size_t>(r) * Panel;
+            if (rowFactors(r, &factors[at], &applies[at]))
+                others.push_back(r);
+        }
+        for (int k0 = 0; k0 < Ncol; k0 += ColumnBlock) {
+            const int k1 = std::min(Ncol, k0 + ColumnBlock);
+            for (int r : others) {
+                double* rr = row(r);
+                const auto at = static_cast<std::size_t>(r) * Panel;
+                for (int j = 0; j < J; j++) {
+                    if (!applies[at + static_cast<std::size_t>(j)])
+                        continue;
+                    addMultiple(rr + k0, snapshot(j) + k0,
+                                factors[at + static_cast<std::size_t>(j)], k1 - k0);
+                }
+            }
+        }
+        for (int r : others) {
+            const auto at = static_cast<std::size_t>(r) * Panel;
+            for (int j = 0; j < J; j++)
+                if (applies[at + static_cast<std::size_t>(j)])
+                    row(r)[pivots[static_cast<std::size_t>(j)]] = 0.0;
+        }
+    }
+};
+
+int eliminateWorkingRows(EquationData* ED, double* W) {
+    return PanelElimination(W, ED->OrigEq, ED->Ncol, used.X).run();
 }
 
 // The first variable column where an independent row is non-zero (its leading 1).
@@ -144,22 +281,48 @@ int roundedMaximum(double U) {
     return static_cast<int>(std::floor(U + EdgeTolerance));
 }
 
-// The range of sum over k != i of a_k·x_k on the box.
-void rangeOfOthers(const double* Eqn, int Ncol, int i, const int* Min, const int* Max, double* lo,
-                   double* hi) {
-    *lo = *hi = 0.0;
-    for (int k = 0; k < Ncol; k++) {
-        if (k == i || Eqn[k] == 0.0)
-            continue;
-        if (Eqn[k] > 0) {
-            *lo += Eqn[k] * Min[k];
-            *hi += Eqn[k] * Max[k];
-        } else {
-            *lo += Eqn[k] * Max[k];
-            *hi += Eqn[k] * Min[k];
+// The least and the largest value of a row's sum on the box, summed left to right over the
+// columns. The partial sums are kept: after a bound of variable i moves, the sums are taken again
+// from column i on only, and the same additions in the same order give the same bits as a sum
+// afresh.
+class RowRange {
+public:
+    RowRange(const double* Eqn, int Ncol, const int* Min, const int* Max)
+        : Eqn(Eqn), Ncol(Ncol), Min(Min), Max(Max) {
+        if (partialLo.size() < static_cast<std::size_t>(Ncol)) {
+            partialLo.resize(static_cast<std::size_t>(Ncol));
+            partialHi.resize(static_cast<std::size_t>(Ncol));
+        }
+        sumFrom(0);
+    }
+
+    void sumFrom(int from) {
+        double lo = from > 0 ? partialLo[static_cast<std::size_t>(from) - 1] : 0.0;
+        double hi = from > 0 ? partialHi[static_cast<std::size_t>(from) - 1] : 0.0;
+        for (int k = from; k < Ncol; k++) {
+            const double a = Eqn[k];
+            if (a == 0.0) {
+            } else if (a > 0) {
+                lo += a * Min[k];
+                hi += a * Max[k];
+            } else {
+                lo += a * Max[k];
+                hi += a * Min[k];
+            }
+            partialLo[static_cast<std::size_t>(k)] = lo;
+            partialHi[static_cast<std::size_t>(k)] = hi;
         }
     }
-}
+    double lo() const { return partialLo[static_cast<std::size_t>(Ncol) - 1]; }
+    double hi() const { return partialHi[static_cast<std::size_t>(Ncol) - 1]; }
+
+private:
+    static inline std::vector<double> partialLo, partialHi;
+    const double* Eqn;
+    int Ncol;
+    const int* Min;
+    const int* Max;
+};
 
 double boxSize(int Nvar, const int* Min, const int* Max) {
     double size = 1.0;
@@ -214,27 +377,44 @@ void storeCombination(EquationData* ED, int verbosity) {
         ED->AllEq += 1;
 }
 
-// One combination of the pair; its status as getVariableBounds gives it, 0 when dropped, or
-// -2 when the attempt budget ran out.
+// The attempts of the propagation: calls of getVariableBounds and combinations dropped for their
+// coefficients. A dropped combination costs the rebuild from the independent rows as a tried
+// one does, so it counts against the budget too; else a system whose combinations are all
+// dropped (55,000 columns of a c = 9 product) would run for hours under a budget of 300.
+int Dropped = 0;
+
+int attemptsExceeded(int verbosity, int MaxCnt) {
+    if (BndCnt + Dropped <= MaxCnt)
+        return 0;
+    if (verbosity >= 1)
+        Print("Terminating bound analysis (more than %d attempts)\n", MaxCnt);
+    return -2;
+}
+
+int dropCombination(int verbosity, int MaxCnt) {
+    Dropped += 1;
+    return attemptsExceeded(verbosity, MaxCnt);
+}
+
+// One combination of the pair; its status as getVariableBounds gives it, 0 when dropped (with
+// *dropped set), or -2 when the attempt budget ran out.
 int tryCombination(EquationData* ED, int r1, int r2, int c, int verbosity, int* Min, int* Max,
-                   int MaxCnt) {
+                   int MaxCnt, bool* dropped) {
     const int Ncol = ED->Ncol;
     combineThroughDecompositions(ED, r1, r2, c);
     double maxCoeff = 0.0;
     NormalizeEquation(ExactEq.X, Ncol + ED->IndEq, &maxCoeff);
-    if (maxCoeff >= MaxCombinationCoefficient)
-        return 0;
+    *dropped = maxCoeff >= MaxCombinationCoefficient;
+    if (*dropped)
+        return dropCombination(verbosity, MaxCnt);
     int s = getVariableBounds(ExactEq.X, Ncol, Min, Max);
     if (s == -1) {
         REASON_CODE = 4;
         REASON_INFO1 = r1;
         REASON_INFO2 = r2;
     }
-    if (BndCnt > MaxCnt) {
-        if (verbosity >= 1)
-            Print("Terminating bound analysis (more than %d attempts)\n", MaxCnt);
+    if (attemptsExceeded(verbosity, MaxCnt) < 0)
         return -2;
-    }
     if (BndCnt != 0 && BndCnt % 10000 == 0 && verbosity >= 1)
         Print("BndCnt=%d; MaxCnt=%d\n", BndCnt, MaxCnt);
     if (s >= 1 && verbosity > 2)
@@ -370,16 +550,15 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
     int changes = 0;
     // The range of the other terms is that of the whole row less the variable's own term: a pass
     // then costs the row's length, not its square (55,000 loop variables of a c = 9 product). The
-    // totals are summed afresh after each bound that moves, so that they follow the bounds.
-    double totalLo = 0.0, totalHi = 0.0;
-    rangeOfOthers(Eqn, Ncol, -1, Min, Max, &totalLo, &totalHi);
+    // totals follow each bound that moves.
+    RowRange total(Eqn, Ncol, Min, Max);
     for (int i = 0; i < Ncol - 1; i++) {
         const double a = Eqn[i];
         if (ZeroCheck(a) || Min[i] == Max[i])
             continue;
         const double ownLo = a > 0 ? a * Min[i] : a * Max[i];
         const double ownHi = a > 0 ? a * Max[i] : a * Min[i];
-        const double lo = totalLo - ownLo, hi = totalHi - ownHi;
+        const double lo = total.lo() - ownLo, hi = total.hi() - ownHi;
         const double L = a > 0 ? -hi / a : -lo / a;
         const double U = a > 0 ? -lo / a : -hi / a;
         const int moved = getNewMinimum(L, &Min[i]) + getNewMaximum(U, &Max[i]);
@@ -390,7 +569,7 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
             return -1;
         }
         if (moved > 0)
-            rangeOfOthers(Eqn, Ncol, -1, Min, Max, &totalLo, &totalHi);
+            total.sumFrom(i);
     }
     // The points of the whole box, every variable counted: a count over this row's variables
     // alone would call a box small enough to search while other variables leave it wide open.
@@ -424,12 +603,28 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
     const int Ncol = ED->Ncol;
     holdAtLeast(ExactEq, Ncol + ED->IndEq);
     int total = 0;
+    // The factors of the pair whose combination was dropped: the same factor builds the same
+    // combination again as long as no row was stored, which may overwrite one of the pair.
+    std::unordered_set<double> droppedFactors;
     for (int r1 = 0; r1 < A; r1++) {
         for (int r2 = std::max(r1 + 1, ED->LastAdded); r2 < A; r2++) {
+            droppedFactors.clear();
             for (int c = 0; c < Ncol; c++) {
-                if (ZeroCheck(row(ED, r1)[c]) || ZeroCheck(row(ED, r2)[c]))
+                const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
+                if (ZeroCheck(e1) || ZeroCheck(e2))
                     continue;
-                int s = tryCombination(ED, r1, r2, c, verbosity, Min, Max, MaxCnt);
+                const double f = -e1 / e2;
+                int s = 0;
+                if (droppedFactors.count(f) != 0) {
+                    s = dropCombination(verbosity, MaxCnt);
+                } else {
+                    bool dropped = false;
+                    s = tryCombination(ED, r1, r2, c, verbosity, Min, Max, MaxCnt, &dropped);
+                    if (dropped)
+                        droppedFactors.insert(f);
+                    else if (s > 0)
+                        droppedFactors.clear();
+                }
                 if (s < 0)
                     return s;
                 total += s;
@@ -444,8 +639,9 @@ int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persiste
                   int verbosity) {
     const int Nvar = ED->Ncol - 1;
     BndCnt = 0;
+    Dropped = 0;
     for (int iteration = 1;; iteration++) {
-        if (BndCnt > MaxCnt)
+        if (BndCnt + Dropped > MaxCnt)
             return -2;
         REASON_CODE = 0;
         int changes = boundPass(ED, Min, Max);
@@ -591,9 +787,8 @@ void FullSweep(double* Matrix, int Nrow, int Ncol, int SweepRow, int SweepCol) {
         double* rr = Matrix + static_cast<long long>(r) * Ncol;
         if (r == SweepRow || rr[SweepCol] == 0.0)
             continue;
-        const double f = rr[SweepCol] / s[SweepCol];
-        for (int k = 0; k < Ncol; k++)
-            rr[k] -= f * s[k];
+        // Subtracting f·s is adding (-f)·s, bit for bit.
+        addMultiple(rr, s, -(rr[SweepCol] / s[SweepCol]), Ncol);
         rr[SweepCol] = 0.0;
     }
 }

@@ -1,9 +1,13 @@
 #include "numeric/Equations.h"
 
 #include "EquationsTestHelpers.h"
+#include "numeric/VectorUtility.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,98 @@ TEST(EquationsTest, ReductionOfThreeRowsWithOneDependent) {
         for (int k = 0; k < 4; k++)
             EXPECT_NEAR(out[k], s.row(a)[k], 1e-9);
     }
+}
+
+// The reduction as one pivot at a time would do it: Gauss-Jordan over copies of the rows (the
+// first unused non-zero column of each row in turn is its pivot), then the non-zero rows,
+// normalised. -1 when a row pivots on the constant column.
+int plainReduction(std::vector<double> W, int Nrow, int Ncol, std::vector<double>* independent) {
+    std::vector<int> used(static_cast<std::size_t>(Ncol), 0);
+    auto at = [&](int r) { return W.data() + static_cast<std::size_t>(r) * Ncol; };
+    for (int b = 0; b < Nrow; b++) {
+        double* rb = at(b);
+        int p = 0;
+        while (p < Ncol && (std::fabs(rb[p]) <= 1e-7 || used[p]))
+            p++;
+        if (p == Ncol)
+            continue;
+        used[p] = 1;
+        if (p == Ncol - 1)
+            return -1;
+        for (int r = 0; r < Nrow; r++) {
+            double* rr = at(r);
+            if (r == b || rr[p] == 0.0)
+                continue;
+            const double f = -rr[p] / rb[p];
+            for (int k = 0; k < Ncol; k++)
+                rr[k] += f * rb[k];
+            rr[p] = 0.0;
+        }
+    }
+    independent->clear();
+    for (int b = 0; b < Nrow; b++) {
+        std::vector<double> r(at(b), at(b) + Ncol);
+        if (zeroDoubleVectorCheck(Ncol, r.data()))
+            continue;
+        double maxCoeff = 0.0;
+        NormalizeEquation(r.data(), Ncol, &maxCoeff);
+        independent->insert(independent->end(), r.begin(), r.end());
+    }
+    return 0;
+}
+
+TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
+    // Several panels of pivot rows and, for the wide systems, several blocks of columns; rows
+    // with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
+    std::mt19937 rng(12345);
+    int consistent = 0;
+    for (int trial = 0; trial < 24; trial++) {
+        const int Nrow = 5 + static_cast<int>(rng() % 150);
+        const int Ncol = trial % 3 == 0 ? 1100 + static_cast<int>(rng() % 300)
+                                        : 4 + static_cast<int>(rng() % 80);
+        std::vector<std::vector<double>> rows;
+        for (int r = 0; r < Nrow; r++) {
+            std::vector<double> row(static_cast<std::size_t>(Ncol), 0.0);
+            if (r > 2 && rng() % 4 == 0) {
+                const auto& a = rows[rng() % rows.size()];
+                const auto& b = rows[rng() % rows.size()];
+                for (int k = 0; k < Ncol; k++)
+                    row[k] = a[k] - 0.5 * b[k];
+            } else {
+                for (int k = 0; k < Ncol; k++) {
+                    const unsigned kind = rng() % 10;
+                    if (kind < 4)
+                        row[k] = 0.0;
+                    else if (kind < 8)
+                        row[k] = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
+                    else if (kind < 9)
+                        row[k] = 1e-9 * static_cast<double>(rng() % 7);
+                    else
+                        row[k] = std::sqrt(static_cast<double>(rng() % 50));
+                }
+                row[Ncol - 1] = trial % 5 == 4 ? 0.0 : row[Ncol - 1];
+            }
+            rows.push_back(row);
+        }
+        System s(Ncol, rows);
+        std::vector<double> flat;
+        for (const auto& r : rows)
+            flat.insert(flat.end(), r.begin(), r.end());
+        std::vector<double> expected;
+        const int plain = plainReduction(flat, Nrow, Ncol, &expected);
+        const int got = getIndependentEquations(&s.ED, nullptr);
+        ASSERT_EQ(got < 0, plain < 0) << "trial " << trial;
+        if (got < 0)
+            continue;
+        consistent++;
+        ASSERT_EQ(s.ED.IndEq * Ncol, static_cast<int>(expected.size())) << "trial " << trial;
+        const double* reduced = s.row(s.ED.OrigEq);
+        for (std::size_t i = 0; i < expected.size(); i++)
+            ASSERT_EQ(std::memcmp(&reduced[i], &expected[i], sizeof(double)), 0)
+                << "trial " << trial << " entry " << i << ": " << reduced[i] << " against "
+                << expected[i];
+    }
+    EXPECT_GE(consistent, 8);
 }
 
 TEST(EquationsTest, InconsistentRowsAreReported) {
@@ -74,6 +170,83 @@ TEST(EquationsTest, SingleEquationBounds) {
 
     int one[1] = {0};
     EXPECT_EQ(getVariableBounds(f, 1, one, one), -4); // no variable at all
+}
+
+// One row's bounds with the sums over the box taken afresh after every bound that moves; the
+// status as getVariableBounds gives it (-1 for an empty range, else the number of changes).
+int boundsWithSumsAfresh(const std::vector<double>& e, std::vector<int>& Min,
+                         std::vector<int>& Max) {
+    const int Ncol = static_cast<int>(e.size());
+    auto sums = [&](double* lo, double* hi) {
+        *lo = *hi = 0.0;
+        for (int k = 0; k < Ncol; k++) {
+            if (e[k] == 0.0)
+                continue;
+            *lo += e[k] * (e[k] > 0 ? Min[k] : Max[k]);
+            *hi += e[k] * (e[k] > 0 ? Max[k] : Min[k]);
+        }
+    };
+    double totalLo = 0.0, totalHi = 0.0;
+    sums(&totalLo, &totalHi);
+    int changes = 0;
+    for (int i = 0; i < Ncol - 1; i++) {
+        const double a = e[i];
+        if (std::fabs(a) <= 1e-7 || Min[i] == Max[i])
+            continue;
+        const double lo = totalLo - (a > 0 ? a * Min[i] : a * Max[i]);
+        const double hi = totalHi - (a > 0 ? a * Max[i] : a * Min[i]);
+        const int moved = getNewMinimum(a > 0 ? -hi / a : -lo / a, &Min[i]) +
+                          getNewMaximum(a > 0 ? -lo / a : -hi / a, &Max[i]);
+        changes += moved;
+        if (Min[i] > Max[i])
+            return -1;
+        if (moved > 0)
+            sums(&totalLo, &totalHi);
+    }
+    return changes;
+}
+
+TEST(EquationsTest, RowBoundsEqualThoseWithSumsTakenAfresh) {
+    // Rows with zeros, negative and non-integral coefficients over boxes wide and narrow, each
+    // solved by some point of its box, so that bounds move and later variables see them.
+    std::mt19937 rng(777);
+    int moved = 0;
+    for (int trial = 0; trial < 400; trial++) {
+        const int Ncol = 2 + static_cast<int>(rng() % (trial % 4 ? 8 : 200));
+        std::vector<double> e(static_cast<std::size_t>(Ncol));
+        std::vector<int> Min(e.size()), Max(e.size());
+        double constant = 0.0;
+        for (int k = 0; k < Ncol - 1; k++) {
+            const unsigned kind = rng() % 6;
+            e[k] = kind == 0   ? 0.0
+                   : kind == 1 ? -static_cast<double>(rng() % 9 + 1) / 7.0
+                               : static_cast<double>(rng() % 13 + 1) / 3.0;
+            Min[k] = static_cast<int>(rng() % 5);
+            Max[k] = Min[k] + static_cast<int>(rng() % (trial % 2 ? 40 : 1000000));
+            const int x = Min[k] + static_cast<int>(rng() % (Max[k] - Min[k] + 1) % 30);
+            constant -= e[k] * x;
+        }
+        e[Ncol - 1] = constant;
+        Min[Ncol - 1] = Max[Ncol - 1] = 1;
+        std::vector<int> min2 = Min, max2 = Max;
+        const std::vector<int> before = Max;
+        const int expected = boundsWithSumsAfresh(e, min2, max2);
+        const int got = getVariableBounds(e.data(), Ncol, Min.data(), Max.data());
+        if (got >= -1) { // else one of the small-box statuses
+            EXPECT_EQ(got, expected) << "trial " << trial;
+        }
+        EXPECT_EQ(Min, min2) << "trial " << trial;
+        EXPECT_EQ(Max, max2) << "trial " << trial;
+        moved += Max != before;
+    }
+    EXPECT_GT(moved, 200);
+
+    // By hand: 2·x0 + x1 = 5 gives x0 <= 2, which the same pass then uses: x1 >= 1.
+    double e[3] = {2, 1, -5};
+    int Min[3] = {0, 0, 1}, Max[3] = {1000000, 1000000, 1};
+    getVariableBounds(e, 3, Min, Max);
+    EXPECT_EQ(vec(Min, 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(vec(Max, 2), (std::vector<int>{2, 5}));
 }
 
 TEST(EquationsTest, NegativeLowerEndKeepsValidValues) {
@@ -143,6 +316,24 @@ TEST(EquationsTest, ImproveBoundsStatuses) {
     budget.box(0, 100000);
     ASSERT_EQ(getIndependentEquations(&budget.ED, nullptr), 1);
     EXPECT_EQ(ImproveBounds(&budget.ED, budget.ED.min, budget.ED.max, 0, 5, 0), -2);
+}
+
+TEST(EquationsTest, DroppedCombinationsCountAgainstTheBudget) {
+    // x0 + 3000·x2 = 3000 and x1 + x2 = 1, two free variables keeping the box large. The first
+    // pair's combinations (factor -3000 in column 2 and again in the constant column) have the
+    // coefficient 3000 and are dropped; each still costs its rebuild and so uses up an attempt.
+    System s(6, {{1, 0, 3000, 0, 0, -3000}, {0, 1, 1, 0, 0, -1}}, 50);
+    s.box(0, 100000);
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    s.ED.LastAdded = 0;
+    startPrintCapture();
+    const int r = ImproveBounds(&s.ED, s.ED.min, s.ED.max, 5, 5, 1);
+    const std::string out = printed();
+    EXPECT_EQ(r, -2);
+    // One pass over the four rows, then the two dropped combinations end it.
+    EXPECT_EQ(getBndCnt(), 4);
+    EXPECT_NE(out.find("Terminating bound analysis (more than 5 attempts)"), std::string::npos);
+    EXPECT_EQ(vec(s.ED.max, 3), (std::vector<int>{3000, 1, 1}));
 }
 
 TEST(EquationsTest, DeterminedVariablesAndLoopLength) {
