@@ -6,6 +6,7 @@
 
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
+#include "modular/ModularFileNames.h"
 #include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_Stages.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -190,6 +192,106 @@ bool anomalousWith(OrientifoldInfo* OI, int a) {
 TEST(Gepner123418, LocallyAnomalousSolutionEndsWithCodeOne) {
     EXPECT_EXIT(acceptLocallyAnomalous(), testing::ExitedWithCode(1),
                 "Local anomaly not cancelled: b=[0-9]+, anomaly=-?[1-9][0-9]*\n(.|\n)*FATAL\n");
+}
+
+// The integers of a file's lines.
+std::vector<std::vector<long long>> integerLines(const std::string& text) {
+    std::vector<std::vector<long long>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (long long v = 0; words >> v;)
+            lines.back().push_back(v);
+    }
+    return lines;
+}
+
+// A hidden label that shares no open-string state with the quartet's eight boundaries; -1 when
+// none does.
+int separateHiddenLabel(const quartet::CandidateInfo& CI) {
+    const int* conj = quartet::orientifoldConjugates(CI.ori);
+    for (int h = 0; h < TotalBoundaries(); h++) {
+        bool meets = conj[h] < h;
+        for (int y : CI.boundaries)
+            meets = meets || y == h || getChiralSMHiddenIntersection(y, h, conj[h], 0) != 0;
+        if (!meets)
+            return h;
+    }
+    return -1;
+}
+
+// The solution files of a configuration made of a quartet's stacks with their standard-model
+// multiplicities and one hidden stack that meets none of them (not a tadpole solution: the
+// solver is not involved, the files are written and read as for one). The profile that the open
+// spectrum gives must be the one the quartet construction computed from the intersection numbers,
+// so that reading the line back finds the quartet's profile.
+[[noreturn]] void checkSolutionFiles() {
+    searchQuartets();
+    loadQuartet(0);
+    const quartet::CandidateInfo& CI = quartet::currentCandidate();
+    OrientifoldInfo* OI = setStoredOrientifold(CI.ori);
+    const auto& B = CI.boundaries;
+    const int h = separateHiddenLabel(CI);
+    const int vars[] = {B[0], B[2], B[4], B[6], h};
+    const int mults[] = {3, 2, CI.type % 10 % 6 <= 1 ? 1 : 2, 1, 2};
+    expect(h >= 0, "no separate hidden label");
+    if (h < 0)
+        gepnertest::report();
+    for (int n = 1; n <= 2; n++) {
+        ChanPatonData* CPD = generateChanPatonData(5, OI, vars, mults);
+        CPD->Nfix = 4;
+        CapturedOut cap;
+        expect(quartet::PrintSolutionInfo(CPD) == 1, "configuration rejected");
+    }
+    const std::string hsol = maintest::readFile(getCurrentOutputFileName(".hsol"));
+    const auto count = [&hsol](const std::string& s) {
+        int n = 0;
+        for (auto p = hsol.find(s); p != std::string::npos; p = hsol.find(s, p + 1))
+            n++;
+        return n;
+    };
+    expect(count("MIPF INFO") == 1, "MIPF INFO blocks: " + std::to_string(count("MIPF INFO")));
+    const std::string quartetText = "(a,b,c,d)=(" + std::to_string(B[0]) + "," +
+                                    std::to_string(B[2]) + "," + std::to_string(B[4]) + "," +
+                                    std::to_string(B[6]) + ")";
+    for (const char* nr : {"1", "2"})
+        expect(count(std::string("Solution nr. ") + nr + "; " + quartetText) == 1,
+               std::string("no summary of solution ") + nr);
+    const auto lines = integerLines(maintest::readFile(getCurrentOutputFileName(".msol")));
+    expect(lines.size() == 2, ".msol lines: " + std::to_string(lines.size()));
+    const int row = quartet::state().Quartets[0][14];
+    int* profile = rowOf(quartet::getProfiles(), row);
+    for (std::size_t n = 0; n < lines.size(); n++) {
+        const auto& v = lines[n];
+        const std::string l = ".msol line " + std::to_string(n + 1) + ": ";
+        expect(!v.empty() && static_cast<long long>(v.size()) == v[0],
+               l + std::to_string(v.size()) + " integers");
+        if (v.size() < 40)
+            continue;
+        expect(v[v.size() - 2] == static_cast<long long>(n + 1), l + "solution number");
+        expect(v.back() >= 60000, l + "version " + std::to_string(v.back()));
+        // Without states between the quartet and the hidden stack: no non-standard-model flag.
+        expect(v[30] == 0 && v[37] == 0, l + "positions 30 and 37 not 0");
+        for (int k = 0; k < 35; k++)
+            expect(v[static_cast<std::size_t>(k + 1)] == profile[k],
+                   l + "position " + std::to_string(k + 1) + " holds " +
+                       std::to_string(v[static_cast<std::size_t>(k + 1)]) + ", the profile " +
+                       std::to_string(profile[k]));
+    }
+    // Read back: a line without non-standard-model matter registers its profile with code 0.
+    profile[quartet::ProfileStageField] = quartet::StatusSolved;
+    {
+        CapturedOut cap;
+        expect(quartet::registerPreviousSolutions(CI.type) == 1, "nothing read back");
+    }
+    expect(profile[quartet::ProfileStageField] == 0,
+           "read-back code " + std::to_string(profile[quartet::ProfileStageField]));
+    gepnertest::report();
+}
+
+TEST(Gepner123418, SolutionFilesOfAQuartetConfigurationReadBackToItsProfile) {
+    EXPECT_EXIT(checkSolutionFiles(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
