@@ -238,12 +238,24 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
     expect(h >= 0, "no separate hidden label");
     if (h < 0)
         gepnertest::report();
+    // An output file the user opened stays the output file and open.
+    FILE* user = std::tmpfile();
+    FILE* before = swapOutputFile(user);
     for (int n = 1; n <= 2; n++) {
         ChanPatonData* CPD = generateChanPatonData(5, OI, vars, mults);
         CPD->Nfix = 4;
         CapturedOut cap;
         expect(quartet::PrintSolutionInfo(CPD) == 1, "configuration rejected");
     }
+    Print("after the solutions\n");
+    flushOutput();
+    expect(getOutputFile() == user, "the user's output file was replaced");
+    std::rewind(user);
+    char text[64] = {};
+    expect(std::fgets(text, sizeof text, user) && std::string(text) == "after the solutions\n",
+           std::string("the user's file holds: ") + text);
+    swapOutputFile(before);
+    std::fclose(user);
     const std::string hsol = maintest::readFile(getCurrentOutputFileName(".hsol"));
     const auto count = [&hsol](const std::string& s) {
         int n = 0;
