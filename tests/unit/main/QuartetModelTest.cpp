@@ -299,6 +299,23 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
     }
     expect(profile[quartet::ProfileStageField] == 0,
            "read-back code " + std::to_string(profile[quartet::ProfileStageField]));
+    // Resuming the search of that quartet registers the lines again: the quartet counts as solved
+    // and stage 0 has nothing to analyse.
+    const std::string resume = "search sm_solution " + std::to_string(CI.ori) + " " +
+                               std::to_string(CI.type) + " " + std::to_string(B[0]) + " " +
+                               std::to_string(B[2]) + " " + std::to_string(B[4]) + " " +
+                               std::to_string(B[6]);
+    std::string said;
+    {
+        CapturedOut cap;
+        executeCommandLine("set SM_search new_search off");
+        executeCommandLine(resume.c_str());
+        said = cap.out();
+    }
+    const auto& Q = quartet::state().Quartets;
+    expect(Q.size() == 1 && Q[0][16] == quartet::StatusSolved, "the resumed quartet not solved");
+    expect(said.find("Number of quartets to be analysed: 0\n") != std::string::npos,
+           "resumed search: " + said);
     gepnertest::report();
 }
 
