@@ -291,6 +291,13 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
                        std::to_string(v[static_cast<std::size_t>(k + 1)]) + ", the profile " +
                        std::to_string(profile[k]));
     }
+    // The same configuration gives the same line but for its bar code and solution number.
+    if (lines.size() == 2 && lines[0].size() == lines[1].size() && lines[0].size() > 3) {
+        auto first = lines[0], second = lines[1];
+        for (auto* v : {&first, &second})
+            (*v)[v->size() - 3] = (*v)[v->size() - 2] = 0;
+        expect(first == second, "the two lines differ beyond bar code and solution number");
+    }
     // Read back: a line without non-standard-model matter registers its profile with code 0.
     profile[quartet::ProfileStageField] = quartet::StatusSolved;
     {
