@@ -29,6 +29,7 @@ namespace {
 
 using gepnertest::CapturedOut;
 using gepnertest::expect;
+using gepnertest::integerLines;
 
 void searchQuartets() {
     maintest::startUp();
@@ -192,19 +193,6 @@ bool anomalousWith(OrientifoldInfo* OI, int a) {
 TEST(Gepner123418, LocallyAnomalousSolutionEndsWithCodeOne) {
     EXPECT_EXIT(acceptLocallyAnomalous(), testing::ExitedWithCode(1),
                 "Local anomaly not cancelled: b=[0-9]+, anomaly=-?[1-9][0-9]*\n(.|\n)*FATAL\n");
-}
-
-// The integers of a file's lines.
-std::vector<std::vector<long long>> integerLines(const std::string& text) {
-    std::vector<std::vector<long long>> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        lines.emplace_back();
-        for (long long v = 0; words >> v;)
-            lines.back().push_back(v);
-    }
-    return lines;
 }
 
 // A hidden label that shares no open-string state with the quartet's eight boundaries; -1 when
