@@ -675,8 +675,11 @@ void analyseIntersectionPairs() {
     CBraneDone = TripletDone = 0;
     TypeStart = LastReport = CPUTime();
     WeakC = WeakOri = -1;
-    inOrder(IP.get(), [](const IntersectionPair* p) {
-        if (p->size >= 2)
+    // A Pati-Salam quartet takes d = a, so one stack a is enough; with a, b, c and d pre-selected
+    // only their classes are analysed and the node of c holds that a alone.
+    const int least = state().PrefType >= 10 ? 1 : 2;
+    inOrder(IP.get(), [least](const IntersectionPair* p) {
+        if (p->size >= least)
             analyseNode(p);
     });
 }

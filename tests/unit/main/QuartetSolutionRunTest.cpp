@@ -8,6 +8,7 @@
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
+#include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_SearchSM.h"
 #include "string/Anomalies.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -54,6 +56,27 @@ void expectBalancedStatistics() {
                std::to_string(getSolutionCountPerMIPF()) + " written");
 }
 
+// The position of the three identifiers in a ".msol" line; a, b, c, d and the orientifold index
+// follow them.
+std::size_t labelsOf(const std::vector<long long>& line) {
+    const std::size_t nactive = static_cast<std::size_t>(line[36] + 4);
+    const std::size_t nrep = static_cast<std::size_t>(line[49 + nactive]);
+    return 50 + nactive + (nactive + 2) * nrep;
+}
+
+// A solution file without what differs between two runs: bar codes, times, dates, host, memory,
+// the build.
+std::string masked(const std::string& text) {
+    static const std::regex varying(
+        "Bar code.*|.*[Tt]ime.*|Started on.*|Version.*compiled.*|CPU:.*|"
+        "[0-9]+   [0-9]+   [0-9]+$");
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out += std::regex_replace(line, varying, "") + "\n";
+    return out;
+}
+
 // Each solution block of the ".hsol" file with the orientifold of its ".msol" line (the index
 // follows a, b, c, d): the multiplicities solve the tadpole conditions and cancel every anomaly.
 void expectSolutionsSolve(const std::string& hsol,
@@ -66,14 +89,7 @@ void expectSolutionsSolve(const std::string& hsol,
         if (static_cast<std::size_t>(n) >= msol.size())
             break;
         const auto& line = msol[static_cast<std::size_t>(n)];
-        // The line ends with the five labels and counts of the closed sector, the bar code, the
-        // solution number and the version; before them: a, b, c, d, ori, Mult, KBC, signs, NCP
-        // and 2 NCP label entries. Reading forwards from the fixed part is simpler: the labels
-        // follow the three identifiers after the representation rows.
-        const std::size_t nactive = static_cast<std::size_t>(line[36] + 4);
-        const std::size_t nrep = static_cast<std::size_t>(line[49 + nactive]);
-        const std::size_t ids = 50 + nactive + (nactive + 2) * nrep;
-        const long long ori = line[ids + 3 + 4];
+        const long long ori = line[labelsOf(line) + 7];
         const std::string said =
             run({("select orientifold " + std::to_string(ori)).c_str(),
                  "set Tadpole show_solution on", ("check CP " + entries).c_str()});
@@ -129,6 +145,42 @@ void expectSolutionsSolve(const std::string& hsol,
            "resumed run: " + stat.substr(stat.size() > 300 ? stat.size() - 300 : 0));
     expect(maintest::readFile(getCurrentOutputFileName(".msol")) == msolText,
            "the resumed run wrote .msol lines");
+    // A fresh run into another directory writes the same files, but for times, dates, host,
+    // memory and bar codes.
+    const std::string first[] = {hsol, msolText, stat};
+    const std::string second = maintest::freshDirectory();
+    run({("set OutputDir " + second).c_str(), "set SM_search new_search on",
+         "search standard_model"});
+    const char* suffixes[] = {".hsol", ".msol", ".stat"};
+    for (int k = 0; k < 3; k++) {
+        const std::string again = maintest::readFile(getCurrentOutputFileName(suffixes[k]));
+        // The first file also holds the resumed run's closing line.
+        const std::string before = k == 2 ? first[k].substr(0, again.size()) : first[k];
+        expect(masked(before) == masked(again),
+               std::string(suffixes[k]) + " differs between two fresh runs");
+    }
+    // "search sm_solution" with a line's orientifold, type, a, b, c and d, in a fresh directory,
+    // finds that quartet with the profile the line holds.
+    const auto& line = msol.back();
+    const std::size_t ids = labelsOf(line);
+    const std::string third = maintest::freshDirectory();
+    run({("set OutputDir " + third).c_str(),
+         ("search sm_solution " + std::to_string(line[ids + 7]) + " " + std::to_string(line[1]) +
+          " " + std::to_string(line[ids + 3]) + " " + std::to_string(line[ids + 4]) + " " +
+          std::to_string(line[ids + 5]) + " " + std::to_string(line[ids + 6]))
+             .c_str()});
+    const auto& Q = quartet::state().Quartets;
+    expect(Q.size() == 1, std::to_string(Q.size()) + " quartets for the line's a, b, c, d");
+    if (Q.size() == 1) {
+        const int* profile = rowOf(quartet::getProfiles(), Q[0][14]);
+        for (int k = 0; k < 35; k++)
+            if (k != 29)
+                expect(profile[k] == line[static_cast<std::size_t>(k + 1)],
+                       "profile entry " + std::to_string(k) + ": " + std::to_string(profile[k]) +
+                           ", the line " + std::to_string(line[static_cast<std::size_t>(k + 1)]));
+    }
+    std::filesystem::remove_all(second);
+    std::filesystem::remove_all(third);
     gepnertest::report();
 }
 
