@@ -179,6 +179,18 @@ void expectSolutionsSolve(const std::string& hsol,
                        "profile entry " + std::to_string(k) + ": " + std::to_string(profile[k]) +
                            ", the line " + std::to_string(line[static_cast<std::size_t>(k + 1)]));
     }
+    // With "SM_search No_frac" only stage 0 runs and is the last: the type-14 quartets of
+    // orientifold 1 are all closed there, and the one solved at stage 0 is found again.
+    const std::string fourth = maintest::freshDirectory();
+    const std::string noFrac = run({("set OutputDir " + fourth).c_str(), "set SM_search No_frac on",
+                                    "search sm_solution 1 14"});
+    for (const char* bad : {"Count error", "Quartet not analysed"})
+        expect(noFrac.find(bad) == std::string::npos, std::string("No_frac run reports ") + bad);
+    expect(noFrac.find(">>> Quartet analysis: stage 1") == std::string::npos,
+           "No_frac run has a stage 1");
+    expect(getSolutionCountPerMIPF() == 1,
+           "No_frac run: " + std::to_string(getSolutionCountPerMIPF()) + " solutions");
+    std::filesystem::remove_all(fourth);
     std::filesystem::remove_all(second);
     std::filesystem::remove_all(third);
     gepnertest::report();
