@@ -616,6 +616,14 @@ int computeStandardModelData() {
     v[29] = 0;
     for (int i = 0; i < 5; i++)
         v[at(30 + i)] = CI.tensions[at(i)];
+    // With d = a the lepton counts are the quark counts again and the a-d states are a's own: the
+    // profile a solution gives (without d) has them 0 and carries the stored type, and the two
+    // must agree for a resumed search to recognise the solution.
+    if (d == a) {
+        v[0] = CI.type + 10;
+        for (int i : {5, 6, 7, 10, 13, 15, 16, 26, 27, 28})
+            v[at(i)] = 0;
+    }
     int* row = rowOf(&SM_Profiles, SM_Profiles.Nfill);
     for (int i = 0; i < ProfileSize; i++)
         row[i] = v[at(i)];
@@ -667,8 +675,11 @@ void analyseIntersectionPairs() {
     CBraneDone = TripletDone = 0;
     TypeStart = LastReport = CPUTime();
     WeakC = WeakOri = -1;
-    inOrder(IP.get(), [](const IntersectionPair* p) {
-        if (p->size >= 2)
+    // A Pati-Salam quartet takes d = a, so one stack a is enough; with a, b, c and d pre-selected
+    // only their classes are analysed and the node of c holds that a alone.
+    const int least = state().PrefType >= 10 ? 1 : 2;
+    inOrder(IP.get(), [least](const IntersectionPair* p) {
+        if (p->size >= least)
             analyseNode(p);
     });
 }

@@ -406,7 +406,9 @@ int selectHiddenSector(double RHS, int stage) {
     const int a = B[0], b = B[2], c = B[4], d = B[6];
     setFixVar(a, d == a ? 4 : 3);
     setFixVar(b, 2);
-    setFixVar(c, CI.type % 6 <= 1 ? 1 : 2);
+    // One brane on c where the base type makes it U(1), two where it is O(2) or Sp(2): the tadpole
+    // value and the right-hand sides were formed so, for the Pati-Salam types too.
+    setFixVar(c, CI.type % 10 % 6 <= 1 ? 1 : 2);
     setFixVar(d, d == a ? 0 : 1);
     const int m = stage == 2 ? 1 : stage;
     auto meets = [&](int x, int xc, int mode) {
@@ -421,8 +423,11 @@ int selectHiddenSector(double RHS, int stage) {
             continue;
         double r = 0, i = 0;
         getCurrentReflectionCoefficient(0, x, &r, &i);
+        // The tension of one brane on x and on its image: the tadpole row counts both members of a
+        // pair, while the quartet's tadpole value counts a pair once (3 R(a) for U(3)), so the
+        // budget left is twice its absolute value.
         const double t = xc == x ? r : 2 * r;
-        if (t - 1e-7 > -RHS || meets(x, xc, m))
+        if (t - 1e-7 > -2 * RHS || meets(x, xc, m))
             continue;
         if (stage == 1) {
             if (OI->GroupTypes && OI->GroupTypes[x] == 1)

@@ -144,9 +144,9 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     // the user's output file and terminal state come back after it.
     {
         PrintRedirect toFile(f);
-        SusyType ST;
-        getSpaceTimeSymmetry(H, &ST, 'O');
-        PrintOpenSpectrum(ordered, &ST, CPD, 1);
+        SusySides open;
+        getSpaceTimeSymmetry(H, &open.ST, 'O');
+        PrintOpenSpectrum(ordered, &open.ST, CPD, 1);
         Print("\n");
     }
     for (int k = CPD->Nfix; k < CPD->Nactive; k++)
@@ -163,9 +163,9 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     flushOutput();
     writeMultiplicities(stdout, CPD);
     std::printf("\n");
-    SusyType open;
-    getSpaceTimeSymmetry(H, &open, 'O');
-    PrintOpenSpectrum(ordered, &open, CPD, 1);
+    SusySides open;
+    getSpaceTimeSymmetry(H, &open.ST, 'O');
+    PrintOpenSpectrum(ordered, &open.ST, CPD, 1);
     flushOutput();
     std::printf("FATAL\n");
     std::fflush(stdout);
@@ -321,7 +321,9 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     SolutionCountPerRun++;
     countSolution();
     Heterotic* H = getStringSpectrum(0);
-    SusyType ST;
+    // The reading fills the two side records it is given.
+    SusySides internal;
+    SusyType& ST = internal.ST;
     getSpaceTimeSymmetry(H, &ST, 'I');
     const std::string hsol = outputName(".hsol");
     if (checkDir(hsol.c_str()) == -1)

@@ -18,9 +18,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace gepnertest {
+
+// The integers of each line of a text.
+inline std::vector<std::vector<long long>> integerLines(const std::string& text) {
+    std::vector<std::vector<long long>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (long long v = 0; words >> v;)
+            lines.back().push_back(v);
+    }
+    return lines;
+}
 
 inline std::string problems;
 inline void expect(bool holds, const std::string& what) {

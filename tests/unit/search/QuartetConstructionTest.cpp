@@ -157,6 +157,9 @@ TEST_F(Construction, TripletsQuartetsAndProfiles) {
                                   {{4, 6, 2, 4}, 10, -0.9}};
     expectQuartets(10, ps);
     EXPECT_EQ(getStat(0, 10, 0), 4);
+    // Their profiles carry the stored type, as the profile of a solution does.
+    for (int r = 0; r < rowCount(profiles); r++)
+        EXPECT_EQ(rowOf(profiles, r)[0], 10) << r;
 }
 
 TEST_F(Construction, PreselectedQuartet) {
