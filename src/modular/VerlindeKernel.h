@@ -19,7 +19,7 @@ double tripleProductSum(const double* w, const double* a, const double* b, const
 enum class VerlindeKernelKind { Portable, Fused };
 bool fusedKernelAvailable();
 // The same sums with a chosen kernel; Fused must be available.
-void dotColumnsWith(VerlindeKernelKind kernel, const double* x, int rows, const double* const* columns,
-                    int count, int length, double* out);
+void dotColumnsWith(VerlindeKernelKind kernel, const double* x, int rows,
+                    const double* const* columns, int count, int length, double* out);
 double tripleProductSumWith(VerlindeKernelKind kernel, const double* w, const double* a,
                             const double* b, const double* c, int length);
