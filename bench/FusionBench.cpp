@@ -125,15 +125,29 @@ struct KernelData {
     double multiplyAdds() const { return static_cast<double>(Rows) * columns.size() * length; }
 };
 
-void VerlindeKernel(benchmark::State& state, int length, int fields, int run) {
+void timeKernel(benchmark::State& state, VerlindeKernelKind kind, int length, int fields, int run) {
     KernelData d(length, fields, run);
     for (auto _ : state) {
-        dotColumns(d.x.data(), KernelData::Rows, d.columns.data(), run, d.length, d.out.data());
+        dotColumnsWith(kind, d.x.data(), KernelData::Rows, d.columns.data(), run, d.length,
+                       d.out.data());
         benchmark::DoNotOptimize(d.out.data());
         benchmark::ClobberMemory();
     }
     state.counters["multiply-adds"] =
         benchmark::Counter(d.multiplyAdds(), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The kernel the program uses: the fused one where the processor has it.
+void VerlindeKernel(benchmark::State& state, int length, int fields, int run) {
+    const bool fused = fusedKernelAvailable();
+    timeKernel(state, fused ? VerlindeKernelKind::Fused : VerlindeKernelKind::Portable, length,
+               fields, run);
+    state.SetLabel(fused ? "fused" : "portable");
+}
+
+// The portable kernel on the same data, for the gain of the fused one.
+void PortableVerlindeKernel(benchmark::State& state, int length, int fields, int run) {
+    timeKernel(state, VerlindeKernelKind::Portable, length, fields, run);
 }
 
 // The reference line: a loop the compiler vectorises as it stands, over the same rows and columns.
@@ -181,8 +195,10 @@ BENCHMARK_CAPTURE(SAndEveryCoefficient, G2_level60, 5, 2, 60)->Unit(benchmark::k
 // A2 level 40: 287 orbits (574 doubles a column, S being complex), 861 fields, 287 in a charge
 // class; G2 level 60: 961 fields, S real.
 BENCHMARK_CAPTURE(VerlindeKernel, A2_level40, 574, 861, 287);
+BENCHMARK_CAPTURE(PortableVerlindeKernel, A2_level40, 574, 861, 287);
 BENCHMARK_CAPTURE(PlainMultiplyAdd, A2_level40, 574, 861, 287);
 BENCHMARK_CAPTURE(VerlindeKernel, G2_level60, 961, 961, 961);
+BENCHMARK_CAPTURE(PortableVerlindeKernel, G2_level60, 961, 961, 961);
 BENCHMARK_CAPTURE(PlainMultiplyAdd, G2_level60, 961, 961, 961);
 
 BENCHMARK_MAIN();

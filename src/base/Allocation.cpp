@@ -45,13 +45,9 @@ AllocCount* counterOrGeneral(AllocCount* cnt) {
     return cnt ? cnt : &WorkSpaceSize;
 }
 
-} // namespace
-
-AllocCount* generalAllocCounter() {
-    return &WorkSpaceSize;
-}
-
-void* allocate(std::size_t space, AllocCount* cnt, const char* name) {
+// A zeroed block comes from calloc, which leaves fresh pages untouched where malloc and a fill
+// would fault every one of them in.
+void* obtain(std::size_t space, AllocCount* cnt, const char* name, bool zeroed) {
     if (space == 0) {
         space = 1;
     } else if (space > AllocRefuseLimit) {
@@ -60,7 +56,7 @@ void* allocate(std::size_t space, AllocCount* cnt, const char* name) {
     } else if (space > AllocNoticeLimit) {
         printAllocMessage("Allocating %d Mb for %s\n", megabytes(space), name);
     }
-    void* block = std::malloc(space);
+    void* block = zeroed ? std::calloc(1, space) : std::malloc(space);
     if (!block) {
         printErrorMessage("Cannot allocate %s (space request %d)\n", name, static_cast<int>(space));
         std::exit(1);
@@ -75,6 +71,20 @@ void* allocate(std::size_t space, AllocCount* cnt, const char* name) {
     if (ShowAllocations)
         printErrorMessage("Allocated %d bytes for %s\n", static_cast<int>(space), name);
     return block;
+}
+
+} // namespace
+
+AllocCount* generalAllocCounter() {
+    return &WorkSpaceSize;
+}
+
+void* allocate(std::size_t space, AllocCount* cnt, const char* name) {
+    return obtain(space, cnt, name, false);
+}
+
+void* allocateZeroed(std::size_t space, AllocCount* cnt, const char* name) {
+    return obtain(space, cnt, name, true);
 }
 
 void* reallocate(void* pt, std::size_t space, std::size_t old, AllocCount* cnt, const char* name) {

@@ -30,6 +30,8 @@ inline constexpr std::size_t AllocNoticeLimit = 210000000;
 inline constexpr std::size_t AllocRefuseLimit = 2100000000;
 
 void* allocate(std::size_t space, AllocCount* cnt, const char* name);
+// The same, filled with zero bytes.
+void* allocateZeroed(std::size_t space, AllocCount* cnt, const char* name);
 void* reallocate(void* pt, std::size_t space, std::size_t old, AllocCount* cnt, const char* name);
 void freespace(void* pt, std::size_t space, AllocCount* cnt, const char* name);
 

@@ -12,3 +12,14 @@ void dotColumns(const double* x, int rows, const double* const* columns, int cou
 // `length` imaginary parts.
 double tripleProductSum(const double* w, const double* a, const double* b, const double* c,
                         int length);
+
+// The kernel behind both: a 4-wide fused multiply-add one where the processor has those
+// instructions (checked at run time, so the build runs anywhere), the portable 2-wide one
+// otherwise. The two sum in different orders and round differently, in the last bits only.
+enum class VerlindeKernelKind { Portable, Fused };
+bool fusedKernelAvailable();
+// The same sums with a chosen kernel; Fused must be available.
+void dotColumnsWith(VerlindeKernelKind kernel, const double* x, int rows,
+                    const double* const* columns, int count, int length, double* out);
+double tripleProductSumWith(VerlindeKernelKind kernel, const double* w, const double* a,
+                            const double* b, const double* c, int length);

@@ -15,6 +15,7 @@
 #include <new>
 
 using store_internal::allocateFor;
+using store_internal::allocateZeroedFor;
 using store_internal::decomp;
 using store_internal::groupOrder;
 using store_internal::mult;
@@ -559,8 +560,7 @@ void SM_allocFieldInfo(SpectrumData* sd, int Dims, int Contents) {
     std::size_t M = mult(sd);
     std::size_t total = N * sd->RepSize + N + (Dims == 1 ? N : 0) + 3 * N + 2 * M * N + N +
                         (Contents == 1 ? 4 * N : 0);
-    int* p = allocateFor<int>(sd, total, "Field Info");
-    std::fill(p, p + total, 0);
+    int* p = allocateZeroedFor<int>(sd, total, "Field Info");
     auto take = [&p](std::size_t n) {
         int* at = p;
         p += n;

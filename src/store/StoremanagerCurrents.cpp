@@ -9,8 +9,10 @@
 #include "store/StoremanagerInternal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 using store_internal::allocateFor;
@@ -164,12 +166,51 @@ bool checkGradeCurrent(SpectrumData* sd, int J) {
     return true;
 }
 
-// Sector and grade partner of every field; false after a report.
-bool gradeFields(SpectrumData* sd, int J) {
-    for (int i = 0; i < sd->Nprimaries; i++) {
+// The charge of a field with respect to J, sum_k Charges[k] d_k / N_k, as its numerator over
+// the least common multiple L of the orders: a term per generator, with no fraction reduced.
+struct ChargeNumerators {
+    std::int64_t common = 1;
+    std::vector<std::int64_t> weight; // d_k L / N_k
+};
+
+// Empty where SM_getRatCharge reads the charge otherwise or L is too large.
+ChargeNumerators chargeNumerators(SpectrumData* sd, int J) {
+    ChargeNumerators c;
+    if (sd->type == 27 && J == 1)
+        return c;
+    const int* d = decomp(sd, J);
+    const int* orders = sd->SimpleCurrents->Orders;
+    for (int k = 0; k < mult(sd); k++) {
+        if (orders[k] <= 0)
+            return {};
+        c.common = std::lcm(c.common, std::int64_t{orders[k]});
+        if (c.common > (std::int64_t{1} << 31))
+            return {};
+    }
+    for (int k = 0; k < mult(sd); k++)
+        c.weight.push_back(d[k] * (c.common / orders[k]));
+    return c;
+}
+
+// 0 for an integer charge, 1 for half an odd integer, 2 otherwise, as halfintcheck says.
+int chargeKind(SpectrumData* sd, int J, const ChargeNumerators& c, int i) {
+    if (c.weight.empty()) {
         rat Q;
         SM_getRatCharge(sd, J, i, &Q);
-        int kind = halfintcheck(&Q);
+        return halfintcheck(&Q);
+    }
+    const int* charges = sd->Charges + static_cast<std::size_t>(i) * c.weight.size();
+    std::int64_t num = 0;
+    for (std::size_t k = 0; k < c.weight.size(); k++)
+        num += charges[k] * c.weight[k];
+    return num % c.common == 0 ? 0 : 2 * num % c.common == 0 ? 1 : 2;
+}
+
+// Sector and grade partner of every field; false after a report.
+bool gradeFields(SpectrumData* sd, int J) {
+    const ChargeNumerators numerators = chargeNumerators(sd, J);
+    for (int i = 0; i < sd->Nprimaries; i++) {
+        int kind = chargeKind(sd, J, numerators, i);
         if (kind > 1) {
             Alert("SM_grade", 2, 212404, "Charge of field %d invalid for grading", i);
             return false;

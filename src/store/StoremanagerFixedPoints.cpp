@@ -13,6 +13,7 @@
 #include <cstddef>
 
 using store_internal::allocateFor;
+using store_internal::allocateZeroedFor;
 using store_internal::fcftLabelRow;
 using store_internal::fixedCurrentPosition;
 using store_internal::reduceCurrent;
@@ -213,18 +214,16 @@ SpectrumData* SM_createFCFT(int NP, const char* FCFTname, SpectrumData* cft, con
 
     // Blocks sized for the larger of the two counts, so that neither can read past them.
     const auto N = static_cast<std::size_t>(std::max({NP, size, 1}));
-    int* orbits = allocateFor<int>(sd, 3 * N, "Orbit data (FCFT)");
+    int* orbits = allocateZeroedFor<int>(sd, 3 * N, "Orbit data (FCFT)");
     sd->OrbitLabel = orbits;
     sd->OrbitGenerator = orbits + N;
     sd->OrbitPosition = orbits + 2 * N;
-    std::fill(orbits, orbits + 3 * N, 0);
     for (int i = 0; i < size; i++)
         sd->OrbitLabel[i] = sd->OrbitGenerator[i] = i;
     sd->Norbits = size;
 
     const auto R = static_cast<std::size_t>(sd->RepSize);
-    int* labels = allocateFor<int>(sd, (R + 1) * N, "Labels (FCFT)");
-    std::fill(labels, labels + (R + 1) * N, 0);
+    int* labels = allocateZeroedFor<int>(sd, (R + 1) * N, "Labels (FCFT)");
     sd->ExtDynkin = labels;
     sd->Weight_num = labels + R * N;
     int next = 0;

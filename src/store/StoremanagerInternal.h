@@ -20,6 +20,10 @@ const int* decomp(const SpectrumData* sd, int J);
 template <class T> T* allocateFor(SpectrumData* sd, std::size_t count, const char* name) {
     return static_cast<T*>(allocate(count * sizeof(T), &sd->TotalAlloc, name));
 }
+// Zero-filled; the pages of a large block that are never written are never touched.
+template <class T> T* allocateZeroedFor(SpectrumData* sd, std::size_t count, const char* name) {
+    return static_cast<T*>(allocateZeroed(count * sizeof(T), &sd->TotalAlloc, name));
+}
 template <class T>
 void releaseFor(SpectrumData* sd, T* block, std::size_t count, const char* name) {
     freespace(block, count * sizeof(T), &sd->TotalAlloc, name);

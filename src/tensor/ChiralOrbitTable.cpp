@@ -53,6 +53,19 @@ void CurrentChains::act(int x, int* out) const {
                            : simpleAction(sd_, step_, out[s.from]);
 }
 
+CurrentChains CurrentChains::restrictedTo(std::vector<char> marked) const {
+    // A step's source comes before it in the plan.
+    for (auto s = plan_.rbegin(); s != plan_.rend(); ++s)
+        if (marked[static_cast<std::size_t>(s->index)] && s->from >= 0)
+            marked[static_cast<std::size_t>(s->from)] = 1;
+    CurrentChains restricted(*this);
+    restricted.plan_.clear();
+    for (const Step& s : plan_)
+        if (marked[static_cast<std::size_t>(s.index)])
+            restricted.plan_.push_back(s);
+    return restricted;
+}
+
 ChiralOrbitTable::ChiralOrbitTable(TensorProduct* TP)
     : TP_(TP), N_(TP->NTensor), rows_(rowCount(TP->ChiralAlgebra)) {
     const std::size_t N = static_cast<std::size_t>(N_);
@@ -76,7 +89,19 @@ ChiralOrbitTable::ChiralOrbitTable(TensorProduct* TP)
                                               column.begin());
         }
     groupFactors();
+    bucketByLeadGroup();
+    for (std::size_t k = 0; k < N; k++)
+        if (offset_[k + 1] - offset_[k] > offset_[lead_ + 1] - offset_[lead_])
+            lead_ = static_cast<int>(k);
+    if (N > 0) {
+        const auto leadSize = static_cast<std::size_t>(offset_[lead_ + 1] - offset_[lead_]);
+        leadLow_.resize(leadSize);
+        labelStamp_.assign(leadSize, 0);
+    }
     action_.resize(static_cast<std::size_t>(offset_[N]));
+    allPositions_.resize(action_.size());
+    std::iota(allPositions_.begin(), allPositions_.end(), 0);
+    firstPositions_.resize(N);
     term_.resize(action_.size());
     term64_.resize(action_.size());
     for (std::size_t k = 0; k < N; k++)
@@ -116,6 +141,32 @@ void ChiralOrbitTable::groupFactors() {
     groupTerm_.resize(static_cast<std::size_t>(groupTermStart_.back()));
 }
 
+// A counting sort of the elements by their position in the group of the most terms; each
+// bucket keeps its elements in ascending order.
+void ChiralOrbitTable::bucketByLeadGroup() {
+    const std::size_t groups = groupFirst_.size() - 1;
+    bucketStart_.assign(1, 0);
+    if (groups == 0)
+        return;
+    for (std::size_t g = 0; g < groups; g++)
+        if (groupTermStart_[g + 1] - groupTermStart_[g] >
+            groupTermStart_[leadGroup_ + 1] - groupTermStart_[leadGroup_])
+            leadGroup_ = g;
+    const int terms = groupTermStart_[leadGroup_ + 1] - groupTermStart_[leadGroup_];
+    bucketStart_.assign(static_cast<std::size_t>(terms) + 1, 0);
+    bucketElements_.resize(static_cast<std::size_t>(rows_));
+    const std::vector<int>& code = columnPosition_[leadGroup_];
+    const int first = groupTermStart_[leadGroup_];
+    for (int J = 0; J < rows_; J++)
+        bucketStart_[static_cast<std::size_t>(code[static_cast<std::size_t>(J)] - first) + 1]++;
+    for (std::size_t p = 0; p < static_cast<std::size_t>(terms); p++)
+        bucketStart_[p + 1] += bucketStart_[p];
+    std::vector<int> next(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (int J = 0; J < rows_; J++)
+        bucketElements_[static_cast<std::size_t>(
+            next[static_cast<std::size_t>(code[static_cast<std::size_t>(J)] - first)]++)] = J;
+}
+
 // The terms of each group for the present combination: factor k's terms summed over its
 // combinations with the factors before it in the group, the first factor counting fastest.
 void ChiralOrbitTable::fillGroupTerms() {
@@ -135,13 +186,46 @@ void ChiralOrbitTable::fillGroupTerms() {
     }
 }
 
-void ChiralOrbitTable::actOn(const int* v) {
+void ChiralOrbitTable::actOn(const int* v, int rows) {
+    rows = std::min(rows, rows_);
+    if (rows < rows_ && rows != firstRows_)
+        restrictToFirst(rows);
+    activeRows_ = rows;
+    const std::vector<CurrentChains>& chains = rows < rows_ ? firstChains_ : chains_;
     for (int k = 0; k < N_; k++)
-        chains_[static_cast<std::size_t>(k)].act(v[k], action_.data() + offset_[k]);
+        chains[static_cast<std::size_t>(k)].act(v[k], action_.data() + offset_[k]);
+}
+
+// Graded products read only the graded part of the algebra, which in a factor of many currents
+// may use half its column.
+void ChiralOrbitTable::restrictToFirst(int rows) {
+    firstRows_ = rows;
+    firstChains_.clear();
+    for (int k = 0; k < N_; k++) {
+        std::vector<char> marked(static_cast<std::size_t>(offset_[k + 1] - offset_[k]), 0);
+        for (int J = 0; J < rows; J++)
+            marked[static_cast<std::size_t>(
+                position_[static_cast<std::size_t>(J) * N_ + static_cast<std::size_t>(k)] -
+                offset_[k])] = 1;
+        firstChains_.push_back(chains_[static_cast<std::size_t>(k)].restrictedTo(marked));
+        std::vector<int>& used = firstPositions_[static_cast<std::size_t>(k)];
+        used.clear();
+        for (std::size_t p = 0; p < marked.size(); p++)
+            if (marked[p])
+                used.push_back(offset_[k] + static_cast<int>(p));
+    }
+}
+
+// The positions the elements below activeRows_ use in factor k, as a list when they are not all.
+std::span<const int> ChiralOrbitTable::activePositions(int k) const {
+    if (activeRows_ < rows_)
+        return firstPositions_[static_cast<std::size_t>(k)];
+    return {allPositions_.data() + offset_[k],
+            static_cast<std::size_t>(offset_[k + 1] - offset_[k])};
 }
 
 void ChiralOrbitTable::setField(const int* v) {
-    actOn(v);
+    actOn(v, rows_);
     TensorRatWeight(TP_, v, &fieldWeight_);
     fieldScaled_ = 0;
     // The largest sum of terms, one from each factor, bounds every weight compared.
@@ -170,40 +254,85 @@ void ChiralOrbitTable::setField(const int* v) {
 
 // The terms are those of tensorWeight and the flips those of GradedMinimalForm, factor by
 // factor, so that an image costs look-ups only.
+void ChiralOrbitTable::prepareLabel(int k, int at) {
+    SpectrumData* sd = factor(TP_, k);
+    const int sign = signOf(TP_, k);
+    auto term = [&](int label) {
+        return sign * static_cast<double>(sd->Weight_num[label]) / sd->Weight_denom;
+    };
+    GradedLabel& g = gradedLabel_[static_cast<std::size_t>(at)];
+    const int a = action_[static_cast<std::size_t>(at)];
+    g = GradedLabel{a, a, 0.0, 0.0, 0, false, false};
+    if (k == lead_)
+        labelStamp_[static_cast<std::size_t>(at - offset_[k])] = stamp_;
+    // A label the block refused (reported there) is left as it is.
+    if (a < 0)
+        return;
+    if (gradedMode_ && sd->graded) {
+        const int p = sd->multiplets[a];
+        const int d = sd->Weight_num[p] - sd->Weight_num[a];
+        g.graded = true;
+        g.flips = d < 0 || (d == 0 && a > p);
+        g.distance = std::abs(d);
+        g.label = g.flips ? p : a;
+        g.flipped = sd->multiplets[g.label];
+        g.flippedTerm = term(g.flipped);
+    }
+    g.term = term(g.label);
+}
+
+// The other factors are prepared whole; the lead factor only bounded, its labels made when an
+// element passes the bound. The bound of a term is the lesser of the two an image can take.
 void ChiralOrbitTable::prepareGradedImages() {
-    const bool isGraded = graded() != 0;
+    gradedMode_ = graded() != 0;
     gradedLabel_.resize(action_.size());
+    if (N_ == 0)
+        return;
+    if (++stamp_ == 0) {
+        std::fill(labelStamp_.begin(), labelStamp_.end(), 0);
+        stamp_ = 1;
+    }
+    othersLow_ = -BoundAllowance;
     for (int k = 0; k < N_; k++) {
-        SpectrumData* sd = factor(TP_, k);
-        const int sign = signOf(TP_, k);
-        auto term = [&](int label) {
-            return sign * static_cast<double>(sd->Weight_num[label]) / sd->Weight_denom;
-        };
-        for (int at = offset_[k]; at < offset_[k + 1]; at++) {
-            GradedLabel& g = gradedLabel_[static_cast<std::size_t>(at)];
-            const int a = action_[static_cast<std::size_t>(at)];
-            g = GradedLabel{a, a, 0.0, 0.0, 0, false, false};
-            // A label the block refused (reported there) is left as it is.
-            if (a < 0)
-                continue;
-            if (isGraded && sd->graded) {
+        if (k == lead_)
+            continue;
+        double low = 0.0;
+        bool any = false;
+        for (int at : activePositions(k)) {
+            prepareLabel(k, at);
+            const GradedLabel& g = gradedLabel_[static_cast<std::size_t>(at)];
+            const double least = g.graded ? std::min(g.term, g.flippedTerm) : g.term;
+            low = any ? std::min(low, least) : least;
+            any = true;
+        }
+        othersLow_ += low;
+    }
+    SpectrumData* sd = factor(TP_, lead_);
+    const double scale = signOf(TP_, lead_) / static_cast<double>(sd->Weight_denom);
+    const bool flipping = gradedMode_ && sd->graded;
+    for (int at : activePositions(lead_)) {
+        const int a = action_[static_cast<std::size_t>(at)];
+        double low = 0.0;
+        if (a >= 0) {
+            int label = a;
+            int flipped = a;
+            if (flipping) {
                 const int p = sd->multiplets[a];
                 const int d = sd->Weight_num[p] - sd->Weight_num[a];
-                g.graded = true;
-                g.flips = d < 0 || (d == 0 && a > p);
-                g.distance = std::abs(d);
-                g.label = g.flips ? p : a;
-                g.flipped = sd->multiplets[g.label];
-                g.flippedTerm = term(g.flipped);
+                label = d < 0 || (d == 0 && a > p) ? p : a;
+                flipped = sd->multiplets[label];
             }
-            g.term = term(g.label);
+            low = std::min(sd->Weight_num[label] * scale, sd->Weight_num[flipped] * scale);
         }
+        leadLow_[static_cast<std::size_t>(at - offset_[lead_])] = low;
     }
 }
 
-double ChiralOrbitTable::gradedImage(int J, int* m) const {
+double ChiralOrbitTable::gradedImage(int J, int* m) {
     const int* position = position_.data() + static_cast<std::size_t>(J) * N_;
     int flips = 0, tracked = -1, trackedDistance = 0;
+    if (N_ > 0)
+        prepareLeadLabel(position[lead_]);
     for (int k = 0; k < N_; k++) {
         const GradedLabel& g = gradedLabel_[static_cast<std::size_t>(position[k])];
         m[k] = g.label;
@@ -240,19 +369,43 @@ const std::vector<int>& ChiralOrbitTable::keptElements() {
                 kept_.push_back(J);
         return kept_;
     }
-    // Group by group over all elements: a gathered sum the compiler can keep in registers.
-    weights_.assign(static_cast<std::size_t>(rows_), 0);
-    for (std::size_t g = 0; g < columnPosition_.size(); g++) {
-        const int* position = columnPosition_[g].data();
-        const std::int64_t* term = groupTerm_.data();
-        std::int64_t* weight = weights_.data();
-        for (int J = 0; J < rows_; J++)
-            weight[J] += term[position[J]];
-    }
+    // The other groups add between lo and hi to a lead term; the sums stay below 2^63.
     const auto target = static_cast<std::int64_t>(fieldScaled_);
-    for (int J = 0; J < rows_; J++)
-        if (weights_[static_cast<std::size_t>(J)] == target)
+    const std::size_t groups = columnPosition_.size();
+    if (groups == 0) {
+        for (int J = 0; J < rows_ && target == 0; J++)
             kept_.push_back(J);
+        return kept_;
+    }
+    std::int64_t lo = 0, hi = 0;
+    for (std::size_t g = 0; g < groups; g++) {
+        if (g == leadGroup_)
+            continue;
+        const auto first = groupTerm_.begin() + groupTermStart_[g];
+        const auto [least, most] =
+            std::minmax_element(first, groupTerm_.begin() + groupTermStart_[g + 1]);
+        lo += *least;
+        hi += *most;
+    }
+    const std::int64_t* leadTerm = groupTerm_.data() + groupTermStart_[leadGroup_];
+    const int terms = groupTermStart_[leadGroup_ + 1] - groupTermStart_[leadGroup_];
+    for (int p = 0; p < terms; p++) {
+        const std::int64_t t = leadTerm[p];
+        if (t + lo > target || t + hi < target)
+            continue;
+        for (int i = bucketStart_[static_cast<std::size_t>(p)];
+             i < bucketStart_[static_cast<std::size_t>(p) + 1]; i++) {
+            const int J = bucketElements_[static_cast<std::size_t>(i)];
+            std::int64_t weight = t;
+            for (std::size_t g = 0; g < groups; g++)
+                if (g != leadGroup_)
+                    weight += groupTerm_[static_cast<std::size_t>(
+                        columnPosition_[g][static_cast<std::size_t>(J)])];
+            if (weight == target)
+                kept_.push_back(J);
+        }
+    }
+    std::sort(kept_.begin(), kept_.end());
     return kept_;
 }
 

@@ -6,6 +6,7 @@
 #include "tensor/CosetInternal.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace coset_internal {
@@ -23,6 +24,8 @@ public:
     int size() const { return static_cast<int>(currents_.size()); }
     // out[d] is currents[d] acting on label x.
     void act(int x, int* out) const;
+    // The same chains acting with the marked currents only (and those their chains pass).
+    CurrentChains restrictedTo(std::vector<char> marked) const;
 
 private:
     // How an image is found: directly (from < 0), or as the step current acting on the image
@@ -39,6 +42,9 @@ private:
 
 class ChiralOrbitTable {
 public:
+    // How far below the rounded terms a bound of mayReach stays: far above rounding, far below
+    // the weight differences compared.
+    static constexpr double BoundAllowance = 1e-6;
     explicit ChiralOrbitTable(TensorProduct* TP);
     int rows() const { return rows_; }
     // The weight of the combination set last.
@@ -46,8 +52,9 @@ public:
 
     // Makes v the combination whose orbit is read.
     void setField(const int* v);
-    // The same for image and gradedImage alone, without the weights that member compares.
-    void actOn(const int* v);
+    // The same for image and gradedImage alone, without the weights that member compares, for
+    // the elements below rows only.
+    void actOn(const int* v, int rows);
     // Element J acting on the combination, written to m.
     void image(int J, int* m) const {
         const int* position = position_.data() + static_cast<std::size_t>(J) * N_;
@@ -58,7 +65,16 @@ public:
     void prepareGradedImages();
     // Element J acting on the combination, brought to its graded minimal form in graded mode,
     // written to m; returns the weight of m as tensorWeight sums it.
-    double gradedImage(int J, int* m) const;
+    double gradedImage(int J, int* m);
+    // False when gradedImage(J) is surely above limit: a bound from the factor of the most
+    // currents and the least terms of the others, so that most elements cost one look-up.
+    bool bounded() const { return N_ > 0; }
+    bool mayReach(int J, double limit) const {
+        const std::size_t at = static_cast<std::size_t>(J) * static_cast<std::size_t>(N_) +
+                               static_cast<std::size_t>(lead_);
+        return leadLow_[static_cast<std::size_t>(position_[at] - offset_[lead_])] + othersLow_ <=
+               limit;
+    }
     // The same, when the image has the combination's weight; the weights are integers over the
     // common denominator of the factors, so this costs a sum of looked-up terms.
     bool member(int J, int* m) const;
@@ -68,6 +84,14 @@ public:
 private:
     bool commonDenominator();
     void groupFactors();
+    void bucketByLeadGroup();
+    void restrictToFirst(int rows);
+    std::span<const int> activePositions(int k) const;
+    void prepareLabel(int k, int at);
+    void prepareLeadLabel(int at) {
+        if (labelStamp_[static_cast<std::size_t>(at - offset_[lead_])] != stamp_)
+            prepareLabel(lead_, at);
+    }
     void fillGroupTerms();
     __int128 scaledWeight(int k, int label) const;
 
@@ -78,15 +102,24 @@ private:
     std::vector<int> offset_;                // where a factor's currents start in the tables
     std::vector<int> position_;              // per element and factor, an index into the tables
     std::vector<CurrentChains> chains_;      // per factor, its column's currents
-    std::vector<int> action_;                // per current, its action on the combination
-    std::vector<__int128> term_;             // per current, the weight of that image
-    std::vector<std::int64_t> term64_;       // the same, while every sum fits in 64 bits
+    // The same for the elements below activeRows_ (the graded part of the algebra), made once.
+    std::vector<CurrentChains> firstChains_;
+    int firstRows_ = -1;
+    int activeRows_ = 0;
+    std::vector<std::vector<int>> firstPositions_; // per factor, the positions those use
+    std::vector<int> allPositions_;
+    std::vector<int> action_;                      // per current, its action on the combination
+    std::vector<__int128> term_;                   // per current, the weight of that image
+    std::vector<std::int64_t> term64_;             // the same, while every sum fits in 64 bits
     std::vector<std::vector<int>> columnPosition_; // per group and element, into groupTerm_
     std::vector<int> groupFirst_;                  // the first factor of each group, then N
     std::vector<int> groupTermStart_;              // where a group's terms start, then the end
     std::vector<std::int64_t> groupTerm_;          // per group combination, the sum of terms
-    std::vector<std::int64_t> weights_;            // per element, the weight of its image
     std::vector<int> kept_;
+    // The elements by their term in the group of the most terms, so that keptElements passes
+    // over the terms that cannot reach the weight without reading their elements.
+    std::size_t leadGroup_ = 0;
+    std::vector<int> bucketStart_, bucketElements_;
     // Per current: the graded minimal label of its image in the factor, the label when the
     // factor is flipped once more, their weight terms, and how the flip is decided.
     struct GradedLabel {
@@ -96,6 +129,14 @@ private:
         bool graded, flips;
     };
     std::vector<GradedLabel> gradedLabel_;
+    // The factor of the most currents: its labels are prepared when an element needs them, after
+    // a lower bound of their terms has passed.
+    int lead_ = 0;
+    std::vector<double> leadLow_;
+    std::vector<int> labelStamp_;
+    int stamp_ = 0;
+    double othersLow_ = 0.0;
+    bool gradedMode_ = false;
     std::vector<std::int64_t> scale_;
     rat fieldWeight_{};
     __int128 fieldScaled_ = 0;

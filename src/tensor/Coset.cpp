@@ -338,13 +338,18 @@ void TensorRatWeight(TensorProduct* TP, const int* v, rat* h) {
 }
 
 void TensorRatCharge(TensorProduct* TP, const int* J, const int* v, rat* Q) {
+    coset_internal::partialRatCharge(TP, J, v, TP->NTensor, Q);
+    simplifyRat(Q);
+}
+
+void coset_internal::partialRatCharge(TensorProduct* TP, const int* J, const int* v, int factors,
+                                      rat* Q) {
     setzero(Q);
-    for (int k = 0; k < TP->NTensor; k++) {
+    for (int k = 0; k < factors; k++) {
         rat qk;
         SM_getRatCharge(factor(TP, k), J[k], v[k], &qk);
         addSigned(TP, k, &qk, Q);
     }
-    simplifyRat(Q);
 }
 
 // The orbit generators are picked by weight in the spectrum's inner loops: the block's weight

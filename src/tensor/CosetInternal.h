@@ -92,6 +92,10 @@ std::vector<int> fixingElements(TensorProduct* TP, const int* field);
 // releases the records of all products.
 void forgetResolutionData();
 
+// The charge of v with respect to J summed over the first factors only, as TensorRatCharge sums
+// it (reduced at every step, so that it stays within int).
+void partialRatCharge(TensorProduct* TP, const int* J, const int* v, int factors, rat* Q);
+
 // Makes the current-action table of every factor that has none, except N=2 minimal blocks.
 void prepareFactorActions(TensorProduct* TP);
 

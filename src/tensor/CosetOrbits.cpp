@@ -113,13 +113,17 @@ int* coset_internal::getRepresentative(TensorProduct* TP, int* v, ChiralOrbitTab
     if (isGraded)
         GradedMinimalForm(TP, v);
     copyVec(N, rep, v);
-    orbit.actOn(v);
+    const int rows = isGraded ? TP->NGradChirCurr : chiralRows(TP);
+    orbit.actOn(v, rows);
     orbit.prepareGradedImages();
     // Each member's weight is taken once; a coset compares labels only.
     const bool weighed = !TP->genuineCoset;
     double repWeight = weighed ? tensorWeight(TP, rep) : 0.0;
-    const int rows = isGraded ? TP->NGradChirCurr : chiralRows(TP);
+    // An element whose image surely weighs more than 0.1 above the best so far cannot replace it.
+    const bool bounded = weighed && orbit.bounded();
     for (int m = 0; m < rows; m++) {
+        if (bounded && !orbit.mayReach(m, repWeight + 0.1))
+            continue;
         const double weight = orbit.gradedImage(m, w);
         const double h = weighed ? weight : 0.0;
         if (compareWeighted(TP, w, h, rep, repWeight) < 0) {

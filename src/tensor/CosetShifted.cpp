@@ -354,8 +354,17 @@ struct Run {
     int start;
     int length;
     long long radix;
-    std::vector<int> position; // of J s_k in the run, per current J of the factor
+    const int* position; // of J s_k in the run, per current J of the factor the rows use
 };
+
+// The simple-current rows factor by factor, so that one factor's labels of all rows lie together;
+// made by each preparation of the shifts, when the simple-current rows are final. For a label a of
+// factor k, the positions of J a in its run for the rows' J: the per-row part of a product's
+// number, made on first use.
+std::vector<std::vector<int>> currentColumns;
+// Per factor, the distinct currents of its column, and room for their positions in a run.
+std::vector<std::vector<int>> columnCurrents;
+std::vector<std::vector<int>> runPositions;
 
 // The runs of the factors where o has more than one field; false when they are too long for
 // the tables or the action leaves them.
@@ -381,15 +390,29 @@ bool runsOf(TensorProduct* TP, const int* o, const std::vector<int>& shift, std:
         const int end = o[k] + 1 < sd->Norbits ? sd->OrbitPointers[o[k] + 1] : sd->Nprimaries;
         if (end - start <= 1)
             continue;
-        Run run{k, start, end - start, total, {}};
         const CurrentChains& chains = currentsOfFactor(TP, k);
-        run.position.resize(static_cast<std::size_t>(chains.size()));
-        chains.act(shift[static_cast<std::size_t>(k)], run.position.data());
-        for (int& p : run.position) {
+        std::vector<int>& position = runPositions[static_cast<std::size_t>(k)];
+        position.resize(static_cast<std::size_t>(chains.size()));
+        const int x = shift[static_cast<std::size_t>(k)];
+        auto inRun = [&](int& p) {
             p -= start;
-            if (p < 0 || p >= run.length)
+            return p >= 0 && p < end - start;
+        };
+        // Only the rows' currents are read; few of them are acted with one by one.
+        const std::vector<int>& used = columnCurrents[static_cast<std::size_t>(k)];
+        if (4 * used.size() < position.size()) {
+            for (int c : used) {
+                int& p = position[static_cast<std::size_t>(c)];
+                p = simpleAction(sd, c, x);
+                if (!inRun(p))
+                    return false;
+            }
+        } else {
+            chains.act(x, position.data());
+            if (!std::all_of(position.begin(), position.end(), inRun))
                 return false;
         }
+        Run run{k, start, end - start, total, position.data()};
         total *= run.length;
         if (total > MarkLimit)
             return false;
@@ -427,11 +450,6 @@ bool markOrbit(TensorProduct* TP, const std::vector<Run>& runs, const int* x, lo
     return true;
 }
 
-// The simple-current rows factor by factor, so that one factor's labels of all rows lie together;
-// made by each preparation of the shifts, when the simple-current rows are final. For a label a of
-// factor k, the positions of J a in its run for the rows' J: the per-row part of a product's
-// number, made on first use.
-std::vector<std::vector<int>> currentColumns;
 std::vector<std::vector<std::vector<int>>> positionColumns;
 long long positionEntries = 0;
 constexpr long long PositionEntryLimit = 1LL << 25;
@@ -448,6 +466,12 @@ void makeCurrentColumns(TensorProduct* TP) {
         for (int k = 0; k < TP->NTensor; k++)
             currentColumns[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] = row[k];
     }
+    columnCurrents = currentColumns;
+    for (std::vector<int>& used : columnCurrents) {
+        std::sort(used.begin(), used.end());
+        used.erase(std::unique(used.begin(), used.end()), used.end());
+    }
+    runPositions.resize(currentColumns.size());
 }
 
 const int* positionColumn(TensorProduct* TP, const Run& run, int label) {

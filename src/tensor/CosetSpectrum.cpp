@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 using namespace coset_internal;
@@ -33,8 +34,8 @@ const char* const OldTitle = "Computing spectrum";
 
 RowIndex spectrumIndex;
 
-// The filter's memory in the single-generator case: the last combination whose charges were
-// integral and the signed charge of its last label.
+// The filter's memory in the single-generator case: the labels of every factor but the last of
+// the combination filtered last, and their part of its charge.
 struct Remembered {
     bool valid = false;
     std::vector<int> labels;
@@ -62,40 +63,32 @@ bool isIntegral(const rat& q) {
     return intcheck(&q) == 0;
 }
 
-// s_k Q_k(J_k; v_k) of the last factor.
+// s_k Q_k(J_k; v_k) of the last factor, not necessarily reduced.
 rat lastCharge(TensorProduct* TP, const int* J, const int* v) {
     const int k = TP->NTensor - 1;
     rat q;
     SM_getRatCharge(factor(TP, k), J[k], v[k], &q);
     if (signOf(TP, k) < 0)
         q.num = -q.num;
-    simplifyRat(&q);
     return q;
 }
 
-// The charges of v with respect to the user currents are integers. With one current, a
-// combination that differs from the remembered one only in its last label is decided by that
-// label's charge alone.
+// The charges of v with respect to the user currents are integers. With one current, the part
+// of the charge of every factor but the last is kept while those labels stay, as they do along
+// the inner loops of the passes; the last factor's part is added exactly in 64 bits.
 bool integralCharges(TensorProduct* TP, const int* v) {
     const int N = TP->NTensor;
     if (TP->Ngenerator == 1 && N > 0) {
         const int* J = rowOf(TP->ChiralAlgebra, 1);
-        const rat q = lastCharge(TP, J, v);
-        if (remembered.valid && compareVec(N - 1, v, remembered.labels.data()) == 0) {
-            rat d;
-            subtractRat(&q, &remembered.charge, &d);
-            if (!isIntegral(d))
-                return false;
-        } else {
-            rat Q;
-            TensorRatCharge(TP, J, v, &Q);
-            if (!isIntegral(Q))
-                return false;
+        if (!remembered.valid || compareVec(N - 1, v, remembered.labels.data()) != 0) {
+            partialRatCharge(TP, J, v, N - 1, &remembered.charge);
+            remembered.labels.assign(v, v + N - 1);
+            remembered.valid = true;
         }
-        remembered.valid = true;
-        remembered.labels.assign(v, v + N);
-        remembered.charge = q;
-        return true;
+        const rat q = lastCharge(TP, J, v);
+        const rat& p = remembered.charge;
+        const std::int64_t den = std::int64_t{p.den} * q.den;
+        return (std::int64_t{p.num} * q.den + std::int64_t{q.num} * p.den) % den == 0;
     }
     for (int g = 1; g <= TP->Ngenerator; g++) {
         rat Q;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -56,6 +57,23 @@ TEST(Allocation, CounterRegistersOnceEvenAfterFallingBackToZero) {
     p = reallocate(p, 80, 50, &c, "b");
     EXPECT_EQ(total(c), 80u);
     freespace(p, 80, &c, "b");
+}
+
+// Large enough to come as fresh pages, where the zeros are the kernel's; the small one comes
+// from reused heap memory, which the allocation must clear itself.
+TEST(Allocation, ZeroedBlocksHoldZerosAndAreChargedAsOthers) {
+    static AllocCount c = ALLOC_COUNTER("zeroed");
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{40}, std::size_t{1} << 27}) {
+        void* dirty = allocate(bytes, &c, "dirty");
+        std::memset(dirty, 0x5a, bytes == 0 ? 1 : bytes);
+        freespace(dirty, bytes == 0 ? 1 : bytes, &c, "dirty");
+        auto* p = static_cast<unsigned char*>(allocateZeroed(bytes, &c, "zeroed"));
+        const std::size_t held = bytes == 0 ? 1 : bytes;
+        EXPECT_EQ(total(c), held);
+        EXPECT_TRUE(std::all_of(p, p + held, [](unsigned char b) { return b == 0; })) << bytes;
+        freespace(p, held, &c, "zeroed");
+        EXPECT_EQ(total(c), 0u);
+    }
 }
 
 TEST(Allocation, FreeingNullWarnsAndChangesNothing) {

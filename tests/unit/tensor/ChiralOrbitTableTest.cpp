@@ -26,6 +26,17 @@ bool sameExactWeight(TensorProduct* TP, const int* a, const int* b) {
     return static_cast<long long>(ha.num) * hb.den == static_cast<long long>(hb.num) * ha.den;
 }
 
+// The elements kept, found by the groups of factors and their bounds, are those member keeps.
+void expectKeptAreMembers(coset_internal::ChiralOrbitTable& orbit, const V& v, int combination) {
+    V m(v.size(), 0);
+    orbit.setField(v.data());
+    std::vector<int> members;
+    for (int J = 0; J < orbit.rows(); J++)
+        if (orbit.member(J, m.data()))
+            members.push_back(J);
+    EXPECT_EQ(orbit.keptElements(), members) << "combination " << combination;
+}
+
 // Every combination of the first fields of each factor against every element of the algebra;
 // returns how many images their graded minimal form moved.
 int expectTableMatchesAlgebra(TensorProduct* TP, int fieldsPerFactor) {
@@ -46,13 +57,7 @@ int expectTableMatchesAlgebra(TensorProduct* TP, int fieldsPerFactor) {
         }
         if (rest > 0)
             break;
-        orbit.setField(v.data());
-        // The elements kept, found with the factors read in groups, are those member keeps.
-        std::vector<int> members;
-        for (int J = 0; J < orbit.rows(); J++)
-            if (orbit.member(J, fromTable.data()))
-                members.push_back(J);
-        EXPECT_EQ(orbit.keptElements(), members) << "combination " << code;
+        expectKeptAreMembers(orbit, v, code);
         orbit.prepareGradedImages();
         for (int J = 0; J < orbit.rows(); J++) {
             tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, J), v.data(), direct.data());
@@ -81,6 +86,44 @@ int expectTableMatchesAlgebra(TensorProduct* TP, int fieldsPerFactor) {
     return moved;
 }
 
+// The representative the table finds, skipping elements by a bound of their weights, against
+// the smallest graded image found element by element as the orbit order defines it; and the
+// elements the table keeps against those member keeps. The combinations are spread over the
+// factors' fields by a fixed linear congruence.
+void expectRepresentativesMatchAlgebra(TensorProduct* TP, int combinations) {
+    const int N = TP->NTensor;
+    const int rows = coset_internal::graded() ? TP->NGradChirCurr : rowCount(TP->ChiralAlgebra);
+    coset_internal::ChiralOrbitTable orbit(TP);
+    V v(static_cast<std::size_t>(N) + 1, 0);
+    V w(static_cast<std::size_t>(N) + 1, 0);
+    unsigned seed = 12345;
+    int moved = 0;
+    for (int c = 0; c < combinations; c++) {
+        for (int k = 0; k < N; k++) {
+            seed = seed * 1103515245u + 12345u;
+            v[static_cast<std::size_t>(k)] = static_cast<int>(
+                (seed >> 8) % static_cast<unsigned>(TP->TensorFactors[k]->Nprimaries));
+        }
+        V best = v;
+        GradedMinimalForm(TP, best.data());
+        for (int J = 0; J < rows; J++) {
+            tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, J), v.data(), w.data());
+            GradedMinimalForm(TP, w.data());
+            if (compareOrbitGenerators(TP, w.data(), best.data()) < 0)
+                best = w;
+        }
+        V input = v;
+        const int* rep = coset_internal::getRepresentative(TP, input.data(), orbit);
+        EXPECT_EQ(V(rep, rep + N), V(best.begin(), best.begin() + N)) << "combination " << c;
+        moved += V(rep, rep + N) != V(input.begin(), input.begin() + N) ? 1 : 0;
+        expectKeptAreMembers(orbit, v, c);
+        if (testing::Test::HasFailure())
+            return;
+    }
+    // Most random combinations are not the smallest of their orbits.
+    EXPECT_GT(moved, combinations / 2);
+}
+
 // D5 at level 1 and six N=2 minimal models at k = 2 extended by the world-sheet supercurrent
 // (weight 5/8 + 6/16 = 1), as "build cy 222222" makes it: the gravitino has order 8 (the D5
 // spinor 4, the minimal models 2(k+2)), and the columns are the cyclic groups it generates,
@@ -93,6 +136,7 @@ TEST_F(TensorTest, OrbitTableOfAnExtendedMinimalProduct) {
     computeChiralAlgebra(TP);
     ASSERT_EQ(rowCount(TP->ChiralAlgebra), 8);
     EXPECT_EQ(expectTableMatchesAlgebra(TP, 3), 0) << "ungraded";
+    expectRepresentativesMatchAlgebra(TP, 200);
 }
 
 // "build cy 6666" graded (the D5 spinor and vector sectors paired, the minimal models by their
@@ -109,6 +153,23 @@ TEST_F(TensorTest, GradedOrbitTableOfAnExtendedMinimalProduct) {
     computeChiralAlgebra(TP);
     ASSERT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr);
     EXPECT_GT(expectTableMatchesAlgebra(TP, 4), 0);
+    expectRepresentativesMatchAlgebra(TP, 200);
+}
+
+// "build cy 445040" graded: the k = 40 model has the most currents (4 x 42 against 24, 24, 28),
+// so its terms bound the others' in the representative search and its group sorts the elements
+// for the kept ones.
+TEST_F(TensorTest, RepresentativesOfAProductWithOneLargeFactor) {
+    SpectrumData* d5 = block(4, 5, 1);
+    SM_grade(d5, 2);
+    SpectrumData* m4 = block(27, 2, 4);
+    addFactors(TP, {d5, m4, m4, block(27, 2, 5), block(27, 2, 40)});
+    const V J(5, 1);
+    ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
+    setIntPar("Graded", 1);
+    computeChiralAlgebra(TP);
+    ASSERT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr);
+    expectRepresentativesMatchAlgebra(TP, 300);
 }
 
 // A1 at level 4 three times with two currents: columns of Z2 on labels that are not the
