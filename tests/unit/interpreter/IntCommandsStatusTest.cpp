@@ -6,6 +6,7 @@
 #include "base/Tables.h"
 
 #include "InterpreterTestHelpers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,7 @@ void registerProbes() {
     done = true;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::linesOf;
 
 std::vector<std::string> wordsOf(const std::string& line) {
     std::vector<std::string> words;

@@ -61,13 +61,7 @@ Printed printDetailed() {
     return p;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::linesOf;
 
 // The lines between a title line and the next line that is not a particle.
 std::vector<std::string> section(const std::string& text, const std::string& title) {
