@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace equations_internal;
@@ -33,14 +34,15 @@ int* Deformables = nullptr;
 int DeformablesCount = 0;
 int DeformablesRoom = 0;
 
-// checkCandidate's pass counter, check rate and interval timer.
-int passCount = -1;
-int checkRate = 10000;
+// checkCandidate's pass counter, check rate and interval timer; 64-bit so that a search allowed
+// to run without interruption cannot wrap them.
+std::int64_t passCount = -1;
+std::int64_t checkRate = 10000;
 double intervalTimer = 0.0;
 double lastInterval = 0.0;
 // checkCandidateSingle's.
-int passCountSingle = -1;
-int checkRateSingle = 10000;
+std::int64_t passCountSingle = -1;
+std::int64_t checkRateSingle = 10000;
 
 int outermostLevel = 10000; // of DynamicBound
 
@@ -440,9 +442,8 @@ int progressCheck(LoopData* LD, const int* Loop) {
     } else if (Alert("checkCandidate", 1, 333209, question, estimate) == 0) {
         return -3;
     }
-    const int rate =
-        static_cast<int>(passCount * static_cast<double>(LD->interrupt) / interval / 3.0);
-    checkRate = rate > 0 ? rate : 20000;
+    const double rate = static_cast<double>(passCount) * LD->interrupt / interval / 3.0;
+    checkRate = rate >= 1.0 ? static_cast<std::int64_t>(std::min(rate, 1e15)) : 20000;
     TimeDifference(&intervalTimer, 1);
     passCount = 0;
     return 0;
