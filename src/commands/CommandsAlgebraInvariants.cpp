@@ -3,6 +3,8 @@
 // search that runs every generator of invariants in turn.
 #include "commands/CommandsAlgebraInvariants.h"
 
+#include "base/Allocation.h"
+#include "base/Error.h"
 #include "base/Output.h"
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
@@ -75,8 +77,19 @@ int COM_check_alg(void** params, int parnum) {
     int* mult = listOfSize(mults, n);
     std::fill(mult, mult + n, 0);
     const int used = std::min(n, parnum);
-    for (int k = 0; k < used; k++)
+    long long fields = 0;
+    for (int k = 0; k < used; k++) {
         mult[k] = intArgument(params, k);
+        fields += std::max(mult[k], 0);
+    }
+    // The check lists every current as often as its multiplicity; a list the allocator would
+    // refuse ends the program, and one past the int range would be written beyond its end.
+    const long long most = static_cast<long long>(AllocRefuseLimit / sizeof(int)) - 16;
+    if (fields > most) {
+        Alert("COM_check_alg", 0, 100302, "Multiplicities add up to %lld currents, more than %lld",
+              fields, most);
+        return 1;
+    }
     Print(checkAlgebra(L, mult) ? "Algebra not OK\n" : "Algebra OK\n");
     return -used;
 }

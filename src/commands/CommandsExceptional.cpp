@@ -36,12 +36,13 @@ bool refusedForSimpleCurrents() {
     return true;
 }
 
-// A value against the standard one d: warnings only, the value is taken.
+// A value against the standard one d: warnings only, the value is taken. The size is taken in
+// 64 bits, where the most negative int has one.
 void warnAboutValue(int label, int value, int d) {
-    const int size = std::abs(value);
+    const long long size = std::llabs(static_cast<long long>(value));
     if (size > d)
-        Alert("COM_select_klein", 1, 100201, "Klein bottle %d out of range (%d > %d)", label, size,
-              d);
+        Alert("COM_select_klein", 1, 100201, "Klein bottle %d out of range (%lld > %d)", label,
+              size, d);
     if ((size - d) % 2 != 0)
         Alert("COM_select_klein", 2, 100201, "Klein bottle %d has different parity than diagonal",
               label);

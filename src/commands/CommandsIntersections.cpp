@@ -28,7 +28,13 @@ int COM_intersect(void** params, int parnum) {
     return PrintIntersectionEntry(intArgument(params, 0), intArgument(params, 1)) ? 1 : -parnum;
 }
 
+// A command of the Default mode: without modular data there are no boundary labels to scan, and
+// the set-up would trip over the empty invariant.
 int COM_branescan(void**, int parnum) {
+    if (!BoundaryMode || !BoundaryMode->enabled) {
+        InitializeOpenStrings();
+        return 1;
+    }
     return BraneScan() ? 1 : -parnum;
 }
 

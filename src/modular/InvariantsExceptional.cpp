@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,9 +37,15 @@ int* zeroedMatrix(int N) {
     return Z;
 }
 
+// A run of digits; a number beyond long long saturates, so that a label or factor too large for
+// an int is refused instead of wrapping onto a small one.
+long long readCount(const std::string& digits) {
+    return std::strtoll(digits.c_str(), nullptr, 10);
+}
+
 // The items "k*a" or "a" of a field sum, as (k, a).
-std::vector<std::pair<int, int>> items(const char* group) {
-    std::vector<std::pair<int, int>> result;
+std::vector<std::pair<long long, long long>> items(const char* group) {
+    std::vector<std::pair<long long, long long>> result;
     std::string text(group);
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -49,14 +56,29 @@ std::vector<std::pair<int, int>> items(const char* group) {
         if (!item.empty()) {
             const std::size_t star = item.find('*');
             if (star == std::string::npos)
-                result.emplace_back(1, std::atoi(item.c_str()));
+                result.emplace_back(1, readCount(item));
             else
-                result.emplace_back(std::atoi(item.substr(0, star).c_str()),
-                                    std::atoi(item.substr(star + 1).c_str()));
+                result.emplace_back(readCount(item.substr(0, star)),
+                                    readCount(item.substr(star + 1)));
         }
         start = end + 1;
     }
     return result;
+}
+
+// Adds k * mult * kk to an entry; false when a factor or the sum leaves int. Each step stays
+// within 64 bits for factors up to INT_MAX.
+bool addProduct(int* entry, long long k, int mult, long long kk) {
+    if (k > INT_MAX || kk > INT_MAX)
+        return false;
+    const long long product = k * mult;
+    if (product > INT_MAX || product < INT_MIN)
+        return false;
+    const long long total = *entry + product * kk;
+    if (total > INT_MAX || total < INT_MIN)
+        return false;
+    *entry = static_cast<int>(total);
+    return true;
 }
 
 } // namespace
@@ -64,7 +86,7 @@ std::vector<std::pair<int, int>> items(const char* group) {
 int addEntries(int* Z, const char* left, const char* right, int mult) {
     const int N = theoryPrimaries();
     const char* groups[2] = {left, right};
-    std::vector<std::pair<int, int>> parsed[2];
+    std::vector<std::pair<long long, long long>> parsed[2];
     for (int side = 0; side < 2; side++) {
         for (const char* p = groups[side]; *p; p++)
             if (!std::isdigit(static_cast<unsigned char>(*p)) && *p != '+' && *p != '*') {
@@ -74,13 +96,17 @@ int addEntries(int* Z, const char* left, const char* right, int mult) {
         parsed[side] = items(groups[side]);
         for (const auto& item : parsed[side])
             if (item.second < 0 || item.second >= N) {
-                Alert("addEntries", 2 + side, 100302, "Label %d out of range", item.second);
+                Alert("addEntries", 2 + side, 100302, "Label %lld out of range", item.second);
                 return 0;
             }
     }
     for (const auto& [k, a] : parsed[0])
         for (const auto& [kk, b] : parsed[1])
-            Z[static_cast<std::size_t>(a) * N + b] += k * mult * kk;
+            if (!addProduct(&Z[static_cast<std::size_t>(a) * N + static_cast<std::size_t>(b)], k,
+                            mult, kk)) {
+                Alert("addEntries", 4, 100302, "Multiplicity of (%lld,%lld) too large", a, b);
+                return 0;
+            }
     return 1;
 }
 
@@ -175,7 +201,13 @@ int* buildMatrix(const char* inputstring) {
                 return nullptr;
             }
             char* end = nullptr;
-            mult = static_cast<int>(std::strtol(p, &end, 10));
+            const long long factor = std::strtoll(p, &end, 10);
+            if (factor > INT_MAX) {
+                Alert("buildMatrix", 4, 100302, "Multiplicity factor %s too large",
+                      std::string(p, end).c_str());
+                return nullptr;
+            }
+            mult = static_cast<int>(factor);
             p = end;
             if (*p == '\0')
                 return Z;

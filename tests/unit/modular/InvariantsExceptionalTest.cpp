@@ -56,6 +56,7 @@ TEST_F(ExceptionalTest, TextNotationsGiveTheirMatrices) {
              Case{"(0+1)^2+2*(4)^2+",
                   {{{0, 0}, 1}, {{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}, {{4, 4}, 2}}},
              Case{"3*(2*1)*(0+4)", {{{1, 0}, 6}, {{1, 4}, 6}}},
+             Case{"2147483647*(0)(0)", {{{0, 0}, 2147483647}}},
              Case{"<1,2><3,4>", diagonalExcept(5, {{{1, 1}, 0},
                                                    {{2, 2}, 0},
                                                    {{3, 3}, 0},
@@ -89,7 +90,12 @@ TEST_F(ExceptionalTest, MalformedTextsGiveNoMatrix) {
           Case{"(0)", "Missing anti-holomorphic factor"},
           Case{"(0)^3", "Missing anti-holomorphic factor"},
           Case{"(0)(1)x(2)^2", "Syntax error: unexpected x"}, Case{"(0+a)^2", "Invalid character"},
-          Case{"(7)^2", "Label 7 out of range"}, Case{"2(0)^2", "Syntax error"}}) {
+          Case{"(7)^2", "Label 7 out of range"}, Case{"2(0)^2", "Syntax error"},
+          // Numbers beyond int are refused, not wrapped onto a small label or entry.
+          Case{"(4294967296)^2", "Label 4294967296 out of range"},
+          Case{"(0)(0)+2147483647*(0)(0)", "Multiplicity of (0,0) too large"},
+          Case{"(0)(2147483648*4)", "Multiplicity of (0,4) too large"},
+          Case{"(0)(0)+4294967297*(0)(0)", "Multiplicity factor 4294967297 too large"}}) {
         const int* Z = reinterpret_cast<const int*>(1);
         const auto [out, err] = outputOf([&] { Z = buildMatrix(c.text); });
         EXPECT_EQ(Z, nullptr) << c.text;
