@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Runs the examples of one section of README.md (or of all sections one after the other, as one
-# session) and compares what the program prints with the output the README shows.
-# In the README a block fenced as "```tarvik" holds commands, one fenced as "```output" what they
-# print; a line "..." in an output block stands for any number of lines left out.
-# Each example runs twice. As a command file ("tarvik -b") it must print what the README shows.
+# Runs the examples of one section of a document (README.md, docs/*.md), or of all its sections
+# one after the other as one session, and compares what the program prints with the output the
+# document shows. A block fenced as "```tarvik" holds commands, one fenced as "```output" what
+# they print; a line "..." in an output block stands for any number of lines left out.
+# Each example runs twice. As a command file ("tarvik -b") it must print what the document shows.
 # Typed at the prompt (the commands fed to the terminal loop, where questions are asked) it must
 # print the same lines in the same order, with the status lines and empty lines that only the
 # prompt shows in between. Neither run may meet a question. The lines printed at start-up and at
 # the end of a run are not compared, nor are blanks at the ends of lines.
-# Usage: run_readme_test.sh TARVIK README.md SECTION   (SECTION: a "## " title, or "all")
+# Usage: run_readme_test.sh TARVIK DOCUMENT SECTION   (SECTION: a "## " title, or "all")
 set -u
-tarvik=$1 readme=$2 section=$3
+tarvik=$1 doc=$2 section=$3
 source "$(dirname "$0")/runner_common.sh"
 
 # The fenced blocks of the section (or of every section) into two files.
-awk -v want="$section" -v cmds="$work/readme.cmd" -v outs="$work/expected" '
+awk -v want="$section" -v cmds="$work/examples.cmd" -v outs="$work/expected" '
     /^## / { title = substr($0, 4); next }
     /^```/ && fence == "" && (want == "all" || title == want) {
         fence = substr($0, 4); next
@@ -22,9 +22,9 @@ awk -v want="$section" -v cmds="$work/readme.cmd" -v outs="$work/expected" '
     /^```/ && fence != "" { fence = ""; next }
     fence == "tarvik" { print > cmds }
     fence == "output" { print > outs }
-' "$readme"
-if [ ! -s "$work/readme.cmd" ] || [ ! -s "$work/expected" ]; then
-    echo "README.md: no \"tarvik\" and \"output\" blocks in section \"$section\""
+' "$doc"
+if [ ! -s "$work/examples.cmd" ] || [ ! -s "$work/expected" ]; then
+    echo "$doc: no \"tarvik\" and \"output\" blocks in section \"$section\""
     exit 1
 fi
 cd "$work"
@@ -44,7 +44,7 @@ clear_home() {
 }
 run_batch() {
     clear_home
-    HOME="$home" "$tarvik" -b readme.cmd 2>&1 < /dev/null | tail -n +$((startup + 1)) |
+    HOME="$home" "$tarvik" -b examples.cmd 2>&1 < /dev/null | tail -n +$((startup + 1)) |
         sed '/^End of command file(s) reached; terminating$/,$d'
 }
 
@@ -53,7 +53,7 @@ run_batch() {
 # progress or status line) what a terminal shows last.
 run_prompt() {
     clear_home
-    HOME="$home" "$tarvik" < readme.cmd 2>&1 | awk -v cmds=readme.cmd '
+    HOME="$home" "$tarvik" < examples.cmd 2>&1 | awk -v cmds=examples.cmd '
         BEGIN { n = i = 0; while ((getline line < cmds) > 0) cmd[n++] = "> " line }
         { sub(/.*\r/, "") }
         i < n && $0 == cmd[i] { i++; next }
@@ -96,7 +96,7 @@ masked_and_unasked() {
     local how=$1 file=$2
     mask < "$file" | sed 's/[[:space:]]*$//' > "$file.masked"
     if grep -qE "Assuming default answer|/Help\):|^Invalid input" "$file.masked"; then
-        echo "The README's commands ($how) meet a question:"
+        echo "The commands of $(basename "$doc") ($how) meet a question:"
         cat "$file.masked"
         return 1
     fi
@@ -105,7 +105,7 @@ masked_and_unasked() {
 check_batch() {
     masked_and_unasked "command file" batch.out || return 1
     matches expected.masked batch.out.masked && return 0
-    echo "The README's commands (command file) print other output than it shows; shown:"
+    echo "The commands of $(basename "$doc") (command file) print other output than it shows. Shown:"
     cat expected.masked
     echo "---- printed:"
     cat batch.out.masked
@@ -115,7 +115,7 @@ check_batch() {
 check_prompt() {
     masked_and_unasked "at the prompt" prompt.out || return 1
     in_order batch.out.masked prompt.out.masked && return 0
-    echo "The README's commands print other lines at the prompt than in a command file:"
+    echo "The commands of $(basename "$doc") print other lines at the prompt than in a command file:"
     cat prompt.out.masked
     return 1
 }
