@@ -146,6 +146,12 @@ std::map<std::vector<int>, int> numbersBySol(const std::string& dir) {
         if (v.size() != 61)
             continue;
         EXPECT_EQ(v[56], k);
+        // A placeholder keeps a number taken: negative norm, no identifiers.
+        if (v[32] < 0) {
+            EXPECT_EQ(v[32], -k);
+            EXPECT_EQ(v[59], 0);
+            continue;
+        }
         EXPECT_EQ(v[59], 122224);
         EXPECT_EQ(v[60], 36);
         numbers[std::vector<int>(v.begin() + 48, v.begin() + 56)] = v[56];
@@ -399,21 +405,26 @@ TEST(ModelDatabase, KilledHolderIsRecoveredFrom) {
         &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << next;
     EXPECT_FALSE(testsupport::contains(next, "[pause")) << next;
+    // The cut line held number 1, which the dead process may have named already: it stays
+    // taken.
     EXPECT_TRUE(testsupport::contains(next, "Incomplete last line of " + dir.path() +
-                                                "/Models.list removed"))
+                                                "/Models.list replaced by a placeholder; model "
+                                                "number 1 stays taken"))
         << next;
     EXPECT_FALSE(testsupport::contains(next, "count error")) << next;
-    EXPECT_TRUE(testsupport::contains(next, "New spectrum (nr. 1)")) << next;
+    EXPECT_FALSE(testsupport::contains(next, "New spectrum (nr. 1)")) << next;
+    EXPECT_TRUE(testsupport::contains(next, "New spectrum (nr. 2)")) << next;
 
     // The killed range run again: its own profile is new, the other one keeps its number.
     const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
     const std::map<std::vector<int>, int> numbers = numbersBySol(dir.path());
-    EXPECT_EQ(numbers, (std::map<std::vector<int>, int>{{SolY, 1}, {SolX, 2}}));
+    EXPECT_EQ(numbers, (std::map<std::vector<int>, int>{{SolY, 2}, {SolX, 3}}));
+    EXPECT_EQ(linesOf(dir.path() + "/Models.list").size(), 3u);
     std::vector<int> got;
     for (const ModelLine& m : modelLines(filesIn(dir.path(), 0, 24).output + ".models"))
         got.push_back(m.nr);
-    EXPECT_EQ(got, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(got, (std::vector<int>{3, 3, 2}));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
 }
 
@@ -690,14 +701,16 @@ TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
     int status = 0;
     const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_TRUE(testsupport::contains(out, "Incomplete last line")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "model number 3001 stays taken")) << out;
     EXPECT_FALSE(testsupport::contains(out, "count error")) << out;
-    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3001)")) << out;
     EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3002)")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3003)")) << out;
     const std::vector<std::string> lines = linesOf(dir.path() + "/Models.list");
-    ASSERT_EQ(lines.size(), 3002u);
+    ASSERT_EQ(lines.size(), 3003u);
     EXPECT_EQ(textOf(dir.path() + "/Models.list").substr(0, text.size()), text);
-    EXPECT_EQ(integersOf(lines[3001])[56], 3002);
+    EXPECT_EQ(lines[3000].size(), 56u * 7 + 6 + 12 + 12);
+    EXPECT_EQ(integersOf(lines[3000])[56], 3001);
+    EXPECT_EQ(integersOf(lines[3002])[56], 3003);
 }
 
 TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
