@@ -433,7 +433,13 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     setLockFile(files.lock);
-    obtainLock();
+    if (!obtainLock()) {
+        Alert("getModelNumbers", 0, 120306,
+              "Models not numbered; the candidates are kept in %s.pre_models\nTo resume, run "
+              "the search again once %s can be written",
+              files.output.c_str(), files.lock.c_str());
+        return;
+    }
     std::fflush(stdout);
     LockRelease release;
     ModelList list(files.list);

@@ -482,7 +482,9 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
         if (*before)
             s.holder(before);
         startPauses();
-        obtainLock();
+        testsupport::Captured out;
+        EXPECT_TRUE(obtainLock());
+        EXPECT_EQ(out.out(), "") << before;
         EXPECT_EQ(pauses, 0) << before;
         EXPECT_EQ(s.held().rfind(ownText(), 0), 0u) << s.held();
         EXPECT_EQ(checkLock(), 1);
@@ -512,6 +514,7 @@ TEST(ModelLock, StaleHolderIsBroken) {
     struct Case {
         std::string text;
         int pauses;
+        std::string holder;
     };
     // A process of this host that is gone is known at once; another host's record is trusted
     // for ten minutes; a holder that wrote no location (or nothing) likewise.
@@ -521,11 +524,13 @@ TEST(ModelLock, StaleHolderIsBroken) {
     waitpid(gone, nullptr, 0);
     const std::string host = getCurrentHostName();
     const Case cases[] = {
-        {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0},
-        {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0},
-        {"555\nelsewhere 4242 abc\n", 120},
-        {"555\n", 120},
-        {"", 120},
+        {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0,
+         "process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
+        {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0,
+         "process " + std::to_string(getpid()) + " on host " + host + " (tensor product 777)"},
+        {"555\nelsewhere 4242 abc\n", 120, "process 4242 on host elsewhere (tensor product 555)"},
+        {"555\n", 120, "a process of tensor product 555 (host and process not recorded)"},
+        {"", 120, "an unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -534,6 +539,11 @@ TEST(ModelLock, StaleHolderIsBroken) {
         testsupport::Captured out;
         obtainLock();
         EXPECT_EQ(pauses, c.pauses) << c.text;
+        // The line ends the output, after the reports of the wait.
+        EXPECT_TRUE(
+            ("\n" + out.out())
+                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
+            << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
         removeLock();
         EXPECT_TRUE(filesOf(s.dir.path()).empty()) << c.text;
@@ -567,6 +577,37 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
     obtainLock();
     EXPECT_EQ(pauses, 720);
     EXPECT_EQ(checkLock(), 1);
+}
+
+// A claim that cannot be written (the lock's folder is a plain file) is given up after the
+// patience, with the wait and the holder on lines of their own.
+TEST(ModelLock, UnwritableClaimIsGivenUp) {
+    LockSetup s;
+    std::ofstream(s.dir.path() + "/file") << "x";
+    const std::string lock = s.dir.path() + "/file/Lock";
+    setLockFile(lock);
+    setLockClaimPatience(60);
+    startPauses();
+    testsupport::Captured out;
+    EXPECT_FALSE(obtainLock());
+    setLockClaimPatience(0);
+    EXPECT_EQ(pauses, 12);
+    EXPECT_EQ(out.out(), "Could not write lock file " + lock +
+                             " (Not a directory); retrying for 60 s\n"
+                             "Gave up claiming lock file " +
+                             lock +
+                             " after 60 s\n"
+                             "Lock file holder: none\n");
+    EXPECT_EQ(checkLock(), 0);
+}
+
+TEST(ModelLock, LostClaimIsReportedOnALineOfItsOwn) {
+    LockSetup s;
+    ASSERT_TRUE(obtainLock());
+    std::filesystem::remove(s.lock);
+    testsupport::Captured c;
+    EXPECT_EQ(checkLock(), 0);
+    EXPECT_EQ(c.out(), "Failed to re-open lock file\n");
 }
 
 TEST(ModelLock, ReleaseLeavesAnotherClaim) {
@@ -729,6 +770,42 @@ TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
                                                "/N[0:8].pre_models"))
         << out;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+}
+
+// A numbering whose lock cannot be claimed numbers nothing and keeps the candidates; a
+// background run ends with exit code 1.
+TEST(ModelDatabase, UnclaimableLockKeepsTheCandidates) {
+    for (int background : {0, 1}) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/file") << "x";
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setBackground(background);
+                setLockClaimPatience(20);
+                startPauses();
+                const ModelDatabaseFiles files = filesIn(dir.path(), 0, 8);
+                std::ofstream(files.output + ".pre_models")
+                    << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n";
+                ThreeCopyFixture fixture;
+                setGenericSearchContext(&fixture);
+                startGenericSearchRun(nullptr);
+                numberModels({files.list, dir.path() + "/file/Lock", files.output});
+                std::printf("numbering returned\n");
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), background) << out;
+        EXPECT_TRUE(testsupport::contains(out, "Gave up claiming lock file")) << out;
+        EXPECT_TRUE(testsupport::contains(out, "Models not numbered; the candidates are kept in " +
+                                                   dir.path() + "/N[0:8].pre_models"))
+            << out;
+        EXPECT_TRUE(testsupport::contains(out, "To resume, run the search again once " +
+                                                   dir.path() + "/file/Lock can be written"))
+            << out;
+        EXPECT_EQ(testsupport::contains(out, "numbering returned"), background == 0) << out;
+        EXPECT_EQ(filesOf(dir.path()), (std::set<std::string>{"file", "N[0:8].pre_models"}));
+    }
 }
 
 TEST(ModelDatabase, UnopenableDatabaseEndsABackgroundRun) {
