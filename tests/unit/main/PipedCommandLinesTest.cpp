@@ -59,6 +59,14 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         // record: without its boundary set there is nothing to build stacks from.
         {"algebra d 4 1\nselect conjugation_invariant\nbrowse brane-spectrum\n",
          "Boundaries for this MIPF not available"},
+        // The last boundary search found no boundaries; the Klein bottle of the trace search
+        // stays, but there is no annulus to check it against.
+        {"algebra a 1 10\nsearch boundaries\nsearch Klein_bottle trace\nsearch boundaries 3\n"
+         "check unimrep klein 5 1\n",
+         "Reflection coefficients not available"},
+        // A NIM-rep gives boundary labels but no annulus; the range stops at its first label.
+        {"algebra a 1 10\nsearch NIMrep 3\nbrowse conjugation boundary *\n",
+         "Reflection coefficients not available"},
     };
     for (const Case& c : cases) {
         const std::string out = run(c.lines);
