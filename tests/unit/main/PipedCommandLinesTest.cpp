@@ -64,6 +64,8 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         {"algebra a 1 10\nsearch boundaries\nsearch Klein_bottle trace\nsearch boundaries 3\n"
          "check unimrep klein 5 1\n",
          "Reflection coefficients not available"},
+        // A fixed multiplicity of -1 would read as "not fixed".
+        {"algebra orbifold 2\nfix CPmult 0:-1\n", "Negative multiplicity -1 for label 0"},
         // A NIM-rep gives boundary labels but no annulus; the range stops at its first label.
         {"algebra a 1 10\nsearch NIMrep 3\nbrowse conjugation boundary *\n",
          "Reflection coefficients not available"},
