@@ -27,10 +27,9 @@ bool currentOutputFoldersWritable(const char* routine);
 void setBoundaryLimitString(int a, int b);
 const char* getBoundaryLimitString();
 
-// ---- Stand-in: the supersymmetric-search flag ----
-// The flag belongs to the search set-up of the string layer, which lies above this one; until
-// that is built it lives here, and the output file names read it afresh at each call. Once the
-// string layer owns it, this becomes the hook through which the names ask for it.
+// ---- The supersymmetric-search flag ----
+// The commands that start the searches set it; it lives here because the output file names read
+// it afresh at each call and lie below the layers that search.
 
 // 1 (the initial value) while the searches look for supersymmetric models, else 0.
 int getSusySearch();
