@@ -515,7 +515,7 @@ int searchOrientifold(int first, int last) {
 int FindSM(IntegerList* ORI) {
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
-    if (checkDir(getStopFile()) == 1) {
+    if (isOwnControlFile(getStopFile())) {
         flushOutput();
         std::printf("Stop signal received\n");
         std::fflush(stdout);
