@@ -201,7 +201,7 @@ int CurrentInvariantContext::tachyonic() {
     if (quick == full)
         return quick;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
-    std::printf("Tachyon discrepancy");
+    std::printf("Tachyon discrepancy\n");
     printVec(4, vars, "vars");
     DetailedOpenSectorAnalysis(CPD, ST);
     if (Allow)
@@ -223,12 +223,12 @@ void CurrentInvariantContext::printOpenSector(FILE* ofp) {
         TerminalOutputOff();
     }
     GeneralOpenSectorAnalysis(CPD);
-    std::printf("********************************");
-    std::printf("         Detailed analysis");
+    std::printf("********************************\n");
+    std::printf("         Detailed analysis\n");
     SusySides sides;
     if (openSymmetry(sides))
         DetailedOpenSectorAnalysis(CPD, &sides.ST);
-    std::printf("******** END *******************");
+    std::printf("******** END *******************\n");
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     checkSMBoundarySymmetries(SM.Nbnd, vars);
     if (toFile) {
