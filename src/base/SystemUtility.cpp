@@ -457,6 +457,28 @@ int CreateDir(const char* path) {
     return 0;
 }
 
+int writeTestDir(const char* path) {
+    std::string name = convertFileName(path);
+    if (name.empty() || name.back() != '/')
+        name += '/';
+    name += ".write_test_XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return errno;
+    // A full disk may still grant the name; only data that reaches it shows the room.
+    static const char text[] = "write test\n";
+    int error = 0;
+    const ssize_t n = write(fd, text, sizeof text - 1);
+    if (n != static_cast<ssize_t>(sizeof text - 1))
+        error = n < 0 ? errno : ENOSPC;
+    else if (fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    unlink(name.c_str());
+    return error;
+}
+
 int CreateFile(const char* fileA) {
     if (checkDir(fileA) == 1)
         return 0;

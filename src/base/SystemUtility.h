@@ -45,6 +45,9 @@ int nextdir(char* path);
 int createDir(const char* name);
 int CreateDir(const char* path);
 int CreateFile(const char* fileA);
+// 0 when a file can be made and written in the directory (the test file is removed again),
+// otherwise the error number of the first step that failed.
+int writeTestDir(const char* path);
 void getCurrentDirectory(char* fullpath, int Size);
 void dirwalk(const char* dir, void (*fcn)(const char*));
 

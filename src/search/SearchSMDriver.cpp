@@ -599,8 +599,11 @@ int FindSM(IntegerList* ORI) {
     if (numbersHook)
         numbersHook();
     setGenericSearchContext(nullptr);
-    if (scanHook)
-        scanHook(outputName(".models").c_str(), -1, 0);
+    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
+    const std::string models = outputName(".models");
+    if (!scanHook || checkDir(models.c_str()) != 1)
+        return 0;
+    scanHook(models.c_str(), -1, 0);
     return 1;
 }
 

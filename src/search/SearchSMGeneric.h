@@ -274,7 +274,8 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
 int checkModelFileCompletion(const char* filename);
 // The charge table of the bulk invariant's simple currents on the Nbnd labels.
 void checkSMBoundarySymmetries(int Nbnd, int* vars);
-// Hooks of later work: numbering and the tadpole scan do nothing until installed.
+// The numbering and the tadpole scan a search ends with: initializeSearchSM installs
+// getModelNumbers and ModelScan; without them (null) a search ends after its ".pre_models".
 using ModelNumbersHook = void (*)();
 using ModelScanHook = void (*)(const char* filename, int modelnr, int generate);
 void setModelNumbersHook(ModelNumbersHook hook);
