@@ -156,15 +156,23 @@ void LoopPruning::rangeFromRows(int index, double* low, double* high) const {
     const double* a = coeff.data() + static_cast<std::size_t>(index) * st;
     const double* out = outer.data() + static_cast<std::size_t>(index) * st;
     const double* in = least.data() + static_cast<std::size_t>(index + 1) * st;
-    for (int r = 0; r < R && *low <= *high; r++) {
+    // Rounding to whole numbers is monotone, so it may follow the least and largest quotient.
+    double up = Big;
+    double down = -Big;
+    bool none = false;
+    for (int r = 0; r < R; r++) {
         const double room = margin[static_cast<std::size_t>(r)] - out[r] - in[r];
         if (a[r] > 0.0)
-            *high = std::min(*high, std::floor(std::clamp(room / a[r], -Big, Big)));
+            up = std::min(up, room / a[r]);
         else if (a[r] < 0.0)
-            *low = std::max(*low, std::ceil(std::clamp(room / a[r], -Big, Big)));
-        else if (room < 0.0)
-            *low = *high + 1.0;
+            down = std::max(down, room / a[r]);
+        else
+            none = none || room < 0.0;
     }
+    *high = std::min(*high, std::floor(std::clamp(up, -Big, Big)));
+    *low = std::max(*low, std::ceil(std::clamp(down, -Big, Big)));
+    if (none)
+        *low = *high + 1.0;
 }
 
 void LoopPruning::narrow(int index, const int* Loop, int* lo, int* hi) {

@@ -18,6 +18,21 @@ namespace equations_internal {
 
 namespace {
 
+// v·w over n entries, in four running sums.
+double dot(const double* v, const double* w, std::size_t n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += v[k] * w[k];
+        s1 += v[k + 1] * w[k + 1];
+        s2 += v[k + 2] * w[k + 2];
+        s3 += v[k + 3] * w[k + 3];
+    }
+    for (; k < n; k++)
+        s0 += v[k] * w[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
 constexpr double PivotTolerance = 1e-9;
 constexpr double PriceTolerance = 1e-9;
 constexpr double FeasibilityTolerance = 1e-9;
@@ -92,13 +107,8 @@ void BoxRelaxation::basicValues() {
 // out = B⁻¹·v.
 void BoxRelaxation::applyInverse(const double* v, double* out) {
     const std::size_t M = static_cast<std::size_t>(rows);
-    for (std::size_t i = 0; i < M; i++) {
-        const double* b = inverse.data() + i * M;
-        double s = 0.0;
-        for (std::size_t k = 0; k < M; k++)
-            s += b[k] * v[k];
-        out[i] = s;
-    }
+    for (std::size_t i = 0; i < M; i++)
+        out[i] = dot(inverse.data() + i * M, v, M);
     work += static_cast<long long>(rows) * rows;
 }
 
@@ -157,7 +167,7 @@ bool BoxRelaxation::empty(const double* l, const double* u, std::vector<double>&
     setBox(l, u);
     if (!fresh || pivotsSinceRefresh > PivotsPerRefresh)
         refresh();
-    const int limit = 20 * rows + 100;
+    const int limit = 60 * rows + 100;
     for (int it = 0; it < limit; it++) {
         if (!priceRows())
             return false; // every row met: the box has points
@@ -199,11 +209,7 @@ double BoxRelaxation::reducedCost(int j) const {
     const std::size_t M = static_cast<std::size_t>(rows);
     if (j >= structural)
         return price[static_cast<std::size_t>(j - structural)];
-    const double* a = columns.data() + static_cast<std::size_t>(j) * M;
-    double s = 0.0;
-    for (std::size_t r = 0; r < M; r++)
-        s += price[r] * a[r];
-    return s;
+    return dot(price.data(), columns.data() + static_cast<std::size_t>(j) * M, M);
 }
 
 // A non-basic column whose move lowers the violation, or -1 at the optimum. The columns are
