@@ -248,8 +248,14 @@ CommandType* findCommand(const char* command, CommandType* start) {
               topLevel ? "Command %s not known" : "Keyword %s not known", command);
         return nullptr;
     }
+    // Naming the words it could mean lets the user type enough of the one meant.
+    std::string candidates;
+    for (const CommandType* ct : found)
+        candidates.append(candidates.empty() ? "" : ", ").append(ct->command);
     Alert("findCommand", topLevel ? 1 : 3, 100301,
-          topLevel ? "Command %s ambiguous" : "Keyword %s ambiguous", command);
+          topLevel ? "Command %s ambiguous; it could be: %s"
+                   : "Keyword %s ambiguous; it could be: %s",
+          command, candidates.c_str());
     return &Ambiguous;
 }
 

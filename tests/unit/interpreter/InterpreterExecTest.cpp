@@ -140,7 +140,7 @@ TEST_F(InterpreterExecTest, ExactWordWinsAndAbbreviationsMustBeUnique) {
     EXPECT_EQ(calls, (Calls{"a", "b", "a", "b"}));
     EXPECT_EQ(run("zxsho"), NoCommandMatches);
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_TRUE(has(err(), "Command zxsho ambiguous"));
+    EXPECT_TRUE(has(err(), "Command zxsho ambiguous; it could be: zxshort, zxshortlong"));
 }
 
 TEST_F(InterpreterExecTest, CommandAndKeywordEachAbbreviated) {
@@ -150,7 +150,7 @@ TEST_F(InterpreterExecTest, CommandAndKeywordEachAbbreviated) {
     EXPECT_EQ(run("zxcomp Si"), 0);
     EXPECT_EQ(calls, (Calls{"a", "b"}));
     EXPECT_EQ(run("zxcomp s"), NoCommandMatches);
-    EXPECT_TRUE(has(err(), "Keyword s ambiguous"));
+    EXPECT_TRUE(has(err(), "Keyword s ambiguous; it could be: sizes, spectrum"));
 }
 
 TEST_F(InterpreterExecTest, AfterAWordTakingArgumentsOnlyExactKeywordsAreKeywords) {
