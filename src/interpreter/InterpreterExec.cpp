@@ -82,6 +82,14 @@ struct BlockWords {
     explicit BlockWords(void** commands) : words(commands, commands + countWords(commands)) {}
 };
 
+// The command words as typed, quoted.
+std::string commandName(const BlockWords& typed, int keycnt) {
+    std::string name = "\"";
+    for (int i = 0; i < keycnt && i < static_cast<int>(typed.words.size()); ++i)
+        name.append(i > 0 ? " " : "").append(static_cast<const char*>(typed.words[i]));
+    return name + "\"";
+}
+
 void traceCommand(void** commands, int keycnt) {
     if (getDebugLevel() < 2)
         return;
@@ -190,6 +198,7 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     rc = runHandler(cl, ct, keycnt, parcnt, range, converted);
     if (ct->post_exec)
         ct->post_exec();
+    announceStop(commandName(typed, keycnt).c_str());
     bufferErrors();
     if (rc > 0)
         return rc;

@@ -57,8 +57,9 @@ protected:
 TEST_F(Defaults, MissingFileIsAOneLineNoticeAndBuiltInsStay) {
     registerQuietly();
     EXPECT_EQ(registerMessages, "");
-    EXPECT_EQ(registerNotes, "Using the built-in defaults; \"save preferences\" keeps your own in \"" +
-                                 file() + "\"\n");
+    EXPECT_EQ(registerNotes,
+              "Using the built-in defaults; \"save preferences\" keeps your own in \"" + file() +
+                  "\"\n");
     struct stat st;
     EXPECT_EQ(stat((home + "/.Defaults").c_str(), &st), 0);
     EXPECT_EQ(std::string(getDefaultFile()), file());
