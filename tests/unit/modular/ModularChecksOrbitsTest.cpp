@@ -189,4 +189,30 @@ TEST_F(OrbitPairSums, BrokenSFailsAsInThePlainSums) {
     EXPECT_FALSE(scanned().failed.empty());
 }
 
+// The report of "check modular" on such an S: the failure lines, in their order, and the verdict
+// are those of the sums over every field (up to the sign of a printed zero, which rounding
+// decides).
+TEST_F(OrbitPairSums, ReportOnABrokenSIsTheDirectOne) {
+    auto report = [](int fields) {
+        modular_internal::setOrbitCheckFields(fields);
+        std::vector<char> txt(10000);
+        modulartest::reportsOf([&] { *STcheck(txt.data(), 10000) = '\0'; });
+        modular_internal::setOrbitCheckFields(1000);
+        std::string st = txt.data();
+        st = st.substr(0, st.find("Maximal deviation"));
+        for (std::size_t at; (at = st.find("-0.0000 ")) != std::string::npos;)
+            st.replace(at, 1, " ");
+        return std::make_pair(st, getAccuracy());
+    };
+    modulartest::useBlock(1, 1, 4);
+    initSMATRIX();
+    scaleOrbitPair(getOrbitInfo(1)->orbit_start, getOrbitInfo(2)->orbit_start, 1.001);
+    const auto [direct, directDeviation] = report(1000000);
+    const auto [orbits, orbitDeviation] = report(0);
+    EXPECT_TRUE(testsupport::contains(direct, "(ST)^3=S^2 failure for (")) << direct;
+    EXPECT_TRUE(testsupport::contains(direct, "Unitarity  failure for (")) << direct;
+    EXPECT_EQ(orbits, direct);
+    EXPECT_NEAR(orbitDeviation, directDeviation, 1e-12);
+}
+
 } // namespace
