@@ -790,9 +790,6 @@ void standardSleep(unsigned seconds) {
 InterruptSleep waitFor = standardSleep;
 WorkingTimeTest workingTime = WeekDayCheck;
 
-bool isPlainFile(const std::string& name) {
-    return checkDir(name.c_str()) == 1;
-}
 
 } // namespace
 
@@ -827,18 +824,25 @@ const char* getStopFile() {
     return stopFile.c_str();
 }
 
+bool isOwnControlFile(const char* name) {
+    // The control files lie in a folder every user can write to: a link or a file of another
+    // user there is not a request of the user running the program.
+    struct stat st;
+    return name && lstat(name, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
 void checkInterrupt() {
-    while (isPlainFile(sleepFile)) {
+    while (isOwnControlFile(sleepFile.c_str())) {
         std::puts("Sleep signal received; waiting ten minutes");
         std::fflush(stdout);
         waitFor(PauseSeconds);
     }
-    if (!isPlainFile(niceFile))
+    if (!isOwnControlFile(niceFile.c_str()))
         return;
     std::puts("Nice signal received; running only at night");
     std::fflush(stdout);
     while (workingTime()) {
-        if (!isPlainFile(niceFile))
+        if (!isOwnControlFile(niceFile.c_str()))
             return;
         waitFor(PauseSeconds);
     }

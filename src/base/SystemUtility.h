@@ -111,3 +111,6 @@ void pauseFor(unsigned seconds);
 // "/tmp/tarvik_stop" (the stop file, read by the generic standard-model search at its start).
 void setControlFiles(const char* sleepFile, const char* niceFile, const char* stopFile = nullptr);
 const char* getStopFile();
+// A control file is obeyed only when it is a plain file, not a link, owned by the user running
+// the program.
+bool isOwnControlFile(const char* name);
