@@ -312,17 +312,20 @@ bool pairFails(const OrbitPairSums& sums, int i, int j, Complex right, Complex U
 
 // Every pair (i, j), i <= j, orbit after orbit with its sums from the orbit structure; the
 // failures are then written in the order of the direct check. False when the orbit structure is
-// not at hand (the direct check follows). *stopped is set when the user stopped it.
+// not at hand (the direct check follows). *stopped is set when the user stopped it. Its steps go
+// to the caller's display.
+bool orbitPathPossible(const CheckData& d) {
+    return d.N >= OrbitSumFields && orbitDataValid();
+}
+
 bool checkPairsOnOrbits(char*& txt, const char* end, const CheckData& d, STFailures& f,
                         bool* stopped) {
-    if (d.N < OrbitSumFields || !orbitDataValid())
+    if (!orbitPathPossible(d))
         return false;
     const FusionColumns* t = fusionColumns(true, true);
     if (!t)
         return false;
-    startProgressInfo("Checking unitarity", d.N, 1);
     const bool followsStarts = phasesAgree(*t, stopped);
-    stopProgressInfo("Checking unitarity");
     if (*stopped || !followsStarts)
         return *stopped;
     std::vector<std::vector<int>> members(static_cast<std::size_t>(t->points()));
@@ -330,7 +333,6 @@ bool checkPairsOnOrbits(char*& txt, const char* end, const CheckData& d, STFailu
         members[static_cast<std::size_t>(getOrbitInfo(i)->orbit_index)].push_back(i);
     OrbitPairSums sums(d, *t);
     std::set<FailedPair> failed;
-    startProgressInfo("Checking unitarity", d.N * (d.N + 1.0) / 2.0, 1);
     for (int a = 0; a < t->points() && !*stopped; a++) {
         sums.startOrbit(a);
         for (int i : members[static_cast<std::size_t>(a)])
@@ -347,7 +349,6 @@ bool checkPairsOnOrbits(char*& txt, const char* end, const CheckData& d, STFailu
                     failed.erase(std::prev(failed.end()));
             }
     }
-    stopProgressInfo("Checking unitarity");
     if (*stopped)
         return true;
     for (auto p = failed.begin(); p != failed.end() && !f.full; ++p)
@@ -416,21 +417,22 @@ char* STcheck(char* txt, int maxlen) {
     STFailures f;
     const char* end = start + maxlen - 100;
     bool stopped = false;
+    // One display for both stages of the orbit check (its phases, then its pairs) and for the
+    // direct check that replaces it when the orbits do not serve.
+    const double pairs = d.N * (d.N + 1.0) / 2.0;
+    startProgressInfo("Checking unitarity", orbitPathPossible(d) ? d.N + pairs : pairs, 1);
     if (checkPairsOnOrbits(txt, end, d, f, &stopped)) {
         if (stopped)
             return txt;
-    } else if (d.N > 0) {
-        startProgressInfo("Checking unitarity", d.N * (d.N + 1.0) / 2.0, 1);
+    } else {
         for (int i = 0; i < d.N && !f.full; i++)
             for (int j = i; j < d.N && !f.full; j++) {
-                if (incrementProgressInfo()) {
-                    stopProgressInfo("Checking unitarity");
+                if (incrementProgressInfo())
                     return txt;
-                }
                 txt = checkPair(txt, end, i, j, d, symmetric, f);
             }
-        stopProgressInfo("Checking unitarity");
     }
+    stopProgressInfo("Checking unitarity");
     if (f.modular)
         Alert("STcheck", 0, 100208, "ST^3 = S^2 test failed");
     if (f.unitary)

@@ -10,6 +10,7 @@
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -468,6 +469,9 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     const int before = rowCount(&GenericSMProfiles_0);
+    // A database started here is written with this process's simple-current ordering.
+    if (before == 0)
+        markModelOrdering(files.list);
     if (!numberRecords(list, ctx, files.output + ".spectra", &error)) {
         list.close();
         removeLock();

@@ -272,8 +272,22 @@ TEST(ModelDatabase, CopiesGiveTwoProfiles) {
     // The candidate lines of ".pre_models" keep their fields in ".models".
     EXPECT_EQ(linesOf(output + ".models")[2].rfind("2 122224 36 0 16 18 20 22 3 2 1 1 ", 0), 0u);
     EXPECT_EQ(countOf(textOf(output + ".spectra"), "Model nr "), 2);
-    EXPECT_EQ(filesOf(dir.path()),
-              (std::set<std::string>{"Models.list", "N[0:24].models", "N[0:24].spectra"}));
+    EXPECT_EQ(filesOf(dir.path()), (std::set<std::string>{"Models.list", "Models.ordering",
+                                                          "N[0:24].models", "N[0:24].spectra"}));
+}
+
+// The ordering marker goes with a database this program starts; a database that has records
+// already but no marker is older than the marker and stays without one.
+TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
+    testsupport::TempDir dir;
+    int status = 0;
+    const std::string marker = dir.path() + "/Models.ordering";
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    EXPECT_EQ(textOf(marker), "new\n");
+    std::filesystem::remove(marker);
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
