@@ -21,8 +21,7 @@ INTERSECT intersect = FullIntersectionForClassMember;
 anomalies::MOEBIUS moebius = getMoebiusSum;
 anomalies::BOUNDARY_COUNT boundaryCount = TotalBoundaries;
 
-OwnedVectorSpace Work{"Anomaly work equations", 100};
-VectorSpace& WorkRows = Work.space;
+PackedBinaryEquations WorkRows;
 int GLOBAL_ANOMALIES_LOADED = 0;
 
 std::size_t at(int i) {
@@ -79,16 +78,16 @@ void collectRow(OrientifoldInfo* OI, int n, std::vector<int>& v) {
         x = ((x % 2) + 2) % 2;
     reduceForConfigurations(OI, n, v.data());
     v[at(n)] = 0;
-    CollectCyclicEquations(&WorkRows, v.data(), 2);
+    WorkRows.collect(v.data());
 }
 
 void storeGlobalRows(OrientifoldInfo* OX, int n, int L) {
-    const int rows = rowCount(&WorkRows) - L;
+    const int rows = WorkRows.rows() - L;
     VectorSpace* G = OX->GlobalAnomalies;
     initEquationCollection(G, n, rows + 1);
     for (int r = 0; r < rows; r++) {
         int* row = rowOf(G, r);
-        std::copy_n(rowOf(&WorkRows, L + r), n, row);
+        WorkRows.unpack(L + r, row);
         row[n] = 0;
     }
     G->Nfill = rows;
@@ -108,7 +107,7 @@ void setSources(INTERSECT i, MOEBIUS m, BOUNDARY_COUNT b) {
 void resetAnomalyState() {
     setSources(nullptr, nullptr, nullptr);
     GLOBAL_ANOMALIES_LOADED = 0;
-    freeVectorCollection(&WorkRows);
+    WorkRows.release();
 }
 
 std::int64_t localAnomaly(ChanPatonData* CPD, int b) {
@@ -201,14 +200,13 @@ void loadGlobalAnomaliesForOrientifold(OrientifoldInfo* OX) {
         return;
     ensureConjugates(OX);
     const int n = boundaryCount();
-    initEquationCollection(&WorkRows, n, 100);
-    WorkRows.Nfill = 0;
+    WorkRows.reset(n);
     std::vector<int> v(at(n + 1), 0);
     for (int b = 0; b < n; b++) {
         getLocalAnomalyMod2(OX, b, v.data());
         collectRow(OX, n, v);
     }
-    const int L = rowCount(&WorkRows);
+    const int L = WorkRows.rows();
     for (int a = 0; a < n; a++) {
         if (OX->GroupTypes[a] != -1)
             continue;
