@@ -4,12 +4,12 @@
 #include "boundary/CrossBound.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/Sorting.h"
-#include "numeric/VectorUtility.h"
 #include "string/AnomaliesInternal.h"
 #include "string/Intersections.h"
 #include "string/Tadpole.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -172,12 +172,16 @@ void getLocalAnomalyMod2(OrientifoldInfo* OI, int b, int* vector) {
             v[at(conj[a])] = 0;
         }
     }
-    // Entries are sums of two bounded chiralities, so they fit.
-    for (int a = 0; a < n; a++)
+    // Entries are sums of two bounded chiralities, so they fit. Modulo 2 only the power of 2 in
+    // the common divisor matters: an odd divisor and the sign leave every parity as it is.
+    int twos = 32;
+    for (int a = 0; a < n; a++) {
         vector[a] = static_cast<int>(v[at(a)]);
-    NormalizeIntegerVector(n, vector);
+        if (vector[a] != 0)
+            twos = std::min(twos, std::countr_zero(static_cast<unsigned>(vector[a])));
+    }
     for (int a = 0; a < n; a++)
-        vector[a] = ((vector[a] % 2) + 2) % 2;
+        vector[a] = twos == 32 ? 0 : static_cast<int>(static_cast<unsigned>(vector[a]) >> twos) & 1;
 }
 
 void CorrectGlobalAnomaly(OrientifoldInfo* OI, int* vector) {
