@@ -237,8 +237,12 @@ void loadGlobalAnomalies(int mode) {
         return;
     int total = 0, positive = 0;
     OrientifoldInfo** list = getPositiveTensionOrientifolds(&total, &positive);
-    for (int o = 0; o < positive; o++)
-        loadGlobalAnomaliesForOrientifold(list[o]);
+    // Mode 0 comes from searches that do not yet know whether they will judge any configuration,
+    // and the conditions cost every chirality of every pair of boundaries: an orientifold's are
+    // computed when a configuration on it is first checked, which gives the same rows.
+    if (mode != 0)
+        for (int o = 0; o < positive; o++)
+            loadGlobalAnomaliesForOrientifold(list[o]);
     GLOBAL_ANOMALIES_LOADED = 1;
 }
 
