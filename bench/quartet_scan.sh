@@ -66,7 +66,8 @@ for given in "$@"; do
             "$code" >"$work/run.cmd"
         printf 'select invariant %d\nsearch standard_model\n' "$k" >>"$work/run.cmd"
         run "$work/run.cmd"
-        t=$(awk '{ print $1 + $2 }' "$work/time")
+        # A search stopped at the limit has a line about its signal before the times.
+        t=$(awk 'NF == 2 && $1 ~ /^[0-9.]+$/ { t = $1 + $2 } END { print t + 0 }' "$work/time")
         if awk -v t="$t" -v l="$limit" 'BEGIN { exit !(t >= l - 1) }'; then
             stopped=$((stopped + 1))
             t=$limit
