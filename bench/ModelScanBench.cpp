@@ -1,9 +1,10 @@
 // What "scan tadpoles" adds to each model line besides the tadpole solver: target under 1 ms per
 // line. On the Gepner model 122224 with invariant 36 (built once, outside the timing):
-//  - 10,000 lines of one model that the incomplete ".analysed" of the invariant already lists:
+//  - 10,000 lines of one model that the incomplete ".analysed" beside the input already lists:
 //    each is read and skipped by its key;
 //  - 2,000 lines of one model that are not listed, solved by a step that answers "no solution" at
-//    once: each is read, looked up, named, solved and appended to the ".analysed".
+//    once: each is read, looked up, named, solved and appended to the ".analysed" (which is
+//    emptied, and the scan's memory of it with it, before each run).
 #include "base/Error.h"
 #include "base/Output.h"
 #include "interpreter/Interpreter.h"
@@ -65,7 +66,7 @@ void prepare() {
         executeCommandLine("set Reject permutations on");
         executeCommandLine("collect simple_current_invariants");
         executeCommandLine("select invariant 36");
-        std::ofstream analysed(getCurrentOutputFileName(".analysed"));
+        std::ofstream analysed(Dir + "/in/listed.analysed");
         for (int k = 0; k < ListedLines; k++)
             analysed << modelLine(k, 3);
         analysed.close();
@@ -77,12 +78,15 @@ void prepare() {
     (void)done;
 }
 
-void scanLines(benchmark::State& state, const char* file, int lines) {
+void scanLines(benchmark::State& state, const char* file, int lines,
+               void (*beforeEach)() = nullptr) {
     prepare();
     const std::string input = Dir + "/in/" + file;
     double seconds = 0;
     for (auto _ : state) {
         Silenced quiet;
+        if (beforeEach)
+            beforeEach();
         const auto start = std::chrono::steady_clock::now();
         ModelScan(input.c_str(), Model, 1);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -98,23 +102,39 @@ int listed(int k) {
     return isAlreadyAnalysed(key);
 }
 
+int linesOf(const std::string& file) {
+    std::ifstream in(file);
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+        n++;
+    return n;
+}
+
 void ModelScanSkippedByKey(benchmark::State& state) {
     scanLines(state, "listed.models", ListedLines);
     // Every line was skipped by its key: the keys were loaded and nothing was solved, so the scan
-    // wrote no results beside its input.
+    // added no results beside its input.
     state.counters["first and last listed"] = listed(0) + listed(ListedLines - 1);
-    state.counters["results written"] = std::filesystem::exists(Dir + "/in/listed.analysed");
+    state.counters["results written"] = linesOf(Dir + "/in/listed.analysed") - ListedLines;
+}
+
+// A fresh ".analysed": the lines are new to the scan again.
+void emptyResults() {
+    std::filesystem::remove(Dir + "/in/solved.analysed");
+    forgetAnalysedCases();
 }
 
 void ModelScanAppended(benchmark::State& state) {
     setModelSolver(noSolution);
-    scanLines(state, "solved.models", SolvedLines);
+    // Once untimed: the scan of another ".analysed" reads its cases anew, which builds the
+    // invariant again.
+    {
+        Silenced quiet;
+        ModelScan((Dir + "/in/solved.models").c_str(), Model, 1);
+    }
+    scanLines(state, "solved.models", SolvedLines, emptyResults);
     setModelSolver(nullptr);
-    std::ifstream results(Dir + "/in/solved.analysed");
-    int n = 0;
-    for (std::string l; std::getline(results, l);)
-        n++;
-    state.counters["result lines"] = n;
+    state.counters["result lines"] = linesOf(Dir + "/in/solved.analysed");
     std::filesystem::remove_all(Dir);
 }
 

@@ -359,6 +359,9 @@ void appendToFile(const char* path, const char* failure, const char* fmt, va_lis
 void printErrorMessage(const char* fmt, ...) {
     flushOutput();
     clearProgressLine();
+    // A status line waits for the next text to end it; a message must not run into it.
+    if (getAtLineBegin())
+        endStatusLine();
     // What was printed before the message comes before it also where both streams are captured
     // together.
     std::fflush(stdout);

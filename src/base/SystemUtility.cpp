@@ -457,6 +457,28 @@ int CreateDir(const char* path) {
     return 0;
 }
 
+int writeTestDir(const char* path) {
+    std::string name = convertFileName(path);
+    if (name.empty() || name.back() != '/')
+        name += '/';
+    name += ".write_test_XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return errno;
+    // A full disk may still grant the name; only data that reaches it shows the room.
+    static const char text[] = "write test\n";
+    int error = 0;
+    const ssize_t n = write(fd, text, sizeof text - 1);
+    if (n != static_cast<ssize_t>(sizeof text - 1))
+        error = n < 0 ? errno : ENOSPC;
+    else if (fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    unlink(name.c_str());
+    return error;
+}
+
 int CreateFile(const char* fileA) {
     if (checkDir(fileA) == 1)
         return 0;
@@ -768,9 +790,6 @@ void standardSleep(unsigned seconds) {
 InterruptSleep waitFor = standardSleep;
 WorkingTimeTest workingTime = WeekDayCheck;
 
-bool isPlainFile(const std::string& name) {
-    return checkDir(name.c_str()) == 1;
-}
 
 } // namespace
 
@@ -805,18 +824,25 @@ const char* getStopFile() {
     return stopFile.c_str();
 }
 
+bool isOwnControlFile(const char* name) {
+    // The control files lie in a folder every user can write to: a link or a file of another
+    // user there is not a request of the user running the program.
+    struct stat st;
+    return name && lstat(name, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
 void checkInterrupt() {
-    while (isPlainFile(sleepFile)) {
+    while (isOwnControlFile(sleepFile.c_str())) {
         std::puts("Sleep signal received; waiting ten minutes");
         std::fflush(stdout);
         waitFor(PauseSeconds);
     }
-    if (!isPlainFile(niceFile))
+    if (!isOwnControlFile(niceFile.c_str()))
         return;
     std::puts("Nice signal received; running only at night");
     std::fflush(stdout);
     while (workingTime()) {
-        if (!isPlainFile(niceFile))
+        if (!isOwnControlFile(niceFile.c_str()))
             return;
         waitFor(PauseSeconds);
     }

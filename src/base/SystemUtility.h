@@ -45,6 +45,9 @@ int nextdir(char* path);
 int createDir(const char* name);
 int CreateDir(const char* path);
 int CreateFile(const char* fileA);
+// 0 when a file can be made and written in the directory (the test file is removed again),
+// otherwise the error number of the first step that failed.
+int writeTestDir(const char* path);
 void getCurrentDirectory(char* fullpath, int Size);
 void dirwalk(const char* dir, void (*fcn)(const char*));
 
@@ -108,3 +111,6 @@ void pauseFor(unsigned seconds);
 // "/tmp/tarvik_stop" (the stop file, read by the generic standard-model search at its start).
 void setControlFiles(const char* sleepFile, const char* niceFile, const char* stopFile = nullptr);
 const char* getStopFile();
+// A control file is obeyed only when it is a plain file, not a link, owned by the user running
+// the program.
+bool isOwnControlFile(const char* name);

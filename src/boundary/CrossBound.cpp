@@ -182,11 +182,8 @@ int initializeOpenString() {
         initSimpleCurrentBCFT();
         if (!CurrentOrientifold)
             CurrentOrientifold = userRecord();
-        if (CurrentOrientifold->ModInvNr != QueryBulkInvariant()) {
-            Alert("initializeOpenString", 1, 212404,
-                  "Orientifold does not match bulk invariant; resetting\n");
-            allocateOrientifoldInfo_stage2(&CurrentOrientifold);
-        }
+        // A record made for an earlier invariant is rebuilt for the present one.
+        allocateOrientifoldInfo_stage2(&CurrentOrientifold);
         loadIshibashiMetric(CurrentOrientifold);
     } else {
         initExceptionalBCFT();

@@ -7,6 +7,7 @@
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"
+#include "base/Output.h"
 #include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -156,11 +157,16 @@ int checkKleinBottleConstraint(int maxerr) {
     return checkKlein(static_cast<int>(K.size()), K.data(), maxerr);
 }
 
+bool noOrbitDataToCheck() {
+    if (currentBulk()->simpleCurrentInvariant && CrossBoundOrbitsAvailable() != 0)
+        return false;
+    Print("No orbit data, nothing to check\n");
+    return true;
+}
+
 void checkAnnulusOrbits(int i, int a, int b) {
-    if (!currentBulk()->simpleCurrentInvariant || CrossBoundOrbitsAvailable() == 0) {
-        Alert("checkAnnulusOrbits", 0, 212404, "No orbit data, nothing to check");
+    if (noOrbitDataToCheck())
         return;
-    }
     const int A0 = getAnnulus(i, a, b);
     const int saved = OrbitDataAvailable;
     OrbitDataAvailable = -1;
@@ -202,8 +208,8 @@ int checkUNIMMoebius(int i, int j, int a) {
     }
     if (left == right)
         return 1;
-    Alert("checkUNIMMoebius", 0, 212404, "%d,%d,%d: %d != %d\n", i, j, a, static_cast<int>(left),
-          static_cast<int>(right));
+    // A failed relation is the check's answer, not an inconsistency of the program.
+    Print("UNIM-rep Moebius relation fails for %d,%d,%d: %lld != %lld\n", i, j, a, left, right);
     return 0;
 }
 
@@ -237,8 +243,7 @@ int checkUNIMKlein(int i, int j) {
     }
     if (left == right)
         return 1;
-    Alert("checkUNIMKlein", 0, 212404, "%d,%d: %d != %d\n", i, j, static_cast<int>(left),
-          static_cast<int>(right));
+    Print("UNIM-rep Klein bottle relation fails for %d,%d: %lld != %lld\n", i, j, left, right);
     return 0;
 }
 

@@ -35,12 +35,9 @@ private:
     OrientifoldInfo* saved;
 };
 
-void prepare(OrientifoldInfo* OI, const char* routine) {
-    if (OI->ModInvNr != QueryBulkInvariant()) {
-        Alert(routine, 0, 212404, "Orientifold %p does not match bulk invariant; resetting",
-              static_cast<void*>(OI));
-        allocateOrientifoldInfo_stage2(&OI);
-    }
+void prepare(OrientifoldInfo* OI) {
+    // A record made for an earlier invariant is rebuilt for the present one.
+    allocateOrientifoldInfo_stage2(&OI);
     for (int a = 0; a < BoundaryLabelCount; a++)
         OI->Conjugates[a] = -1;
     debugLine("Computing boundary conjugates for Orientifold %p\n", static_cast<void*>(OI));
@@ -98,7 +95,7 @@ int maximalCP(int a, const OrientifoldInfo* OI) {
 
 void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
     Print("SERIOUS CONJUGATION ERROR\nTRYING OLD ROUTINE\n");
-    prepare(OI, "loadOrientifoldConjugates_OLD");
+    prepare(OI);
     CurrentFor current(OI);
     loadIshibashiMetric(OI);
     bool complete = true;
@@ -140,7 +137,7 @@ void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
 void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
     if (OI->ConjugatesAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
-    prepare(OI, "loadOrientifoldConjugates");
+    prepare(OI);
     {
         CurrentFor current(OI);
         loadIshibashiMetric(OI);

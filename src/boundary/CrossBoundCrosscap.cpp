@@ -47,11 +47,8 @@ bool isPositive(double re, double im) {
     return re > Tolerance || (std::fabs(re) <= Tolerance && im >= -Tolerance);
 }
 
-void bringToBulk(OrientifoldInfo* OI, const char* routine) {
-    if (OI->ModInvNr == QueryBulkInvariant())
-        return;
-    Alert(routine, 0, 212404, "Orientifold %p does not match bulk invariant; resetting",
-          static_cast<void*>(OI));
+// A record made for an earlier invariant is rebuilt for the present one.
+void bringToBulk(OrientifoldInfo* OI) {
     allocateOrientifoldInfo_stage2(&OI);
 }
 
@@ -298,7 +295,7 @@ int closeCorrectionPhases(SCData* MD, OrientifoldInfo* OI) {
 void crossbound_internal::loadCorrectionPhases(SCData* MD, OrientifoldInfo* OI) {
     if (OI->CorrectionPhasesAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
-    bringToBulk(OI, "loadCorrectionPhases");
+    bringToBulk(OI);
     if (!MD || !MD->dg) {
         OI->CorrectionPhases[0] = 0;
         OI->PhaseDenoms[0] = 1;
@@ -393,7 +390,7 @@ void fillMetric(OrientifoldInfo* OI) {
 void crossbound_internal::loadIshibashiMetric(OrientifoldInfo* OI) {
     if (OI->IshibashiMetricAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
-    bringToBulk(OI, "loadIshibashiMetric");
+    bringToBulk(OI);
     debugLine("Loading Ishibashi metric for Orientifold %p\n", static_cast<void*>(OI));
     BulkInvariant* bi = currentBulk();
     loadCorrectionPhases(bi->MD, OI);
@@ -477,7 +474,7 @@ void getQUELTCrosscapCoefficient(const IshibashiLabel* Ishi, int trivial, SCData
 void loadCrosscapCoefficients(OrientifoldInfo* OI) {
     if (OI->CrosscapsAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
-    bringToBulk(OI, "loadCrosscapCoefficients");
+    bringToBulk(OI);
     // The flip is settled first, so that the store holds the final sign.
     loadIshibashiMetric(OI);
     debugLine("Loading Crosscaps for Orientifold %p\n", static_cast<void*>(OI));

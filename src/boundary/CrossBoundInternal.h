@@ -242,3 +242,7 @@ int checkMoebiusEqn(int* Eqn, char* txt);
 // 1 when Eqn is not lexicographically smaller than its image under any symmetry Symms[1..].
 int checkMoebiusPermutations(int Np, int Nb, int* Eqn, int* vec, VectorSpace* Perms,
                              IntegerList* Symms);
+
+// True, after a notice that the check does not apply, when the current invariant has no orbit
+// data for the orbit checks to compare with.
+bool noOrbitDataToCheck();

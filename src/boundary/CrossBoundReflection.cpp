@@ -297,10 +297,8 @@ void directCoefficient(int m, int a, double* R, double* I) {
 } // namespace
 
 void checkReflectionCoefficients() {
-    if (!currentBulk()->simpleCurrentInvariant || CrossBoundOrbitsAvailable() == 0) {
-        Alert("checkReflectionCoefficients", 0, 212404, "No orbit data, nothing to check");
+    if (noOrbitDataToCheck())
         return;
-    }
     for (int m = 0; m < IshibashiLabelCount; m++) {
         int expectedFlip = -1;
         for (int a = 0; a < BoundaryLabelCount; a++) {

@@ -47,7 +47,13 @@ int COM_browse_config(void** params, int parnum) {
         labels.push_back(label);
         values.push_back(value);
     }
-    initializeOpenString();
+    if (initializeOpenString() != 0)
+        return 1;
+    // An exceptional invariant without its boundary set has no annulus to build stacks from.
+    if (!isRefCoefAvailable()) {
+        Alert("COM_browse_config", 4, 100302, "Boundaries for this MIPF not available");
+        return 1;
+    }
     initSearchMemory();
     ChanPatonData* CPD = generateChanPatonData(
         static_cast<int>(labels.size()), getCurrentOrientifold(), labels.data(), values.data());

@@ -3,12 +3,15 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/SystemUtility.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/ModularFileNames.h"
 #include "search/SearchSMGeneric.h"
 #include "string/StringTheory.h"
+
+#include <string>
 
 namespace {
 
@@ -41,6 +44,8 @@ int COM_search_generic_sm(void** commands, int parnum) {
     setSusySearch(1);
     if (const int r = setColourRange("COM_search_generic_sm", commands, parnum))
         return r;
+    if (!currentOutputFoldersWritable("COM_search_generic_sm"))
+        return 1;
     FindSM(nullptr);
     return -parnum;
 }
@@ -49,6 +54,8 @@ int COM_find_tachyonfree_sm(void** commands, int parnum) {
     if (const int r = setColourRange("COM_find_tachyonfree_sm", commands, parnum))
         return r;
     setSusySearch(0);
+    if (!currentOutputFoldersWritable("COM_find_tachyonfree_sm"))
+        return 1;
     if (CheckExtensionChirality()) {
         setTachyonFunction(findTachyonFreeSM);
         checkTachyon(1, 1);
@@ -70,8 +77,23 @@ void printConventionNotice() {
         Print("Using ZNX convention (OK for pre-2007 data)\n");
 }
 
+// The folders a tadpole scan writes: the output directory (the solutions of each spectrum type)
+// and, for a ".models" file that exists, the folder of its ".analysed" beside it.
+bool scanFoldersWritable(const char* filename) {
+    if (!outputDirectoryWritable("COM_scan_tadpoles"))
+        return false;
+    if (!filename || !verifyExtension(filename, "models") || checkDir(filename) != 1)
+        return true;
+    std::string folder = filename;
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    return outputFolderWritable("COM_scan_tadpoles", folder.c_str());
+}
+
 int COM_scan_tadpoles(void** commands, int parnum) {
     printConventionNotice();
+    if (!scanFoldersWritable(commands::textArgument(commands, 0)))
+        return 1;
     ModelScan(commands::textArgument(commands, 0), parnum >= 2 ? intArgument(commands, 1) : -1, 1);
     return -parnum;
 }

@@ -404,7 +404,8 @@ int COM_find_inv(void**, int parnum) {
 }
 
 int COM_set_exceptional(void** params, int parnum) {
-    if (QueryTensor()) {
+    // The mode decides: a product made earlier stays in the store after "single" or "algebra".
+    if (getCosetMode() == 1) {
         setTensorExceptional(params, parnum);
         return -parnum;
     }

@@ -7,13 +7,11 @@
 
 namespace {
 
-// The database's models were numbered under the old convention; the user's own setting comes
-// back however the browse ends.
+// The browse builds with the ordering of the database's own records; the user's own setting
+// comes back however the browse ends.
 class ConventionForBrowsing {
 public:
-    ConventionForBrowsing() : previous(commands::ZNX ? *commands::ZNX : 0) {
-        setIntPar("ZNX_VERSION", 1);
-    }
+    ConventionForBrowsing() : previous(commands::ZNX ? *commands::ZNX : 0) {}
     ~ConventionForBrowsing() { setIntPar("ZNX_VERSION", previous); }
     ConventionForBrowsing(const ConventionForBrowsing&) = delete;
     ConventionForBrowsing& operator=(const ConventionForBrowsing&) = delete;

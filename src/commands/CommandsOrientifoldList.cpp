@@ -57,7 +57,15 @@ int COM_identify_orientifold(void**, int parnum) {
     if (refuseNonSymmetricInvariant())
         return 1;
     OrientifoldInfo* current = getCurrentOrientifold();
-    loadOrientifolds();
+    if (loadOrientifolds() == 0) {
+        // Only symmetric simple-current invariants have an orientifold list to match against.
+        if ((*getCurrentBulk())->simpleCurrentInvariant)
+            Print("No orientifolds for this invariant\n");
+        else
+            Print("No orientifolds for this invariant yet; for an exceptional invariant "
+                  "\"search Klein_bottle\" finds them\n");
+        return -parnum;
+    }
     const int c = matchToNewOrientifoldList(current);
     if (c < 0)
         Print("Orientifold not found\n");

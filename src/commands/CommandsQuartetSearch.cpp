@@ -4,6 +4,7 @@
 #include "base/Output.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
+#include "modular/ModularFileNames.h"
 #include "search/ZNX_SearchSM.h"
 #include "string/SearchPreselection.h"
 
@@ -43,8 +44,11 @@ const CommandDefinition quartetSearchCommands[] = {
 } // namespace
 
 int COM_search_sm(void** commands, int parnum) {
-    if (parnum == 0 || parnum > MaxChosenTypes)
+    if (parnum == 0 || parnum > MaxChosenTypes) {
+        if (!currentOutputFoldersWritable("COM_search_sm"))
+            return 1;
         return commandResult(SearchSM(nullptr), parnum);
+    }
     // Kept between calls, as the search reads the list while it runs.
     static std::vector<int> types;
     types.clear();
@@ -58,6 +62,8 @@ int COM_search_sm(void** commands, int parnum) {
         types.push_back(type);
     }
     types.push_back(-1);
+    if (!currentOutputFoldersWritable("COM_search_sm"))
+        return 1;
     setOrientifoldPreselection(-1);
     return commandResult(SearchSM(types.data()), parnum);
 }
@@ -73,6 +79,8 @@ int COM_search_sm_ori(void** commands, int parnum) {
         Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d", type);
         return 1;
     }
+    if (!currentOutputFoldersWritable("COM_search_sm_ori"))
+        return 1;
     static int typeList[2];
     typeList[0] = type;
     typeList[1] = -1;

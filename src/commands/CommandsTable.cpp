@@ -470,10 +470,14 @@ ModeType* makeModeOf(Mode mode) {
     switch (mode) {
     case Mode::D:
         return getDefaultMode();
+    // The refusal names the command that switches the mode, so a user left in the other mode
+    // after a product or a single algebra knows the way back.
     case Mode::SA:
-        return SingleAlgebraMode = makeMode("Command only works in single algebra mode");
+        return SingleAlgebraMode = makeMode(
+                   "Command only works in single algebra mode; type \"single\" to return to it.");
     case Mode::T:
-        return TensorMode = makeMode("Command only works in tensor mode");
+        return TensorMode =
+                   makeMode("Command only works in tensor mode; type \"tensor\" to enter it.");
     case Mode::M:
         return ModularMode = makeMode("No modular data; type \"compute spectrum\" first.");
     case Mode::B:

@@ -59,6 +59,15 @@ int COM_check_tad_sol(void** params, int parnum) {
     return -parnum;
 }
 
+// A multiplicity counts branes; -1 would read as "not fixed" and a lower value reaches the
+// equations as an impossible bound.
+bool multiplicityValid(const char* routine, int label, int value) {
+    if (value >= 0)
+        return true;
+    Alert(routine, 2, 100302, "Negative multiplicity %d for label %d", value, label);
+    return false;
+}
+
 int COM_fix_var(void** params, int parnum) {
     initActiveBoundaries(-3);
     for (int k = 0; k < parnum; k++) {
@@ -69,6 +78,10 @@ int COM_fix_var(void** params, int parnum) {
         }
         if (label < 0 || label >= TotalBoundaries()) {
             Alert("COM_fix_var", 1, 100302, "Label %d out of range", label);
+            return -1;
+        }
+        if (!multiplicityValid("COM_fix_var", label, value)) {
+            BoundarySelectionChanged();
             return -1;
         }
         if (!setFixVar(label, value)) {
@@ -98,7 +111,8 @@ bool fixGivenLabels(void** params, int first, int parnum, std::vector<int>& Chan
             Alert("COM_check_tad", 0, 100302, "Invalid assignment: %s\n", textArgument(params, k));
             return false;
         }
-        if (!boundaryInRange("COM_check_tad", label) || !setFixVar(label, value))
+        if (!boundaryInRange("COM_check_tad", label) ||
+            !multiplicityValid("COM_check_tad", label, value) || !setFixVar(label, value))
             return false;
         ChanPaton[static_cast<std::size_t>(label)] = value;
     }

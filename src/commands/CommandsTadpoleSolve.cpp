@@ -7,7 +7,9 @@
 #include "commands/CommandsTadpole.h"
 #include "modular/Modular.h"
 #include "numeric/MathUtility.h"
+#include "string/Intersections.h"
 #include "string/SearchSetup.h"
+#include "string/StringTheory.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
@@ -67,6 +69,14 @@ int COM_solve_tad_simple(void** params, int parnum) {
     if (getTadpoleEquations() < 0)
         return -parnum;
     initStandardModelSearch();
+    // Under the superstring reading every solution's chirality is counted from the
+    // intersections, so they must be ready before the first solution.
+    if (superstringReading() && InitIntersection() != 0) {
+        Alert("COM_solve_tad_simple", 1, 100201,
+              "Intersections not available for this theory; chirality of solutions cannot be "
+              "counted");
+        return 1;
+    }
     setAnalysisFunction(simpleSolutionStatistics);
     initSimpleSolutionStatisticsPerCase(20);
     if (parnum > 0)

@@ -266,6 +266,9 @@ int COM_classalg(void** commands, int parnum) {
 int COM_browse_boundary_conjugation(void** commands, int parnum) {
     if (refuseNonSymmetric())
         return 1;
+    // A NIM-rep alone gives boundary labels but no annulus to read the conjugate from.
+    if (refuseWithoutReflection("COM_browse_boundary_conjugation"))
+        return 1;
     const int a = intArgument(commands, 0);
     Print("Conj[%d]=%d\n", a, BoundaryConjugate(a));
     return -parnum;
@@ -345,11 +348,17 @@ int COM_check_annulus(void** commands, int parnum) {
 }
 
 int COM_check_nim_moebius(void** commands, int parnum) {
+    if (refuseWithoutReflection("COM_check_nim_moebius") ||
+        refuseWithoutCrosscaps("COM_check_nim_moebius", 1))
+        return 1;
     checkUNIMMoebius(intArgument(commands, 0), intArgument(commands, 1), intArgument(commands, 2));
     return -parnum;
 }
 
 int COM_check_nim_klein(void** commands, int parnum) {
+    if (refuseWithoutReflection("COM_check_nim_klein") ||
+        refuseWithoutCrosscaps("COM_check_nim_klein", 1))
+        return 1;
     checkUNIMKlein(intArgument(commands, 0), intArgument(commands, 1));
     return -parnum;
 }

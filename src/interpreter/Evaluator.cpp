@@ -31,7 +31,18 @@ constexpr int SmallBound = 9999;
 constexpr int SmallTextLength = 4;
 
 // Objects are never given back to the heap: released ones wait in the store for reuse.
-std::deque<MathObj> heapObjects;
+// A run that ends inside an evaluation (an error in a background run) leaves objects in use;
+// their texts and numbers go with the heap when the process ends.
+struct ObjectHeap : std::deque<MathObj> {
+    ObjectHeap() = default;
+    ObjectHeap(const ObjectHeap&) = delete;
+    ObjectHeap& operator=(const ObjectHeap&) = delete;
+    ~ObjectHeap() {
+        for (MathObj& obj : *this)
+            freeObjPointer(&obj);
+    }
+};
+ObjectHeap heapObjects;
 std::vector<MathObj*> objectStore;
 constexpr std::size_t StoreIncrement = 200;
 constexpr std::size_t StoreReserve = 10;

@@ -46,8 +46,9 @@ void ComputeGaloisInvariants(const int* Store, const int* invol, const int* w_nu
 void makeGaloisInvariant(const int* loop, const int* Store, const int* invol, int Nprim,
                          int OrbitCount);
 
-// Where the search hands its candidates: the invariant store installs its acceptance step
-// (modmat: row-major Nprim x Nprim). Until then a stand-in records the candidates.
+// Where the search hands its candidates: the invariant store installs its acceptance step at
+// start-up (modmat: row-major Nprim x Nprim). Without it, as in this layer's own tests, a
+// stand-in records the candidates.
 using AcceptCandidateInvariant = int (*)(int* modmat, int check, int store, int select, int prnt);
 // Installs fn (null: the recording stand-in); returns the previous one.
 AcceptCandidateInvariant setAcceptCandidateInvariant(AcceptCandidateInvariant fn);

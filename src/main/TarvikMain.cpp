@@ -24,6 +24,5 @@ int main(int argc, char** argv) {
     startSingleAlgebraInput();
     if (first >= argc)
         readFromTerminal();
-    runCommandFiles(argc - first, argv + first);
-    finishCommandFiles();
+    finishCommandFiles(runCommandFiles(argc - first, argv + first));
 }

@@ -80,21 +80,24 @@ void startSingleAlgebraInput() {
     disableCoset();
 }
 
-void runCommandFiles(int count, char** files) {
+int runCommandFiles(int count, char** files) {
+    int unopened = 0;
     for (int i = 0; i < count; ++i) {
         if (opensForReading(files[i])) {
             executeCommandFile(files[i], 0);
         } else {
-            std::printf("cannot open input file\n");
+            std::printf("cannot open input file %s\n", files[i]);
             std::fflush(stdout);
+            ++unopened;
         }
     }
+    return unopened;
 }
 
-void finishCommandFiles() {
+void finishCommandFiles(int unopened) {
     if (!getBackground())
         readFromTerminal();
     Print("End of command file(s) reached; terminating\n");
     Print("CPU time used %10.2f seconds\n", CPUTime());
-    std::exit(0);
+    std::exit(unopened > 0 ? 1 : 0);
 }

@@ -12,7 +12,9 @@ void printUsage();
 int readLeadingOptions(int argc, char** argv);
 // Terminal output on and back to single-algebra input with the building block current.
 void startSingleAlgebraInput();
-// Runs the files in order, each with "interactive" off; one that does not open is skipped.
-void runCommandFiles(int count, char** files);
-// The terminal loop, or in background mode the closing lines and exit code 0.
-[[noreturn]] void finishCommandFiles();
+// Runs the files in order, each with "interactive" off; one that does not open is named and
+// skipped. Returns the number of files skipped.
+int runCommandFiles(int count, char** files);
+// The terminal loop, or in background mode the closing lines and exit code 0 (1 when a command
+// file could not be opened, so that a batch job with a mistyped name does not look successful).
+[[noreturn]] void finishCommandFiles(int unopened = 0);

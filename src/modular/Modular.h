@@ -1,8 +1,8 @@
 // The current theory as every later subsystem sees it: generation counters that stamp all caches,
 // forwarders of weights, charges, conjugates and simple currents, the orbit table and S caches,
-// and fusion coefficients. Questions go to the building block or the tensor product, whichever
-// is current; the resolution matrices S^J of a tensor product are not built yet and answer with
-// zero elements. The name, central charge and spectrum table of the current theory are here too.
+// the fixed-point resolution matrices S^J and fusion coefficients. Questions go to the building
+// block or the tensor product, whichever is current. The name, central charge and spectrum table
+// of the current theory are here too.
 #pragma once
 
 #include "numeric/Discrete.h"

@@ -11,7 +11,9 @@
 #include "store/Storemanager.h"
 #include "tensor/Coset.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,13 +21,8 @@ namespace {
 std::string BoundaryLimitString;
 int SusySearch = 1;
 
-// Each function's two results: the name, and the "/tmp" name that replaces it.
-struct NameBuffers {
-    std::string name;
-    std::string fallback;
-};
-NameBuffers plainNames;
-NameBuffers extensionNames;
+std::string plainName;
+std::string extensionName;
 
 // A text parameter's value moves when it grows, so it is looked up at each call.
 std::string outputFilePrefix() {
@@ -89,52 +86,92 @@ bool blockedByFile(const std::string& directory) {
     }
 }
 
-// The alert has severity 3, which ends a background run before the fallback it announces: there
-// nobody is asked, so the text goes to the error output and the run goes on (as getFile does).
-void reportFallback(const std::string& name, const std::string& directory) {
-    const std::string text =
-        "Cannot write file " + name + " to directory " + directory + "; writing to /tmp instead";
-    if (getBackground())
-        printErrorMessage("%s\n", text.c_str());
-    else
-        Alert("getCurrentOutputFileName", 0, 120306, "%s", text.c_str());
+// The directory part of a name, ending in "/".
+std::string directoryOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "./" : name.substr(0, slash + 1);
 }
 
-// Steps 7 and 8: the directory part is made; when it does not exist after that, "/tmp/" and the
-// last component of the name.
-char* placeName(NameBuffers& buffers) {
-    const std::string& name = buffers.name;
-    const std::size_t slash = name.rfind('/');
-    const std::string directory = slash == std::string::npos ? "./" : name.substr(0, slash + 1);
+// The directory made where it can be; whether it exists after that.
+bool makeDirectory(const std::string& directory) {
     if (!blockedByFile(directory))
         CreateDir(directory.c_str());
-    if (checkDir(directory.c_str()) == 0)
-        return buffers.name.data();
-    reportFallback(name, directory);
-    buffers.fallback = "/tmp/" + (slash == std::string::npos ? name : name.substr(slash + 1));
-    return buffers.fallback.data();
+    return checkDir(directory.c_str()) == 0;
 }
 
-} // namespace
+// Steps 7 and 8: the directory part is made. A name whose directory cannot be made is reported
+// and returned as it is, so that opening it fails: a name of our choosing in the shared
+// temporary directory is one that another user can have planted a link under.
+char* placeName(std::string& name) {
+    const std::string directory = directoryOf(name);
+    if (!makeDirectory(directory))
+        Alert("getCurrentOutputFileName", 0, 120306,
+              "Cannot write file %s: directory %s cannot be made", name.c_str(), directory.c_str());
+    return name.data();
+}
 
-char* getCurrentOutputFileName(const char* postfix) {
-    std::string& name = plainNames.name;
+// 0 when files can be written in the folder, else the error number. A folder that does not exist
+// yet is tried through the nearest one above it that does, where it would be made: a refused
+// search leaves no folder behind.
+int folderWriteError(const char* folder) {
+    std::string path = convertFileName(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    while (checkDir(path.c_str()) == -1) {
+        const std::size_t slash = path.rfind('/');
+        path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    }
+    return checkDir(path.c_str()) == 1 ? ENOTDIR : writeTestDir(path.c_str());
+}
+
+std::string currentOutputName(const char* postfix) {
+    std::string name;
     if (!appendDirectoryAndPrefix(name))
         appendTheoryPart(name);
     name += '_';
     name += invariantNumber();
     name += BoundaryLimitString;
     name += postfix ? postfix : "";
-    return placeName(plainNames);
+    return name;
+}
+
+} // namespace
+
+char* getCurrentOutputFileName(const char* postfix) {
+    plainName = currentOutputName(postfix);
+    return placeName(plainName);
 }
 
 char* getCurrentOutputFileNameForExtension(const char* postfix) {
-    std::string& name = extensionNames.name;
+    std::string& name = extensionName;
     if (!appendDirectoryAndPrefix(name))
         appendTheoryPart(name);
     name += BoundaryLimitString;
     name += postfix ? postfix : "";
-    return placeName(extensionNames);
+    return placeName(name);
+}
+
+bool outputFolderWritable(const char* routine, const char* folder) {
+    const int error = folderWriteError(folder);
+    if (error == 0)
+        return true;
+    Alert(routine, 0, 120306, "Output folder %s cannot be written (%s); nothing done", folder,
+          std::strerror(error));
+    return false;
+}
+
+bool outputDirectoryWritable(const char* routine) {
+    const std::string directory = getOutputDir();
+    return outputFolderWritable(routine, directory.c_str());
+}
+
+bool currentOutputFoldersWritable(const char* routine) {
+    if (!outputDirectoryWritable(routine))
+        return false;
+    // Without an invariant there are no names yet; the search will refuse for that reason.
+    BulkInvariant** bulk = getCurrentBulk();
+    return !bulk || !*bulk || !(*bulk)->MD ||
+           outputFolderWritable(routine, directoryOf(currentOutputName("")).c_str());
 }
 
 void setBoundaryLimitString(int a, int b) {

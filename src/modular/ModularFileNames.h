@@ -1,7 +1,7 @@
 // Output file names of the current theory: one rule names every result file of the searches,
 // spectra and scans, sorted in the output directory by theory, by extension or supersymmetry
-// class and by bulk invariant. Both functions create the directory the file goes into and fall
-// back to "/tmp" when that fails. The boundary-range tag the names end with is kept here too, and
+// class and by bulk invariant. Both functions create the directory the file goes into and report
+// a directory that cannot be made. The boundary-range tag the names end with is kept here too, and
 // the supersymmetric-search flag that chooses between the supersymmetric and the other names.
 #pragma once
 
@@ -15,14 +15,21 @@ char* getCurrentOutputFileName(const char* postfix);
 // whole.
 char* getCurrentOutputFileNameForExtension(const char* postfix);
 
+// Whether a search or scan can write its files, tested before it does any work: a folder, the
+// output directory, or the output directory and the current theory's folder in it. A folder not
+// made yet is tried where it would be made, and none is made here. False after a report naming
+// the folder that cannot be written.
+bool outputFolderWritable(const char* routine, const char* folder);
+bool outputDirectoryWritable(const char* routine);
+bool currentOutputFoldersWritable(const char* routine);
+
 // The boundary-range tag "[a:b]" of the output file names; a = -1 empties it.
 void setBoundaryLimitString(int a, int b);
 const char* getBoundaryLimitString();
 
-// ---- Stand-in: the supersymmetric-search flag ----
-// The flag belongs to the search set-up of the string layer, which lies above this one; until
-// that is built it lives here, and the output file names read it afresh at each call. Once the
-// string layer owns it, this becomes the hook through which the names ask for it.
+// ---- The supersymmetric-search flag ----
+// The commands that start the searches set it; it lives here because the output file names read
+// it afresh at each call and lie below the layers that search.
 
 // 1 (the initial value) while the searches look for supersymmetric models, else 0.
 int getSusySearch();

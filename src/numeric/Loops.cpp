@@ -4,6 +4,9 @@
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 double lastLoopLength = 0.0;
@@ -20,6 +23,15 @@ int weightedCeiling(int cap, double coeff, double budget) {
         return cap;
     double q = budget / coeff;
     return q < cap ? static_cast<int>(q < -2147483648.0 ? -2147483648.0 : q) : cap;
+}
+
+// A value drawn from [lo, hi]; a range wider than an int is scaled from one draw.
+int randomLevelValue(int lo, int hi) {
+    const long long width = static_cast<long long>(hi) - lo + 1;
+    if (width <= INT_MAX)
+        return lo + randomNumber(static_cast<int>(width));
+    const long long step = static_cast<long long>(randomNumber(INT_MAX)) * width / INT_MAX;
+    return static_cast<int>(std::min(static_cast<long long>(hi), lo + step));
 }
 
 } // namespace
@@ -120,7 +132,9 @@ int incrementBounded_Double(int Size, const int* Min, const int* Max, int* Loop,
     double S = Limit - *LeftOver - Coeff[i] * Loop[i];
     for (;;) {
         int ceiling = weightedCeiling(Max[i], Coeff[i], Limit - S);
-        if (++Loop[i] <= ceiling) {
+        // Compared before the step: an inclusive bound may be the largest int.
+        if (Loop[i] < ceiling) {
+            ++Loop[i];
             *LeftOver = Limit - S - Loop[i] * Coeff[i];
             return 0;
         }
@@ -212,10 +226,12 @@ struct LoopRun {
             int lo;
             int hi;
             range(i, &lo, &hi);
-            if (++Loop[i] > hi) {
+            // Inclusive bounds may be the largest int: test before stepping.
+            if (Loop[i] >= hi) {
                 --i;
                 continue;
             }
+            ++Loop[i];
             int j = i + 1;
             for (; j < Size; ++j) {
                 range(j, &lo, &hi);
@@ -247,9 +263,11 @@ int NestedLoops(int Size, int* Min, int* Max, int* Loop, void* Data, DOUBLEBOUND
         int lo;
         int hi;
         run.range(inner, &lo, &hi);
-        while (++Loop[inner] <= hi)
+        while (Loop[inner] < hi) {
+            ++Loop[inner];
             if (run.visit(&result))
                 return result;
+        }
         if (!run.nextRun(inner - 1))
             return run.count;
     }
@@ -262,7 +280,7 @@ int RandomizedLoops(int Size, const int* Min, const int* Max, int* Loop, void* D
     int count = 0;
     for (int sample = 0; sample < MaxSample; ++sample) {
         for (int i = 0; i < Size; ++i)
-            Loop[i] = Min[i] + randomNumber(Max[i] - Min[i] + 1);
+            Loop[i] = randomLevelValue(Min[i], Max[i]);
         int r = evaluate(Size, Loop, Data);
         if (r >= 0)
             count += r;

@@ -59,7 +59,8 @@ void checkGenerator(VectorSpace* anomalies, const int* generator, int trivialAt)
 // The model data file is shared by every process that finds this spectrum type: the block goes
 // in with one write under a record lock, so blocks never interleave.
 bool appendWhole(const std::string& path, const std::string& block) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    // The output directory may start with "~".
+    const int fd = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0)
         return false;
     if (!lockWholeFile(fd, F_WRLCK)) {

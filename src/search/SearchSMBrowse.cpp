@@ -13,6 +13,7 @@
 #include "search/SearchSM.h"
 #include "search/SearchSMDatabase.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 #include "search/SearchSMParticles.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -48,9 +49,13 @@ File openForReading(const std::string& path) {
     return File(std::fopen(convertFileName(path.c_str()), "r"));
 }
 
-std::string modelPath(const char* file) {
+std::string modelDirectory() {
     const char* dir = static_cast<const char*>(getIntParPointer("ModelDir"));
-    return std::string(dir ? dir : ".") + "/" + file;
+    return dir ? dir : ".";
+}
+
+std::string modelPath(const char* file) {
+    return modelDirectory() + "/" + file;
 }
 
 // A blank-free word of any length: names and flags cannot overflow a buffer.
@@ -101,8 +106,7 @@ void printStatistics(int reqnr, const std::string& name, const ModelStatistics& 
 bool findModelFiles() {
     if (FilesFound)
         return true;
-    const char* dir = static_cast<const char*>(getIntParPointer("ModelDir"));
-    const std::string directory = dir ? dir : ".";
+    const std::string directory = modelDirectory();
     Print("%s", DashedLine);
     Print(" Looking for data files in directory %s\n", directory.c_str());
     if (checkDir(directory.c_str()) != 0) {
@@ -304,8 +308,13 @@ const ModelStatistics* readModelStatistics(int reqnr) {
 }
 
 void BrowseGeneric(int reqnr, int info_level) {
-    if (!findModelFiles() || !readModelStatistics(reqnr))
+    if (!findModelFiles())
         return;
+    // The records' labels name boundaries only under the ordering they were written with.
+    const int ordering = readModelOrdering(modelDirectory());
+    if (ordering < 0 || !readModelStatistics(reqnr))
+        return;
+    setIntPar("ZNX_VERSION", ordering);
     const std::string listPath = modelPath("Models.list"), dataPath = modelPath("Models.data");
     File list = openForReading(listPath);
     File data = openForReading(dataPath);

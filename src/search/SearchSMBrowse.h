@@ -16,6 +16,8 @@ struct ModelStatistics {
 // Prints the statistics of model reqnr; the table of all ModelStatisticsSize models, or null
 // after the alert.
 const ModelStatistics* readModelStatistics(int reqnr);
+// Builds the model's theory with the simple-current ordering its database was written with
+// (the parameter "ZNX_VERSION" is set to it).
 void BrowseGeneric(int reqnr, int info_level);
 // The directory texts are printed again, as before the first browse of the process.
 void resetModelBrowser();

@@ -219,7 +219,7 @@ int tryMultiplicities(int Nc, int Nd, bool* tooHeavy = nullptr) {
     SM.mults[3] = Nd;
     const int r = computeY();
     if (r == 1)
-        std::fprintf(ERROR_FILE, "Success for Nc=%d; Nd=%d\n", Nc, Nd);
+        printErrorMessage("Success for Nc=%d; Nd=%d\n", Nc, Nd);
     return r == 1;
 }
 

@@ -10,6 +10,7 @@
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -132,11 +133,45 @@ bool parseLine(const char* from, const char* to, int* values, int* count) {
     return true;
 }
 
+// One database line: profile, model number, group-first number and hypercharge position, then
+// the file and invariant identifiers.
+std::string databaseLine(const int* row, int fileId, int mipfId) {
+    char text[LineIntegers * 8 + 8];
+    int n = 0;
+    for (int i = 0; i < ProfileSize; i++)
+        n += std::snprintf(text + n, sizeof text - n, "%6d ", row[i]);
+    n += std::snprintf(text + n, sizeof text - n, "%5d ", row[56]);
+    n += std::snprintf(text + n, sizeof text - n, "%5d %5d ", row[57], row[58]);
+    n += std::snprintf(text + n, sizeof text - n, "%7d %4d\n", fileId, mipfId);
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+// Appends a line whole, or cuts back what a failed write left.
+bool appendLine(ModelList& list, const std::string& line) {
+    const off_t before = lseek(list.fd(), 0, SEEK_END);
+    if (lineWriter(list.fd(), line.data(), line.size()) == static_cast<long>(line.size()))
+        return true;
+    const int error = errno;
+    if (before >= 0 && ftruncate(list.fd(), before) != 0)
+        errno = error;
+    return false;
+}
+
+// The row that keeps the number of a line cut off incomplete taken: no chain has a negative
+// norm, so its profile matches none, and the norm -nr keeps two such rows apart.
+void placeholderRow(int nr, int* row) {
+    std::fill(row, row + DatabaseRowSize, 0);
+    row[32] = -nr;
+    row[56] = nr;
+    row[57] = -1;
+}
+
 enum class ReadResult { Ok, CountError, Failed };
 
 // Reads the database into GenericSMProfiles_0, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
-// while writing it) is cut off with a warning; a bad line elsewhere is a count error.
+// while writing it) gives way to a placeholder, with a warning; a bad line elsewhere is a count
+// error.
 class DatabaseReader {
 public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
@@ -165,12 +200,8 @@ public:
         }
         if (filled > 0)
             lineIsBad(blockStart_);
-        if (cutAt_ >= 0) {
-            if (ftruncate(list_.fd(), cutAt_) != 0)
-                return ReadResult::Failed;
-            Alert("printSMdata", 1, 100201, "Incomplete last line of %s removed",
-                  list_.path().c_str());
-        }
+        if (cutAt_ >= 0 && !replaceIncompleteLine())
+            return ReadResult::Failed;
         balanceVectorCollection(db);
         // Equal rows are all found at the one nearest the root; a bad line counts as a row.
         *rows = bad_;
@@ -211,6 +242,23 @@ private:
         }
         return at;
     }
+    // The incomplete last line held the next number, which another process may have named in a
+    // ".models" file already: a placeholder keeps it taken.
+    bool replaceIncompleteLine() {
+        if (ftruncate(list_.fd(), cutAt_) != 0)
+            return false;
+        const int nr = GSM_NR + 1;
+        int row[DatabaseRowSize + 2] = {};
+        placeholderRow(nr, row);
+        if (!appendLine(list_, databaseLine(row, 0, 0)))
+            return false;
+        addNewVectorToSpace(&GenericSMProfiles_0, row);
+        GSM_NR = nr;
+        Alert("printSMdata", 1, 100201,
+              "Incomplete last line of %s replaced by a placeholder; model number %d stays taken",
+              list_.path().c_str(), nr);
+        return true;
+    }
     void lineIsBad(off_t start) {
         if (cutAt_ >= 0)
             bad_++;
@@ -222,30 +270,6 @@ private:
     off_t cutAt_ = -1;
     int bad_ = 0;
 };
-
-// One database line: profile, model number, group-first number and hypercharge position, then
-// the file and invariant identifiers.
-std::string databaseLine(const int* row, GenericSearchContext* ctx) {
-    char text[LineIntegers * 8 + 8];
-    int n = 0;
-    for (int i = 0; i < ProfileSize; i++)
-        n += std::snprintf(text + n, sizeof text - n, "%6d ", row[i]);
-    n += std::snprintf(text + n, sizeof text - n, "%5d ", row[56]);
-    n += std::snprintf(text + n, sizeof text - n, "%5d %5d ", row[57], row[58]);
-    n += std::snprintf(text + n, sizeof text - n, "%7d %4d\n", ctx->fileId(), ctx->mipfId());
-    return std::string(text, static_cast<std::size_t>(n));
-}
-
-// Appends a line whole, or cuts back what a failed write left.
-bool appendLine(ModelList& list, const std::string& line) {
-    const off_t before = lseek(list.fd(), 0, SEEK_END);
-    if (lineWriter(list.fd(), line.data(), line.size()) == static_cast<long>(line.size()))
-        return true;
-    const int error = errno;
-    if (before >= 0 && ftruncate(list.fd(), before) != 0)
-        errno = error;
-    return false;
-}
 
 // The record's model number, or -1 for the index -1 or one that does not name a numbered record.
 int modelNumberOfRecord(VectorSpace* records, int index) {
@@ -287,7 +311,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
         row[56] = GSM_NR + 1;
         row[57] = modelNumberOfRecord(records, record[57]);
         row[58] = record[58];
-        if (!appendLine(list, databaseLine(row, ctx))) {
+        if (!appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
             *writeError = errno;
             return false;
         }
@@ -410,7 +434,13 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     setLockFile(files.lock);
-    obtainLock();
+    if (!obtainLock()) {
+        Alert("getModelNumbers", 0, 120306,
+              "Models not numbered; the candidates are kept in %s.pre_models\nTo resume, run "
+              "the search again once %s can be written",
+              files.output.c_str(), files.lock.c_str());
+        return;
+    }
     std::fflush(stdout);
     LockRelease release;
     ModelList list(files.list);
@@ -439,6 +469,9 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     const int before = rowCount(&GenericSMProfiles_0);
+    // A database started here is written with this process's simple-current ordering.
+    if (before == 0)
+        markModelOrdering(files.list);
     if (!numberRecords(list, ctx, files.output + ".spectra", &error)) {
         list.close();
         removeLock();

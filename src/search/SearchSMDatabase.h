@@ -33,8 +33,10 @@ char* spectrumCode(int rhs, int nr, int sub1, int sub2, int lastY_nr);
 void loadRecordIntoSM(const int* record, bool placement);
 
 // The lock file protocol on the given path (the numbering sets it to its files' lock).
+// obtainLock waits for a live holder as long as it holds; a claim that cannot be written is
+// given up after the patience (ten minutes), with a report, and the result is false.
 void setLockFile(const std::string& path);
-void obtainLock();
+bool obtainLock();
 int checkLock();
 void removeLock();
 // Touches the lock file when the last touch is half a minute old, so that waiters never judge a
@@ -46,6 +48,9 @@ void refreshLock();
 // each new database line (it must write the line itself).
 using LockClock = long long (*)();
 void setLockClock(LockClock clock);
+// The patience with a claim that cannot be written, in seconds of that clock; 0 restores ten
+// minutes.
+void setLockClaimPatience(long long seconds);
 using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
 void setRecordLockCall(RecordLockCall call);
 using DatabaseLineWriter = long (*)(int fd, const char* line, std::size_t length);

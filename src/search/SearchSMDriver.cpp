@@ -201,7 +201,7 @@ int CurrentInvariantContext::tachyonic() {
     if (quick == full)
         return quick;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
-    std::printf("Tachyon discrepancy");
+    std::printf("Tachyon discrepancy\n");
     printVec(4, vars, "vars");
     DetailedOpenSectorAnalysis(CPD, ST);
     if (Allow)
@@ -223,12 +223,12 @@ void CurrentInvariantContext::printOpenSector(FILE* ofp) {
         TerminalOutputOff();
     }
     GeneralOpenSectorAnalysis(CPD);
-    std::printf("********************************");
-    std::printf("         Detailed analysis");
+    std::printf("********************************\n");
+    std::printf("         Detailed analysis\n");
     SusySides sides;
     if (openSymmetry(sides))
         DetailedOpenSectorAnalysis(CPD, &sides.ST);
-    std::printf("******** END *******************");
+    std::printf("******** END *******************\n");
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     checkSMBoundarySymmetries(SM.Nbnd, vars);
     if (toFile) {
@@ -403,6 +403,18 @@ int isAlreadyAnalysed(const int* key) {
     return findVectorInCollection(&AlreadyAnalysed_0, row) >= 0 ? 1 : 0;
 }
 
+void rememberAnalysedCase(const int* key) {
+    if (!AlreadyAnalysed_0.Space)
+        initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    int row[10];
+    std::copy(key, key + 10, row);
+    addVectorToCollection(&AlreadyAnalysed_0, row);
+}
+
+void forgetAnalysedCases() {
+    initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+}
+
 int checkModelFileCompletion(const char* filename) {
     FILE* in = std::fopen(filename, "r");
     if (!in) {
@@ -431,7 +443,7 @@ int checkModelFileCompletion(const char* filename) {
     return complete;
 }
 
-int initGenericSearchMemory(int MaxBnd) {
+int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     if (TotalBoundaries() > MaxBnd) {
         Print("Too many boundaries\n");
         return 0;
@@ -447,7 +459,7 @@ int initGenericSearchMemory(int MaxBnd) {
         return 0;
     }
     initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
-    const std::string analysed = outputName(".analysed");
+    const std::string analysed = analysedFile ? analysedFile : outputName(".analysed");
     if (checkDir(analysed.c_str()) == 1) {
         Print("Old file %s exists\n", analysed.c_str());
         flushOutput();
@@ -515,7 +527,7 @@ int searchOrientifold(int first, int last) {
 int FindSM(IntegerList* ORI) {
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
-    if (checkDir(getStopFile()) == 1) {
+    if (isOwnControlFile(getStopFile())) {
         flushOutput();
         std::printf("Stop signal received\n");
         std::fflush(stdout);
@@ -587,8 +599,11 @@ int FindSM(IntegerList* ORI) {
     if (numbersHook)
         numbersHook();
     setGenericSearchContext(nullptr);
-    if (scanHook)
-        scanHook(outputName(".models").c_str(), -1, 0);
+    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
+    const std::string models = outputName(".models");
+    if (!scanHook || checkDir(models.c_str()) != 1)
+        return 0;
+    scanHook(models.c_str(), -1, 0);
     return 1;
 }
 

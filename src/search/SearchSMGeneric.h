@@ -176,6 +176,8 @@ class ScanMemory {
 public:
     int code = -1;
     int invariant = -1;
+    // The ".analysed" file whose cases the model memory of that invariant holds.
+    std::string analysed;
     // At the start of a scan: forgets what is no longer current.
     void forgetStale();
     // At its end, when only the scan itself changed the theory: what is current now is its own.
@@ -200,6 +202,10 @@ bool buildTensorProduct(int cy);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);
+// A case just written to the ".analysed" file the memory was read from: not to be solved again.
+void rememberAnalysedCase(const int* key);
+// The memory of analysed cases emptied, for a scan of another ".analysed" file.
+void forgetAnalysedCases();
 
 // ---- Instanton scan ----
 
@@ -262,11 +268,14 @@ int findTachyonFreeSM(int mode);
 GenericSearchContext* bindGenericSearchTheory(int ori, bool susy);
 void setFirstBoundary(int a);
 void setLastBoundary(int a);
-int initGenericSearchMemory(int MaxBnd);
+// analysedFile names the ".analysed" file whose cases are read; null for the current output
+// name's.
+int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
 int checkModelFileCompletion(const char* filename);
 // The charge table of the bulk invariant's simple currents on the Nbnd labels.
 void checkSMBoundarySymmetries(int Nbnd, int* vars);
-// Hooks of later work: numbering and the tadpole scan do nothing until installed.
+// The numbering and the tadpole scan a search ends with: initializeSearchSM installs
+// getModelNumbers and ModelScan; without them (null) a search ends after its ".pre_models".
 using ModelNumbersHook = void (*)();
 using ModelScanHook = void (*)(const char* filename, int modelnr, int generate);
 void setModelNumbersHook(ModelNumbersHook hook);

@@ -2,7 +2,8 @@
 // A claim is a complete file linked to the name, so it is atomic also on a network file system;
 // it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
 // by its process being gone (same host) or by a record that nobody refreshed for ten minutes, and
-// its file is moved aside before the claim.
+// its file is moved aside before the claim, with a line naming it. A claim that cannot be written
+// at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
 #include "search/SearchSMDatabase.h"
 
 #include "base/Output.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <random>
@@ -26,6 +28,9 @@ namespace {
 constexpr unsigned PollSeconds = 5;
 constexpr long long StaleSeconds = 600;
 constexpr long long RefreshSeconds = 30;
+constexpr long long StandardClaimPatience = 600;
+
+long long claimPatience = StandardClaimPatience;
 
 std::string gsmlock;
 int LockSet = 0;
@@ -139,6 +144,17 @@ bool holderGone(const Holder& h, const Claim& own) {
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
+// Who holds a claim, for the messages that name the holder.
+std::string describeHolder(const Holder& h) {
+    if (!h.parsed)
+        return "an unreadable claim";
+    if (!h.located)
+        return "a process of tensor product " + std::to_string(h.identifier) +
+               " (host and process not recorded)";
+    return "process " + std::to_string(h.pid) + " on host " + h.host + " (tensor product " +
+           std::to_string(h.identifier) + ")";
+}
+
 // The claim on a file system without hard links: an exclusive create, whose content a reader
 // may find still empty (which reads as a live holder).
 int createExclusively(const std::string& text) {
@@ -155,14 +171,18 @@ int createExclusively(const std::string& text) {
 
 // Claims the lock with a complete unique file linked to the lock's name. 1 on success, 0 when
 // the name is taken, -1 when the unique file could not be written.
-int tryClaim(const Claim& own) {
+int tryClaim(const Claim& own, int* failure) {
     const std::string unique =
         gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
     const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        *failure = errno;
         return -1;
+    }
     const std::string text = own.text();
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const ssize_t n = write(fd, text.data(), text.size());
+    const bool written = n == static_cast<ssize_t>(text.size());
+    *failure = n < 0 ? errno : ENOSPC;
     close(fd);
     int claimed = -1;
     if (written) {
@@ -175,21 +195,34 @@ int tryClaim(const Claim& own) {
             claimed = 1;
         else if (linked != 0 && error != EEXIST)
             claimed = createExclusively(text);
+        *failure = claimed < 0 ? errno : 0;
     }
     unlink(unique.c_str());
     return claimed;
 }
 
 // Moves the judged record aside and deletes it; a file that proves not to be the one judged (a
-// new claim made meanwhile) is put back.
-void moveAside(const LockRecord& judged, const Claim& own) {
+// new claim made meanwhile) is put back. True when the judged record was taken away.
+bool moveAside(const LockRecord& judged, const Claim& own) {
     const std::string aside =
         gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
     if (rename(gsmlock.c_str(), aside.c_str()) != 0)
-        return;
-    if (!readLockRecord(aside).sameFile(judged) && link(aside.c_str(), gsmlock.c_str()) != 0)
+        return false;
+    const bool judgedOne = readLockRecord(aside).sameFile(judged);
+    if (!judgedOne && link(aside.c_str(), gsmlock.c_str()) != 0)
         std::printf("Lock file %s was replaced while it was broken\n", gsmlock.c_str());
     unlink(aside.c_str());
+    return judgedOne;
+}
+
+// The end of a claim that could not be written for the whole patience: the wait and the holder
+// on lines of their own.
+void reportClaimGivenUp(long long waited) {
+    std::printf("Gave up claiming lock file %s after %lld s\n", gsmlock.c_str(), waited);
+    const LockRecord r = readLockRecord(gsmlock);
+    std::printf("Lock file holder: %s\n",
+                r.present ? describeHolder(parseHolder(r.text)).c_str() : "none");
+    std::fflush(stdout);
 }
 
 void releaseAtExit() {
@@ -208,6 +241,10 @@ void setLockClock(LockClock clock) {
     lockClock = clock ? clock : standardClock;
 }
 
+void setLockClaimPatience(long long seconds) {
+    claimPatience = seconds > 0 ? seconds : StandardClaimPatience;
+}
+
 int checkLock() {
     if (LockSet != 1)
         return 0;
@@ -218,31 +255,42 @@ int checkLock() {
         std::printf("Incorrect file-id (%d != %d)\n", parseHolder(r.text).identifier,
                     heldIdentifier);
     else
-        std::printf("Failed to re-open lock file");
+        std::printf("Failed to re-open lock file\n");
     std::fflush(stdout);
     LockSet = 0;
     return 0;
 }
 
-void obtainLock() {
+bool obtainLock() {
     if (checkLock() == 1)
-        return;
+        return true;
     static const bool registered = std::atexit(releaseAtExit) == 0;
     (void)registered;
     const Claim own = ownClaim();
     LockRecord seen;
     long long seenSince = 0;
     int vanished = 0;
+    // Since when the claim could not be written; -1 while it could.
+    long long failingSince = -1;
     for (int w = 0;;) {
-        const int claimed = tryClaim(own);
+        int error = 0;
+        const int claimed = tryClaim(own, &error);
         if (claimed == 1)
             break;
         if (claimed < 0) {
-            std::printf("could not write lock file; retrying ");
-            std::fflush(stdout);
+            if (failingSince < 0) {
+                failingSince = lockClock();
+                std::printf("Could not write lock file %s (%s); retrying for %lld s\n",
+                            gsmlock.c_str(), std::strerror(error), claimPatience);
+                std::fflush(stdout);
+            } else if (lockClock() - failingSince >= claimPatience) {
+                reportClaimGivenUp(lockClock() - failingSince);
+                return false;
+            }
             pauseFor(PollSeconds);
             continue;
         }
+        failingSince = -1;
         // A lock released meanwhile is claimed again at once; one that cannot be read waits.
         const LockRecord r = readLockRecord(gsmlock);
         if (!r.present) {
@@ -261,7 +309,9 @@ void obtainLock() {
         const Holder h = parseHolder(r.text);
         const bool free = h.parsed && h.identifier == 0 && !h.located;
         if (free || holderGone(h, own) || lockClock() - seenSince >= StaleSeconds) {
-            moveAside(r, own);
+            if (moveAside(r, own) && !free)
+                std::printf("Lock file %s: stale claim of %s broken\n", gsmlock.c_str(),
+                            describeHolder(h).c_str());
             seen = LockRecord{};
             continue;
         }
@@ -275,6 +325,7 @@ void obtainLock() {
     heldText = own.text();
     heldIdentifier = own.identifier;
     lastRefresh = lockClock();
+    return true;
 }
 
 void refreshLock() {

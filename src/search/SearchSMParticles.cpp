@@ -179,6 +179,17 @@ int printSection(VectorSpace* OrderedSpectrum, FILE* ofp, const char* title, int
     return sum;
 }
 
+// The summed multiplicity of the rows of exactly this kind (sign included).
+int multiplicityOfKind(VectorSpace* OrderedSpectrum, int kind) {
+    int sum = 0;
+    for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
+        const int* w = rowOf(OrderedSpectrum, r);
+        if (w[ParticleKindEntry] == kind)
+            sum += w[ParticleMultiplicityEntry];
+    }
+    return sum;
+}
+
 void printHiggsSection(VectorSpace* OrderedSpectrum, FILE* ofp, const char* title, int kind,
                        int leptonKind) {
     std::fputs(title, ofp);
@@ -314,11 +325,20 @@ void printParticleData(int nr, const int* w, FILE* ofp, int lbl) {
 }
 
 void printDecomposedSpectrum(VectorSpace* OrderedSpectrum, FILE* ofp) {
-    bool exact = printSection(OrderedSpectrum, ofp, "Quark doublets\n", 1) <= 3;
-    exact = printSection(OrderedSpectrum, ofp, "Up quark singlets\n", 2) < 4 && exact;
-    exact = printSection(OrderedSpectrum, ofp, "Down quark singlets\n", 3) < 4 && exact;
+    // Exact: three of each quark and charged lepton and none of their mirrors, and lepton
+    // doublets three beyond their mirrors, which pair with them as Higgs doublets. A missing
+    // section is no exact spectrum.
+    const auto threeFamilies = [&](int sum, int kind) {
+        return sum == 3 && multiplicityOfKind(OrderedSpectrum, -kind) == 0;
+    };
+    bool exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Quark doublets\n", 1), 1);
+    exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Up quark singlets\n", 2), 2) && exact;
+    exact =
+        threeFamilies(printSection(OrderedSpectrum, ofp, "Down quark singlets\n", 3), 3) && exact;
     const int leptons = printSection(OrderedSpectrum, ofp, "Lepton doublets\n", 4);
-    exact = printSection(OrderedSpectrum, ofp, "Charged lepton singlets\n", 5) < 4 && exact;
+    exact = leptons - 2 * multiplicityOfKind(OrderedSpectrum, -4) == 3 && exact;
+    exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Charged lepton singlets\n", 5), 5) &&
+            exact;
     const int higgsPairs = rowCount(OrderedSpectrum) == 0 ? -1 : (leptons - 3) / 2;
     const int neutrinos = printSection(OrderedSpectrum, ofp, "Neutrino singlets\n", 0);
     printHiggsSection(OrderedSpectrum, ofp, "Higgs candidates H1\n", 6, 4);

@@ -191,7 +191,7 @@ int storeSMdata() {
             Print("New model type found (total types so far %d; models so far %d)\n",
                   rowCount(records), run.SMCount);
             if (ctx->supersymmetric()) {
-                std::printf("Printing");
+                std::printf("Printing\n");
                 printCPD(stdout, -1, 0);
             }
         }

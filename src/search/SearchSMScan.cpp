@@ -9,17 +9,23 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "search/SearchSMGeneric.h"
+#include "string/SearchSetup.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 TensorProductBuilder tensorBuilder = nullptr;
+
+// The status of a line refused unsolved; the results still account for it, since a complete scan
+// removes its input.
+constexpr int RefusedStatus = 0;
 
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
 ScanMemory Built;
@@ -34,6 +40,18 @@ void appendResult(const std::string& results, const ModelLine& l, int status) {
                  l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3], l.mults[0], l.mults[1],
                  l.mults[2], l.mults[3], l.spectrum, status);
     Fclose(out);
+    // A later scan of the same file in this process must not solve the case again.
+    int key[10];
+    l.key(key);
+    rememberAnalysedCase(key);
+}
+
+// Two names of one file; names that cannot be resolved compare as written.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return ea || eb ? a == b : ca == cb;
 }
 
 void appendEndLine(const std::string& results, int status) {
@@ -44,6 +62,40 @@ void appendEndLine(const std::string& results, int status) {
         return;
     std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", status);
     Fclose(out);
+}
+
+// A damaged line, or one of another theory, would index the built invariant's tables out of
+// range: its orientifold, labels and multiplicities must exist there. Stacks after a may be absent
+// (-1) from the first absent one on.
+bool lineFitsTheory(const ModelLine& l) {
+    const SearchData* SD = initStandardModelSearch();
+    if (!SD || l.ori < 0 || l.ori >= SD->Ori_eff || !SD->OI || !SD->OI[l.ori]) {
+        Alert("ModelScan", 11, 100215, "Model %d refused: orientifold %d does not exist", l.nr,
+              l.ori);
+        return false;
+    }
+    bool absent = false;
+    for (int k = 0; k < 4; k++) {
+        if (absent && l.labels[k] != -1) {
+            Alert("ModelScan", 12, 100215, "Model %d refused: stack %c follows an absent stack",
+                  l.nr, 'a' + k);
+            return false;
+        }
+        absent = absent || (k > 0 && l.labels[k] == -1);
+        if (!absent && (l.labels[k] < 0 || l.labels[k] >= SD->Bnd)) {
+            Alert("ModelScan", 13, 100215,
+                  "Model %d refused: boundary label %d of stack %c is not one of the %d "
+                  "boundaries",
+                  l.nr, l.labels[k], 'a' + k, SD->Bnd);
+            return false;
+        }
+        if (l.mults[k] < 0) {
+            Alert("ModelScan", 14, 100215, "Model %d refused: multiplicity %d of stack %c", l.nr,
+                  l.mults[k], 'a' + k);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Solves one model line for a hidden sector; the status of the ".analysed" line.
@@ -144,6 +196,13 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
     if (!useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     Built.forgetStale();
+    // The model memory read another ".analysed" than the one this scan writes: its cases are
+    // not this file's, and the invariant is built again to read this file's.
+    if (generate_model == 1 && Built.invariant != -1 &&
+        !sameFile(Built.analysed, useStatus ? results : getCurrentOutputFileName(".analysed"))) {
+        forgetAnalysedCases();
+        Built.invariant = -1;
+    }
     ScanEnd scanEnd;
     int failedCode = -1, failedInvariant = -1;
     int lastStatus = 0;
@@ -169,6 +228,15 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         if (line.code == failedCode && line.invariant == failedInvariant)
             continue;
         if (generate_model == 1) {
+            // -1 is the memory's mark for nothing built: such a line would take the theory
+            // that happens to be current.
+            if (line.code < 0 || line.invariant < 0) {
+                Alert("ModelScan", 10, 100215,
+                      "Model %d refused: no invariant %d of tensor product %d", line.nr,
+                      line.invariant, line.code);
+                appendResult(results, line, RefusedStatus);
+                continue;
+            }
             // Also when the code was built before: the theory built since is no longer it.
             if (getSusySearch() == 0) {
                 std::fclose(in);
@@ -192,13 +260,17 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                 const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
                 if (built)
                     initializeOpenString();
-                if (!built || initGenericSearchMemory(200000) == 0) {
+                // The cases analysed are those of the file the results go to.
+                const std::string memory =
+                    useStatus ? results : getCurrentOutputFileName(".analysed");
+                if (!built || initGenericSearchMemory(200000, memory.c_str()) == 0) {
                     failedCode = line.code;
                     failedInvariant = line.invariant;
                     Built.invariant = -1;
                     continue;
                 }
                 Built.invariant = line.invariant;
+                Built.analysed = memory;
                 if (!useStatus)
                     results = getCurrentOutputFileName(".analysed");
                 // The memory has just read the cases an incomplete ".analysed" lists.
@@ -210,6 +282,10 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         // output name does.
         if (results.empty())
             results = getCurrentOutputFileName(".analysed");
+        if (!lineFitsTheory(line)) {
+            appendResult(results, line, RefusedStatus);
+            continue;
+        }
         const int rc = solver(line);
         flushOutput();
         std::fflush(stdout);

@@ -466,15 +466,18 @@ int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
         printFailureReason("First boundary analysis");
         return close(2, 1);
     }
+    // Bounds that leave at most one point have run the loops and handed their solutions on
+    // already, in either mode: a comparison or a later search would hand them on again.
+    if (bounds < -3) {
+        if (mode != 2) {
+            storeTadpoleEquations(1, nullptr);
+            storeTadpoleEquations(8, nullptr);
+        }
+        return close(1, 3);
+    }
     if (mode == 2)
         return closeByComparison(stage, nr);
     storeTadpoleEquations(1, nullptr);
-    // Bounds that leave at most one point have run the loops and handed their solutions on
-    // already; searching again would hand them on twice.
-    if (bounds < -3) {
-        storeTadpoleEquations(8, nullptr);
-        return close(1, 3);
-    }
     {
         PhaseClock clock(PhaseSecondBounds);
         if (Steps.improve(1000, false) == -1) {

@@ -239,7 +239,15 @@ void registerLine(std::vector<int>& v, int type, bool solinfo,
     row[ProfileStageField] = std::min(row[ProfileStageField], foundCode(v, solinfo));
 }
 
-// A line that does not read as one stops the file: its rest may be anything.
+bool atEnd(FILE* f) {
+    const int c = std::fgetc(f);
+    if (c == EOF)
+        return true;
+    std::ungetc(c, f);
+    return false;
+}
+
+// A damaged line is skipped alone: the lines after it were written whole.
 void readSolutionFile(FILE* f, const std::string& name, int type, bool solinfo) {
     std::printf("Reading file %s\n", name.c_str());
     const auto keys = profileKeys(solinfo ? 29 : 35);
@@ -247,29 +255,20 @@ void readSolutionFile(FILE* f, const std::string& name, int type, bool solinfo) 
     v.reserve(10000);
     char* text = nullptr;
     std::size_t room = 0;
-    while (getline(&text, &room, f) != -1) {
-        if (!integersOf(text, &v)) {
-            Alert("registerPreviousSolutions", 2, 100201,
-                  "Unreadable line in %s; the rest of the file is skipped", name.c_str());
-            break;
-        }
-        if (v.empty())
+    for (int number = 1; getline(&text, &room, f) != -1; number++) {
+        const bool read = integersOf(text, &v);
+        if (read && v.empty())
             continue;
-        const int N = v[0];
-        if (N < MinLine || N > MaxLine) {
-            Alert("registerPreviousSolutions", 2, 100201,
-                  "Unreadable line in %s; the rest of the file is skipped", name.c_str());
-            break;
-        }
-        if (static_cast<int>(v.size()) < N) {
-            Alert("registerPreviousSolutions", 0, 100201, "Premature end of solinfo file %s",
-                  name.c_str());
-            break;
-        }
-        if (static_cast<int>(v.size()) > N) {
-            Alert("registerPreviousSolutions", 2, 100201,
-                  "Unreadable line in %s; the rest of the file is skipped", name.c_str());
-            break;
+        const int N = read ? v[0] : 0;
+        const bool sized = read && N >= MinLine && N <= MaxLine;
+        if (!sized || static_cast<int>(v.size()) != N) {
+            if (sized && static_cast<int>(v.size()) < N && atEnd(f))
+                Alert("registerPreviousSolutions", 0, 100201, "Premature end of solinfo file %s",
+                      name.c_str());
+            else
+                Alert("registerPreviousSolutions", 2, 100201, "Unreadable line %d in %s; skipped",
+                      number, name.c_str());
+            continue;
         }
         if (v[at(N - 1)] <= 59999)
             Alert("registerPreviousSolutions", 1, 100201, "No version number in solinfo file %s\n",

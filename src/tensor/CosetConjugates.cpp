@@ -100,6 +100,9 @@ void CT_initConjugates(TensorProduct* TP) {
 int CT_getConjugate(TensorProduct* TP, int i) {
     if (!TP->ConjugAvailable)
         CT_initConjugates(TP);
+    // A label beyond the computed spectrum (all of them before it is computed) has no conjugate.
+    if (i < 0 || i >= rowCount(TP->TensorSpectrum))
+        return -1;
     return TP->Conjugates[i];
 }
 

@@ -9,8 +9,9 @@ file off
 system tail -n 2 ~/out.txt
 system ls ~/N_Tensor122224
 system cat ~/N_Tensor122224/Susy_MIPF__036.analysed
-# Another invariant selected in between: the scan builds the line's own again (whose ".analysed"
-# is complete now, so its line is left)
+# Another invariant selected in between: the scan builds the line's own again. Its cases are
+# those of y.analysed beside the input, which holds none (the invariant's own complete
+# ".analysed" is another file), so model 9 is solved and written there.
 select invariant 37
 system printf '9 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_9 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > y.models
 scan tadpoles y.models

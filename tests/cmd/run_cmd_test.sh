@@ -7,18 +7,7 @@
 # first run saved there); the expected text holds the two runs one after the other.
 set -u
 tarvik=$1 cmdfile=$2 expected=$3
-home=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$home" "$work"' EXIT
-mask() {
-    sed -E -e 's/^Tarvik( \(on .*\))?, version .*/<banner>/' \
-           -e 's/^CPU: .*/<cpu>/' \
-           -e 's/^(CPU time used) +[0-9.]+ seconds/\1 <time> seconds/' \
-           -e 's/^(CPU time:) +[0-9.]+ sec\./\1 <time> sec./' \
-           -e 's/^([A-Z][a-z]+( [a-z]+)*: +)[0-9.]+ (\(total analysed [0-9]+\))$/\1<time> \3/' \
-           -e 's/created .*/created <date>/' \
-           -e "s#$home#<home>#g" -e "s#$work#<work>#g"
-}
+source "$(dirname "$0")/runner_common.sh"
 cp -r "$(dirname "$cmdfile")"/. "$work"
 cd "$work"
 run() {

@@ -226,6 +226,21 @@ TEST_F(Output, AResultAfterAStatusLineStartsOnANewLine) {
     EXPECT_EQ(rest.find_first_not_of(" \r\n"), rest.size() - 7);
 }
 
+// An error message goes its own way, but it too ends a standing status line first, so that it
+// does not run into the status text where the output is kept.
+TEST_F(Output, AnErrorMessageAfterAStatusLineStartsOnANewLine) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    PrintNoRepeat("Status ", "x");
+    printErrorMessage("message\n");
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(getAtLineBegin(), 0);
+    const std::string ended = "\nStatus x\r\n";
+    EXPECT_EQ(out.rfind(ended, 0), 0u) << out;
+    EXPECT_NE((out + err).find("message\n"), std::string::npos) << out << err;
+}
+
 TEST_F(Output, StatusLinesStayOutOfCaptureAndOutputFile) {
     fs::path path = dir / "out.txt";
     setOutputFile(Fopen(path.c_str(), "w"));

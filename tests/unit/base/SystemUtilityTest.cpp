@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -490,6 +491,54 @@ TEST_F(PausePoints, NiceFileInWorkingHoursWaitsUntilRemoved) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Nice signal received; running only at night\n");
     EXPECT_EQ(sleeps.size(), 2u);
+}
+
+// A plain file of another user: made so when the tests run as root, else a system file; empty
+// when there is none.
+std::string foreignPlainFile(const std::string& dir) {
+    if (geteuid() == 0) {
+        const std::string name = dir + "/foreign";
+        std::ofstream(name) << "";
+        return chown(name.c_str(), 65534, 65534) == 0 ? name : "";
+    }
+    struct stat st;
+    if (lstat("/etc/passwd", &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != geteuid())
+        return "/etc/passwd";
+    return "";
+}
+
+// Only a plain file of the user running the program counts: not a link (to an own file or
+// dangling), not a directory, not a file of another user; any of these could be planted in the
+// shared temporary folder.
+TEST_F(PausePoints, OnlyOwnPlainFilesAreControlFiles) {
+    const std::string own = dir + "/own";
+    touch(own);
+    fs::create_symlink(own, dir + "/link");
+    fs::create_symlink(dir + "/nowhere", dir + "/dangling");
+    fs::create_directory(dir + "/folder");
+    EXPECT_TRUE(isOwnControlFile(own.c_str()));
+    for (const char* name : {"/link", "/dangling", "/folder", "/missing"})
+        EXPECT_FALSE(isOwnControlFile((dir + name).c_str())) << name;
+    EXPECT_FALSE(isOwnControlFile(nullptr));
+    const std::string foreign = foreignPlainFile(dir);
+    if (foreign.empty())
+        GTEST_SKIP() << "no plain file of another user";
+    EXPECT_FALSE(isOwnControlFile(foreign.c_str()));
+}
+
+// A sleep or nice file that is a link to an own plain file, or a file of another user, does not
+// pause the program.
+TEST_F(PausePoints, PlantedControlFilesAreIgnored) {
+    const std::string own = dir + "/own";
+    touch(own);
+    const std::string foreign = foreignPlainFile(dir);
+    fs::create_symlink(own, sleepFile);
+    setControlFiles(sleepFile.c_str(), foreign.empty() ? sleepFile.c_str() : foreign.c_str());
+    setInterruptServices(recordSleep, alwaysWorking);
+    testing::internal::CaptureStdout();
+    checkInterrupt();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(sleeps.empty());
 }
 
 TEST_F(PausePoints, DirectoriesAreNoControlFiles) {

@@ -145,7 +145,9 @@ TEST_F(Orbits, NoOrbitDataWithoutUseOrbits) {
     showBoundaryOrbit(0);
     checkReflectionCoefficients();
     EXPECT_NE(cap.err().find("Orbit information not available"), std::string::npos);
-    EXPECT_NE(cap.err().find("No orbit data, nothing to check"), std::string::npos);
+    // A notice that the check does not apply, not an internal error.
+    EXPECT_NE(cap.out().find("No orbit data, nothing to check"), std::string::npos);
+    EXPECT_EQ(cap.err().find("No orbit data"), std::string::npos);
     EXPECT_EQ(cap.out().find("Orbit:"), std::string::npos);
     // The sums go over Ishibashi labels: spin 1/2 x 1/2 = 0 + 1 all the same.
     EXPECT_EQ(getOrientedAnnulus(fieldOf({1}), fieldOf({1}), fieldOf({0})), 1);

@@ -135,8 +135,8 @@ TEST_F(Setup, StaleOrientifoldIsBroughtToTheBulkInvariant) {
     int rc = 1;
     const std::string err = modulartest::reportsOf([&] { rc = initializeOpenString(); });
     EXPECT_EQ(rc, 0);
-    EXPECT_NE(err.find("Orientifold does not match bulk invariant; resetting"), std::string::npos)
-        << err;
+    // Rebuilding a record after a change of invariant is routine, not an inconsistency.
+    EXPECT_EQ(err, "");
     EXPECT_EQ(stale->ModInvNr, QueryBulkInvariant());
     EXPECT_EQ(getCurrentOrientifold(), stale);
 }

@@ -92,8 +92,9 @@ TEST_F(ConvertersTest, LabelsAreUnlimitedWhileAProductIsEntered) {
     check(CONV_getLabel, {"2147483646", 0, 0, 2147483646, 2147483646, ""});
     check(CONV_getLabel, {"123456", 0, 0, 123456, 123456, ""});
     check(CONV_getLabel, {"2147483647", 0, 2, 0, 0, "Value 2147483647 is not a valid label"});
-    // No conjugates exist before the product's spectrum is computed.
+    // No conjugates exist before the product's spectrum is computed, however large the label.
     check(CONV_getLabel, {"-4", 0, 2, 0, 0, "Value -4 is not a valid label"});
+    check(CONV_getLabel, {"-123456", 0, 2, 0, 0, "Value -123456 is not a valid label"});
 }
 
 TEST_F(ConvertersTest, SimpleCurrentLabels) {

@@ -1,13 +1,16 @@
 // The refusals of the quartet-search commands: each returns 1 before it changes a pre-selection
-// or searches.
+// or searches, also when the output folder cannot be written.
 #include "TestSupport.h"
 
+#include "base/Defaults.h"
+#include "base/Parameters.h"
 #include "commands/CommandsQuartetSearch.h"
 #include "string/SearchPreselection.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,32 @@ TEST_F(QuartetSearchCommands, RefusedBeforeAnythingChanges) {
         EXPECT_EQ(call(c.handler, c.values, &printed), 1) << c.message;
         EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
         EXPECT_EQ(Preselections::now().values, before.values) << c.message;
+    }
+}
+
+// An output folder that cannot be written (below a plain file) is refused, with its name, before
+// anything changes or is searched.
+TEST_F(QuartetSearchCommands, UnwritableOutputFolderIsRefused) {
+    testsupport::TempOutputDir out;
+    std::ofstream(out.path() + "/file") << "x";
+    changeDefault(findInternalParameter("OutputDir")->DF, (out.path() + "/file/below").c_str());
+    const std::vector<int> allTypes{0, 1, 2, 3, 4, 5, 6, 7, 0};
+    struct Case {
+        int (*handler)(void**, int);
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {COM_search_sm, {}},         {COM_search_sm, allTypes},         {COM_search_sm, {3}},
+        {COM_search_sm_ori, {0, 1}}, {COM_search_sm_ori, {0, 1, 5, 6}},
+    };
+    const std::string message =
+        "Output folder " + out.path() + "/file/below/ cannot be written (Not a directory)";
+    const Preselections before = Preselections::now();
+    for (const Case& c : cases) {
+        std::string printed;
+        EXPECT_EQ(call(c.handler, c.values, &printed), 1) << c.values.size();
+        EXPECT_NE(printed.find(message), std::string::npos) << printed;
+        EXPECT_EQ(Preselections::now().values, before.values) << c.values.size();
     }
 }
 

@@ -165,16 +165,17 @@ TEST_F(TarvikStartup, InfoAfterAFileNameIsAFileName) {
 
 // ------------------------------------------------------------ command files
 
-TEST_F(TarvikStartup, FileThatDoesNotOpenIsSkippedWithANotice) {
+TEST_F(TarvikStartup, FileThatDoesNotOpenIsNamedAndSkipped) {
     const std::string missing = dir + "/missing.cmd";
     const std::string present = dir + "/present.cmd";
     std::ofstream(present) << "# nothing to do\n\n";
     Arguments args({"-x", missing, present, missing});
     const int first = readLeadingOptions(args.argc(), args.argv());
     testing::internal::CaptureStdout();
-    runCommandFiles(args.argc() - first, args.argv() + first);
+    EXPECT_EQ(runCommandFiles(args.argc() - first, args.argv() + first), 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "cannot open input file\ncannot open input file\ncannot open input file\n");
+              "cannot open input file -x\ncannot open input file " + missing +
+                  "\ncannot open input file " + missing + "\n");
 }
 
 TEST_F(TarvikStartup, CommandFileRunsWithInteractiveOffAndRestoresIt) {
@@ -189,12 +190,12 @@ TEST_F(TarvikStartup, CommandFileRunsWithInteractiveOffAndRestoresIt) {
     EXPECT_EQ(interactive(), 1);
 }
 
-void finishInBackground(const std::string& out) {
+void finishInBackground(const std::string& out, int unopened = 0) {
     if (!std::freopen(out.c_str(), "w", stdout))
         std::exit(3);
     TerminalOutputOn();
     setBackground(1);
-    finishCommandFiles();
+    finishCommandFiles(unopened);
 }
 
 TEST_F(TarvikStartup, BackgroundEndsAfterTheCommandFiles) {
@@ -207,6 +208,11 @@ TEST_F(TarvikStartup, BackgroundEndsAfterTheCommandFiles) {
     ASSERT_EQ(rest.size(), 10u + std::string(" seconds\n").size()) << text;
     EXPECT_EQ(rest.substr(10), " seconds\n");
     EXPECT_EQ(rest[7], '.');
+}
+
+TEST_F(TarvikStartup, BackgroundRunWithAnUnopenedFileEndsWithCodeOne) {
+    EXPECT_EXIT(finishInBackground(outputFile(), 1), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile(outputFile()).rfind("End of command file(s) reached; terminating\n", 0), 0u);
 }
 
 TEST_F(TarvikStartup, WithoutBackgroundTheTerminalFollows) {

@@ -1,6 +1,7 @@
 // Output file names of the current theory, by the rule of their steps: the prefix rules, the
 // theory part of a block and of a tensor product, the extension or supersymmetry part, the width
-// of the invariant number, the boundary-range tag, the directories made and the "/tmp" fallback.
+// of the invariant number, the boundary-range tag, the directories made and the folders that
+// cannot be written.
 #include "modular/ModularFileNames.h"
 
 #include "InvariantsTestHelpers.h"
@@ -238,10 +239,11 @@ TEST_F(FileNames, SusySearchStartsOn) {
     EXPECT_EQ(getSusySearch(), 1);
 }
 
-// ---- The fallback ----
+// ---- Folders that cannot be written ----
 
-// No directory can be made below a plain file: one alert, then "/tmp/" and the base name.
-TEST_F(FileNames, UncreatableDirectoryFallsBackToTmp) {
+// No directory can be made below a plain file: one alert each, naming the directory, and the
+// name stays in it, so that opening it fails; nothing goes to the shared temporary directory.
+TEST_F(FileNames, UncreatableDirectoryIsReportedNotReplaced) {
     const std::string blocker = out.path() + "/file";
     std::ofstream(blocker) << "x";
     setText("OutputDir", blocker + "/below");
@@ -255,40 +257,67 @@ TEST_F(FileNames, UncreatableDirectoryFallsBackToTmp) {
     EXPECT_EQ(getError("getCurrentOutputFileName", 0)->count, before + 2);
     EXPECT_EQ(getError("createDir", 0)->count, createBefore);
     const std::string reports = cap.err() + cap.out();
-    EXPECT_EQ(got, "/tmp/Susy_MIPF__000.finish");
-    EXPECT_EQ(ext, "/tmp/Susy_MIPF_.cases");
     const std::string directory = blocker + "/below/N_AlgebraA1_level_10/";
-    const std::string alert = "Cannot write file " + directory + "Susy_MIPF__000.finish to " +
-                              "directory " + directory + "; writing to /tmp instead";
+    EXPECT_EQ(got, directory + "Susy_MIPF__000.finish");
+    EXPECT_EQ(ext, directory + "Susy_MIPF_.cases");
+    const std::string alert = "Cannot write file " + directory +
+                              "Susy_MIPF__000.finish: " + "directory " + directory +
+                              " cannot be made";
     EXPECT_TRUE(contains(reports, alert)) << reports;
     EXPECT_FALSE(fs::exists(blocker + "/below"));
+    EXPECT_FALSE(fs::exists("/tmp/Susy_MIPF__000.finish"));
 }
 
-// In a background run the alert's severity would end the run before the fallback: there it is
-// reported on the error output and the run goes on.
-void fallBackInBackground(const std::string& blocked) {
+// A background run ends on the report (exit code 1) instead of writing elsewhere.
+void nameInBackground() {
     // The error output of a background run is standard output; the death test reads stderr.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     setBackground(1);
-    const std::string got = getCurrentOutputFileName(".stat");
-    std::fflush(stdout);
-    const bool fellBack =
-        got == "/tmp/Susy_MIPF__000.stat" && !fs::exists(blocked + "/N_AlgebraA1_level_10");
-    // The child runs the test from its start and leaves through exit, past the fixture's
-    // clean-up: it removes the output folder it made itself.
-    std::error_code ec;
-    fs::remove_all(fs::path(blocked).parent_path(), ec);
-    std::exit(fellBack ? 0 : 1);
+    getCurrentOutputFileName(".stat");
+    std::exit(0);
 }
 
-TEST_F(FileNames, BackgroundRunReportsAndFallsBack) {
+TEST_F(FileNames, BackgroundRunEndsOnAnUncreatableDirectory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string blocker = out.path() + "/file";
     std::ofstream(blocker) << "x";
     setText("OutputDir", blocker);
-    EXPECT_EXIT(fallBackInBackground(blocker), testing::ExitedWithCode(0),
-                "Cannot write file .*/file/N_AlgebraA1_level_10/Susy_MIPF__000.stat to directory "
-                ".*; writing to /tmp instead");
+    EXPECT_EXIT(nameInBackground(), testing::ExitedWithCode(1),
+                "Cannot write file .*/file/N_AlgebraA1_level_10/Susy_MIPF__000.stat: directory "
+                ".* cannot be made");
+}
+
+// The folders a search writes are tried before it starts, those not made yet where they would be
+// made, and nothing is left behind; a folder below a plain file is refused with a report naming
+// it.
+TEST_F(FileNames, OutputFoldersAreTriedBeforeASearch) {
+    setText("OutputDir", out.path() + "/fresh");
+    for (int made : {0, 1}) {
+        if (made)
+            fs::create_directories(out.path() + "/fresh/N_AlgebraA1_level_10");
+        testsupport::Captured cap;
+        EXPECT_TRUE(currentOutputFoldersWritable("test")) << cap.err() + cap.out();
+        EXPECT_EQ(cap.err() + cap.out(), "");
+        EXPECT_EQ(fs::exists(out.path() + "/fresh"), made == 1);
+        if (made) {
+            EXPECT_TRUE(fs::is_empty(out.path() + "/fresh/N_AlgebraA1_level_10"));
+        }
+    }
+    const std::string blocker = out.path() + "/file";
+    std::ofstream(blocker) << "x";
+    for (const std::string& dir : {blocker, blocker + "/below"}) {
+        setText("OutputDir", dir);
+        for (bool whole : {false, true}) {
+            testsupport::Captured cap;
+            EXPECT_FALSE(whole ? currentOutputFoldersWritable("test")
+                               : outputDirectoryWritable("test"));
+            const std::string reports = cap.err() + cap.out();
+            EXPECT_TRUE(
+                contains(reports, "Output folder " + dir +
+                                      "/ cannot be written (Not a directory); nothing done"))
+                << reports;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -320,6 +321,36 @@ TEST(LoopsNested, SqueezeMaySkipEmptyBranches) {
     Calls c;
     EXPECT_EQ(NestedLoops(2, Min, Max, Loop, &c, oddEmpty, record), 6);
     EXPECT_EQ(c.points, (std::vector<Point>{{0, 0}, {0, 1}, {2, 0}, {2, 1}, {4, 0}, {4, 1}}));
+}
+
+// Bounds at the ends of the int range end the loop there instead of stepping past them.
+TEST(LoopsNested, StopsAtTheLargestInt) {
+    int Min[2] = {INT_MAX - 1, INT_MAX - 2}, Max[2] = {INT_MAX, INT_MAX}, Loop[2];
+    Calls c;
+    EXPECT_EQ(NestedLoops(2, Min, Max, Loop, &c, nullptr, record), 6);
+    EXPECT_EQ(c.points.back(), (Point{INT_MAX, INT_MAX}));
+    int Min1[1] = {INT_MIN}, Max1[1] = {INT_MIN + 1}, Loop1[1];
+    Calls d;
+    EXPECT_EQ(NestedLoops(1, Min1, Max1, Loop1, &d, nullptr, record), 2);
+}
+
+TEST(LoopsBounded, DoubleStopsAtTheLargestInt) {
+    const int Min[1] = {0}, Max[1] = {INT_MAX};
+    const double Coeff[1] = {0.0};
+    int Loop[1] = {INT_MAX - 1};
+    double left = 1.0;
+    EXPECT_EQ(incrementBounded_Double(1, Min, Max, Loop, Coeff, 1.0, &left), 0);
+    EXPECT_EQ(Loop[0], INT_MAX);
+    EXPECT_EQ(incrementBounded_Double(1, Min, Max, Loop, Coeff, 1.0, &left), 1);
+    EXPECT_EQ(Loop[0], 0);
+}
+
+TEST(LoopsRandomized, SamplesTheWholeIntRange) {
+    int Min[1] = {INT_MIN}, Max[1] = {INT_MAX}, Loop[1];
+    Calls c;
+    c.result = 0;
+    EXPECT_EQ(RandomizedLoops(1, Min, Max, Loop, &c, 20, record), 0);
+    EXPECT_EQ(c.points.size(), 20u);
 }
 
 TEST(LoopsRandomized, SamplesInsideTheBox) {

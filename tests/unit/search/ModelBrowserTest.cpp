@@ -1,11 +1,13 @@
 // The model browser's reading of a model database, up to the point where it rebuilds the theory
 // (no tensor-product builder is installed in this program): missing files, the statistics and
 // their flags, numbers outside the table, long words, models that are not there, the directory
-// texts of the first browse only, and the multiplicity check.
+// texts of the first browse only, the multiplicity check, and the simple-current ordering the
+// database names.
 #include "TestSupport.h"
 
 #include "search/SearchSMBrowse.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,9 @@ public:
         for (const char* name : {"Invariant info_level", "Orientifold info_level"})
             if (!findInternalParameter(name))
                 addInternalParameter(name, "0", 'i', 0);
+        if (!findInternalParameter("ZNX_VERSION"))
+            addInternalParameter("ZNX_VERSION", "OFF", 't', 0);
+        savedOrdering = ordering();
         InternalParameter* ip = findInternalParameter("ModelDir");
         if (!ip)
             ip = addInternalParameter("ModelDir", ".", 's', 1);
@@ -32,8 +37,10 @@ public:
     }
     ~ModelDirectory() {
         use(saved);
+        setIntPar("ZNX_VERSION", savedOrdering);
         resetModelBrowser();
     }
+    static int ordering() { return *static_cast<const int*>(getIntParPointer("ZNX_VERSION")); }
     ModelDirectory(const ModelDirectory&) = delete;
     ModelDirectory& operator=(const ModelDirectory&) = delete;
 
@@ -58,6 +65,7 @@ public:
 private:
     testsupport::TempDir dir;
     std::string saved;
+    int savedOrdering = 0;
 };
 
 std::string browse(int nr) {
@@ -204,6 +212,54 @@ TEST(ModelBrowser, StoredMultiplicitiesAreCompared) {
     EXPECT_NE(text.find("Multiplicity discrepancy", mults), std::string::npos) << text;
     db.writeModel17("122224", "3 2 1 1");
     EXPECT_FALSE(testsupport::contains(browse(17), "Multiplicity discrepancy"));
+}
+
+// The browse builds with the simple-current ordering its database names: the marker this program
+// writes ("new" or "ZNX"), or the older ordering for a database without one. A marker naming no
+// ordering ends the browse before the statistics, the setting untouched.
+TEST(ModelBrowser, TheDatabaseNamesItsOrdering) {
+    struct Case {
+        const char* marker;
+        int ordering;
+    };
+    const Case cases[] = {{nullptr, 1}, {"new\n", 0}, {"ZNX\n", 1}, {"sorted\n", -1}};
+    for (const Case& c : cases) {
+        ModelDirectory db;
+        db.writeModel17("999", "3 2 1 1");
+        if (c.marker)
+            db.write("Models.ordering", c.marker);
+        const int before = c.ordering == -1 ? 0 : 1 - c.ordering;
+        setIntPar("ZNX_VERSION", before);
+        const std::string text = browse(17);
+        const std::string marker = c.marker ? c.marker : "none";
+        if (c.ordering == -1) {
+            EXPECT_TRUE(testsupport::contains(text, "names no simple-current ordering")) << text;
+            EXPECT_FALSE(testsupport::contains(text, "Spectrum requested")) << text;
+            EXPECT_EQ(ModelDirectory::ordering(), before);
+        } else {
+            EXPECT_TRUE(testsupport::contains(text, "Spectrum requested")) << marker << text;
+            EXPECT_EQ(ModelDirectory::ordering(), c.ordering) << marker;
+        }
+    }
+}
+
+// A database this program starts is marked with the ordering in force; an existing marker is
+// kept, whatever the ordering now.
+TEST(ModelBrowser, TheMarkerNamesTheOrderingOfTheStart) {
+    ModelDirectory db;
+    const std::string list = db.path() + "/Models.list";
+    for (int znx : {0, 1}) {
+        std::filesystem::remove(db.path() + "/Models.ordering");
+        setIntPar("ZNX_VERSION", znx);
+        markModelOrdering(list);
+        EXPECT_EQ(readModelOrdering(db.path()), znx);
+        setIntPar("ZNX_VERSION", 1 - znx);
+        markModelOrdering(list);
+        EXPECT_EQ(readModelOrdering(db.path()), znx);
+    }
+    std::ifstream in(db.path() + "/Models.ordering");
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(text, "ZNX\n");
 }
 
 } // namespace

@@ -146,6 +146,12 @@ std::map<std::vector<int>, int> numbersBySol(const std::string& dir) {
         if (v.size() != 61)
             continue;
         EXPECT_EQ(v[56], k);
+        // A placeholder keeps a number taken: negative norm, no identifiers.
+        if (v[32] < 0) {
+            EXPECT_EQ(v[32], -k);
+            EXPECT_EQ(v[59], 0);
+            continue;
+        }
         EXPECT_EQ(v[59], 122224);
         EXPECT_EQ(v[60], 36);
         numbers[std::vector<int>(v.begin() + 48, v.begin() + 56)] = v[56];
@@ -266,8 +272,22 @@ TEST(ModelDatabase, CopiesGiveTwoProfiles) {
     // The candidate lines of ".pre_models" keep their fields in ".models".
     EXPECT_EQ(linesOf(output + ".models")[2].rfind("2 122224 36 0 16 18 20 22 3 2 1 1 ", 0), 0u);
     EXPECT_EQ(countOf(textOf(output + ".spectra"), "Model nr "), 2);
-    EXPECT_EQ(filesOf(dir.path()),
-              (std::set<std::string>{"Models.list", "N[0:24].models", "N[0:24].spectra"}));
+    EXPECT_EQ(filesOf(dir.path()), (std::set<std::string>{"Models.list", "Models.ordering",
+                                                          "N[0:24].models", "N[0:24].spectra"}));
+}
+
+// The ordering marker goes with a database this program starts; a database that has records
+// already but no marker is older than the marker and stays without one.
+TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
+    testsupport::TempDir dir;
+    int status = 0;
+    const std::string marker = dir.path() + "/Models.ordering";
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    EXPECT_EQ(textOf(marker), "new\n");
+    std::filesystem::remove(marker);
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
@@ -399,21 +419,26 @@ TEST(ModelDatabase, KilledHolderIsRecoveredFrom) {
         &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << next;
     EXPECT_FALSE(testsupport::contains(next, "[pause")) << next;
+    // The cut line held number 1, which the dead process may have named already: it stays
+    // taken.
     EXPECT_TRUE(testsupport::contains(next, "Incomplete last line of " + dir.path() +
-                                                "/Models.list removed"))
+                                                "/Models.list replaced by a placeholder; model "
+                                                "number 1 stays taken"))
         << next;
     EXPECT_FALSE(testsupport::contains(next, "count error")) << next;
-    EXPECT_TRUE(testsupport::contains(next, "New spectrum (nr. 1)")) << next;
+    EXPECT_FALSE(testsupport::contains(next, "New spectrum (nr. 1)")) << next;
+    EXPECT_TRUE(testsupport::contains(next, "New spectrum (nr. 2)")) << next;
 
     // The killed range run again: its own profile is new, the other one keeps its number.
     const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
     const std::map<std::vector<int>, int> numbers = numbersBySol(dir.path());
-    EXPECT_EQ(numbers, (std::map<std::vector<int>, int>{{SolY, 1}, {SolX, 2}}));
+    EXPECT_EQ(numbers, (std::map<std::vector<int>, int>{{SolY, 2}, {SolX, 3}}));
+    EXPECT_EQ(linesOf(dir.path() + "/Models.list").size(), 3u);
     std::vector<int> got;
     for (const ModelLine& m : modelLines(filesIn(dir.path(), 0, 24).output + ".models"))
         got.push_back(m.nr);
-    EXPECT_EQ(got, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(got, (std::vector<int>{3, 3, 2}));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
 }
 
@@ -471,7 +496,9 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
         if (*before)
             s.holder(before);
         startPauses();
-        obtainLock();
+        testsupport::Captured out;
+        EXPECT_TRUE(obtainLock());
+        EXPECT_EQ(out.out(), "") << before;
         EXPECT_EQ(pauses, 0) << before;
         EXPECT_EQ(s.held().rfind(ownText(), 0), 0u) << s.held();
         EXPECT_EQ(checkLock(), 1);
@@ -501,6 +528,7 @@ TEST(ModelLock, StaleHolderIsBroken) {
     struct Case {
         std::string text;
         int pauses;
+        std::string holder;
     };
     // A process of this host that is gone is known at once; another host's record is trusted
     // for ten minutes; a holder that wrote no location (or nothing) likewise.
@@ -510,11 +538,13 @@ TEST(ModelLock, StaleHolderIsBroken) {
     waitpid(gone, nullptr, 0);
     const std::string host = getCurrentHostName();
     const Case cases[] = {
-        {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0},
-        {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0},
-        {"555\nelsewhere 4242 abc\n", 120},
-        {"555\n", 120},
-        {"", 120},
+        {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0,
+         "process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
+        {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0,
+         "process " + std::to_string(getpid()) + " on host " + host + " (tensor product 777)"},
+        {"555\nelsewhere 4242 abc\n", 120, "process 4242 on host elsewhere (tensor product 555)"},
+        {"555\n", 120, "a process of tensor product 555 (host and process not recorded)"},
+        {"", 120, "an unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -523,6 +553,11 @@ TEST(ModelLock, StaleHolderIsBroken) {
         testsupport::Captured out;
         obtainLock();
         EXPECT_EQ(pauses, c.pauses) << c.text;
+        // The line ends the output, after the reports of the wait.
+        EXPECT_TRUE(
+            ("\n" + out.out())
+                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
+            << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
         removeLock();
         EXPECT_TRUE(filesOf(s.dir.path()).empty()) << c.text;
@@ -556,6 +591,37 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
     obtainLock();
     EXPECT_EQ(pauses, 720);
     EXPECT_EQ(checkLock(), 1);
+}
+
+// A claim that cannot be written (the lock's folder is a plain file) is given up after the
+// patience, with the wait and the holder on lines of their own.
+TEST(ModelLock, UnwritableClaimIsGivenUp) {
+    LockSetup s;
+    std::ofstream(s.dir.path() + "/file") << "x";
+    const std::string lock = s.dir.path() + "/file/Lock";
+    setLockFile(lock);
+    setLockClaimPatience(60);
+    startPauses();
+    testsupport::Captured out;
+    EXPECT_FALSE(obtainLock());
+    setLockClaimPatience(0);
+    EXPECT_EQ(pauses, 12);
+    EXPECT_EQ(out.out(), "Could not write lock file " + lock +
+                             " (Not a directory); retrying for 60 s\n"
+                             "Gave up claiming lock file " +
+                             lock +
+                             " after 60 s\n"
+                             "Lock file holder: none\n");
+    EXPECT_EQ(checkLock(), 0);
+}
+
+TEST(ModelLock, LostClaimIsReportedOnALineOfItsOwn) {
+    LockSetup s;
+    ASSERT_TRUE(obtainLock());
+    std::filesystem::remove(s.lock);
+    testsupport::Captured c;
+    EXPECT_EQ(checkLock(), 0);
+    EXPECT_EQ(c.out(), "Failed to re-open lock file\n");
 }
 
 TEST(ModelLock, ReleaseLeavesAnotherClaim) {
@@ -690,14 +756,16 @@ TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
     int status = 0;
     const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_TRUE(testsupport::contains(out, "Incomplete last line")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "model number 3001 stays taken")) << out;
     EXPECT_FALSE(testsupport::contains(out, "count error")) << out;
-    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3001)")) << out;
     EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3002)")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 3003)")) << out;
     const std::vector<std::string> lines = linesOf(dir.path() + "/Models.list");
-    ASSERT_EQ(lines.size(), 3002u);
+    ASSERT_EQ(lines.size(), 3003u);
     EXPECT_EQ(textOf(dir.path() + "/Models.list").substr(0, text.size()), text);
-    EXPECT_EQ(integersOf(lines[3001])[56], 3002);
+    EXPECT_EQ(lines[3000].size(), 56u * 7 + 6 + 12 + 12);
+    EXPECT_EQ(integersOf(lines[3000])[56], 3001);
+    EXPECT_EQ(integersOf(lines[3002])[56], 3003);
 }
 
 TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
@@ -716,6 +784,42 @@ TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
                                                "/N[0:8].pre_models"))
         << out;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
+}
+
+// A numbering whose lock cannot be claimed numbers nothing and keeps the candidates; a
+// background run ends with exit code 1.
+TEST(ModelDatabase, UnclaimableLockKeepsTheCandidates) {
+    for (int background : {0, 1}) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/file") << "x";
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setBackground(background);
+                setLockClaimPatience(20);
+                startPauses();
+                const ModelDatabaseFiles files = filesIn(dir.path(), 0, 8);
+                std::ofstream(files.output + ".pre_models")
+                    << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n";
+                ThreeCopyFixture fixture;
+                setGenericSearchContext(&fixture);
+                startGenericSearchRun(nullptr);
+                numberModels({files.list, dir.path() + "/file/Lock", files.output});
+                std::printf("numbering returned\n");
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), background) << out;
+        EXPECT_TRUE(testsupport::contains(out, "Gave up claiming lock file")) << out;
+        EXPECT_TRUE(testsupport::contains(out, "Models not numbered; the candidates are kept in " +
+                                                   dir.path() + "/N[0:8].pre_models"))
+            << out;
+        EXPECT_TRUE(testsupport::contains(out, "To resume, run the search again once " +
+                                                   dir.path() + "/file/Lock can be written"))
+            << out;
+        EXPECT_EQ(testsupport::contains(out, "numbering returned"), background == 0) << out;
+        EXPECT_EQ(filesOf(dir.path()), (std::set<std::string>{"file", "N[0:8].pre_models"}));
+    }
 }
 
 TEST(ModelDatabase, UnopenableDatabaseEndsABackgroundRun) {

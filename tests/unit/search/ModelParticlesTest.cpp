@@ -129,9 +129,60 @@ TEST(ModelParticles, AnEmptySpectrumPrintsEveryTitle) {
     EXPECT_EQ(p.text, "------------------------------------------------------\n"
                       "Quark doublets\nUp quark singlets\nDown quark singlets\nLepton doublets\n"
                       "Charged lepton singlets\nNeutrino singlets\nHiggs candidates H1\n"
-                      "Higgs candidates H2\n\n\nExact chiral SM spectrum (-1 susy Higgs pairs and "
+                      "Higgs candidates H2\n\n\nSM spectrum with mirrors (-1 susy Higgs pairs and "
                       "0 singlet neutrinos)\n\n");
     EXPECT_TRUE(testsupport::contains(p.messages, "Wrong number of quark doublets")) << p.messages;
+}
+
+// The closing title of a decomposed spectrum given row by row as (SU(3), SU(2), 6Y, multiplicity):
+// exact only with three quark doublets, up and down singlets and charged leptons and none of their
+// mirrors, and lepton doublets three more than their mirrors (the Higgs pairs).
+TEST(ModelParticles, OnlyThreeOfEverySectionIsAnExactSpectrum) {
+    struct Row {
+        int su3, su2, y6, mult;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        const char* title;
+    };
+    const Row Q{1, 1, 1, 3}, U{-1, 0, -4, 3}, D{-1, 0, 2, 3}, L{0, 1, -3, 3}, E{0, 0, 6, 3};
+    const char* const exact = "Exact chiral SM spectrum";
+    const char* const mirrors = "SM spectrum with mirrors";
+    const Case cases[] = {
+        {"three families", {Q, U, D, L, E}, "Exact chiral SM spectrum (0 susy Higgs pairs"},
+        {"no quark doublets", {U, D, L, E}, mirrors},
+        {"two quark doublets", {{1, 1, 1, 2}, U, D, L, E}, mirrors},
+        {"no down quarks", {Q, U, L, E}, mirrors},
+        {"no charged leptons", {Q, U, D, L}, mirrors},
+        {"two lepton doublets", {Q, U, D, {0, 1, -3, 2}, E}, mirrors},
+        {"a mirror up quark", {Q, {-1, 0, -4, 2}, {1, 0, 4, 1}, D, L, E}, mirrors},
+        {"a mirror charged lepton", {Q, U, D, L, {0, 0, 6, 2}, {0, 0, -6, 1}}, mirrors},
+        {"one Higgs pair",
+         {Q, U, D, {0, 1, -3, 4}, {0, 1, 3, 1}, E},
+         "Exact chiral SM spectrum (1 susy Higgs pairs"},
+        {"four lepton doublets", {Q, U, D, {0, 1, -3, 4}, E}, mirrors},
+    };
+    for (const Case& c : cases) {
+        OwnedVectorSpace ordered("Test SM spectrum", 10);
+        initVectorCollection(&ordered.space, ParticleRowSize, 10);
+        setIdentificationSize(&ordered.space, ParticleRowSize - 1);
+        for (const Row& r : c.rows) {
+            int w[ParticleRowSize] = {r.su3, r.su2, r.y6};
+            addToOrderedSpectrum(&ordered.space, w, r.mult);
+        }
+        FILE* out = std::tmpfile();
+        printDecomposedSpectrum(&ordered.space, out);
+        std::rewind(out);
+        std::string text;
+        for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out))
+            text += static_cast<char>(ch);
+        std::fclose(out);
+        EXPECT_TRUE(testsupport::contains(text, c.title)) << c.what << "\n" << text;
+        if (std::string(c.title).starts_with(mirrors)) {
+            EXPECT_FALSE(testsupport::contains(text, exact)) << c.what;
+        }
+    }
 }
 
 // With Delta_ab = -1 the (a, b) sector holds one mirror doublet Q* = (3*, 2)_{-1/6}: the spectrum

@@ -272,22 +272,37 @@ TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
     EXPECT_EQ(stageOf(p), 1);
 }
 
-// A cut last line, a first integer out of range or a token that is no integer: a warning, the
-// lines before stay registered, and the process goes on.
-TEST_F(QuartetSolutionFiles, DamagedFilesKeepTheLinesRead) {
-    const char* damage[] = {"70 7 1 2 3\n", "69 7 1\n", "70 7 x 2\n", "10000001 7\n"};
-    for (const char* bad : damage) {
-        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
-        const int p = profile(7, 0), q = profile(7, 100);
-        write(".msol", lineOfProfile(p, 2) + bad + lineOfProfile(q, 2));
+// A damaged line between two good ones (cut short, a first integer absurd or negative, a token
+// that is no integer, two lines run together) is skipped alone: the line after it is registered
+// too, so a resumed search does not write its solution again.
+TEST_F(QuartetSolutionFiles, DamagedLineLosesOnlyItself) {
+    const int p = profile(7, 0), q = profile(7, 100);
+    const std::string good = lineOfProfile(q, 2);
+    const std::string damage[] = {"70 7 1 2 3\n", "69 7 1\n", "-5 7 1\n", "2147483647 7\n",
+                                  "10000001 7\n", "70 7 x 2\n",
+                                  good.substr(0, good.size() - 1) + " " + good};
+    for (const std::string& bad : damage) {
+        rowOf(getProfiles(), p)[ProfileStageField] = ProfileStatus;
+        rowOf(getProfiles(), q)[ProfileStageField] = ProfileStatus;
+        write(".msol", lineOfProfile(p, 2) + bad + good);
         std::string said;
         EXPECT_EQ(registered(7, &said), 1) << bad;
         EXPECT_EQ(stageOf(p), 1) << bad;
-        EXPECT_EQ(stageOf(q), ProfileStatus) << bad;
-        EXPECT_TRUE(said.find("Premature end of solinfo file") != std::string::npos ||
-                    said.find("Unreadable line") != std::string::npos)
-            << said;
+        EXPECT_EQ(stageOf(q), 1) << bad;
+        EXPECT_NE(said.find("Unreadable line 2 in "), std::string::npos) << said;
+        EXPECT_EQ(said.find("the rest of the file"), std::string::npos) << said;
     }
+}
+
+// A last line cut short, as a run stopped while writing leaves it: the lines before it count.
+TEST_F(QuartetSolutionFiles, CutLastLineEndsTheFile) {
+    const int p = profile(7, 0), q = profile(7, 100);
+    write(".msol", lineOfProfile(p, 2) + lineOfProfile(q, 1) + "70 7 1 2 3");
+    std::string said;
+    EXPECT_EQ(registered(7, &said), 1);
+    EXPECT_EQ(stageOf(p), 1);
+    EXPECT_EQ(stageOf(q), 2);
+    EXPECT_NE(said.find("Premature end of solinfo file"), std::string::npos) << said;
 }
 
 } // namespace

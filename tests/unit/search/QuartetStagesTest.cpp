@@ -35,8 +35,12 @@ struct Script {
     int pre = 0;
     int kernel = 0;
     int loops = -1;
+    // The first bound analysis; below -3 it has solved the quartet and handed a solution on.
+    int bounds = 0;
 };
 std::map<int, Script> Scripts;
+// The solutions handed on per quartet row, as the solution writer receives them.
+std::map<int, int> Handed;
 
 const Script& script() {
     return Scripts[currentCandidate().label];
@@ -45,7 +49,13 @@ const Script& script() {
 QuartetSolverSteps fakeSteps() {
     QuartetSolverSteps s{};
     s.hiddenSector = [](double, int) { return 0; };
-    s.bounds = [] { return 0; };
+    s.bounds = [] {
+        if (script().bounds < -3) {
+            Handed[currentCandidate().label]++;
+            countSolution();
+        }
+        return script().bounds;
+    };
     s.improve = [](int, bool kernel) { return kernel ? 0 : script().improve; };
     s.simple = [](int* pre) {
         *pre = script().pre;
@@ -99,6 +109,7 @@ protected:
         S.EquationCount = 0;
         initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
         Scripts.clear();
+        Handed.clear();
     }
     void TearDown() override {
         resetSolverSteps();
@@ -249,6 +260,30 @@ TEST_F(QuartetStages, UndecidedComparisonLeadsALaterPass) {
     EXPECT_EQ(getStat(0, Type, 1), 1);
     EXPECT_EQ(getStat(0, Type, 6), 1);
     EXPECT_EQ(getStat(1, Type, 7), 1);
+}
+
+// Two quartets of different profiles share their equations, and the first bound analysis of each
+// solves it. The second, solved so while it waits in compare mode, is closed as solved there
+// instead of staying at the stage and being solved again as a later leader: each quartet's
+// solution is handed on once, and the type counts two solutions.
+TEST_F(QuartetStages, QuartetSolvedByItsBoundsInCompareModeIsClosed) {
+    quartetRow(0, 0, profile(1), 0.5, 7);
+    quartetRow(8, 1, profile(2), 0.5, 7);
+    Scripts[0].bounds = Scripts[1].bounds = -4;
+    const std::string text = runStages(0, 2);
+    EXPECT_NE(text.find("\n2\t     1(1)\t     1(1)\t0\t2\t0\t0\t0\t2\t0\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Completed=0; Aborted=0"), std::string::npos) << text;
+    EXPECT_EQ(Handed[0], 1);
+    EXPECT_EQ(Handed[1], 1);
+    EXPECT_EQ(getSolutionCountPerType(), 2);
+    EXPECT_EQ(statusOf(0), StatusSolved);
+    EXPECT_EQ(statusOf(1), StatusSolved);
+    EXPECT_EQ(getStat(0, Type, 1), 1);
+    EXPECT_EQ(getStat(1, Type, 3), 1);
+    EXPECT_EQ(getStat(1, Type, 6), 1);
+    expectBalanced(0);
+    expectBalanced(1);
 }
 
 // With "SM_search No_frac" on, stage 0 is the last stage: a quartet without solution there ends

@@ -1,0 +1,53 @@
+#include "search/SearchSMOrdering.h"
+
+#include "base/Error.h"
+#include "base/Parameters.h"
+#include "base/SystemUtility.h"
+
+#include <fstream>
+
+namespace {
+
+const char* const MarkerName = "Models.ordering";
+// Indexed by the "ZNX_VERSION" value.
+const char* const OrderingNames[] = {"new", "ZNX"};
+
+std::string besideList(const std::string& listPath) {
+    const std::size_t slash = listPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1)) +
+           MarkerName;
+}
+
+int orderingInForce() {
+    if (!findInternalParameter("ZNX_VERSION"))
+        return 0;
+    const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
+    return znx && *znx == 1 ? 1 : 0;
+}
+
+} // namespace
+
+void markModelOrdering(const std::string& listPath) {
+    const std::string marker = besideList(listPath);
+    if (checkDir(marker.c_str()) == 1)
+        return;
+    std::ofstream out(convertFileName(marker.c_str()));
+    out << OrderingNames[orderingInForce()] << "\n";
+    if (!out.flush())
+        Alert("markModelOrdering", 0, 100201, "Could not write %s", marker.c_str());
+}
+
+int readModelOrdering(const std::string& directory) {
+    const std::string marker = directory + "/" + MarkerName;
+    if (checkDir(marker.c_str()) != 1)
+        return 1;
+    std::ifstream in(convertFileName(marker.c_str()));
+    std::string name;
+    in >> name;
+    for (int k = 0; k < 2; k++)
+        if (name == OrderingNames[k])
+            return k;
+    Alert("readModelOrdering", 0, 100302, "%s names no simple-current ordering (\"%s\" or \"%s\")",
+          marker.c_str(), OrderingNames[0], OrderingNames[1]);
+    return -1;
+}

@@ -1,0 +1,15 @@
+// The simple-current ordering a model database was written with. The labels of its records name
+// boundaries only under that ordering, so a browse must build the theory with it. This program
+// writes the marker "Models.ordering" beside "Models.list" when it starts a database: one line
+// naming the ordering. A database without the marker is older than it and keeps the older
+// ordering.
+#pragma once
+
+#include <string>
+
+// Writes the marker beside the list file listPath, naming the ordering now in force, unless a
+// marker is there already.
+void markModelOrdering(const std::string& listPath);
+// The "ZNX_VERSION" value the database in directory was written with: 0 the present ordering, 1
+// the older one; -1 after the alert when its marker names no ordering.
+int readModelOrdering(const std::string& directory);

@@ -1,0 +1,23 @@
+# The model scan reads the cases already analysed from the ".analysed" beside its input, the file
+# it writes its results to. x.analysed, left by an earlier scan, holds model 3: the scan of
+# x.models does not solve it again, solves model 5 and completes x.analysed. The ".analysed" of
+# the invariant's output name is neither read nor written.
+system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n5 122224 36 0 0 0 0 0 2 0 0 0 U2_V_0_5 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > x.models
+system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 -2\n' > x.analysed
+scan tadpoles x.models
+print scanned
+system cat x.analysed
+system ls ~/N_Tensor122224
+# Lines that do not fit the built invariant are refused, each with its message and status 0 in
+# the results, and the scan goes on: boundary labels outside its 40 boundaries (99, -7), a stack
+# after an absent one, orientifolds it does not have (99, -1), a negative multiplicity. The last
+# line is model 5 again: this file's own ".analysed" does not hold it, so it is solved here.
+system printf '11 122224 36 0 99 0 0 0 1 0 0 0 U1_V_0_11 0\n12 122224 36 0 -7 0 0 0 1 0 0 0 U1_V_0_12 0\n13 122224 36 0 0 -1 0 0 1 0 1 0 U1_V_0_13 0\n14 122224 36 99 0 0 0 0 1 0 0 0 U1_V_0_14 0\n15 122224 36 -1 0 0 0 0 1 0 0 0 U1_V_0_15 0\n16 122224 36 0 0 0 0 0 -1 0 0 0 U1_V_0_16 0\n5 122224 36 0 0 0 0 0 2 0 0 0 U2_V_0_5 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > bad.models
+scan tadpoles bad.models
+print scanned
+system cat bad.analysed
+# Invariant -1 names no invariant of the product: the line is refused before anything is built
+system printf '17 122224 -1 0 0 0 0 0 1 0 0 0 U1_V_0_17 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > none.models
+scan tadpoles none.models
+print scanned
+system cat none.analysed
