@@ -68,7 +68,7 @@ for given in "$@"; do
         run "$work/run.cmd"
         # A search stopped at the limit has a line about its signal before the times.
         t=$(awk 'NF == 2 && $1 ~ /^[0-9.]+$/ { t = $1 + $2 } END { print t + 0 }' "$work/time")
-        if awk -v t="$t" -v l="$limit" 'BEGIN { exit !(t >= l - 1) }'; then
+        if grep -q 'terminated by signal' "$work/time"; then
             stopped=$((stopped + 1))
             t=$limit
         fi
