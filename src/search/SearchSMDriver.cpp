@@ -12,6 +12,7 @@
 #include "numeric/MathUtility.h"
 #include "search/SearchSMDatabase.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -533,6 +534,9 @@ int FindSM(IntegerList* ORI) {
         std::fflush(stdout);
         std::exit(12);
     }
+    // The models found are numbered into the output directory's database: one ordering each.
+    if (numbersHook && !modelOrderingMatches("FindSM", currentModelListPath()))
+        return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
     if (!SD) {
