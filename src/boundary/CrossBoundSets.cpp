@@ -93,6 +93,7 @@ void allocSingleBoundaryInfo(SingleBoundaryInfo* sbi) {
     const int N = getTotalPrimaries();
     double* data = sbi->Data.reserve(5 * N + 10);
     int* annulus = sbi->Annulus.reserve(4 * N + 10);
+    sbi->N = N;
     sbi->Szero = data;
     sbi->Bound = data + N;
     sbi->Gamma = data + 3 * N;
@@ -123,7 +124,8 @@ int allocBoundarySet(int Np, int Nb, std::unique_ptr<BoundarySet>* set, int seq)
     made->Bound.assign(static_cast<std::size_t>(Nb), nullptr);
     made->Labels.assign(static_cast<std::size_t>(Nb), 0);
     made->signset.assign(static_cast<std::size_t>(Np), 0);
-    for (int p = 0; p < Np && SBI.Gamma; p++)
+    // Crosscaps left by another theory's search say nothing of this one's fields.
+    for (int p = 0; p < Np && SBI.Gamma && SBI.N == Np; p++)
         made->signset[static_cast<std::size_t>(p)] =
             orientifoldOn() && !CZeroCheck(SBI.Gamma[p], SBI.Gamma[Np + p]) ? 1 : 0;
     made->sequence = number;

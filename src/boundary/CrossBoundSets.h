@@ -28,6 +28,7 @@ struct SingleBoundaryInfo {
     int* tagged = nullptr;          // per primary its basis vector, or -1 for a free entry
     int KBC_required = 0;
     int Trace_required = 0;
+    int N = 0; // the number of primaries the views were made for
 };
 
 extern SingleBoundaryInfo SBI;

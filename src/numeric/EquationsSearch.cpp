@@ -643,6 +643,10 @@ void equations_internal::enableLoopPruning(bool on) {
     pruningEnabled = on;
 }
 
+int equations_internal::loopPruningCuts() {
+    return searchPruning.cutsAdded();
+}
+
 void InitializeEquationSolver() {
     checkCandidate(0, nullptr, nullptr);
     checkCandidateSingle(0, nullptr, nullptr);
@@ -683,16 +687,18 @@ void DynamicBound(int Size, int index, int* Loop, int* Min, int* Max, int* lo, i
             if (KD->Tag1[t] == index && partner < index && partner < Size && Loop[partner] != 0)
                 *hi = std::min(*hi, 0);
         }
-    if (LD != &searchData || !searchPruning.active() || checkDue)
+    if (LD != &searchData || !searchPruning.active())
         return;
-    if (++rangesSinceClock >= RangesPerClockReading) {
+    if (!checkDue && ++rangesSinceClock >= RangesPerClockReading) {
         rangesSinceClock = 0;
-        if (TimeDifference(&intervalTimer, 0) > LD->interrupt) {
-            checkDue = true;
-            return;
-        }
+        checkDue = TimeDifference(&intervalTimer, 0) > LD->interrupt;
     }
-    searchPruning.narrow(index, Loop, lo, hi);
+    // The loops move on uncut until the time check: the cuts must not go on from sums of
+    // values the loops have left.
+    if (checkDue)
+        searchPruning.forget();
+    else
+        searchPruning.narrow(index, Loop, lo, hi);
 }
 
 int checkCandidate(int Size, int* Loop, void* Data) {

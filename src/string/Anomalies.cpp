@@ -1,6 +1,7 @@
 #include "string/Anomalies.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/Sorting.h"
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace {
+
+// The display of loadGlobalAnomalies, stepped once per boundary of each of the two passes.
+LoopProgress* anomalyProgress = nullptr;
+
+void stepAnomalyProgress() {
+    if (anomalyProgress)
+        anomalyProgress->step();
+}
 
 constexpr int NotIntegral = 2147483647;
 
@@ -205,11 +214,13 @@ void loadGlobalAnomaliesForOrientifold(OrientifoldInfo* OX) {
     WorkRows.Nfill = 0;
     std::vector<int> v(at(n + 1), 0);
     for (int b = 0; b < n; b++) {
+        stepAnomalyProgress();
         getLocalAnomalyMod2(OX, b, v.data());
         collectRow(OX, n, v);
     }
     const int L = rowCount(&WorkRows);
     for (int a = 0; a < n; a++) {
+        stepAnomalyProgress();
         if (OX->GroupTypes[a] != -1)
             continue;
         for (int c = 0; c < n; c++) {
@@ -235,8 +246,12 @@ void loadGlobalAnomalies(int mode) {
         return;
     int total = 0, positive = 0;
     OrientifoldInfo** list = getPositiveTensionOrientifolds(&total, &positive);
+    // A display only: rows cut short by a stop would stand as the orientifold's anomalies.
+    LoopProgress progress("Computing global anomalies", 2.0 * positive * boundaryCount(), 0);
+    anomalyProgress = &progress;
     for (int o = 0; o < positive; o++)
         loadGlobalAnomaliesForOrientifold(list[o]);
+    anomalyProgress = nullptr;
     GLOBAL_ANOMALIES_LOADED = 1;
 }
 

@@ -16,6 +16,7 @@
 #include "string/TadpoleInternal.h"
 #include "string/TadpoleLinear.h"
 #include "string/TadpoleSolver.h"
+#include "string/TadpoleSpanFilter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,12 +150,16 @@ bool runStage(const Stage& stage, int* pre_sol, int* found) {
     if (n < stage.Nset)
         return false;
     std::vector<int> pick(static_cast<std::size_t>(stage.Nset)), set(pick.size());
+    // Most subsets cannot meet every row; the span test spares them the exact solve.
+    SubsetSpanFilter span(independentRow(0), ED.IndEq, ED.Ncol, stage.Nset);
     for (int k = 0; k < stage.Nset; k++)
         pick[static_cast<std::size_t>(k)] = k;
     do {
         for (int k = 0; k < stage.Nset; k++)
             set[static_cast<std::size_t>(k)] =
                 usable[static_cast<std::size_t>(pick[static_cast<std::size_t>(k)])];
+        if (!span.mayHaveSolution(set))
+            continue;
         int* loop = subsetCandidate(stage.Nset, set.data());
         if (!loop || !satisfiesEquations(loop))
             continue;

@@ -146,16 +146,91 @@ TEST(EquationsTest, CutRangesFinishASearchTheFullLoopsCouldNot) {
     EXPECT_EQ(search(s, nullptr, acceptAll), -3 - 820);
 }
 
+// Random systems of three to five rows over eight variables whose determined variables pull
+// against each other, so that the relaxation of a node finds boxes the rows one by one do not:
+// the cuts keep every candidate and its order.
+TEST(EquationsTest, RelaxationCutsKeepTheCandidatesAndTheirOrder) {
+    std::mt19937 gen(71);
+    int withSolutions = 0;
+    int withCuts = 0;
+    for (int trial = 0; trial < 120; trial++) {
+        const int ncol = 9;
+        const int nrows = 3 + trial % 3;
+        std::vector<std::vector<double>> rows(nrows, std::vector<double>(ncol));
+        for (auto& r : rows) {
+            for (int k = 0; k < ncol - 1; k++)
+                r[k] = static_cast<int>(gen() % 7) - 3;
+            r[ncol - 1] = static_cast<int>(gen() % 9) - 4;
+        }
+        if (trial % 4 == 1)
+            for (int k = 0; k < ncol; k++)
+                rows[0][k] += std::sqrt(3.0) * rows[1][k];
+        std::vector<int> lo(ncol, 0), hi(ncol, 3);
+        lo[ncol - 1] = hi[ncol - 1] = 1;
+        for (int q = 0; q < nrows; q++)
+            hi[q + 1] = 20; // the widest ranges: the determined variables
+        SCOPED_TRACE(trial);
+        expectCutsChangeNothing(rows, lo, hi, 0, &withSolutions);
+        withCuts += equations_internal::loopPruningCuts() > 0;
+    }
+    EXPECT_GT(withSolutions, 20);
+    EXPECT_GT(withCuts, 20); // the relaxation had work to do
+}
+
 std::clock_t fastClock() {
     static std::clock_t now = 0;
     return now += 2000000000; // 2,000 seconds
 }
 
+// Two rows over `ncol` columns, the first two variables the determined pair (up to 100), the
+// others in [0, 1]; the search's result under a clock that runs 2,000 s a reading.
+int searchUnderFastClock(int ncol, const std::vector<double>& a, const std::vector<double>& b) {
+    System s(ncol, {a, b});
+    s.box(0, 1);
+    s.ED.max[0] = s.ED.max[1] = 100;
+    setProcessorClock(fastClock);
+    seen = 0;
+    const int r = search(s, nullptr, countAndReject);
+    setProcessorClock(nullptr);
+    return r;
+}
+
+// The time check lets the loops move without asking for ranges; the cuts after it must start
+// from the values the loops hold then. x0 = 2 - y1 - y2 - y3 with y in [0, 2]: with y1 = 0 and
+// y2 = 0 the range of y3 is [0, 2]; after the loops moved y1 to 2 unseen, it is [0, 0].
+TEST(EquationsTest, CutsAfterUnseenMovesFollowTheLoops) {
+    System s(5, {{1, 1, 1, 1, -2}});
+    s.box(0, 2);
+    s.ED.max[0] = 10; // the determined variable
+    ASSERT_GE(getIndependentEquations(&s.ED, nullptr), 0);
+    std::vector<int> lo = vec(s.ED.min, 5), hi = vec(s.ED.max, 5);
+    std::vector<int> vars(5, -1);
+    s.ED.OptimizedEquations.reserve(5);
+    std::copy(s.ED.Equations.X + 5, s.ED.Equations.X + 10, s.ED.OptimizedEquations.X);
+    OptimizeEquationUse(s.ED.OptimizedEquations.X, 5, 1, lo.data(), hi.data(), nullptr, vars.data(),
+                        0);
+    ASSERT_EQ(vars[0], 0);
+    equations_internal::LoopPruning cuts;
+    cuts.start(&s.ED, vars.data(), lo.data(), hi.data());
+    ASSERT_TRUE(cuts.active());
+    std::vector<int> loop = {0, 0, 0, 0, 1};
+    int a = 0, b = 2;
+    cuts.narrow(3, loop.data(), &a, &b);
+    EXPECT_EQ(b, 2);
+    loop[1] = 2; // moved while the time check was due
+    cuts.forget();
+    a = 0;
+    b = 2;
+    cuts.narrow(3, loop.data(), &a, &b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+}
+
 // x0 = y1 + ... + y30 - 15 and x1 = 14 - (y1 + ... + y30) with y in [0, 1]: each row alone can
-// be met below every prefix that keeps the sum between the two, together never, so the cut
-// ranges give a tree of some 10^8 nodes without a candidate. The clock reading of the range
-// callback still brings the time question, whose default answer stops the search.
-TEST(EquationsTest, SearchWithoutCandidatesStillAsksAboutTime) {
+// be met below every prefix that keeps the sum between the two, so the rows one at a time leave
+// a tree of some 10^8 nodes without a candidate, which used to end at the time question. Their
+// sum, -1 ≥ 0, shows the whole box empty at once.
+TEST(EquationsTest, RelaxationProvesAnInfeasibleSystemEmpty) {
     std::vector<double> a(33, -1.0), b(33, 1.0);
     a[0] = 1.0;
     a[1] = 0.0;
@@ -163,13 +238,28 @@ TEST(EquationsTest, SearchWithoutCandidatesStillAsksAboutTime) {
     b[0] = 0.0;
     b[1] = 1.0;
     b[32] = -14.0;
-    System s(33, {a, b});
-    s.box(0, 1);
-    s.ED.max[0] = s.ED.max[1] = 100; // the determined pair
-    setProcessorClock(fastClock);
-    seen = 0;
-    EXPECT_EQ(search(s, nullptr, countAndReject), -2);
-    setProcessorClock(nullptr);
+    EXPECT_EQ(searchUnderFastClock(33, a, b), -1);
+    EXPECT_EQ(seen, 0);
+    int code = 0, info = 0, info1 = 0, info2 = 0;
+    double points = 0.0;
+    QueryFailureReason(&code, &info, &info1, &info2, &points);
+    EXPECT_EQ(code, 5);
+    EXPECT_GE(equations_internal::loopPruningCuts(), 1);
+}
+
+// x0 = 10·z - 3 and x1 = 7 - 10·z with z in [0, 1], below 30 free variables y in [0, 1]: every
+// node has real points (z = 1/2), but no whole z lies in [0.3, 0.7], so the range of z is empty
+// under every one of the 2^30 prefixes and no candidate is ever reached. The clock reading of
+// the range callback still brings the time question, whose default answer stops the search.
+TEST(EquationsTest, SearchWithoutCandidatesStillAsksAboutTime) {
+    std::vector<double> a(34, 0.0), b(34, 0.0);
+    a[0] = 1.0;
+    a[32] = -10.0;
+    a[33] = 3.0;
+    b[1] = 1.0;
+    b[32] = 10.0;
+    b[33] = -7.0;
+    EXPECT_EQ(searchUnderFastClock(34, a, b), -2);
     EXPECT_EQ(seen, 0);
 }
 
