@@ -5,6 +5,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -524,6 +525,11 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
 int searchOrientifold(int first, int last) {
     prepareLinkTables();
     for (int j = first; j < last && !Run.stopped; j++) {
+        // A stop takes effect between two colour stacks.
+        if (stopSignal) {
+            Run.stopped = 1;
+            break;
+        }
         if (Settings.maxConf < Run.PreModelCount) {
             Print("************************************************************\n");
             Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
@@ -598,6 +604,12 @@ int FindSM(IntegerList* ORI) {
     if (Run.stopped) {
         setGenericSearchContext(nullptr);
         Fclose(preModels);
+        Run.preModels = nullptr;
+        if (stopSignal) {
+            // The candidates are numbered only at the end, so a rerun starts the theory afresh.
+            announceStop("Standard model search");
+            Print("To resume, rerun the search\n");
+        }
         return 0;
     }
     if (!aborted)
