@@ -53,6 +53,7 @@ TEST_F(CheckCommands, StoppedModularCheckSaysSoInsteadOfAnEmptyLine) {
     std::string said;
     {
         Captured stopped;
+        clearStop(); // an earlier test may have left a stop announced
         stopSignal = 1;
         EXPECT_EQ(call(COM_check_mod, "modular", {}), 0);
         clearStop();
