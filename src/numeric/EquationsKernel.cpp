@@ -118,62 +118,138 @@ int checkColumns(const double* Eqn, int Neq, int Ncol, const int* plus, int nPlu
     return 1;
 }
 
-// The first row of the independent equations sorted by value, so that the last positive entry
-// of a pattern is looked up by the value it must have instead of tried on every variable.
-struct FirstRowIndex {
+// The independent rows stored column by column, and the row that tells the columns apart best
+// sorted by value, so that the last positive entry of a pattern is looked up by the value it
+// must have in that row instead of tried on every variable. Any row serves for the look-up,
+// since a pattern must pass every row; the one with the smallest groups of near-equal values
+// leaves the fewest candidates to test.
+struct PatternIndex {
+    int rows = 0;
+    int keyRow = 0;
+    std::vector<double> columns; // column v at v * rows
     std::vector<std::pair<double, int>> byValue;
+    // Work space of completePattern, kept between its calls.
+    std::vector<double> need;
+    std::vector<int> candidates;
 
-    explicit FirstRowIndex(EquationData* ED) {
-        if (ED->IndEq < 1)
+    explicit PatternIndex(EquationData* ED) {
+        const int Nvar = ED->Ncol - 1;
+        if (ED->IndEq < 1 || Nvar < 1)
             return;
-        const double* E = independentRow(ED, 0);
-        for (int v = 0; v < ED->Ncol - 1; v++)
+        rows = ED->IndEq;
+        columns.resize(static_cast<std::size_t>(Nvar) * rows);
+        for (int b = 0; b < rows; b++) {
+            const double* E = independentRow(ED, b);
+            for (int v = 0; v < Nvar; v++)
+                columns[static_cast<std::size_t>(v) * rows + b] = E[v];
+        }
+        need.resize(rows);
+        long long bestCost = -1;
+        std::vector<double> values(Nvar);
+        for (int b = 0; b < rows; b++) {
+            const double* E = independentRow(ED, b);
+            std::copy(E, E + Nvar, values.begin());
+            std::sort(values.begin(), values.end());
+            // The expected number of candidates: the sum of the squared sizes of the groups.
+            long long cost = 0, group = 1;
+            for (int v = 1; v < Nvar; v++) {
+                if (values[v] - values[v - 1] <= 4e-7 + 1e-12 * std::fabs(values[v])) {
+                    group++;
+                    continue;
+                }
+                cost += group * group;
+                group = 1;
+            }
+            cost += group * group;
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                keyRow = b;
+            }
+        }
+        const double* E = independentRow(ED, keyRow);
+        byValue.reserve(Nvar);
+        for (int v = 0; v < Nvar; v++)
             byValue.emplace_back(E[v], v);
         std::sort(byValue.begin(), byValue.end());
     }
+
+    const double* column(int v) const { return columns.data() + static_cast<std::size_t>(v) * rows; }
 };
 
 // The last positive entry of a pattern: the first variable, in the order in which nextPositive
 // offers them, that passes the column test with the entries chosen before it; -1 when none
-// does. Only variables whose first-row coefficient lies near the value that row needs can pass.
-int completePattern(KernelData* KD, EquationData* ED, const FirstRowIndex& index, int p, int q,
+// does. Only variables whose key-row coefficient lies near the value that row needs can pass.
+int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                     int* chosen, int level) {
-    const double* E = independentRow(ED, 0);
-    double need = E[p];
-    if (q >= 0)
-        need += E[q];
-    for (int i = 0; i < level; i++)
-        need -= E[chosen[i]];
+    const int Nvar = ED->Ncol - 1;
+    const int rows = index.rows;
+    // What a row leaves for the last entry, summed in the order of the column test, so that
+    // the test below rounds exactly as it does.
+    const double* cp = index.column(p);
+    const double* cq = q >= 0 ? index.column(q) : nullptr;
+    auto leftFor = [&](int b) {
+        double s = 0.0;
+        s += cp[b];
+        if (cq)
+            s += cq[b];
+        for (int i = 0; i < level; i++)
+            s -= index.column(chosen[i])[b];
+        return s;
+    };
+    const double key = leftFor(index.keyRow);
     // The test allows 1e-7; the window is wider by far more than the roundings of the sum.
-    const double width = 2e-7 + 1e-12 * std::fabs(need);
+    const double width = 2e-7 + 1e-12 * std::fabs(key);
     // nextPositive offers first the variables already positive in a kernel vector, then the
     // others, each in increasing order after the previous entry.
     const int after = level == 0 ? -1 : chosen[level - 1];
     const int afterOthers = level == 0 ? 0 : chosen[level - 1];
-    std::vector<std::pair<int, int>> candidates; // (pass, variable)
+    std::vector<int>& candidates = index.candidates; // pass * Nvar + variable
+    candidates.clear();
+    bool ordered = true; // the window lists its variables in increasing order
+    int last = -1;
     auto it = std::lower_bound(index.byValue.begin(), index.byValue.end(),
-                               std::make_pair(need - width, -1));
-    for (; it != index.byValue.end() && it->first <= need + width; ++it) {
+                               std::make_pair(key - width, -1));
+    for (; it != index.byValue.end() && it->first <= key + width; ++it) {
         const int v = it->second;
+        if (v < last)
+            ordered = false;
+        last = v;
         if (isTag(KD, v) || v == p || v == q)
             continue;
         const int pass = KD->PosUsed[v] == 1 ? 0 : 1;
         if (v > (pass == 0 ? after : afterOthers))
-            candidates.emplace_back(pass, v);
+            candidates.push_back(pass * Nvar + v);
     }
-    std::sort(candidates.begin(), candidates.end());
-    int tags[2] = {p, q};
-    for (const auto& [pass, v] : candidates) {
-        chosen[level] = v;
-        if (checkColumns(E, ED->IndEq, ED->Ncol, tags, q >= 0 ? 2 : 1, chosen, level + 1))
-            return v;
+    if (candidates.empty())
+        return -1;
+    double* need = index.need.data();
+    for (int b = 0; b < rows; b++)
+        need[b] = leftFor(b);
+    auto passes = [&](int v) {
+        const double* c = index.column(v);
+        for (int b = 0; b < rows; b++)
+            if (!(std::fabs(need[b] - c[b]) <= Tolerance))
+                return false;
+        return true;
+    };
+    if (!ordered) {
+        std::sort(candidates.begin(), candidates.end());
+        for (const int c : candidates)
+            if (passes(c % Nvar))
+                return chosen[level] = c % Nvar;
+        return -1;
     }
+    // A window in variable order holds each pass in order already: the first, then the second.
+    for (const int second : {0, 1})
+        for (const int c : candidates)
+            if ((c >= Nvar) == (second == 1) && passes(c % Nvar))
+                return chosen[level] = c % Nvar;
     return -1;
 }
 
 // Searches, for one primary, combinations of `depth` positive unit entries s1 < s2 < ...
 // that pass the column test; fills `chosen` and returns true on the first success.
-bool findPositives(KernelData* KD, EquationData* ED, const FirstRowIndex& index, int p, int q,
+bool findPositives(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                    int depth, int* chosen, int level) {
     if (level + 1 == depth && !index.byValue.empty())
         return completePattern(KD, ED, index, p, q, chosen, level) >= 0;
@@ -203,7 +279,7 @@ int singleTagPatterns(KernelData* KD, EquationData* ED, int* Min, int* Max, int 
     const int Ncol = ED->Ncol;
     int found = 0;
     int chosen[3];
-    const FirstRowIndex index(ED);
+    PatternIndex index(ED);
     for (int p = nextPrimaryTag(KD, Min, Max, 0, -1, Ncol - 1); p >= 0;
          p = nextPrimaryTag(KD, Min, Max, 0, p, Ncol - 1)) {
         if (!findPositives(KD, ED, index, p, -1, depth, chosen, 0))
@@ -400,7 +476,7 @@ int KernelDoubleQuadruplets(KernelData* KD, EquationData* ED, int* Min, int* Max
     const int Ncol = ED->Ncol;
     const int Nvar = Ncol - 1;
     int found = 0;
-    const FirstRowIndex index(ED);
+    PatternIndex index(ED);
     for (int p = nextPrimaryTag(KD, Min, Max, 0, -1, Nvar); p >= 0;
          p = nextPrimaryTag(KD, Min, Max, 0, p, Nvar)) {
         if (isTag(KD, p))
