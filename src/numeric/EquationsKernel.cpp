@@ -118,87 +118,82 @@ int checkColumns(const double* Eqn, int Neq, int Ncol, const int* plus, int nPlu
     return 1;
 }
 
-// The independent rows stored column by column, and the row that tells the columns apart best
-// sorted by value, so that the last positive entry of a pattern is looked up by the value it
-// must have in that row instead of tried on every variable. Any row serves for the look-up,
-// since a pattern must pass every row; the one with the smallest groups of near-equal values
-// leaves the fewest candidates to test.
+// The independent rows folded into one key per column, a weighted sum of the column's entries,
+// and the columns sorted by key, so that the last positive entry of a pattern is looked up by
+// the key it must have instead of tried on every variable. Columns that pass the test agree in
+// every row, so their keys differ by no more than the weighted tolerances and roundings; columns
+// that differ in some row rarely share a key (a single row leaves groups of tens).
 struct PatternIndex {
+    EquationData* ED;
     int rows = 0;
-    int keyRow = 0;
-    std::vector<double> columns; // column v at v * rows
-    std::vector<std::pair<double, int>> byValue;
+    std::vector<double> key; // per variable
+    std::vector<std::pair<double, int>> byKey;
+    double width = 0.0; // how far the key of a passing column may lie from the one looked up
     // Work space of completePattern, kept between its calls.
     std::vector<double> need;
     std::vector<int> candidates;
 
-    explicit PatternIndex(EquationData* ED) {
+    explicit PatternIndex(EquationData* ed) : ED(ed) {
         const int Nvar = ED->Ncol - 1;
         if (ED->IndEq < 1 || Nvar < 1)
             return;
         rows = ED->IndEq;
-        columns.resize(static_cast<std::size_t>(Nvar) * rows);
+        key.assign(Nvar, 0.0);
+        double weights = 0.0, scale = 0.0;
         for (int b = 0; b < rows; b++) {
+            // Weights from the golden ratio's multiples: no simple relation among them.
+            const double c = 1.0 + std::fmod(b * 0.6180339887498949, 1.0);
             const double* E = independentRow(ED, b);
-            for (int v = 0; v < Nvar; v++)
-                columns[static_cast<std::size_t>(v) * rows + b] = E[v];
+            double largest = 0.0;
+            for (int v = 0; v < Nvar; v++) {
+                key[v] += c * E[v];
+                largest = std::max(largest, std::fabs(E[v]));
+            }
+            weights += c;
+            scale += c * largest;
         }
+        // Each row allows 1e-7; the sums of a pattern of up to four columns and a tag round
+        // by far less than the second term.
+        width = 2e-7 * weights + 1e-12 * (rows + 8) * scale;
         need.resize(rows);
-        long long bestCost = -1;
-        std::vector<double> values(Nvar);
-        for (int b = 0; b < rows; b++) {
-            const double* E = independentRow(ED, b);
-            std::copy(E, E + Nvar, values.begin());
-            std::sort(values.begin(), values.end());
-            // The expected number of candidates: the sum of the squared sizes of the groups.
-            long long cost = 0, group = 1;
-            for (int v = 1; v < Nvar; v++) {
-                if (values[v] - values[v - 1] <= 4e-7 + 1e-12 * std::fabs(values[v])) {
-                    group++;
-                    continue;
-                }
-                cost += group * group;
-                group = 1;
-            }
-            cost += group * group;
-            if (bestCost < 0 || cost < bestCost) {
-                bestCost = cost;
-                keyRow = b;
-            }
-        }
-        const double* E = independentRow(ED, keyRow);
-        byValue.reserve(Nvar);
+        byKey.reserve(Nvar);
         for (int v = 0; v < Nvar; v++)
-            byValue.emplace_back(E[v], v);
-        std::sort(byValue.begin(), byValue.end());
+            byKey.emplace_back(key[v], v);
+        std::sort(byKey.begin(), byKey.end());
     }
 
-    const double* column(int v) const { return columns.data() + static_cast<std::size_t>(v) * rows; }
+    // What row b leaves for the entries after the first `level` ones, summed in the order of
+    // the column test, so that a test on it rounds exactly as that test does.
+    double left(int b, int p, int q, const int* chosen, int level) const {
+        const double* E = independentRow(ED, b);
+        double s = 0.0;
+        s += E[p];
+        if (q >= 0)
+            s += E[q];
+        for (int i = 0; i < level; i++)
+            s -= E[chosen[i]];
+        return s;
+    }
+
+    double keyLeft(int p, int q, const int* chosen, int level) const {
+        double s = key[p];
+        if (q >= 0)
+            s += key[q];
+        for (int i = 0; i < level; i++)
+            s -= key[chosen[i]];
+        return s;
+    }
 };
 
 // The last positive entry of a pattern: the first variable, in the order in which nextPositive
 // offers them, that passes the column test with the entries chosen before it; -1 when none
-// does. Only variables whose key-row coefficient lies near the value that row needs can pass.
+// does. Only variables whose key lies near the one the pattern needs can pass.
 int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                     int* chosen, int level) {
     const int Nvar = ED->Ncol - 1;
     const int rows = index.rows;
-    // What a row leaves for the last entry, summed in the order of the column test, so that
-    // the test below rounds exactly as it does.
-    const double* cp = index.column(p);
-    const double* cq = q >= 0 ? index.column(q) : nullptr;
-    auto leftFor = [&](int b) {
-        double s = 0.0;
-        s += cp[b];
-        if (cq)
-            s += cq[b];
-        for (int i = 0; i < level; i++)
-            s -= index.column(chosen[i])[b];
-        return s;
-    };
-    const double key = leftFor(index.keyRow);
-    // The test allows 1e-7; the window is wider by far more than the roundings of the sum.
-    const double width = 2e-7 + 1e-12 * std::fabs(key);
+    const double want = index.keyLeft(p, q, chosen, level);
+    const double width = index.width;
     // nextPositive offers first the variables already positive in a kernel vector, then the
     // others, each in increasing order after the previous entry.
     const int after = level == 0 ? -1 : chosen[level - 1];
@@ -207,9 +202,9 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
     candidates.clear();
     bool ordered = true; // the window lists its variables in increasing order
     int last = -1;
-    auto it = std::lower_bound(index.byValue.begin(), index.byValue.end(),
-                               std::make_pair(key - width, -1));
-    for (; it != index.byValue.end() && it->first <= key + width; ++it) {
+    auto it = std::lower_bound(index.byKey.begin(), index.byKey.end(),
+                               std::make_pair(want - width, -1));
+    for (; it != index.byKey.end() && it->first <= want + width; ++it) {
         const int v = it->second;
         if (v < last)
             ordered = false;
@@ -224,11 +219,10 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
         return -1;
     double* need = index.need.data();
     for (int b = 0; b < rows; b++)
-        need[b] = leftFor(b);
+        need[b] = index.left(b, p, q, chosen, level);
     auto passes = [&](int v) {
-        const double* c = index.column(v);
         for (int b = 0; b < rows; b++)
-            if (!(std::fabs(need[b] - c[b]) <= Tolerance))
+            if (!(std::fabs(need[b] - independentRow(ED, b)[v]) <= Tolerance))
                 return false;
         return true;
     };
@@ -251,7 +245,7 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
 // that pass the column test; fills `chosen` and returns true on the first success.
 bool findPositives(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                    int depth, int* chosen, int level) {
-    if (level + 1 == depth && !index.byValue.empty())
+    if (level + 1 == depth && !index.byKey.empty())
         return completePattern(KD, ED, index, p, q, chosen, level) >= 0;
     const int Nvar = ED->Ncol - 1;
     int pass = 0;
