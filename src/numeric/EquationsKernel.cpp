@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -129,6 +130,11 @@ struct PatternIndex {
     std::vector<double> key; // per variable
     std::vector<std::pair<double, int>> byKey;
     double width = 0.0; // how far the key of a passing column may lie from the one looked up
+    // The cells of length 2 * width that hold a key, hashed, so that most look-ups, which find
+    // no key near the one wanted, end without the search in byKey.
+    std::vector<long long> cells;
+    std::size_t cellMask = 0;
+    static constexpr long long NoCell = std::numeric_limits<long long>::min();
     // Work space of completePattern, kept between its calls.
     std::vector<double> need;
     std::vector<int> candidates;
@@ -160,6 +166,41 @@ struct PatternIndex {
         for (int v = 0; v < Nvar; v++)
             byKey.emplace_back(key[v], v);
         std::sort(byKey.begin(), byKey.end());
+        // Keys beyond the range of a cell number are simply never ruled out.
+        const double limit = 1e15 * width;
+        if (!(std::fabs(byKey.front().first) < limit && std::fabs(byKey.back().first) < limit))
+            return;
+        std::size_t size = 16;
+        while (size < 4 * static_cast<std::size_t>(Nvar))
+            size *= 2;
+        cells.assign(size, NoCell);
+        cellMask = size - 1;
+        for (const auto& [k, v] : byKey) {
+            const long long c = cell(k);
+            std::size_t h = slot(c);
+            while (cells[h] != NoCell && cells[h] != c)
+                h = (h + 1) & cellMask;
+            cells[h] = c;
+        }
+    }
+
+    long long cell(double k) const { return static_cast<long long>(std::floor(k / (2 * width))); }
+    std::size_t slot(long long c) const {
+        const unsigned long long mixed = static_cast<unsigned long long>(c) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(mixed >> 20) & cellMask;
+    }
+    bool holds(long long c) const {
+        for (std::size_t h = slot(c); cells[h] != NoCell; h = (h + 1) & cellMask)
+            if (cells[h] == c)
+                return true;
+        return false;
+    }
+    // False only when no key lies in [k - width, k + width]: the two cells it touches are empty.
+    bool mayHoldNear(double k) const {
+        if (cells.empty() || !(std::fabs(k) < 1e15 * width))
+            return true;
+        const long long lo = cell(k - width), hi = cell(k + width);
+        return holds(lo) || (hi != lo && holds(hi));
     }
 
     // What row b leaves for the entries after the first `level` ones, summed in the order of
@@ -194,6 +235,8 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
     const int rows = index.rows;
     const double want = index.keyLeft(p, q, chosen, level);
     const double width = index.width;
+    if (!index.mayHoldNear(want))
+        return -1;
     // nextPositive offers first the variables already positive in a kernel vector, then the
     // others, each in increasing order after the previous entry.
     const int after = level == 0 ? -1 : chosen[level - 1];
