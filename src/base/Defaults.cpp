@@ -4,10 +4,12 @@
 #include "base/SystemUtility.h"
 #include "base/Tables.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +86,16 @@ bool parseDefaultLine(const std::string& line, std::string& name, std::string& v
 }
 
 void readDefaultFile() {
+    // Before the first "save preferences" there is no file: that is the normal first start, not a
+    // fault, so it gets a plain notice instead of the report of a file that cannot be opened.
+    struct stat info;
+    if (::stat(DefaultFile.c_str(), &info) != 0 && errno == ENOENT) {
+        // A start-up line like the banner: the terminal output is not switched on yet.
+        std::printf("Using the built-in defaults; \"save preferences\" keeps your own in \"%s\"\n",
+                    DefaultFile.c_str());
+        std::fflush(stdout);
+        return;
+    }
     FILE* file = Fopen(DefaultFile.c_str(), "r");
     if (!file)
         return;

@@ -22,6 +22,8 @@ int isRunningModal = 0;
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+// Set once a line has told the user that the computation stopped, so that it is said only once.
+bool stopAnnounced = false;
 
 extern "C" void noteInterrupt(int) {
     stopSignal = 1;
@@ -322,6 +324,29 @@ void showPercentage(ProgressInfo* P) {
     }
 }
 
+// Ends the current display; its closing line says whether the loop ran to its end.
+void endDisplay(const char* title, bool interrupted) {
+    ProgressInfo* P = Progress;
+    if (!P || P->active == 0)
+        return;
+    double elapsed = CPUTime() - P->InfoStart;
+    if (P->active == 1 && !getBackground()) {
+        whipe();
+        if (std::strcmp(title ? title : "", titleOf(P)) != 0)
+            writeOut("Process mismatch: %s <---> %s\n", title ? title : "", titleOf(P));
+        LineLen = writeOut("%s %s; Total time %7.2f sec.\n", titleOf(P),
+                           interrupted ? "interrupted" : "completed", elapsed);
+        stopAnnounced = stopAnnounced || interrupted;
+    }
+    P->active = 0;
+    if (P->previous) {
+        P->previous->InitTime += elapsed;
+        Progress = P->previous;
+    } else {
+        isRunningModal = 0;
+    }
+}
+
 // True when the user chose to stop.
 bool checkTime(ProgressInfo* P) {
     double elapsed = CPUTime() - P->InfoStart - P->InitTime;
@@ -344,8 +369,8 @@ bool checkTime(ProgressInfo* P) {
               "Process: %s; Expected total time %7.2f sec. Continue?", titleOf(P), estimate);
     if (answer != 0)
         return false;
-    stopProgressInfo(titleOf(P));
     stopSignal = 1;
+    endDisplay(titleOf(P), true);
     return true;
 }
 
@@ -377,7 +402,7 @@ int incrementProgressInfo() {
     // answer "No" does: the display stops and the loop is told.
     if (stopSignal) {
         if (P && P->active != 0)
-            stopProgressInfo(titleOf(P));
+            endDisplay(titleOf(P), true);
         return 1;
     }
     if (!P || P->active != 1)
@@ -397,23 +422,8 @@ int incrementProgressInfo() {
 }
 
 void stopProgressInfo(const char* title) {
-    ProgressInfo* P = Progress;
-    if (!P || P->active == 0)
-        return;
-    double elapsed = CPUTime() - P->InfoStart;
-    if (P->active == 1 && !getBackground()) {
-        whipe();
-        if (std::strcmp(title ? title : "", titleOf(P)) != 0)
-            writeOut("Process mismatch: %s <---> %s\n", title ? title : "", titleOf(P));
-        LineLen = writeOut("%s completed; Total time %7.2f sec.\n", titleOf(P), elapsed);
-    }
-    P->active = 0;
-    if (P->previous) {
-        P->previous->InitTime += elapsed;
-        Progress = P->previous;
-    } else {
-        isRunningModal = 0;
-    }
+    // A loop that may be stopped and ends while a stop is requested was cut short by it.
+    endDisplay(title, stopSignal && Progress && Progress->Interruptable);
 }
 
 int getProgressInfo() {
@@ -464,7 +474,9 @@ void stopModal() {
 }
 
 LoopProgress::LoopProgress(const char* title, double total, int interruptable)
-    : title_(title), running_(!getBackground()) {
+    // A loop that begins while a stop is requested ends at its first step: nothing to show.
+    : title_(title), running_(!getBackground() && !(interruptable && stopSignal)),
+      interruptable_(interruptable != 0) {
     if (running_)
         startProgressInfo(title, total, interruptable);
 }
@@ -476,7 +488,10 @@ LoopProgress::~LoopProgress() {
 
 bool LoopProgress::step() {
     if (!running_)
-        return stopSignal != 0;
+        return interruptable_ && stopSignal != 0;
+    // A loop that cannot be stopped runs on; its display waits for its end.
+    if (!interruptable_ && stopSignal)
+        return false;
     if (incrementProgressInfo() == 0)
         return false;
     running_ = false;
@@ -495,6 +510,19 @@ int interruptRequested() {
 
 void clearInterrupt() {
     interrupted = 0;
+}
+
+void announceStop(const char* what) {
+    if (!stopSignal || stopAnnounced)
+        return;
+    stopAnnounced = true;
+    whipe();
+    Print("%s interrupted\n", what);
+}
+
+void clearStop() {
+    stopSignal = 0;
+    stopAnnounced = false;
 }
 
 void initializeTerminal() {
@@ -516,6 +544,7 @@ void resetTerminalState() {
     Progress = nullptr;
     stopSignal = 0;
     interrupted = 0;
+    stopAnnounced = false;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;

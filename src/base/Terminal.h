@@ -57,7 +57,8 @@ int getNextAction(ProgressInfo* P);
 
 // The display of one loop, for the terminal only: a background run starts none, so that its
 // output stays what it was without the display. step() once per step is true when the user asked
-// to stop (the display has then ended); a display still running ends with the object.
+// to stop (the display has then ended); a display still running ends with the object. A loop
+// that may not be interrupted never asks "Continue?" and never stops: step() is then false.
 class LoopProgress {
 public:
     LoopProgress(const char* title, double total, int interruptable = 1);
@@ -69,6 +70,7 @@ public:
 private:
     std::string title_;
     bool running_;
+    bool interruptable_;
 };
 
 // Makes Ctrl-C a request to stop instead of the end of the process: it sets stopSignal and
@@ -78,6 +80,11 @@ void stopOnInterrupt();
 // 1 after Ctrl-C since the last clearInterrupt().
 int interruptRequested();
 void clearInterrupt();
+// After a stop (Ctrl-C or the answer "No"), tells the user once that "what" was interrupted,
+// unless a progress display already said so; nothing without a stop.
+void announceStop(const char* what);
+// No stop requested and none announced: the state at each new terminal line.
+void clearStop();
 
 void initializeTerminal();
 // Back to the state the process starts with: no progress records, no display running, no stop

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
@@ -33,6 +34,9 @@ int statusOrientifold = -1;
 int infoLevel() {
     return BoundarySearchInfo ? *BoundarySearchInfo : 0;
 }
+
+// The display of the running Klein bottle search, stepped once per sign choice.
+LoopProgress* kleinProgress = nullptr;
 
 void printKlein(int N, const int* klein) {
     if (infoLevel() > 0)
@@ -307,6 +311,8 @@ void storedKleinBottle(int nr) {
 // ============================================================ The search
 
 int testCandidateKlein(int Size, int* loop, void* data) {
+    if (kleinProgress && kleinProgress->step())
+        return -2;
     SingleBoundaryInfo* sbi = static_cast<SingleBoundaryInfo*>(data);
     int* K = kleinWork.X;
     for (int i = 0; i < Size; i++)
@@ -357,7 +363,13 @@ void searchKlein(int KBC, int trace) {
         Max[i] = SBI.StandardKlein[i];
     SBI.KBC_required = KBC;
     SBI.Trace_required = trace;
-    NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateKlein);
+    {
+        // Every sign choice is a point: 2^(fields with a Klein bottle entry) in all.
+        LoopProgress progress("Searching Klein bottles", getLoopLength(N, Min, Max));
+        kleinProgress = &progress;
+        NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateKlein);
+        kleinProgress = nullptr;
+    }
     CrosscapStatus = savedStatus;
     resetOrientifoldKeepingKleinBottles();
 }

@@ -87,6 +87,7 @@ void stepHeading(const char* heading, int N, const int* Max, bool note) {
 // One enumeration pass; false when the command has to end.
 bool enumerate(int N, int* Min, int* Max, int* Loop, double squeezeAbove, int lowmin) {
     const double length = getLoopLength(N, Min, Max);
+    enumerationSize = length;
     const bool squeeze = length > squeezeAbove;
     if (squeeze && (infoLevel() >= 1 || length > 100000))
         Print("Using squeeze method\n");

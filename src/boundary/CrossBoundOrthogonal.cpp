@@ -18,6 +18,7 @@
 
 double start_CPU = 0.0;
 double last_CPU = 0.0;
+double enumerationSize = 0.0;
 
 namespace {
 
@@ -106,6 +107,8 @@ bool LoopPacing::step(const char* routine, const char* label, int N, const int* 
     char text[96];
     std::snprintf(text, sizeof text, label, count, t);
     PrintVec(N, loop, text);
+    if (enumerationSize > 0)
+        Print("Points in all: at most %.0f\n", enumerationSize);
     return Alert(routine, 1, 333209, "Continue?") != 0;
 }
 

@@ -221,6 +221,7 @@ int tryBoundary(char* limits) {
     }
     testCandidateBoundaryInRange(N, nullptr, &SBI);
     start_CPU = last_CPU = CPUTime();
+    enumerationSize = getLoopLength(N, Min, Max);
     const int before = BoundCandCount;
     NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateBoundaryInRange);
     return BoundCandCount - before;
@@ -250,6 +251,8 @@ void attemptBoundaries(int maxloop) {
         Print("\n");
     }
     start_CPU = last_CPU = CPUTime();
+    // Both passes below: Min[0] = 0 and Max[0] = 1 here.
+    enumerationSize = getLoopLength(N, Min, Max);
     Capacity_exceeded = 0;
     // The boundaries with A^0 = 1 first, then those without the vacuum in their self-annulus.
     for (int vacuum = 1; vacuum >= 0; vacuum--) {

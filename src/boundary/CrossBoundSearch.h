@@ -38,6 +38,9 @@ void NimSqueeze(int Size, int index, int* Loop, int* Min, int* Max, int* TrueMin
 // Processor-time marks of the enumerations, set by the drivers when their loops start.
 extern double start_CPU;
 extern double last_CPU;
+// The points of the running enumeration in all, at most (its loop ranges before any squeeze);
+// set by the drivers with the marks and shown with the count when "Continue?" is asked.
+extern double enumerationSize;
 
 // The pacing of one enumeration: the clock is read every interval-th point, the interval adapting
 // to about ten seconds of work, and "Continue?" is asked at most every 55 seconds. The count is

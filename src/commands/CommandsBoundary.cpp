@@ -5,6 +5,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -207,10 +208,11 @@ int COM_check_open_oriented(void**, int parnum) {
     if (refuseWithoutReflection("COM_check_open_oriented"))
         return 1;
     const int N = getTotalPrimaries(), B = TotalBoundaries();
+    LoopProgress progress("Checking oriented annulus", static_cast<double>(N) * B * B);
     for (int i = 0; i < N; i++)
         for (int a = 0; a < B; a++)
             for (int b = 0; b < B; b++)
-                if (getOrientedAnnulus(i, a, b) == StoppedSum)
+                if (progress.step() || getOrientedAnnulus(i, a, b) == StoppedSum)
                     return -parnum;
     return -parnum;
 }
@@ -290,7 +292,7 @@ namespace {
 
 const CommandDefinition boundaryCommands[] = {
     {"get reflection", "(Ishibashi i)(bound a)", COM_reflection,
-     "Get the reflection coefficient for Ishibashi field \"i\" on boundary  \"a\"."},
+     "Get the reflection coefficient for Ishibashi field \"i\" on boundary \"a\"."},
     {"check oriented_annulus", "", COM_check_open_oriented,
      "Check positivity and integrality of oriented annulus."},
     {"browse orbit boundary", "[bound a]", COM_browse_boundary_orbit, "Show boundary orbit."},
@@ -302,7 +304,7 @@ const CommandDefinition boundaryCommands[] = {
     {"get bfusion", "[field i][bound a]", COM_bfus, "compute boundary fusion"},
     {"get NIMrep", "(field i)(bound a)(bound b)", COM_NIMrep,
      "Compute NIMrep matrix $(A^i)_a^b$.\nWithout arguments: all matrices.\nOne argument: Matrix "
-     "$A^i$.\nTwo arguments: $(A^i)_a^b$ (all b).Three arguments: $(A^i)_a^b$."},
+     "$A^i$.\nTwo arguments: $(A^i)_a^b$ (all b).\nThree arguments: $(A^i)_a^b$."},
     {"check NIMrep", "[field i][field j][bound a][bound b]", COM_check_nimfus,
      "Check NIMrep condition:\n$@sum_c A_{ia}^c A_{jc}^b=@sum_k N_{ij}^k A_{ka}^b$."},
     {"browse boundary", "(bound a)", COM_browse_bound,

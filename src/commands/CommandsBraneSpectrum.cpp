@@ -76,7 +76,7 @@ const CommandDefinition braneSpectrumCommands[] = {
      "Browse open spectrum for CP labels\nEntry_i is of the form label:value.\nHere \"label\" "
      "refers to the Chan-Paton label \"n_label\",\nand \"value\" is the integer value assigned "
      "to it.\nThe labelling starts with n_0, and unassigned labels are set to zero.\nFor example "
-     "\"check tadpole 0:1 17:2\"\nsets n_0 to 1, n_17 to 2,\nand all others to zero."},
+     "\"browse brane-spectrum 0:1 17:2\"\nsets n_0 to 1, n_17 to 2,\nand all others to zero."},
 };
 
 const CommandDefinition susyLocalityCommands[] = {

@@ -195,7 +195,7 @@ const CommandDefinition lieDisplay[] = {
      "Coxeter number.\n"
      "The field \"x\" is given by its label."},
     {"Compute Gauss_sum Orbits", "(current i)", COM_weylsignorbit,
-     "Compute the complete Weyl orbits modulo 2 in conjugacy class\"i\"\n"
+     "Compute the complete Weyl orbits modulo 2 in conjugacy class \"i\"\n"
      "Without parameter: use conjugacy class 0."},
     {"expand", "[field lbl]", COM_expand, "Expand coset field into Dynkin labels."},
 };

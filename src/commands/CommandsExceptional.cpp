@@ -172,10 +172,10 @@ const CommandDefinition kleinCommands[] = {
      "Set exceptional Klein bottles.\nEntries are of the form \"lbl:value\". Missing entries "
      "are\nset equal $Z_{ii}$."},
     {"select klein nr", "[non_neg_int nr]", COM_select_klein_nr,
-     "Select exceptional Klein bottle \"nr\" from the list.\nobtained with \"search "
+     "Select exceptional Klein bottle \"nr\" from the list\nobtained with \"search "
      "klein_bottle\".\n"},
     {"select boundary_set", "[non_neg_int nr]", COM_select_bound,
-     "Select boundary set \"nr\" from the list.\nobtained with \"search boundaries\".\n"},
+     "Select boundary set \"nr\" from the list\nobtained with \"search boundaries\".\n"},
     {"search Klein_bottle", "", COM_search_Klein,
      "Search for Klein bottle signs consistent with Ishibashi states."},
     {"search Klein_bottle kbc", "", COM_search_Klein_kbc,
@@ -196,8 +196,7 @@ const CommandDefinition kleinCommands[] = {
 const CommandDefinition searchCommands[] = {
     {"search boundaries", "(pos_int Maxloop)", COM_attempt_bound,
      "Attempt to determine boundary coefficients given a bulk invariant.\n\"Maxloop\" is the "
-     "maximal loop size.\n\"Methods\" chooses between full loop search (value 0)\nand the "
-     "shortcut (value 1)."},
+     "maximal loop size."},
     {"search NIMrep", "(pos_int Maxloop)", COM_attempt_NIMrep,
      "Attempt to determine NIMrep given a bulk invariant.\n\"Maxloop\" is the maximal loop size."},
     {"try boundary", "[limits]", COM_try_bound,

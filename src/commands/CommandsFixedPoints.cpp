@@ -306,7 +306,7 @@ const CommandDefinition lieCommands[] = {
 };
 
 const CommandDefinition modularDataCommands[] = {
-    {"get twist", "[field ][current K][current J]", COM_get_twist, "Get the twist F(a,K,J)."},
+    {"get twist", "[field a][current K][current J]", COM_get_twist, "Get the twist F(a,K,J)."},
     {"get S_fix", "[current J][field i][field j]", COM_S_fix,
      "Compute the matrix element $S^J_{ij}$\nof the fixed point resolution matrix of current J.\n"},
     {"get S_ola", "[current J][field i][field j]", COM_S_ola,

@@ -14,7 +14,7 @@ void lines(std::initializer_list<const char*> texts) {
 } // namespace
 
 void HLP_bulk() {
-    lines({"    ALL invariants are implictly charge conjugated in boundary\n",
+    lines({"    ALL invariants are implicitly charge conjugated in boundary\n",
            "    and crosscap computations. Hence the \"Diagonal\" invariant\n",
            "    gives the Cardy case, and \"Conjugation\" gives the diagonal\n",
            "    invariant, for which there is no built-in algorithm.\n",
@@ -89,7 +89,7 @@ void HLP_maxrank() {
            "    and is automatically increased if necessary.\n",
            "    Keep this parameter as small as possible to avoid\n",
            "    excessive memory allocation. \n",
-           "    The computation of S becomes unaccurate for ranks larger than 20.\n"});
+           "    The computation of S becomes inaccurate for ranks larger than 20.\n"});
 }
 
 void HLP_use_orbits() {
@@ -137,7 +137,7 @@ void HLP_restore() {
     lines({"    Valid choices for \"column\" are those listed by the command\n",
            "    \"Table info spectrum\". The \"list\" and \"unlist\" \n",
            "    commands are in fact short forms for \"Table suppress Spectrum [col.]\"\n",
-           "    or \"Table restore Spectrum [col.] plus the same for TensorSpectrum\"\n"});
+           "    or \"Table restore Spectrum [col.]\" plus the same for TensorSpectrum\n"});
 }
 
 void HLP_newcol() {
@@ -224,7 +224,7 @@ void HLP_check_twists() {
     lines({"\n", "    `Check twists' is the same as `Browse etatwists',\n",
            "    but it does not show the twists.\n",
            "    Only cases with F unequal to G are reported.\n",
-           "    Nothing is shown if the check was succesful.\n"});
+           "    Nothing is shown if the check was successful.\n"});
 }
 
 void HLP_minimal() {

@@ -33,10 +33,10 @@ const CommandDefinition heteroticCommands[] = {
      "dimensions."},
     {"pattern reset", "", COM_pattern_reset, "reset algebra pattern recognizer."},
     {"name rep", "(name)(int rep_1)...(int rep_n)", COM_set_repname,
-     "Specify a name for the representation.Without parameters: reset all names."},
+     "Specify a name for the representation.\nWithout parameters: reset all names."},
     {"select rep", "(int rep_1)...(int rep_n)", COM_sel_rep,
-     "Specify selected representations for heterotic spectrum display.These are representations "
-     "of the right algebra for which the spectrum is shownWithout parameters: reset\n"},
+     "Specify selected representations for heterotic spectrum display.\nThese are representations "
+     "of the right algebra for which the spectrum is shown.\nWithout parameters: reset\n"},
 };
 
 std::vector<int> intArguments(void** commands, int from, int n) {

@@ -170,7 +170,7 @@ const CommandDefinition intersectionCommands[] = {
     {"Intersect", "[bound a][bound b]", COM_intersect,
      "Compute the oriented chiral intersection matrix of boundaries \"a\" and \"b\".\nThis is "
      "defined as $I_{ab}=@sum_(i,massless,lefthanded) A^i_{ab}$ Character(i)\nAlso shown is the "
-     "chirality, $I_{ab} - I_{a^cb^c}$\n(Implemented only for 4-D CY compactifactions)"},
+     "chirality, $I_{ab} - I_{a^cb^c}$\n(Implemented only for 4-D CY compactifications)"},
 };
 
 const CommandDefinition braneCommands[] = {

@@ -470,7 +470,7 @@ const CommandDefinition invariantCommands[] = {
      "Scan all simple current invariants that respect\n"
      "the selection criteria currently in effect,\n"
      "without storing or comparing them.\n"
-     "This command is equivalent to \"Collect Simple_current_invariants\n"
+     "This command is equivalent to \"Collect Simple_current_invariants\"\n"
      "but with \"Autostore\" off"},
     {"Scan Invariants", "(non_neg_int sel1)...(non_neg_int seln)", COM_scan_MIPFloop,
      "Scan through the chosen MIPFs.\n"
@@ -539,9 +539,9 @@ const CommandDefinition invariantCommands[] = {
     {"set require right", "(current J_1)(current J_2)...(current J_n)", COM_sel_right,
      "Require presence of all indicated currents in the right chiral algebra"},
     {"set present left", "(current J_1)(current J_2)...(current J_n)", COM_sel_left_any,
-     "Require presence of at least one of the indicated currentsin the left chiral algebra"},
+     "Require presence of at least one of the indicated currents in the left chiral algebra"},
     {"set present right", "(current J_1)(current J_2)...(current J_n)", COM_sel_right_any,
-     "Require presence of at least one of the indicated currentsin the left chiral algebra"},
+     "Require presence of at least one of the indicated currents in the right chiral algebra"},
     {"set forbid left", "(current J_1)(current J_2)...(current J_n)", COM_forbid_left,
      "Forbid presence of indicated currents in the left chiral algebra"},
     {"set forbid right", "(current J_1)(current J_2)...(current J_n)", COM_forbid_right,

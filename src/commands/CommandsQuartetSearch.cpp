@@ -34,10 +34,10 @@ constexpr Preselect BoundaryPreselections[] = {
 
 const CommandDefinition quartetSearchCommands[] = {
     {"search sm_solution", "[int ori][int type](int bnd_a)...(int bnd_d)", COM_search_sm_ori,
-     "Try to find the standard model of types \"type_1\"for orientifold nr \"ori\" (in the old "
-     "numbering system)Optional arguments: only consider listed boundaries"},
+     "Try to find the standard model of type \"type\" for orientifold nr \"ori\" (in the old "
+     "numbering system).\nOptional arguments: only consider listed boundaries"},
     {"search standard_model", "(int type_1)...(int type_n)", COM_search_sm,
-     "Try to find the standard model of types \"type_1\" to \"type_n\"(Without argument: search "
+     "Try to find the standard model of types \"type_1\" to \"type_n\"\n(Without argument: search "
      "for all types)."},
 };
 

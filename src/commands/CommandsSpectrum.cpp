@@ -82,7 +82,7 @@ const CommandDefinition spectrumCommands[] = {
      "physical "
      "state condition\nis not applied; \"display massless\" applies it)."},
     {"compute simple_current_spectrum", "", COM_compute_simple, "Compute simple current spectrum"},
-    {"supersymmetric", "", COM_susic, "Return 1 of the current extension is supersymmetric"},
+    {"supersymmetric", "", COM_susic, "Return 1 if the current extension is supersymmetric"},
     {"total primaries", "", COM_tot_prim, "Return total number of primaries"},
     {"dynkin", "(int i1)...(int in)", COM_getrep,
      "Get the label for representation (i1,...,in).\n"

@@ -236,7 +236,7 @@ const CommandDefinition stringCommands[] = {
 };
 
 const CommandDefinition spectrumCommands[] = {
-    {"chiral", "", COM_chiral, "Return 1 of the current extension is chiral"},
+    {"chiral", "", COM_chiral, "Return 1 if the current extension is chiral"},
 };
 
 const CommandDefinition orientifoldCommands[] = {

@@ -78,9 +78,9 @@ void browseBlockSymmetries() {
 
 const CommandDefinition modularDataCommands[] = {
     {"get permutation", "[int a][int b][field i]", COM_permutate,
-     "Work out the effect of permutating factors \"a\" and \"b\" on field \"i\"."},
+     "Work out the effect of permuting factors \"a\" and \"b\" on field \"i\"."},
     {"compute permutations", "[int a][int b](entry_1)...(entry_n)", COM_permutations,
-     "Work out the effect of permutating factors \"a\" and \"b\" on all\nfields. Parameter "
+     "Work out the effect of permuting factors \"a\" and \"b\" on all\nfields. Parameter "
      "\"entry_i\" is of the form i:j,\nand its function is to suggest that the permutation\nof "
      "\"i\" is \"j\" in cases of degeneracies."},
 };

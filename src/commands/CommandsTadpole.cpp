@@ -176,13 +176,13 @@ const CommandDefinition tadpoleCommands[] = {
      "label:value.\nHere "
      "\"label\" refers to the Chan-Paton label \"n_label\",\nand \"value\" is the integer value "
      "assigned to it.\nThe labelling starts with n_0, and unassigned labels are set to zero.\nFor "
-     "example \"check tadpole 0:1 17:2\"\nsets n_0 to 1, n_17 to 2,\nand all others to zero."},
+     "example \"check CP 0:1 17:2\"\nsets n_0 to 1, n_17 to 2,\nand all others to zero."},
     {"check CP_instanton", "[non_neg_int instanton](entry_1)...(entry_n)", COM_check_tad_instanton,
      "Check if CP labels satisfy the tadpole conditions,\nand show the intersection with boundary "
      "\"instanton\"\nEntry_i is of the form label:value.\nHere \"label\" refers to the Chan-Paton "
      "label \"n_label\",\nand \"value\" is the integer value assigned to it.\nThe labelling starts "
-     "with n_0, and unassigned labels are set to zero.\nFor example \"check tadpole 0:1 "
-     "17:2\"\nsets "
+     "with n_0, and unassigned labels are set to zero.\nFor example \"check CP_instanton 3 "
+     "0:1 17:2\"\nsets "
      "n_0 to 1, n_17 to 2,\nand all others to zero."},
     {"initialize simple_solution_stat", "[int maxbrane]", COM_init_simple_stat,
      "Initialize storage space for simple tadpole solution statistics.\n\"maxbrane\" is the "

@@ -101,7 +101,7 @@ const CommandDefinition solveCommands[] = {
      "seconds (default 60)."},
     {"solve tadpole simple", "(int Nbrane)", COM_solve_tad_simple,
      "Attempt to solve tadpole conditions with \"Nbrane\" branes.\nWithout argument: attempt to "
-     "solve the tadpole conditions with\n\"N\" branes, where \"N\" is such that the the total "
+     "solve the tadpole conditions with\n\"N\" branes, where \"N\" is such that the total "
      "number\nof combinations does not exceed a certain maximum.\nThe maximum can be set by the "
      "command \"set tadpole maxconf\"."},
 };

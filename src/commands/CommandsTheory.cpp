@@ -160,7 +160,7 @@ const CommandDefinition productTheoryCommands[] = {
     {"build cy", "[int code]", COM_build_cy,
      "Build minimal model tensor product identified by \"code\"\nwith a supersymmetry "
      "extension of the chiral algebra\nFor example 441010 yields the supersymmetrized tensor "
-     "product\ntwo two k=4 and two k=10 minimal models."},
+     "product\nof two k=4 and two k=10 minimal models."},
 };
 
 const CommandDefinition tachyonSearchCommands[] = {

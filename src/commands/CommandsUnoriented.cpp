@@ -428,7 +428,7 @@ const CommandDefinition unorientedCommands[] = {
     {"get crosscap", "(Ishibashi i)", COM_crosscoeff,
      "Get the crosscap coefficient for Ishibashi field \"i\"."},
     {"browse metric", "(Ishibashi i)", COM_ishi_metric,
-     "Show the diagonal Ishibahsi metric \"i\"."},
+     "Show the diagonal Ishibashi metric \"i\"."},
     {"browse signs", "", COM_browse_signs,
      "Show phase shifts used in reflection coefficients\nand signs used in crosscap "
      "computation.\nPhase shifts x:   Refl. coeffs are $@exp[-i @pi x/4] S^J$ \nCrosscap signs "

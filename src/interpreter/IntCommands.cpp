@@ -214,7 +214,7 @@ void registerLanguageCommands() {
                 "Execute one of the two commandlines depending on \"condition\".");
     initCommand("for", "[command1][condition][command2][commandline]", COM_for,
                 "Execute commandline while \"condition\" holds.\n    before execution of "
-                "\"commandline\",\"command1\" is\n    executed once. After each execution of "
+                "\"commandline\", \"command1\" is\n    executed once. After each execution of "
                 "\"commandline\"\n    \"command2\" is executed.");
     initCommand("while", "[condition][commandline]", COM_while,
                 "Execute \"commandline\" while \"condition\" holds.");
@@ -239,7 +239,7 @@ void registerLanguageCommands() {
             "extract", "[pos_int label][string]", COM_extract,
             "Extract integer nr. \"label\" from \"string\".\n(Count starts at 1)\n\"string\" is "
             "taken literally in command line use of \"extract\".\nWhen \"extract\" is used as a "
-            "function, e.g\n\"extract(1,string)\", \"string\" is evaluated as an expression."))
+            "function, e.g.\n\"extract(1,string)\", \"string\" is evaluated as an expression."))
         enableSubstitution(extract);
     initCommand("undefine", "[string]", COM_unalias, "Remove macro definition for \"string\".");
 }
@@ -261,7 +261,7 @@ void registerTableCommands() {
     initCommand("table right_adjust", "[table][column]", COM_table_right,
                 "right adjust \"column\" in \"table\".");
     initCommand("table set_space", "[table][column][pos_int s]", COM_table_space,
-                "set spacing  of \"column\" in \"table\" to \"s\".");
+                "set spacing of \"column\" in \"table\" to \"s\".");
     initCommand("time", "", COM_CPU, "Print CPU time used so far.");
     initCommand("browse datatypes", "", COM_browse_types, "Display data types.");
     initCommand("background", "", COM_set_background, "set i/o for background running.");

@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
@@ -84,10 +85,27 @@ void printCommandState(const CommandType* ct) {
         Print("    [Automatic parameter substitution enabled]\n");
 }
 
+std::string firstWord(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_first_of(" \t", begin) - begin);
+}
+
+// True when the word is or abbreviates one of the keywords of the level; an ambiguous one counts,
+// so that running it names the keywords it could mean.
+bool isKeywordOf(const std::string& typed, const CommandType* level) {
+    if (!level)
+        return false;
+    return cmpcom(level->command, typed.c_str()) == 0 || isKeywordOf(typed, level->left) ||
+           isKeywordOf(typed, level->right);
+}
+
 // Asks for one of the keywords and shows its help: the typed keyword is appended to the words
-// that led here.
-void askForKeyword(void** params, int keycnt) {
-    std::printf("Enter Keyword > ");
+// that led here. An empty line leaves; so does a word that is not a keyword, with a note instead
+// of the help of the command again.
+void askForKeyword(void** params, int keycnt, CommandType* keywords) {
+    std::printf("Enter Keyword (empty line to leave) > ");
     std::fflush(stdout);
     std::string line = "Help ";
     for (int i = 0; i < keycnt; ++i)
@@ -98,6 +116,13 @@ void askForKeyword(void** params, int keycnt) {
         return;
     // The buffer is filled again by a nested question, so the line is run from a copy.
     const std::string typed(full);
+    const std::string answer = firstWord(typed.substr(line.size()));
+    if (answer.empty())
+        return;
+    if (!isKeywordOf(answer, keywords)) {
+        Print("\"%s\" is not a keyword here; help left\n", answer.c_str());
+        return;
+    }
     executeCommandLine(typed.c_str());
 }
 
@@ -126,7 +151,7 @@ void printCommandHelp(void** params, int parnum) {
     printComCol(ct->keywords);
     // Piped input holds the next command lines, not an answer.
     if (interactiveOn() && isatty(fileno(stdin)))
-        askForKeyword(params, keycnt);
+        askForKeyword(params, keycnt, ct->keywords);
 }
 
 } // namespace

@@ -82,6 +82,14 @@ struct BlockWords {
     explicit BlockWords(void** commands) : words(commands, commands + countWords(commands)) {}
 };
 
+// The command words as typed, quoted.
+std::string commandName(const BlockWords& typed, int keycnt) {
+    std::string name = "\"";
+    for (int i = 0; i < keycnt && i < static_cast<int>(typed.words.size()); ++i)
+        name.append(i > 0 ? " " : "").append(static_cast<const char*>(typed.words[i]));
+    return name + "\"";
+}
+
 void traceCommand(void** commands, int keycnt) {
     if (getDebugLevel() < 2)
         return;
@@ -190,6 +198,7 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     rc = runHandler(cl, ct, keycnt, parcnt, range, converted);
     if (ct->post_exec)
         ct->post_exec();
+    announceStop(commandName(typed, keycnt).c_str());
     bufferErrors();
     if (rc > 0)
         return rc;
@@ -248,8 +257,14 @@ CommandType* findCommand(const char* command, CommandType* start) {
               topLevel ? "Command %s not known" : "Keyword %s not known", command);
         return nullptr;
     }
+    // Naming the words it could mean lets the user type enough of the one meant.
+    std::string candidates;
+    for (const CommandType* ct : found)
+        candidates.append(candidates.empty() ? "" : ", ").append(ct->command);
     Alert("findCommand", topLevel ? 1 : 3, 100301,
-          topLevel ? "Command %s ambiguous" : "Keyword %s ambiguous", command);
+          topLevel ? "Command %s ambiguous; it could be: %s"
+                   : "Keyword %s ambiguous; it could be: %s",
+          command, candidates.c_str());
     return &Ambiguous;
 }
 

@@ -123,7 +123,7 @@ void readFromTerminal() {
             endWithMessage("Maximal number of commands exceeded (readline); quitting");
         }
         if (line[0]) {
-            stopSignal = 0;
+            clearStop();
             add_history(line);
             lineState = composeCommandLine(line);
         }

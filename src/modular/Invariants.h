@@ -245,6 +245,8 @@ int checkAlgebraSelectionCriteria(int LeftSize, const int* LeftAlgebra, int Righ
 int checkAutomorphismSelectionCriteria(const BulkInvariant* bi);
 void displaySelectionCriteria(int request);
 void writeInvariantSelectionCriteria(FILE* file);
+// As above, with the switches an invariant was collected with instead of those now in force.
+void writeInvariantCollectionCriteria(FILE* file, const SCData* collected);
 void printInvariantSelectionCriteria(FILE* file);
 void generateDiagonalSelectionWarning();
 

@@ -335,15 +335,10 @@ void displaySelectionCriteria(int request) {
         Print("No selection criteria\n");
 }
 
-void writeInvariantSelectionCriteria(FILE* file) {
-    if (param(Par::SelectionSymmetric))
-        std::fprintf(file, "set selection symmetric\n");
-    if (param(Par::SelectionExtension))
-        std::fprintf(file, "set selection extension\n");
-    if (param(Par::SelectionAutomorphism))
-        std::fprintf(file, "set selection automorphism\n");
-    if (param(Par::RejectPermutations))
-        std::fprintf(file, "set reject permutations\n");
+namespace {
+
+// The lines after the switches: autostore and the current requirements now in force.
+void writeStoreAndCurrentCriteria(FILE* file) {
     if (param(Par::Autostore) == 1)
         std::fprintf(file, "set autostore on\n");
     else if (param(Par::Autostore) == 0)
@@ -357,6 +352,34 @@ void writeInvariantSelectionCriteria(FILE* file) {
         writeCurrents(file, "set forbid left ", LeftForbidden);
     if (RightForbidden)
         writeCurrents(file, "set forbid right ", RightForbidden);
+}
+
+} // namespace
+
+void writeInvariantSelectionCriteria(FILE* file) {
+    if (param(Par::SelectionSymmetric))
+        std::fprintf(file, "set selection symmetric\n");
+    if (param(Par::SelectionExtension))
+        std::fprintf(file, "set selection extension\n");
+    if (param(Par::SelectionAutomorphism))
+        std::fprintf(file, "set selection automorphism\n");
+    if (param(Par::RejectPermutations))
+        std::fprintf(file, "set reject permutations\n");
+    writeStoreAndCurrentCriteria(file);
+}
+
+void writeInvariantCollectionCriteria(FILE* file, const SCData* collected) {
+    // Off switches are written too: the replay may start from other defaults, and permutations
+    // are rejected unless said otherwise.
+    auto write = [file](const char* name, int on) {
+        std::fprintf(file, on ? "set %s\n" : "set %s off\n", name);
+    };
+    write("selection symmetric", collected->SymmetryRequired);
+    write("selection extension", collected->Extension);
+    if (collected->Automorphism)
+        std::fprintf(file, "set selection automorphism\n");
+    write("reject permutations", collected->RejectPermutations);
+    writeStoreAndCurrentCriteria(file);
 }
 
 void printInvariantSelectionCriteria(FILE* file) {

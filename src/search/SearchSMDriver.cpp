@@ -375,7 +375,12 @@ void writeModelData(FILE* ofp) {
     std::fprintf(ofp, "set outputfileprefix %s\n", prefix ? prefix : "");
     writeCurrents(ofp);
     std::fprintf(ofp, "compute spectrum\n");
-    writeInvariantSelectionCriteria(ofp);
+    // "select invariant" numbers by the switches the invariant was collected with.
+    const BulkInvariant* bi = *getCurrentBulk();
+    if (bi && bi->simpleCurrentInvariant && bi->MD)
+        writeInvariantCollectionCriteria(ofp, bi->MD);
+    else
+        writeInvariantSelectionCriteria(ofp);
     std::fprintf(ofp, "select invariant %d\n", MIPFIdentifier(*getCurrentBulk()));
     std::fprintf(ofp, "spectrum_action\n");
 }

@@ -11,6 +11,7 @@
 #include "string/StringTheory.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleBounds.h"
+#include "string/TadpoleColumns.h"
 #include "string/TadpoleInternal.h"
 
 #include <algorithm>
@@ -345,23 +346,15 @@ int RemoveIdenticalBoundaries(int diffgrp) {
     if (IdenticalColumnsChecked == std::array<int, 2>{TadpoleEquationCounter, diffgrp})
         return 0;
     const EquationData& ED = TadpoleEquations;
+    std::vector<const double*> rows;
+    for (int e = ED.OrigEq; e < ED.OrigEq + ED.IndEq; e++)
+        rows.push_back(row(e));
     const int nvar = ED.Ncol - 1;
-    std::vector<bool> removed(static_cast<std::size_t>(nvar), false);
-    for (int i = 0; i < nvar; i++)
-        for (int j = i + 1; j < nvar; j++) {
-            if (removed[static_cast<std::size_t>(j)])
-                continue;
-            if (diffgrp == 0 && SolutionGroupTypes[static_cast<std::size_t>(i)] !=
-                                    SolutionGroupTypes[static_cast<std::size_t>(j)])
-                continue;
-            bool same = true;
-            for (int e = ED.OrigEq; same && e < ED.OrigEq + ED.IndEq; e++)
-                same = std::fabs(row(e)[i] - row(e)[j]) < tiny;
-            if (!same)
-                continue;
-            removed[static_cast<std::size_t>(j)] = true;
-            tadpole::switchOffDerived(LoopToCP[static_cast<std::size_t>(j)]);
-        }
+    const std::span<const int> groups =
+        diffgrp == 0 ? std::span<const int>(SolutionGroupTypes.data(), static_cast<std::size_t>(nvar))
+                     : std::span<const int>();
+    for (int j : repeatedColumns(rows, nvar, groups, tiny))
+        tadpole::switchOffDerived(LoopToCP[static_cast<std::size_t>(j)]);
     code = computeTadpoleEquations();
     if (code == 0)
         IdenticalColumnsChecked = {TadpoleEquationCounter, diffgrp};

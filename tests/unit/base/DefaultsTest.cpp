@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,9 +38,11 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     void registerQuietly(DEF_SET convert = nullptr) {
+        testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         registerDefaults("Tarvik6", BuiltIn, convert);
         registerMessages = testing::internal::GetCapturedStderr();
+        registerNotes = testing::internal::GetCapturedStdout();
     }
     std::string value(const char* name) {
         DefaultType* df = findDefaultPointer(name);
@@ -48,17 +51,31 @@ protected:
     std::optional<testsupport::TempHome> homeDir;
     std::string home;
     std::string registerMessages;
+    std::string registerNotes;
 };
 
-TEST_F(Defaults, MissingFileIsReportedAndBuiltInsStay) {
+TEST_F(Defaults, MissingFileIsAOneLineNoticeAndBuiltInsStay) {
     registerQuietly();
-    EXPECT_NE(registerMessages.find("Could not open file"), std::string::npos);
+    EXPECT_EQ(registerMessages, "");
+    EXPECT_EQ(registerNotes,
+              "Using the built-in defaults; \"save preferences\" keeps your own in \"" + file() +
+                  "\"\n");
     struct stat st;
     EXPECT_EQ(stat((home + "/.Defaults").c_str(), &st), 0);
     EXPECT_EQ(std::string(getDefaultFile()), file());
     EXPECT_EQ(value("Keep S in Memory"), "Yes");
     EXPECT_EQ(value("MaximalLevel"), "50");
     EXPECT_EQ(value("TarvikPath"), "Library/Tarvik");
+}
+
+TEST_F(Defaults, FileThatExistsButCannotBeReadIsReported) {
+    // A link to itself is there but cannot be opened, whoever runs the test.
+    mkdir((home + "/.Defaults").c_str(), 0755);
+    ASSERT_EQ(symlink(file().c_str(), file().c_str()), 0);
+    registerQuietly();
+    EXPECT_NE(registerMessages.find("Could not open file"), std::string::npos);
+    EXPECT_EQ(registerNotes.find("built-in defaults"), std::string::npos);
+    EXPECT_EQ(value("MaximalLevel"), "50");
 }
 
 TEST_F(Defaults, FileLinesReplaceBuiltInsQuotedOrNot) {

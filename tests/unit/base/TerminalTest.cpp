@@ -321,7 +321,7 @@ TEST_F(Terminal, LongLoopAsksToContinueAndNoStopsIt) {
     EXPECT_EQ(isRunningModal, 1); // the outer display is current again
     stopProgressInfo("Q");
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Q completed; Total time    2.00 sec.\n"), std::string::npos);
+    EXPECT_NE(out.find("Q interrupted; Total time    2.00 sec.\n"), std::string::npos);
     EXPECT_NE(out.find("Process mismatch: Q <---> Outer\nOuter completed"), std::string::npos);
     EXPECT_EQ(isRunningModal, 0);
 }
@@ -480,8 +480,9 @@ TEST_F(Terminal, CtrlCStopsTheRunningLoopAndEveryEnclosingOneAndTheProcessGoesOn
     // Stopping after the stop, as loops do on their way out, changes nothing.
     stopProgressInfo("Outer");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Inner completed; Total time"), std::string::npos) << out;
-    EXPECT_NE(out.find("Outer completed; Total time"), std::string::npos) << out;
+    EXPECT_NE(out.find("Inner interrupted; Total time"), std::string::npos) << out;
+    EXPECT_NE(out.find("Outer interrupted; Total time"), std::string::npos) << out;
+    EXPECT_EQ(out.find("completed"), std::string::npos) << out;
     EXPECT_EQ(out.find("Process mismatch"), std::string::npos) << out;
 
     // A loop that starts while the stop is still asked for ends at its first step.
@@ -514,11 +515,64 @@ TEST_F(Terminal, ALoopDisplayShowsOnTheTerminalAndEndsOnceAtAStop) {
     }
     stopProgressInfo("Outer");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countOf(out, "Loop completed"), 1) << out;
+    EXPECT_EQ(countOf(out, "Loop interrupted"), 1) << out;
     EXPECT_EQ(countOf(out, "Whole completed"), 1) << out;
     EXPECT_EQ(countOf(out, "Outer completed"), 1) << out;
     EXPECT_EQ(out.find("Process mismatch"), std::string::npos) << out;
     EXPECT_EQ(isRunningModal, 0);
+}
+
+TEST_F(Terminal, ALoopThatMayNotBeInterruptedRunsOnThroughAStopAndCompletes) {
+    testing::internal::CaptureStdout();
+    {
+        LoopProgress progress("Firm", 5000, 0);
+        EXPECT_FALSE(progress.step());
+        stopSignal = 1;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(progress.step());
+        EXPECT_EQ(isRunningModal, 1);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(out, "Firm completed; Total time"), 1) << out;
+    EXPECT_EQ(out.find("interrupted"), std::string::npos) << out;
+    EXPECT_EQ(isRunningModal, 0);
+}
+
+TEST_F(Terminal, ALoopBegunWhileAStopIsRequestedEndsAtOnceAndShowsNothing) {
+    stopSignal = 1;
+    testing::internal::CaptureStdout();
+    {
+        LoopProgress progress("Late", 5000);
+        EXPECT_TRUE(progress.step());
+        EXPECT_EQ(isRunningModal, 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Terminal, AStopIsAnnouncedOnceAndNotAfterADisplaySaidIt) {
+    testing::internal::CaptureStdout();
+    announceStop("\"nothing stopped\"");
+    stopSignal = 1;
+    announceStop("\"first\"");
+    announceStop("\"second\"");
+    clearStop();
+    EXPECT_EQ(stopSignal, 0);
+    startProgressInfo("Shown", 5000, 1);
+    stopSignal = 1;
+    EXPECT_EQ(steps(1), 1);
+    announceStop("\"after the display\"");
+    clearStop();
+    // A display of fewer than 2,001 steps shows nothing, so the stop is still to be said.
+    startProgressInfo("Quiet", 100, 1);
+    stopSignal = 1;
+    EXPECT_EQ(steps(1), 1);
+    announceStop("\"quiet loop\"");
+    clearStop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(out, "interrupted"), 3) << out;
+    EXPECT_EQ(countOf(out, "\"first\" interrupted\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "Shown interrupted; Total time    0.00 sec.\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "\"quiet loop\" interrupted\n"), 1) << out;
 }
 
 TEST_F(Terminal, ALoopDisplayOfABackgroundRunShowsNothingAndChangesNothing) {

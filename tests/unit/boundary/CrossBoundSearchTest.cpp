@@ -275,6 +275,23 @@ TEST_F(BoundarySearch, PacingAsksAtTheIntervalAndCountsPastTwoToThe31) {
     EXPECT_EQ(cap.err().find("Count overflow"), std::string::npos);
 }
 
+// The question of a long enumeration says how many points its ranges hold in all: here the two
+// ranges of "try boundary", 2 x 3 points.
+TEST_F(BoundarySearch, PacingNamesThePointsInAll) {
+    e6();
+    std::string text = "0:1,0,0,0:2,0,0,0,0,0,0,0";
+    invtest::outputOf([&] { tryBoundary(text.data()); });
+    EXPECT_EQ(enumerationSize, 6.0);
+    const int loop[2] = {3, 4};
+    LoopPacing p;
+    last_CPU = -1000.0;
+    testsupport::Captured cap;
+    for (int k = 0; k < 10; k++)
+        p.step("test", "Loop index: (total nr.: %lld; time %7.2f)\n", 2, loop);
+    EXPECT_NE(cap.out().find("Points in all: at most 6\n"), std::string::npos) << cap.out();
+    enumerationSize = 0.0;
+}
+
 // ---- Combinations ----
 
 TEST_F(BoundarySearch, PairwiseCompatibleCandidatesLeaveOnlyTheFullCombination) {

@@ -121,6 +121,16 @@ TEST_F(BoundaryCommands, ExceptionalInvariantHasNoBoundariesToShow) {
 
 namespace {
 
+// 21 fields and 21 boundaries: 9261 sums, a loop long enough for a display at the terminal.
+TEST_F(BoundaryCommands, OrientedAnnulusCheckShowsItsProgress) {
+    TerminalOutputOn();
+    Captured cap;
+    EXPECT_EQ(call(COM_check_open_oriented, "oriented_annulus", {}), 0);
+    EXPECT_TRUE(has(cap.out(), "Checking oriented annulus started")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "Checking oriented annulus; Progress: 50%")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "Checking oriented annulus completed")) << cap.out();
+}
+
 // While the user's stop flag is set every annulus sum answers 2147483647; the commands built on
 // them print nothing of it, not a matrix of that value.
 TEST_F(BoundaryCommands, StoppedSumsPrintNothing) {

@@ -6,6 +6,7 @@
 
 #include "boundary/CrossBoundTestHelpers.h"
 
+#include "base/Terminal.h"
 #include "boundary/CrossBoundSets.h"
 #include "commands/CommandsExceptional.h"
 
@@ -70,6 +71,17 @@ TEST_F(ExceptionalCommands, KleinBottleChoicesAreRefusedForSimpleCurrentInvarian
     EXPECT_TRUE(has(said(cap), "Arbitary Klein bottle choices are only allowed for exceptional "
                                "MIPF's\nUse the command \"make bulk exceptional\""));
     EXPECT_FALSE(has(said(cap), "Consistent Klein bottles"));
+}
+
+// Ctrl-C (or the answer No) during the sign loop ends it: no bottle after the stop.
+TEST_F(ExceptionalCommands, AStopEndsTheKleinBottleSearch) {
+    e6();
+    stopSignal = 1;
+    Captured cap;
+    call(COM_search_Klein, "Klein_bottle", {});
+    stopSignal = 0;
+    EXPECT_TRUE(has(cap.out(), "Consistent Klein bottles")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "  0: ")) << cap.out();
 }
 
 TEST_F(ExceptionalCommands, StoredKleinBottleNumbersAreChecked) {

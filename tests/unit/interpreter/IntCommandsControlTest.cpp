@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <pty.h>
@@ -445,26 +446,36 @@ TEST_F(ControlCommands, HelpOfAGroupListsItsKeywordsWithoutAskingInARunThatIsNot
     EXPECT_TRUE(calls.empty());
 }
 
+// Runs "cfhelp cfgroup" at a terminal in which the answer is already typed; ends the process.
+void helpAtATerminal(const char* answer) {
+    initCommand("help", "(command)(key_1)...(key_n)", COM_help, "");
+    // The question is asked at a terminal only: the answer waits in one.
+    int typing = -1;
+    int terminal = -1;
+    const auto length = static_cast<ssize_t>(std::strlen(answer));
+    if (openpty(&typing, &terminal, nullptr, nullptr, nullptr) != 0 ||
+        write(typing, answer, static_cast<std::size_t>(length)) != length)
+        std::exit(7);
+    dup2(terminal, STDIN_FILENO);
+    setIntPar("interactive", 1);
+    TerminalOutputOn();
+    dup2(2, 1);
+    composeCommandLine("cfhelp cfgroup");
+    std::fflush(stdout);
+    std::exit(0);
+}
+
 TEST_F(ControlCommandsDeathTest, InteractiveHelpOfAGroupShowsTheHelpOfTheTypedKeyword) {
-    EXPECT_EXIT(
-        {
-            initCommand("help", "(command)(key_1)...(key_n)", COM_help, "");
-            // The question is asked at a terminal only: the answer waits in one.
-            int typing = -1;
-            int terminal = -1;
-            if (openpty(&typing, &terminal, nullptr, nullptr, nullptr) != 0 ||
-                write(typing, "alp\n", 4) != 4)
-                std::exit(7);
-            dup2(terminal, STDIN_FILENO);
-            setIntPar("interactive", 1);
-            TerminalOutputOn();
-            dup2(2, 1);
-            composeCommandLine("cfhelp cfgroup");
-            std::fflush(stdout);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0),
-        "Keywords:\n.*Alpha.*\nEnter Keyword > Command syntax: Cfgroup Alpha \\[n\\]\n");
+    EXPECT_EXIT(helpAtATerminal("alp\n"), testing::ExitedWithCode(0),
+                "Keywords:\n.*Alpha.*\nEnter Keyword \\(empty line to leave\\) > "
+                "Command syntax: Cfgroup Alpha \\[n\\]\n");
+}
+
+TEST_F(ControlCommandsDeathTest, AWordThatIsNoKeywordLeavesTheHelpWithANote) {
+    // The group's own help is not shown again: the note is the last line.
+    EXPECT_EXIT(helpAtATerminal("cfsay hello\n"), testing::ExitedWithCode(0),
+                "Enter Keyword \\(empty line to leave\\) > \"cfsay\" is not a keyword here; help "
+                "left\n$");
 }
 
 // ---------------------------------------------------------------- errors

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 
 #include "InterpreterTestHelpers.h"
 
@@ -140,7 +141,27 @@ TEST_F(InterpreterExecTest, ExactWordWinsAndAbbreviationsMustBeUnique) {
     EXPECT_EQ(calls, (Calls{"a", "b", "a", "b"}));
     EXPECT_EQ(run("zxsho"), NoCommandMatches);
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_TRUE(has(err(), "Command zxsho ambiguous"));
+    EXPECT_TRUE(has(err(), "Command zxsho ambiguous; it could be: zxshort, zxshortlong"));
+}
+
+// As Ctrl-C does while the handler runs.
+int stoppedHandler(void**, int parnum) {
+    calls.push_back("stopped");
+    stopSignal = 1;
+    return -parnum;
+}
+
+TEST_F(InterpreterExecTest, ACommandStoppedWhileItRanSaysSoOnce) {
+    initCommand("zxstop now", "", stoppedHandler, "");
+    initCommand("zxsafe", "", handlerA, "");
+    TerminalOutputOn();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run("zxsafe"), 0);
+    EXPECT_EQ(run("zxst n; zxsafe"), 0);
+    clearStop();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "\"zxst n\" interrupted\n");
+    EXPECT_EQ(calls, (Calls{"a", "stopped", "a"}));
 }
 
 TEST_F(InterpreterExecTest, CommandAndKeywordEachAbbreviated) {
@@ -150,7 +171,7 @@ TEST_F(InterpreterExecTest, CommandAndKeywordEachAbbreviated) {
     EXPECT_EQ(run("zxcomp Si"), 0);
     EXPECT_EQ(calls, (Calls{"a", "b"}));
     EXPECT_EQ(run("zxcomp s"), NoCommandMatches);
-    EXPECT_TRUE(has(err(), "Keyword s ambiguous"));
+    EXPECT_TRUE(has(err(), "Keyword s ambiguous; it could be: sizes, spectrum"));
 }
 
 TEST_F(InterpreterExecTest, AfterAWordTakingArgumentsOnlyExactKeywordsAreKeywords) {

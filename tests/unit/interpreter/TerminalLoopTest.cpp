@@ -244,8 +244,8 @@ TEST_F(TerminalLoopDeathTest, CtrlCInACommandDropsTheRestOfTheLineAndTheNextLine
             readFromTerminal();
         },
         testing::ExitedWithCode(5),
-        "^> tlinterrupt; tlsay same; tlsay line\n> tlsignal; tlsay next\nsignal 0\nnext\n"
-        "> tlexit\n$");
+        "^> tlinterrupt; tlsay same; tlsay line\n\"tlinterrupt\" interrupted\n"
+        "> tlsignal; tlsay next\nsignal 0\nnext\n> tlexit\n$");
 }
 
 TEST_F(TerminalLoopDeathTest, CtrlCInACommandFileLeavesOutTheRestOfTheFile) {
@@ -259,7 +259,8 @@ TEST_F(TerminalLoopDeathTest, CtrlCInACommandFileLeavesOutTheRestOfTheFile) {
             stopOnInterrupt();
             readFromTerminal();
         },
-        testing::ExitedWithCode(5), "^> load .*\nfirst\n> tlsay next\nnext\n> tlexit\n$");
+        testing::ExitedWithCode(5),
+        "^> load .*\nfirst\n\"tlinterrupt\" interrupted\n> tlsay next\nnext\n> tlexit\n$");
     std::remove(name);
 }
 

@@ -745,7 +745,7 @@ TEST_F(GaloisInteractive, AnswerNoToTheProgressQuestionStopsTheLoops) {
     EXPECT_LE(recordedCandidateCount(), 100);
     EXPECT_EQ(occurrences(out, "Process mismatch"), 0);
     EXPECT_EQ(occurrences(out, "Outer completed"), 1);
-    EXPECT_EQ(occurrences(out, "Diophantine loops completed"), 1);
+    EXPECT_EQ(occurrences(out, "Diophantine loops interrupted"), 1);
 }
 
 TEST(GaloisSolutionText, TermsSignsAndLineBreaks) {

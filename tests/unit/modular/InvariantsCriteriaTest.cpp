@@ -182,6 +182,29 @@ TEST_F(CriteriaTest, WrittenLinesSetTheCriteriaAgain) {
         << "no autostore line for a value other than 0 and 1";
 }
 
+// A collection's own switches are written, off ones too, whatever is in force when writing.
+TEST_F(CriteriaTest, CollectionLinesSetTheSwitchesOfTheCollection) {
+    SCData collected;
+    collected.SymmetryRequired = 1;
+    parameter("Selection extension") = 1;
+    parameter("Autostore") = 1;
+    auto write = [&collected](std::FILE* file) {
+        writeInvariantCollectionCriteria(file, &collected);
+    };
+    EXPECT_EQ(fileText(write), "set selection symmetric\n"
+                               "set selection extension off\n"
+                               "set reject permutations off\n"
+                               "set autostore on\n");
+    collected.SymmetryRequired = 0;
+    collected.Extension = collected.Automorphism = collected.RejectPermutations = 1;
+    parameter("Reject permutations") = 0;
+    EXPECT_EQ(fileText(write), "set selection symmetric off\n"
+                               "set selection extension\n"
+                               "set selection automorphism\n"
+                               "set reject permutations\n"
+                               "set autostore on\n");
+}
+
 // Any number of random samples counts as randomised.
 TEST_F(CriteriaTest, RandomScansTagTheCriteriaAndRefuseAnAutomaticChoice) {
     EXPECT_EQ(fileText(printInvariantSelectionCriteria), "(Permutations suppressed)\n");

@@ -1,0 +1,5 @@
+help search boundaries
+help Intersect
+help set present right
+help get twist
+help check CP
