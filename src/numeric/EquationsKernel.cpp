@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -118,64 +119,176 @@ int checkColumns(const double* Eqn, int Neq, int Ncol, const int* plus, int nPlu
     return 1;
 }
 
-// The first row of the independent equations sorted by value, so that the last positive entry
-// of a pattern is looked up by the value it must have instead of tried on every variable.
-struct FirstRowIndex {
-    std::vector<std::pair<double, int>> byValue;
+// The independent rows folded into one key per column, a weighted sum of the column's entries,
+// and the columns sorted by key, so that the last positive entry of a pattern is looked up by
+// the key it must have instead of tried on every variable. Columns that pass the test agree in
+// every row, so their keys differ by no more than the weighted tolerances and roundings; columns
+// that differ in some row rarely share a key (a single row leaves groups of tens).
+struct PatternIndex {
+    EquationData* ED;
+    int rows = 0;
+    std::vector<double> key; // per variable
+    std::vector<std::pair<double, int>> byKey;
+    double width = 0.0; // how far the key of a passing column may lie from the one looked up
+    // The cells of length 2 * width that hold a key, hashed, so that most look-ups, which find
+    // no key near the one wanted, end without the search in byKey.
+    std::vector<long long> cells;
+    std::size_t cellMask = 0;
+    static constexpr long long NoCell = std::numeric_limits<long long>::min();
+    // Work space of completePattern, kept between its calls.
+    std::vector<double> need;
+    std::vector<int> candidates;
 
-    explicit FirstRowIndex(EquationData* ED) {
-        if (ED->IndEq < 1)
+    explicit PatternIndex(EquationData* ed) : ED(ed) {
+        const int Nvar = ED->Ncol - 1;
+        if (ED->IndEq < 1 || Nvar < 1)
             return;
-        const double* E = independentRow(ED, 0);
-        for (int v = 0; v < ED->Ncol - 1; v++)
-            byValue.emplace_back(E[v], v);
-        std::sort(byValue.begin(), byValue.end());
+        rows = ED->IndEq;
+        key.assign(Nvar, 0.0);
+        double weights = 0.0, scale = 0.0;
+        for (int b = 0; b < rows; b++) {
+            // Weights from the golden ratio's multiples: no simple relation among them.
+            const double c = 1.0 + std::fmod(b * 0.6180339887498949, 1.0);
+            const double* E = independentRow(ED, b);
+            double largest = 0.0;
+            for (int v = 0; v < Nvar; v++) {
+                key[v] += c * E[v];
+                largest = std::max(largest, std::fabs(E[v]));
+            }
+            weights += c;
+            scale += c * largest;
+        }
+        // Each row allows 1e-7; the sums of a pattern of up to four columns and a tag round
+        // by far less than the second term.
+        width = 2e-7 * weights + 1e-12 * (rows + 8) * scale;
+        need.resize(rows);
+        byKey.reserve(Nvar);
+        for (int v = 0; v < Nvar; v++)
+            byKey.emplace_back(key[v], v);
+        std::sort(byKey.begin(), byKey.end());
+        // Keys beyond the range of a cell number are simply never ruled out.
+        const double limit = 1e15 * width;
+        if (!(std::fabs(byKey.front().first) < limit && std::fabs(byKey.back().first) < limit))
+            return;
+        std::size_t size = 16;
+        while (size < 4 * static_cast<std::size_t>(Nvar))
+            size *= 2;
+        cells.assign(size, NoCell);
+        cellMask = size - 1;
+        for (const auto& [k, v] : byKey) {
+            const long long c = cell(k);
+            std::size_t h = slot(c);
+            while (cells[h] != NoCell && cells[h] != c)
+                h = (h + 1) & cellMask;
+            cells[h] = c;
+        }
+    }
+
+    long long cell(double k) const { return static_cast<long long>(std::floor(k / (2 * width))); }
+    std::size_t slot(long long c) const {
+        const unsigned long long mixed = static_cast<unsigned long long>(c) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(mixed >> 20) & cellMask;
+    }
+    bool holds(long long c) const {
+        for (std::size_t h = slot(c); cells[h] != NoCell; h = (h + 1) & cellMask)
+            if (cells[h] == c)
+                return true;
+        return false;
+    }
+    // False only when no key lies in [k - width, k + width]: the two cells it touches are empty.
+    bool mayHoldNear(double k) const {
+        if (cells.empty() || !(std::fabs(k) < 1e15 * width))
+            return true;
+        const long long lo = cell(k - width), hi = cell(k + width);
+        return holds(lo) || (hi != lo && holds(hi));
+    }
+
+    // What row b leaves for the entries after the first `level` ones, summed in the order of
+    // the column test, so that a test on it rounds exactly as that test does.
+    double left(int b, int p, int q, const int* chosen, int level) const {
+        const double* E = independentRow(ED, b);
+        double s = 0.0;
+        s += E[p];
+        if (q >= 0)
+            s += E[q];
+        for (int i = 0; i < level; i++)
+            s -= E[chosen[i]];
+        return s;
+    }
+
+    double keyLeft(int p, int q, const int* chosen, int level) const {
+        double s = key[p];
+        if (q >= 0)
+            s += key[q];
+        for (int i = 0; i < level; i++)
+            s -= key[chosen[i]];
+        return s;
     }
 };
 
 // The last positive entry of a pattern: the first variable, in the order in which nextPositive
 // offers them, that passes the column test with the entries chosen before it; -1 when none
-// does. Only variables whose first-row coefficient lies near the value that row needs can pass.
-int completePattern(KernelData* KD, EquationData* ED, const FirstRowIndex& index, int p, int q,
+// does. Only variables whose key lies near the one the pattern needs can pass.
+int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                     int* chosen, int level) {
-    const double* E = independentRow(ED, 0);
-    double need = E[p];
-    if (q >= 0)
-        need += E[q];
-    for (int i = 0; i < level; i++)
-        need -= E[chosen[i]];
-    // The test allows 1e-7; the window is wider by far more than the roundings of the sum.
-    const double width = 2e-7 + 1e-12 * std::fabs(need);
+    const int Nvar = ED->Ncol - 1;
+    const int rows = index.rows;
+    const double want = index.keyLeft(p, q, chosen, level);
+    const double width = index.width;
+    if (!index.mayHoldNear(want))
+        return -1;
     // nextPositive offers first the variables already positive in a kernel vector, then the
     // others, each in increasing order after the previous entry.
     const int after = level == 0 ? -1 : chosen[level - 1];
     const int afterOthers = level == 0 ? 0 : chosen[level - 1];
-    std::vector<std::pair<int, int>> candidates; // (pass, variable)
-    auto it = std::lower_bound(index.byValue.begin(), index.byValue.end(),
-                               std::make_pair(need - width, -1));
-    for (; it != index.byValue.end() && it->first <= need + width; ++it) {
+    std::vector<int>& candidates = index.candidates; // pass * Nvar + variable
+    candidates.clear();
+    bool ordered = true; // the window lists its variables in increasing order
+    int last = -1;
+    auto it = std::lower_bound(index.byKey.begin(), index.byKey.end(),
+                               std::make_pair(want - width, -1));
+    for (; it != index.byKey.end() && it->first <= want + width; ++it) {
         const int v = it->second;
+        if (v < last)
+            ordered = false;
+        last = v;
         if (isTag(KD, v) || v == p || v == q)
             continue;
         const int pass = KD->PosUsed[v] == 1 ? 0 : 1;
         if (v > (pass == 0 ? after : afterOthers))
-            candidates.emplace_back(pass, v);
+            candidates.push_back(pass * Nvar + v);
     }
-    std::sort(candidates.begin(), candidates.end());
-    int tags[2] = {p, q};
-    for (const auto& [pass, v] : candidates) {
-        chosen[level] = v;
-        if (checkColumns(E, ED->IndEq, ED->Ncol, tags, q >= 0 ? 2 : 1, chosen, level + 1))
-            return v;
+    if (candidates.empty())
+        return -1;
+    double* need = index.need.data();
+    for (int b = 0; b < rows; b++)
+        need[b] = index.left(b, p, q, chosen, level);
+    auto passes = [&](int v) {
+        for (int b = 0; b < rows; b++)
+            if (!(std::fabs(need[b] - independentRow(ED, b)[v]) <= Tolerance))
+                return false;
+        return true;
+    };
+    if (!ordered) {
+        std::sort(candidates.begin(), candidates.end());
+        for (const int c : candidates)
+            if (passes(c % Nvar))
+                return chosen[level] = c % Nvar;
+        return -1;
     }
+    // A window in variable order holds each pass in order already: the first, then the second.
+    for (const int second : {0, 1})
+        for (const int c : candidates)
+            if ((c >= Nvar) == (second == 1) && passes(c % Nvar))
+                return chosen[level] = c % Nvar;
     return -1;
 }
 
 // Searches, for one primary, combinations of `depth` positive unit entries s1 < s2 < ...
 // that pass the column test; fills `chosen` and returns true on the first success.
-bool findPositives(KernelData* KD, EquationData* ED, const FirstRowIndex& index, int p, int q,
+bool findPositives(KernelData* KD, EquationData* ED, PatternIndex& index, int p, int q,
                    int depth, int* chosen, int level) {
-    if (level + 1 == depth && !index.byValue.empty())
+    if (level + 1 == depth && !index.byKey.empty())
         return completePattern(KD, ED, index, p, q, chosen, level) >= 0;
     const int Nvar = ED->Ncol - 1;
     int pass = 0;
@@ -203,7 +316,7 @@ int singleTagPatterns(KernelData* KD, EquationData* ED, int* Min, int* Max, int 
     const int Ncol = ED->Ncol;
     int found = 0;
     int chosen[3];
-    const FirstRowIndex index(ED);
+    PatternIndex index(ED);
     for (int p = nextPrimaryTag(KD, Min, Max, 0, -1, Ncol - 1); p >= 0;
          p = nextPrimaryTag(KD, Min, Max, 0, p, Ncol - 1)) {
         if (!findPositives(KD, ED, index, p, -1, depth, chosen, 0))
@@ -400,7 +513,7 @@ int KernelDoubleQuadruplets(KernelData* KD, EquationData* ED, int* Min, int* Max
     const int Ncol = ED->Ncol;
     const int Nvar = Ncol - 1;
     int found = 0;
-    const FirstRowIndex index(ED);
+    PatternIndex index(ED);
     for (int p = nextPrimaryTag(KD, Min, Max, 0, -1, Nvar); p >= 0;
          p = nextPrimaryTag(KD, Min, Max, 0, p, Nvar)) {
         if (isTag(KD, p))

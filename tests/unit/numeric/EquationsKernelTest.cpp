@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -59,30 +60,42 @@ TEST(EquationsTest, KernelBlockStaysUnderTheAllocationCeiling) {
 // The pattern searches as a plain walk: for each primary, every combination of positive
 // entries in the order nextPositive offers them, tested on every independent row; the first
 // that passes becomes the vector, as the searches record it.
+// The combinations s1 < s2 < ... of `depth` positive entries after `level` chosen ones, in the
+// order nextPositive offers them; true at the first that passes every independent row.
+bool plainPositives(KernelData* KD, System& s, int p, int depth, int* chosen, int level) {
+    const int Nvar = s.Ncol - 1;
+    const double* E = s.row(s.ED.OrigEq);
+    const int start = level == 0 ? 0 : chosen[level - 1];
+    int pass = 0;
+    for (int v = nextPositive(KD, start, level == 0 ? -1 : start, p, nullptr, 0, Nvar, &pass);
+         v >= 0; v = nextPositive(KD, start, v, p, nullptr, 0, Nvar, &pass)) {
+        chosen[level] = v;
+        if (level + 1 < depth) {
+            if (plainPositives(KD, s, p, depth, chosen, level + 1))
+                return true;
+            continue;
+        }
+        bool all = true;
+        for (int b = 0; b < s.ED.IndEq && all; b++) {
+            const double* r = E + b * s.Ncol;
+            double sum = r[p];
+            for (int i = 0; i < depth; i++)
+                sum -= r[chosen[i]];
+            all = std::fabs(sum) <= 1e-7;
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
 int plainPatterns(KernelData* KD, System& s, int* Min, int* Max, int depth) {
     const int Ncol = s.Ncol, Nvar = Ncol - 1;
-    double* E = s.row(s.ED.OrigEq);
     int found = 0;
     for (int p = nextPrimaryTag(KD, Min, Max, 0, -1, Nvar); p >= 0;
          p = nextPrimaryTag(KD, Min, Max, 0, p, Nvar)) {
-        int chosen[2] = {-1, -1};
-        bool hit = false;
-        int pass0 = 0;
-        for (int s1 = nextPositive(KD, 0, -1, p, nullptr, 0, Nvar, &pass0); s1 >= 0 && !hit;
-             s1 = nextPositive(KD, 0, s1, p, nullptr, 0, Nvar, &pass0)) {
-            chosen[0] = s1;
-            if (depth == 1) {
-                hit = checkDoublet(E, s.ED.IndEq, Ncol, p, s1);
-                continue;
-            }
-            int pass1 = 0;
-            for (int s2 = nextPositive(KD, s1, s1, p, nullptr, 0, Nvar, &pass1); s2 >= 0 && !hit;
-                 s2 = nextPositive(KD, s1, s2, p, nullptr, 0, Nvar, &pass1)) {
-                chosen[1] = s2;
-                hit = checkTriplet(E, s.ED.IndEq, Ncol, p, s1, s2);
-            }
-        }
-        if (!hit)
+        int chosen[3] = {-1, -1, -1};
+        if (!plainPositives(KD, s, p, depth, chosen, 0))
             continue;
         int* r = KD->Kernel.X + static_cast<long long>(KD->KernelSize) * Ncol;
         std::fill(r, r + Ncol, 0);
@@ -99,6 +112,35 @@ int plainPatterns(KernelData* KD, System& s, int* Min, int* Max, int depth) {
     return found;
 }
 
+// A system in a random box (ranges [0, 1 .. spread], the constant column [1, 1]) with two kernel
+// blocks, one for the searches and one for the plain walk; `ok` when the rows reduce.
+struct Race {
+    System s;
+    bool ok;
+    std::vector<int> Min, Max;
+    KernelData fast, plain;
+
+    Race(const std::vector<std::vector<double>>& rows, std::mt19937& gen, int spread)
+        : s(static_cast<int>(rows[0].size()), rows),
+          ok(getIndependentEquations(&s.ED, nullptr) >= 1), Min(s.Ncol, 0), Max(s.Ncol, 1) {
+        for (int k = 0; k < s.Ncol - 1; k++)
+            Max[k] = 1 + static_cast<int>(gen() % spread);
+        Min[s.Ncol - 1] = 1;
+        initKernelData(&fast, &s.ED);
+        initKernelData(&plain, &s.ED);
+    }
+};
+
+// The same vectors with the same tags, in the same order.
+void expectSameKernels(KernelData& fast, KernelData& plain, int Ncol, int trial) {
+    ASSERT_EQ(fast.KernelSize, plain.KernelSize) << "trial " << trial;
+    EXPECT_EQ(vec(fast.Kernel.X, fast.KernelSize * Ncol),
+              vec(plain.Kernel.X, plain.KernelSize * Ncol))
+        << "trial " << trial;
+    EXPECT_EQ(vec(fast.KernelLabels, fast.KernelSize), vec(plain.KernelLabels, plain.KernelSize))
+        << "trial " << trial;
+}
+
 // Columns drawn from few values, in one or two rows, so that many share their first-row
 // coefficient and many patterns compete; triplets alone (as the searches run them) keep equal
 // columns, so that the order in which the positive entries are offered decides.
@@ -112,26 +154,60 @@ TEST(EquationsTest, PatternSearchesAgreeWithPlainWalk) {
                 r[k] = static_cast<int>(gen() % 4) + (trial % 3 == 0 ? 0.5 : 0.0);
             r[Ncol - 1] = -7;
         }
-        System s(Ncol, rows);
-        if (getIndependentEquations(&s.ED, nullptr) < 0)
+        Race race(rows, gen, 3);
+        if (!race.ok)
             continue;
-        std::vector<int> Min(Ncol, 0), Max(Ncol);
-        for (int k = 0; k < Ncol - 1; k++)
-            Max[k] = 1 + static_cast<int>(gen() % 3);
-        Min[Ncol - 1] = Max[Ncol - 1] = 1;
-        KernelData fast, plain;
-        initKernelData(&fast, &s.ED);
-        initKernelData(&plain, &s.ED);
+        auto& [s, ok, Min, Max, fast, plain] = race;
         if (trial % 4 < 2) {
             EXPECT_EQ(KernelDoublets(&fast, &s.ED, Min.data(), Max.data(), 0),
                       plainPatterns(&plain, s, Min.data(), Max.data(), 1));
         }
         EXPECT_EQ(KernelTriplets(&fast, &s.ED, Min.data(), Max.data(), 0),
                   plainPatterns(&plain, s, Min.data(), Max.data(), 2));
-        ASSERT_EQ(fast.KernelSize, plain.KernelSize) << "trial " << trial;
-        EXPECT_EQ(vec(fast.Kernel.X, fast.KernelSize * Ncol),
-                  vec(plain.Kernel.X, plain.KernelSize * Ncol))
-            << "trial " << trial;
+        expectSameKernels(fast, plain, Ncol, trial);
+    }
+}
+
+// Quadruplets over several rows, with the searches run one after another as the callers do (each
+// sees the vectors and positive entries of those before): the vectors and their order are those
+// of the plain walk. In some systems the first row is the same for every column; in others rows
+// repeat a few values, or are sparse, so that many columns agree in some rows and not in others;
+// in half of them the entries are off by fractions of the tolerance.
+TEST(EquationsTest, QuadrupletSearchesAgreeWithPlainWalkOnSeveralRows) {
+    std::mt19937 gen(71);
+    for (int trial = 0; trial < 120; trial++) {
+        const int Ncol = 12 + trial % 17;
+        const int nrows = 1 + trial % 4;
+        std::vector<std::vector<double>> rows(nrows, std::vector<double>(Ncol));
+        for (int b = 0; b < nrows; b++) {
+            for (int k = 0; k < Ncol - 1; k++) {
+                const int value = static_cast<int>(gen() % (trial % 3 == 0 ? 3 : 6));
+                if (b == 0 && trial % 5 == 0)
+                    rows[b][k] = 1.0;
+                else if (trial % 3 == 1)
+                    rows[b][k] = gen() % 3 == 0 ? value : 0; // sparse
+                else
+                    rows[b][k] = value + (trial % 7 == 0 ? 1.0 / 3.0 : 0.0);
+                // Entries off by a few hundredths of the tolerance: some patterns pass by a
+                // hair, others fail by one.
+                if (trial % 2 == 0)
+                    rows[b][k] += (static_cast<int>(gen() % 5) - 2) * 2.5e-8;
+            }
+            rows[b][Ncol - 1] = -5;
+        }
+        Race race(rows, gen, 4);
+        if (!race.ok)
+            continue;
+        auto& [s, ok, Min, Max, fast, plain] = race;
+        for (int depth : {3, 2}) {
+            const int f = depth == 3 ? KernelQuadruplets(&fast, &s.ED, Min.data(), Max.data(), 0)
+                                     : KernelTriplets(&fast, &s.ED, Min.data(), Max.data(), 0);
+            EXPECT_EQ(f, plainPatterns(&plain, s, Min.data(), Max.data(), depth))
+                << "trial " << trial << " depth " << depth;
+        }
+        expectSameKernels(fast, plain, Ncol, trial);
+        for (int r = 0; r < fast.KernelSize && trial % 2 == 1; r++)
+            expectKernelVector(s, fast.Kernel.X + r * Ncol);
     }
 }
 
