@@ -7,6 +7,10 @@
 // both checks, and every A(b) lies in the span of the tadpole rows (rank 102 stays 102 with all
 // 4000 anomaly rows and grows by one with their constants negated). Too slow under the
 // sanitizers for the unit tests, the span check runs here.
+//
+// The reduction modulo 2 alone: the orientifold's probe rows (4000 rows of 4000 variables)
+// collected by the packed store and by the int collection, and random systems of full rank; the
+// packed store must take under 50 ms for the probe rows.
 #include "GepnerStart.h"
 #include "Silenced.h"
 #include "main/AnomalySpan.h"
@@ -15,6 +19,7 @@
 #include "boundary/CrossBound.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
+#include "numeric/EquationCollections.h"
 #include "numeric/Sorting.h"
 #include "search/SearchSM.h"
 #include "string/Anomalies.h"
@@ -27,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,8 +162,85 @@ void GlobalConditionsOfOrientifold(benchmark::State& state) {
     state.counters["rows"] = rowCount(OI->GlobalAnomalies);
 }
 
+// The probe rows as the global conditions collect them, n + 1 entries each.
+const std::vector<std::vector<int>>& probeRows(OrientifoldInfo* OI) {
+    static std::vector<std::vector<int>> rows;
+    if (!rows.empty())
+        return rows;
+    const int n = TotalBoundaries();
+    for (int b = 0; b < n; b++) {
+        std::vector<int> v(static_cast<std::size_t>(n) + 1, 0);
+        getLocalAnomalyMod2(OI, b, v.data());
+        CorrectGlobalAnomaly(OI, v.data());
+        rows.push_back(std::move(v));
+    }
+    return rows;
+}
+
+int collectPacked(const std::vector<std::vector<int>>& rows, int n) {
+    PackedBinaryEquations P;
+    P.reset(n);
+    for (const std::vector<int>& v : rows)
+        P.collect(v.data());
+    return P.rows();
+}
+
+int collectInts(const std::vector<std::vector<int>>& rows, int n) {
+    OwnedVectorSpace ints{"bench rows modulo 2", 100};
+    initEquationCollection(&ints.space, n, 100);
+    for (const std::vector<int>& v : rows) {
+        std::vector<int> copy = v;
+        CollectCyclicEquations(&ints.space, copy.data(), 2);
+    }
+    return ints.space.Nfill;
+}
+
+// n + 10 random rows in n variables, half the entries odd: rank n but for a chance of about one in
+// a thousand, every row reduced against all stored ones.
+std::vector<std::vector<int>> randomRows(int n) {
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(n) + 10);
+    for (std::vector<int>& v : rows) {
+        v.resize(static_cast<std::size_t>(n) + 1);
+        for (int& x : v)
+            x = static_cast<int>(gen() % 2);
+        v.back() = 0;
+    }
+    return rows;
+}
+
+using Collector = int (*)(const std::vector<std::vector<int>>&, int);
+
+void collectProbeRows(benchmark::State& state, Collector collect) {
+    OrientifoldInfo* OI = preparedOrSkipped(state);
+    if (!OI)
+        return;
+    const auto& rows = probeRows(OI);
+    int rank = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rank = collect(rows, TotalBoundaries()));
+    state.counters["rank"] = rank;
+}
+
+void collectRandomRows(benchmark::State& state, Collector collect) {
+    const int n = static_cast<int>(state.range(0));
+    const auto rows = randomRows(n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(collect(rows, n));
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(collectProbeRows, Packed, collectPacked)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(collectProbeRows, Ints, collectInts)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(collectRandomRows, Packed, collectPacked)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(collectRandomRows, Ints, collectInts)
+    ->Arg(500)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(LocalAnomaliesFourStacks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GlobalConditionsOfOrientifold)->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

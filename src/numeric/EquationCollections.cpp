@@ -5,6 +5,8 @@
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,7 +256,77 @@ int testSolutionToCyclicEquations(VectorSpace* storage, int* vector, int N) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Equations modulo 2
+// Equations modulo 2, packed
+
+namespace {
+
+bool bitAt(const std::uint64_t* row, int i) {
+    return (row[static_cast<std::size_t>(i) / 64] >> (i % 64)) & 1U;
+}
+
+// The first set entry at or after word `from`, or -1.
+int firstBit(const std::uint64_t* row, std::size_t from, std::size_t words) {
+    for (std::size_t w = from; w < words; w++)
+        if (row[w] != 0)
+            return static_cast<int>(w * 64) + std::countr_zero(row[w]);
+    return -1;
+}
+
+// A stored row is zero before its pivot, so the words before the pivot's stay as they are.
+void addRowFrom(std::uint64_t* target, const std::uint64_t* source, int pivot,
+                std::size_t words) {
+    for (std::size_t w = static_cast<std::size_t>(pivot) / 64; w < words; w++)
+        target[w] ^= source[w];
+}
+
+} // namespace
+
+void PackedBinaryEquations::reset(int Nvar) {
+    nvar = Nvar < 0 ? 0 : Nvar;
+    words = (static_cast<std::size_t>(nvar) + 1 + 63) / 64;
+    bits.clear();
+    pivots.clear();
+    scratch.assign(words, 0);
+}
+
+void PackedBinaryEquations::release() {
+    reset(0);
+    std::vector<std::uint64_t>().swap(bits);
+    std::vector<std::uint64_t>().swap(scratch);
+    std::vector<int>().swap(pivots);
+}
+
+int PackedBinaryEquations::collect(const int* vector) {
+    std::fill(scratch.begin(), scratch.end(), 0);
+    for (int i = 0; i <= nvar; i++)
+        if (vector[i] % 2 != 0)
+            scratch[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
+    std::uint64_t* row = scratch.data();
+    const int stored = rows();
+    for (int k = 0; k < stored; k++)
+        if (bitAt(row, pivot(k)))
+            addRowFrom(row, rowWords(k), pivot(k), words);
+    const int p = firstBit(row, 0, words);
+    if (p < 0)
+        return 0;
+    if (p == nvar)
+        return -1;
+    for (int k = 0; k < stored; k++)
+        if (bitAt(rowWords(k), p))
+            addRowFrom(rowWords(k), row, p, words);
+    bits.insert(bits.end(), scratch.begin(), scratch.end());
+    pivots.push_back(p);
+    return 1;
+}
+
+void PackedBinaryEquations::unpack(int r, int* out) const {
+    const std::uint64_t* row = bits.data() + static_cast<std::size_t>(r) * words;
+    for (int i = 0; i <= nvar; i++)
+        out[i] = bitAt(row, i) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equations modulo 2 as lists of variables
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "boundary/CrossBound.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/Sorting.h"
-#include "numeric/VectorUtility.h"
 #include "string/AnomaliesInternal.h"
 #include "string/Intersections.h"
 #include "string/Tadpole.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -30,8 +30,7 @@ INTERSECT intersect = FullIntersectionForClassMember;
 anomalies::MOEBIUS moebius = getMoebiusSum;
 anomalies::BOUNDARY_COUNT boundaryCount = TotalBoundaries;
 
-OwnedVectorSpace Work{"Anomaly work equations", 100};
-VectorSpace& WorkRows = Work.space;
+PackedBinaryEquations WorkRows;
 int GLOBAL_ANOMALIES_LOADED = 0;
 
 std::size_t at(int i) {
@@ -88,16 +87,16 @@ void collectRow(OrientifoldInfo* OI, int n, std::vector<int>& v) {
         x = ((x % 2) + 2) % 2;
     reduceForConfigurations(OI, n, v.data());
     v[at(n)] = 0;
-    CollectCyclicEquations(&WorkRows, v.data(), 2);
+    WorkRows.collect(v.data());
 }
 
 void storeGlobalRows(OrientifoldInfo* OX, int n, int L) {
-    const int rows = rowCount(&WorkRows) - L;
+    const int rows = WorkRows.rows() - L;
     VectorSpace* G = OX->GlobalAnomalies;
     initEquationCollection(G, n, rows + 1);
     for (int r = 0; r < rows; r++) {
         int* row = rowOf(G, r);
-        std::copy_n(rowOf(&WorkRows, L + r), n, row);
+        WorkRows.unpack(L + r, row);
         row[n] = 0;
     }
     G->Nfill = rows;
@@ -117,7 +116,7 @@ void setSources(INTERSECT i, MOEBIUS m, BOUNDARY_COUNT b) {
 void resetAnomalyState() {
     setSources(nullptr, nullptr, nullptr);
     GLOBAL_ANOMALIES_LOADED = 0;
-    freeVectorCollection(&WorkRows);
+    WorkRows.release();
 }
 
 std::int64_t localAnomaly(ChanPatonData* CPD, int b) {
@@ -182,12 +181,16 @@ void getLocalAnomalyMod2(OrientifoldInfo* OI, int b, int* vector) {
             v[at(conj[a])] = 0;
         }
     }
-    // Entries are sums of two bounded chiralities, so they fit.
-    for (int a = 0; a < n; a++)
+    // Entries are sums of two bounded chiralities, so they fit. Modulo 2 only the power of 2 in
+    // the common divisor matters: an odd divisor and the sign leave every parity as it is.
+    int twos = 32;
+    for (int a = 0; a < n; a++) {
         vector[a] = static_cast<int>(v[at(a)]);
-    NormalizeIntegerVector(n, vector);
+        if (vector[a] != 0)
+            twos = std::min(twos, std::countr_zero(static_cast<unsigned>(vector[a])));
+    }
     for (int a = 0; a < n; a++)
-        vector[a] = ((vector[a] % 2) + 2) % 2;
+        vector[a] = twos == 32 ? 0 : static_cast<int>(static_cast<unsigned>(vector[a]) >> twos) & 1;
 }
 
 void CorrectGlobalAnomaly(OrientifoldInfo* OI, int* vector) {
@@ -210,15 +213,14 @@ void loadGlobalAnomaliesForOrientifold(OrientifoldInfo* OX) {
         return;
     ensureConjugates(OX);
     const int n = boundaryCount();
-    initEquationCollection(&WorkRows, n, 100);
-    WorkRows.Nfill = 0;
+    WorkRows.reset(n);
     std::vector<int> v(at(n + 1), 0);
     for (int b = 0; b < n; b++) {
         stepAnomalyProgress();
         getLocalAnomalyMod2(OX, b, v.data());
         collectRow(OX, n, v);
     }
-    const int L = rowCount(&WorkRows);
+    const int L = WorkRows.rows();
     for (int a = 0; a < n; a++) {
         stepAnomalyProgress();
         if (OX->GroupTypes[a] != -1)
@@ -246,12 +248,17 @@ void loadGlobalAnomalies(int mode) {
         return;
     int total = 0, positive = 0;
     OrientifoldInfo** list = getPositiveTensionOrientifolds(&total, &positive);
-    // A display only: rows cut short by a stop would stand as the orientifold's anomalies.
-    LoopProgress progress("Computing global anomalies", 2.0 * positive * boundaryCount(), 0);
-    anomalyProgress = &progress;
-    for (int o = 0; o < positive; o++)
-        loadGlobalAnomaliesForOrientifold(list[o]);
-    anomalyProgress = nullptr;
+    // Mode 0 comes from searches that do not yet know whether they will judge any configuration,
+    // and the conditions cost every chirality of every pair of boundaries: an orientifold's are
+    // computed when a configuration on it is first checked, which gives the same rows.
+    if (mode != 0) {
+        // A display only: rows cut short by a stop would stand as the orientifold's anomalies.
+        LoopProgress progress("Computing global anomalies", 2.0 * positive * boundaryCount(), 0);
+        anomalyProgress = &progress;
+        for (int o = 0; o < positive; o++)
+            loadGlobalAnomaliesForOrientifold(list[o]);
+        anomalyProgress = nullptr;
+    }
     GLOBAL_ANOMALIES_LOADED = 1;
 }
 

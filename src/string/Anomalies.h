@@ -14,8 +14,9 @@ struct OrientifoldInfo;
 int CheckLocalAnomalies(ChanPatonData* CPD);
 // 1 when the configuration meets every global condition of its orientifold; silent.
 int CheckGlobalAnomalies(ChanPatonData* CPD);
-// Mode 2 forgets that the conditions are loaded; mode 1 loads them unless they are; mode 0 loads
-// them for every orientifold of non-zero tension. A record whose rows are valid is skipped.
+// Mode 2 forgets that the conditions are loaded; mode 1 loads them for every orientifold of
+// non-zero tension unless they are; mode 0 leaves each orientifold's to its first global check.
+// A record whose rows are valid is skipped.
 void loadGlobalAnomalies(int mode);
 void loadGlobalAnomaliesForOrientifold(OrientifoldInfo* OX);
 

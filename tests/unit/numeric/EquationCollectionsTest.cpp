@@ -380,4 +380,79 @@ TEST(EquationCollectionsTest, BinaryPrinting) {
     EXPECT_EXIT(compareBinaryEquation_OLD(e, 1, same, 0), testing::ExitedWithCode(0), "");
 }
 
+// The packed store against the int collection modulo 2, after every insertion: the answer, the
+// rank, every stored row and its pivot. Sizes around the word boundaries; rows of every density,
+// sums of earlier rows (dependent), and the same sums with the constant flipped (inconsistent).
+class PackedBinaryAgreesWithIntCollection : public testing::TestWithParam<int> {};
+
+TEST_P(PackedBinaryAgreesWithIntCollection, RowForRow) {
+    const int n = GetParam();
+    std::mt19937 gen(static_cast<unsigned>(n));
+    for (int trial = 0; trial < 6; trial++) {
+        VectorSpace s = declareVectorSpace("mod 2 reference", 10);
+        initEquationCollection(&s, n, 4);
+        PackedBinaryEquations P;
+        P.reset(n);
+        std::vector<std::vector<int>> given;
+        const int steps = n + 10;
+        const unsigned density = 1 + trial % 3 * 7; // one entry in 2, in 9 or in 16
+        for (int step = 0; step < steps; step++) {
+            std::vector<int> e(static_cast<std::size_t>(n) + 1, 0);
+            if (step % 5 == 4 && given.size() >= 2) {
+                for (int k = 0; k < 2; k++) {
+                    const auto& g = given[gen() % given.size()];
+                    for (std::size_t i = 0; i < e.size(); i++)
+                        e[i] += g[i];
+                }
+                if (step % 10 == 9)
+                    e.back() += 1;
+            } else {
+                for (int& v : e)
+                    v = gen() % (density + 1) == 0 ? static_cast<int>(gen() % 7) - 3 : 0;
+            }
+            given.push_back(e);
+            std::vector<int> copy = e;
+            const int expected = CollectCyclicEquations(&s, copy.data(), 2);
+            ASSERT_EQ(P.collect(e.data()), expected) << "n " << n << " step " << step;
+            ASSERT_EQ(P.rows(), s.Nfill);
+        }
+        std::vector<int> unpacked(static_cast<std::size_t>(n) + 1);
+        for (int r = 0; r < s.Nfill; r++) {
+            P.unpack(r, unpacked.data());
+            EXPECT_EQ(unpacked, row(s, r, n + 1)) << "n " << n << " row " << r;
+            EXPECT_EQ(P.pivot(r), rowAt(s, r)[n + 1]);
+        }
+        freeVectorCollection(&s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EquationCollectionsTest, PackedBinaryAgreesWithIntCollection,
+                         testing::Values(1, 5, 62, 63, 64, 65, 127, 128, 200));
+
+TEST(EquationCollectionsTest, PackedBinaryHandExamples) {
+    // x0 + x1 = 1, x1 + x2 = 0, then x0 + x2 = 1 follows and x0 + x2 = 0 contradicts; entries
+    // count modulo 2, signs and all.
+    PackedBinaryEquations P;
+    P.reset(3);
+    int a[] = {1, -1, 0, 1}, b[] = {0, 3, 1, 2}, c[] = {1, 0, 1, -1}, d[] = {1, 0, 1, 0};
+    EXPECT_EQ(P.collect(a), 1);
+    EXPECT_EQ(P.collect(b), 1);
+    EXPECT_EQ(P.collect(c), 0);
+    EXPECT_EQ(P.collect(d), -1);
+    int zero[] = {2, 0, -4, 0}, constant[] = {0, 0, 0, 1};
+    EXPECT_EQ(P.collect(zero), 0);
+    EXPECT_EQ(P.collect(constant), -1);
+    ASSERT_EQ(P.rows(), 2);
+    // Reduced: x0 + x2 = 1 with pivot 0, x1 + x2 = 0 with pivot 1.
+    std::vector<int> r(4);
+    P.unpack(0, r.data());
+    EXPECT_EQ(r, (std::vector<int>{1, 0, 1, 1}));
+    EXPECT_EQ(P.pivot(0), 0);
+    P.unpack(1, r.data());
+    EXPECT_EQ(r, (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(P.pivot(1), 1);
+    P.reset(1);
+    EXPECT_EQ(P.rows(), 0);
+}
+
 } // namespace

@@ -107,6 +107,36 @@ TEST_F(AnomalyTables, LocalRowIsDividedByItsCommonFactor) {
     EXPECT_EQ(v, (std::array<int, 4>{1, 0, 0, 0}));
 }
 
+// Only the power of 2 in the common divisor changes a parity: an odd divisor and the sign do not.
+// Probe 0 of four orthogonal boundaries reads chi(., 0), the first column of I.
+TEST_F(AnomalyTables, LocalRowKeepsOnlyTheTwosOfItsDivisor) {
+    types = {1, 1, 1, 1};
+    const int conj[] = {0, 1, 2, 3};
+    std::copy_n(conj, 4, OI.Conjugates.X);
+    struct Case {
+        std::array<int, 4> chi;
+        std::array<int, 4> parity;
+    };
+    const Case cases[] = {
+        {{0, 6, 3, 9}, {0, 0, 1, 1}},      // divisor 3
+        {{0, 4, 8, 12}, {0, 1, 0, 1}},     // divisor 4
+        {{0, -12, 24, 36}, {0, 1, 0, 1}},  // divisor 12, sign turned
+        {{0, 2, 0, -6}, {0, 1, 0, 1}},     // divisor 2
+        {{0, 5, -7, 1}, {0, 1, 1, 1}},     // divisor 1
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},      // no divisor
+        {{0, 1 << 30, 0, 0}, {0, 1, 0, 0}} // the largest power of 2 an entry can hold
+    };
+    for (const Case& c : cases) {
+        for (int a = 0; a < 4; a++) {
+            I[0][static_cast<std::size_t>(a)] = 0;
+            I[static_cast<std::size_t>(a)][0] = c.chi[static_cast<std::size_t>(a)];
+        }
+        std::array<int, 4> v{9, 9, 9, 9};
+        getLocalAnomalyMod2(&OI, 0, v.data());
+        EXPECT_EQ(v, c.parity) << c.chi[1] << " " << c.chi[2] << " " << c.chi[3];
+    }
+}
+
 // The symplectic probe 0 gives I(0,.) = (0,1,0,1) mod 2, its own entry dropped: independent of the
 // local row (0,1,0,0), it leaves one global condition, on label 3.
 TEST_F(AnomalyTables, OneGlobalConditionOnTheOrthogonalBrane) {
