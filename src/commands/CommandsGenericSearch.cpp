@@ -125,10 +125,10 @@ namespace {
 
 // The model scan's tensor products: the supersymmetric product of the code with its
 // simple-current invariants.
-void buildScanTensorProduct(int cy) {
+void buildScanTensorProduct(int cy, int symmetric, int rejectPermutations) {
     buildSupersymmetricCY(cy, false);
-    setIntPar("Selection symmetric", 1);
-    setIntPar("Reject permutations", 1);
+    setIntPar("Selection symmetric", symmetric);
+    setIntPar("Reject permutations", rejectPermutations);
     COM_load_sim(nullptr, 0);
 }
 

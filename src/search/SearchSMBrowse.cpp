@@ -233,6 +233,7 @@ void takeOverRecord(const int* record) {
 bool rebuildTheory(int code, int invariant) {
     if (!buildTensorProduct(code))
         return false;
+    useRecordedCollectionSwitches(code, invariant);
     if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0) {
         Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;

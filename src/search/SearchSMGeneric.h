@@ -194,11 +194,16 @@ using ModelSolver = int (*)(const ModelLine& line);
 void setModelSolver(ModelSolver step);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
-// with its simple-current invariants; installed by the command layer.
-using TensorProductBuilder = void (*)(int cy);
+// with its simple-current invariants collected with the given switches; installed by the command
+// layer.
+using TensorProductBuilder = void (*)(int cy, int symmetric, int rejectPermutations);
 void setTensorProductBuilder(TensorProductBuilder builder);
 // The installed builder run on cy (its levels already valid); false when none is installed.
 bool buildTensorProduct(int cy);
+// Collects the current product's invariants again when the switches in force differ from those
+// the searches in the output folder recorded for invariant `invariant` (without a record:
+// symmetric, permutations rejected), so that the invariant's number names the one searched.
+void useRecordedCollectionSwitches(int cy, int invariant);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);

@@ -247,6 +247,7 @@ bool prepareTheory(const ModelLine& line, bool* stop) {
     Print("######################## New MIPF ##############################\n");
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
+    useRecordedCollectionSwitches(line.code, line.invariant);
     // An invariant that is not there would leave the previous one to be read as this one.
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
         Built.invariant = -1;

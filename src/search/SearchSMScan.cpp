@@ -3,6 +3,7 @@
 // resumes where it stopped; and the builder of the tensor products the lines name.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +31,77 @@ constexpr int RefusedStatus = 0;
 
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
 ScanMemory Built;
+
+// The two switches that number the simple-current invariants.
+struct CollectionSwitches {
+    int symmetric = 1, reject = 1;
+    bool operator==(const CollectionSwitches&) const = default;
+    static CollectionSwitches inForce() {
+        auto on = [](const char* name) {
+            const int* value = static_cast<const int*>(getIntParPointer(name));
+            return value && *value ? 1 : 0;
+        };
+        return {on("Selection symmetric"), on("Reject permutations")};
+    }
+};
+
+// The ".mipf_data" of the invariant among the files `base` starts the names of (the plain one or
+// one of a boundary range); empty when there is none.
+std::string recordedSwitchesFile(const std::string& base, int invariant) {
+    const std::filesystem::path prefix(base);
+    const std::string stem = prefix.filename().string() + "_";
+    std::error_code error;
+    std::filesystem::directory_iterator it(prefix.parent_path(), error);
+    if (error)
+        return "";
+    std::string first;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) != 0 || name.size() < stem.size() + 10 ||
+            name.compare(name.size() - 10, 10, ".mipf_data") != 0)
+            continue;
+        const char* digits = name.c_str() + stem.size();
+        char* end = nullptr;
+        const long nr = std::strtol(digits, &end, 10);
+        if (end == digits || nr != invariant || (*end != '.' && *end != '['))
+            continue;
+        if (first.empty() || entry.path().string() < first)
+            first = entry.path().string();
+    }
+    return first;
+}
+
+// The switches the last "select invariant" of the file was collected with, left as they are when
+// the file (written before the switches were recorded) does not name both; false when it cannot
+// be read.
+bool readCollectionSwitches(const std::string& file, int invariant, CollectionSwitches& out) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    std::ifstream in(file);
+    if (!in)
+        return false;
+    int symmetric = -1, reject = -1;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        auto value = [&line](const char* name, int& to) {
+            const std::string head = std::string("set ") + name;
+            if (line == head || line == head + " on")
+                to = 1;
+            else if (line == head + " off")
+                to = 0;
+        };
+        value("selection symmetric", symmetric);
+        value("reject permutations", reject);
+        int nr = -1;
+        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1 && nr == invariant &&
+            symmetric != -1 && reject != -1)
+            out = {symmetric, reject};
+    }
+    return !in.bad();
+}
 
 void appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
@@ -165,8 +238,26 @@ void setTensorProductBuilder(TensorProductBuilder builder) {
 bool buildTensorProduct(int cy) {
     if (!tensorBuilder)
         return false;
-    tensorBuilder(cy);
+    tensorBuilder(cy, 1, 1);
     return true;
+}
+
+void useRecordedCollectionSwitches(int cy, int invariant) {
+    const CollectionSwitches forced;
+    CollectionSwitches wanted;
+    const std::string base = getCurrentOutputFileNameForExtension("");
+    const std::string found = recordedSwitchesFile(base, invariant);
+    if (!found.empty() && !readCollectionSwitches(found, invariant, wanted))
+        Print("The collection switches in %s cannot be read; invariants symmetric, "
+              "permutations rejected\n",
+              found.c_str());
+    if (wanted == CollectionSwitches::inForce() || !tensorBuilder)
+        return;
+    if (wanted == forced)
+        Print("Collecting invariants symmetric, permutations rejected\n");
+    else
+        Print("Collecting invariants as recorded in %s\n", found.c_str());
+    tensorBuilder(cy, wanted.symmetric, wanted.reject);
 }
 
 int BuildCY(int cy) {
@@ -256,6 +347,7 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
                 if (!useStatus && results.find("analysed") != std::string::npos)
                     appendEndLine(results, line.status);
                 Print("Building MIPF %d\n", line.invariant);
+                useRecordedCollectionSwitches(line.code, line.invariant);
                 // An invariant that is not there would leave the models to the previous one.
                 const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
                 if (built)

@@ -1,0 +1,2 @@
+scan tadpoles ~/m.txt
+total boundaries
