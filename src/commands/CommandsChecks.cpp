@@ -135,22 +135,26 @@ int COM_check_fusion(void** params, int parnum) {
 
 namespace {
 
-// A report of the checks in the work area of 10000 characters, printed whole.
-template <class Check> int printReport(int parnum, Check check) {
+// A report of the checks in the work area of 10000 characters, printed whole. A check stopped
+// by the user writes no report: it is said to be interrupted instead of an empty line.
+template <class Check> int printReport(int parnum, const char* what, Check check) {
     char* text = modText(10000);
     *check(text) = '\0';
-    Print("%s\n", text);
+    if (*text != '\0')
+        Print("%s\n", text);
+    else
+        announceStop(what);
     return -parnum;
 }
 
 } // namespace
 
 int COM_check_mod(void**, int parnum) {
-    return printReport(parnum, [](char* text) { return STcheck(text, 10000); });
+    return printReport(parnum, "Modular check", [](char* text) { return STcheck(text, 10000); });
 }
 
 int COM_check_hopf(void**, int parnum) {
-    return printReport(parnum, Hopfcheck);
+    return printReport(parnum, "Trace check", Hopfcheck);
 }
 
 int COM_check_pmat(void**, int parnum) {

@@ -8,7 +8,9 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/ModularFileNames.h"
+#include "search/SearchSMDatabase.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 #include "string/StringTheory.h"
 
 #include <string>
@@ -54,7 +56,8 @@ int COM_find_tachyonfree_sm(void** commands, int parnum) {
     if (const int r = setColourRange("COM_find_tachyonfree_sm", commands, parnum))
         return r;
     setSusySearch(0);
-    if (!currentOutputFoldersWritable("COM_find_tachyonfree_sm"))
+    if (!currentOutputFoldersWritable("COM_find_tachyonfree_sm") ||
+        !modelOrderingMatches("COM_find_tachyonfree_sm", currentModelListPath()))
         return 1;
     if (CheckExtensionChirality()) {
         setTachyonFunction(findTachyonFreeSM);

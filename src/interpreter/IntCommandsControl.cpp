@@ -301,6 +301,9 @@ int COM_system(void** params, int parnum) {
     }
     *end = '\0';
     sysBuffer.check();
+    // The command writes straight to the terminal: a status line left standing would run into it.
+    if (getAtLineBegin())
+        endStatusLine();
     std::fflush(stdout);
     const int status = std::system(sysBuffer.X);
     (void)status;

@@ -4,6 +4,7 @@
 // the hypercharge as a combination of the unitary stacks' U(1)s.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/MathUtility.h"
 #include "search/SearchSMGeneric.h"
@@ -21,7 +22,10 @@ GenericSearchContext* ctx() {
     return getGenericSearchContext();
 }
 
+// A stop by the user ends the run like an error does; the caller says it was interrupted.
 bool stopped() {
+    if (stopSignal)
+        genericSearchRun().stopped = 1;
     return genericSearchRun().stopped != 0;
 }
 
@@ -565,7 +569,7 @@ int findWeakSMBrane() {
         run.SuccessLevel = 1;
     const int Nfamily = genericSearchSettings().Nfamily;
     const int n = ctx()->usableCount();
-    for (int j = 0; j < n && !run.stopped; j++) {
+    for (int j = 0; j < n && !stopped(); j++) {
         const LinkTables::Boundary& x = Tables.at(j);
         const int bl = x.label;
         run.nodes[1]++;
@@ -608,7 +612,7 @@ int findAntiquarkSMBrane() {
     if (run.SuccessLevel < 2)
         run.SuccessLevel = 2;
     const int n = ctx()->usableCount();
-    for (int j = 0; j < n && !run.stopped; j++) {
+    for (int j = 0; j < n && !stopped(); j++) {
         const LinkTables::Boundary& x = Tables.at(j);
         const int cl = x.label;
         run.nodes[2]++;
@@ -641,7 +645,7 @@ int findLastSMBrane() {
     int accepted = 0;
     const int n = ctx()->usableCount();
     const int maxConf = genericSearchSettings().maxConf;
-    for (int j = 0; j < n && !run.stopped && run.PreModelCount <= maxConf; j++) {
+    for (int j = 0; j < n && !stopped() && run.PreModelCount <= maxConf; j++) {
         const LinkTables::Boundary& x = Tables.at(j);
         const int dl = x.label;
         run.nodes[3]++;

@@ -402,10 +402,14 @@ void appendText(char* buffer, std::size_t size, const char* text) {
 
 } // namespace
 
+std::string currentModelListPath() {
+    return std::string(convertFileName(getOutputDir())) + "Models.list";
+}
+
 ModelDatabaseFiles currentModelDatabaseFiles() {
     ModelDatabaseFiles files;
     const std::string dir = convertFileName(getOutputDir());
-    files.list = dir + "Models.list";
+    files.list = currentModelListPath();
     files.lock = dir + "Lock";
     files.output = convertFileName(getCurrentOutputFileName(""));
     return files;
@@ -443,6 +447,13 @@ void numberModels(const ModelDatabaseFiles& files) {
     }
     std::fflush(stdout);
     LockRelease release;
+    // Checked again under the lock: another process may have started the database meanwhile.
+    if (!modelOrderingMatches("getModelNumbers", files.list)) {
+        Alert("getModelNumbers", 0, 120306,
+              "Models not numbered; the candidates are kept in %s.pre_models",
+              files.output.c_str());
+        return;
+    }
     ModelList list(files.list);
     if (!list.open()) {
         endAfterOpenFailure(files.list);

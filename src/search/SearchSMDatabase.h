@@ -18,6 +18,8 @@ struct ModelDatabaseFiles {
 };
 // The files of the current theory, bulk invariant and colour range.
 ModelDatabaseFiles currentModelDatabaseFiles();
+// The output directory's "Models.list"; unlike the files above, it makes no folder.
+std::string currentModelListPath();
 
 // Numbers the run's records in "Models.list" and writes ".models" (for the current files).
 void getModelNumbers();

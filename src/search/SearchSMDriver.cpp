@@ -5,6 +5,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -12,6 +13,7 @@
 #include "numeric/MathUtility.h"
 #include "search/SearchSMDatabase.h"
 #include "search/SearchSMGeneric.h"
+#include "search/SearchSMOrdering.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -449,6 +451,14 @@ int checkModelFileCompletion(const char* filename) {
 }
 
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
+    // A scan's files are those beside the ".analysed" it reads: a range-tagged file's tagged ones,
+    // whatever range this process last searched.
+    std::string scanBase = analysedFile ? analysedFile : "";
+    if (scanBase.ends_with(".analysed"))
+        scanBase.resize(scanBase.size() - std::strlen(".analysed"));
+    const auto fileOf = [&](const char* ext) {
+        return analysedFile ? scanBase + ext : outputName(ext);
+    };
     if (TotalBoundaries() > MaxBnd) {
         Print("Too many boundaries\n");
         return 0;
@@ -457,7 +467,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         Type_IIB_Error(1);
         return 0;
     }
-    const std::string none = outputName(".none");
+    const std::string none = fileOf(".none");
     if (checkDir(none.c_str()) == 1) {
         Print("This case was already considered and has no SM configurations (file %s exists)\n",
               none.c_str());
@@ -496,7 +506,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     int unused = 0;
     CheckChirality(0, 0, 0, &unused, &unused, &unused);
     loadGlobalAnomalies(2);
-    const std::string models = outputName(".models");
+    const std::string models = fileOf(".models");
     if (checkDir(models.c_str()) == 1) {
         Print("Old file %s exists\n", models.c_str());
         flushOutput();
@@ -504,6 +514,9 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
             return -15;
         Print("Old file %s not complete\n", models.c_str());
     }
+    // A scan reads its ".models" and resumes from its ".analysed"; ".pre_models" is a search's.
+    if (analysedFile)
+        return 1;
     for (const char* ext : {".pre_models", ".analysed", ".models"})
         moveOldFile(outputName(ext).c_str());
     return 1;
@@ -512,6 +525,11 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
 int searchOrientifold(int first, int last) {
     prepareLinkTables();
     for (int j = first; j < last && !Run.stopped; j++) {
+        // A stop takes effect between two colour stacks.
+        if (stopSignal) {
+            Run.stopped = 1;
+            break;
+        }
         if (Settings.maxConf < Run.PreModelCount) {
             Print("************************************************************\n");
             Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
@@ -538,6 +556,9 @@ int FindSM(IntegerList* ORI) {
         std::fflush(stdout);
         std::exit(12);
     }
+    // The models found are numbered into the output directory's database: one ordering each.
+    if (numbersHook && !modelOrderingMatches("FindSM", currentModelListPath()))
+        return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
     if (!SD) {
@@ -583,6 +604,12 @@ int FindSM(IntegerList* ORI) {
     if (Run.stopped) {
         setGenericSearchContext(nullptr);
         Fclose(preModels);
+        Run.preModels = nullptr;
+        if (stopSignal) {
+            // The candidates are numbered only at the end, so a rerun starts the theory afresh.
+            announceStop("Standard model search");
+            Print("To resume, rerun the search\n");
+        }
         return 0;
     }
     if (!aborted)

@@ -269,7 +269,8 @@ GenericSearchContext* bindGenericSearchTheory(int ori, bool susy);
 void setFirstBoundary(int a);
 void setLastBoundary(int a);
 // analysedFile names the ".analysed" file whose cases are read; null for the current output
-// name's.
+// name's. A scan names its own: ".none" and ".models" are then those beside it, and no file is
+// moved aside.
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
 int checkModelFileCompletion(const char* filename);
 // The charge table of the bulk invariant's simple currents on the Nbnd labels.

@@ -5,6 +5,7 @@
 #include "base/SystemUtility.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,6 +17,16 @@ std::string besideList(const std::string& listPath) {
     const std::size_t slash = listPath.rfind('/');
     return (slash == std::string::npos ? std::string() : listPath.substr(0, slash + 1)) +
            MarkerName;
+}
+
+std::string folderOf(const std::string& listPath) {
+    const std::size_t slash = listPath.rfind('/');
+    return slash == std::string::npos ? "." : listPath.substr(0, slash);
+}
+
+bool hasRecords(const std::string& listPath) {
+    struct stat st {};
+    return stat(listPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 int orderingInForce() {
@@ -50,4 +61,26 @@ int readModelOrdering(const std::string& directory) {
     Alert("readModelOrdering", 0, 100302, "%s names no simple-current ordering (\"%s\" or \"%s\")",
           marker.c_str(), OrderingNames[0], OrderingNames[1]);
     return -1;
+}
+
+bool modelOrderingMatches(const char* routine, const std::string& listPath) {
+    // Without the marker, records already there were written with the older ordering.
+    const bool marked = checkDir(besideList(listPath).c_str()) == 1;
+    if (!marked && !hasRecords(listPath))
+        return true;
+    const std::string folder = folderOf(listPath);
+    const int ordering = marked ? readModelOrdering(folder) : 1;
+    const int inForce = orderingInForce();
+    if (ordering == inForce)
+        return true;
+    if (ordering < 0) {
+        Alert(routine, 0, 120306, "No models numbered into %s; nothing done", folder.c_str());
+        return false;
+    }
+    Alert(routine, 0, 120306,
+          "The model database in %s was written with the \"%s\" simple-current ordering, not "
+          "with \"%s\" now in force; \"set ZNX_VERSION %s\" matches it. Nothing done",
+          folder.c_str(), OrderingNames[ordering], OrderingNames[inForce],
+          ordering == 1 ? "on" : "off");
+    return false;
 }

@@ -13,3 +13,8 @@ void markModelOrdering(const std::string& listPath);
 // The "ZNX_VERSION" value the database in directory was written with: 0 the present ordering, 1
 // the older one; -1 after the alert when its marker names no ordering.
 int readModelOrdering(const std::string& directory);
+// True when models numbered now into the database of the list file listPath keep the ordering it
+// was written with: a new or empty database, or one whose ordering is in force. Otherwise false
+// after a message for routine naming the folder, the database's ordering and the setting that
+// matches it.
+bool modelOrderingMatches(const char* routine, const std::string& listPath);

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "numeric/MathUtility.h"
 #include "search/ZNX_Quartets.h"
 #include "search/ZNX_SearchSM.h"
@@ -258,7 +259,8 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
     GroupCounts c;
     for (;;) {
         storeTadpoleEquations(0, nullptr);
-        if (group.empty())
+        // A stop ends the group between quartets; the quartets not reached keep their stage.
+        if (group.empty() || stopSignal)
             break;
         const int leader = groupLeader(stage, group);
         if (leader < 0) {
@@ -272,6 +274,8 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
             storeTadpoleEquations(5, nullptr);
             const int row = rhsRowOf(leader);
             for (int q : group) {
+                if (stopSignal)
+                    break;
                 if (status(q) != stage || rhsRowOf(q) != row)
                     continue;
                 c.compared++;
@@ -298,7 +302,8 @@ void analyseQuartets(int stage, int code) {
     PhaseAnalysed.fill(0);
     Print(">>> Quartet analysis: stage %d <<<<<<<<<<<<<<<<<<<<<<<<<<<\n", stage);
     restage(stage, code);
-    for (std::vector<int> group = nextGroup(stage); !group.empty(); group = nextGroup(stage))
+    for (std::vector<int> group = nextGroup(stage); !group.empty() && !stopSignal;
+         group = nextGroup(stage))
         analyseSimilarQuartets(stage, group);
     printTimeInfo();
 }

@@ -196,7 +196,7 @@ int analyseClasses(int classes, int realClasses) {
                       1);
     double mark = CPUTime();
     int kept = 0;
-    for (int k = 0; k < classes; k++) {
+    for (int k = 0; k < classes && !stopSignal; k++) {
         ctx.resetSlot();
         if (ctx.classPreselected(k) == 0 || ctx.classReality(k) == 1) {
             ctx.dumpSlot(k);
@@ -204,7 +204,8 @@ int analyseClasses(int classes, int realClasses) {
             const int a = ctx.classLeader(k);
             std::vector<Partner> partners;
             for (int u = 0; u < SD->bndcnt; u++) {
-                incrementProgressInfo();
+                if (incrementProgressInfo() != 0)
+                    break;
                 if (flag[at(u)] != 1)
                     continue;
                 const int x = SD->InverseBoundaryMap[u];
@@ -214,6 +215,9 @@ int analyseClasses(int classes, int realClasses) {
                 if (std::abs(chir) == N)
                     partners.push_back({x, chir});
             }
+            // A class cut short by a stop is not kept: its partners are incomplete.
+            if (stopSignal)
+                break;
             std::vector<int> members;
             for (int u = 0; u < SD->bndcnt; u++)
                 if (orbits[3 * SD->InverseBoundaryMap[u]] == a)
@@ -656,6 +660,8 @@ int FindBaryonAndLeptonBranes() {
             realClasses++;
     const double start = CPUTime();
     const int stored = analyseClasses(classes, realClasses);
+    if (stopSignal)
+        return 0;
     Print("Class analysis finished; %d classes (out of %d) stored\n", stored, realClasses);
     Print("CPU time: %7.2f sec.\n", CPUTime() - start);
     std::fflush(stdout);
@@ -664,7 +670,7 @@ int FindBaryonAndLeptonBranes() {
     countIntersectionPairs(IP.get(), &CBraneCount, &TripletCount);
     Print("Number of candidate C-type branes: %d; Number of candidate triplets: %d\n", CBraneCount,
           TripletCount);
-    for (const int* t = S.TypeList.data(); *t != -1; t++) {
+    for (const int* t = S.TypeList.data(); *t != -1 && !stopSignal; t++) {
         initCountedVectorCollection(&SM_Profiles, ProfileRowSize, 100);
         analyseStandardModelType(*t);
     }
@@ -679,7 +685,7 @@ void analyseIntersectionPairs() {
     // only their classes are analysed and the node of c holds that a alone.
     const int least = state().PrefType >= 10 ? 1 : 2;
     inOrder(IP.get(), [least](const IntersectionPair* p) {
-        if (p->size >= least)
+        if (p->size >= least && !stopSignal)
             analyseNode(p);
     });
 }

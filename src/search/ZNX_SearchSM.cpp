@@ -10,6 +10,7 @@
 #include "search/ZNX_SearchInternal.h"
 #include "search/ZNX_SearchStat.h"
 #include "search/ZNX_SolutionAnalysis.h"
+#include "search/ZNX_Stages.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
 #include "string/SearchPreselection.h"
@@ -156,6 +157,13 @@ int runSearch(SearchData* SD, int* SelType) {
     FindBaryonAndLeptonBranes();
     resetAnalysisFunction();
     resetTraceFunction();
+    if (stopSignal) {
+        // The statistics file stays without its closing text: the search did not end.
+        announceStop("Standard model search");
+        Print(newSearch() ? "To resume, set \"SM_search new_search\" off and rerun the search\n"
+                          : "To resume, rerun the search\n");
+        return 0;
+    }
     closeStatFile(newSearch() ? 4 : 5);
     return 0;
 }
@@ -231,12 +239,12 @@ void analyseStandardModelType(int type) {
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
         const int code = newSearch() ? 0 : registerPreviousSolutions(type);
-        analyseQuartets(0, code);
-        if (value(Params.NoFrac, 0) == 0) {
-            analyseQuartets(1, code);
-            analyseQuartets(2, code);
-        }
+        for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
+            analyseQuartets(stage, code);
     }
+    // A type cut short by a stop is not finished: no record, so that a resumed search redoes it.
+    if (stopSignal)
+        return;
     for (const QuartetRow& q : State.Quartets)
         if (waitingForStage(q))
             Alert("analyseStandardModelType", 0, 212404, "Quartet not analysed\n");

@@ -7,7 +7,7 @@ system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 -2\n' > x.analysed
 scan tadpoles x.models
 print scanned
 system cat x.analysed
-system ls ~/N_Tensor122224
+system test -e ~/N_Tensor122224/Susy_MIPF__036.analysed || echo no .analysed of the invariant
 # Lines that do not fit the built invariant are refused, each with its message and status 0 in
 # the results, and the scan goes on: boundary labels outside its 40 boundaries (99, -7), a stack
 # after an absent one, orientifolds it does not have (99, -1), a negative multiplicity. The last

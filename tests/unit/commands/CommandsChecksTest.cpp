@@ -3,6 +3,7 @@
 #include "CommandsTestHelpers.h"
 
 #include "base/Memory.h"
+#include "base/Terminal.h"
 #include "commands/CommandsChecks.h"
 #include "store/Storemanager.h"
 
@@ -43,6 +44,22 @@ TEST_F(CheckCommands, ModularAndHopfReportsOnAFixedPointTheory) {
     Captured hopf;
     EXPECT_EQ(call(COM_check_hopf, "hopf", {}), 0);
     EXPECT_TRUE(hopf.out().starts_with("All tests OK\nMaximal deviation: ")) << hopf.out();
+}
+
+// A check stopped by the user (here before it starts) has no report: it says so in one line
+// instead of printing an empty one.
+TEST_F(CheckCommands, StoppedModularCheckSaysSoInsteadOfAnEmptyLine) {
+    use(1, 1, 4);
+    std::string said;
+    {
+        Captured stopped;
+        stopSignal = 1;
+        EXPECT_EQ(call(COM_check_mod, "modular", {}), 0);
+        clearStop();
+        said = stopped.out();
+    }
+    // What a wipe of a standing progress line leaves before it does not count.
+    EXPECT_EQ(said.substr(said.find_last_of('\r') + 1), "Modular check interrupted\n");
 }
 
 // The mirrored element of a row and column both printed appears once.

@@ -398,6 +398,22 @@ TEST_F(ControlCommands, SystemGivesItsWordsToTheShell) {
     EXPECT_EQ(calls, (Calls{"after"}));
 }
 
+// The shell writes straight to the terminal: a status line left standing ends first.
+TEST_F(ControlCommands, SystemOutputStartsOnALineOfItsOwn) {
+    TerminalOutputOn();
+    testing::internal::CaptureStdout();
+    PrintNoRepeat("Case skipped", "");
+    run("cfsystem echo done");
+    const std::string out = testing::internal::GetCapturedStdout();
+    TerminalOutputOff();
+    const std::size_t status = out.find("Case skipped");
+    const std::size_t done = out.find("done\n");
+    ASSERT_NE(status, std::string::npos) << out;
+    ASSERT_NE(done, std::string::npos) << out;
+    EXPECT_NE(out.find('\n', status), done + 4) << out;
+    EXPECT_EQ(getAtLineBegin(), 0);
+}
+
 // ---------------------------------------------------------------- help
 
 TEST_F(ControlCommands, HelpWithoutWordsPrintsTheGeneralTextAndEndsTheLine) {

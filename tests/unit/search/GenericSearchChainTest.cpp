@@ -6,6 +6,7 @@
 #include "GenericSearchFixture.h"
 #include "TestSupport.h"
 
+#include "base/Terminal.h"
 #include "numeric/Sorting.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST(GenericChain, FixtureGivesOneCandidate) {
     // c and d differ by their quark intersections; c is its image's twin until q_c < 0 picks it.
     EXPECT_EQ(slice(w, 69, 5), (std::vector<int>{0, 1, 0, 0, 0}));
     EXPECT_EQ(w[85], 1);
+}
+
+// A stop by the user (Ctrl-C) ends the search before the next colour stack and marks the run
+// stopped, so that no unfinished candidate list is numbered.
+TEST(GenericChain, StopEndsTheSearch) {
+    stopSignal = 1;
+    const SearchResult r = runFixture(1.4);
+    const int stopped = genericSearchRun().stopped;
+    clearStop();
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_EQ(stopped, 1);
 }
 
 // A record reads back as it was stored, the flags -1 and the boundaries -1 of a three-stack

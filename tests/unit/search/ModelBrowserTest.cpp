@@ -262,4 +262,51 @@ TEST(ModelBrowser, TheMarkerNamesTheOrderingOfTheStart) {
     EXPECT_EQ(text, "ZNX\n");
 }
 
+// Models are numbered into a database only under the ordering it was written with: its marker's,
+// the older one for records without a marker; a new or empty database takes either. The refusal
+// names the folder, the database's ordering and the setting that matches it.
+TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
+    struct Case {
+        const char* marker;
+        const char* list;
+        int inForce;
+        const char* refusal; // null: numbering goes ahead
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, nullptr},
+        {nullptr, "", 0, nullptr},
+        {nullptr, nullptr, 1, nullptr},
+        {nullptr, "1 2 3\n", 1, nullptr},
+        {nullptr, "1 2 3\n", 0, "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
+                                 "force; \"set ZNX_VERSION on\" matches it"},
+        {"new\n", nullptr, 0, nullptr},
+        {"new\n", "1 2 3\n", 1, "with the \"new\" simple-current ordering, not with \"ZNX\" now "
+                                 "in force; \"set ZNX_VERSION off\" matches it"},
+        {"ZNX\n", nullptr, 0, "\"set ZNX_VERSION on\" matches it"},
+        {"ZNX\n", "1 2 3\n", 1, nullptr},
+        {"sorted\n", "1 2 3\n", 0, "names no simple-current ordering"},
+    };
+    for (const Case& c : cases) {
+        ModelDirectory db;
+        if (c.marker)
+            db.write("Models.ordering", c.marker);
+        if (c.list)
+            db.write("Models.list", c.list);
+        setIntPar("ZNX_VERSION", c.inForce);
+        testsupport::Captured cap;
+        const bool matches = modelOrderingMatches("test", db.path() + "/Models.list");
+        const std::string text = cap.out() + cap.err();
+        const std::string label = std::string(c.marker ? c.marker : "none") + " / " +
+                                  (c.list ? c.list : "no list") + " / " +
+                                  std::to_string(c.inForce);
+        EXPECT_EQ(matches, c.refusal == nullptr) << label << text;
+        if (c.refusal) {
+            EXPECT_TRUE(testsupport::contains(text, c.refusal)) << label << text;
+            EXPECT_TRUE(testsupport::contains(text, db.path())) << label << text;
+        } else {
+            EXPECT_EQ(text, "") << label;
+        }
+    }
+}
+
 } // namespace

@@ -276,18 +276,33 @@ TEST(ModelDatabase, CopiesGiveTwoProfiles) {
                                                           "N[0:24].models", "N[0:24].spectra"}));
 }
 
-// The ordering marker goes with a database this program starts; a database that has records
-// already but no marker is older than the marker and stays without one.
+// The ordering marker goes with a database this program starts. A database that has records
+// already but no marker is older than the marker: it stays without one, and the present ordering
+// numbers nothing into it, nor into a database marked with the older ordering; the candidates
+// stay in ".pre_models".
 TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
     testsupport::TempDir dir;
     int status = 0;
     const std::string marker = dir.path() + "/Models.ordering";
+    const std::string list = dir.path() + "/Models.list";
     outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     EXPECT_EQ(textOf(marker), "new\n");
+    const std::string numbered = textOf(list);
     std::filesystem::remove(marker);
-    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    for (const char* planted : {"", "ZNX\n"}) {
+        if (*planted)
+            std::ofstream(marker) << planted;
+        const std::string out =
+            outputOfChild([&] { searchAndNumber(dir.path(), 0, 8); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_NE(out.find("written with the \"ZNX\" simple-current ordering"), std::string::npos)
+            << out;
+        EXPECT_EQ(countOf(out, "added to Models.list"), 0) << out;
+        EXPECT_EQ(textOf(list), numbered);
+        EXPECT_EQ(textOf(marker), planted);
+        EXPECT_TRUE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".pre_models"));
+        EXPECT_FALSE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".models"));
+    }
 }
 
 TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
@@ -719,6 +734,7 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
         for (int background : {0, 1}) {
             testsupport::TempDir dir;
             std::ofstream(dir.path() + "/Models.list") << c.text;
+            std::ofstream(dir.path() + "/Models.ordering") << "new\n";
             int status = 0;
             const std::string out = outputOfChild(
                 [&] {
@@ -753,6 +769,7 @@ TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
         text += "   -1     0   122224   36\n";
     }
     std::ofstream(dir.path() + "/Models.list") << text << text.substr(0, 200);
+    std::ofstream(dir.path() + "/Models.ordering") << "new\n";
     int status = 0;
     const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -37,6 +38,8 @@ struct Script {
     int loops = -1;
     // The first bound analysis; below -3 it has solved the quartet and handed a solution on.
     int bounds = 0;
+    // The user stops the search (Ctrl-C) while this quartet is analysed.
+    bool stops = false;
 };
 std::map<int, Script> Scripts;
 // The solutions handed on per quartet row, as the solution writer receives them.
@@ -56,7 +59,11 @@ QuartetSolverSteps fakeSteps() {
         }
         return script().bounds;
     };
-    s.improve = [](int, bool kernel) { return kernel ? 0 : script().improve; };
+    s.improve = [](int, bool kernel) {
+        if (script().stops)
+            stopSignal = 1;
+        return kernel ? 0 : script().improve;
+    };
     s.simple = [](int* pre) {
         *pre = script().pre;
         return script().simple;
@@ -228,6 +235,26 @@ TEST_F(QuartetStages, GroupsCompareWithTheLeader) {
     EXPECT_EQ(getStat(1, Type, 4), 1);
     expectBalanced(0);
     expectBalanced(1);
+}
+
+// A stop while the leader of the first group is analysed ends the stage after its closing: the
+// quartet compared with it and the next group keep their stage, and a rerun of the stage takes
+// them up.
+TEST_F(QuartetStages, StopEndsTheStageBetweenQuartets) {
+    quartetRow(0, 0, profile(1), 0.5, 7);
+    quartetRow(8, 0, profile(2), 0.5, 7);
+    quartetRow(10, 0, profile(3), 0.25, 9);
+    for (int q = 0; q < 3; q++)
+        Scripts[q].improve = -1;
+    Scripts[0].stops = Scripts[1].stops = true;
+    runStages(0, 0);
+    clearStop();
+    EXPECT_EQ(statusOf(0) + statusOf(1), 1) << statusOf(0) << statusOf(1);
+    EXPECT_EQ(statusOf(2), 0);
+    Scripts[0].stops = Scripts[1].stops = false;
+    runStages(0, 0);
+    for (int q = 0; q < 3; q++)
+        EXPECT_EQ(statusOf(q), 1) << q;
 }
 
 // A stage without waiting quartets prints its frame and analyses nothing.
