@@ -12,6 +12,7 @@ namespace {
 AllocCount ParameterCount = ALLOC_COUNTER("Parameters");
 
 InternalParameter* FirstPar = nullptr;
+unsigned long Generation = 0;
 
 InternalParameter* newParameter(const char* name) {
     auto* ip = static_cast<InternalParameter*>(
@@ -27,6 +28,7 @@ InternalParameter* newParameter(const char* name) {
     ip->default_exists = 0;
     ip->next = FirstPar;
     FirstPar = ip;
+    Generation++;
     return ip;
 }
 
@@ -153,12 +155,17 @@ InternalParameter* getInternalParameter(const char* name) {
 }
 
 void resetParameterState() {
+    Generation++;
     while (InternalParameter* ip = FirstPar) {
         FirstPar = ip->next;
         freespace(ip->name, std::strlen(ip->name) + 1, &ParameterCount,
                   "Internal parameter pointer name");
         freespace(ip, sizeof(InternalParameter), &ParameterCount, "Internal parameter pointer");
     }
+}
+
+unsigned long parameterGeneration() {
+    return Generation;
 }
 
 InternalParameter* FirstParameter() {

@@ -4,10 +4,12 @@
 
 #include "base/Parameters.h"
 #include "string/Tadpole.h"
+#include "string/TadpoleInternal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -123,6 +125,46 @@ TEST_F(TadpoleParameters, LabelWidthOfTheGroupListing) {
     for (auto [n, w] :
          {std::pair{1, 2}, {99, 2}, {100, 3}, {999, 3}, {1000, 4}, {9999, 4}, {10000, 7}})
         EXPECT_EQ(cpLabelWidth(n), w) << n;
+}
+
+// Look-ups are kept between calls: a change of value shows at once, a parameter added after a
+// failed look-up is found, and after all parameters are dropped none freed is read (ASan would
+// stop the child). Forked, since the reset takes every parameter from the process.
+TEST(TadpoleParameterLookUp, FollowsChangesAddedParametersAndReset) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            const auto check = [&failures](const char* name, int expected) {
+                if (tadpole::parameter(name) != expected) {
+                    std::fprintf(stderr, "%s: %d, not %d\n", name, tadpole::parameter(name),
+                                 expected);
+                    failures++;
+                }
+            };
+            addInternalParameter("Tadpole probe_level", "3", 'i', 0);
+            addInternalParameter("Tadpole probe_switch", "OFF", 't', 0);
+            check("Tadpole probe_level", 3);
+            check("Tadpole probe_switch", 0);
+            setIntPar("Tadpole probe_level", 5);
+            setIntPar("Tadpole probe_switch", 1);
+            check("Tadpole probe_level", 5);
+            check("Tadpole probe_switch", 1);
+            *static_cast<int*>(getIntParPointer("Tadpole probe_level")) = -2;
+            check("Tadpole probe_level", -2);
+
+            check("Tadpole probe_later", 0);
+            addInternalParameter("Tadpole probe_later", "7", 'i', 0);
+            check("Tadpole probe_later", 7);
+
+            resetParameterState();
+            check("Tadpole probe_level", 0);
+            check("Tadpole probe_later", 0);
+            addInternalParameter("Tadpole probe_level", "8", 'i', 0);
+            check("Tadpole probe_level", 8);
+            std::exit(failures == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
