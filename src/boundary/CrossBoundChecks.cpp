@@ -129,8 +129,13 @@ int checkKlein(int, const int* KBs, int maxerr) {
         if (KBs[i] != 0)
             nonzero.push_back(i);
     int errors = 0;
+    // One point per pair of the first two labels; the third runs inside it.
+    const double m = static_cast<double>(nonzero.size());
+    LoopProgress progress("Checking the Klein bottle constraint", m * (m + 1) / 2);
     for (std::size_t x = 0; x < nonzero.size(); x++)
-        for (std::size_t y = x; y < nonzero.size(); y++)
+        for (std::size_t y = x; y < nonzero.size(); y++) {
+            if (progress.step())
+                return -1;
             for (std::size_t z = y; z < nonzero.size(); z++) {
                 const int i = nonzero[x], j = nonzero[y], k = nonzero[z];
                 const int n = fusion(i, j, k, 0);
@@ -147,6 +152,7 @@ int checkKlein(int, const int* KBs, int maxerr) {
                 if (++errors >= maxerr)
                     return errors;
             }
+        }
     return errors;
 }
 
