@@ -6,13 +6,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 AllocCount ParameterCount = ALLOC_COUNTER("Parameters");
 
 InternalParameter* FirstPar = nullptr;
-unsigned long Generation = 0;
+// Parameters are looked up by name in the inner loops of the tadpole and intersection set-ups:
+// the index keeps that off the list. Keyed on each parameter's own name, which lives as long as it.
+std::unordered_map<std::string_view, InternalParameter*> ByName;
 
 InternalParameter* newParameter(const char* name) {
     auto* ip = static_cast<InternalParameter*>(
@@ -28,7 +32,7 @@ InternalParameter* newParameter(const char* name) {
     ip->default_exists = 0;
     ip->next = FirstPar;
     FirstPar = ip;
-    Generation++;
+    ByName[ip->name] = ip;
     return ip;
 }
 
@@ -143,10 +147,8 @@ void addDefaultAction(const char* name, DFACT action) {
 }
 
 InternalParameter* findInternalParameter(const char* name) {
-    for (InternalParameter* ip = FirstPar; ip; ip = ip->next)
-        if (std::strcmp(ip->name, name) == 0)
-            return ip;
-    return nullptr;
+    const auto it = ByName.find(name);
+    return it == ByName.end() ? nullptr : it->second;
 }
 
 InternalParameter* getInternalParameter(const char* name) {
@@ -155,17 +157,13 @@ InternalParameter* getInternalParameter(const char* name) {
 }
 
 void resetParameterState() {
-    Generation++;
+    ByName.clear();
     while (InternalParameter* ip = FirstPar) {
         FirstPar = ip->next;
         freespace(ip->name, std::strlen(ip->name) + 1, &ParameterCount,
                   "Internal parameter pointer name");
         freespace(ip, sizeof(InternalParameter), &ParameterCount, "Internal parameter pointer");
     }
-}
-
-unsigned long parameterGeneration() {
-    return Generation;
 }
 
 InternalParameter* FirstParameter() {

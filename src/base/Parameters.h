@@ -32,9 +32,6 @@ InternalParameter* nextParameter(InternalParameter* ip);
 // Back to the state the process starts with: no parameters. Pointers to their values die with
 // them, so the modules bound to them are reset along with this.
 void resetParameterState();
-// Moves whenever a parameter is added or all are dropped: a caller that keeps a parameter found by
-// name looks it up again once this has moved.
-unsigned long parameterGeneration();
 
 // Cell texts of the table "Parameters"; each returns the end of what it wrote.
 char* getParameterNameString(char* txt, InternalParameter* ip, int lbl);

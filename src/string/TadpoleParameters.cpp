@@ -4,11 +4,6 @@
 #include "string/Tadpole.h"
 #include "string/TadpoleInternal.h"
 
-#include <functional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-
 int SingleSolution = 1;
 int SimplestOnly = 0;
 int FullSol = 0;
@@ -16,32 +11,6 @@ int FullSol = 0;
 namespace {
 
 int CriteriaPrinted = 0;
-
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const {
-        return std::hash<std::string_view>{}(s);
-    }
-};
-
-// The boundary selection asks for parameters once per boundary of every equation build: walking
-// the whole parameter list by name each time cost a third of a rebuild. Found parameters (and
-// unknown names) are kept until parameters are added or dropped, which frees the old ones.
-std::unordered_map<std::string, InternalParameter*, NameHash, std::equal_to<>> Found;
-unsigned long FoundGeneration = 0;
-
-InternalParameter* lookUp(const char* name) {
-    if (FoundGeneration != parameterGeneration()) {
-        Found.clear();
-        FoundGeneration = parameterGeneration();
-    }
-    const auto it = Found.find(std::string_view(name));
-    if (it != Found.end())
-        return it->second;
-    InternalParameter* ip = findInternalParameter(name);
-    Found.emplace(name, ip);
-    return ip;
-}
 int BoundarySelectionCounter = 0;
 
 // Terminal lines go through Print, file lines straight into the file.
@@ -67,11 +36,7 @@ void setSolverFlags() {
 namespace tadpole {
 
 int parameter(const char* name) {
-    const InternalParameter* ip = lookUp(name);
-    if (!ip)
-        return 0;
-    // A string parameter's value lives in the defaults, which may move it.
-    return ip->type == 's' ? *static_cast<int*>(getIntParPointer(name)) : ip->value;
+    return findInternalParameter(name) ? *static_cast<int*>(getIntParPointer(name)) : 0;
 }
 
 void debugLine(const char* text) {

@@ -127,7 +127,7 @@ TEST_F(TadpoleParameters, LabelWidthOfTheGroupListing) {
         EXPECT_EQ(cpLabelWidth(n), w) << n;
 }
 
-// Look-ups are kept between calls: a change of value shows at once, a parameter added after a
+// Parameters are found through an index by name: a change of value shows at once, a parameter added after a
 // failed look-up is found, and after all parameters are dropped none freed is read (ASan would
 // stop the child). Forked, since the reset takes every parameter from the process.
 TEST(TadpoleParameterLookUp, FollowsChangesAddedParametersAndReset) {
