@@ -6,6 +6,7 @@
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "modular/Modular.h"
 #include "numeric/EquationCollections.h"
@@ -17,10 +18,6 @@
 using namespace crossbound_internal;
 
 namespace {
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 void note(const char* text) {
     if (searchInfoLevel() > 0)

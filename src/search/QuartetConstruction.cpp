@@ -2,6 +2,7 @@
 // per type the lepton stack d, the two-form couplings, the weak stacks b and the quartet table
 // with the standard-model profile of each quartet.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -92,10 +93,6 @@ constexpr double TensionScale = 1e8;
 constexpr double CouplingScale = 1e6;
 constexpr int PairRoom = 110;
 constexpr int PairGrowth = 11;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 int families() {
     return value(parameters().Nfamily, 3);

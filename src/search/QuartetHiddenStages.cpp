@@ -2,6 +2,7 @@
 // leader is solved in full while the quartets with its right-hand side are compared with it; the
 // closing of each quartet sets its status and the statistics counters.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -22,10 +23,6 @@ namespace {
 int MAXTIME = DefaultMaxTime;
 std::array<double, PhaseCount> PhaseTime{};
 std::array<int, PhaseCount> PhaseAnalysed{};
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 int& status(int nr) {
     return state().Quartets[at(nr)][StatusField];

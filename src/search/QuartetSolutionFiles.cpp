@@ -1,6 +1,7 @@
 #include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -37,10 +38,6 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);

@@ -2,6 +2,7 @@
 // which quartets share their equations, the store of the leader's equations and solutions, and
 // the ".tpi" progress record of each analysis.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -31,10 +32,6 @@ namespace {
 constexpr double Scale = 1e6;
 constexpr const char* Dots = ".....................................................";
 constexpr int Unbounded = 2147483647;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 // ---- Right-hand-side vectors ----
 
