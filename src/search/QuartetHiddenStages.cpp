@@ -35,7 +35,7 @@ int noSolutionStatus(int stage) {
 }
 
 int* profileRow(int nr) {
-    return rowOf(getProfiles(), state().Quartets[at(nr)][14]);
+    return rowOf(getProfiles(), state().Quartets[at(nr)][ProfileField]);
 }
 
 void count(int k) {
@@ -46,7 +46,7 @@ void count(int k) {
 void solvedWithOldStatus(int old, int mode, int nr) {
     if (old == StatusNoSolution)
         Alert("closeSolutionSearch", 0, 212404, "Quartet %d solved, previously no solution", nr);
-    if (mode == 1 || mode == 2) {
+    if (mode == ModeStore || mode == ModeCompare) {
         if (old == StatusSolved)
             Alert("closeSolutionSearch", 1, 100201, "Quartet %d solved, already solved previously",
                   nr);
@@ -55,8 +55,8 @@ void solvedWithOldStatus(int old, int mode, int nr) {
         else if (old == StatusDone)
             Alert("closeSolutionSearch", 3, 100201, "Quartet %d solved, previously marked as done",
                   nr);
-        count(6);
-        count(mode == 1 ? 1 : 3);
+        count(StatSolved);
+        count(mode == ModeStore ? StatSolvedStoring : StatSolvedComparing);
         return;
     }
     if (old == StatusSolved)
@@ -66,19 +66,19 @@ void solvedWithOldStatus(int old, int mode, int nr) {
     else if (old == StatusDone)
         Print("Previously marked as done\n");
     else {
-        count(6);
-        count(1);
+        count(StatSolved);
+        count(StatSolvedStoring);
     }
 }
 
 // Every other quartet of the solved profile is done.
 void markSameProfile(int nr) {
     SearchState& S = state();
-    const int profile = S.Quartets[at(nr)][14];
+    const int profile = S.Quartets[at(nr)][ProfileField];
     const int type = currentCandidate().type;
     for (int j = 0; j < static_cast<int>(S.Quartets.size()); j++) {
         QuartetRow& q = S.Quartets[at(j)];
-        if (j == nr || q[14] != profile)
+        if (j == nr || q[ProfileField] != profile)
             continue;
         const int old = q[StatusField];
         if (old == StatusNoSolution)
@@ -89,7 +89,7 @@ void markSameProfile(int nr) {
         else if (old == StatusAborted)
             Print("Quartet %d previously aborted, same SM spectrum found for quartet %d\n", j, nr);
         else if (old < StatusNoSolution)
-            IncStat(q[4], type, 7, 0);
+            IncStat(q[OrientifoldField], type, StatDoneBySameProfile, 0);
         q[StatusField] = StatusDone;
     }
 }
@@ -110,7 +110,8 @@ int groupLeader(int stage, const std::vector<int>& group) {
             leader = q;
             continue;
         }
-        const int o = state().Quartets[at(q)][4], oL = state().Quartets[at(leader)][4];
+        const int o = state().Quartets[at(q)][OrientifoldField];
+        const int oL = state().Quartets[at(leader)][OrientifoldField];
         if (rhsRowOf(q) > rhsRowOf(leader) || o < oL)
             leader = q;
     }
@@ -219,26 +220,26 @@ void notePhase(int phase, double start) {
 int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr) {
     const int old = status(nr);
     switch (rc) {
-    case 1:
+    case CloseSolved:
         solvedWithOldStatus(old, mode, nr);
         status(nr) = StatusSolved;
         profileRow(nr)[ProfileStageField] = stage;
         markSameProfile(nr);
         break;
-    case 2:
-    case 15:
+    case CloseNoSolution:
+    case ClosePassedOn:
         if (stage >= lastStage())
-            count(mode == 1 ? 2 : 4);
+            count(mode == ModeStore ? StatNoSolutionStoring : StatNoSolutionComparing);
         status(nr) = noSolutionStatus(stage);
         // Passed on: its record and selection stay for the next stage.
-        if (rc == 15)
-            return 5;
+        if (rc == ClosePassedOn)
+            return CloseAborted;
         break;
-    case 5:
+    case CloseAborted:
         countAbortedQuartet();
         std::printf("AbortCount++; rc=%d; mode=%d; stage=%d; pos=%d; nr=%d\n", rc, mode, stage, pos,
                     nr);
-        count(5);
+        count(StatAborted);
         status(nr) = StatusAborted;
         break;
     default:
@@ -255,7 +256,7 @@ int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr) {
 void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
     GroupCounts c;
     for (;;) {
-        storeTadpoleEquations(0, nullptr);
+        storeTadpoleEquations(StoreReset, nullptr);
         // A stop ends the group between quartets; the quartets not reached keep their stage.
         if (group.empty() || stopSignal)
             break;
@@ -265,10 +266,10 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
             break;
         }
         loadQuartet(leader);
-        if (findTadpoleSolutionForQuartet(1, stage, leader) == 1)
+        if (findTadpoleSolutionForQuartet(ModeStore, stage, leader) == CloseSolved)
             c.solved++;
-        if (storeTadpoleEquations(2, nullptr) == 1) {
-            storeTadpoleEquations(5, nullptr);
+        if (storeTadpoleEquations(StoreQuery, nullptr) == 1) {
+            storeTadpoleEquations(StoreStopAccepting, nullptr);
             const int row = rhsRowOf(leader);
             for (int q : group) {
                 if (stopSignal)
@@ -277,7 +278,7 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
                     continue;
                 c.compared++;
                 loadQuartet(q);
-                if (findTadpoleSolutionForQuartet(2, stage, q) != 0)
+                if (findTadpoleSolutionForQuartet(ModeCompare, stage, q) != CloseUndecided)
                     c.comparedOK++;
             }
         }

@@ -307,7 +307,7 @@ PrintRedirect::~PrintRedirect() {
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
     bufferTadpoleProgressInfo("#### Solution found");
-    storeTadpoleEquations(4, CPD->CPmults.data());
+    storeTadpoleEquations(StoreSolution, CPD->CPmults.data());
     if (!CheckGlobalAnomalies(CPD)) {
         bufferTadpoleProgressInfo("#### Global anomalies violated");
         CheckLocalAnomalies(CPD);
