@@ -43,7 +43,9 @@ int RHSRows = 0;
 struct EquationStore {
     int Nvar = 0;
     std::vector<std::vector<int>> columns;
-    std::map<std::vector<int>, int> columnIndex;
+    // The stored variables of each column, in order: variables with one column are matched one to
+    // one, so that each keeps its own value in a transferred solution.
+    std::map<std::vector<int>, std::vector<int>> columnIndex;
     std::vector<int> rhs;
     std::vector<int> map;
     std::array<int, 4> quartet{};
@@ -77,7 +79,7 @@ int storeEquations() {
     scaledEquations(&Store.columns, &Store.rhs);
     Store.columnIndex.clear();
     for (std::size_t v = 0; v < Store.columns.size(); v++)
-        Store.columnIndex.emplace(Store.columns[v], static_cast<int>(v));
+        Store.columnIndex[Store.columns[v]].push_back(static_cast<int>(v));
     const int labels = state().SD ? state().SD->Bnd : 0;
     const int* map = getCPToLoop();
     Store.map.assign(map ? map : nullptr, map ? map + labels : nullptr);
@@ -107,13 +109,15 @@ int compareEquations() {
         return CompareDiffering;
     }
     std::vector<int> match(at(Nvar));
+    // How many stored variables of each column are matched already.
+    std::map<const std::vector<int>*, std::size_t> taken;
     for (int v = 0; v < Nvar; v++) {
         const auto found = Store.columnIndex.find(columns[at(v)]);
-        if (found == Store.columnIndex.end()) {
+        if (found == Store.columnIndex.end() || taken[&found->second] == found->second.size()) {
             bufferTadpoleProgressInfo("Equations not identical");
             return CompareDiffering;
         }
-        match[at(v)] = found->second;
+        match[at(v)] = found->second[taken[&found->second]++];
     }
     const auto& q = Store.quartet;
     bufferTadpoleProgressInfo("Equations identical to stored ones ([%d,%d,%d,%d])", q[0], q[1],

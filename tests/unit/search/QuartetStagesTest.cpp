@@ -554,4 +554,21 @@ TEST_F(EquationStore, ChangedEquationsDiffer) {
     });
 }
 
+// A solution of the leader is handed on for the compared quartet with the value of each variable,
+// also where two variables have the same column; after the store stops accepting, none is kept.
+TEST_F(EquationStore, StoredSolutionsAreHandedOn) {
+    inChild([&] {
+        storeTadpoleEquations(StoreEquations, nullptr);
+        std::vector<int> sol{2000, 1048, 1048};
+        storeTadpoleEquations(StoreSolution, sol.data());
+        EXPECT_TRUE(buffered("Solution stored for comparison"));
+        storeTadpoleEquations(StoreStopAccepting, nullptr);
+        std::vector<int> late{0, 2048, 2048};
+        storeTadpoleEquations(StoreSolution, late.data());
+        storeTadpoleEquations(StoreSolved, nullptr);
+        EXPECT_EQ(compare(), CompareSolved);
+        EXPECT_EQ(Handed, std::vector<std::vector<int>>{sol});
+    });
+}
+
 } // namespace
