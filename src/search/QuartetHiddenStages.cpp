@@ -94,9 +94,11 @@ void markSameProfile(int nr) {
     }
 }
 
+// The columns of a group's line: its passes with the leaders solved, the quartets compared with
+// those the comparison decided, and how the group's quartets ended.
 struct GroupCounts {
-    int passes = 0, solved = 0, compared = 0, comparedOK = 0;
-    int done = 0, aborted = 0, finished = 0, none = 0;
+    int passes = 0, leadersSolved = 0, compared = 0, comparedDecided = 0;
+    int solved = 0, done = 0, aborted = 0, noSolution = 0;
 };
 
 // The leader of the next pass: a waiting quartet of the group, the one with the largest
@@ -126,9 +128,9 @@ void countStatuses(int stage, const std::vector<int>& group, GroupCounts* c) {
         else if (s == StatusDone)
             c->done++;
         else if (s == StatusSolved)
-            c->finished++;
+            c->solved++;
         else if (s == noSolutionStatus(stage))
-            c->none++;
+            c->noSolution++;
         else
             Alert("analyseSimilarQuartets", 0, 112301, "Invalid status %d (stage %d)", s, stage);
     }
@@ -148,7 +150,7 @@ int waitingCount(int stage) {
 
 void restage(int stage, int code) {
     int n = 0;
-    if (code == 1) {
+    if (code == StartFromProfiles) {
         for (int q = 0; q < static_cast<int>(state().Quartets.size()); q++) {
             if (stage < profileRow(q)[ProfileStageField]) {
                 status(q) = stage;
@@ -267,7 +269,7 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
         }
         loadQuartet(leader);
         if (findTadpoleSolutionForQuartet(ModeStore, stage, leader) == CloseSolved)
-            c.solved++;
+            c.leadersSolved++;
         if (storeTadpoleEquations(StoreQuery, nullptr) == 1) {
             storeTadpoleEquations(StoreStopAccepting, nullptr);
             const int row = rhsRowOf(leader);
@@ -279,14 +281,14 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
                 c.compared++;
                 loadQuartet(q);
                 if (findTadpoleSolutionForQuartet(ModeCompare, stage, q) != CloseUndecided)
-                    c.comparedOK++;
+                    c.comparedDecided++;
             }
         }
         c.passes++;
     }
     Print("%d\t%6d(%d)\t%6d(%d)\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", static_cast<int>(group.size()),
-          c.passes, c.solved, c.compared, c.comparedOK, waitingCount(stage), c.finished, c.done,
-          c.aborted, c.none, getSolutionCountPerType(), getGlobalAnomalyCount());
+          c.passes, c.leadersSolved, c.compared, c.comparedDecided, waitingCount(stage), c.solved,
+          c.done, c.aborted, c.noSolution, getSolutionCountPerType(), getGlobalAnomalyCount());
 }
 
 void analyseQuartets(int stage, int code) {

@@ -247,7 +247,7 @@ void analyseStandardModelType(int type) {
         Print("Starting analysis of %d quartets of type %d\n",
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
-        const int code = newSearch() ? 0 : registerPreviousSolutions(type);
+        const int code = newSearch() ? StartFresh : registerPreviousSolutions(type);
         for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
             analyseQuartets(stage, code);
     }

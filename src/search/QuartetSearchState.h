@@ -98,9 +98,12 @@ const char* invariantSuffix(const BulkInvariant* bi);
 int FindBaryonAndLeptonBranes();
 // Builds the quartets of the preferred type into the quartet table.
 void analyseIntersectionPairs();
-// Runs one stage over the quartets of the table.
+// How the stages start: every quartet waits at its stage, or, in a resumed search, each is put
+// back into the stage or marked solved by the stage its profile was solved at before.
+enum StageStart : int { StartFresh = 0, StartFromProfiles = 1 };
+// Runs one stage over the quartets of the table; code is a StageStart.
 void analyseQuartets(int stage, int code);
-// Registers the solutions of earlier runs of this type; the resume code of the stages.
+// Registers the solutions of earlier runs of this type; StartFromProfiles when there were any.
 int registerPreviousSolutions(int type);
 // The tadpole solver's analysis callback while the search runs.
 int PrintSolutionInfo(ChanPatonData* CPD);

@@ -608,7 +608,7 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
 
 int registerPreviousSolutions(int type) {
     readIfPresent(".solinfo", type);
-    return readIfPresent(".msol", type) ? 1 : 0;
+    return readIfPresent(".msol", type) ? StartFromProfiles : StartFresh;
 }
 
 } // namespace quartet
