@@ -6,8 +6,9 @@
 //
 // The reports that end one set's attempt are warnings: the assembly goes on with the next set
 // and ends with its verdict, also in a background run.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundCompletion.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"
@@ -176,6 +177,7 @@ bool buildBasis(int L, BoundarySet* set) {
 } // namespace
 
 CompletionSystem CompSystem;
+int CompletionImpossible = 0;
 
 double* CompletionSystem::row(int k) {
     return CompEq.data() + static_cast<std::size_t>(k) * 2 * m;
