@@ -1,4 +1,4 @@
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 
 #include "base/Output.h"
 #include "search/QuartetSearch.h"
