@@ -350,7 +350,7 @@ int closeAfterLoops(int code, int pre, const Closing& close) {
 }
 
 // The loop search over the kernel bounds: over-long loops run with an interruption count, the
-// others without.
+// others without. pre counts the simple configurations that met the equations.
 int solveByLoops(int pre, const Closing& close) {
     {
         PhaseClock clock(PhaseFinalBounds);
