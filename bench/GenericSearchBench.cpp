@@ -18,8 +18,8 @@
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
 #include "numeric/Sorting.h"
-#include "search/SearchSMDatabase.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
+#include "search/ModelDatabase.h"
 
 #include <benchmark/benchmark.h>
 
