@@ -3,6 +3,7 @@
 #include "commands/CommandsIntersections.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
@@ -10,7 +11,7 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "numeric/VectorUtility.h"
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"
@@ -36,10 +37,6 @@ int COM_branescan(void**, int parnum) {
         return 1;
     }
     return BraneScan() ? 1 : -parnum;
-}
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
 }
 
 struct Stacks {
