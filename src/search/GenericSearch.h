@@ -245,6 +245,8 @@ struct GenericSearchRun {
 GenericSearchRun& genericSearchRun();
 // Starts a run: counters zeroed, the record collection emptied, candidates to preModels.
 void startGenericSearchRun(FILE* preModels);
+// A chain's profile: the ints that identify its spectrum type in a run and in the database.
+inline constexpr int ProfileSize = 56;
 // The records of the run, identified by their first 56 ints (the profile). They are kept
 // packed: read a record whole through getGenericSMRecord.
 VectorSpace* getGenericSMProfiles();
@@ -280,12 +282,6 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
 int checkModelFileCompletion(const char* filename);
 // The charge table of the bulk invariant's simple currents on the Nbnd labels.
 void checkSMBoundarySymmetries(int Nbnd, int* vars);
-// The numbering and the tadpole scan a search ends with: initializeSearchSM installs
-// getModelNumbers and ModelScan; without them (null) a search ends after its ".pre_models".
-using ModelNumbersHook = void (*)();
-using ModelScanHook = void (*)(const char* filename, int modelnr, int generate);
-void setModelNumbersHook(ModelNumbersHook hook);
-void setModelScanHook(ModelScanHook hook);
 // The current model's name as "build cy" set it, written by writeModelData; installed by the
 // command layer.
 using CurrentCYPrinter = void (*)(FILE* stream);

@@ -44,8 +44,6 @@ GenericSearchSettings Settings;
 GenericSearchRun Run;
 int FirstBoundary = -1;
 int LastBoundary = -1;
-ModelNumbersHook numbersHook = nullptr;
-ModelScanHook scanHook = nullptr;
 CurrentCYPrinter cyPrinter = nullptr;
 
 const int* SuperSwitch = nullptr;
@@ -55,7 +53,8 @@ const int* TadpoleVerbose = nullptr;
 const int* NfamilyPar = nullptr;
 const int* MaxConfPar = nullptr;
 
-VectorSpace AlreadyAnalysed_0 = declareVectorSpace("Already analysed", 10000);
+// The ten-int keys of the cases an incomplete ".analysed" file lists: not scanned again.
+VectorSpace AnalysedCases = declareVectorSpace("Already analysed", 10000);
 
 // The parameters as bound at start-up, read into the settings at the start of a search.
 void readSettings() {
@@ -345,12 +344,6 @@ void setFirstBoundary(int a) {
 void setLastBoundary(int a) {
     LastBoundary = a;
 }
-void setModelNumbersHook(ModelNumbersHook hook) {
-    numbersHook = hook;
-}
-void setModelScanHook(ModelScanHook hook) {
-    scanHook = hook;
-}
 void setCurrentCYPrinter(CurrentCYPrinter printer) {
     cyPrinter = printer;
 }
@@ -362,8 +355,6 @@ void initializeSearchSM() {
     NfamilyPar = static_cast<const int*>(getIntParPointer("SM_search Nfamily"));
     OriInfo = static_cast<const int*>(getIntParPointer("Orientifold info_level"));
     MaxConfPar = static_cast<const int*>(getIntParPointer("SM_search maxconf"));
-    setModelNumbersHook(getModelNumbers);
-    setModelScanHook(ModelScan);
     resetInstantonRequirements();
 }
 
@@ -403,23 +394,23 @@ void checkSMBoundarySymmetries(int Nbnd, int* vars) {
 }
 
 int isAlreadyAnalysed(const int* key) {
-    if (rowCount(&AlreadyAnalysed_0) == 0)
+    if (rowCount(&AnalysedCases) == 0)
         return 0;
     int row[10];
     std::copy(key, key + 10, row);
-    return findVectorInCollection(&AlreadyAnalysed_0, row) >= 0 ? 1 : 0;
+    return findVectorInCollection(&AnalysedCases, row) >= 0 ? 1 : 0;
 }
 
 void rememberAnalysedCase(const int* key) {
-    if (!AlreadyAnalysed_0.Space)
-        initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    if (!AnalysedCases.Space)
+        initVectorCollection(&AnalysedCases, 10, 10000);
     int row[10];
     std::copy(key, key + 10, row);
-    addVectorToCollection(&AlreadyAnalysed_0, row);
+    addVectorToCollection(&AnalysedCases, row);
 }
 
 void forgetAnalysedCases() {
-    initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    initVectorCollection(&AnalysedCases, 10, 10000);
 }
 
 int checkModelFileCompletion(const char* filename) {
@@ -442,7 +433,7 @@ int checkModelFileCompletion(const char* filename) {
         }
         if (analysed) {
             int row[10] = {v[0], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
-            addVectorToCollection(&AlreadyAnalysed_0, row);
+            addVectorToCollection(&AnalysedCases, row);
         }
     }
     std::fclose(in);
@@ -473,7 +464,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
               none.c_str());
         return 0;
     }
-    initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    initVectorCollection(&AnalysedCases, 10, 10000);
     const std::string analysed = analysedFile ? analysedFile : outputName(".analysed");
     if (checkDir(analysed.c_str()) == 1) {
         Print("Old file %s exists\n", analysed.c_str());
@@ -481,7 +472,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         if (checkModelFileCompletion(analysed.c_str()))
             return 0;
         Print("Old file %s not complete; contains %d analysed cases\n", analysed.c_str(),
-              rowCount(&AlreadyAnalysed_0));
+              rowCount(&AnalysedCases));
     }
     SearchData* SD = initStandardModelSearch();
     if (!SD) {
@@ -557,7 +548,7 @@ int FindSM(IntegerList* ORI) {
         std::exit(12);
     }
     // The models found are numbered into the output directory's database: one ordering each.
-    if (numbersHook && !modelOrderingMatches("FindSM", currentModelListPath()))
+    if (!modelOrderingMatches("FindSM", currentModelListPath()))
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
@@ -572,8 +563,7 @@ int FindSM(IntegerList* ORI) {
     if (prepared == 0)
         return 0;
     if (prepared == -15) {
-        if (scanHook)
-            scanHook(outputName(".models").c_str(), -1, 0);
+        ModelScan(outputName(".models").c_str(), -1, 0);
         return 1;
     }
     Print("Number of boundaries %d\n", SD->bndcnt);
@@ -628,14 +618,13 @@ int FindSM(IntegerList* ORI) {
         return 0;
     }
     // The numbering describes new models through the context of the last orientifold searched.
-    if (numbersHook)
-        numbersHook();
+    getModelNumbers();
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
-    if (!scanHook || checkDir(models.c_str()) != 1)
+    if (checkDir(models.c_str()) != 1)
         return 0;
-    scanHook(models.c_str(), -1, 0);
+    ModelScan(models.c_str(), -1, 0);
     return 1;
 }
 

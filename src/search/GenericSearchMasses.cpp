@@ -34,7 +34,7 @@ void writeFramed(const char* frame, const char* text) {
     std::fprintf(ERROR_FILE, "%s%s", frame, text);
 }
 
-constexpr const char* Frame42 = "\n\n==========================================\n";
+constexpr const char* NoteFrame = "\n\n==========================================\n";
 
 VectorSpace Generators = declareVectorSpace("Extra U(1) generators", 8);
 
@@ -88,7 +88,7 @@ int solveGenericAbelianMasses(VectorSpace* Coefs, VectorSpace* Coefs2, int* unkn
     const int r =
         CollectDoubleEquations(n, solution.data(), &integerRows, 4, nullptr, nullptr, nullptr);
     if (r == -2) {
-        writeFramed(Frame42, "Nonconvertible equations");
+        writeFramed(NoteFrame, "Nonconvertible equations");
         printCPD(ERROR_FILE, -1, 1);
         return -3;
     }
@@ -126,7 +126,7 @@ int solveGenericAbelianMasses(VectorSpace* Coefs, VectorSpace* Coefs2, int* unkn
                 found = k;
         }
         if (!found) {
-            std::fprintf(ERROR_FILE, "%sUnconvertible non-integer: %15.7f\n", Frame42,
+            std::fprintf(ERROR_FILE, "%sUnconvertible non-integer: %15.7f\n", NoteFrame,
                          solution[static_cast<std::size_t>(j)]);
             printCPD(ERROR_FILE, -1, 1);
             return -3;

@@ -11,14 +11,13 @@
 
 namespace {
 
-constexpr int ProfileSize = 56;
 // A record is kept in 81 ints: its own index is its row, and the five equivalence flags
 // (-1, 0 or 1 each) share one int in fields of four bits.
 constexpr int StoredSize = 81;
 constexpr int FlagBits = 4;
 constexpr int FlagBias = 8;
 
-VectorSpace GenericSMProfiles_tmp_0 = declareVectorSpace("Generic SM profiles", 10000);
+VectorSpace RunRecords = declareVectorSpace("Generic SM profiles", 10000);
 int SolutionCountPerGroup = 0;
 
 void writeFramedNote(FILE* out, const char* text) {
@@ -50,7 +49,7 @@ void fillRecord(int* w) {
     w[56] = 0;
     w[57] = run.last_gsm;
     w[58] = run.last_Y;
-    w[59] = rowCount(&GenericSMProfiles_tmp_0) + 1;
+    w[59] = rowCount(&RunRecords) + 1;
     std::memcpy(w + 60, SM.boundaries, 8 * sizeof(int));
     w[68] = SM.ori;
     w[69] = SM.equiv0;
@@ -127,15 +126,15 @@ const char* identityText(int entry, int value) {
 } // namespace
 
 VectorSpace* getGenericSMProfiles() {
-    return &GenericSMProfiles_tmp_0;
+    return &RunRecords;
 }
 
 void getGenericSMRecord(int r, int* record) {
-    unpackRecord(rowOf(&GenericSMProfiles_tmp_0, r), r, record);
+    unpackRecord(rowOf(&RunRecords, r), r, record);
 }
 
 void setGenericSMRecordModel(int r, int nr) {
-    rowOf(&GenericSMProfiles_tmp_0, r)[56] = nr;
+    rowOf(&RunRecords, r)[56] = nr;
 }
 
 void startGenericSearchRun(FILE* preModels) {
@@ -143,8 +142,8 @@ void startGenericSearchRun(FILE* preModels) {
     run = GenericSearchRun{};
     run.preModels = preModels;
     SolutionCountPerGroup = 0;
-    initVectorCollection(&GenericSMProfiles_tmp_0, StoredSize, 10000);
-    setIdentificationSize(&GenericSMProfiles_tmp_0, ProfileSize);
+    initVectorCollection(&RunRecords, StoredSize, 10000);
+    setIdentificationSize(&RunRecords, ProfileSize);
 }
 
 int storeSMdata() {
@@ -171,7 +170,7 @@ int storeSMdata() {
         printCPD(stdout, -1, 0);
     }
     run.SMCount++;
-    VectorSpace* records = &GenericSMProfiles_tmp_0;
+    VectorSpace* records = &RunRecords;
     int index = findVectorInCollection(records, record);
     const bool fresh = index < 0;
     if (fresh) {

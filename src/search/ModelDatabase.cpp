@@ -26,14 +26,14 @@
 
 namespace {
 
-constexpr int ProfileSize = 56;
 constexpr int DatabaseRowSize = 59;
 constexpr int LineIntegers = 61;
 // Tries of a record lock refused for another reason than a signal, one second apart.
 constexpr int RecordLockTries = 60;
 
-VectorSpace GenericSMProfiles_0 = declareVectorSpace("Generic SM database", 10000);
-int GSM_NR = 0;
+VectorSpace DatabaseRows = declareVectorSpace("Generic SM database", 10000);
+// The last model number read from the database or given; kept between numberings.
+int LastModelNumber = 0;
 
 int standardRecordLock(int fd, int command, struct flock* lock) {
     return fcntl(fd, command, lock);
@@ -168,7 +168,7 @@ void placeholderRow(int nr, int* row) {
 
 enum class ReadResult { Ok, CountError, Failed };
 
-// Reads the database into GenericSMProfiles_0, a block at a time (a whole file in memory would
+// Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
 // while writing it) gives way to a placeholder, with a warning; a bad line elsewhere is a count
 // error.
@@ -177,12 +177,12 @@ public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
 
     ReadResult read(int* rows) {
-        VectorSpace* db = &GenericSMProfiles_0;
+        VectorSpace* db = &DatabaseRows;
         // Room for the rows of a well-formed file, so that the collection grows at most once.
         const long expected = static_cast<long>(list_.size() / (LineIntegers * 7)) + 10000;
         initVectorCollection(db, DatabaseRowSize, static_cast<int>(std::min(expected, 30000000L)));
         setIdentificationSize(db, ProfileSize);
-        GSM_NR = 0;
+        LastModelNumber = 0;
         std::size_t filled = 0;
         for (bool more = true; more;) {
             if (filled == block().size())
@@ -208,7 +208,7 @@ public:
         for (int r = 0; r < rowCount(db); r++)
             if (findVectorInCollection(db, rowOf(db, r)) == r)
                 (*rows)++;
-        return bad_ > 0 || *rows != GSM_NR ? ReadResult::CountError : ReadResult::Ok;
+        return bad_ > 0 || *rows != LastModelNumber ? ReadResult::CountError : ReadResult::Ok;
     }
 
 private:
@@ -233,8 +233,8 @@ private:
             int count = 0;
             if (parseLine(data + at, data + end, values, &count) && count == LineIntegers) {
                 std::memcpy(row, values, DatabaseRowSize * sizeof(int));
-                addNewVectorToSpace(&GenericSMProfiles_0, row);
-                GSM_NR = values[ProfileSize];
+                addNewVectorToSpace(&DatabaseRows, row);
+                LastModelNumber = values[ProfileSize];
             } else {
                 lineIsBad(blockStart_ + static_cast<off_t>(at));
             }
@@ -247,13 +247,13 @@ private:
     bool replaceIncompleteLine() {
         if (ftruncate(list_.fd(), cutAt_) != 0)
             return false;
-        const int nr = GSM_NR + 1;
+        const int nr = LastModelNumber + 1;
         int row[DatabaseRowSize + 2] = {};
         placeholderRow(nr, row);
         if (!appendLine(list_, databaseLine(row, 0, 0)))
             return false;
-        addNewVectorToSpace(&GenericSMProfiles_0, row);
-        GSM_NR = nr;
+        addNewVectorToSpace(&DatabaseRows, row);
+        LastModelNumber = nr;
         Alert("printSMdata", 1, 100201,
               "Incomplete last line of %s replaced by a placeholder; model number %d stays taken",
               list_.path().c_str(), nr);
@@ -295,7 +295,7 @@ void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
 // Every record of the run gets its model number; new profiles are appended to the database.
 bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string& spectra,
                    int* writeError) {
-    VectorSpace* db = &GenericSMProfiles_0;
+    VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
     for (int k = 0; k < rowCount(records); k++) {
@@ -308,18 +308,18 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
         int row[DatabaseRowSize + 2] = {};
         std::memcpy(row, record, ProfileSize * sizeof(int));
-        row[56] = GSM_NR + 1;
+        row[56] = LastModelNumber + 1;
         row[57] = modelNumberOfRecord(records, record[57]);
         row[58] = record[58];
         if (!appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
             *writeError = errno;
             return false;
         }
-        GSM_NR++;
-        setGenericSMRecordModel(k, GSM_NR);
-        record[56] = GSM_NR;
+        LastModelNumber++;
+        setGenericSMRecordModel(k, LastModelNumber);
+        record[56] = LastModelNumber;
         addVectorToCollection(db, row);
-        describeNewModel(ctx, record, GSM_NR, spectra);
+        describeNewModel(ctx, record, LastModelNumber, spectra);
         refreshLock();
     }
     return true;
@@ -344,7 +344,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
         Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
         return false;
     }
-    VectorSpace* db = &GenericSMProfiles_0;
+    VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     // Without a closing line the search did not end: the file is marked as not complete.
     int stopFlag = 0;
@@ -420,7 +420,7 @@ void getModelNumbers() {
 }
 
 int lastModelNumber() {
-    return GSM_NR;
+    return LastModelNumber;
 }
 
 void setRecordLockCall(RecordLockCall call) {
@@ -476,10 +476,10 @@ void numberModels(const ModelDatabaseFiles& files) {
             endAfterOpenFailure(files.list);
         else
             Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
-                  GSM_NR);
+                  LastModelNumber);
         return;
     }
-    const int before = rowCount(&GenericSMProfiles_0);
+    const int before = rowCount(&DatabaseRows);
     // A database started here is written with this process's simple-current ordering.
     if (before == 0)
         markModelOrdering(files.list);
@@ -490,7 +490,7 @@ void numberModels(const ModelDatabaseFiles& files) {
               error);
         return;
     }
-    if (rowCount(&GenericSMProfiles_0) != before)
+    if (rowCount(&DatabaseRows) != before)
         fsync(list.fd());
     if (!list.unlock()) {
         list.close();

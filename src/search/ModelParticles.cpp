@@ -12,8 +12,8 @@
 
 namespace {
 
-VectorSpace spectrum_0 = declareVectorSpace("SM spectrum", 100);
-VectorSpace OrderedSpectrum_0 = declareVectorSpace("Ordered SM spectrum", 100);
+VectorSpace CountedParticles = declareVectorSpace("SM spectrum", 100);
+VectorSpace OrderedParticles = declareVectorSpace("Ordered SM spectrum", 100);
 
 constexpr int CountedRowSize = 19;
 constexpr int ExoticKind = 7;
@@ -96,8 +96,8 @@ void renormalizeY(int* w) {
 void addCounted(const int* w, int mult) {
     if (mult == 0)
         return;
-    std::memcpy(rowOf(&spectrum_0, rowCount(&spectrum_0)), w, CountedRowSize * sizeof(int));
-    addToCountedCollection(&spectrum_0, mult);
+    std::memcpy(rowOf(&CountedParticles, rowCount(&CountedParticles)), w, CountedRowSize * sizeof(int));
+    addToCountedCollection(&CountedParticles, mult);
 }
 
 void addWithKind(VectorSpace* OrderedSpectrum, int* w, int kind, int mult) {
@@ -151,7 +151,7 @@ void collectHiggsCandidates() {
                     if (mult == 0)
                         continue;
                     const int kind = w[2] == -3 ? 6 : w[2] == 3 ? -6 : ExoticKind;
-                    addWithKind(&OrderedSpectrum_0, w, kind, mult);
+                    addWithKind(&OrderedParticles, w, kind, mult);
                 }
 }
 
@@ -363,25 +363,25 @@ void printDecomposedSpectrum(VectorSpace* OrderedSpectrum, FILE* ofp) {
 
 void printDetailedStandardModelData(FILE* ofp) {
     std::fprintf(ofp, "------------------------------------------------------\n");
-    initCountedVectorCollection(&spectrum_0, CountedRowSize, 100);
-    initVectorCollection(&OrderedSpectrum_0, ParticleRowSize, 100);
-    setIdentificationSize(&OrderedSpectrum_0, ParticleRowSize - 1);
+    initCountedVectorCollection(&CountedParticles, CountedRowSize, 100);
+    initVectorCollection(&OrderedParticles, ParticleRowSize, 100);
+    setIdentificationSize(&OrderedParticles, ParticleRowSize - 1);
     collectBifundamentals();
     collectTensors();
-    if (checkSpectrum(&spectrum_0) == 1)
+    if (checkSpectrum(&CountedParticles) == 1)
         std::fprintf(ofp, "Correct standard model spectrum\n");
     for (int k = 0; k < OrderedKinds; k++)
-        addParticleTypeToOrderedCollection(&spectrum_0, &OrderedSpectrum_0, SMKinds[k].su3,
+        addParticleTypeToOrderedCollection(&CountedParticles, &OrderedParticles, SMKinds[k].su3,
                                            SMKinds[k].su2, SMKinds[k].y6);
     collectHiggsCandidates();
-    printDecomposedSpectrum(&OrderedSpectrum_0, ofp);
-    anomalyEquations(&spectrum_0, SM.nr);
-    checkExtraAnomalies(&OrderedSpectrum_0);
+    printDecomposedSpectrum(&OrderedParticles, ofp);
+    anomalyEquations(&CountedParticles, SM.nr);
+    checkExtraAnomalies(&OrderedParticles);
 }
 
 VectorSpace* getModelSpectrum() {
-    return &spectrum_0;
+    return &CountedParticles;
 }
 VectorSpace* getOrderedModelSpectrum() {
-    return &OrderedSpectrum_0;
+    return &OrderedParticles;
 }
