@@ -11,7 +11,8 @@
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchRecords.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,8 @@
 // The driver of the generic standard-model search: its files and their preparation, the loop
 // over orientifolds and colour stacks, the context of the current bulk invariant the chain reads,
 // the closing summary, and the entry from the tachyon analysis.
+#include "search/GenericSearchDriver.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -11,9 +13,13 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchChain.h"
+#include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
+#include "search/GenericSearchRecords.h"
+#include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
+#include "search/ModelScan.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -34,8 +40,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-SMinfo SM;
 
 namespace {
 
@@ -134,7 +138,7 @@ public:
     bool supersymmetric() override { return Susy; }
     void selectOrientifold(int ori) override { setStoredOrientifold(ori); }
     void printOrientation(FILE* ofp) override {
-        setStoredOrientifold(SM.ori);
+        setStoredOrientifold(genericSearchRun().chain.ori);
         printOrientationInfo(getCurrentOrientifold(), ofp);
     }
     void printOpenSector(FILE* ofp) override;
@@ -173,7 +177,7 @@ private:
     }
 };
 
-ChanPatonData* chainConfiguration() {
+ChanPatonData* chainConfiguration(const SMinfo& SM) {
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     return generateChanPatonData(SM.Nbnd, getSearchData()->OI[SM.ori], vars, SM.mults);
 }
@@ -189,9 +193,10 @@ bool openSymmetry(SusySides& sides) {
 }
 
 int CurrentInvariantContext::tachyonic() {
+    SMinfo& SM = genericSearchRun().chain;
     if (Susy)
         return 0;
-    ChanPatonData* CPD = chainConfiguration();
+    ChanPatonData* CPD = chainConfiguration(SM);
     CPD->mode = 1;
     SusySides sides;
     if (!openSymmetry(sides))
@@ -215,7 +220,8 @@ int CurrentInvariantContext::tachyonic() {
 }
 
 void CurrentInvariantContext::printOpenSector(FILE* ofp) {
-    ChanPatonData* CPD = chainConfiguration();
+    SMinfo& SM = genericSearchRun().chain;
+    ChanPatonData* CPD = chainConfiguration(SM);
     CPD->mode = 1;
     FILE* previous = nullptr;
     const bool toFile = ofp != stdout;
@@ -300,7 +306,7 @@ std::vector<int> orientifoldList(IntegerList* ORI, int Ori_eff) {
     return list;
 }
 
-// Step 5 of FindSM: the range of colour stacks; false after the report of an empty or invalid
+// The range of colour stacks a search tries; false after the report of an empty or invalid
 // range.
 bool colourRange(const SearchData* SD, int* first, int* last) {
     if (FirstBoundary == -1) {
@@ -502,7 +508,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         Print("Old file %s exists\n", models.c_str());
         flushOutput();
         if (checkModelFileCompletion(models.c_str()))
-            return -15;
+            return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
     // A scan reads its ".models" and resumes from its ".analysed"; ".pre_models" is a search's.
@@ -533,20 +539,99 @@ int searchOrientifold(int first, int last) {
         if (mod(a, 100) == 0)
             checkInterrupt();
         std::fflush(stdout);
-        tryColourStack(j);
+        tryColourStack(Run.chain, j);
     }
     return 0;
 }
 
+namespace {
+
+void stopOnControlFile() {
+    if (!isOwnControlFile(getStopFile()))
+        return;
+    flushOutput();
+    std::printf("Stop signal received\n");
+    std::fflush(stdout);
+    std::exit(12);
+}
+
+// ".mipf_data" written and ".pre_models" opened for the run; null after the report of a failure.
+FILE* openRunFiles(const SearchData* SD) {
+    Print("Number of boundaries %d\n", SD->bndcnt);
+    Print("---- Scanning model %s;\n", outputName("").c_str());
+    const std::string mipf = outputName(".mipf_data");
+    std::printf("Writing file %s\n", mipf.c_str());
+    FILE* data = openForAppending(mipf);
+    if (!data)
+        return nullptr;
+    writeModelData(data);
+    Fclose(data);
+    return openForAppending(outputName(".pre_models"));
+}
+
+// The chain from the colour stacks first..last-1 on every orientifold searched; 1 when the
+// candidate limit stopped it.
+int searchOrientifolds(IntegerList* ORI, SearchData* SD, int first, int last) {
+    const bool susy = getSusySearch() != 0;
+    int aborted = 0;
+    TheoryContext.startSearch();
+    for (int i : orientifoldList(ORI, SD->Ori_eff)) {
+        Run.chain.ori = i;
+        TheoryContext.bind(SD, i, susy);
+        setGenericSearchContext(&TheoryContext);
+        aborted = searchOrientifold(first, last);
+        if (aborted || Run.stopped)
+            break;
+    }
+    return aborted;
+}
+
+void closePreModels(FILE* preModels) {
+    Fclose(preModels);
+    Run.preModels = nullptr;
+}
+
+int endStoppedSearch(FILE* preModels) {
+    setGenericSearchContext(nullptr);
+    closePreModels(preModels);
+    if (stopSignal) {
+        // The candidates are numbered only at the end, so a rerun starts the theory afresh.
+        announceStop("Standard model search");
+        Print("To resume, rerun the search\n");
+    }
+    return 0;
+}
+
+// Without candidates the ".none" marker replaces ".pre_models".
+void markNoCandidates() {
+    setGenericSearchContext(nullptr);
+    FILE* marker = openForAppending(outputName(".none"));
+    if (!marker)
+        return;
+    Fclose(marker);
+    removeFile(outputName(".pre_models"));
+}
+
+// The candidates numbered into the database and the ".models" so written scanned; 1 when the
+// scan ran.
+int numberAndScan() {
+    // The numbering describes new models through the context of the last orientifold searched.
+    getModelNumbers();
+    setGenericSearchContext(nullptr);
+    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
+    const std::string models = outputName(".models");
+    if (checkDir(models.c_str()) != 1)
+        return 0;
+    ModelScan(models.c_str(), -1, 0);
+    return 1;
+}
+
+} // namespace
+
 int FindSM(IntegerList* ORI) {
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
-    if (isOwnControlFile(getStopFile())) {
-        flushOutput();
-        std::printf("Stop signal received\n");
-        std::fflush(stdout);
-        std::exit(12);
-    }
+    stopOnControlFile();
     // The models found are numbered into the output directory's database: one ordering each.
     if (!modelOrderingMatches("FindSM", currentModelListPath()))
         return 0;
@@ -562,70 +647,27 @@ int FindSM(IntegerList* ORI) {
     const int prepared = initGenericSearchMemory(5000);
     if (prepared == 0)
         return 0;
-    if (prepared == -15) {
+    if (prepared == ModelsFileComplete) {
         ModelScan(outputName(".models").c_str(), -1, 0);
         return 1;
     }
-    Print("Number of boundaries %d\n", SD->bndcnt);
-    Print("---- Scanning model %s;\n", outputName("").c_str());
-    const std::string mipf = outputName(".mipf_data");
-    std::printf("Writing file %s\n", mipf.c_str());
-    FILE* data = openForAppending(mipf);
-    if (!data)
-        return 0;
-    writeModelData(data);
-    Fclose(data);
-    const std::string pre = outputName(".pre_models");
-    FILE* preModels = openForAppending(pre);
+    FILE* preModels = openRunFiles(SD);
     if (!preModels)
         return 0;
     startGenericSearchRun(preModels);
-    const bool susy = getSusySearch() != 0;
-    int aborted = 0;
-    TheoryContext.startSearch();
-    for (int i : orientifoldList(ORI, SD->Ori_eff)) {
-        SM.ori = i;
-        TheoryContext.bind(SD, i, susy);
-        setGenericSearchContext(&TheoryContext);
-        aborted = searchOrientifold(first, last);
-        if (aborted || Run.stopped)
-            break;
-    }
-    if (Run.stopped) {
-        setGenericSearchContext(nullptr);
-        Fclose(preModels);
-        Run.preModels = nullptr;
-        if (stopSignal) {
-            // The candidates are numbered only at the end, so a rerun starts the theory afresh.
-            announceStop("Standard model search");
-            Print("To resume, rerun the search\n");
-        }
-        return 0;
-    }
+    const int aborted = searchOrientifolds(ORI, SD, first, last);
+    if (Run.stopped)
+        return endStoppedSearch(preModels);
     if (!aborted)
         std::fprintf(preModels, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
-    Fclose(preModels);
-    Run.preModels = nullptr;
+    closePreModels(preModels);
     if (Settings.infoLevel > 0)
         printSummary();
     if (Run.PreModelCount == 0) {
-        setGenericSearchContext(nullptr);
-        FILE* marker = openForAppending(outputName(".none"));
-        if (!marker)
-            return 0;
-        Fclose(marker);
-        removeFile(pre);
+        markNoCandidates();
         return 0;
     }
-    // The numbering describes new models through the context of the last orientifold searched.
-    getModelNumbers();
-    setGenericSearchContext(nullptr);
-    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
-    const std::string models = outputName(".models");
-    if (checkDir(models.c_str()) != 1)
-        return 0;
-    ModelScan(models.c_str(), -1, 0);
-    return 1;
+    return numberAndScan();
 }
 
 GenericSearchContext* bindGenericSearchTheory(int ori, bool susy) {

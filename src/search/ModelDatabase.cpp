@@ -9,8 +9,10 @@
 #include "base/SystemUtility.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
+#include "search/GenericSearchRecords.h"
+#include "search/ModelLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -280,21 +282,21 @@ int modelNumberOfRecord(VectorSpace* records, int index) {
     return record[56];
 }
 
-void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
+void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
                       const std::string& spectra) {
-    loadRecordIntoSM(record, true);
+    loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
     FILE* out = Fopen(spectra.c_str(), "a");
     if (!out)
         return;
-    printCPD(out, nr, 0);
+    printCPD(SM, out, nr, 0);
     Fclose(out);
 }
 
 // Every record of the run gets its model number; new profiles are appended to the database.
-bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string& spectra,
-                   int* writeError) {
+bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
+                   const std::string& spectra, int* writeError) {
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
@@ -319,7 +321,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
         setGenericSMRecordModel(k, LastModelNumber);
         record[56] = LastModelNumber;
         addVectorToCollection(db, row);
-        describeNewModel(ctx, record, LastModelNumber, spectra);
+        describeNewModel(SM, ctx, record, LastModelNumber, spectra);
         refreshLock();
     }
     return true;
@@ -327,7 +329,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
 
 // ".models" from ".pre_models", written under a temporary name and renamed into
 // place. False after the report of a file that did not open.
-bool writeModelsFile(const ModelDatabaseFiles& files) {
+bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
     const std::string pre = files.output + ".pre_models";
     const std::string models = files.output + ".models";
     const std::string part = models + ".part" + std::to_string(getpid());
@@ -360,7 +362,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
             continue;
         int record[GenericSMRecordSize];
         getGenericSMRecord(v[0] - 1, record);
-        loadRecordIntoSM(record, false);
+        loadRecordIntoSM(SM, record, false);
         const int n = record[56];
         const int found = findVectorInCollection(db, record);
         const int s1 = found >= 0 ? rowOf(db, found)[57] : -1;
@@ -368,7 +370,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
         const int lastY = modelNumberOfRecord(records, record[85]);
         std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", n, v[1], v[2], v[3], v[4],
                      v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                     spectrumCode(v[12], n, s1, s2, lastY), v[13]);
+                     spectrumCode(SM, v[12], n, s1, s2, lastY), v[13]);
     }
     std::fclose(in);
     std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", stopFlag);
@@ -432,6 +434,7 @@ void setDatabaseLineWriter(DatabaseLineWriter writer) {
 }
 
 void numberModels(const ModelDatabaseFiles& files) {
+    SMinfo& SM = genericSearchRun().chain;
     GenericSearchContext* ctx = getGenericSearchContext();
     if (!ctx) {
         Alert("getModelNumbers", 1, 100404, "No search whose records could be numbered");
@@ -483,7 +486,7 @@ void numberModels(const ModelDatabaseFiles& files) {
     // A database started here is written with this process's simple-current ordering.
     if (before == 0)
         markModelOrdering(files.list);
-    if (!numberRecords(list, ctx, files.output + ".spectra", &error)) {
+    if (!numberRecords(SM, list, ctx, files.output + ".spectra", &error)) {
         list.close();
         removeLock();
         Alert("getModelNumbers", 1, 120306, "Could not write file %s; error %d", files.list.c_str(),
@@ -499,13 +502,13 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     list.close();
-    if (!writeModelsFile(files))
+    if (!writeModelsFile(SM, files))
         return;
     removeLock();
     unlink((files.output + ".pre_models").c_str());
 }
 
-void loadRecordIntoSM(const int* w, bool placement) {
+void loadRecordIntoSM(SMinfo& SM, const int* w, bool placement) {
     std::memcpy(SM.types, w, 4 * sizeof(int));
     std::memcpy(SM.mults, w + 4, 4 * sizeof(int));
     std::memcpy(SM.S, w + 8, 4 * sizeof(int));
@@ -544,12 +547,12 @@ void loadRecordIntoSM(const int* w, bool placement) {
     std::memcpy(SM.singlets, w + 82, 3 * sizeof(int));
 }
 
-char* spectrumCode(int rhs, int nr, int sub1, int /*sub2*/, int lastY_nr) {
+char* spectrumCode(const SMinfo& SM, int rhs, int nr, int sub1, int /*sub2*/, int lastY_nr) {
     static char code[80];
     code[0] = '\0';
     // brane_id of the stack pair (x, y), x < y: (a,b), (a,c), (a,d), (b,c), (b,d), (c,d).
     static const int pair[4][4] = {{-1, 0, 1, 2}, {0, -1, 3, 4}, {1, 3, -1, 5}, {2, 4, 5, -1}};
-    const auto id = [](int x, int y) { return SM.brane_id[pair[x][y]]; };
+    const auto id = [&](int x, int y) { return SM.brane_id[pair[x][y]]; };
     bool independent[4] = {true, id(0, 1) == 0, id(0, 2) == 0 && id(1, 2) == 0,
                            id(0, 3) == 0 && id(1, 3) == 0 && id(2, 3) == 0 && SM.types[3] != -2};
     char text[32];
