@@ -101,6 +101,8 @@ struct GenericSearchRun {
     FILE* preModels = nullptr;
     // Boundaries tried by each link (a, b, c, d), for the speed figures.
     long long nodes[4] = {};
+    // CPU seconds of the numbering and of the model scan a search ends with, likewise.
+    double numberingSeconds = 0, scanSeconds = 0;
     // The stages take it as an argument; the entries from outside (the driver, the scans' tadpole
     // callbacks, the browser) start from here.
     SMinfo chain;

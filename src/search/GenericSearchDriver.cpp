@@ -612,17 +612,25 @@ void markNoCandidates() {
     removeFile(outputName(".pre_models"));
 }
 
+void scanModels(const std::string& models) {
+    const double start = CPUTime();
+    ModelScan(models.c_str(), -1, 0);
+    Run.scanSeconds += CPUTime() - start;
+}
+
 // The candidates numbered into the database and the ".models" so written scanned; 1 when the
 // scan ran.
 int numberAndScan() {
     // The numbering describes new models through the context of the last orientifold searched.
+    const double start = CPUTime();
     getModelNumbers();
+    Run.numberingSeconds += CPUTime() - start;
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
     if (checkDir(models.c_str()) != 1)
         return 0;
-    ModelScan(models.c_str(), -1, 0);
+    scanModels(models);
     return 1;
 }
 
@@ -648,7 +656,7 @@ int FindSM(IntegerList* ORI) {
     if (prepared == 0)
         return 0;
     if (prepared == ModelsFileComplete) {
-        ModelScan(outputName(".models").c_str(), -1, 0);
+        scanModels(outputName(".models"));
         return 1;
     }
     FILE* preModels = openRunFiles(SD);

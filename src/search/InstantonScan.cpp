@@ -5,6 +5,7 @@
 #include "search/InstantonScan.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -45,10 +46,6 @@ ScanMemory Built;
 int ConfigurationCount = 0;
 
 const char StackLetters[] = "abcd";
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 // A line of standard output, in order with what Print holds.
 void outcome(const char* line) {

@@ -1,16 +1,17 @@
 // The analysis of a tadpole solution of the quartet search: its solution profile, the canonical
 // order of its hidden stacks, brane equivalences and the masses that the two-forms give.
-#include "search/ZNX_SolutionAnalysis.h"
+#include "search/QuartetSolutionAnalysis.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 #include "numeric/Sorting.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchInternal.h"
+#include "search/QuartetSearchState.h"
+#include "search/Quartets.h"
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 
@@ -34,10 +35,6 @@ std::array<int, 4> hiddenEquivalence{};
 
 constexpr int MassScale = 1000000;
 constexpr int SMStackKey = 1000;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 int families() {
     return value(parameters().Nfamily, 3);

@@ -1,6 +1,7 @@
-#include "search/ZNX_SolutionFiles.h"
+#include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -10,11 +11,11 @@
 #include "numeric/Discrete.h"
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchSM.h"
-#include "search/ZNX_SearchStat.h"
-#include "search/ZNX_SolutionAnalysis.h"
-#include "search/ZNX_Stages.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetSolutionAnalysis.h"
+#include "search/QuartetStages.h"
+#include "search/QuartetStatistics.h"
+#include "search/Quartets.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
 #include "string/OpenSpectrumAnalysis.h"
@@ -37,10 +38,6 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -310,7 +307,7 @@ PrintRedirect::~PrintRedirect() {
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
     bufferTadpoleProgressInfo("#### Solution found");
-    storeTadpoleEquations(4, CPD->CPmults.data());
+    storeTadpoleEquations(StoreSolution, CPD->CPmults.data());
     if (!CheckGlobalAnomalies(CPD)) {
         bufferTadpoleProgressInfo("#### Global anomalies violated");
         CheckLocalAnomalies(CPD);
@@ -611,7 +608,7 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
 
 int registerPreviousSolutions(int type) {
     readIfPresent(".solinfo", type);
-    return readIfPresent(".msol", type) ? 1 : 0;
+    return readIfPresent(".msol", type) ? StartFromProfiles : StartFresh;
 }
 
 } // namespace quartet
