@@ -1,7 +1,7 @@
 // The model database of the generic search: the run's records numbered in the "Models.list" that
 // processes sharing an output directory keep together, the ".models" file with each candidate's
-// model number and spectrum code, ".spectra" with a description of each new model, and the lock
-// file "Lock" that lets one process at a time number.
+// model number and spectrum code, and ".spectra" with a description of each new model. One
+// process at a time numbers, holding the lock file of ModelLock.h.
 #pragma once
 
 #include <cstddef>
