@@ -63,7 +63,11 @@ int kleinConjugate(int a) {
 
 int checkClosed(int maxerr) {
     int errors = 0;
-    for (int i = 0; i < getTotalPrimaries(); i++) {
+    const int N = getTotalPrimaries();
+    LoopProgress progress("Checking closed string consistency", N);
+    for (int i = 0; i < N; i++) {
+        if (progress.step())
+            return -1;
         const int K = getKleinBottle(i);
         if (K == Stopped)
             return -1;

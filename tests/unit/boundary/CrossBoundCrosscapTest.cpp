@@ -243,6 +243,24 @@ TEST_F(Crosscaps, StoppedSumsEndTheChecks) {
     EXPECT_EQ(checkKleinBottleConstraint(INT_MAX), 0);
 }
 
+// su(2) at level 2001: 2002 fields, a closed check long enough for a display at the terminal.
+// The display changes nothing of the check: the diagonal orientifold stays consistent.
+TEST_F(Crosscaps, ClosedCheckShowsItsProgress) {
+    theory(1, 1, 2001);
+    ASSERT_EQ(initializeOpenString(), 0);
+    const int wasOn = OutputStatus();
+    TerminalOutputOn();
+    testsupport::Captured cap;
+    EXPECT_EQ(checkClosed(INT_MAX), 0);
+    if (!wasOn)
+        TerminalOutputOff();
+    const std::string out = cap.out();
+    for (const char* line : {"Checking closed string consistency started",
+                             "Checking closed string consistency; Progress: 50%",
+                             "Checking closed string consistency completed"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(Crosscaps, KleinConstraintCountsAndStops) {
     theory(1, 1, 4);
     ASSERT_EQ(initializeOpenString(), 0);
