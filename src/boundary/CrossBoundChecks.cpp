@@ -39,7 +39,10 @@ int torusCoefficient(int i) {
 std::vector<int> kleinVector() {
     const int N = getTotalPrimaries();
     std::vector<int> K(static_cast<std::size_t>(N));
+    LoopProgress progress("Computing Klein bottle coefficients", N);
     for (int i = 0; i < N; i++) {
+        if (progress.step())
+            return {};
         K[static_cast<std::size_t>(i)] = getKleinBottle(i);
         if (K[static_cast<std::size_t>(i)] == Stopped)
             return {};
