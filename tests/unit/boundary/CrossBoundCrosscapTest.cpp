@@ -48,6 +48,12 @@ std::string said(testsupport::Captured& cap) {
     return cap.out() + cap.err();
 }
 
+// A display at the terminal that started, passed half-way and ran to its end.
+void expectWholeDisplay(const std::string& out, const std::string& title) {
+    for (const char* part : {" started", "; Progress: 50%", " completed"})
+        EXPECT_NE(out.find(title + part), std::string::npos) << title + part << "\n" << out;
+}
+
 // A record sized by hand for a group of the given order and number of factors.
 struct HandRecord {
     OrientifoldInfo OI;
@@ -248,17 +254,20 @@ TEST_F(Crosscaps, StoppedSumsEndTheChecks) {
 TEST_F(Crosscaps, ClosedCheckShowsItsProgress) {
     theory(1, 1, 2001);
     ASSERT_EQ(initializeOpenString(), 0);
-    const int wasOn = OutputStatus();
-    TerminalOutputOn();
     testsupport::Captured cap;
     EXPECT_EQ(checkClosed(INT_MAX), 0);
-    if (!wasOn)
-        TerminalOutputOff();
-    const std::string out = cap.out();
-    for (const char* line : {"Checking closed string consistency started",
-                             "Checking closed string consistency; Progress: 50%",
-                             "Checking closed string consistency completed"})
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    expectWholeDisplay(cap.out(), "Checking closed string consistency");
+}
+
+// su(2) at level 22 with the diagonal invariant: K_l = (-1)^l on all 23 fields, so 2300 triples,
+// each a point of the constraint's display. The constraint holds: N_ijk vanishes unless the
+// Dynkin labels add up to an even number.
+TEST_F(Crosscaps, KleinConstraintShowsItsProgressPerTriple) {
+    theory(1, 1, 22);
+    ASSERT_EQ(initializeOpenString(), 0);
+    testsupport::Captured cap;
+    EXPECT_EQ(checkKleinBottleConstraint(INT_MAX), 0);
+    expectWholeDisplay(cap.out(), "Checking the Klein bottle constraint");
 }
 
 TEST_F(Crosscaps, KleinConstraintCountsAndStops) {
