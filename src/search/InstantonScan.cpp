@@ -3,6 +3,7 @@
 // them; the tadpole conditions are solved with each real instanton whose intersections are the
 // ones required of it, and every solution is shown with its instanton zero modes.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -40,10 +41,6 @@ ScanMemory Built;
 int ConfigurationCount = 0;
 
 const char StackLetters[] = "abcd";
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 // A line of standard output, in order with what Print holds.
 void outcome(const char* line) {
