@@ -17,7 +17,8 @@
 # of the sampled product nearest in primaries (log scale). The products of SCAN_CURRENT (default
 # the three largest, 1:1 each) are sampled too but stand apart with their own figures. A run past
 # SCAN_LIMIT seconds of CPU (default 300) is stopped and counted at the limit: the figures it
-# enters are lower bounds and say so.
+# enters are lower bounds and say so. SCAN_RESULTS names a file that keeps the timed runs, one a
+# line; when it is there they are read from it instead of run again.
 #
 #   QUARTET_CENSUS=~/census.txt SCAN_ORIENTIFOLD_CENSUS=~/orientifolds.txt SCAN_LIMIT=120 \
 #       bench/scan_estimate.sh build/release/tarvik 0,1,2
@@ -131,13 +132,14 @@ done | awk -v ni="${SCAN_INVARIANTS:-3}" -v no="${SCAN_ORIENTIFOLDS:-2}" '
             for (b = 0; b < oo; b++) print "s", code, k, int(b * m / oo)
         }
     }' "$orientifolds" "$census" - >"$work/runs"
-in_parallel "$work/runs" run_one >"$work/results"
+results=${SCAN_RESULTS:-$work/results}
+[ -s "$results" ] || in_parallel "$work/runs" run_one >"$results"
 
-echo "current=$current" | cat - "$census" "$orientifolds" "$work/results" | awk -v limit="$limit" '
+echo "current=$current" | cat - "$census" "$orientifolds" "$results" | awk -v limit="$limit" '
     NR == 1 { n = split(substr($0, 9), cl, " "); for (i = 1; i <= n; i++) { split(cl[i], x, ":"); cur[x[1]] = 1 }
               file = 0; next }
     /^[qs] / {
-        t = $5 + 0; if ($7 == "stopped") { t = limit; stops[$2]++; stopped[$1]++ }
+        t = $5 + 0; if ($7 == "stopped") { t = limit; stops[$2]++; kstops[$2, $1]++ }
         if ($1 == "q") { qsum[$2] += t; qn[$2]++ } else { ssum[$2] += t; sn[$2]++ }
         sampled[$2] = 1
         if ($7 == "stopped") runs = runs sprintf("  %s %s invariant %s%s at %d s\n", $1 == "q" ? "search" : "solve ", $2, $3, $1 == "s" ? " orientifold " $4 : "", limit)
@@ -167,7 +169,7 @@ echo "current=$current" | cat - "$census" "$orientifolds" "$work/results" | awk 
             b = prim[p] > 15000 ? "over 15000 primaries" : (prim[p] > 3000 ? "3000 to 15000" : "up to 3000")
             bq[b] += q; bs[b] += s; bn[b]++; bi[b] += inv[p]; bp[b] += pairs
             tq += q; ts += s; ti += inv[p]; tp += pairs; tt += tens; products++
-            lower = lower || stops[best]
+            lowq = lowq || kstops[best, "q"]; lows = lows || kstops[best, "s"]
         }
         print "Sampled products (mean CPU seconds per run):"
         for (c in sampled)
@@ -175,19 +177,20 @@ echo "current=$current" | cat - "$census" "$orientifolds" "$work/results" | awk 
                 c, prim[c], inv[c], inv[c] * per[c], qm[c], qn[c], sm[c], sn[c],
                 stops[c] ? "  " stops[c] " stopped" : "", c in cur ? "  current" : ""
         print "Estimate by class (CPU-hours):"
-        for (b in bq)
-            printf "  %-22s %3d products %5d invariants %7.0f pairs  searches %8.2f  solves %8.2f\n",
+        split("up to 3000|3000 to 15000|over 15000 primaries", classes, "|")
+        for (k = 1; k <= 3; k++)
+            if ((b = classes[k]) in bq) printf "  %-22s %3d products %5d invariants %7.0f pairs  searches %8.2f  solves %8.2f\n",
                 b, bn[b], bi[b], bp[b], bq[b] / 3600, bs[b] / 3600
         printf "%d products, %d symmetric invariants, %.0f invariant-orientifold pairs (%.0f of non-zero tension):\n",
             products, ti, tp, tt
         printf "  searches %s%.2f CPU-hours, solves %s%.2f CPU-hours, scan %s%.2f CPU-hours (%.1f days on 8 cores)\n",
-            stopped["q"] ? "at least " : "", tq / 3600, stopped["s"] ? "at least " : "", ts / 3600,
-            lower ? "at least " : "", (tq + ts) / 3600, (tq + ts) / 3600 / 8 / 24
+            lowq ? "at least " : "", tq / 3600, lows ? "at least " : "", ts / 3600,
+            lowq || lows ? "at least " : "", (tq + ts) / 3600, (tq + ts) / 3600 / 8 / 24
         for (c in cq)
             printf "Current %-10s %6d primaries %4d invariants %6.0f pairs  searches %s%.2f, solves %s%.2f CPU-hours (run limit %d s)\n",
                 c, prim[c], inv[c], cpairs[c], stops[c] ? "at least " : "", cq[c] / 3600,
                 stops[c] ? "at least " : "", cs[c] / 3600, limit
-        if (partial) printf "%d products with orientifolds counted in part: their pairs are scaled up\n", partial
-        if (unknown) printf "%d products left out: their invariants were not collected in time\n", unknown
+        if (partial) printf "Products with orientifolds counted in part (pairs scaled up): %d\n", partial
+        if (unknown) printf "Products left out (invariants not collected in time): %d\n", unknown
         if (runs != "") printf "Runs stopped at the limit (lower bounds):\n%s", runs
     }'
