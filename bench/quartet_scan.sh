@@ -23,6 +23,7 @@ shift $(($# >= 2 ? 2 : 1))
 limit=${QUARTET_LIMIT:-300}
 
 . "$(dirname "$0")/timing_common.sh"
+. "$(dirname "$0")/scan_census.sh"
 
 # Runs the command file $1 at the CPU limit; a stopped run is counted by the caller.
 run() {
@@ -30,21 +31,7 @@ run() {
 }
 
 census=${QUARTET_CENSUS:-$work/census}
-if [ ! -s "$census" ]; then
-    printf 'list cy\n' >"$work/list.cmd"
-    run "$work/list.cmd"
-    for code in $(sed -n 's/^ *(\([0-9,]*\)).*/\1/p' "$work/out" | tr -d ,); do
-        printf 'build cy %s\nset Selection symmetric on\ncollect simple_current_invariants\n' \
-            "$code" >"$work/census.cmd"
-        run "$work/census.cmd"
-        # The count is the last of "generated: G (checked C, stored N)"; -1 when the census was
-        # stopped. Progress lines may precede it on the same line.
-        awk -v code="$code" '/primaries/ && p == "" { p = $3 }
-            match($0, /stored [0-9]+\)/) { n = substr($0, RSTART + 7, RLENGTH - 8) }
-            END { print code, p + 0, n == "" ? -1 : n }' "$work/out"
-    done >"$census.part"
-    mv "$census.part" "$census"
-fi
+[ -s "$census" ] || invariant_census "$census" "$tarvik" "$core" "$limit"
 
 # One line per sampled product: code, primaries, invariants, CPU seconds in all, searches stopped.
 : >"$work/sample"
@@ -57,8 +44,7 @@ for given in "$@"; do
     count=$(echo "$line" | awk '{ print $3 }')
     total=0 stopped=0 searched=0 k=1
     while [ "$k" -le "$count" ]; do
-        printf 'build cy %s\nset Selection symmetric on\ncollect simple_current_invariants\n' \
-            "$code" >"$work/run.cmd"
+        census_commands "$code" >"$work/run.cmd"
         printf 'select invariant %d\nsearch standard_model\n' "$k" >>"$work/run.cmd"
         run "$work/run.cmd"
         t=$(cpu_seconds)
