@@ -113,7 +113,11 @@ bool LoopPacing::step(const char* routine, const char* label, int N, const int* 
     PrintVec(N, loop, text);
     if (enumerationSize > 0)
         Print("Points in all: at most %.0f\n", enumerationSize);
-    return Alert(routine, 1, 333209, "Continue?") != 0;
+    if (Alert(routine, 1, 333209, "Continue?") != 0)
+        return true;
+    // A declined question ends the whole search, as Ctrl-C does, not just this pass.
+    stopSignal = 1;
+    return false;
 }
 
 int initiateIshibashiOrthogonalSpace(int* max) {
@@ -253,10 +257,12 @@ void NimSqueeze(int Size, int index, int* Loop, int* Min, int* Max, int* TrueMin
     }
     *TrueMin = Min[index];
     *TrueMax = Max[index];
-    // A declined question leaves the level its whole range.
+    // After a stop every level is empty, so the loops end without visiting another point.
     if (!s.pacing.step("NimSqueeze", "Loop index (sq): (total nr.: %lld; time %7.2f)\n", Size,
-                       Loop))
+                       Loop)) {
+        *TrueMax = *TrueMin - 1;
         return;
+    }
     const int p = s.position[static_cast<std::size_t>(index)];
     if (p < 0)
         return;

@@ -47,7 +47,7 @@ struct LoopPacing {
     long long interval = 10;
     int overflow = 0;
     void reset() { *this = LoopPacing{}; }
-    // Counts one point; false when the user declined to continue.
+    // Counts one point; false after a stop: Ctrl-C, or a declined question, which requests one.
     bool step(const char* routine, const char* label, int N, const int* loop);
 };
 

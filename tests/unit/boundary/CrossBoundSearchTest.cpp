@@ -184,6 +184,37 @@ TEST_F(BoundarySearch, SqueezeLeavesADeterminedLevelItsRange) {
     EXPECT_EQ(hi, 5);
 }
 
+// "No" to the squeeze's question ends the search: the level it asks about is left empty and the
+// stop holds for the levels and passes still to come.
+TEST_F(BoundarySearch, NoToTheSqueezeQuestionEndsTheSearch) {
+    e6();
+    initiateIshibashiOrthogonalSpace(nullptr);
+    testCandidateBoundary(N, nullptr, &SBI);
+    NimSqueeze(N, -1, nullptr, nullptr, nullptr, nullptr, nullptr, &SBI);
+    if (!findInternalParameter("interactive"))
+        addInternalParameter("interactive", "OFF", 't', 0);
+    int* interactive = static_cast<int*>(getIntParPointer("interactive"));
+    initializeTerminal();
+    *interactive = 1;
+    std::vector<int> Min(static_cast<std::size_t>(N), 0), Max(static_cast<std::size_t>(N), 9),
+        Loop(static_cast<std::size_t>(N), 0);
+    last_CPU = -1000.0;
+    int lo = 0, hi = 0;
+    {
+        testsupport::StdinText answer("no\n");
+        testsupport::Captured cap;
+        for (int k = 0; k < 10; k++) // the pacing asks at the tenth point
+            NimSqueeze(N, 0, Loop.data(), Min.data(), Max.data(), &lo, &hi, &SBI);
+        EXPECT_NE(cap.err().find("Continue?"), std::string::npos);
+    }
+    *interactive = 0;
+    EXPECT_EQ(stopSignal, 1);
+    EXPECT_GT(lo, hi);
+    NimSqueeze(N, 1, Loop.data(), Min.data(), Max.data(), &lo, &hi, &SBI);
+    EXPECT_GT(lo, hi);
+    clearStop();
+}
+
 // ---- Candidates ----
 
 TEST_F(BoundarySearch, MoebiusOfTheOtherParityRejectsASignChoice) {
