@@ -434,6 +434,8 @@ void freeCounted(char* text, const char* label) {
     freespace(text, std::strlen(text) + 1, &TablesCount, label);
 }
 
+} // namespace
+
 void freeColumn(ColumnData* cd) {
     std::size_t headers = 1;
     for (char** alt = cd->alt_hdrs; *alt; ++alt, ++headers)
@@ -443,8 +445,6 @@ void freeColumn(ColumnData* cd) {
     freeCounted(cd->description, "Column data");
     freespace(cd, sizeof(ColumnData), &TablesCount, "Column data pointer");
 }
-
-} // namespace
 
 void resetTableState() {
     while (TableData* td = firstTable) {

@@ -44,7 +44,9 @@ TableData* initTable(const char* name);
 // The text is split at '|': the header, then the shorter alternatives in order.
 ColumnData* makeColumn(const char* name, const char* description, int allocwidth, COL_CONT content,
                        COL_INIT init);
+// The table takes the column; one that no table took is released with freeColumn.
 void addColumn(const char* tablename, ColumnData* col);
+void freeColumn(ColumnData* cd);
 void addIncrem(const char* name, NEXT_ITEM function);
 
 // Exact name, no message.

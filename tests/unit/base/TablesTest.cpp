@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -205,7 +206,9 @@ TEST_F(Tables, LookupsByAbbreviation) {
 }
 
 TEST_F(Tables, ColumnNamesAndAlternatives) {
-    ColumnData* cd = makeColumn("Blank space|Space|Sp.", "d", 8, sizedCell, nullptr);
+    std::unique_ptr<ColumnData, decltype(&freeColumn)> column(
+        makeColumn("Blank space|Space|Sp.", "d", 8, sizedCell, nullptr), freeColumn);
+    const ColumnData* cd = column.get();
     EXPECT_STREQ(cd->name, "Blank space");
     ASSERT_NE(cd->alt_hdrs[0], nullptr);
     EXPECT_STREQ(cd->alt_hdrs[0], "Space");
