@@ -293,6 +293,9 @@ char* getstring(char* string, int maxlen) {
     int c = 0;
     while (n < maxlen - 1 && (c = std::getchar()) != EOF && c != '\n')
         string[n++] = static_cast<char>(c);
+    // A read cut short by a signal leaves the stream usable for the next one.
+    if (c == EOF && std::ferror(stdin))
+        std::clearerr(stdin);
     if (n == 0 && c == EOF)
         return nullptr;
     string[n] = '\0';

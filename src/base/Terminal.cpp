@@ -154,6 +154,34 @@ int selectAlternative(const char* const* alternatives, int count, const char* an
     return selected;
 }
 
+// The answer that stops what the question is about, or -1 when the question has none.
+int stopAlternative(const char* const* alternatives, int count) {
+    for (const char* name : {"Stop", "Interrupt", "No", "Cancel"})
+        for (int i = 0; i < count; ++i)
+            if (isNamed(alternatives[i], name))
+                return i;
+    return -1;
+}
+
+// Reads the answer with Ctrl-C ending the read instead of restarting it; true when Ctrl-C came.
+// The computation's own handler restarts reads, so that Ctrl-C cannot cut a file short.
+bool readAnswer(char* answer, int size, const char** line) {
+    struct sigaction current {};
+    const bool ours =
+        sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == noteInterrupt;
+    const std::sig_atomic_t before = interrupted;
+    interrupted = 0;
+    if (ours)
+        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
+    *line = getstring(answer, size);
+    if (ours)
+        catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+    const bool hit = interrupted != 0;
+    if (before)
+        interrupted = 1;
+    return hit;
+}
+
 void showHelp(const char* const* alternatives, int count) {
     flushOutput();
     std::fprintf(ERROR_FILE, "Enter one of the alternatives\n");
@@ -194,7 +222,18 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
     char answer[78];
     for (int failed = 0;;) {
         askQuestion(alternatives, msg, options);
-        const char* line = getstring(answer, 78);
+        const char* line = nullptr;
+        if (readAnswer(answer, 78, &line)) {
+            const int stop = stopAlternative(alternatives, options);
+            if (stop >= 0) {
+                std::fprintf(ERROR_FILE, "interrupted\n");
+                std::fflush(ERROR_FILE);
+                return responses[stop];
+            }
+            // No answer stops anything here: the stop stays requested and the question stands.
+            std::fprintf(ERROR_FILE, "\n");
+            continue;
+        }
         int selected = line ? selectAlternative(alternatives, options + 1, line) : -1;
         if (selected == -2) {
             std::printf("Answer ambiguous; please try again\n");

@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <pthread.h>
+#include <stdio_ext.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -513,6 +520,92 @@ TEST_F(Terminal, CtrlCStopsTheRunningLoopAndEveryEnclosingOneAndTheProcessGoesOn
     startProgressInfo("Again", 100, 0);
     EXPECT_EQ(steps(100), 0);
     stopProgressInfo("Again");
+}
+
+// Standard input is an empty pipe while the scope lasts, and Ctrl-C reaches this thread every
+// 50 ms until finish(). A read that ignores Ctrl-C gets the fallback line after two seconds, so a
+// question that sits out Ctrl-C is answered and never hangs the test.
+class InterruptedInput {
+public:
+    explicit InterruptedInput(std::string fallback)
+        : saved_(dup(STDIN_FILENO)), target_(pthread_self()), fallback_(std::move(fallback)) {
+        if (pipe(fds_) != 0) {
+            ADD_FAILURE() << "cannot make a pipe";
+            return;
+        }
+        __fpurge(stdin);
+        dup2(fds_[0], STDIN_FILENO);
+        std::clearerr(stdin);
+        sender_ = std::thread([this] {
+            for (int k = 0; k < 40 && !done_; ++k) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (!done_)
+                    pthread_kill(target_, SIGINT);
+            }
+            if (!done_)
+                type(fallback_ + "\n");
+        });
+    }
+    ~InterruptedInput() {
+        finish();
+        __fpurge(stdin);
+        dup2(saved_, STDIN_FILENO);
+        std::clearerr(stdin);
+        close(saved_);
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    InterruptedInput(const InterruptedInput&) = delete;
+    InterruptedInput& operator=(const InterruptedInput&) = delete;
+    void finish() {
+        done_ = true;
+        if (sender_.joinable())
+            sender_.join();
+    }
+    void type(const std::string& text) const {
+        if (write(fds_[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            ADD_FAILURE() << "cannot write to the pipe";
+    }
+
+private:
+    int saved_;
+    int fds_[2] = {-1, -1};
+    pthread_t target_;
+    std::string fallback_;
+    std::atomic<bool> done_{false};
+    std::thread sender_;
+};
+
+// Ctrl-C at a question answers it at once with the answer that stops: "No" where the question
+// has no "Stop", and the line says so. The input is read normally afterwards.
+TEST_F(Terminal, CtrlCAtAQuestionAnswersItWithItsStop) {
+    InterruptHandler handler;
+    struct Case {
+        std::vector<const char*> alternatives; // "Help" last, as the panel builds them
+        std::vector<int> responses;
+        int result;
+    } cases[] = {
+        {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, 0},
+        {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -4, -1, -5, -6, 0},
+         -5},
+    };
+    for (const Case& c : cases) {
+        InterruptedInput input(c.alternatives[0]);
+        testing::internal::CaptureStderr();
+        const int options = static_cast<int>(c.alternatives.size()) - 1;
+        EXPECT_EQ(getErrorResponse(c.alternatives.data(), c.responses.data(), "Go on?", options),
+                  c.result);
+        input.finish();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Help):interrupted\n"), std::string::npos) << err;
+        EXPECT_EQ(stopSignal, 1);
+        input.type("next\n");
+        char line[20];
+        EXPECT_STREQ(getstring(line, 20), "next");
+        clearStop();
+        clearInterrupt();
+    }
 }
 
 TEST_F(Terminal, ALoopDisplayShowsOnTheTerminalAndEndsOnceAtAStop) {
