@@ -93,7 +93,7 @@ int testCandidateBoundary(int N, int* loop, void* data) {
         annulusWork.reserve(N + 10);
         dloop.reserve(N + 10);
         std::fill(info->Bound, info->Bound + 2 * N, 0.0);
-        s.start(N, info);
+        s.start(N, info, "Boundary search");
         return 0;
     }
     if (s.pacing.count == 0 && allZero(N, loop))
@@ -116,7 +116,7 @@ int testCandidateBoundaryInRange(int N, int* loop, void* data) {
     auto* info = static_cast<SingleBoundaryInfo*>(data);
     if (!loop) {
         dloop.reserve(N + 10);
-        rangePacing.reset();
+        rangePacing.reset("Boundary search");
         return 0;
     }
     if (rangePacing.count == 0 && allZero(N, loop))

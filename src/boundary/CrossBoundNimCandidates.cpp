@@ -201,7 +201,7 @@ int testCandidateNIMrepVector(int Size, int* inloop, void* data) {
         s.multiplicity = primaryMultiplicities(N);
         std::fill(info->Bound, info->Bound + 2 * N, 0.0);
         s.ndiag = 0;
-        s.start(N, info);
+        s.start(N, info, "NIMrep search");
         return 0;
     }
     int* A = s.loop.data();

@@ -10,6 +10,7 @@
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
@@ -95,8 +96,10 @@ bool enumerate(int N, int* Min, int* Max, int* Loop, double squeezeAbove, int lo
     if (squeeze && (infoLevel() >= 1 || length > 100000))
         Print("Using squeeze method\n");
     NimSqueeze(N, lowmin, nullptr, nullptr, nullptr, nullptr, nullptr, &SBI);
-    return NestedLoops(N, Min, Max, Loop, &SBI, squeeze ? NimSqueeze : nullptr,
-                       testCandidateNIMrepVector) >= -2;
+    const int result = NestedLoops(N, Min, Max, Loop, &SBI, squeeze ? NimSqueeze : nullptr,
+                                   testCandidateNIMrepVector);
+    whipe(); // the progress line of the pass
+    return result >= -2;
 }
 
 void reportMissingKnownVectors(int N) {

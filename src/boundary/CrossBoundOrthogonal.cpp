@@ -98,15 +98,28 @@ bool LoopPacing::step(const char* routine, const char* label, int N, const int* 
             count = 1;
             overflow = 1;
         } else if (!overflow) {
-            const long long r = static_cast<long long>(static_cast<double>(count) * 10 / t);
+            const long long r = static_cast<long long>(static_cast<double>(count) / t);
             if (std::fabs(static_cast<double>(r - interval)) / static_cast<double>(interval) >
                     0.05 &&
                 r > 100)
                 interval = r;
         }
     }
+    if (title && t - shown >= 1.0 && !getBackground() && OutputStatus()) {
+        shown = t;
+        // The ranges hold at most enumerationSize points; the squeeze skips an unknown part.
+        char line[160];
+        const int n = enumerationSize > 0
+                          ? std::snprintf(line, sizeof line,
+                                          "%s; Points done: %lld (in all at most %.0f)", title,
+                                          count, enumerationSize)
+                          : std::snprintf(line, sizeof line, "%s; Points done: %lld", title, count);
+        PrintProgress("\r%s\r", line);
+        setLineLen(std::min(n, static_cast<int>(sizeof line) - 1));
+    }
     if (t - last_CPU <= 55.0)
         return true;
+    whipe();
     last_CPU = t;
     char text[96];
     std::snprintf(text, sizeof text, label, count, t);

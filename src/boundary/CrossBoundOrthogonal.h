@@ -40,13 +40,19 @@ extern double last_CPU;
 extern double enumerationSize;
 
 // The pacing of one enumeration: the clock is read every interval-th point, the interval adapting
-// to about ten seconds of work, and "Continue?" is asked at most every 55 seconds. The count is
+// to about a second of work, and "Continue?" is asked at most every 55 seconds. With a title, a
+// terminal shows the points done on a progress line, renewed at most once a second. The count is
 // 64 bits wide so that it cannot wrap.
 struct LoopPacing {
     long long count = 0;
     long long interval = 10;
     int overflow = 0;
-    void reset() { *this = LoopPacing{}; }
+    const char* title = nullptr;
+    double shown = 0.0; // the processor time of the last progress line
+    void reset(const char* progressTitle = nullptr) {
+        *this = LoopPacing{};
+        title = progressTitle;
+    }
     // Counts one point; false after a stop: Ctrl-C, or a declined question, which requests one.
     bool step(const char* routine, const char* label, int N, const int* loop);
 };
@@ -60,8 +66,8 @@ struct FactorEnumeration {
     int nishi = 0;
     int ntags = 0;
     // Resets the pacing and computes the factors of the record's basis.
-    void start(int N, const SingleBoundaryInfo* info) {
-        pacing.reset();
+    void start(int N, const SingleBoundaryInfo* info, const char* title) {
+        pacing.reset(title);
         loadBasisFactors(N, info->tagged, info->ImageVectors, &F, &ishimap, &tagmap, &nishi, &ntags,
                          0);
     }

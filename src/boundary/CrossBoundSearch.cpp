@@ -14,6 +14,7 @@
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
@@ -228,6 +229,7 @@ int tryBoundary(char* limits) {
     enumerationSize = getLoopLength(N, Min, Max);
     const int before = BoundCandCount;
     NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateBoundaryInRange);
+    whipe(); // the progress line of the enumeration
     return BoundCandCount - before;
 }
 
@@ -262,7 +264,9 @@ void attemptBoundaries(int maxloop) {
     for (int vacuum = 1; vacuum >= 0; vacuum--) {
         Min[0] = Max[0] = vacuum;
         NimSqueeze(N, -1, nullptr, nullptr, nullptr, nullptr, nullptr, &SBI);
-        if (NestedLoops(N, Min, Max, Loop, &SBI, NimSqueeze, testCandidateBoundary) < -2)
+        const int result = NestedLoops(N, Min, Max, Loop, &SBI, NimSqueeze, testCandidateBoundary);
+        whipe(); // the progress line of the pass
+        if (result < -2)
             return;
     }
     if (infoLevel() >= 1)

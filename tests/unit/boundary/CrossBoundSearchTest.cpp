@@ -6,6 +6,7 @@
 // sqrt(2/(k+2)) sin(pi (a+1)(b+1)/(k+2)) on Dynkin labels a, b.
 #include "CrossBoundTestHelpers.h"
 
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundCombinations.h"
@@ -350,6 +351,36 @@ TEST_F(BoundarySearch, PacingNamesThePointsInAll) {
         p.step("test", "Loop index: (total nr.: %lld; time %7.2f)\n", 2, loop);
     EXPECT_NE(cap.out().find("Points in all: at most 6\n"), std::string::npos) << cap.out();
     enumerationSize = 0.0;
+}
+
+// A titled enumeration shows its count on a progress line with the bound of its ranges, at most
+// once a second, and wipes the line before its question.
+TEST_F(BoundarySearch, PacingShowsThePointsDoneOnAProgressLine) {
+    const int loop[2] = {3, 4};
+    LoopPacing p;
+    p.reset("Boundary search");
+    p.shown = -10.0;
+    enumerationSize = 6.0;
+    last_CPU = CPUTime() + 1000.0; // no question
+    {
+        testsupport::Captured cap;
+        for (int k = 0; k < 20; k++)
+            EXPECT_TRUE(p.step("test", "%lld %f", 2, loop));
+        EXPECT_EQ(cap.out(), "\rBoundary search; Points done: 10 (in all at most 6)\r");
+    }
+    enumerationSize = 0.0;
+    last_CPU = -1000.0;
+    p.reset("Boundary search");
+    p.shown = -10.0;
+    testsupport::Captured cap;
+    for (int k = 0; k < 10; k++)
+        EXPECT_TRUE(p.step("test", "Loop index: %lld %f\n", 2, loop));
+    const std::string out = cap.out();
+    const std::size_t line = out.find("\rBoundary search; Points done: 10\r");
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_LT(line, out.find("Loop index: 10")) << out;
+    EXPECT_NE(out.find("\r", line + 2), std::string::npos); // the wipe
+    whipe();
 }
 
 // ---- Combinations ----
