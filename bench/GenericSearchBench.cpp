@@ -18,8 +18,8 @@
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
-#include "search/ModelDatabase.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,22 +30,6 @@
 #include <string>
 
 namespace {
-
-double NumberingSeconds = 0;
-double ScanSeconds = 0;
-
-// The command's own stages, timed where the search hands over to them.
-void timedNumbering() {
-    const double start = CPUTime();
-    getModelNumbers();
-    NumberingSeconds += CPUTime() - start;
-}
-
-void timedScan(const char* filename, int modelnr, int generate) {
-    const double start = CPUTime();
-    ModelScan(filename, modelnr, generate);
-    ScanSeconds += CPUTime() - start;
-}
 
 struct ScanCount {
     int solved = 0, aborted = 0;
@@ -78,9 +62,6 @@ ScanCount countScannedLines(const std::string& dir) {
 void searchOn(benchmark::State& state, const char* code, int invariant) {
     initializeAll();
     TerminalOutputOff();
-    setModelNumbersHook(timedNumbering);
-    setModelScanHook(timedScan);
-    NumberingSeconds = ScanSeconds = 0;
     char dir[] = "/tmp/generic-sm-bench-XXXXXX";
     if (!mkdtemp(dir)) {
         state.SkipWithError("no temporary directory");
@@ -100,8 +81,8 @@ void searchOn(benchmark::State& state, const char* code, int invariant) {
     for (auto _ : state)
         executeCommandLine("search generic_sm");
     const double total = CPUTime() - start;
-    const double chains = total - NumberingSeconds - ScanSeconds;
     const GenericSearchRun& run = genericSearchRun();
+    const double chains = total - run.numberingSeconds - run.scanSeconds;
     state.counters["boundaries"] = TotalBoundaries();
     state.counters["a nodes"] = static_cast<double>(run.nodes[0]);
     state.counters["b nodes"] = static_cast<double>(run.nodes[1]);
@@ -116,13 +97,13 @@ void searchOn(benchmark::State& state, const char* code, int invariant) {
     // Bytes of 10,000 records as the collection stores them (rows with their tree links).
     state.counters["MB per 10000 records"] =
         10000.0 * getGenericSMProfiles()->rowsize * sizeof(int) / 1e6;
-    state.counters["numbering s"] = NumberingSeconds;
-    state.counters["scan s"] = ScanSeconds;
+    state.counters["numbering s"] = run.numberingSeconds;
+    state.counters["scan s"] = run.scanSeconds;
     const ScanCount lines = countScannedLines(dir);
     state.counters["lines scanned"] = lines.solved;
     state.counters["lines aborted"] = lines.aborted;
     if (lines.solved > 0)
-        state.counters["scan s per line"] = ScanSeconds / lines.solved;
+        state.counters["scan s per line"] = run.scanSeconds / lines.solved;
     std::system((std::string("rm -rf ") + dir).c_str());
 }
 

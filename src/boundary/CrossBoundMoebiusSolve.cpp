@@ -6,8 +6,10 @@
 #include "boundary/CrossBound.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "modular/Invariants.h"
@@ -26,10 +28,6 @@ namespace {
 
 int securityLevel() {
     return MoebiusSecurity ? *MoebiusSecurity : 0;
-}
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
 }
 
 // What a NIM-representation is read through.
@@ -560,4 +558,9 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
     if (count >= 2 && !Symms)
         Print("Permutations not removed\n");
     return count;
+}
+
+int searchMoebius(int* conjugates, int largestAnnulus) {
+    return SolveForMoebius(nullptr, conjugates, nullptr, nullptr, nullptr,
+                           moebiusModulus(largestAnnulus), 0);
 }
