@@ -21,7 +21,7 @@
 #include "commands/CommandsInvariants.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/Sorting.h"
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/AnomaliesInternal.h"
 #include "string/Intersections.h"

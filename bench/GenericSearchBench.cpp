@@ -11,7 +11,7 @@
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
 #include "numeric/Sorting.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "numeric/Sorting.h"
-#include "search/SearchSMDatabase.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
+#include "search/ModelDatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundMoebius.h"
 #include "boundary/CrossBoundSearch.h"
 #include "commands/CommandsExceptional.h"
 

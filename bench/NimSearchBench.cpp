@@ -5,7 +5,9 @@
 #include "Silenced.h"
 
 #include "base/Error.h"
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundNim.h"
 #include "boundary/CrossBoundSearch.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The analysis of one quartet-search solution with 40 hidden stacks and 2,000 representation
 // rows: the canonical order of the hidden stacks and the solution profile, under 20 ms.
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SolutionAnalysis.h"
+#include "search/QuartetSolutionAnalysis.h"
+#include "search/Quartets.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"
 

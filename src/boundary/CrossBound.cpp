@@ -3,7 +3,10 @@
 // again only when its stamp is stale.
 #include "boundary/CrossBound.h"
 
+#include "boundary/CrossBoundCandidates.h"
+#include "boundary/CrossBoundCombinations.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundNim.h"
 #include "boundary/CrossBoundSearch.h"
 
 #include "base/Error.h"

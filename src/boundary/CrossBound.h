@@ -476,3 +476,7 @@ void ExamineBulkData(ExceptBoundData* EDT);
 // The crosscap coefficients that the Moebius strip of one boundary of the loaded complete set
 // admits, each printed; "search crosscap".
 void FindCrosscapCoefsFromMoebius();
+// "search Moebius" on the loaded complete set: the Moebius strips and Klein bottles whose
+// boundary conjugation is conjugates[a] for boundary a, solved modulo the prime that the largest
+// diagonal annulus coefficient gives. The number of solutions; 0 also after a reported failure.
+int searchMoebius(int* conjugates, int largestAnnulus);

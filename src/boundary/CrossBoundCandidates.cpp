@@ -1,9 +1,10 @@
 // Candidate boundaries from diagonal annulus vectors: the moduli of the reflection coefficients
 // follow from the annulus, their phases from a principal square root and, with orientifolds, the
 // signs of the components the crosscaps see from the Moebius strip.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundCandidates.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"

@@ -2,8 +2,9 @@
 // the growth of boundary sets from the sign variants of a group's members: a set that takes a
 // vector leaves a copy of itself without it behind, so the list ends with every consistent
 // subset.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundCombinations.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"

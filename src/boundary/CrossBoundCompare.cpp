@@ -2,7 +2,7 @@
 // similar; their annulus tables are compared as stored and, failing that, up to a permutation of
 // the second set's boundaries within classes of equal annulus data, and the phase relating the
 // two sets is printed for every primary.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundCompare.h"
 
 #include "boundary/CrossBoundInternal.h"
 

@@ -6,8 +6,9 @@
 //
 // The reports that end one set's attempt are warnings: the assembly goes on with the next set
 // and ends with its verdict, also in a background run.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundCompletion.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"
@@ -19,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace crossbound_internal;
@@ -51,6 +53,11 @@ std::vector<double> Eqns;   // m rows: left half real, imaginary; right half rea
 std::vector<int> sweepWork; // pivot columns, column marks, minima, maxima, loop vector
 std::vector<double> newVector;
 std::vector<double> unsignedVector;
+
+// An equation found to depend on the chosen ones gets the range [0, dependentMaximum]; a range of
+// excludedRange or more keeps an equation out of every later choice.
+constexpr int dependentMaximum = INT_MAX;
+constexpr long long excludedRange = 2147483646;
 
 // x at the pivot columns from the values y of the chosen equations, through the right halves.
 void solutionOf(const ComplEqnInfo& info, const int* y, double* x) {
@@ -176,6 +183,7 @@ bool buildBasis(int L, BoundarySet* set) {
 } // namespace
 
 CompletionSystem CompSystem;
+int CompletionImpossible = 0;
 
 double* CompletionSystem::row(int k) {
     return CompEq.data() + static_cast<std::size_t>(k) * 2 * m;
@@ -238,7 +246,7 @@ int getNextCompEq(int) {
         if (s.CompUsed[u])
             continue;
         const long long range = static_cast<long long>(s.CompMaxima[u]) - s.CompMinima[u];
-        if (range >= 2147483646)
+        if (range >= excludedRange)
             continue;
         if (best < 0 || range < bestRange) {
             best = k;
@@ -298,15 +306,31 @@ int checkComplEqns(int m, int* y, void* data) {
     return 1;
 }
 
-int SolveCompEq(int m, BoundarySet* set) {
-    CompletionSystem& s = CompSystem;
-    const int v = infoLevel();
-    if (s.CompEqCount == 0) {
-        if (v >= 5)
-            Print("No equations available for completion of set %d\n", set->sequence);
-        return 0;
-    }
-    if (v >= 5) {
+namespace {
+
+// The views into sweepWork, one block of m ints each.
+struct ChosenEquations {
+    int* sweep; // the pivot column of each chosen equation
+    int* Swept; // 1 for a column already used as pivot
+    int* Min;   // the range of each chosen equation's value
+    int* Max;
+    int* Loop; // the loop vector over those values
+};
+
+ChosenEquations startInversion(int m) {
+    Eqns.assign(static_cast<std::size_t>(m) * 4 * m, 0.0);
+    sweepWork.assign(5 * static_cast<std::size_t>(m), 0);
+    int* w = sweepWork.data();
+    return {w, w + m, w + 2 * m, w + 3 * m, w + 4 * m};
+}
+
+double* inversionRow(int r, int m) {
+    return Eqns.data() + static_cast<std::size_t>(r) * 4 * m;
+}
+
+void reportSystem(int m) {
+    const CompletionSystem& s = CompSystem;
+    if (infoLevel() >= 5) {
         if (s.CompEqCount == 1)
             Print("One equation ");
         else
@@ -316,64 +340,83 @@ int SolveCompEq(int m, BoundarySet* set) {
         else
             Print("for %d variables\n", m);
     }
-    if (v >= 6) {
+    if (infoLevel() >= 6) {
         Print("\n");
         for (int k = 0; k < s.CompEqCount; k++) {
             char text[96];
             std::snprintf(text, sizeof text, "Eqn %d; Minimum %d, Maximum %d ", k,
                           s.CompMinima[static_cast<std::size_t>(k)],
                           s.CompMaxima[static_cast<std::size_t>(k)]);
-            PrintComplexVec(m, s.row(k), s.row(k) + m, text);
+            PrintComplexVec(m, CompSystem.row(k), CompSystem.row(k) + m, text);
         }
     }
-    const std::size_t width = 4 * static_cast<std::size_t>(m);
-    Eqns.assign(static_cast<std::size_t>(m) * width, 0.0);
-    sweepWork.assign(5 * static_cast<std::size_t>(m), 0);
-    int *sweep = sweepWork.data(), *Swept = sweep + m, *Min = sweep + 2 * m, *Max = sweep + 3 * m,
-        *Loop = sweep + 4 * m;
+}
+
+// Row r of the inversion: equation k beside the r-th unit vector, reduced by the rows chosen
+// before it at their pivot columns.
+void reduceAgainstChosen(int r, int k, int m, const int* sweep) {
+    double* row = inversionRow(r, m);
+    std::fill(row, row + 4 * m, 0.0);
+    std::copy(CompSystem.row(k), CompSystem.row(k) + 2 * m, row);
+    row[2 * m + r] = 1.0;
+    for (int q = 0; q < r; q++) {
+        const double* Q = inversionRow(q, m);
+        const int p = sweep[q];
+        if (entryZero(row, m, p))
+            continue;
+        double fr, fi;
+        complexQuotient(row[p], row[m + p], Q[p], Q[m + p], &fr, &fi);
+        subtractRow(row, Q, m, fr, fi);
+    }
+}
+
+// The first unused column where the reduced row is not zero; none when the equation depends on
+// those chosen before it.
+std::optional<int> freePivot(const double* row, int m, const int* Swept) {
+    for (int j = 0; j < m; j++)
+        if (!Swept[j] && !entryZero(row, m, j))
+            return j;
+    return std::nullopt;
+}
+
+// m independent equations, those of smallest range first, reduced in the rows of the inversion;
+// false after the report that there are not enough.
+bool chooseEquations(int m, const ChosenEquations& chosen) {
+    CompletionSystem& s = CompSystem;
     std::fill(s.CompUsed.begin(), s.CompUsed.end(), 0);
-    for (int r = 0; r < m;) {
+    int r = 0;
+    while (r < m) {
         const int k = getNextCompEq(m);
         if (k < 0) {
             Alert("SolveCompEq", 0, 112201, "Insufficient constraints");
-            return 0;
+            return false;
         }
-        double* row = Eqns.data() + static_cast<std::size_t>(r) * width;
-        std::fill(row, row + width, 0.0);
-        std::copy(s.row(k), s.row(k) + 2 * m, row);
-        row[2 * m + r] = 1.0;
-        for (int q = 0; q < r; q++) {
-            const double* Q = Eqns.data() + static_cast<std::size_t>(q) * width;
-            const int p = sweep[q];
-            if (entryZero(row, m, p))
-                continue;
-            double fr, fi;
-            complexQuotient(row[p], row[m + p], Q[p], Q[m + p], &fr, &fi);
-            subtractRow(row, Q, m, fr, fi);
-        }
-        int pivot = -1;
-        for (int j = 0; j < m && pivot < 0; j++)
-            if (!Swept[j] && !entryZero(row, m, j))
-                pivot = j;
+        reduceAgainstChosen(r, k, m, chosen.sweep);
         const auto u = static_cast<std::size_t>(k);
-        if (pivot < 0) {
-            // Dependent on the chosen equations: kept out of every later choice.
+        const std::optional<int> pivot = freePivot(inversionRow(r, m), m, chosen.Swept);
+        if (!pivot) {
             s.CompMinima[u] = 0;
-            s.CompMaxima[u] = INT_MAX;
+            s.CompMaxima[u] = dependentMaximum;
             continue;
         }
-        sweep[r] = pivot;
-        Swept[pivot] = 1;
-        Min[r] = s.CompMinima[u];
-        Max[r] = s.CompMaxima[u];
+        chosen.sweep[r] = *pivot;
+        chosen.Swept[*pivot] = 1;
+        chosen.Min[r] = s.CompMinima[u];
+        chosen.Max[r] = s.CompMaxima[u];
         s.CompUsed[u] = 1;
         r++;
     }
+    return true;
+}
+
+// Back substitution and division by the pivots: the right halves then hold the inverse of the
+// chosen equations.
+void invertChosen(int m, const int* sweep) {
     for (int q = 0; q < m; q++) {
-        double* Q = Eqns.data() + static_cast<std::size_t>(q) * width;
+        const double* Q = inversionRow(q, m);
         const int p = sweep[q];
         for (int r = 0; r < m; r++) {
-            double* R = Eqns.data() + static_cast<std::size_t>(r) * width;
+            double* R = inversionRow(r, m);
             if (r == q || entryZero(R, m, p))
                 continue;
             double fr, fi;
@@ -382,7 +425,7 @@ int SolveCompEq(int m, BoundarySet* set) {
         }
     }
     for (int q = 0; q < m; q++) {
-        double* Q = Eqns.data() + static_cast<std::size_t>(q) * width;
+        double* Q = inversionRow(q, m);
         const int p = sweep[q];
         const double dr = Q[p], di = Q[m + p];
         for (int half = 0; half < 2; half++)
@@ -391,15 +434,37 @@ int SolveCompEq(int m, BoundarySet* set) {
                 complexQuotient(e[j], e[m + j], dr, di, &e[j], &e[m + j]);
             }
     }
-    ComplEqnInfo info{Eqns.data(), m, sweep, Swept, set};
-    const int found = NestedLoops(m, Min, Max, Loop, &info, nullptr, checkComplEqns);
-    if (v >= 5) {
+}
+
+// Every integer point of the chosen equations' ranges tested as a boundary; the number of new
+// candidates.
+int testIntegerPoints(int m, BoundarySet* set, const ChosenEquations& chosen) {
+    ComplEqnInfo info{Eqns.data(), m, chosen.sweep, chosen.Swept, set};
+    const int found =
+        NestedLoops(m, chosen.Min, chosen.Max, chosen.Loop, &info, nullptr, checkComplEqns);
+    if (infoLevel() >= 5) {
         if (found <= 0)
             Print("No additional boundaries found\n");
         else
             Print("%d additional boundaries found\n", found);
     }
-    return found > 0 ? 1 : 0;
+    return found;
+}
+
+} // namespace
+
+int SolveCompEq(int m, BoundarySet* set) {
+    if (CompSystem.CompEqCount == 0) {
+        if (infoLevel() >= 5)
+            Print("No equations available for completion of set %d\n", set->sequence);
+        return 0;
+    }
+    reportSystem(m);
+    const ChosenEquations chosen = startInversion(m);
+    if (!chooseEquations(m, chosen))
+        return 0;
+    invertChosen(m, chosen.sweep);
+    return testIntegerPoints(m, set, chosen) > 0 ? 1 : 0;
 }
 
 void attempt_completion(int L, BoundarySet* set) {

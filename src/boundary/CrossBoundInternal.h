@@ -1,5 +1,7 @@
-// What the files of the boundary module share: its parameters, the label arrays and stamps, the
-// orientifold records and the Klein bottle of exceptional invariants.
+// What the files of the boundary module share: its parameters, the label arrays with their orbits,
+// the orientifold records with the Klein bottle currents and the orientifold list, the Klein
+// bottle of exceptional invariants with the equation stores of its searches, and the records of
+// the NIM-representation search. The exceptional searches' own stages have headers of their own.
 #pragma once
 
 #include "boundary/CrossBound.h"
@@ -8,7 +10,6 @@
 #include "numeric/VectorUtility.h"
 
 #include <memory>
-#include <span>
 #include <vector>
 
 struct BulkInvariant;
@@ -78,6 +79,8 @@ extern VectorSpace* MoebiusEquations;
 extern VectorSpace* KleinBottleEquations;
 // The orientifold reset that closes a Klein bottle search: the rows it found stay.
 int resetOrientifoldKeepingKleinBottles();
+// The Klein bottle constraint: K_i K_j N_ij^k K_k >= 0 for i <= j <= k with all three non-zero.
+bool kleinConstraintHolds(int N, const int* K);
 
 // ---- Orbits of the label sets ----
 // Valid while OrbitDataAvailable equals the bulk generation; IshiOrbitsAvailable is 1 only while
@@ -193,55 +196,7 @@ extern int NIMrepCount;
 extern int S_NIMrepCount;
 extern int U_NIMrepCount;
 
-// ---- Moebius strips and Klein bottles of a complete boundary set ----
-
-// Y(i, j, k) of the current theory at (i N + j) N + k, rebuilt when the theory changes.
-const int* PfusionTable();
-// The NIM-representation result rows of setMoebiusNIMrepData; null outside that search.
-VectorSpace* moebiusResultRows();
-// The Klein bottle constraint: K_i K_j N_ij^k K_k >= 0 for i <= j <= k with all three non-zero.
-bool kleinConstraintHolds(int N, const int* K);
-// The Klein bottle read off N stored integer rows that each hold one unknown: 1 and K filled,
-// 0 when a constant is not divisible by its coefficient, -3 when a row holds more unknowns.
-int readKleinBottleRows(VectorSpace* rows, int N, int* K);
-
 } // namespace crossbound_internal
-
-// The Moebius and Klein bottle equations of a complete boundary set (no annulus matrix; the
-// boundary conjugates as permutation) or of a NIM-representation (annulus_matrix[a][b] numbers
-// an annulus row). The number of Moebius solutions; 0 also after a reported failure.
-int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, IntegerList* Symms,
-                    int* Envelop, int modulus, int pass);
-// The Klein bottle of one Moebius solution: 1 found, 0 none consistent, -3 the equations fail.
-// mat non-null marks a NIM-representation, whose result row receives the flags.
-int SolveForKlein(int* Moeb, int* Standard, int* permutation, int* Velder, int* mat);
-
-// A'(i, a, b): with a matrix, entry i (its conjugate for i < 0) of the annulus row that
-// annulus_matrix[a][b] (conj != 0) or annulus_matrix[a][permutation[b]] (conj = 0) names in
-// annulusRows (row k is the N entries from k N); without one A_{i,a}^{b}, or A_{i,a}^{b^c}.
-int getAnnulusForMoebiusSearch(int i, int a, int b, int** annulus_matrix, int* permutation,
-                               int conj, std::span<const int> annulusRows = {});
-// For every boundary a < Nb and primary i the largest A'(i^c, a, a, conj 0) over the
-// conjugations (rows of Nb); entry a N + i of a module buffer, valid until the next call.
-int* getLimitsEnvelop(int** matrix, int Nb, VectorSpace* BoundaryConjugations,
-                      std::span<const int> annulusRows);
-// What SolveForMoebius reads a NIM-representation through: the annulus rows its matrices number,
-// and the result rows (N + 7 ints) whose free row it fills and appends.
-void setMoebiusNIMrepData(std::span<const int> annulusRows, VectorSpace* resultRows);
-// The smallest prime above 2 largest + 1: the modulus of the Moebius equations.
-int moebiusModulus(int largest);
-
-// 1 when sum_i P(m, i) M_{i,b} vanishes off the Ishibashi primaries for every boundary b.
-int checkMoebiusIshibashiMap(int* Solution);
-// 1 when every Moebius equation holds exactly; 0 after the report of the first that does not.
-int checkMoebiusEquations(int** annulus_matrix, int* permutation, int* Sol);
-// txt null stores the loaded Moebius coefficients as reference and gives 0; otherwise 1 after
-// printing an equation row (b N + i layout) that the reference violates, modulo the modulus of
-// the running solve.
-int checkMoebiusEqn(int* Eqn, char* txt);
-// 1 when Eqn is not lexicographically smaller than its image under any symmetry Symms[1..].
-int checkMoebiusPermutations(int Np, int Nb, int* Eqn, int* vec, VectorSpace* Perms,
-                             IntegerList* Symms);
 
 // True, after a notice that the check does not apply, when the current invariant has no orbit
 // data for the orbit checks to compare with.

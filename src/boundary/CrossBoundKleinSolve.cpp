@@ -4,6 +4,7 @@
 #include "boundary/CrossBound.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
 #include "base/Output.h"

@@ -6,6 +6,7 @@
 #include "boundary/CrossBound.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -560,4 +561,9 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
     if (count >= 2 && !Symms)
         Print("Permutations not removed\n");
     return count;
+}
+
+int searchMoebius(int* conjugates, int largestAnnulus) {
+    return SolveForMoebius(nullptr, conjugates, nullptr, nullptr, nullptr,
+                           moebiusModulus(largestAnnulus), 0);
 }

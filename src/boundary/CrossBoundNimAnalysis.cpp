@@ -1,9 +1,10 @@
 // The analysis of a NIM-representation matrix: the full check, its print per primary, every
 // boundary conjugation that makes it symmetric, its automorphisms, and the conjugations that are
 // not related by an automorphism, each handed to the Moebius and Klein bottle solve.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundNim.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
 #include "base/Output.h"

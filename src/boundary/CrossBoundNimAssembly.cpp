@@ -2,9 +2,10 @@
 // rows of matching type are rearranged into row vectors, and a depth-first search keeps the rows
 // that transpose into the rows above by conjugate candidates, meet the NIM-representation
 // condition with them, and keep equivalent columns in a canonical order.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundNim.h"
 
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundSets.h"
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"

@@ -2,9 +2,11 @@
 // space whose coefficient products fit a boundary with itself (A_0 = 1) or two different
 // boundaries (A_0 = 0). An off-diagonal entry is linked to the pairs of diagonal entries whose
 // products it is compatible with, which bounds how often it can occur in their rows.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundNim.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"

@@ -1,8 +1,9 @@
 // Pruning of the NIM-representation candidates: links whose ends were removed go, and every
 // diagonal candidate keeps only the fillings of its matrix row whose diagonal entry of A_i A_j
 // is the fusion rule. The fillings are then spread over the individual links as single rows.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundNim.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"

@@ -3,7 +3,10 @@
 // single rows, assembled into matrices and analysed; a table of all solutions ends it.
 #include "boundary/CrossBoundSearch.h"
 
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundNim.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"

@@ -2,7 +2,7 @@
 // that is no Ishibashi label. A reduced basis of those rows determines some entries from the
 // free ones; every coefficient product is then a linear form in the free entries, whose bounds
 // narrow the range of each loop level.
-#include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "boundary/CrossBoundInternal.h"
 

@@ -3,7 +3,12 @@
 // given ranges, "assemble" builds complete sets from the candidates collected so far.
 #include "boundary/CrossBoundSearch.h"
 
+#include "boundary/CrossBoundCandidates.h"
+#include "boundary/CrossBoundCombinations.h"
+#include "boundary/CrossBoundCompare.h"
+#include "boundary/CrossBoundCompletion.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -24,7 +29,6 @@ using namespace crossbound_internal;
 int BoundCandUse = 0;
 int BoundCandMIPF = -2;
 int BoundCandOrientifold = -2;
-int CompletionImpossible = 0;
 
 namespace {
 

@@ -2,8 +2,7 @@
 // construction, the store of complete sets in canonical order and the loading of a stored set.
 #include "boundary/CrossBoundSets.h"
 
-#include "boundary/CrossBoundSearch.h"
-
+#include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"

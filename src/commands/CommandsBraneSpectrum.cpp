@@ -6,7 +6,7 @@
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 #include "string/OpenSpectrum.h"
 #include "string/StringTheory.h"
 #include "string/Tadpole.h"

@@ -10,8 +10,8 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "boundary/CrossBound.h"
-#include "boundary/CrossBoundInternal.h"
 #include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundSets.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,7 +124,7 @@ int COM_search_moebius(void**, int parnum) {
         for (int i = 0; i < getTotalPrimaries(); i++)
             largest = std::max(largest, getAnnulus(i, a, a));
     }
-    SolveForMoebius(nullptr, BC.data(), nullptr, nullptr, nullptr, moebiusModulus(largest), 0);
+    searchMoebius(BC.data(), largest);
     return -parnum;
 }
 

@@ -8,9 +8,9 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/ModularFileNames.h"
-#include "search/SearchSMDatabase.h"
-#include "search/SearchSMGeneric.h"
-#include "search/SearchSMOrdering.h"
+#include "search/GenericSearch.h"
+#include "search/GenericSearchOrdering.h"
+#include "search/ModelDatabase.h"
 #include "string/StringTheory.h"
 
 #include <string>

@@ -10,7 +10,7 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "numeric/VectorUtility.h"
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"

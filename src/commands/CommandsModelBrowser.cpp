@@ -3,7 +3,7 @@
 #include "base/Parameters.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
-#include "search/SearchSMBrowse.h"
+#include "search/ModelBrowser.h"
 
 namespace {
 

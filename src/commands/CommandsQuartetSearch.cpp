@@ -5,7 +5,7 @@
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "modular/ModularFileNames.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
 #include "string/SearchPreselection.h"
 
 #include <vector>

@@ -6,7 +6,10 @@
 // it is the standard one Z(i, i) (fields 0, 1, 6, 7, 8, 9).
 #include "CrossBoundTestHelpers.h"
 
+#include "boundary/CrossBoundMoebius.h"
+#include "boundary/CrossBoundNim.h"
 #include "boundary/CrossBoundSearch.h"
+#include "boundary/CrossBoundSets.h"
 #include "numeric/EquationCollections.h"
 
 #include <gtest/gtest.h>

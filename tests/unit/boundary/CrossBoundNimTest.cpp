@@ -5,6 +5,9 @@
 #include "CrossBoundTestHelpers.h"
 
 #include "base/Output.h"
+#include "boundary/CrossBoundCandidates.h"
+#include "boundary/CrossBoundNim.h"
+#include "boundary/CrossBoundOrthogonal.h"
 #include "boundary/CrossBoundSearch.h"
 #include "numeric/Loops.h"
 

@@ -6,10 +6,17 @@
 // sqrt(2/(k+2)) sin(pi (a+1)(b+1)/(k+2)) on Dynkin labels a, b.
 #include "CrossBoundTestHelpers.h"
 
+#include "boundary/CrossBoundCandidates.h"
+#include "boundary/CrossBoundCombinations.h"
+#include "boundary/CrossBoundCompare.h"
+#include "boundary/CrossBoundCompletion.h"
+#include "boundary/CrossBoundOrthogonal.h"
 #include "boundary/CrossBoundSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -519,6 +526,59 @@ TEST_F(BoundarySearch, CompletionEquationsDropRepeatsAndPinNegatedAnnuli) {
     EXPECT_EQ(s.CompMinima[0], 0);
     EXPECT_EQ(s.CompMaxima[0], 0);
     EXPECT_EQ(s.CompMaxima[1], 0); // |0.5 i| rounds down
+}
+
+namespace {
+
+// Equations of two basis coefficients x: rows of (Re, Re, Im, Im), taken in as annulus rows.
+void annulusRows(const std::vector<std::array<double, 4>>& rows) {
+    CompletionSystem& s = CompSystem;
+    s.start(2);
+    for (const auto& r : rows) {
+        std::copy(r.begin(), r.end(), s.row(s.CompEqCount));
+        ProcessCompEq(2, 0);
+    }
+}
+
+} // namespace
+
+TEST_F(BoundarySearch, ADependentEquationIsPassedOverAndTheRestInverted) {
+    exceptional(1, 1, 3);
+    parameter("Orientifold") = 0;
+    // Fields 0 to 3 are Dynkin labels 0, 3, 1, 2; the members are Dynkin 0 and 1, the basis of
+    // the complement Dynkin 3 and 2, whose coefficients differ in modulus.
+    Vector R0 = cardy(0), R1 = cardy(1), R2 = cardy(2), R3 = cardy(3);
+    auto set = setOf(N, 4, {R0.data(), R2.data()});
+    set->Bound[2] = R1.data();
+    set->Bound[3] = R3.data();
+    // x0 in [0, 1]; 2 x0 (range 2, chosen second) depends on it; 3 x1 in [0, 3]. Of the points
+    // x0 R1 + x1 R3 only the Cardy boundaries R3 (x1 = 1, met first) and R1 (x0 = 1) are
+    // boundaries.
+    annulusRows({{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 3, 0, 0}});
+    ASSERT_EQ(CompSystem.CompEqCount, 3);
+    EXPECT_EQ(SolveCompEq(2, set.get()), 1);
+    EXPECT_EQ(CompSystem.CompMinima[1], 0);
+    EXPECT_EQ(CompSystem.CompMaxima[1], INT_MAX);
+    ASSERT_EQ(BoundCandCount, 2);
+    for (int c = 0; c < 2; c++) {
+        Vector expected(static_cast<std::size_t>(2 * N));
+        copyToUnsigned(N, expected.data(), c == 0 ? R3.data() : R1.data());
+        for (int k = 0; k < 2 * N; k++)
+            EXPECT_NEAR(boundaryCandidate(c)[k], expected[static_cast<std::size_t>(k)], 1e-9)
+                << c << " " << k;
+    }
+}
+
+TEST_F(BoundarySearch, TwoDependentEquationsAreInsufficientConstraints) {
+    exceptional(1, 1, 3);
+    parameter("Orientifold") = 0;
+    Vector R0 = cardy(0), R1 = cardy(1);
+    auto set = setOf(N, 4, {R0.data(), R1.data()});
+    annulusRows({{1, 0, 0, 0}, {2, 0, 0, 0}});
+    testsupport::Captured cap;
+    EXPECT_EQ(SolveCompEq(2, set.get()), 0);
+    EXPECT_NE(cap.err().find("Insufficient constraints"), std::string::npos);
+    EXPECT_EQ(BoundCandCount, 0);
 }
 
 TEST_F(BoundarySearch, CompletionFindsTheMissingCardyBoundary) {

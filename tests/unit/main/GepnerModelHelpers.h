@@ -11,7 +11,7 @@
 #include "boundary/CrossBound.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 
 #include <gtest/gtest.h>
 

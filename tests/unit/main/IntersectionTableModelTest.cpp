@@ -8,7 +8,7 @@
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
 #include "string/SearchSetup.h"

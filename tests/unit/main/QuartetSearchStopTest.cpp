@@ -8,8 +8,8 @@
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
-#include "search/ZNX_SearchSM.h"
-#include "search/ZNX_Stages.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetStages.h"
 
 #include <gtest/gtest.h>
 

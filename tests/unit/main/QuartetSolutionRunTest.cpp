@@ -8,9 +8,9 @@
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchInternal.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetSearchState.h"
+#include "search/Quartets.h"
 #include "string/Anomalies.h"
 #include "string/Tadpole.h"
 

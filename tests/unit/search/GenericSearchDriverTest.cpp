@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "base/SystemUtility.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // d.
 #pragma once
 
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <cmath>
 #include <map>

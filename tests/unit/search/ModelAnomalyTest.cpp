@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 
 #include "numeric/Sorting.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <gtest/gtest.h>
 

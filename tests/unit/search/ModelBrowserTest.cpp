@@ -5,9 +5,9 @@
 // database names.
 #include "TestSupport.h"
 
-#include "search/SearchSMBrowse.h"
-#include "search/SearchSMGeneric.h"
-#include "search/SearchSMOrdering.h"
+#include "search/GenericSearch.h"
+#include "search/GenericSearchOrdering.h"
+#include "search/ModelBrowser.h"
 
 #include <gtest/gtest.h>
 

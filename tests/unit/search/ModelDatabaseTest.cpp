@@ -11,8 +11,8 @@
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
-#include "search/SearchSMDatabase.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
+#include "search/ModelDatabase.h"
 
 #include <gtest/gtest.h>
 

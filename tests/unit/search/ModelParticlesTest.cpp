@@ -10,8 +10,8 @@
 #include "TestSupport.h"
 
 #include "numeric/Sorting.h"
-#include "search/SearchSMGeneric.h"
-#include "search/SearchSMParticles.h"
+#include "search/GenericSearch.h"
+#include "search/ModelParticles.h"
 
 #include <gtest/gtest.h>
 

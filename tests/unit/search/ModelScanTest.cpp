@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "modular/ModularFileNames.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "tensor/Coset.h"
 
 #include <gtest/gtest.h>

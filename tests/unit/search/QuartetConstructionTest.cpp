@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 
 #include "boundary/CrossBound.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchInternal.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetSearchState.h"
+#include "search/Quartets.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "base/Parameters.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
+#include "search/Quartets.h"
 
 #include <array>
 #include <complex>

@@ -2,15 +2,15 @@
 // whole under the record lock (one descriptor, so no close elsewhere drops the lock), each new
 // profile is appended as one line with one write, and the candidates of ".pre_models" are
 // rewritten to ".models" with their model numbers and spectrum codes.
-#include "search/SearchSMDatabase.h"
+#include "search/ModelDatabase.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
-#include "search/SearchSMGeneric.h"
-#include "search/SearchSMOrdering.h"
+#include "search/GenericSearch.h"
+#include "search/GenericSearchOrdering.h"
 
 #include <algorithm>
 #include <cerrno>

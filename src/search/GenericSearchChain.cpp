@@ -7,7 +7,7 @@
 #include "base/Terminal.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/MathUtility.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 // of the leader's equations that the rest of its group is compared with, and the ".tpi" records.
 #pragma once
 
-#include "search/ZNX_SearchInternal.h"
+#include "search/QuartetSearchState.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "search/SearchSM.h"
+#include "search/SearchMemory.h"
 
 #include "base/Output.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchInternal.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetSearchState.h"
+#include "search/Quartets.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/SearchPreselection.h"

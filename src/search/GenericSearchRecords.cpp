@@ -4,7 +4,7 @@
 #include "base/Output.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "numeric/EquationCollections.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "string/TadpoleLinear.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The analysis of a tadpole solution of the quartet search: its solution profile, the canonical
 // order of its hidden stacks, brane equivalences and the masses that the two-forms give.
-#include "search/ZNX_SolutionAnalysis.h"
+#include "search/QuartetSolutionAnalysis.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -9,8 +9,8 @@
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 #include "numeric/Sorting.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchInternal.h"
+#include "search/QuartetSearchState.h"
+#include "search/Quartets.h"
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 

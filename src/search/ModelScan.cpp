@@ -9,7 +9,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "string/SearchSetup.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"

@@ -1,4 +1,4 @@
-#include "search/ZNX_SearchStat.h"
+#include "search/QuartetStatistics.h"
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -7,8 +7,8 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/ZNX_SearchInternal.h"
-#include "search/ZNX_SearchSM.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetSearchState.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"

@@ -3,7 +3,7 @@
 // ".solinfo" file of the same form.
 #pragma once
 
-#include "search/ZNX_SearchInternal.h"
+#include "search/QuartetSearchState.h"
 
 #include <cstdio>
 #include <string>

@@ -10,7 +10,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"

@@ -1,10 +1,10 @@
 // The particle rows of a generic standard-model candidate, its decomposed spectrum and the
 // anomaly checks run on it.
-#include "search/SearchSMParticles.h"
+#include "search/ModelParticles.h"
 
 #include "base/Error.h"
 #include "numeric/MathUtility.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "search/SearchSMOrdering.h"
+#include "search/GenericSearchOrdering.h"
 
 #include "base/Error.h"
 #include "base/Parameters.h"

@@ -6,9 +6,9 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "numeric/MathUtility.h"
-#include "search/ZNX_Quartets.h"
-#include "search/ZNX_SearchSM.h"
-#include "search/ZNX_Stages.h"
+#include "search/QuartetSearch.h"
+#include "search/QuartetStages.h"
+#include "search/Quartets.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
 

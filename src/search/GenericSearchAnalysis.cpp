@@ -9,7 +9,7 @@
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/EquationCollections.h"
-#include "search/SearchSMGeneric.h"
+#include "search/GenericSearch.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"

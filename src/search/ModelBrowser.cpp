@@ -1,7 +1,7 @@
 // The model browser: one model of a read-only model database rebuilt from its stored data, its
 // intersection and tensor counts recomputed and compared with the stored profile, and its open
 // spectrum and particle content printed.
-#include "search/SearchSMBrowse.h"
+#include "search/ModelBrowser.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -10,11 +10,11 @@
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "numeric/VectorUtility.h"
-#include "search/SearchSM.h"
-#include "search/SearchSMDatabase.h"
-#include "search/SearchSMGeneric.h"
-#include "search/SearchSMOrdering.h"
-#include "search/SearchSMParticles.h"
+#include "search/GenericSearch.h"
+#include "search/GenericSearchOrdering.h"
+#include "search/ModelDatabase.h"
+#include "search/ModelParticles.h"
+#include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
 #include "string/SearchSetup.h"

@@ -1,0 +1,68 @@
+// The space of annulus vectors an exceptional invariant admits and how its enumerations run: the
+// reduced basis that fixes some entries of an annulus vector from the free ones, the factors that
+// turn the free entries into coefficient products, the squeeze of each loop level's range, and
+// the pacing the boundary and NIM-representation enumerations share.
+//
+// Complex vectors hold N real parts, then N imaginary parts.
+#pragma once
+
+#include "boundary/CrossBoundSets.h"
+
+// The reduced basis of the constraint rows into SBI's ImageVectors and tagged; max (or null)
+// holds one loop maximum per primary and steers the pivots. The number of basis vectors.
+int initiateIshibashiOrthogonalSpace(int* max);
+// 1 when every basis vector is orthogonal to the S rows of the Ishibashi primaries, 0 after the
+// report of the first that is not.
+int checkIshibashiOrthogonalSpace(int VectorCount);
+// Mode 0 computes the Ishibashi primaries, the free columns and the factors of every free column
+// in the coefficient products (nishi rows real, then nishi rows imaginary, ntags columns each);
+// any other mode hands out the last results.
+void loadBasisFactors(int Size, int* tagged, double* ImageVectors, double** Factors, int** ishimap,
+                      int** tagmap, int* nishi, int* ntags, int mode);
+// The determined entries of A from the loop values, the free ones copied; false when one is not
+// a non-negative integer.
+bool completeAnnulusVector(int N, const int* loop, const SingleBoundaryInfo* info, int* A);
+// The product of boundary coefficients of Ishibashi label k (position in ishimap) that annulus
+// vector A implies, from the factors of loadBasisFactors.
+void basisProduct(const double* F, int nishi, int ntags, const int* tagmap, const int* A, int k,
+                  double* re, double* im);
+// The range of Loop[index] from the outer levels, so that every coefficient product keeps its
+// real part in [lowmin, 1] and its imaginary part in [ilowmin, ilowmax]. With Loop null it
+// initialises: index is lowmin (0 diagonal, -1 off-diagonal), Data the record SBI.
+void NimSqueeze(int Size, int index, int* Loop, int* Min, int* Max, int* TrueMin, int* TrueMax,
+                void* Data);
+
+// Processor-time marks of the enumerations, set by the drivers when their loops start.
+extern double start_CPU;
+extern double last_CPU;
+// The points of the running enumeration in all, at most (its loop ranges before any squeeze);
+// set by the drivers with the marks and shown with the count when "Continue?" is asked.
+extern double enumerationSize;
+
+// The pacing of one enumeration: the clock is read every interval-th point, the interval adapting
+// to about ten seconds of work, and "Continue?" is asked at most every 55 seconds. The count is
+// 64 bits wide so that it cannot wrap.
+struct LoopPacing {
+    long long count = 0;
+    long long interval = 10;
+    int overflow = 0;
+    void reset() { *this = LoopPacing{}; }
+    // Counts one point; false when the user declined to continue.
+    bool step(const char* routine, const char* label, int N, const int* loop);
+};
+
+// What an enumeration callback keeps between its points: its pacing and the basis factors.
+struct FactorEnumeration {
+    LoopPacing pacing;
+    double* F = nullptr;
+    int* ishimap = nullptr;
+    int* tagmap = nullptr;
+    int nishi = 0;
+    int ntags = 0;
+    // Resets the pacing and computes the factors of the record's basis.
+    void start(int N, const SingleBoundaryInfo* info) {
+        pacing.reset();
+        loadBasisFactors(N, info->tagged, info->ImageVectors, &F, &ishimap, &tagmap, &nishi, &ntags,
+                         0);
+    }
+};
