@@ -8,7 +8,7 @@
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
-#include "search/GenericSearch.h"
+#include "search/InstantonScan.h"
 
 #include "Silenced.h"
 

@@ -7,7 +7,8 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchRecords.h"
 #include "search/ModelDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "interpreter/Interpreter.h"
 #include "main/ControlUtility.h"
 #include "modular/ModularFileNames.h"
-#include "search/GenericSearch.h"
+#include "search/ModelScan.h"
 
 #include "Silenced.h"
 

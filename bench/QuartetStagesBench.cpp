@@ -172,10 +172,10 @@ struct FollowerContext {
             return -1;
         };
         steps.clearSelection = [] {};
-        storeTadpoleEquations(0, nullptr);
+        storeTadpoleEquations(StoreReset, nullptr);
         selectVariables(Variables);
-        storeTadpoleEquations(1, nullptr);
-        storeTadpoleEquations(6, nullptr);
+        storeTadpoleEquations(StoreEquations, nullptr);
+        storeTadpoleEquations(StoreCompletedWithoutSolution, nullptr);
     }
     ~FollowerContext() {
         resetSolverSteps();
@@ -195,12 +195,12 @@ void FollowerWithLeaderEquations(benchmark::State& state) {
         quartet::state().Quartets[0][StatusField] = 0;
         state.ResumeTiming();
         Silenced quiet;
-        benchmark::DoNotOptimize(findTadpoleSolutionForQuartet(2, 1, 0));
+        benchmark::DoNotOptimize(findTadpoleSolutionForQuartet(ModeCompare, 1, 0));
     }
     state.counters["variables"] = getNumberOfLoopVariables();
     state.counters["bounds_code"] = BoundsCode;
-    // 4: identical to the stored equations, whose search completed.
-    state.counters["comparison"] = storeTadpoleEquations(3, nullptr);
+    // CompareNoSolution: identical to the stored equations, whose search completed.
+    state.counters["comparison"] = storeTadpoleEquations(StoreCompare, nullptr);
     state.counters["loop_calls"] = LoopCalls;
 }
 
@@ -231,7 +231,7 @@ void LeaderLoopsWithinMaxtime(benchmark::State& state) {
         quartet::state().Quartets[0][StatusField] = 0;
         state.ResumeTiming();
         Silenced quiet;
-        rc = findTadpoleSolutionForQuartet(1, 1, 0);
+        rc = findTadpoleSolutionForQuartet(ModeStore, 1, 0);
     }
     state.counters["variables"] = getNumberOfLoopVariables();
     state.counters["closing_code"] = rc;

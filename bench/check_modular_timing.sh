@@ -14,16 +14,10 @@ if [ $# -gt 0 ]; then
 fi
 [ $# -gt 0 ] || set -- 2101010 1625214 172552 164646
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timing_common.sh"
 for code in "$@"; do
-    rm -rf "$work/home"
-    mkdir -p "$work/home"
     printf 'build cy %s\ncheck modular\n' "$code" >"$work/run.cmd"
-    HOME="$work/home" /usr/bin/time -f '%U %S %M' -o "$work/time" taskset -c "$core" \
-        "$tarvik" -b "$work/run.cmd" >"$work/out" 2>&1 || true
+    timed_run "$tarvik" "$core" "$work/run.cmd" || true
     verdict=$(grep -E 'test OK|failure|Maximal deviation' "$work/out" | tr '\n' ' ')
-    awk -v code="$code" -v verdict="$verdict" \
-        '{ printf "%-10s %8.2f s CPU %8.0f MB  %s\n", code, $1 + $2, $3 / 1024, verdict }' \
-        "$work/time"
+    printf '%-10s %8.2f s CPU %8.0f MB  %s\n' "$code" "$(cpu_seconds)" "$(peak_mb)" "$verdict"
 done

@@ -16,22 +16,17 @@ tarvik=$1
 core=${2:-0}
 [ $# -ge 2 ] && shift 2 || shift 1
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timing_common.sh"
 
 if [ $# -eq 0 ]; then
     printf 'list cy\n' >"$work/list.cmd"
-    mkdir -p "$work/home"
-    set -- $(HOME="$work/home" "$tarvik" -b "$work/list.cmd" 2>/dev/null |
-        sed -n 's/^ *(\([0-9,]*\)).*/\1/p' | tr -d ,)
+    timed_run "$tarvik" "$core" "$work/list.cmd" || true
+    set -- $(sed -n 's/^ *(\([0-9,]*\)).*/\1/p' "$work/out" | tr -d ,)
 fi
 
 for code in "$@"; do
-    rm -rf "$work/home"
-    mkdir -p "$work/home"
     printf 'build cy %s\nbrowse heterotic\nbrowse type-II\n' "$code" >"$work/run.cmd"
-    HOME="$work/home" /usr/bin/time -f '%U %S' -o "$work/time" taskset -c "$core" \
-        "$tarvik" -b "$work/run.cmd" >"$work/out" 2>&1 || echo "$code: exit code $?" >&2
-    awk -v code="$code" '{ t = $1 + $2; printf "%-10s %8.2f s%s\n", code, t, (t > 10 ? "  over 10 s" : "") }' \
-        "$work/time"
+    timed_run "$tarvik" "$core" "$work/run.cmd" || echo "$code: exit code $?" >&2
+    awk -v code="$code" -v t="$(cpu_seconds)" \
+        'BEGIN { printf "%-10s %8.2f s%s\n", code, t, (t > 10 ? "  over 10 s" : "") }'
 done | sort -k2 -n | awk '{ print; total += $2 } END { printf "%d codes, %.1f s in all\n", NR, total }'

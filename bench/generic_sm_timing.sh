@@ -1,6 +1,7 @@
 #!/bin/sh
 # "search generic_sm" as a user runs it, chain search, numbering and model scan in one process,
-# timed as CPU time (user + system) on one core; the files it leaves are kept for comparison.
+# timed as CPU time (user + system) on one core with its peak memory; the files it leaves are kept
+# for comparison.
 # Run by hand with the release build; it is not part of the test suite (a whole invariant of
 # 6666 takes hours before the scan is fast).
 #
@@ -8,7 +9,8 @@
 #
 # The invariant is numbered in the symmetric, permutation-free collection. FIRST and LAST bound
 # the colour stacks as in "search generic_sm FIRST LAST". KEEP_DIR receives the output folder
-# and Models.list; compare two of them with `cmp` (the files hold no times).
+# and Models.list; compare two of them with `cmp` (the files hold no times). The run is pinned to
+# core 0, or to GENERIC_SM_CORE.
 set -eu
 if [ $# -lt 3 ]; then
     echo "usage: $0 TARVIK CODE INVARIANT [FIRST LAST] [KEEP_DIR]" >&2
@@ -23,9 +25,7 @@ if [ $# -ge 2 ]; then
 fi
 keep=${1:-}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home"
+. "$(dirname "$0")/timing_common.sh"
 cat >"$work/run.cmd" <<CMD
 build cy $code
 set Selection symmetric on
@@ -34,10 +34,9 @@ collect simple_current_invariants
 select invariant $invariant
 search generic_sm$range
 CMD
-HOME="$work/home" /usr/bin/time -f '%U %S' -o "$work/time" taskset -c 0 \
-    "$tarvik" -b "$work/run.cmd" >"$work/out" 2>&1 || echo "exit code $?" >&2
-awk -v what="$code invariant $invariant$range" \
-    '{ printf "%s: %.1f s CPU\n", what, $1 + $2 }' "$work/time"
+timed_run "$tarvik" "${GENERIC_SM_CORE:-0}" "$work/run.cmd" || echo "exit code $?" >&2
+printf '%s: %s s CPU, %s MB at most\n' "$code invariant $invariant$range" "$(cpu_seconds)" \
+    "$(peak_mb)"
 printf '%s lines solved by the scan, %s aborted loop searches\n' \
     "$(cat "$work"/home/N_Tensor*/*.analysed 2>/dev/null | grep -vc '^-1' || true)" \
     "$(grep -c 'ABORTED (during loop search)' "$work/out" || true)"

@@ -22,16 +22,11 @@ shift $(($# >= 2 ? 2 : 1))
 [ $# -eq 0 ] && set -- 133313 6666 1542922
 limit=${QUARTET_LIMIT:-300}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timing_common.sh"
 
-# Runs the command file $1 in a fresh home on the chosen core; the CPU seconds go to $work/time.
+# Runs the command file $1 at the CPU limit; a stopped run is counted by the caller.
 run() {
-    rm -rf "$work/home"
-    mkdir -p "$work/home"
-    HOME="$work/home" /usr/bin/time -f '%U %S' -o "$work/time" taskset -c "$core" \
-        sh -c 'ulimit -t "$1"; exec "$2" -b "$3"' sh "$limit" "$tarvik" "$1" \
-        >"$work/out" 2>&1 || true
+    timed_run "$tarvik" "$core" "$1" "$limit" || true
 }
 
 census=${QUARTET_CENSUS:-$work/census}
@@ -66,9 +61,8 @@ for given in "$@"; do
             "$code" >"$work/run.cmd"
         printf 'select invariant %d\nsearch standard_model\n' "$k" >>"$work/run.cmd"
         run "$work/run.cmd"
-        # A search stopped at the limit has a line about its signal before the times.
-        t=$(awk 'NF == 2 && $1 ~ /^[0-9.]+$/ { t = $1 + $2 } END { print t + 0 }' "$work/time")
-        if grep -q 'terminated by signal' "$work/time"; then
+        t=$(cpu_seconds)
+        if was_stopped; then
             stopped=$((stopped + 1))
             t=$limit
         fi

@@ -2,8 +2,9 @@
 # "solve tadpole" on the default invariant of c = 9 products, one process per product and
 # orientifold: "build cy CODE", "set Super on", "compute spectrum", "select orientifold N",
 # "solve tadpole", timed as CPU time (user + system) on one core. Run by hand with the release
-# build; it is not part of the test suite. Each line gives the time and the verdict the solve
-# printed; without pairs the solves that once ended at the loop budget are run.
+# build; it is not part of the test suite. Each line gives the time, the peak resident memory and
+# the verdict the solve printed; without pairs the solves that once ended at the loop budget are
+# run.
 #
 #   bench/tadpole_verdicts.sh TARVIK [CORE] [CODE:ORIENTIFOLD ...]
 set -eu
@@ -19,20 +20,15 @@ if [ $# -eq 0 ]; then
         6666:1 2101010:1 2101010:2
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timing_common.sh"
 
 for pair in "$@"; do
     code=${pair%%:*}
     orientifold=${pair#*:}
-    rm -rf "$work/home"
-    mkdir -p "$work/home"
     printf 'build cy %s\nset Super on\ncompute spectrum\nselect orientifold %s\nsolve tadpole\n' \
         "$code" "$orientifold" >"$work/run.cmd"
-    HOME="$work/home" /usr/bin/time -f '%U %S' -o "$work/time" taskset -c "$core" \
-        "$tarvik" -b "$work/run.cmd" >"$work/out" 2>&1 || echo "$pair: exit code $?" >&2
+    timed_run "$tarvik" "$core" "$work/run.cmd" || echo "$pair: exit code $?" >&2
     verdict=$(grep -E 'Tadpole conditions solved|tadpole solutions found|No solution|Loop search aborted|Search interrupted|not \(yet\) solved' \
         "$work/out" | tail -n 1 | cut -c1-60)
-    awk -v pair="$pair" -v verdict="$verdict" \
-        '{ printf "%-12s %8.2f s  %s\n", pair, $1 + $2, verdict }' "$work/time"
+    printf '%-12s %8.2f s %7.0f MB  %s\n' "$pair" "$(cpu_seconds)" "$(peak_mb)" "$verdict"
 done

@@ -96,22 +96,22 @@ public:
         X_req = n + Slack;
         if (X_true) {
             check();
-            if (n > X_size) {
-                X_true = static_cast<T*>(
-                    reallocate(X_true, bytes(X_req), bytes(X_size), counter_, label_));
-                X_size = X_req;
-                X = X_true + 1;
-                X_true[0] = GuardValues<T>::front;
-            }
+            if (n > X_size)
+                take(reallocate(X_true, bytes(X_req), bytes(X_size), counter_, label_));
         } else {
-            X_true = static_cast<T*>(allocate(bytes(X_req), counter_, label_));
-            X_size = X_req;
-            X = X_true + 1;
-            X_true[0] = GuardValues<T>::front;
+            take(allocate(bytes(X_req), counter_, label_));
         }
-        X[n] = GuardValues<T>::back;
-        X_oldsize = n;
-        return X;
+        return endAt(n);
+    }
+
+    // A fresh block of n zero elements in place of the old one. The system hands out the zero
+    // pages of a large block as they are first touched, so a block used only in part costs
+    // neither a fill nor memory for the rest.
+    T* reserveZeroed(int n) {
+        release();
+        X_req = n + Slack;
+        take(allocateZeroed(bytes(X_req), counter_, label_));
+        return endAt(n);
     }
 
     // Reports a damaged guard; nothing is repaired.
@@ -150,6 +150,18 @@ public:
 
 private:
     static constexpr int Slack = 10;
+    // The block of X_req elements behind the front guard.
+    void take(void* block) {
+        X_true = static_cast<T*>(block);
+        X_size = X_req;
+        X = X_true + 1;
+        X_true[0] = GuardValues<T>::front;
+    }
+    T* endAt(int n) {
+        X[n] = GuardValues<T>::back;
+        X_oldsize = n;
+        return X;
+    }
     static std::size_t bytes(int elements) {
         return (static_cast<std::size_t>(elements) + 2) * sizeof(T);
     }

@@ -311,7 +311,8 @@ void showPercentage(ProgressInfo* P) {
     ++P->lastpct;
     if (P->lastpct <= 100 && !getBackground()) {
         int p = P->lastpct;
-        double remaining = (now - P->InfoStart) * (100 - p) / p;
+        // Nested displays ran once; their time would swell every later estimate.
+        double remaining = (now - P->InfoStart - P->InitTime) * (100 - p) / p;
         LineLen = writeOut("\r%s; Progress: %d%%; Estimated remaining time: %7.2f sec\r",
                            titleOf(P), p, remaining);
     }

@@ -39,7 +39,10 @@ int torusCoefficient(int i) {
 std::vector<int> kleinVector() {
     const int N = getTotalPrimaries();
     std::vector<int> K(static_cast<std::size_t>(N));
+    LoopProgress progress("Computing Klein bottle coefficients", N);
     for (int i = 0; i < N; i++) {
+        if (progress.step())
+            return {};
         K[static_cast<std::size_t>(i)] = getKleinBottle(i);
         if (K[static_cast<std::size_t>(i)] == Stopped)
             return {};
@@ -63,7 +66,11 @@ int kleinConjugate(int a) {
 
 int checkClosed(int maxerr) {
     int errors = 0;
-    for (int i = 0; i < getTotalPrimaries(); i++) {
+    const int N = getTotalPrimaries();
+    LoopProgress progress("Checking closed string consistency", N);
+    for (int i = 0; i < N; i++) {
+        if (progress.step())
+            return -1;
         const int K = getKleinBottle(i);
         if (K == Stopped)
             return -1;
@@ -129,14 +136,15 @@ int checkKlein(int, const int* KBs, int maxerr) {
         if (KBs[i] != 0)
             nonzero.push_back(i);
     int errors = 0;
-    // One point per pair of the first two labels; the third runs inside it.
+    // One point per triple: the first fusion coefficients fill the S columns, so a whole pair
+    // of labels can take minutes on a large product before the display would say anything.
     const double m = static_cast<double>(nonzero.size());
-    LoopProgress progress("Checking the Klein bottle constraint", m * (m + 1) / 2);
+    LoopProgress progress("Checking the Klein bottle constraint", m * (m + 1) * (m + 2) / 6);
     for (std::size_t x = 0; x < nonzero.size(); x++)
-        for (std::size_t y = x; y < nonzero.size(); y++) {
-            if (progress.step())
-                return -1;
+        for (std::size_t y = x; y < nonzero.size(); y++)
             for (std::size_t z = y; z < nonzero.size(); z++) {
+                if (progress.step())
+                    return -1;
                 const int i = nonzero[x], j = nonzero[y], k = nonzero[z];
                 const int n = fusion(i, j, k, 0);
                 if (n == -9999 || stopSignal == 1)
@@ -152,7 +160,6 @@ int checkKlein(int, const int* KBs, int maxerr) {
                 if (++errors >= maxerr)
                     return errors;
             }
-        }
     return errors;
 }
 

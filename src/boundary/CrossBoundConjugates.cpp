@@ -14,6 +14,7 @@
 #include "modular/Modular.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace crossbound_internal;
 
@@ -161,10 +162,17 @@ void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
     {
         CurrentFor current(OI);
         loadIshibashiMetric(OI);
+        // Without a caller's display counting the boundaries, both passes show one of their own:
+        // minutes on a large product. A display only, since the tables are needed whole.
+        std::optional<LoopProgress> own;
+        if (progress == 0)
+            own.emplace("Computing boundary conjugates", 2.0 * BoundaryLabelCount, 0);
         const bool orbits = CrossBoundOrbitsAvailable() != 0;
         bool failed = false;
         for (int a = 0; a < BoundaryLabelCount && !failed; a++) {
-            if (progress == 1)
+            if (own)
+                own->step();
+            else if (progress == 1)
                 incrementProgressInfo();
             if (OI->Conjugates[a] != -1)
                 continue;
@@ -182,6 +190,8 @@ void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
                          FastBoundaryCurrentInverseFusion(t, b));
         }
         for (int a = 0; a < BoundaryLabelCount && !failed; a++) {
+            if (own)
+                own->step();
             if (OI->Conjugates[a] != a) {
                 OI->GroupTypes[a] = 0;
                 continue;

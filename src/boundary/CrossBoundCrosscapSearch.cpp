@@ -7,6 +7,7 @@
 #include "boundary/CrossBoundInternal.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -20,10 +21,6 @@
 using namespace crossbound_internal;
 
 namespace {
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 struct Complex {
     double re = 0.0, im = 0.0;

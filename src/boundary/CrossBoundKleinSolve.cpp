@@ -7,6 +7,7 @@
 #include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "modular/Modular.h"
 #include "numeric/EquationCollections.h"
@@ -18,10 +19,6 @@
 using namespace crossbound_internal;
 
 namespace {
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 void note(const char* text) {
     if (searchInfoLevel() > 0)

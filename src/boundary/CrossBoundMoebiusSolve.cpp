@@ -9,6 +9,7 @@
 #include "boundary/CrossBoundMoebius.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "modular/Invariants.h"
@@ -27,10 +28,6 @@ namespace {
 
 int securityLevel() {
     return MoebiusSecurity ? *MoebiusSecurity : 0;
-}
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
 }
 
 // What a NIM-representation is read through.

@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 
 #include <algorithm>
@@ -84,6 +85,9 @@ void narrow(double f, double low, double high, double bottom, double top, double
 } // namespace
 
 bool LoopPacing::step(const char* routine, const char* label, int N, const int* loop) {
+    // Ctrl-C ends the enumeration at its next point, not at the next question a minute later.
+    if (stopSignal)
+        return false;
     count++;
     if (count % interval != 0)
         return true;

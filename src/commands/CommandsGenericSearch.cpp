@@ -8,9 +8,11 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/ModularFileNames.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchDriver.h"
 #include "search/GenericSearchOrdering.h"
+#include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
+#include "search/ModelScan.h"
 #include "string/StringTheory.h"
 
 #include <string>

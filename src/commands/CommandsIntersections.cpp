@@ -3,6 +3,7 @@
 #include "commands/CommandsIntersections.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
@@ -36,10 +37,6 @@ int COM_branescan(void**, int parnum) {
         return 1;
     }
     return BraneScan() ? 1 : -parnum;
-}
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
 }
 
 struct Stacks {

@@ -15,7 +15,7 @@
 #include "lie/Tarvik.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchDriver.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetStatistics.h"
 #include "store/Storemanager.h"

@@ -12,11 +12,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cstdint>
+#include <functional>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
 #include <unordered_set>
 #include <vector>
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace equations_internal {
 
@@ -56,6 +63,73 @@ int satisfiesIndependent(EquationData* ED, int* point) {
         if (!CheckEquation(ED->Equations.X, point, ED->OrigEq + b, ED->Ncol))
             return 0;
     return 1;
+}
+
+namespace {
+
+// The last optimisation of independent rows: its input (the system, a hash of its independent
+// rows, the box and the rows the favourites exclude), the determined variables it chose and a
+// hash of the optimised rows it left. The loop length the driver asks for and the search that
+// follows optimise the same rows over the same box (1,150 rows of 55,000 columns for a c = 9
+// product); the second takes the first's result where the system's optimised rows still hold it.
+struct OptimizedRowsRecord {
+    const EquationData* ED = nullptr;
+    int Ncol = 0;
+    int IndEq = 0;
+    std::uint64_t rowsHash = 0;
+    std::uint64_t resultHash = 0;
+    std::vector<int> min, max, vars;
+    std::vector<char> excluded;
+    const double* rows = nullptr;
+};
+OptimizedRowsRecord lastOptimized;
+
+std::uint64_t hashRows(const double* rows, std::size_t n) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::size_t i = 0; i < n; i++) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &rows[i], sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+} // namespace
+
+void optimizeIndependentRows(EquationData* ED, int* Min, int* Max, int* favorites, int* vars,
+                             int verbosity) {
+    const int Ncol = ED->Ncol;
+    const std::size_t cells = static_cast<std::size_t>(ED->IndEq) * static_cast<std::size_t>(Ncol);
+    double* opt = holdAtLeast(ED->OptimizedEquations, std::max(ED->IndEq * Ncol, 1));
+    OptimizedRowsRecord key;
+    key.ED = ED;
+    key.Ncol = Ncol;
+    key.IndEq = ED->IndEq;
+    key.rowsHash = hashRows(independentRow(ED, 0), cells);
+    key.min.assign(Min, Min + Ncol);
+    key.max.assign(Max, Max + Ncol);
+    key.excluded.assign(static_cast<std::size_t>(ED->IndEq), 0);
+    for (int b = 0; favorites && b < ED->IndEq; b++)
+        key.excluded[static_cast<std::size_t>(b)] = favorites[b] != 0 && favorites[b] != 1;
+    key.rows = opt;
+    const OptimizedRowsRecord& last = lastOptimized;
+    // The listing of the chosen variables needs the optimisation run.
+    if (verbosity <= 1 && last.ED == key.ED && last.rows == key.rows && last.Ncol == key.Ncol &&
+        last.IndEq == key.IndEq && last.rowsHash == key.rowsHash && last.min == key.min &&
+        last.max == key.max && last.excluded == key.excluded &&
+        last.resultHash == hashRows(opt, cells)) {
+        std::copy(last.vars.begin(), last.vars.end(), vars);
+        for (int v : last.vars)
+            if (v >= 0)
+                Max[v] = Min[v];
+        return;
+    }
+    std::copy(independentRow(ED, 0), independentRow(ED, ED->IndEq), opt);
+    OptimizeEquationUse(opt, Ncol, ED->IndEq, Min, Max, favorites, vars, verbosity);
+    key.vars.assign(vars, vars + ED->IndEq);
+    key.resultHash = hashRows(opt, cells);
+    lastOptimized = std::move(key);
 }
 
 } // namespace equations_internal
@@ -112,27 +186,33 @@ void addMultiple(double* r, const double* s, double f, int n) {
 }
 #endif
 
-// Gauss-Jordan over the working copies, a panel of pivot rows at a time. A pivot changes every
-// other row by f·(pivot row); done one pivot at a time, each pivot reads and writes the whole
-// matrix (2,000 rows of 55,000 columns for a c = 9 product). Here the rows of a panel are
-// reduced among themselves as before, and the panel's pivots are then applied to every other
-// row a block of columns at a time. Each entry still receives the same updates in the same
-// order with the same factors, so the result is the one of the plain elimination, bit for bit.
+// Gauss-Jordan over the rows of W, a panel of pivot rows at a time. A pivot changes every other
+// row by f·(pivot row); done one pivot at a time, each pivot reads and writes the whole matrix
+// (2,000 rows of 55,000 columns for a c = 9 product). Here the rows of a panel are reduced among
+// themselves as before, and the panel's pivots are then applied to every other row a block of
+// columns at a time. Each entry still receives the same updates in the same order with the same
+// factors, so the result is the one of the plain elimination, bit for bit.
+//
+// The caller picks each row's pivot column from the row as the earlier pivots left it: a column,
+// NoPivot when the row has none, or Failed to stop the elimination.
 class PanelElimination {
 public:
-    PanelElimination(double* W, int Nrow, int Ncol, int* isUsed)
-        : W(W), Nrow(Nrow), Ncol(Ncol), isUsed(isUsed),
+    static constexpr int NoPivot = -1;
+    static constexpr int Failed = -2;
+    using Chooser = std::function<int(int b, const double* row)>;
+
+    PanelElimination(double* W, int Nrow, int Ncol, Chooser choose)
+        : W(W), Nrow(Nrow), Ncol(Ncol), choose(std::move(choose)),
           snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
 
-    // -1 (with the failure reason) when a row pivots on the constant column, so that it reads
-    // constant = 0.
+    // -1 when the chooser failed a row; the other rows are then as the plain elimination leaves
+    // them at that row.
     int run() {
         for (int b0 = 0; b0 < Nrow; b0 += Panel) {
             const int b1 = std::min(Nrow, b0 + Panel);
             pivots.clear();
             for (int b = b0; b < b1; b++)
                 if (pivotWithinPanel(b, b0, b1) < 0) {
-                    // The other rows as the plain elimination leaves them at this row.
                     applyToOtherRows(b0, b1);
                     return -1;
                 }
@@ -148,7 +228,7 @@ private:
     double* W;
     int Nrow;
     int Ncol;
-    int* isUsed;
+    Chooser choose;
     std::vector<double> snapshots; // each pivot row as it was when it became the pivot
     std::vector<int> pivots;       // the pivot columns of the panel, in order
     std::vector<double> factors;   // per other row and pivot
@@ -158,21 +238,15 @@ private:
     double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
     double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
 
-    // Row b takes the first unused column where it is non-zero, and eliminates it from the
-    // other rows of the panel at once.
+    // Row b takes the column the chooser names, and eliminates it from the other rows of the
+    // panel at once.
     int pivotWithinPanel(int b, int b0, int b1) {
         double* rb = row(b);
-        int p = 0;
-        while (p < Ncol && (ZeroCheck(rb[p]) || isUsed[p]))
-            p++;
-        if (p == Ncol)
-            return 0;
-        isUsed[p] = 1;
-        if (p == Ncol - 1) {
-            REASON_CODE = 1;
-            REASON_INFO = b;
+        const int p = choose(b, rb);
+        if (p == Failed)
             return -1;
-        }
+        if (p == NoPivot)
+            return 0;
         std::copy(rb, rb + Ncol, snapshot(static_cast<int>(pivots.size())));
         pivots.push_back(p);
         for (int r = b0; r < b1; r++) {
@@ -242,8 +316,41 @@ private:
     }
 };
 
+// The working copies past the independent rows are of no further use: their pages go back to
+// the system (350 MB for a c = 9 product), and read zero if the store takes rows there again.
+void releaseRows(double* from, double* to) {
+#if defined(__unix__)
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// Each row pivots on its first unused non-zero column; a row that pivots on the constant column
+// reads constant = 0 and fails the elimination (with the failure reason).
 int eliminateWorkingRows(EquationData* ED, double* W) {
-    return PanelElimination(W, ED->OrigEq, ED->Ncol, used.X).run();
+    const int Ncol = ED->Ncol;
+    int* isUsed = used.X;
+    auto firstUnused = [Ncol, isUsed](int b, const double* rb) {
+        int p = 0;
+        while (p < Ncol && (ZeroCheck(rb[p]) || isUsed[p]))
+            p++;
+        if (p == Ncol)
+            return PanelElimination::NoPivot;
+        isUsed[p] = 1;
+        if (p == Ncol - 1) {
+            REASON_CODE = 1;
+            REASON_INFO = b;
+            return PanelElimination::Failed;
+        }
+        return p;
+    };
+    return PanelElimination(W, ED->OrigEq, Ncol, firstUnused).run();
 }
 
 // The first variable column where an independent row is non-zero (its leading 1).
@@ -512,6 +619,7 @@ int getIndependentEquations(EquationData* ED, AllocCount*) {
             result = 0;
         ED->IndEq += 1;
     }
+    releaseRows(row(ED, ED->OrigEq + ED->IndEq), row(ED, 2 * ED->OrigEq));
     setUpDecompositions(ED);
     ED->AllEq = ED->OrigEq + ED->IndEq;
     return result;
@@ -676,11 +784,12 @@ int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persiste
 
 void OptimizeEquationUse(double* Eqn, int Ncol, int Neq, int* Min, int* Max, int* favorites,
                          int* VarsFromEqs, int verbosity) {
-    for (int b = 0; b < Neq; b++) {
-        double* rb = Eqn + static_cast<long long>(b) * Ncol;
+    // Each row determines its non-zero variable of the widest range, which then leaves the
+    // loops; the sweeps go a panel of rows at a time, as the plain sweeps would leave them.
+    auto widest = [=](int b, const double* rb) {
         VarsFromEqs[b] = -1;
         if (favorites && favorites[b] != 0 && favorites[b] != 1)
-            continue;
+            return PanelElimination::NoPivot;
         int v = -1;
         for (int k = 0; k < Ncol - 1; k++)
             if (!ZeroCheck(rb[k]) && (v < 0 || Max[k] - Min[k] > Max[v] - Min[v]))
@@ -688,14 +797,15 @@ void OptimizeEquationUse(double* Eqn, int Ncol, int Neq, int* Min, int* Max, int
         if (v < 0) {
             if (verbosity > 2)
                 Print("Eqn %d gives no information\n", b);
-            continue;
+            return PanelElimination::NoPivot;
         }
         VarsFromEqs[b] = v;
         if (verbosity > 1)
             Print("Variable %d solved from eqn %d\n", v, b);
         Max[v] = Min[v];
-        FullSweep(Eqn, Neq, Ncol, b, v);
-    }
+        return v;
+    };
+    PanelElimination(Eqn, Neq, Ncol, widest).run();
 }
 
 double LoopLength(int Size, int* Min, int* Max) {
@@ -718,9 +828,7 @@ double OptimizedLoopLength(int Size, int* Min, int* Max, EquationData* ED) {
     int* vars = w + 2 * Ncol;
     std::copy(Min, Min + Ncol, wmin);
     std::copy(Max, Max + Ncol, wmax);
-    double* opt = holdAtLeast(ED->OptimizedEquations, std::max(ED->IndEq * Ncol, 1));
-    std::copy(independentRow(ED, 0), independentRow(ED, ED->IndEq), opt);
-    OptimizeEquationUse(opt, Ncol, ED->IndEq, wmin, wmax, nullptr, vars, 0);
+    optimizeIndependentRows(ED, wmin, wmax, nullptr, vars, 0);
     return LoopLength(Size, wmin, wmax);
 }
 

@@ -24,6 +24,11 @@ double* row(EquationData* ED, int r);
 double* independentRow(EquationData* ED, int b);
 int satisfiesIndependent(EquationData* ED, int* point);
 void printBox(int Nvar, int* Min, int* Max);
+// The independent rows of ED optimised into ED->OptimizedEquations over the box Min/Max
+// (OptimizeEquationUse: vars per row, Max of each determined variable set to its Min); the
+// previous call's result when the rows, the box and the excluded rows are the same.
+void optimizeIndependentRows(EquationData* ED, int* Min, int* Max, int* favorites, int* vars,
+                             int verbosity);
 void printNonZeroEntries(int Size, const int* vector);
 
 // The ints a kernel block of `vectors` vector rows over Ncol columns takes: the vector rows, as

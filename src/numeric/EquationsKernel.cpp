@@ -389,6 +389,13 @@ int kernelVectorsFitting(int wanted, int Ncol, long long ints) {
 
 } // namespace equations_internal
 
+namespace {
+
+// Kernel blocks of more ints than this are taken from zero pages instead of being filled.
+constexpr long long ZeroPagesFrom = 1LL << 22;
+
+} // namespace
+
 void initKernelData(KernelData* KD, EquationData* ED) {
     const int Ncol = ED->Ncol;
     int d = Ncol - ED->IndEq;
@@ -410,12 +417,18 @@ void initKernelData(KernelData* KD, EquationData* ED) {
     const int rows = d - 1;
     const long long need = static_cast<long long>(3 * rows + 10) * Ncol + rows;
     const long long room = std::max(kernelBlockInts(rows, Ncol), 300000LL);
-    if (!KD->Kernel.reserved() || KD->Kernel.X_oldsize < need)
-        KD->Kernel.reserve(static_cast<int>(room));
-    int* X = KD->Kernel.X;
     // One label per vector row (d of them), so the spare row's label has a place too.
     const long long layout = 2LL * d * Ncol + d + 7LL * Ncol;
-    std::fill(X, X + layout, 0);
+    // A large block (2 GB for a c = 9 product of 55,000 boundaries, of which a search uses a few
+    // rows) is taken afresh from zero pages rather than cleared: a fill would make all of it
+    // resident at every new system.
+    if (layout > ZeroPagesFrom)
+        KD->Kernel.reserveZeroed(static_cast<int>(room));
+    else if (!KD->Kernel.reserved() || KD->Kernel.X_oldsize < need)
+        KD->Kernel.reserve(static_cast<int>(room));
+    int* X = KD->Kernel.X;
+    if (layout <= ZeroPagesFrom)
+        std::fill(X, X + layout, 0);
     KD->WorkSpace = X + static_cast<long long>(d) * Ncol;
     KD->KernelLabels = X + 2LL * d * Ncol;
     KD->PrimUsed = KD->KernelLabels + d;

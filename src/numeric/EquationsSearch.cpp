@@ -125,7 +125,9 @@ struct RowSums {
     std::vector<double> pivot;
     std::vector<double> factor;        // -1/pivot
     std::vector<double> spread;        // 1/|pivot|, for the error bound
-    std::vector<double> coeff;         // the rows, 0 in the determined columns
+    // The system whose optimised rows are summed: each row is 0 in the other rows' determined
+    // columns, and its own determined column is left out of the sums.
+    const EquationData* source = nullptr;
     std::vector<double> sum, err, mag; // per row: running sum, its error bound, sum of |terms|
     std::vector<int> applied;          // per row: moves of the log already in its sum
     std::vector<int> movesSinceSum;    // per row, -1 when it must be summed afresh
@@ -178,17 +180,13 @@ void startRowSums(LoopData* LD) {
     S.pivot.resize(static_cast<std::size_t>(S.R));
     S.factor.resize(static_cast<std::size_t>(S.R));
     S.spread.resize(static_cast<std::size_t>(S.R));
-    S.coeff.resize(n * S.R);
+    S.source = ED;
     for (int r = 0; r < S.R; r++) {
         const double* E = ED->OptimizedEquations.X + static_cast<long long>(S.rows[r]) * S.Ncol;
         S.pivot[r] = E[S.vars[r]];
         S.factor[r] = -1.0 / S.pivot[r];
         S.spread[r] = 1.0 / std::fabs(S.pivot[r]);
-        std::copy(E, E + S.Ncol, S.coeff.begin() + static_cast<long long>(r) * S.Ncol);
     }
-    for (int r = 0; r < S.R; r++)
-        for (int v : S.vars)
-            S.coeff[static_cast<std::size_t>(r) * n + v] = 0.0;
     S.sum.assign(static_cast<std::size_t>(S.R), 0.0);
     S.err.assign(static_cast<std::size_t>(S.R), 0.0);
     S.mag.assign(static_cast<std::size_t>(S.R), 0.0);
@@ -211,11 +209,19 @@ double summationBound(int n) {
     return nu / (1.0 - nu);
 }
 
+const double* sumRow(const RowSums& S, int r) {
+    return S.source->OptimizedEquations.X +
+           static_cast<long long>(S.rows[static_cast<std::size_t>(r)]) * S.Ncol;
+}
+
 void sumAfresh(RowSums& S, int r) {
-    const double* c = S.coeff.data() + static_cast<std::size_t>(r) * S.Ncol;
+    const double* c = sumRow(S, r);
+    const int own = S.vars[static_cast<std::size_t>(r)];
     double sum = 0.0;
     double mag = 0.0;
     for (int k = 0; k < S.Ncol; k++) {
+        if (k == own)
+            continue;
         const double t = S.point[k] * c[k];
         sum += t;
         mag += std::fabs(t);
@@ -234,7 +240,8 @@ void catchUp(RowSums& S, int r) {
         sumAfresh(S, r);
         return;
     }
-    const double* c = S.coeff.data() + static_cast<std::size_t>(r) * S.Ncol;
+    // The loops never move a determined variable, so the moves miss the own column.
+    const double* c = sumRow(S, r);
     double sum = S.sum[r];
     double err = S.err[r];
     double mag = S.mag[r];
@@ -608,11 +615,7 @@ void prepareLoopData(LoopData* LD, KernelData* KD, EquationData* ED, int verbosi
 
 void determineVariables(LoopData* LD, KernelData* KD, EquationData* ED, int* Min, int* Max,
                         int verbosity) {
-    const int Ncol = ED->Ncol;
-    double* opt = holdAtLeast(ED->OptimizedEquations, std::max(ED->IndEq * Ncol, 1));
-    std::copy(independentRow(ED, 0), independentRow(ED, ED->IndEq), opt);
-    OptimizeEquationUse(opt, Ncol, ED->IndEq, Min, Max, KD ? KD->PosUsed : nullptr,
-                        LD->VarsFromEqs.X, verbosity);
+    optimizeIndependentRows(ED, Min, Max, KD ? KD->PosUsed : nullptr, LD->VarsFromEqs.X, verbosity);
     startRowSums(LD);
     searchPruning.stop();
     if (LD == &searchData && sumsOf(LD).usable && pruningEnabled)

@@ -1,6 +1,8 @@
 // The anomaly checks of a model's particle spectrum and the acceptance of the tadpole solutions
 // the model scan finds: the tachyon gate of a non-supersymmetric search, the global anomalies,
 // and the model's data block appended to its model data file.
+#include "search/GenericSearchAnalysis.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -9,7 +11,7 @@
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/EquationCollections.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"
@@ -41,7 +43,7 @@ int collectRow(VectorSpace* anomalies, const AnomalyRow& row) {
     return CollectIntegerEquations(anomalies, v);
 }
 
-void checkAndCollect(VectorSpace* anomalies, const AnomalyRow& row, int position,
+void checkAndCollect(const SMinfo& SM, VectorSpace* anomalies, const AnomalyRow& row, int position,
                      const char* text) {
     if (dot(row.data(), SM.coefs) != 0)
         Alert("anomalyEquations", position, 212404, "%s", text);
@@ -79,7 +81,7 @@ char groupLetter(int type) {
 }
 
 // The header of a solution block: model, invariant, multiplicities and active stacks.
-std::string blockHeader(ChanPatonData* CPD) {
+std::string blockHeader(const SMinfo& SM, ChanPatonData* CPD) {
     return formatLine("\n\nStandard model spectrum nr: %d\n\n", SM.nr) +
            solutionStacks(CPD, false) + "\n\n";
 }
@@ -178,7 +180,7 @@ std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum) {
     return rows;
 }
 
-int anomalyEquations(VectorSpace* spectrum, int) {
+int anomalyEquations(const SMinfo& SM, VectorSpace* spectrum, int) {
     OwnedVectorSpace owned("Anomaly equations", 10);
     VectorSpace* anomalies = &owned.space;
     initEquationCollection(anomalies, 4, 10);
@@ -186,12 +188,12 @@ int anomalyEquations(VectorSpace* spectrum, int) {
         if (SM.types[i] != 0) {
             AnomalyRow row{};
             row[static_cast<std::size_t>(i)] = 1;
-            checkAndCollect(anomalies, row, 0, "Y has U(1) component for real brane");
+            checkAndCollect(SM, anomalies, row, 0, "Y has U(1) component for real brane");
         }
     const std::array<AnomalyRow, 3> rows = anomalyRows(spectrum);
-    checkAndCollect(anomalies, rows[0], 1, "Y has SU(3) anomaly");
-    checkAndCollect(anomalies, rows[1], 2, "Y has SU(2) anomaly");
-    checkAndCollect(anomalies, rows[2], 3, "Y has Y^3 anomaly");
+    checkAndCollect(SM, anomalies, rows[0], 1, "Y has SU(3) anomaly");
+    checkAndCollect(SM, anomalies, rows[1], 2, "Y has SU(2) anomaly");
+    checkAndCollect(SM, anomalies, rows[2], 3, "Y has Y^3 anomaly");
     // Y's own stack: an extra U(1) must have no component along it. Y is not orthogonal to
     // this row, so it is not checked.
     for (int k = 0; k < 4; k++)
@@ -208,7 +210,8 @@ int anomalyEquations(VectorSpace* spectrum, int) {
     return 0;
 }
 
-void extraAnomalySums(VectorSpace* OrderedSpectrum, long long* s1, long long* s2) {
+void extraAnomalySums(const SMinfo& SM, VectorSpace* OrderedSpectrum, long long* s1,
+                      long long* s2) {
     *s1 = *s2 = 0;
     for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
         const int* w = rowOf(OrderedSpectrum, r);
@@ -222,14 +225,15 @@ void extraAnomalySums(VectorSpace* OrderedSpectrum, long long* s1, long long* s2
     }
 }
 
-void checkExtraAnomalies(VectorSpace* OrderedSpectrum) {
+void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum) {
     long long s1 = 0, s2 = 0;
-    extraAnomalySums(OrderedSpectrum, &s1, &s2);
+    extraAnomalySums(SM, OrderedSpectrum, &s1, &s2);
     if (s1 != 0 || s2 != 0)
         Alert("checkExtraAnomalies", 0, 212404, "Extra U(1) not anomaly free");
 }
 
 int analyseGenericSM(ChanPatonData* CPD) {
+    SMinfo& SM = genericSearchRun().chain;
     loadGlobalAnomalies(1);
     setStoredOrientifold(CPD->OI->SequenceNumber);
     const bool susy = getSusySearch() != 0;
@@ -249,7 +253,7 @@ int analyseGenericSM(ChanPatonData* CPD) {
                   formatLine("(Tensor %d,MIPF %d)", tensor, mipf).c_str());
     if (GSM_filename.empty())
         return 1;
-    std::string block = blockHeader(CPD);
+    std::string block = blockHeader(SM, CPD);
     block += openSectorText(CPD);
     block +=
         formatLine("\n\n----------------------- END OF DATA (model nr %d) --------------\n", SM.nr);

@@ -2,12 +2,17 @@
 // boundaries: the weak and anti-quark links, the multiplicities N_c and N_d from the linear
 // anomaly conditions, the canonical order of c and d and of each stack against its image, and
 // the hypercharge as a combination of the unitary stacks' U(1)s.
+#include "search/GenericSearchChain.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Terminal.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/MathUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
+#include "search/GenericSearchMasses.h"
+#include "search/GenericSearchRecords.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,21 +34,21 @@ bool stopped() {
     return genericSearchRun().stopped != 0;
 }
 
-int a() {
+int a(const SMinfo& SM) {
     return SM.boundaries[0];
 }
-int c() {
+int c(const SMinfo& SM) {
     return SM.boundaries[4];
 }
-int d() {
+int d(const SMinfo& SM) {
     return SM.boundaries[6];
 }
-bool unitary(int stack) {
+bool unitary(const SMinfo& SM, int stack) {
     return SM.boundaries[2 * stack] != SM.boundaries[2 * stack + 1];
 }
 
 // 1 same label, -1 the image of the earlier one, 0 otherwise.
-int braneId(int later, int earlier) {
+int braneId(const SMinfo& SM, int later, int earlier) {
     if (SM.boundaries[2 * later] == SM.boundaries[2 * earlier])
         return 1;
     if (SM.boundaries[2 * later] == SM.boundaries[2 * earlier + 1])
@@ -84,7 +89,7 @@ public:
     GenericSearchContext* boundTo() const { return Context; }
     const Boundary& at(int j) const { return B[static_cast<std::size_t>(j)]; }
     // A and S of the boundary at j as stack `stack`.
-    void tensors(int j, int stack) {
+    void tensors(SMinfo& SM, int j, int stack) {
         Boundary& x = B[static_cast<std::size_t>(j)];
         if (!x.tensorsKnown) {
             int Ann, Moe, Adj, AnnC, MoeC, AdjC;
@@ -98,7 +103,7 @@ public:
         SM.S[stack] = x.S;
     }
     // Gamma and Delta of the pair (boundary at i, boundary at j) into pair p of SM.
-    void pair(int p, int i, int j) {
+    void pair(SMinfo& SM, int p, int i, int j) {
         const std::size_t row = static_cast<std::size_t>(i);
         if (!RowReady[row])
             fillRow(row);
@@ -144,13 +149,13 @@ LinkTables Tables;
 int StackIndex[4] = {};
 
 // The tension of N copies of stack x.
-double stackTension(int stack, int N) {
+double stackTension(const SMinfo& SM, int stack, int N) {
     const double R = Tables.at(StackIndex[stack]).tension;
-    return (unitary(stack) ? 2.0 : 1.0) * N * R;
+    return (unitary(SM, stack) ? 2.0 : 1.0) * N * R;
 }
 
-void pairIntersection(int p, int first, int second) {
-    Tables.pair(p, StackIndex[first], StackIndex[second]);
+void pairIntersection(SMinfo& SM, int p, int first, int second) {
+    Tables.pair(SM, p, StackIndex[first], StackIndex[second]);
 }
 
 // The equations for N_c, N_d, rows (r_c, r_d, r_0) meaning r_c N_c + r_d N_d + r_0 = 0, kept as
@@ -213,21 +218,21 @@ int groupTypeOf(int stack) {
 
 // Tension test with N_c, N_d, then the hypercharge; 1 accepted. *tooHeavy is set when the
 // tension is exceeded.
-int tryMultiplicities(int Nc, int Nd, bool* tooHeavy = nullptr) {
-    const double t = SM.RHS[1] + stackTension(2, Nc) + stackTension(3, Nd);
+int tryMultiplicities(SMinfo& SM, int Nc, int Nd, bool* tooHeavy = nullptr) {
+    const double t = SM.RHS[1] + stackTension(SM, 2, Nc) + stackTension(SM, 3, Nd);
     if (tooHeavy)
         *tooHeavy = t > TensionTolerance;
     if (t > TensionTolerance)
         return 0;
     SM.mults[2] = Nc;
     SM.mults[3] = Nd;
-    const int r = computeY();
+    const int r = computeY(SM);
     if (r == 1)
         printErrorMessage("Success for Nc=%d; Nd=%d\n", Nc, Nd);
     return r == 1;
 }
 
-void setThreeStack() {
+void setThreeStack(SMinfo& SM) {
     SM.Nbnd = 3;
     for (int p : {AD, BD, CD})
         SM.Gamma[p] = SM.Delta[p] = 0;
@@ -241,7 +246,7 @@ void setThreeStack() {
     SM.equiv2 = 0;
 }
 
-void threeStackAttempt() {
+void threeStackAttempt(SMinfo& SM) {
     const int F = genericSearchRun().FamiliesRequired;
     const int* G = SM.Gamma;
     const int* D = SM.Delta;
@@ -258,16 +263,16 @@ void threeStackAttempt() {
     }
     if (!acceptableMultiplicity(Nc, groupTypeOf(2)))
         return;
-    if (unitary(1) && 3 * G[AB] + 6 * SM.S[1] - 2 * SM.A[1] + (G[BC] + D[BC]) * Nc != 3 * D[AB])
+    if (unitary(SM, 1) && 3 * G[AB] + 6 * SM.S[1] - 2 * SM.A[1] + (G[BC] + D[BC]) * Nc != 3 * D[AB])
         return;
-    if (unitary(2) &&
+    if (unitary(SM, 2) &&
         3 * G[AC] + 2 * G[BC] + (Nc + 4) * SM.S[2] + (Nc - 4) * SM.A[2] - 2 * D[BC] != 3 * D[AC])
         return;
-    setThreeStack();
-    const double t = SM.RHS[1] + stackTension(2, Nc);
+    setThreeStack(SM);
+    const double t = SM.RHS[1] + stackTension(SM, 2, Nc);
     if (t <= TensionTolerance) {
         SM.mults[2] = Nc;
-        computeY();
+        computeY(SM);
     }
 }
 
@@ -279,7 +284,9 @@ int exactQuotient(long long num, long long den) {
     return q >= 1 && q < 1000000 ? static_cast<int>(q) : 0;
 }
 
-int solveForMultiplicities() {
+// The linear anomaly conditions on N_c and N_d, one for a and one for each further unitary stack;
+// false when they contradict.
+bool collectMultiplicityConditions(const SMinfo& SM, TwoUnknowns& sys) {
     const int* G = SM.Gamma;
     const int* D = SM.Delta;
     const int F = genericSearchRun().FamiliesRequired;
@@ -288,85 +295,107 @@ int solveForMultiplicities() {
     rows[n][0] = G[AC] + D[AC];
     rows[n][1] = G[AD] + D[AD];
     rows[n++][2] = -(SM.A[0] - 2 * F);
-    if (unitary(1)) {
+    if (unitary(SM, 1)) {
         rows[n][0] = G[BC] + D[BC];
         rows[n][1] = G[BD] + D[BD];
         rows[n++][2] = 3 * G[AB] + 6 * SM.S[1] - 3 * D[AB] - 2 * SM.A[1];
     }
-    if (unitary(2)) {
+    if (unitary(SM, 2)) {
         rows[n][0] = SM.A[2] + SM.S[2];
         rows[n][1] = G[CD] + D[CD];
         rows[n++][2] = 3 * (G[AC] - D[AC]) + 2 * (G[BC] - D[BC]) + 4 * (SM.S[2] - SM.A[2]);
     }
-    if (unitary(3)) {
+    if (unitary(SM, 3)) {
         rows[n][0] = G[CD] - D[CD];
         rows[n][1] = SM.A[3] + SM.S[3];
         rows[n++][2] = 3 * (G[AD] - D[AD]) + 2 * (G[BD] - D[BD]) + 4 * (SM.S[3] - SM.A[3]);
     }
-    TwoUnknowns sys;
     for (int k = 0; k < n; k++)
         if (!sys.add(rows[k]))
-            return 0;
-    const int tc = groupTypeOf(2), td = groupTypeOf(3);
-    const int stored = sys.count;
+            return false;
+    return true;
+}
+
+// No condition: every pair up to the maximal Chan-Paton groups, N_d rising until the tension is
+// exceeded (symplectic stacks even only).
+int tryAllMultiplicities(SMinfo& SM, int tc, int td) {
     int accepted = 0;
-    if (stored == 0) {
-        const int maxC = ctx()->maximalCP(c()), maxD = ctx()->maximalCP(d());
-        for (int Nc = 1; Nc <= maxC && !stopped(); Nc++) {
-            if (tc == -1 && !isEven(Nc))
-                continue;
-            for (int Nd = 1; Nd <= maxD && !stopped(); Nd++) {
-                if (td == -1 && !isEven(Nd))
-                    continue;
-                bool heavy = false;
-                accepted += tryMultiplicities(Nc, Nd, &heavy);
-                if (heavy) {
-                    if (Nd == 1 || (td == -1 && Nd == 2))
-                        return accepted;
-                    break;
-                }
-            }
-        }
-        return accepted;
-    }
-    if (stored == 1) {
-        const long long* r = sys.row[0];
-        if (r[0] == 0) {
-            const int Nd = exactQuotient(-static_cast<long long>(r[2]), r[1]);
-            if (!acceptableMultiplicity(Nd, td))
-                return 0;
-            const int maxC = ctx()->maximalCP(c());
-            for (int Nc = 1; Nc <= maxC && !stopped(); Nc++)
-                if (tc != -1 || isEven(Nc))
-                    accepted += tryMultiplicities(Nc, Nd);
-            return accepted;
-        }
-        const int maxD = ctx()->maximalCP(d());
+    const int maxC = ctx()->maximalCP(c(SM)), maxD = ctx()->maximalCP(d(SM));
+    for (int Nc = 1; Nc <= maxC && !stopped(); Nc++) {
+        if (tc == -1 && !isEven(Nc))
+            continue;
         for (int Nd = 1; Nd <= maxD && !stopped(); Nd++) {
             if (td == -1 && !isEven(Nd))
                 continue;
-            const int Nc = exactQuotient(-static_cast<long long>(r[2]) - 1LL * Nd * r[1], r[0]);
-            if (acceptableMultiplicity(Nc, tc))
-                accepted += tryMultiplicities(Nc, Nd);
+            bool heavy = false;
+            accepted += tryMultiplicities(SM, Nc, Nd, &heavy);
+            if (heavy) {
+                if (Nd == 1 || (td == -1 && Nd == 2))
+                    return accepted;
+                break;
+            }
         }
+    }
+    return accepted;
+}
+
+// One condition r: N_d fixed by it when it leaves N_c out, otherwise N_c from each N_d.
+int tryOneCondition(SMinfo& SM, const long long* r, int tc, int td) {
+    int accepted = 0;
+    if (r[0] == 0) {
+        const int Nd = exactQuotient(-static_cast<long long>(r[2]), r[1]);
+        if (!acceptableMultiplicity(Nd, td))
+            return 0;
+        const int maxC = ctx()->maximalCP(c(SM));
+        for (int Nc = 1; Nc <= maxC && !stopped(); Nc++)
+            if (tc != -1 || isEven(Nc))
+                accepted += tryMultiplicities(SM, Nc, Nd);
         return accepted;
     }
-    if (stored == 2) {
-        const long long det = sys.determinant();
-        if (det == 0) {
-            Alert("findLastSMBrane", 0, 212404, "Dependent equations for Nc, Nd");
-            return 0;
-        }
-        const long long* r0 = sys.row[0];
-        const long long* r1 = sys.row[1];
-        const int Nc = exactQuotient(r1[2] * r0[1] - r0[2] * r1[1], det);
-        const int Nd = exactQuotient(r0[2] * r1[0] - r1[2] * r0[0], det);
-        if (!acceptableMultiplicity(Nc, tc) || !acceptableMultiplicity(Nd, td))
-            return 0;
-        return tryMultiplicities(Nc, Nd);
+    const int maxD = ctx()->maximalCP(d(SM));
+    for (int Nd = 1; Nd <= maxD && !stopped(); Nd++) {
+        if (td == -1 && !isEven(Nd))
+            continue;
+        const int Nc = exactQuotient(-static_cast<long long>(r[2]) - 1LL * Nd * r[1], r[0]);
+        if (acceptableMultiplicity(Nc, tc))
+            accepted += tryMultiplicities(SM, Nc, Nd);
     }
-    Alert("findLastSMBrane", 0, 212404, "Too many equations for Nc, Nd");
-    return 0;
+    return accepted;
+}
+
+// Two independent conditions fix both multiplicities.
+int trySolvedMultiplicities(SMinfo& SM, const TwoUnknowns& sys, int tc, int td) {
+    const long long det = sys.determinant();
+    if (det == 0) {
+        Alert("findLastSMBrane", 0, 212404, "Dependent equations for Nc, Nd");
+        return 0;
+    }
+    const long long* r0 = sys.row[0];
+    const long long* r1 = sys.row[1];
+    const int Nc = exactQuotient(r1[2] * r0[1] - r0[2] * r1[1], det);
+    const int Nd = exactQuotient(r0[2] * r1[0] - r1[2] * r0[0], det);
+    if (!acceptableMultiplicity(Nc, tc) || !acceptableMultiplicity(Nd, td))
+        return 0;
+    return tryMultiplicities(SM, Nc, Nd);
+}
+
+// The multiplicities N_c, N_d the conditions allow, each pair tried; the number accepted.
+int solveForMultiplicities(SMinfo& SM) {
+    TwoUnknowns sys;
+    if (!collectMultiplicityConditions(SM, sys))
+        return 0;
+    const int tc = groupTypeOf(2), td = groupTypeOf(3);
+    switch (sys.count) {
+    case 0:
+        return tryAllMultiplicities(SM, tc, td);
+    case 1:
+        return tryOneCondition(SM, sys.row[0], tc, td);
+    case 2:
+        return trySolvedMultiplicities(SM, sys, tc, td);
+    default:
+        Alert("findLastSMBrane", 0, 212404, "Too many equations for Nc, Nd");
+        return 0;
+    }
 }
 
 // Compares two keys: -1 reject (first smaller), 1 accept, 0 equal.
@@ -380,9 +409,9 @@ int imageKey(long long rejectIfAbove, long long passIfBelow) {
 }
 
 // The image symmetry of stack x (2 = c, 3 = d): -1 reject, otherwise the equiv value.
-int imageSymmetry(int x, int* equiv) {
+int imageSymmetry(SMinfo& SM, int x, int* equiv) {
     const int pa = x == 2 ? AC : AD, pb = x == 2 ? BC : BD;
-    if (!unitary(x)) {
+    if (!unitary(SM, x)) {
         *equiv = -1;
         return 1;
     }
@@ -401,7 +430,7 @@ int imageSymmetry(int x, int* equiv) {
     keys[n++] = imageKey(std::abs(D[pa]), std::abs(G[pa]));
     keys[n++] = imageKey(0, SM.A[x]);
     keys[n++] = imageKey(0, SM.S[x]);
-    if (!unitary(1))
+    if (!unitary(SM, 1))
         keys[n++] = imageKey(0, G[pb]);
     else
         keys[n++] = imageKey(std::abs(D[pb]), std::abs(G[pb]));
@@ -425,9 +454,9 @@ int imageSymmetry(int x, int* equiv) {
     return 1;
 }
 
-void writeChainNote(const char* text) {
+void writeChainNote(const SMinfo& SM, const char* text) {
     std::fprintf(ERROR_FILE, "\n\n=============================================\n%s", text);
-    printCPD(ERROR_FILE, -1, 1);
+    printCPD(SM, ERROR_FILE, -1, 1);
 }
 
 // (G, D) is at least each of its sign and exchange variants, in order.
@@ -442,12 +471,13 @@ bool canonicalDoubleSymmetry(int G, int D) {
     return true;
 }
 
-// Step 5 of the hypercharge: 0 reject.
-int combinedImageSymmetry() {
+// The image symmetries of c and d settled together by the c-d intersection: only the canonical
+// one of a chain and its image passes; 0 rejects.
+int combinedImageSymmetry(SMinfo& SM) {
     const int G = SM.Gamma[CD], D = SM.Delta[CD];
     if (SM.equiv1 == 1 && SM.equiv2 == 0) {
         if (G > -D) {
-            writeChainNote("Using Gamma[5]  and Delta[5]\n");
+            writeChainNote(SM, "Using Gamma[5]  and Delta[5]\n");
             return 0;
         }
         if (G < -D)
@@ -464,7 +494,7 @@ int combinedImageSymmetry() {
             }
             return 1;
         }
-        writeChainNote("Double c-d symmetry\n");
+        writeChainNote(SM, "Double c-d symmetry\n");
         SM.equiv1 = SM.equiv2 = 0;
         return canonicalDoubleSymmetry(G, D) ? 1 : 0;
     }
@@ -476,8 +506,20 @@ int addYRow(int ea, int eb, int ec, int ed, int constant) {
     return CollectIntegerEquations(&Ycoefs, row);
 }
 
-// Steps 6-8 of the hypercharge: 1 coefficients complete, 0 reject, or the degeneracy count + 2.
-int solveHypercharge() {
+// What the conditions on the hypercharge coefficients gave.
+enum class HyperchargeSolution {
+    Rejected,
+    // Every coefficient determined; the chain goes on to the charge tests.
+    Complete,
+    // Coefficients left free, with admissible charge choices among them (already counted).
+    Choices
+};
+
+// The hypercharge coefficients from the anomaly-free and family conditions, completed by
+// masslessness when they leave some free.
+// The anomaly and family conditions on the U(1) coefficients x_a .. x_d in Ycoefs, a stack
+// without its own U(1) fixed at 0; false when one contradicts.
+bool collectHyperchargeConditions(const SMinfo& SM) {
     const int* G = SM.Gamma;
     const int* D = SM.Delta;
     const int F = genericSearchRun().FamiliesRequired;
@@ -506,13 +548,17 @@ int solveHypercharge() {
         0, 2 * u[1] * SM.A[1],
         u[2] * (Nc * (Nc - 1) * SM.A[2] + Nc * (Nc + 1) * SM.S[2] + Nc * Nd * (G[CD] + D[CD])),
         u[3] * (Nd * (Nd - 1) * SM.A[3] + Nd * (Nd + 1) * SM.S[3] + Nc * Nd * (G[CD] - D[CD])), -F);
-    if (r1 < 0 || r2 < 0 || r3 < 0 || r4 < 0)
-        return 0;
+    return r1 >= 0 && r2 >= 0 && r3 >= 0 && r4 >= 0;
+}
+
+// Norm from 24, the multiplicities and the coefficients of the conditions; false when a condition
+// without coefficients has a constant. *solved: one coefficient in each of four conditions.
+bool hyperchargeNorm(const SMinfo& SM, int* norm, bool* solved) {
     int Norm = 24;
     for (int i = 0; i < 4; i++)
         Norm = SCM(Norm, SM.mults[i]);
     const int rows = rowCount(&Ycoefs);
-    bool solved = rows == 4;
+    *solved = rows == 4;
     for (int r = 0; r < rows; r++) {
         const int* row = rowOf(&Ycoefs, r);
         int nonZero = 0;
@@ -522,17 +568,21 @@ int solveHypercharge() {
                 nonZero++;
             }
         if (nonZero == 0 && row[4] != 0)
-            return 0;
+            return false;
         if (nonZero != 1)
-            solved = false;
+            *solved = false;
     }
-    if (rows == 4 && !solved)
+    if (rows == 4 && !*solved)
         Alert("computeY", 0, 212404, "Y charge coefficients unexpectedly unsolvable\n");
-    SM.Norm = Norm;
-    int unknown[4] = {1, 1, 1, 1};
+    *norm = Norm;
+    return true;
+}
+
+// The coefficients that a condition with a single unknown fixes; the others stay unknown.
+void readDeterminedCoefficients(SMinfo& SM, int* unknown) {
     for (int i = 0; i < 4; i++)
         SM.coefs[i] = 0;
-    for (int r = 0; r < rows; r++) {
+    for (int r = 0; r < rowCount(&Ycoefs); r++) {
         const int* row = rowOf(&Ycoefs, r);
         int only = -1, nonZero = 0;
         for (int i = 0; i < 4; i++)
@@ -541,29 +591,47 @@ int solveHypercharge() {
                 nonZero++;
             }
         if (nonZero == 1) {
-            SM.coefs[only] = -row[4] * Norm / row[only];
+            SM.coefs[only] = -row[4] * SM.Norm / row[only];
             unknown[only] = 0;
         }
     }
+}
+
+// The hypercharge coefficients from the anomaly-free and family conditions, completed by
+// masslessness when they leave some free.
+HyperchargeSolution solveHypercharge(SMinfo& SM) {
+    if (!collectHyperchargeConditions(SM))
+        return HyperchargeSolution::Rejected;
+    bool solved = false;
+    if (!hyperchargeNorm(SM, &SM.Norm, &solved))
+        return HyperchargeSolution::Rejected;
+    int unknown[4] = {1, 1, 1, 1};
+    readDeterminedCoefficients(SM, unknown);
     if (!solved) {
-        const int r = solveGenericAbelianMasses(&Ycoefs, &Ycoefs2, unknown);
-        if (r == 0 || r == -3)
-            return 0;
-        if (r == -2)
-            return 2 + computeChargeDegeneracy(&Ycoefs2, unknown, 1);
+        switch (solveGenericAbelianMasses(SM, &Ycoefs, &Ycoefs2, unknown)) {
+        case MasslessHypercharge::Rejected:
+        case MasslessHypercharge::NotIntegral:
+            return HyperchargeSolution::Rejected;
+        case MasslessHypercharge::Underdetermined:
+            return computeChargeDegeneracy(SM, &Ycoefs2, unknown, 1) > 0
+                       ? HyperchargeSolution::Choices
+                       : HyperchargeSolution::Rejected;
+        case MasslessHypercharge::Complete:
+            break;
+        }
     }
     for (int i = 0; i < SM.Nbnd; i++)
         if (unknown[i]) {
             Alert("computeY", 1, 100304, "THIS CANNOT HAPPEN");
             genericSearchRun().stopped = 1;
-            return 0;
+            return HyperchargeSolution::Rejected;
         }
-    return 1;
+    return HyperchargeSolution::Complete;
 }
 
 } // namespace
 
-int findWeakSMBrane() {
+int findWeakSMBrane(SMinfo& SM) {
     GenericSearchRun& run = genericSearchRun();
     if (run.SuccessLevel < 1)
         run.SuccessLevel = 1;
@@ -576,13 +644,13 @@ int findWeakSMBrane() {
         if (!x.allowed || x.type == 1)
             continue;
         const int bc = x.image;
-        if (bc == a())
+        if (bc == a(SM))
             continue;
         SM.RHS[1] = SM.RHS[0] + (bl == bc ? 2 : 4) * x.tension;
         if (SM.RHS[1] > -TensionTolerance)
             continue;
         StackIndex[1] = j;
-        pairIntersection(AB, 0, 1);
+        pairIntersection(SM, AB, 0, 1);
         const int families = SM.Gamma[AB] + SM.Delta[AB];
         if (Nfamily >= 1) {
             if (families != Nfamily)
@@ -593,21 +661,21 @@ int findWeakSMBrane() {
                 continue;
             run.FamiliesRequired = families;
         }
-        if (SM.Delta[AB] > SM.Gamma[AB] && bl != a())
+        if (SM.Delta[AB] > SM.Gamma[AB] && bl != a(SM))
             continue;
-        SM.brane_id[0] = bl == a() ? 1 : 0;
+        SM.brane_id[0] = bl == a(SM) ? 1 : 0;
         SM.boundaries[2] = bl;
         SM.boundaries[3] = bc;
-        Tables.tensors(j, 1);
+        Tables.tensors(SM, j, 1);
         if (SM.S[1] != 0)
             continue;
         SM.mults[1] = 2;
-        findAntiquarkSMBrane();
+        findAntiquarkSMBrane(SM);
     }
     return 0;
 }
 
-int findAntiquarkSMBrane() {
+int findAntiquarkSMBrane(SMinfo& SM) {
     GenericSearchRun& run = genericSearchRun();
     if (run.SuccessLevel < 2)
         run.SuccessLevel = 2;
@@ -625,23 +693,23 @@ int findAntiquarkSMBrane() {
         SM.boundaries[4] = cl;
         SM.boundaries[5] = cc;
         StackIndex[2] = j;
-        pairIntersection(AC, 0, 2);
-        pairIntersection(BC, 1, 2);
-        SM.brane_id[1] = braneId(2, 0);
-        SM.brane_id[3] = braneId(2, 1);
-        Tables.tensors(j, 2);
-        findLastSMBrane();
+        pairIntersection(SM, AC, 0, 2);
+        pairIntersection(SM, BC, 1, 2);
+        SM.brane_id[1] = braneId(SM, 2, 0);
+        SM.brane_id[3] = braneId(SM, 2, 1);
+        Tables.tensors(SM, j, 2);
+        findLastSMBrane(SM);
     }
     return 0;
 }
 
-int findLastSMBrane() {
+int findLastSMBrane(SMinfo& SM) {
     GenericSearchRun& run = genericSearchRun();
     if (run.SuccessLevel < 3)
         run.SuccessLevel = 3;
     run.last_gsm = -1;
-    if (unitary(1) || unitary(2))
-        threeStackAttempt();
+    if (unitary(SM, 1) || unitary(SM, 2))
+        threeStackAttempt(SM);
     int accepted = 0;
     const int n = ctx()->usableCount();
     const int maxConf = genericSearchSettings().maxConf;
@@ -649,32 +717,32 @@ int findLastSMBrane() {
         const LinkTables::Boundary& x = Tables.at(j);
         const int dl = x.label;
         run.nodes[3]++;
-        if (x.avoided || dl == c() || dl == SM.boundaries[5])
+        if (x.avoided || dl == c(SM) || dl == SM.boundaries[5])
             continue;
         SM.boundaries[6] = dl;
         SM.boundaries[7] = x.image;
         SM.Nbnd = 4;
         run.last_gsm = -1;
-        if (!unitary(1) && !unitary(2) && !unitary(3))
+        if (!unitary(SM, 1) && !unitary(SM, 2) && !unitary(SM, 3))
             continue;
         StackIndex[3] = j;
-        pairIntersection(AD, 0, 3);
-        pairIntersection(BD, 1, 3);
-        pairIntersection(CD, 2, 3);
-        SM.brane_id[2] = braneId(3, 0);
-        SM.brane_id[4] = braneId(3, 1);
-        SM.brane_id[5] = braneId(3, 2);
-        Tables.tensors(j, 3);
+        pairIntersection(SM, AD, 0, 3);
+        pairIntersection(SM, BD, 1, 3);
+        pairIntersection(SM, CD, 2, 3);
+        SM.brane_id[2] = braneId(SM, 3, 0);
+        SM.brane_id[4] = braneId(SM, 3, 1);
+        SM.brane_id[5] = braneId(SM, 3, 2);
+        Tables.tensors(SM, j, 3);
         if (SM.S[3] == 0 && SM.A[3] == 0 && SM.Gamma[AD] == 0 && SM.Gamma[BD] == 0 &&
             SM.Gamma[CD] == 0 && SM.Delta[AD] == 0 && SM.Delta[BD] == 0)
             continue;
-        accepted += solveForMultiplicities();
+        accepted += solveForMultiplicities(SM);
     }
     return accepted > 0 ? 1 : 0;
 }
 
-int check_cd_BraneOrdering() {
-    if (SM.Nbnd < 4 || c() == d() || c() == SM.boundaries[7]) {
+int check_cd_BraneOrdering(SMinfo& SM) {
+    if (SM.Nbnd < 4 || c(SM) == d(SM) || c(SM) == SM.boundaries[7]) {
         SM.equiv0 = SM.Nbnd < 4 ? SM.equiv0 : -1;
         return 1;
     }
@@ -700,38 +768,42 @@ int check_cd_BraneOrdering() {
     return 1;
 }
 
-int computeY() {
+int computeY(SMinfo& SM) {
     GenericSearchRun& run = genericSearchRun();
     if (run.SuccessLevel < 4)
         run.SuccessLevel = 4;
     run.last_Y = 0;
     for (int i = 0; i < 4; i++)
         SM.types[i] = i < SM.Nbnd ? groupTypeOf(i) : -2;
-    if (!check_cd_BraneOrdering())
+    if (!check_cd_BraneOrdering(SM))
         return 0;
-    if (imageSymmetry(2, &SM.equiv1) < 0)
+    if (imageSymmetry(SM, 2, &SM.equiv1) < 0)
         return 0;
-    if (SM.Nbnd == 4 && imageSymmetry(3, &SM.equiv2) < 0)
+    if (SM.Nbnd == 4 && imageSymmetry(SM, 3, &SM.equiv2) < 0)
         return 0;
-    if (!combinedImageSymmetry())
+    if (!combinedImageSymmetry(SM))
         return 0;
     SM.Ycharge_degeneracy = 0;
-    const int r = solveHypercharge();
-    if (r == 0)
+    switch (solveHypercharge(SM)) {
+    case HyperchargeSolution::Rejected:
         return 0;
-    if (r >= 2)
-        return r > 2 ? 1 : 0;
+    case HyperchargeSolution::Choices:
+        return 1;
+    case HyperchargeSolution::Complete:
+        break;
+    }
     const int Norm = SM.Norm;
     if (SM.Gamma[AB] != 0 && 6 * (SM.coefs[0] + SM.coefs[1]) != Norm)
         return 0;
     if (SM.Delta[AB] != 0 && 6 * (SM.coefs[0] - SM.coefs[1]) != Norm)
         return 0;
-    if (computeGenericAbelianMasses() > 1e-7)
+    if (computeGenericAbelianMasses(SM) > 1e-7)
         return 0;
-    return computeQuarkAndLeptonCharges() == 1 ? 1 : 0;
+    return computeQuarkAndLeptonCharges(SM) == 1 ? 1 : 0;
 }
 
-int getTracelessGenerator(int brane, int is1, int is2, int* determined, int* eig, int* mult) {
+int getTracelessGenerator(SMinfo& SM, int brane, int is1, int is2, int* determined, int* eig,
+                          int* mult) {
     eig[0] = eig[1] = mult[0] = mult[1] = 0;
     if (brane >= SM.Nbnd)
         return 1;
@@ -792,20 +864,20 @@ int getTracelessGenerator(int brane, int is1, int is2, int* determined, int* eig
 namespace {
 
 // The image of stack x (2 = c, 3 = d) in a profile.
-void mirrorStack(int* v, int x) {
+void mirrorStack(const SMinfo& SM, int* v, int x) {
     const int pa = x == 2 ? AC : AD, pb = x == 2 ? BC : BD;
     v[8 + x] = -v[8 + x];
     v[12 + x] = -v[12 + x];
     v[28 + x] = -v[28 + x];
     std::swap(v[16 + pa], v[22 + pa]);
-    if (!unitary(1)) {
+    if (!unitary(SM, 1)) {
         v[16 + pb] = -v[16 + pb];
         v[22 + pb] = -v[22 + pb];
     } else {
         std::swap(v[16 + pb], v[22 + pb]);
     }
     const int other = x == 2 ? 3 : 2;
-    if (unitary(other)) {
+    if (unitary(SM, other)) {
         const int g = v[16 + CD], dl = v[22 + CD];
         if (x == 2) {
             v[16 + CD] = -dl;
@@ -833,7 +905,7 @@ void mirrorStack(int* v, int x) {
 
 } // namespace
 
-void fillChainProfile(int* v) {
+void fillChainProfile(const SMinfo& SM, int* v) {
     std::memcpy(v, SM.types, 4 * sizeof(int));
     std::memcpy(v + 4, SM.mults, 4 * sizeof(int));
     std::memcpy(v + 8, SM.S, 4 * sizeof(int));
@@ -854,17 +926,17 @@ void fillChainProfile(int* v) {
     v[47] = SM.MasslessVectors;
 }
 
-int* interChange_c() {
+int* interChange_c(const SMinfo& SM) {
     static int v[48];
-    fillChainProfile(v);
-    mirrorStack(v, 2);
+    fillChainProfile(SM, v);
+    mirrorStack(SM, v, 2);
     return v;
 }
 
-int* interChange_d() {
+int* interChange_d(const SMinfo& SM) {
     static int v[48];
-    fillChainProfile(v);
-    mirrorStack(v, 3);
+    fillChainProfile(SM, v);
+    mirrorStack(SM, v, 3);
     return v;
 }
 
@@ -872,7 +944,7 @@ void prepareLinkTables() {
     Tables.bind(ctx());
 }
 
-void tryColourStack(int j) {
+void tryColourStack(SMinfo& SM, int j) {
     GenericSearchContext* context = ctx();
     if (Tables.boundTo() != context)
         Tables.bind(context);
@@ -896,5 +968,5 @@ void tryColourStack(int j) {
     SM.A[0] = Ann - AnnC;
     SM.S[0] = 0;
     SM.mults[0] = 3;
-    findWeakSMBrane();
+    findWeakSMBrane(SM);
 }

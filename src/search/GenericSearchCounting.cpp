@@ -2,12 +2,16 @@
 // and d stacks, the charge of every chiral sector, the classification into quark doublets,
 // anti-quarks, lepton doublets and singlets, and the family test; also the enumeration of
 // admissible hypercharges, the merging of identical stacks and the check of a particle table.
+#include "search/GenericSearchCounting.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "numeric/EquationCollections.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchChain.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchRecords.h"
 
 #include <cstdlib>
 #include <vector>
@@ -17,7 +21,7 @@ namespace {
 // The sector being classified does not fit the standard model.
 constexpr int Reject = 0;
 
-int addQuarkDoublet(int m, int y) {
+int addQuarkDoublet(SMinfo& SM, int m, int y) {
     if (m == 0)
         return 1;
     if (y * 6 != SM.Norm)
@@ -26,7 +30,7 @@ int addQuarkDoublet(int m, int y) {
     return 1;
 }
 
-int addAntiQuark(int m, int y) {
+int addAntiQuark(SMinfo& SM, int m, int y) {
     if (m == 0)
         return 1;
     int kind;
@@ -40,7 +44,7 @@ int addAntiQuark(int m, int y) {
     return 1;
 }
 
-int addLeptonDoublet(int m, int y) {
+int addLeptonDoublet(SMinfo& SM, int m, int y) {
     if (m == 0)
         return 1;
     if (m < 0) {
@@ -56,7 +60,7 @@ int addLeptonDoublet(int m, int y) {
     return 1;
 }
 
-int addSinglet(int m, int y) {
+int addSinglet(SMinfo& SM, int m, int y) {
     if (m == 0)
         return 1;
     if (y % SM.Norm != 0)
@@ -90,7 +94,7 @@ struct Blocks {
     int e[2];
 };
 
-Blocks blocksOf(int x) {
+Blocks blocksOf(const SMinfo& SM, int x) {
     if (x == 2)
         return {{SM.T2_mult[0], SM.T2_mult[1]}, {SM.T2_eig[0], SM.T2_eig[1]}};
     if (SM.Nbnd < 4)
@@ -98,23 +102,23 @@ Blocks blocksOf(int x) {
     return {{SM.T3_mult[0], SM.T3_mult[1]}, {SM.T3_eig[0], SM.T3_eig[1]}};
 }
 
-int tensorSinglets(int x, const Blocks& B) {
+int tensorSinglets(SMinfo& SM, int x, const Blocks& B) {
     const int q = SM.coefs[x];
     for (int k = 0; k < 2; k++)
-        if (!addSinglet(B.m[k] * (B.m[k] - 1) / 2 * SM.A[x], 2 * (q + B.e[k])))
+        if (!addSinglet(SM, B.m[k] * (B.m[k] - 1) / 2 * SM.A[x], 2 * (q + B.e[k])))
             return Reject;
-    if (!addSinglet(B.m[0] * B.m[1] * SM.A[x], 2 * q + B.e[0] + B.e[1]))
+    if (!addSinglet(SM, B.m[0] * B.m[1] * SM.A[x], 2 * q + B.e[0] + B.e[1]))
         return Reject;
     for (int k = 0; k < 2; k++)
-        if (!addSinglet(B.m[k] * (B.m[k] + 1) / 2 * SM.S[x], 2 * (q + B.e[k])))
+        if (!addSinglet(SM, B.m[k] * (B.m[k] + 1) / 2 * SM.S[x], 2 * (q + B.e[k])))
             return Reject;
-    return addSinglet(B.m[0] * B.m[1] * SM.S[x], 2 * q + B.e[0] + B.e[1]);
+    return addSinglet(SM, B.m[0] * B.m[1] * SM.S[x], 2 * q + B.e[0] + B.e[1]);
 }
 
-int netUp() {
+int netUp(const SMinfo& SM) {
     return SM.anti_quarks[0] - SM.anti_quarks[2];
 }
-int netDown() {
+int netDown(const SMinfo& SM) {
     return SM.anti_quarks[1] - SM.anti_quarks[3];
 }
 
@@ -123,9 +127,9 @@ void writeSeparator(const char* text) {
 }
 
 // 1 go on, 0 reject, -1 the search is stopped.
-int degenerateCDTest(int cUp, int cDown, int dUp, int dDown) {
+int degenerateCDTest(const SMinfo& SM, int cUp, int cDown, int dUp, int dDown) {
     writeSeparator("Degenerate c, d brane\n");
-    printCPD(ERROR_FILE, -1, 1);
+    printCPD(SM, ERROR_FILE, -1, 1);
     if (cUp < dUp) {
         std::fprintf(ERROR_FILE, "Rejected (2001)\n");
         return 0;
@@ -145,7 +149,7 @@ int degenerateCDTest(int cUp, int cDown, int dUp, int dDown) {
     return 1;
 }
 
-int clearCounts() {
+int clearCounts(SMinfo& SM) {
     SM.quark_doublets[0] = SM.quark_doublets[1] = 0;
     for (int& v : SM.anti_quarks)
         v = 0;
@@ -155,63 +159,64 @@ int clearCounts() {
     return 1;
 }
 
-int classifySectors() {
+int classifySectors(SMinfo& SM) {
     const int* q = SM.coefs;
     const int* G = SM.Gamma;
     const int* D = SM.Delta;
     const int F = genericSearchRun().FamiliesRequired;
-    const Blocks c = blocksOf(2);
-    const Blocks d = blocksOf(3);
-    clearCounts();
-    if (!addQuarkDoublet(G[AB], q[0] + q[1]) || !addQuarkDoublet(D[AB], q[0] - q[1]))
+    const Blocks c = blocksOf(SM, 2);
+    const Blocks d = blocksOf(SM, 3);
+    clearCounts(SM);
+    if (!addQuarkDoublet(SM, G[AB], q[0] + q[1]) || !addQuarkDoublet(SM, D[AB], q[0] - q[1]))
         return Reject;
     if (SM.quark_doublets[0] - SM.quark_doublets[1] != F)
         return Reject;
-    if (!addAntiQuark(-SM.A[0], -2 * q[0]))
+    if (!addAntiQuark(SM, -SM.A[0], -2 * q[0]))
         return Reject;
-    const int up0 = netUp(), down0 = netDown();
+    const int up0 = netUp(SM), down0 = netDown(SM);
     for (int k = 0; k < 2; k++)
-        if (!addAntiQuark(c.m[k] * G[AC], q[0] + q[2] + c.e[k]) ||
-            !addAntiQuark(c.m[k] * D[AC], q[0] - q[2] - c.e[k]))
+        if (!addAntiQuark(SM, c.m[k] * G[AC], q[0] + q[2] + c.e[k]) ||
+            !addAntiQuark(SM, c.m[k] * D[AC], q[0] - q[2] - c.e[k]))
             return Reject;
-    const int up1 = netUp(), down1 = netDown();
+    const int up1 = netUp(SM), down1 = netDown(SM);
     for (int l = 0; l < 2; l++)
-        if (!addAntiQuark(d.m[l] * G[AD], q[0] + q[3] + d.e[l]) ||
-            !addAntiQuark(d.m[l] * D[AD], q[0] - q[3] - d.e[l]))
+        if (!addAntiQuark(SM, d.m[l] * G[AD], q[0] + q[3] + d.e[l]) ||
+            !addAntiQuark(SM, d.m[l] * D[AD], q[0] - q[3] - d.e[l]))
             return Reject;
-    if (netUp() != F || netDown() != F)
+    if (netUp(SM) != F || netDown(SM) != F)
         return Reject;
     if (SM.equiv0 == 1) {
-        const int r = degenerateCDTest(up1 - up0, down1 - down0, netUp() - up1, netDown() - down1);
+        const int r =
+            degenerateCDTest(SM, up1 - up0, down1 - down0, netUp(SM) - up1, netDown(SM) - down1);
         if (r < 1)
             return Reject;
     }
     for (int k = 0; k < 2; k++)
-        if (!addLeptonDoublet(c.m[k] * G[BC], q[1] + q[2] + c.e[k]) ||
-            !addLeptonDoublet(c.m[k] * D[BC], q[1] - q[2] - c.e[k]))
+        if (!addLeptonDoublet(SM, c.m[k] * G[BC], q[1] + q[2] + c.e[k]) ||
+            !addLeptonDoublet(SM, c.m[k] * D[BC], q[1] - q[2] - c.e[k]))
             return Reject;
     for (int l = 0; l < 2; l++)
-        if (!addLeptonDoublet(d.m[l] * G[BD], q[1] + q[3] + d.e[l]) ||
-            !addLeptonDoublet(d.m[l] * D[BD], q[1] - q[3] - d.e[l]))
+        if (!addLeptonDoublet(SM, d.m[l] * G[BD], q[1] + q[3] + d.e[l]) ||
+            !addLeptonDoublet(SM, d.m[l] * D[BD], q[1] - q[3] - d.e[l]))
             return Reject;
     if (SM.lepton_doublets[0] - SM.lepton_doublets[1] != F)
         return Reject;
-    if (!addSinglet(SM.A[1], 2 * q[1]))
+    if (!addSinglet(SM, SM.A[1], 2 * q[1]))
         return Reject;
     for (int k = 0; k < 2; k++)
         for (int l = 0; l < 2; l++)
-            if (!addSinglet(c.m[k] * G[CD] * d.m[l], q[2] + q[3] + c.e[k] + d.e[l]) ||
-                !addSinglet(c.m[k] * D[CD] * d.m[l], q[2] - q[3] + c.e[k] - d.e[l]))
+            if (!addSinglet(SM, c.m[k] * G[CD] * d.m[l], q[2] + q[3] + c.e[k] + d.e[l]) ||
+                !addSinglet(SM, c.m[k] * D[CD] * d.m[l], q[2] - q[3] + c.e[k] - d.e[l]))
                 return Reject;
-    if (!tensorSinglets(2, c))
+    if (!tensorSinglets(SM, 2, c))
         return Reject;
-    if (SM.Nbnd == 4 && !tensorSinglets(3, d))
+    if (SM.Nbnd == 4 && !tensorSinglets(SM, 3, d))
         return Reject;
     return SM.singlets[0] - SM.singlets[2] == F;
 }
 
 // Sets the d generator with eigenvalues (f0, f1) and multiplicities (n0, n1) in normal form.
-void setDGenerator(int f0, int f1, int n0, int n1) {
+void setDGenerator(SMinfo& SM, int f0, int f1, int n0, int n1) {
     if (n0 == 0) {
         f0 = f1 = 0;
         n0 = n1;
@@ -228,37 +233,37 @@ void setDGenerator(int f0, int f1, int n0, int n1) {
 
 // The tests of the generator determination on the eigenvalues (e0, e1) of a stack with N and
 // group type t.
-bool admissibleEigenvalues(int e0, int e1, int N, int type) {
+bool admissibleEigenvalues(const SMinfo& SM, int e0, int e1, int N, int type) {
     if (e0 < 0 || e1 > 0 || (N * e0) % SM.Norm != 0 || (N * e1) % SM.Norm != 0)
         return false;
     return type == 0 || e0 + e1 == 0 || e0 * e1 == 0;
 }
 
 // One d generator from a c-d sector of charge s: eigenvalues (Norm - s, -s).
-int tryDGeneratorFromCharge(int s) {
+int tryDGeneratorFromCharge(SMinfo& SM, int s) {
     const int N = SM.mults[3];
     const int e0 = SM.Norm - s, e1 = -s;
-    if (!admissibleEigenvalues(e0, e1, N, SM.types[3]))
+    if (!admissibleEigenvalues(SM, e0, e1, N, SM.types[3]))
         return 0;
-    setDGenerator(e0, e1, N * s / SM.Norm, N * (SM.Norm - s) / SM.Norm);
-    return countQuarksAndLeptons(1);
+    setDGenerator(SM, e0, e1, N * s / SM.Norm, N * (SM.Norm - s) / SM.Norm);
+    return countQuarksAndLeptons(SM, 1);
 }
 
-int dGeneratorFromCD(int sign) {
+int dGeneratorFromCD(SMinfo& SM, int sign) {
     int first = -1;
     for (int k = 0; k < 2 && first < 0; k++)
         if (SM.T2_mult[k] != 0)
             first = k;
     const auto charge = [&](int k) { return SM.coefs[2] + sign * SM.coefs[3] + SM.T2_eig[k]; };
-    const int r1 = first >= 0 ? tryDGeneratorFromCharge(charge(first)) : 0;
+    const int r1 = first >= 0 ? tryDGeneratorFromCharge(SM, charge(first)) : 0;
     if (genericSearchRun().stopped)
         return 0;
-    const int r2 = tryDGeneratorFromCharge(charge(1));
+    const int r2 = tryDGeneratorFromCharge(SM, charge(1));
     return r2 == 1 ? 1 : r1;
 }
 
 // The six trial generators of a d stack that no intersection fixes; charges are doubled first.
-int dGeneratorTrials() {
+int dGeneratorTrials(SMinfo& SM) {
     SM.Norm *= 2;
     for (int& v : SM.coefs)
         v *= 2;
@@ -271,8 +276,8 @@ int dGeneratorTrials() {
     const auto trial = [&](int n0, int n1, int f0, int f1) {
         if (genericSearchRun().stopped)
             return;
-        setDGenerator(f0, f1, n0, n1);
-        if (countQuarksAndLeptons(1) == 1)
+        setDGenerator(SM, f0, f1, n0, n1);
+        if (countQuarksAndLeptons(SM, 1) == 1)
             accepted = 1;
     };
     if (y == 0 || D == 2 * y || D == -2 * y)
@@ -308,38 +313,38 @@ int imageRule(int equiv, int q, int* equivY) {
 
 } // namespace
 
-int countQuarksAndLeptons(int prt) {
-    if (genericSearchRun().stopped || !classifySectors())
+int countQuarksAndLeptons(SMinfo& SM, int prt) {
+    if (genericSearchRun().stopped || !classifySectors(SM))
         return 0;
     if (prt == 1)
-        storeSMdata();
+        storeSMdata(SM);
     return 1;
 }
 
-int computeQuarkAndLeptonCharges() {
+int computeQuarkAndLeptonCharges(SMinfo& SM) {
     if (!imageRule(SM.equiv1, SM.coefs[2], &SM.equiv1Y))
         return 0;
     SM.equiv2Y = 0;
     if (SM.Nbnd == 4 && !imageRule(SM.equiv2, SM.coefs[3], &SM.equiv2Y))
         return 0;
     SM.T2_determined = SM.T3_determined = 0;
-    if (!getTracelessGenerator(2, 1, 3, &SM.T2_determined, SM.T2_eig, SM.T2_mult))
+    if (!getTracelessGenerator(SM, 2, 1, 3, &SM.T2_determined, SM.T2_eig, SM.T2_mult))
         return 0;
-    if (!getTracelessGenerator(3, 2, 4, &SM.T3_determined, SM.T3_eig, SM.T3_mult))
+    if (!getTracelessGenerator(SM, 3, 2, 4, &SM.T3_determined, SM.T3_eig, SM.T3_mult))
         return 0;
     if (!SM.T2_determined) {
         writeSeparator("T_c not determined\n");
-        printCPD(ERROR_FILE, -1, 1);
+        printCPD(SM, ERROR_FILE, -1, 1);
         return 0;
     }
     if (SM.Nbnd == 4 && !SM.T3_determined) {
         if (SM.Gamma[CD] != 0)
-            return dGeneratorFromCD(1);
+            return dGeneratorFromCD(SM, 1);
         if (SM.Delta[CD] != 0)
-            return dGeneratorFromCD(-1);
-        return dGeneratorTrials();
+            return dGeneratorFromCD(SM, -1);
+        return dGeneratorTrials(SM);
     }
-    return countQuarksAndLeptons(1);
+    return countQuarksAndLeptons(SM, 1);
 }
 
 // ---------------------------------------------------------------- undetermined hypercharge
@@ -351,7 +356,7 @@ VectorSpace Trial = declareVectorSpace("Hypercharge trial", 8);
 
 // The charge forms of the chain's sectors as inversion rows: the form over x, then the tag of
 // its column.
-void collectChargeForms() {
+void collectChargeForms(const SMinfo& SM) {
     const int n = SM.Nbnd;
     initInversionCollection(&Inversion, n, 16, 20);
     int row[4 + 16 + 1];
@@ -392,8 +397,8 @@ int* inversionRowOf(int i) {
 }
 
 // Solves Coefs2 with the extra rows (stack, P, value) and runs the counting; 1 accepted.
-int solveWithTrials(VectorSpace* Coefs2, const int* stacks, const int* P, const int* values,
-                    int count, int position) {
+int solveWithTrials(SMinfo& SM, VectorSpace* Coefs2, const int* stacks, const int* P,
+                    const int* values, int count, int position) {
     initEquationCollection(&Trial, 4, 8);
     int row[6];
     for (int r = 0; r < rowCount(Coefs2); r++) {
@@ -422,53 +427,53 @@ int solveWithTrials(VectorSpace* Coefs2, const int* stacks, const int* P, const 
     SM.Norm = Norm;
     for (int i = 0; i < 4; i++)
         SM.coefs[i] = static_cast<int>(static_cast<long long>(solution[i]) * Norm / denominator);
-    return computeQuarkAndLeptonCharges() == 1 ? 1 : 0;
+    return computeQuarkAndLeptonCharges(SM) == 1 ? 1 : 0;
 }
 
-int firstUnknown(const int* unknown, int after) {
+int firstUnknown(const SMinfo& SM, const int* unknown, int after) {
     for (int i = after + 1; i < SM.Nbnd; i++)
         if (unknown[i])
             return i;
     return -1;
 }
 
-int determinedInversion(VectorSpace* Coefs2, int* unknown) {
+int determinedInversion(SMinfo& SM, VectorSpace* Coefs2, int* unknown) {
     const int rows = rowCount(Coefs2);
     if (rows == 1) {
         Alert("computeDegeneracy2", 2, 112311, "Only one equation: this case is not built in");
         return 0;
     }
-    const int i = firstUnknown(unknown, -1);
+    const int i = firstUnknown(SM, unknown, -1);
     if (i < 0)
         return 0;
     int Pi = 0;
-    IntegerList* list = getChargeList(i, inversionRowOf(i) + SM.Nbnd, Coefs2, &Pi);
+    IntegerList* list = getChargeList(SM, i, inversionRowOf(i) + SM.Nbnd, Coefs2, &Pi);
     const std::vector<int> first(list->list.X, list->list.X + list->cnt);
     int accepted = 0;
     if (rows == 3) {
         for (int v : first)
-            accepted += solveWithTrials(Coefs2, &i, &Pi, &v, 1, 0);
+            accepted += solveWithTrials(SM, Coefs2, &i, &Pi, &v, 1, 0);
         return accepted;
     }
-    int j = firstUnknown(unknown, i);
+    int j = firstUnknown(SM, unknown, i);
     if (j < 0) {
         Alert("computeDegeneracy2", 1, 212404, "Equations not solved");
         return 0;
     }
     int Pj = 0;
-    list = getChargeList(j, inversionRowOf(j) + SM.Nbnd, Coefs2, &Pj);
+    list = getChargeList(SM, j, inversionRowOf(j) + SM.Nbnd, Coefs2, &Pj);
     const std::vector<int> second(list->list.X, list->list.X + list->cnt);
     const int stacks[2] = {i, j};
     const int P[2] = {Pi, Pj};
     for (int v : first)
         for (int w : second) {
             const int values[2] = {v, w};
-            accepted += solveWithTrials(Coefs2, stacks, P, values, 2, 1);
+            accepted += solveWithTrials(SM, Coefs2, stacks, P, values, 2, 1);
         }
     return accepted;
 }
 
-int flatDirection(VectorSpace* Coefs2, int* unknown) {
+int flatDirection(SMinfo& SM, VectorSpace* Coefs2, int* unknown) {
     const int n = SM.Nbnd;
     bool pivot[4] = {};
     for (int r = 0; r < rowCount(&Inversion); r++)
@@ -499,7 +504,7 @@ int flatDirection(VectorSpace* Coefs2, int* unknown) {
     }
     if (flat)
         SM.Ycharge_degeneracy = 1;
-    const int i = firstUnknown(unknown, -1);
+    const int i = firstUnknown(SM, unknown, -1);
     if (i < 0) {
         Alert("computeDegeneracy2", 4, 100304, "Impossible logical flow");
         return 0;
@@ -508,17 +513,17 @@ int flatDirection(VectorSpace* Coefs2, int* unknown) {
     int accepted = 0;
     if (flat) {
         const int t = i == 0 ? Norm / 6 : i == 1 ? Norm / 2 : -Norm / 2;
-        return solveWithTrials(Coefs2, &i, &Norm, &t, 1, 0);
+        return solveWithTrials(SM, Coefs2, &i, &Norm, &t, 1, 0);
     }
     for (int t = -Norm; t <= Norm && !genericSearchRun().stopped; t++)
-        accepted += solveWithTrials(Coefs2, &i, &Norm, &t, 1, 0);
+        accepted += solveWithTrials(SM, Coefs2, &i, &Norm, &t, 1, 0);
     return accepted;
 }
 
 } // namespace
 
-int computeChargeDegeneracy(VectorSpace* Coefs2, int* unknown, int) {
-    collectChargeForms();
+int computeChargeDegeneracy(SMinfo& SM, VectorSpace* Coefs2, int* unknown, int) {
+    collectChargeForms(SM);
     for (int r = 0; r < rowCount(Coefs2); r++)
         unknown[pivotOfRow(Coefs2, r)] = 0;
     for (int r = 0; r < rowCount(&Inversion); r++) {
@@ -533,9 +538,9 @@ int computeChargeDegeneracy(VectorSpace* Coefs2, int* unknown, int) {
     const int rows = rowCount(&Inversion);
     const int eqs = rowCount(Coefs2);
     if (rows == SM.Nbnd)
-        return determinedInversion(Coefs2, unknown);
+        return determinedInversion(SM, Coefs2, unknown);
     if (rows == SM.Nbnd - 1 && eqs == 3)
-        return flatDirection(Coefs2, unknown);
+        return flatDirection(SM, Coefs2, unknown);
     if (rows == SM.Nbnd - 1 && eqs == 2) {
         Alert("computeDegeneracy2", 5, 112311, "Possibly degenerate case");
         return 0;
@@ -546,7 +551,7 @@ int computeChargeDegeneracy(VectorSpace* Coefs2, int* unknown, int) {
 
 // ---------------------------------------------------------------- merging, tables, lists
 
-int mapVarsToSMData(int ori, int* vars, int* mults) {
+int mapVarsToSMData(SMinfo& SM, int ori, int* vars, int* mults) {
     SM.ori = ori;
     SM.Nbnd = vars[3] != -1 ? 4 : 3;
     GenericSearchContext* ctx = getGenericSearchContext();
@@ -629,7 +634,8 @@ int checkSpectrum(VectorSpace* spectrum) {
     return 1;
 }
 
-IntegerList* getChargeList(int factor, int* dependencies, VectorSpace*, int* Norm) {
+IntegerList* getChargeList(const SMinfo& SM, int factor, int* dependencies, VectorSpace*,
+                           int* Norm) {
     static IntegerList list;
     const int m = SM.mults[factor];
     *Norm = 12 * m;

@@ -1,6 +1,8 @@
 // The driver of the generic standard-model search: its files and their preparation, the loop
 // over orientifolds and colour stacks, the context of the current bulk invariant the chain reads,
 // the closing summary, and the entry from the tachyon analysis.
+#include "search/GenericSearchDriver.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -11,9 +13,13 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchChain.h"
+#include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
+#include "search/GenericSearchRecords.h"
+#include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
+#include "search/ModelScan.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -35,8 +41,6 @@
 #include <unistd.h>
 #include <vector>
 
-SMinfo SM;
-
 namespace {
 
 GenericSearchContext* Context = nullptr;
@@ -44,8 +48,6 @@ GenericSearchSettings Settings;
 GenericSearchRun Run;
 int FirstBoundary = -1;
 int LastBoundary = -1;
-ModelNumbersHook numbersHook = nullptr;
-ModelScanHook scanHook = nullptr;
 CurrentCYPrinter cyPrinter = nullptr;
 
 const int* SuperSwitch = nullptr;
@@ -55,7 +57,8 @@ const int* TadpoleVerbose = nullptr;
 const int* NfamilyPar = nullptr;
 const int* MaxConfPar = nullptr;
 
-VectorSpace AlreadyAnalysed_0 = declareVectorSpace("Already analysed", 10000);
+// The ten-int keys of the cases an incomplete ".analysed" file lists: not scanned again.
+VectorSpace AnalysedCases = declareVectorSpace("Already analysed", 10000);
 
 // The parameters as bound at start-up, read into the settings at the start of a search.
 void readSettings() {
@@ -135,7 +138,7 @@ public:
     bool supersymmetric() override { return Susy; }
     void selectOrientifold(int ori) override { setStoredOrientifold(ori); }
     void printOrientation(FILE* ofp) override {
-        setStoredOrientifold(SM.ori);
+        setStoredOrientifold(genericSearchRun().chain.ori);
         printOrientationInfo(getCurrentOrientifold(), ofp);
     }
     void printOpenSector(FILE* ofp) override;
@@ -174,7 +177,7 @@ private:
     }
 };
 
-ChanPatonData* chainConfiguration() {
+ChanPatonData* chainConfiguration(const SMinfo& SM) {
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     return generateChanPatonData(SM.Nbnd, getSearchData()->OI[SM.ori], vars, SM.mults);
 }
@@ -190,9 +193,10 @@ bool openSymmetry(SusySides& sides) {
 }
 
 int CurrentInvariantContext::tachyonic() {
+    SMinfo& SM = genericSearchRun().chain;
     if (Susy)
         return 0;
-    ChanPatonData* CPD = chainConfiguration();
+    ChanPatonData* CPD = chainConfiguration(SM);
     CPD->mode = 1;
     SusySides sides;
     if (!openSymmetry(sides))
@@ -216,7 +220,8 @@ int CurrentInvariantContext::tachyonic() {
 }
 
 void CurrentInvariantContext::printOpenSector(FILE* ofp) {
-    ChanPatonData* CPD = chainConfiguration();
+    SMinfo& SM = genericSearchRun().chain;
+    ChanPatonData* CPD = chainConfiguration(SM);
     CPD->mode = 1;
     FILE* previous = nullptr;
     const bool toFile = ofp != stdout;
@@ -301,7 +306,7 @@ std::vector<int> orientifoldList(IntegerList* ORI, int Ori_eff) {
     return list;
 }
 
-// Step 5 of FindSM: the range of colour stacks; false after the report of an empty or invalid
+// The range of colour stacks a search tries; false after the report of an empty or invalid
 // range.
 bool colourRange(const SearchData* SD, int* first, int* last) {
     if (FirstBoundary == -1) {
@@ -345,12 +350,6 @@ void setFirstBoundary(int a) {
 void setLastBoundary(int a) {
     LastBoundary = a;
 }
-void setModelNumbersHook(ModelNumbersHook hook) {
-    numbersHook = hook;
-}
-void setModelScanHook(ModelScanHook hook) {
-    scanHook = hook;
-}
 void setCurrentCYPrinter(CurrentCYPrinter printer) {
     cyPrinter = printer;
 }
@@ -362,8 +361,6 @@ void initializeSearchSM() {
     NfamilyPar = static_cast<const int*>(getIntParPointer("SM_search Nfamily"));
     OriInfo = static_cast<const int*>(getIntParPointer("Orientifold info_level"));
     MaxConfPar = static_cast<const int*>(getIntParPointer("SM_search maxconf"));
-    setModelNumbersHook(getModelNumbers);
-    setModelScanHook(ModelScan);
     resetInstantonRequirements();
 }
 
@@ -403,23 +400,23 @@ void checkSMBoundarySymmetries(int Nbnd, int* vars) {
 }
 
 int isAlreadyAnalysed(const int* key) {
-    if (rowCount(&AlreadyAnalysed_0) == 0)
+    if (rowCount(&AnalysedCases) == 0)
         return 0;
     int row[10];
     std::copy(key, key + 10, row);
-    return findVectorInCollection(&AlreadyAnalysed_0, row) >= 0 ? 1 : 0;
+    return findVectorInCollection(&AnalysedCases, row) >= 0 ? 1 : 0;
 }
 
 void rememberAnalysedCase(const int* key) {
-    if (!AlreadyAnalysed_0.Space)
-        initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    if (!AnalysedCases.Space)
+        initVectorCollection(&AnalysedCases, 10, 10000);
     int row[10];
     std::copy(key, key + 10, row);
-    addVectorToCollection(&AlreadyAnalysed_0, row);
+    addVectorToCollection(&AnalysedCases, row);
 }
 
 void forgetAnalysedCases() {
-    initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    initVectorCollection(&AnalysedCases, 10, 10000);
 }
 
 int checkModelFileCompletion(const char* filename) {
@@ -442,7 +439,7 @@ int checkModelFileCompletion(const char* filename) {
         }
         if (analysed) {
             int row[10] = {v[0], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
-            addVectorToCollection(&AlreadyAnalysed_0, row);
+            addVectorToCollection(&AnalysedCases, row);
         }
     }
     std::fclose(in);
@@ -473,7 +470,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
               none.c_str());
         return 0;
     }
-    initVectorCollection(&AlreadyAnalysed_0, 10, 10000);
+    initVectorCollection(&AnalysedCases, 10, 10000);
     const std::string analysed = analysedFile ? analysedFile : outputName(".analysed");
     if (checkDir(analysed.c_str()) == 1) {
         Print("Old file %s exists\n", analysed.c_str());
@@ -481,7 +478,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         if (checkModelFileCompletion(analysed.c_str()))
             return 0;
         Print("Old file %s not complete; contains %d analysed cases\n", analysed.c_str(),
-              rowCount(&AlreadyAnalysed_0));
+              rowCount(&AnalysedCases));
     }
     SearchData* SD = initStandardModelSearch();
     if (!SD) {
@@ -511,7 +508,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         Print("Old file %s exists\n", models.c_str());
         flushOutput();
         if (checkModelFileCompletion(models.c_str()))
-            return -15;
+            return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
     // A scan reads its ".models" and resumes from its ".analysed"; ".pre_models" is a search's.
@@ -542,22 +539,109 @@ int searchOrientifold(int first, int last) {
         if (mod(a, 100) == 0)
             checkInterrupt();
         std::fflush(stdout);
-        tryColourStack(j);
+        tryColourStack(Run.chain, j);
     }
     return 0;
 }
 
+namespace {
+
+void stopOnControlFile() {
+    if (!isOwnControlFile(getStopFile()))
+        return;
+    flushOutput();
+    std::printf("Stop signal received\n");
+    std::fflush(stdout);
+    std::exit(12);
+}
+
+// ".mipf_data" written and ".pre_models" opened for the run; null after the report of a failure.
+FILE* openRunFiles(const SearchData* SD) {
+    Print("Number of boundaries %d\n", SD->bndcnt);
+    Print("---- Scanning model %s;\n", outputName("").c_str());
+    const std::string mipf = outputName(".mipf_data");
+    std::printf("Writing file %s\n", mipf.c_str());
+    FILE* data = openForAppending(mipf);
+    if (!data)
+        return nullptr;
+    writeModelData(data);
+    Fclose(data);
+    return openForAppending(outputName(".pre_models"));
+}
+
+// The chain from the colour stacks first..last-1 on every orientifold searched; 1 when the
+// candidate limit stopped it.
+int searchOrientifolds(IntegerList* ORI, SearchData* SD, int first, int last) {
+    const bool susy = getSusySearch() != 0;
+    int aborted = 0;
+    TheoryContext.startSearch();
+    for (int i : orientifoldList(ORI, SD->Ori_eff)) {
+        Run.chain.ori = i;
+        TheoryContext.bind(SD, i, susy);
+        setGenericSearchContext(&TheoryContext);
+        aborted = searchOrientifold(first, last);
+        if (aborted || Run.stopped)
+            break;
+    }
+    return aborted;
+}
+
+void closePreModels(FILE* preModels) {
+    Fclose(preModels);
+    Run.preModels = nullptr;
+}
+
+int endStoppedSearch(FILE* preModels) {
+    setGenericSearchContext(nullptr);
+    closePreModels(preModels);
+    if (stopSignal) {
+        // The candidates are numbered only at the end, so a rerun starts the theory afresh.
+        announceStop("Standard model search");
+        Print("To resume, rerun the search\n");
+    }
+    return 0;
+}
+
+// Without candidates the ".none" marker replaces ".pre_models".
+void markNoCandidates() {
+    setGenericSearchContext(nullptr);
+    FILE* marker = openForAppending(outputName(".none"));
+    if (!marker)
+        return;
+    Fclose(marker);
+    removeFile(outputName(".pre_models"));
+}
+
+void scanModels(const std::string& models) {
+    const double start = CPUTime();
+    ModelScan(models.c_str(), -1, 0);
+    Run.scanSeconds += CPUTime() - start;
+}
+
+// The candidates numbered into the database and the ".models" so written scanned; 1 when the
+// scan ran.
+int numberAndScan() {
+    // The numbering describes new models through the context of the last orientifold searched.
+    const double start = CPUTime();
+    getModelNumbers();
+    Run.numberingSeconds += CPUTime() - start;
+    setGenericSearchContext(nullptr);
+    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
+    const std::string models = outputName(".models");
+    if (checkDir(models.c_str()) != 1)
+        return 0;
+    scanModels(models);
+    return 1;
+}
+
+} // namespace
+
 int FindSM(IntegerList* ORI) {
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
-    if (isOwnControlFile(getStopFile())) {
-        flushOutput();
-        std::printf("Stop signal received\n");
-        std::fflush(stdout);
-        std::exit(12);
-    }
+    stopOnControlFile();
     // The models found are numbered into the output directory's database: one ordering each.
-    if (numbersHook && !modelOrderingMatches("FindSM", currentModelListPath()))
+    if (!modelOrderingMatches("FindSM", currentModelListPath()))
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
@@ -571,72 +655,27 @@ int FindSM(IntegerList* ORI) {
     const int prepared = initGenericSearchMemory(5000);
     if (prepared == 0)
         return 0;
-    if (prepared == -15) {
-        if (scanHook)
-            scanHook(outputName(".models").c_str(), -1, 0);
+    if (prepared == ModelsFileComplete) {
+        scanModels(outputName(".models"));
         return 1;
     }
-    Print("Number of boundaries %d\n", SD->bndcnt);
-    Print("---- Scanning model %s;\n", outputName("").c_str());
-    const std::string mipf = outputName(".mipf_data");
-    std::printf("Writing file %s\n", mipf.c_str());
-    FILE* data = openForAppending(mipf);
-    if (!data)
-        return 0;
-    writeModelData(data);
-    Fclose(data);
-    const std::string pre = outputName(".pre_models");
-    FILE* preModels = openForAppending(pre);
+    FILE* preModels = openRunFiles(SD);
     if (!preModels)
         return 0;
     startGenericSearchRun(preModels);
-    const bool susy = getSusySearch() != 0;
-    int aborted = 0;
-    TheoryContext.startSearch();
-    for (int i : orientifoldList(ORI, SD->Ori_eff)) {
-        SM.ori = i;
-        TheoryContext.bind(SD, i, susy);
-        setGenericSearchContext(&TheoryContext);
-        aborted = searchOrientifold(first, last);
-        if (aborted || Run.stopped)
-            break;
-    }
-    if (Run.stopped) {
-        setGenericSearchContext(nullptr);
-        Fclose(preModels);
-        Run.preModels = nullptr;
-        if (stopSignal) {
-            // The candidates are numbered only at the end, so a rerun starts the theory afresh.
-            announceStop("Standard model search");
-            Print("To resume, rerun the search\n");
-        }
-        return 0;
-    }
+    const int aborted = searchOrientifolds(ORI, SD, first, last);
+    if (Run.stopped)
+        return endStoppedSearch(preModels);
     if (!aborted)
         std::fprintf(preModels, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
-    Fclose(preModels);
-    Run.preModels = nullptr;
+    closePreModels(preModels);
     if (Settings.infoLevel > 0)
         printSummary();
     if (Run.PreModelCount == 0) {
-        setGenericSearchContext(nullptr);
-        FILE* marker = openForAppending(outputName(".none"));
-        if (!marker)
-            return 0;
-        Fclose(marker);
-        removeFile(pre);
+        markNoCandidates();
         return 0;
     }
-    // The numbering describes new models through the context of the last orientifold searched.
-    if (numbersHook)
-        numbersHook();
-    setGenericSearchContext(nullptr);
-    // The ".models" of an earlier run was moved aside: one there now is this numbering's.
-    const std::string models = outputName(".models");
-    if (!scanHook || checkDir(models.c_str()) != 1)
-        return 0;
-    scanHook(models.c_str(), -1, 0);
-    return 1;
+    return numberAndScan();
 }
 
 GenericSearchContext* bindGenericSearchTheory(int ori, bool susy) {

@@ -1,31 +1,34 @@
 // Candidate records of the generic search: one record per distinct spectrum type of a run, the
 // candidate's line in ".pre_models", the printed description of a chain and the commands of
 // ".mipf_data" that rebuild the model.
+#include "search/GenericSearchRecords.h"
+
 #include "base/Output.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchChain.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchMasses.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr int ProfileSize = 56;
 // A record is kept in 81 ints: its own index is its row, and the five equivalence flags
 // (-1, 0 or 1 each) share one int in fields of four bits.
 constexpr int StoredSize = 81;
 constexpr int FlagBits = 4;
 constexpr int FlagBias = 8;
 
-VectorSpace GenericSMProfiles_tmp_0 = declareVectorSpace("Generic SM profiles", 10000);
+VectorSpace RunRecords = declareVectorSpace("Generic SM profiles", 10000);
 int SolutionCountPerGroup = 0;
 
 void writeFramedNote(FILE* out, const char* text) {
     std::fprintf(out, "\n\n=============================================\n%s", text);
 }
 
-void reduceCharges() {
+void reduceCharges(SMinfo& SM) {
     int g = SM.Norm;
     for (int v : SM.coefs)
         g = GCD(g, v);
@@ -42,15 +45,15 @@ void reduceCharges() {
     }
 }
 
-void fillRecord(int* w) {
-    fillChainProfile(w);
+void fillRecord(const SMinfo& SM, int* w) {
+    fillChainProfile(SM, w);
     w[47] = SM.MasslessVectors + (SM.Ycharge_degeneracy ? 10 : 0);
     std::memcpy(w + 48, SM.Sol, 8 * sizeof(int));
     const GenericSearchRun& run = genericSearchRun();
     w[56] = 0;
     w[57] = run.last_gsm;
     w[58] = run.last_Y;
-    w[59] = rowCount(&GenericSMProfiles_tmp_0) + 1;
+    w[59] = rowCount(&RunRecords) + 1;
     std::memcpy(w + 60, SM.boundaries, 8 * sizeof(int));
     w[68] = SM.ori;
     w[69] = SM.equiv0;
@@ -87,7 +90,7 @@ void unpackRecord(const int* row, int index, int* w) {
 }
 
 // The first 48 profile ints against the image profile; differences written to the error output.
-void symmetryProblem(const int* own, const int* image, const char* title) {
+void symmetryProblem(const SMinfo& SM, const int* own, const int* image, const char* title) {
     bool differs = false;
     for (int i = 0; i < 48 && !differs; i++)
         differs = own[i] != image[i];
@@ -97,10 +100,10 @@ void symmetryProblem(const int* own, const int* image, const char* title) {
     for (int i = 0; i < 48; i++)
         if (own[i] != image[i])
             std::fprintf(ERROR_FILE, "i=%d; w=%d, x=%d\n", i, own[i], image[i]);
-    printCPD(ERROR_FILE, -1, 1);
+    printCPD(SM, ERROR_FILE, -1, 1);
 }
 
-void writePreModelLine(int r) {
+void writePreModelLine(const SMinfo& SM, int r) {
     GenericSearchContext* ctx = getGenericSearchContext();
     GenericSearchRun& run = genericSearchRun();
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
@@ -127,40 +130,43 @@ const char* identityText(int entry, int value) {
 } // namespace
 
 VectorSpace* getGenericSMProfiles() {
-    return &GenericSMProfiles_tmp_0;
+    return &RunRecords;
 }
 
 void getGenericSMRecord(int r, int* record) {
-    unpackRecord(rowOf(&GenericSMProfiles_tmp_0, r), r, record);
+    unpackRecord(rowOf(&RunRecords, r), r, record);
 }
 
 void setGenericSMRecordModel(int r, int nr) {
-    rowOf(&GenericSMProfiles_tmp_0, r)[56] = nr;
+    rowOf(&RunRecords, r)[56] = nr;
 }
 
 void startGenericSearchRun(FILE* preModels) {
     GenericSearchRun& run = genericSearchRun();
+    // The chain in hand stays: its caller may have set it up already.
+    const SMinfo chain = run.chain;
     run = GenericSearchRun{};
+    run.chain = chain;
     run.preModels = preModels;
     SolutionCountPerGroup = 0;
-    initVectorCollection(&GenericSMProfiles_tmp_0, StoredSize, 10000);
-    setIdentificationSize(&GenericSMProfiles_tmp_0, ProfileSize);
+    initVectorCollection(&RunRecords, StoredSize, 10000);
+    setIdentificationSize(&RunRecords, ProfileSize);
 }
 
-int storeSMdata() {
+int storeSMdata(SMinfo& SM) {
     GenericSearchContext* ctx = getGenericSearchContext();
     GenericSearchRun& run = genericSearchRun();
     const GenericSearchSettings& settings = genericSearchSettings();
     SolutionCountPerGroup++;
-    SM.MasslessVectors = countMasslessAbelianVectors(SM.Sol);
+    SM.MasslessVectors = countMasslessAbelianVectors(SM, SM.Sol);
     for (int k = 0; k < 6; k++)
         if (SM.brane_id[k] < 0) {
             writeFramedNote(ERROR_FILE, "Negative brane_id\n");
-            printCPD(ERROR_FILE, -1, 1);
+            printCPD(SM, ERROR_FILE, -1, 1);
         }
-    reduceCharges();
+    reduceCharges(SM);
     int record[GenericSMRecordSize];
-    fillRecord(record);
+    fillRecord(SM, record);
     if (ctx->tachyonic() == 1) {
         if (settings.infoLevel > 1)
             Print("Tachyonic open string spectrum\n");
@@ -168,10 +174,10 @@ int storeSMdata() {
     }
     if (!ctx->supersymmetric() && settings.infoLevel > 0) {
         Print("TACHYON FREE!!!!!\n");
-        printCPD(stdout, -1, 0);
+        printCPD(SM, stdout, -1, 0);
     }
     run.SMCount++;
-    VectorSpace* records = &GenericSMProfiles_tmp_0;
+    VectorSpace* records = &RunRecords;
     int index = findVectorInCollection(records, record);
     const bool fresh = index < 0;
     if (fresh) {
@@ -183,16 +189,16 @@ int storeSMdata() {
         addVectorToCollection(records, row);
         index = rowCount(records) - 1;
         if (SM.equiv1Y == 1)
-            symmetryProblem(record, interChange_c(), "Symmetry problem (c)\n");
+            symmetryProblem(SM, record, interChange_c(SM), "Symmetry problem (c)\n");
         if (SM.equiv2Y == 1 && SM.Nbnd == 4)
-            symmetryProblem(record, interChange_d(), "Symmetry problem (d)\n");
+            symmetryProblem(SM, record, interChange_d(SM), "Symmetry problem (d)\n");
         if (settings.infoLevel > 0) {
             Print("\n\n");
             Print("New model type found (total types so far %d; models so far %d)\n",
                   rowCount(records), run.SMCount);
             if (ctx->supersymmetric()) {
                 std::printf("Printing\n");
-                printCPD(stdout, -1, 0);
+                printCPD(SM, stdout, -1, 0);
             }
         }
     }
@@ -202,11 +208,11 @@ int storeSMdata() {
     if (run.last_Y == 0)
         run.lastY_nr = r;
     run.last_Y++;
-    writePreModelLine(r);
+    writePreModelLine(SM, r);
     return fresh ? 1 : 0;
 }
 
-void printCPD(FILE* ofp, int nr, int reason) {
+void printCPD(const SMinfo& SM, FILE* ofp, int nr, int reason) {
     GenericSearchContext* ctx = getGenericSearchContext();
     if (!ctx || !ofp)
         return;

@@ -2,7 +2,10 @@
 // that could act as an instanton on the model's stacks, tabulated with its intersections with
 // them; the tadpole conditions are solved with each real instanton whose intersections are the
 // ones required of it, and every solution is shown with its instanton zero modes.
+#include "search/InstantonScan.h"
+
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -10,7 +13,10 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchAnalysis.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
+#include "search/ModelScan.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -40,10 +46,6 @@ ScanMemory Built;
 int ConfigurationCount = 0;
 
 const char StackLetters[] = "abcd";
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 // A line of standard output, in order with what Print holds.
 void outcome(const char* line) {
@@ -191,11 +193,12 @@ bool readConfiguration(const ModelLine& line, Configuration& c) {
 }
 
 void scanConfiguration(const ModelLine& line) {
+    SMinfo& SM = genericSearchRun().chain;
     Print("######################### Model Data ###########################\n");
     Configuration c;
     if (!readConfiguration(line, c))
         return;
-    c.n = mapVarsToSMData(c.ori, c.labels, c.mults);
+    c.n = mapVarsToSMData(SM, c.ori, c.labels, c.mults);
     printRequirements(c);
     SM.nr = line.nr;
     Print("Orientifold number %d; Number of fixed branes %d\n", c.ori, c.n);
@@ -377,6 +380,7 @@ int InstantonScan(const char* filename, int modelnr) {
 }
 
 int analyseGenericSM_with_instantons(ChanPatonData* CPD) {
+    SMinfo& SM = genericSearchRun().chain;
     OrientifoldInfo* OI = setStoredOrientifold(CPD->OI->SequenceNumber);
     loadOrientifoldConjugates(OI, 0);
     Print("Instanton tadpole solution found; checking global anomalies.\n");

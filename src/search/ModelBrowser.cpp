@@ -10,10 +10,11 @@
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "numeric/VectorUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelParticles.h"
+#include "search/ModelScan.h"
 #include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -102,7 +103,7 @@ void printStatistics(int reqnr, const std::string& name, const ModelStatistics& 
     Print("%s", DashedLine);
 }
 
-// Step 1: the directory and both model files, checked until a browse has found them.
+// The directory and both model files, checked until a browse has found them.
 bool findModelFiles() {
     if (FilesFound)
         return true;
@@ -129,8 +130,8 @@ bool findModelFiles() {
     return true;
 }
 
-// Step 4: the model's line of "Models.data" into SM.
-bool readModelData(FILE* in, int reqnr) {
+// The model's line of "Models.data" into SM.
+bool readModelData(SMinfo& SM, FILE* in, int reqnr) {
     int v[14];
     while (readInts(in, v, 14)) {
         if (v[0] != reqnr)
@@ -147,7 +148,7 @@ bool readModelData(FILE* in, int reqnr) {
     return false;
 }
 
-// Step 5: the model's record of "Models.list".
+// The model's record of "Models.list".
 bool readModelRecord(FILE* in, int reqnr, int* record) {
     while (readInts(in, record, RecordSize))
         if (record[56] == reqnr)
@@ -157,7 +158,7 @@ bool readModelRecord(FILE* in, int reqnr, int* record) {
 
 // The stored orientifold and the labels of the present stacks must belong to the rebuilt
 // invariant: a record of another model would index its tables out of range.
-bool modelFitsTheory(const SearchData* SD) {
+bool modelFitsTheory(const SMinfo& SM, const SearchData* SD) {
     if (SM.ori < 0 || SM.ori >= SD->Ori_eff) {
         Alert("BrowseGeneric", 3, 100302, "Orientifold %d not available", SM.ori);
         return false;
@@ -172,8 +173,8 @@ bool modelFitsTheory(const SearchData* SD) {
     return true;
 }
 
-// Step 9: intersection and tensor counts of the stacks on the model's orientifold.
-void recomputeCounts() {
+// Intersection and tensor counts of the stacks on the model's orientifold.
+void recomputeCounts(SMinfo& SM) {
     const bool fourStacks = SM.boundaries[6] != -1;
     SM.Nbnd = fourStacks ? 4 : 3;
     std::memset(SM.Gamma, 0, sizeof SM.Gamma);
@@ -199,8 +200,8 @@ bool same(const int* u, const int* v, int n) {
     return std::memcmp(u, v, static_cast<std::size_t>(n) * sizeof(int)) == 0;
 }
 
-// Step 10: every disagreement with the stored profile is reported; the recomputed counts stay.
-void compareWithRecord(const int* record) {
+// Every disagreement with the stored profile is reported; the recomputed counts stay.
+void compareWithRecord(const SMinfo& SM, const int* record) {
     if (!same(SM.S, record + 8, 4))
         Alert("browseGeneric", 0, 212404, "Symmetric tensor mismatch");
     if (!same(SM.A, record + 12, 4))
@@ -217,11 +218,11 @@ void compareWithRecord(const int* record) {
     }
 }
 
-// Step 11: the rest of the stored profile (hypercharge, generators of c and d, identities, extra
+// The rest of the stored profile (hypercharge, generators of c and d, identities, extra
 // U(1)s); the stacks' multiplicities and the recomputed counts stay.
-void takeOverRecord(const int* record) {
+void takeOverRecord(SMinfo& SM, const int* record) {
     const SMinfo own = SM;
-    loadRecordIntoSM(record, false);
+    loadRecordIntoSM(SM, record, false);
     std::memcpy(SM.mults, own.mults, sizeof SM.mults);
     std::memcpy(SM.S, own.S, sizeof SM.S);
     std::memcpy(SM.A, own.A, sizeof SM.A);
@@ -229,8 +230,8 @@ void takeOverRecord(const int* record) {
     std::memcpy(SM.Delta, own.Delta, sizeof SM.Delta);
 }
 
-// Step 8: the model's tensor product, invariant and search context; false when one is missing.
-bool rebuildTheory(int code, int invariant) {
+// The model's tensor product, invariant and search context; false when one is missing.
+bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
     if (!buildTensorProduct(code))
         return false;
     useRecordedCollectionSwitches(code, invariant);
@@ -245,11 +246,11 @@ bool rebuildTheory(int code, int invariant) {
         Print("initStandardModelSearch failed\n");
         return false;
     }
-    return modelFitsTheory(SD);
+    return modelFitsTheory(SM, SD);
 }
 
-// Step 12: the stacks' gauge group and open spectrum, then the particle content.
-void printModelSpectrum() {
+// The stacks' gauge group and open spectrum, then the particle content.
+void printModelSpectrum(SMinfo& SM) {
     printVec(8, SM.boundaries, "Boundaries");
     printVec(4, SM.mults, "Multiplicities");
     SM.Nbnd = SM.boundaries[7] == -1 ? 3 : 4;
@@ -258,7 +259,7 @@ void printModelSpectrum() {
     ChanPatonData* CPD = generateChanPatonData(SM.Nbnd, OI, vars, SM.mults);
     CPD->mode = 1;
     GeneralOpenSectorAnalysis(CPD);
-    printDetailedStandardModelData(stdout);
+    printDetailedStandardModelData(SM, stdout);
 }
 
 } // namespace
@@ -309,6 +310,7 @@ const ModelStatistics* readModelStatistics(int reqnr) {
 }
 
 void BrowseGeneric(int reqnr, int info_level) {
+    SMinfo& SM = genericSearchRun().chain;
     if (!findModelFiles())
         return;
     // The records' labels name boundaries only under the ordering they were written with.
@@ -325,7 +327,7 @@ void BrowseGeneric(int reqnr, int info_level) {
     }
     setIntPar("Invariant info_level", info_level);
     setIntPar("Orientifold info_level", info_level);
-    if (!readModelData(data.get(), reqnr)) {
+    if (!readModelData(SM, data.get(), reqnr)) {
         Alert("BrowseGeneric", 0, 100302, "Model nr %d not found in %s\n", reqnr, dataPath.c_str());
         return;
     }
@@ -346,10 +348,10 @@ void BrowseGeneric(int reqnr, int info_level) {
         printVec(4, record + 4, "v");
         Alert("BrowseGeneric", 0, 212404, "Multiplicity discrepancy");
     }
-    if (!rebuildTheory(record[59], record[60]))
+    if (!rebuildTheory(SM, record[59], record[60]))
         return;
-    recomputeCounts();
-    compareWithRecord(record);
-    takeOverRecord(record);
-    printModelSpectrum();
+    recomputeCounts(SM);
+    compareWithRecord(SM, record);
+    takeOverRecord(SM, record);
+    printModelSpectrum(SM);
 }

@@ -9,8 +9,10 @@
 #include "base/SystemUtility.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
+#include "search/GenericSearchRecords.h"
+#include "search/ModelLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,14 +28,14 @@
 
 namespace {
 
-constexpr int ProfileSize = 56;
 constexpr int DatabaseRowSize = 59;
 constexpr int LineIntegers = 61;
 // Tries of a record lock refused for another reason than a signal, one second apart.
 constexpr int RecordLockTries = 60;
 
-VectorSpace GenericSMProfiles_0 = declareVectorSpace("Generic SM database", 10000);
-int GSM_NR = 0;
+VectorSpace DatabaseRows = declareVectorSpace("Generic SM database", 10000);
+// The last model number read from the database or given; kept between numberings.
+int LastModelNumber = 0;
 
 int standardRecordLock(int fd, int command, struct flock* lock) {
     return fcntl(fd, command, lock);
@@ -168,7 +170,7 @@ void placeholderRow(int nr, int* row) {
 
 enum class ReadResult { Ok, CountError, Failed };
 
-// Reads the database into GenericSMProfiles_0, a block at a time (a whole file in memory would
+// Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
 // while writing it) gives way to a placeholder, with a warning; a bad line elsewhere is a count
 // error.
@@ -177,12 +179,12 @@ public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
 
     ReadResult read(int* rows) {
-        VectorSpace* db = &GenericSMProfiles_0;
+        VectorSpace* db = &DatabaseRows;
         // Room for the rows of a well-formed file, so that the collection grows at most once.
         const long expected = static_cast<long>(list_.size() / (LineIntegers * 7)) + 10000;
         initVectorCollection(db, DatabaseRowSize, static_cast<int>(std::min(expected, 30000000L)));
         setIdentificationSize(db, ProfileSize);
-        GSM_NR = 0;
+        LastModelNumber = 0;
         std::size_t filled = 0;
         for (bool more = true; more;) {
             if (filled == block().size())
@@ -208,7 +210,7 @@ public:
         for (int r = 0; r < rowCount(db); r++)
             if (findVectorInCollection(db, rowOf(db, r)) == r)
                 (*rows)++;
-        return bad_ > 0 || *rows != GSM_NR ? ReadResult::CountError : ReadResult::Ok;
+        return bad_ > 0 || *rows != LastModelNumber ? ReadResult::CountError : ReadResult::Ok;
     }
 
 private:
@@ -233,8 +235,8 @@ private:
             int count = 0;
             if (parseLine(data + at, data + end, values, &count) && count == LineIntegers) {
                 std::memcpy(row, values, DatabaseRowSize * sizeof(int));
-                addNewVectorToSpace(&GenericSMProfiles_0, row);
-                GSM_NR = values[ProfileSize];
+                addNewVectorToSpace(&DatabaseRows, row);
+                LastModelNumber = values[ProfileSize];
             } else {
                 lineIsBad(blockStart_ + static_cast<off_t>(at));
             }
@@ -247,13 +249,13 @@ private:
     bool replaceIncompleteLine() {
         if (ftruncate(list_.fd(), cutAt_) != 0)
             return false;
-        const int nr = GSM_NR + 1;
+        const int nr = LastModelNumber + 1;
         int row[DatabaseRowSize + 2] = {};
         placeholderRow(nr, row);
         if (!appendLine(list_, databaseLine(row, 0, 0)))
             return false;
-        addNewVectorToSpace(&GenericSMProfiles_0, row);
-        GSM_NR = nr;
+        addNewVectorToSpace(&DatabaseRows, row);
+        LastModelNumber = nr;
         Alert("printSMdata", 1, 100201,
               "Incomplete last line of %s replaced by a placeholder; model number %d stays taken",
               list_.path().c_str(), nr);
@@ -280,22 +282,22 @@ int modelNumberOfRecord(VectorSpace* records, int index) {
     return record[56];
 }
 
-void describeNewModel(GenericSearchContext* ctx, const int* record, int nr,
+void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
                       const std::string& spectra) {
-    loadRecordIntoSM(record, true);
+    loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
     FILE* out = Fopen(spectra.c_str(), "a");
     if (!out)
         return;
-    printCPD(out, nr, 0);
+    printCPD(SM, out, nr, 0);
     Fclose(out);
 }
 
 // Every record of the run gets its model number; new profiles are appended to the database.
-bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string& spectra,
-                   int* writeError) {
-    VectorSpace* db = &GenericSMProfiles_0;
+bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
+                   const std::string& spectra, int* writeError) {
+    VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
     for (int k = 0; k < rowCount(records); k++) {
@@ -308,18 +310,18 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
         int row[DatabaseRowSize + 2] = {};
         std::memcpy(row, record, ProfileSize * sizeof(int));
-        row[56] = GSM_NR + 1;
+        row[56] = LastModelNumber + 1;
         row[57] = modelNumberOfRecord(records, record[57]);
         row[58] = record[58];
         if (!appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
             *writeError = errno;
             return false;
         }
-        GSM_NR++;
-        setGenericSMRecordModel(k, GSM_NR);
-        record[56] = GSM_NR;
+        LastModelNumber++;
+        setGenericSMRecordModel(k, LastModelNumber);
+        record[56] = LastModelNumber;
         addVectorToCollection(db, row);
-        describeNewModel(ctx, record, GSM_NR, spectra);
+        describeNewModel(SM, ctx, record, LastModelNumber, spectra);
         refreshLock();
     }
     return true;
@@ -327,7 +329,7 @@ bool numberRecords(ModelList& list, GenericSearchContext* ctx, const std::string
 
 // ".models" from ".pre_models", written under a temporary name and renamed into
 // place. False after the report of a file that did not open.
-bool writeModelsFile(const ModelDatabaseFiles& files) {
+bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
     const std::string pre = files.output + ".pre_models";
     const std::string models = files.output + ".models";
     const std::string part = models + ".part" + std::to_string(getpid());
@@ -344,7 +346,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
         Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
         return false;
     }
-    VectorSpace* db = &GenericSMProfiles_0;
+    VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     // Without a closing line the search did not end: the file is marked as not complete.
     int stopFlag = 0;
@@ -360,7 +362,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
             continue;
         int record[GenericSMRecordSize];
         getGenericSMRecord(v[0] - 1, record);
-        loadRecordIntoSM(record, false);
+        loadRecordIntoSM(SM, record, false);
         const int n = record[56];
         const int found = findVectorInCollection(db, record);
         const int s1 = found >= 0 ? rowOf(db, found)[57] : -1;
@@ -368,7 +370,7 @@ bool writeModelsFile(const ModelDatabaseFiles& files) {
         const int lastY = modelNumberOfRecord(records, record[85]);
         std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", n, v[1], v[2], v[3], v[4],
                      v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                     spectrumCode(v[12], n, s1, s2, lastY), v[13]);
+                     spectrumCode(SM, v[12], n, s1, s2, lastY), v[13]);
     }
     std::fclose(in);
     std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", stopFlag);
@@ -420,7 +422,7 @@ void getModelNumbers() {
 }
 
 int lastModelNumber() {
-    return GSM_NR;
+    return LastModelNumber;
 }
 
 void setRecordLockCall(RecordLockCall call) {
@@ -432,6 +434,7 @@ void setDatabaseLineWriter(DatabaseLineWriter writer) {
 }
 
 void numberModels(const ModelDatabaseFiles& files) {
+    SMinfo& SM = genericSearchRun().chain;
     GenericSearchContext* ctx = getGenericSearchContext();
     if (!ctx) {
         Alert("getModelNumbers", 1, 100404, "No search whose records could be numbered");
@@ -476,21 +479,21 @@ void numberModels(const ModelDatabaseFiles& files) {
             endAfterOpenFailure(files.list);
         else
             Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
-                  GSM_NR);
+                  LastModelNumber);
         return;
     }
-    const int before = rowCount(&GenericSMProfiles_0);
+    const int before = rowCount(&DatabaseRows);
     // A database started here is written with this process's simple-current ordering.
     if (before == 0)
         markModelOrdering(files.list);
-    if (!numberRecords(list, ctx, files.output + ".spectra", &error)) {
+    if (!numberRecords(SM, list, ctx, files.output + ".spectra", &error)) {
         list.close();
         removeLock();
         Alert("getModelNumbers", 1, 120306, "Could not write file %s; error %d", files.list.c_str(),
               error);
         return;
     }
-    if (rowCount(&GenericSMProfiles_0) != before)
+    if (rowCount(&DatabaseRows) != before)
         fsync(list.fd());
     if (!list.unlock()) {
         list.close();
@@ -499,13 +502,13 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     list.close();
-    if (!writeModelsFile(files))
+    if (!writeModelsFile(SM, files))
         return;
     removeLock();
     unlink((files.output + ".pre_models").c_str());
 }
 
-void loadRecordIntoSM(const int* w, bool placement) {
+void loadRecordIntoSM(SMinfo& SM, const int* w, bool placement) {
     std::memcpy(SM.types, w, 4 * sizeof(int));
     std::memcpy(SM.mults, w + 4, 4 * sizeof(int));
     std::memcpy(SM.S, w + 8, 4 * sizeof(int));
@@ -544,12 +547,12 @@ void loadRecordIntoSM(const int* w, bool placement) {
     std::memcpy(SM.singlets, w + 82, 3 * sizeof(int));
 }
 
-char* spectrumCode(int rhs, int nr, int sub1, int /*sub2*/, int lastY_nr) {
+char* spectrumCode(const SMinfo& SM, int rhs, int nr, int sub1, int /*sub2*/, int lastY_nr) {
     static char code[80];
     code[0] = '\0';
     // brane_id of the stack pair (x, y), x < y: (a,b), (a,c), (a,d), (b,c), (b,d), (c,d).
     static const int pair[4][4] = {{-1, 0, 1, 2}, {0, -1, 3, 4}, {1, 3, -1, 5}, {2, 4, 5, -1}};
-    const auto id = [](int x, int y) { return SM.brane_id[pair[x][y]]; };
+    const auto id = [&](int x, int y) { return SM.brane_id[pair[x][y]]; };
     bool independent[4] = {true, id(0, 1) == 0, id(0, 2) == 0 && id(1, 2) == 0,
                            id(0, 3) == 0 && id(1, 3) == 0 && id(2, 3) == 0 && SM.types[3] != -2};
     char text[32];

@@ -1,12 +1,13 @@
 // The model database of the generic search: the run's records numbered in the "Models.list" that
 // processes sharing an output directory keep together, the ".models" file with each candidate's
-// model number and spectrum code, ".spectra" with a description of each new model, and the lock
-// file "Lock" that lets one process at a time number.
+// model number and spectrum code, and ".spectra" with a description of each new model. One
+// process at a time numbers, holding the lock file of ModelLock.h.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+struct SMinfo;
 struct flock;
 
 // The files of one numbering: the database and the lock file of the output directory, and the
@@ -29,30 +30,14 @@ int lastModelNumber();
 
 // The spectrum code of model nr from the profile loaded into SM; the buffer is overwritten by the
 // next call.
-char* spectrumCode(int rhs, int nr, int sub1, int sub2, int lastY_nr);
+char* spectrumCode(const SMinfo& SM, int rhs, int nr, int sub1, int sub2, int lastY_nr);
 // Loads a record's profile (and, with placement, its stacks, orientifold and particle counts)
 // into SM.
-void loadRecordIntoSM(const int* record, bool placement);
+void loadRecordIntoSM(SMinfo& SM, const int* record, bool placement);
 
-// The lock file protocol on the given path (the numbering sets it to its files' lock).
-// obtainLock waits for a live holder as long as it holds; a claim that cannot be written is
-// given up after the patience (ten minutes), with a report, and the result is false.
-void setLockFile(const std::string& path);
-bool obtainLock();
-int checkLock();
-void removeLock();
-// Touches the lock file when the last touch is half a minute old, so that waiters never judge a
-// working holder stale.
-void refreshLock();
-
-// Seams for tests; null restores the standard ones. The clock staleness is measured with
-// (seconds), the call that sets and clears the record lock, and a call made in place of writing
-// each new database line (it must write the line itself).
-using LockClock = long long (*)();
-void setLockClock(LockClock clock);
-// The patience with a claim that cannot be written, in seconds of that clock; 0 restores ten
-// minutes.
-void setLockClaimPatience(long long seconds);
+// Seams for tests; null restores the standard ones: the call that sets and clears the record
+// lock, and a call made in place of writing each new database line (it must write the line
+// itself).
 using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
 void setRecordLockCall(RecordLockCall call);
 using DatabaseLineWriter = long (*)(int fd, const char* line, std::size_t length);

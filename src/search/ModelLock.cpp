@@ -4,11 +4,11 @@
 // by its process being gone (same host) or by a record that nobody refreshed for ten minutes, and
 // its file is moved aside before the claim, with a line naming it. A claim that cannot be written
 // at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
-#include "search/ModelDatabase.h"
+#include "search/ModelLock.h"
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 
 #include <cerrno>
 #include <cstdio>

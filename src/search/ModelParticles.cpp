@@ -4,7 +4,9 @@
 
 #include "base/Error.h"
 #include "numeric/MathUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchAnalysis.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
 
 #include <array>
 #include <cstdlib>
@@ -12,8 +14,8 @@
 
 namespace {
 
-VectorSpace spectrum_0 = declareVectorSpace("SM spectrum", 100);
-VectorSpace OrderedSpectrum_0 = declareVectorSpace("Ordered SM spectrum", 100);
+VectorSpace CountedParticles = declareVectorSpace("SM spectrum", 100);
+VectorSpace OrderedParticles = declareVectorSpace("Ordered SM spectrum", 100);
 
 constexpr int CountedRowSize = 19;
 constexpr int ExoticKind = 7;
@@ -48,14 +50,14 @@ struct Blocks {
     int entry; // first block entry of the row
     int part;  // the stack's part of Y Norm
 };
-Blocks blocksOf(int stack) {
+Blocks blocksOf(const SMinfo& SM, int stack) {
     return stack == 2 ? Blocks{SM.T2_mult, SM.T2_eig, 9, 17}
                       : Blocks{SM.T3_mult, SM.T3_eig, 11, 18};
 }
 
 // A state of stack c or d in block e with charge sign s under it.
-void addBlock(int stack, int e, int s, int* mult, int* w) {
-    const Blocks b = blocksOf(stack);
+void addBlock(const SMinfo& SM, int stack, int e, int s, int* mult, int* w) {
+    const Blocks b = blocksOf(SM, stack);
     *mult *= b.mult[e];
     if (SM.types[stack] != 0) {
         w[b.entry] = 1 - 2 * e;
@@ -68,7 +70,7 @@ void addBlock(int stack, int e, int s, int* mult, int* w) {
 }
 
 // Entry 2 and the parts 15-18 of Y Norm from the stack charges 5-8.
-void stackHypercharge(int* w) {
+void stackHypercharge(const SMinfo& SM, int* w) {
     w[2] = 0;
     for (int k = 0; k < 4; k++) {
         w[15 + k] = w[5 + k] * SM.coefs[k];
@@ -77,7 +79,7 @@ void stackHypercharge(int* w) {
 }
 
 // Entry 13 keeps Y Norm, entry 14 Norm and entry 2 becomes 6Y when that is an integer.
-void renormalizeY(int* w) {
+void renormalizeY(const SMinfo& SM, int* w) {
     w[13] = w[2];
     w[14] = SM.Norm;
     if (SM.Norm > 6 && SM.Norm % 6 != 0)
@@ -96,8 +98,9 @@ void renormalizeY(int* w) {
 void addCounted(const int* w, int mult) {
     if (mult == 0)
         return;
-    std::memcpy(rowOf(&spectrum_0, rowCount(&spectrum_0)), w, CountedRowSize * sizeof(int));
-    addToCountedCollection(&spectrum_0, mult);
+    std::memcpy(rowOf(&CountedParticles, rowCount(&CountedParticles)), w,
+                CountedRowSize * sizeof(int));
+    addToCountedCollection(&CountedParticles, mult);
 }
 
 void addWithKind(VectorSpace* OrderedSpectrum, int* w, int kind, int mult) {
@@ -117,41 +120,41 @@ int blockCount(int stack) {
     return stack >= 2 ? 2 : 1;
 }
 
-void collectBifundamentals() {
+void collectBifundamentals(const SMinfo& SM) {
     for (int p = 0; p < 6; p++)
         for (int e1 = 0; e1 < blockCount(PairStacks[p][0]); e1++)
             for (int e2 = 0; e2 < blockCount(PairStacks[p][1]); e2++) {
                 int w[ParticleRowSize] = {};
-                addCounted(w, SM_multiplet(p, SM.Gamma[p], 1, e1, e2, w));
+                addCounted(w, SM_multiplet(SM, p, SM.Gamma[p], 1, e1, e2, w));
                 int v[ParticleRowSize] = {};
-                addCounted(v, SM_multiplet(p, SM.Delta[p], -1, e1, e2, v));
+                addCounted(v, SM_multiplet(SM, p, SM.Delta[p], -1, e1, e2, v));
             }
 }
 
-void collectTensors() {
+void collectTensors(const SMinfo& SM) {
     for (int index = 0; index < 4; index++)
         for (int e1 = 0; e1 < (index >= 2 ? 3 : 1); e1++) {
             int w[ParticleRowSize] = {};
-            addCounted(w, SM_tensor(index, SM.A[index], -1, e1, w));
+            addCounted(w, SM_tensor(SM, index, SM.A[index], -1, e1, w));
             int v[ParticleRowSize] = {};
-            addCounted(v, SM_tensor(index, SM.S[index], 1, e1, v));
+            addCounted(v, SM_tensor(SM, index, SM.S[index], 1, e1, v));
         }
 }
 
 // The scalars of the pairs bc and bd that may be Higgs doublets, by their hypercharge (bd only
 // when there is a stack d).
-void collectHiggsCandidates() {
+void collectHiggsCandidates(const SMinfo& SM) {
     const int lastPair = SM.Nbnd == 3 ? 3 : 4;
     for (int pair = 3; pair <= lastPair; pair++)
         for (int e2 = 0; e2 < 2; e2++)
             for (int value : {1, -1})
                 for (int type : {1, -1}) {
                     int w[ParticleRowSize] = {};
-                    const int mult = SM_multiplet(pair, value, type, 0, e2, w);
+                    const int mult = SM_multiplet(SM, pair, value, type, 0, e2, w);
                     if (mult == 0)
                         continue;
                     const int kind = w[2] == -3 ? 6 : w[2] == 3 ? -6 : ExoticKind;
-                    addWithKind(&OrderedSpectrum_0, w, kind, mult);
+                    addWithKind(&OrderedParticles, w, kind, mult);
                 }
 }
 
@@ -166,14 +169,15 @@ int twinOf(VectorSpace* OrderedSpectrum, const int* w, int kind) {
 }
 
 // The title and the rows whose |kind| is kind; the sum of their multiplicities.
-int printSection(VectorSpace* OrderedSpectrum, FILE* ofp, const char* title, int kind) {
+int printSection(const SMinfo& SM, VectorSpace* OrderedSpectrum, FILE* ofp, const char* title,
+                 int kind) {
     std::fputs(title, ofp);
     int sum = 0;
     for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
         const int* w = rowOf(OrderedSpectrum, r);
         if (std::abs(w[ParticleKindEntry]) != kind)
             continue;
-        printParticleData(r, w, ofp, -1);
+        printParticleData(SM, r, w, ofp, -1);
         sum += w[ParticleMultiplicityEntry];
     }
     return sum;
@@ -190,13 +194,13 @@ int multiplicityOfKind(VectorSpace* OrderedSpectrum, int kind) {
     return sum;
 }
 
-void printHiggsSection(VectorSpace* OrderedSpectrum, FILE* ofp, const char* title, int kind,
-                       int leptonKind) {
+void printHiggsSection(const SMinfo& SM, VectorSpace* OrderedSpectrum, FILE* ofp, const char* title,
+                       int kind, int leptonKind) {
     std::fputs(title, ofp);
     for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
         const int* w = rowOf(OrderedSpectrum, r);
         if (w[ParticleKindEntry] == kind && w[ParticleMultiplicityEntry] != 0)
-            printParticleData(r, w, ofp, twinOf(OrderedSpectrum, w, leptonKind));
+            printParticleData(SM, r, w, ofp, twinOf(OrderedSpectrum, w, leptonKind));
     }
 }
 
@@ -206,7 +210,7 @@ int dot4(const int* u, const int* v) {
 
 } // namespace
 
-int SM_multiplet(int index, int value, int type, int e1, int e2, int* w) {
+int SM_multiplet(const SMinfo& SM, int index, int value, int type, int e1, int e2, int* w) {
     if (value == 0 || index < 0 || index > 5)
         return 0;
     const int i = PairStacks[index][0], j = PairStacks[index][1];
@@ -222,16 +226,16 @@ int SM_multiplet(int index, int value, int type, int e1, int e2, int* w) {
         if (SM.types[k] != 0)
             w[5 + k] = 0;
     int mult = std::abs(value);
-    stackHypercharge(w);
+    stackHypercharge(SM, w);
     if (i == 2)
-        addBlock(2, e1, s, &mult, w);
+        addBlock(SM, 2, e1, s, &mult, w);
     if (j >= 2)
-        addBlock(j, e2, s * type, &mult, w);
-    renormalizeY(w);
+        addBlock(SM, j, e2, s * type, &mult, w);
+    renormalizeY(SM, w);
     return mult;
 }
 
-int SM_tensor(int index, int value, int type, int e1, int* w) {
+int SM_tensor(const SMinfo& SM, int index, int value, int type, int e1, int* w) {
     if (value == 0 || index < 0 || index > 3)
         return 0;
     const int s = signOf(value);
@@ -246,9 +250,9 @@ int SM_tensor(int index, int value, int type, int e1, int* w) {
     if (SM.types[index] == 0)
         w[5 + index] = 2 * s;
     int mult = std::abs(value);
-    stackHypercharge(w);
+    stackHypercharge(SM, w);
     if (index >= 2) {
-        const Blocks b = blocksOf(index);
+        const Blocks b = blocksOf(SM, index);
         const int m0 = b.mult[0], m1 = b.mult[1];
         int charge = 0;
         if (e1 == 0) {
@@ -267,7 +271,7 @@ int SM_tensor(int index, int value, int type, int e1, int* w) {
         w[2] += charge;
         w[b.part] += charge;
     }
-    renormalizeY(w);
+    renormalizeY(SM, w);
     return mult;
 }
 
@@ -301,7 +305,7 @@ char* ParticleType(const int* w, char* name) {
     return name;
 }
 
-void printParticleData(int nr, const int* w, FILE* ofp, int lbl) {
+void printParticleData(const SMinfo& SM, int nr, const int* w, FILE* ofp, int lbl) {
     if (lbl == -1)
         std::fprintf(ofp, "nr. %2d      ", nr);
     else
@@ -324,25 +328,27 @@ void printParticleData(int nr, const int* w, FILE* ofp, int lbl) {
     std::fprintf(ofp, " \tDec.: (%d,%d,%d,%d)/%d\n", w[15], w[16], w[17], w[18], SM.Norm);
 }
 
-void printDecomposedSpectrum(VectorSpace* OrderedSpectrum, FILE* ofp) {
+void printDecomposedSpectrum(const SMinfo& SM, VectorSpace* OrderedSpectrum, FILE* ofp) {
     // Exact: three of each quark and charged lepton and none of their mirrors, and lepton
     // doublets three beyond their mirrors, which pair with them as Higgs doublets. A missing
     // section is no exact spectrum.
     const auto threeFamilies = [&](int sum, int kind) {
         return sum == 3 && multiplicityOfKind(OrderedSpectrum, -kind) == 0;
     };
-    bool exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Quark doublets\n", 1), 1);
-    exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Up quark singlets\n", 2), 2) && exact;
+    bool exact = threeFamilies(printSection(SM, OrderedSpectrum, ofp, "Quark doublets\n", 1), 1);
     exact =
-        threeFamilies(printSection(OrderedSpectrum, ofp, "Down quark singlets\n", 3), 3) && exact;
-    const int leptons = printSection(OrderedSpectrum, ofp, "Lepton doublets\n", 4);
-    exact = leptons - 2 * multiplicityOfKind(OrderedSpectrum, -4) == 3 && exact;
-    exact = threeFamilies(printSection(OrderedSpectrum, ofp, "Charged lepton singlets\n", 5), 5) &&
+        threeFamilies(printSection(SM, OrderedSpectrum, ofp, "Up quark singlets\n", 2), 2) && exact;
+    exact = threeFamilies(printSection(SM, OrderedSpectrum, ofp, "Down quark singlets\n", 3), 3) &&
             exact;
+    const int leptons = printSection(SM, OrderedSpectrum, ofp, "Lepton doublets\n", 4);
+    exact = leptons - 2 * multiplicityOfKind(OrderedSpectrum, -4) == 3 && exact;
+    exact =
+        threeFamilies(printSection(SM, OrderedSpectrum, ofp, "Charged lepton singlets\n", 5), 5) &&
+        exact;
     const int higgsPairs = rowCount(OrderedSpectrum) == 0 ? -1 : (leptons - 3) / 2;
-    const int neutrinos = printSection(OrderedSpectrum, ofp, "Neutrino singlets\n", 0);
-    printHiggsSection(OrderedSpectrum, ofp, "Higgs candidates H1\n", 6, 4);
-    printHiggsSection(OrderedSpectrum, ofp, "Higgs candidates H2\n", -6, -4);
+    const int neutrinos = printSection(SM, OrderedSpectrum, ofp, "Neutrino singlets\n", 0);
+    printHiggsSection(SM, OrderedSpectrum, ofp, "Higgs candidates H1\n", 6, 4);
+    printHiggsSection(SM, OrderedSpectrum, ofp, "Higgs candidates H2\n", -6, -4);
     bool titled = false;
     for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
         const int* w = rowOf(OrderedSpectrum, r);
@@ -351,7 +357,7 @@ void printDecomposedSpectrum(VectorSpace* OrderedSpectrum, FILE* ofp) {
         if (!titled)
             std::fputs("Exotically charged particles\n", ofp);
         titled = true;
-        printParticleData(r, w, ofp, -1);
+        printParticleData(SM, r, w, ofp, -1);
     }
     std::fprintf(ofp,
                  exact ? "\n\nExact chiral SM spectrum (%d susy Higgs pairs and %d singlet "
@@ -361,27 +367,27 @@ void printDecomposedSpectrum(VectorSpace* OrderedSpectrum, FILE* ofp) {
                  higgsPairs, neutrinos);
 }
 
-void printDetailedStandardModelData(FILE* ofp) {
+void printDetailedStandardModelData(const SMinfo& SM, FILE* ofp) {
     std::fprintf(ofp, "------------------------------------------------------\n");
-    initCountedVectorCollection(&spectrum_0, CountedRowSize, 100);
-    initVectorCollection(&OrderedSpectrum_0, ParticleRowSize, 100);
-    setIdentificationSize(&OrderedSpectrum_0, ParticleRowSize - 1);
-    collectBifundamentals();
-    collectTensors();
-    if (checkSpectrum(&spectrum_0) == 1)
+    initCountedVectorCollection(&CountedParticles, CountedRowSize, 100);
+    initVectorCollection(&OrderedParticles, ParticleRowSize, 100);
+    setIdentificationSize(&OrderedParticles, ParticleRowSize - 1);
+    collectBifundamentals(SM);
+    collectTensors(SM);
+    if (checkSpectrum(&CountedParticles) == 1)
         std::fprintf(ofp, "Correct standard model spectrum\n");
     for (int k = 0; k < OrderedKinds; k++)
-        addParticleTypeToOrderedCollection(&spectrum_0, &OrderedSpectrum_0, SMKinds[k].su3,
+        addParticleTypeToOrderedCollection(&CountedParticles, &OrderedParticles, SMKinds[k].su3,
                                            SMKinds[k].su2, SMKinds[k].y6);
-    collectHiggsCandidates();
-    printDecomposedSpectrum(&OrderedSpectrum_0, ofp);
-    anomalyEquations(&spectrum_0, SM.nr);
-    checkExtraAnomalies(&OrderedSpectrum_0);
+    collectHiggsCandidates(SM);
+    printDecomposedSpectrum(SM, &OrderedParticles, ofp);
+    anomalyEquations(SM, &CountedParticles, SM.nr);
+    checkExtraAnomalies(SM, &OrderedParticles);
 }
 
 VectorSpace* getModelSpectrum() {
-    return &spectrum_0;
+    return &CountedParticles;
 }
 VectorSpace* getOrderedModelSpectrum() {
-    return &OrderedSpectrum_0;
+    return &OrderedParticles;
 }

@@ -1,6 +1,8 @@
 // The model scan: the lines of a ".models" file (or another file of model lines) solved for a
 // hidden sector one by one, each outcome appended to the ".analysed" file so that a stopped scan
 // resumes where it stopped; and the builder of the tensor products the lines name.
+#include "search/ModelScan.h"
+
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -9,7 +11,10 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchAnalysis.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
+#include "search/GenericSearchDriver.h"
 #include "string/SearchSetup.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
@@ -173,11 +178,12 @@ bool lineFitsTheory(const ModelLine& l) {
 
 // Solves one model line for a hidden sector; the status of the ".analysed" line.
 int solveModel(const ModelLine& line) {
+    SMinfo& SM = genericSearchRun().chain;
     int labels[4], mults[4];
     std::memcpy(labels, line.labels, sizeof labels);
     std::memcpy(mults, line.mults, sizeof mults);
     setAnalysisFunction(analyseGenericSM);
-    const int n = mapVarsToSMData(line.ori, labels, mults);
+    const int n = mapVarsToSMData(SM, line.ori, labels, mults);
     SM.nr = line.nr;
     const int rc = findTadpoleSolutionForSM(n, line.ori, labels, mults);
     return rc == 1 ? -3 : rc;
@@ -271,124 +277,164 @@ int BuildCY(int cy) {
     return 1;
 }
 
+namespace {
+
+// One scan's input, results file and the theory it could not build.
+struct ScanFiles {
+    FILE* in = nullptr;
+    // Whether the input's own status column counts: a ".models" file, whose results go to the
+    // ".analysed" beside it.
+    bool useStatus = false;
+    std::string results;
+    int failedCode = -1, failedInvariant = -1;
+};
+
+// A line left alone: analysed already, or marked in the input as without solution or aborted, or
+// of a theory that could not be built. Names the line's model data file first.
+bool skipLine(const ScanFiles& scan, const ModelLine& line) {
+    if (line.analysed())
+        return true;
+    setModelDataFile(std::string(getOutputDir()) + line.spectrum);
+    if (checkDir(getModelDataFile().c_str()) == 1)
+        Alert("ModelScan", 2, 100218,
+              "An example of this type (%s) already exists, continuing anyway", line.spectrum);
+    if (scan.useStatus && line.status == -1) {
+        PrintNoRepeat("Case skipped; no solutions previously", "");
+        return true;
+    }
+    if (scan.useStatus && line.status == -3) {
+        PrintNoRepeat("Case skipped; aborted previously", "");
+        return true;
+    }
+    return line.code == scan.failedCode && line.invariant == scan.failedInvariant;
+}
+
+enum class LineTheory { Ready, Skip, Stop };
+
+// The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
+// be or when the line is among those cases.
+LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
+    if (!scan.useStatus && scan.results.find("analysed") != std::string::npos)
+        appendEndLine(scan.results, line.status);
+    Print("Building MIPF %d\n", line.invariant);
+    useRecordedCollectionSwitches(line.code, line.invariant);
+    // An invariant that is not there would leave the models to the previous one.
+    const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+    if (built)
+        initializeOpenString();
+    // The cases analysed are those of the file the results go to.
+    const std::string memory =
+        scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");
+    if (!built || initGenericSearchMemory(200000, memory.c_str()) == 0) {
+        scan.failedCode = line.code;
+        scan.failedInvariant = line.invariant;
+        Built.invariant = -1;
+        return LineTheory::Skip;
+    }
+    Built.invariant = line.invariant;
+    Built.analysed = memory;
+    if (!scan.useStatus)
+        scan.results = getCurrentOutputFileName(".analysed");
+    // The memory has just read the cases an incomplete ".analysed" lists.
+    return line.analysed() ? LineTheory::Skip : LineTheory::Ready;
+}
+
+// The tensor product and invariant the line names made current, when the scan generates them;
+// Stop ends the scan.
+LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
+    // -1 is the memory's mark for nothing built: such a line would take the theory that happens
+    // to be current.
+    if (line.code < 0 || line.invariant < 0) {
+        Alert("ModelScan", 10, 100215, "Model %d refused: no invariant %d of tensor product %d",
+              line.nr, line.invariant, line.code);
+        appendResult(scan.results, line, RefusedStatus);
+        return LineTheory::Skip;
+    }
+    // Also when the code was built before: the theory built since is no longer it.
+    if (getSusySearch() == 0) {
+        Alert("ModelScan", 0, 112311,
+              "Model re-generation for non-supersymmetric spectra not yet built in");
+        return LineTheory::Stop;
+    }
+    if (line.code != Built.code) {
+        if (BuildCY(line.code) != 1)
+            return LineTheory::Stop;
+        Built.code = line.code;
+        Built.invariant = -1;
+    }
+    if (line.invariant != Built.invariant)
+        return buildLineInvariant(scan, line);
+    return LineTheory::Ready;
+}
+
+void scanLine(ScanFiles& scan, const ModelLine& line) {
+    // Without ".models" in its name the input names no results file: the current output name
+    // does.
+    if (scan.results.empty())
+        scan.results = getCurrentOutputFileName(".analysed");
+    if (!lineFitsTheory(line)) {
+        appendResult(scan.results, line, RefusedStatus);
+        return;
+    }
+    const int rc = solver(line);
+    flushOutput();
+    std::fflush(stdout);
+    appendResult(scan.results, line, rc);
+}
+
+} // namespace
+
 void ModelScan(const char* filename, int modelnr, int generate_model) {
-    FILE* in = std::fopen(convertFileName(filename), "r");
+    ScanFiles scan;
+    scan.in = std::fopen(convertFileName(filename), "r");
     if (modelnr == -1)
         Print("Scanning file %s\n", filename);
     else
         Print("Scanning file %s for models of type %d\n", filename, modelnr);
-    if (!in) {
+    if (!scan.in) {
         Alert("ModelScan", 0, 120406, "Could not open input file %s\n", filename);
         return;
     }
     const char* renamed = changeExtension(convertFileName(filename), "models", "analysed");
-    const bool useStatus = renamed != nullptr;
-    std::string results = useStatus ? renamed : "";
-    if (!useStatus)
+    scan.useStatus = renamed != nullptr;
+    scan.results = scan.useStatus ? renamed : "";
+    if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     Built.forgetStale();
     // The model memory read another ".analysed" than the one this scan writes: its cases are
     // not this file's, and the invariant is built again to read this file's.
     if (generate_model == 1 && Built.invariant != -1 &&
-        !sameFile(Built.analysed, useStatus ? results : getCurrentOutputFileName(".analysed"))) {
+        !sameFile(Built.analysed,
+                  scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed"))) {
         forgetAnalysedCases();
         Built.invariant = -1;
     }
     ScanEnd scanEnd;
-    int failedCode = -1, failedInvariant = -1;
     int lastStatus = 0;
     ModelLine line;
-    while (line.read(in)) {
+    while (line.read(scan.in)) {
         lastStatus = line.status;
         if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
             continue;
-        if (line.analysed())
-            continue;
-        setModelDataFile(std::string(getOutputDir()) + line.spectrum);
-        if (checkDir(getModelDataFile().c_str()) == 1)
-            Alert("ModelScan", 2, 100218,
-                  "An example of this type (%s) already exists, continuing anyway", line.spectrum);
-        if (useStatus && line.status == -1) {
-            PrintNoRepeat("Case skipped; no solutions previously", "");
-            continue;
-        }
-        if (useStatus && line.status == -3) {
-            PrintNoRepeat("Case skipped; aborted previously", "");
-            continue;
-        }
-        if (line.code == failedCode && line.invariant == failedInvariant)
+        if (skipLine(scan, line))
             continue;
         if (generate_model == 1) {
-            // -1 is the memory's mark for nothing built: such a line would take the theory
-            // that happens to be current.
-            if (line.code < 0 || line.invariant < 0) {
-                Alert("ModelScan", 10, 100215,
-                      "Model %d refused: no invariant %d of tensor product %d", line.nr,
-                      line.invariant, line.code);
-                appendResult(results, line, RefusedStatus);
-                continue;
-            }
-            // Also when the code was built before: the theory built since is no longer it.
-            if (getSusySearch() == 0) {
-                std::fclose(in);
-                Alert("ModelScan", 0, 112311,
-                      "Model re-generation for non-supersymmetric spectra not yet built in");
+            const LineTheory theory = buildLineTheory(scan, line);
+            if (theory == LineTheory::Stop) {
+                std::fclose(scan.in);
                 return;
             }
-            if (line.code != Built.code) {
-                if (BuildCY(line.code) != 1) {
-                    std::fclose(in);
-                    return;
-                }
-                Built.code = line.code;
-                Built.invariant = -1;
-            }
-            if (line.invariant != Built.invariant) {
-                if (!useStatus && results.find("analysed") != std::string::npos)
-                    appendEndLine(results, line.status);
-                Print("Building MIPF %d\n", line.invariant);
-                useRecordedCollectionSwitches(line.code, line.invariant);
-                // An invariant that is not there would leave the models to the previous one.
-                const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
-                if (built)
-                    initializeOpenString();
-                // The cases analysed are those of the file the results go to.
-                const std::string memory =
-                    useStatus ? results : getCurrentOutputFileName(".analysed");
-                if (!built || initGenericSearchMemory(200000, memory.c_str()) == 0) {
-                    failedCode = line.code;
-                    failedInvariant = line.invariant;
-                    Built.invariant = -1;
-                    continue;
-                }
-                Built.invariant = line.invariant;
-                Built.analysed = memory;
-                if (!useStatus)
-                    results = getCurrentOutputFileName(".analysed");
-                // The memory has just read the cases an incomplete ".analysed" lists.
-                if (line.analysed())
-                    continue;
-            }
+            if (theory == LineTheory::Skip)
+                continue;
         }
-        // Without ".models" in its name the input names no results file: the current
-        // output name does.
-        if (results.empty())
-            results = getCurrentOutputFileName(".analysed");
-        if (!lineFitsTheory(line)) {
-            appendResult(results, line, RefusedStatus);
-            continue;
-        }
-        const int rc = solver(line);
-        flushOutput();
-        std::fflush(stdout);
-        appendResult(results, line, rc);
+        scanLine(scan, line);
     }
-    std::fclose(in);
+    std::fclose(scan.in);
     // A scan of one model number leaves the other models to later scans: no end line, and the
     // input stays.
     if (modelnr != -1)
         return;
-    appendEndLine(results, lastStatus);
-    if (useStatus)
+    appendEndLine(scan.results, lastStatus);
+    if (scan.useStatus)
         unlink(convertFileName(filename));
 }

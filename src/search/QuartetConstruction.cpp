@@ -2,6 +2,7 @@
 // per type the lepton stack d, the two-form couplings, the weak stacks b and the quartet table
 // with the standard-model profile of each quartet.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -92,10 +93,6 @@ constexpr double TensionScale = 1e8;
 constexpr double CouplingScale = 1e6;
 constexpr int PairRoom = 110;
 constexpr int PairGrowth = 11;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 int families() {
     return value(parameters().Nfamily, 3);
@@ -526,7 +523,7 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
             groupTypeTest(o, c);
         if (ZeroCheck(MBL) == 0)
             base += 6;
-        IncStat(o, base + (d == a ? 10 : 0), 0, 0);
+        IncStat(o, base + (d == a ? 10 : 0), StatFound, 0);
         CI.boundaries = {a, conj[a], b, bc, c, conj[c], d, conj[d]};
         CI.nr = 8;
         CI.type = base;
@@ -551,21 +548,19 @@ void storeQuartet(double RHS) {
     CI.SMid = computeStandardModelData();
     const auto& B = CI.boundaries;
     QuartetRow q{};
-    q[0] = B[0];
-    q[1] = B[2];
-    q[2] = B[4];
-    q[3] = B[6];
-    q[4] = CI.ori;
-    q[5] = CI.type + (B[6] == B[0] ? 10 : 0);
-    q[6] = static_cast<int>(CI.MBL * CouplingScale + 1e-6);
-    q[7] = static_cast<int>(CI.MB * CouplingScale + 1e-6);
-    q[8] = static_cast<int>(CI.ML * CouplingScale + 1e-6);
+    for (int k = 0; k < 4; k++)
+        q[at(k)] = B[at(2 * k)];
+    q[OrientifoldField] = CI.ori;
+    q[TypeField] = CI.type + (B[6] == B[0] ? 10 : 0);
+    const double couplings[3] = {CI.MBL, CI.MB, CI.ML};
+    for (int i = 0; i < 3; i++)
+        q[at(CouplingFields + i)] = static_cast<int>(couplings[i] * CouplingScale + 1e-6);
     for (int i = 0; i < 5; i++)
-        q[at(9 + i)] = CI.tensions[at(i)];
-    q[14] = CI.SMid;
-    q[15] = 0;
+        q[at(TensionFields + i)] = CI.tensions[at(i)];
+    q[ProfileField] = CI.SMid;
+    q[SpareField] = 0;
     q[StatusField] = 0;
-    q[17] = -1;
+    q[RHSField] = -1;
     S.Quartets.push_back(q);
     S.RHSs.push_back(RHS);
 }
@@ -636,17 +631,17 @@ int computeStandardModelData() {
 }
 
 void setQuartetInfo(const int* v) {
-    CI.type = v[5];
+    CI.type = v[TypeField];
     CI.nr = 8;
-    CI.ori = v[4];
-    CI.MBL = v[6] / CouplingScale;
-    CI.MB = v[7] / CouplingScale;
-    CI.ML = v[8] / CouplingScale;
-    const int* conj = orientifoldConjugates(v[4]);
+    CI.ori = v[OrientifoldField];
+    CI.MBL = v[CouplingFields] / CouplingScale;
+    CI.MB = v[CouplingFields + 1] / CouplingScale;
+    CI.ML = v[CouplingFields + 2] / CouplingScale;
+    const int* conj = orientifoldConjugates(CI.ori);
     CI.boundaries = {v[0], conj[v[0]], v[1], conj[v[1]], v[2], conj[v[2]], v[3], conj[v[3]]};
     for (int i = 0; i < 5; i++)
-        CI.tensions[at(i)] = v[9 + i];
-    CI.SMid = v[14];
+        CI.tensions[at(i)] = v[TensionFields + i];
+    CI.SMid = v[ProfileField];
 }
 
 int FindBaryonAndLeptonBranes() {

@@ -2,6 +2,7 @@
 // leader is solved in full while the quartets with its right-hand side are compared with it; the
 // closing of each quartet sets its status and the statistics counters.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -23,10 +24,6 @@ int MAXTIME = DefaultMaxTime;
 std::array<double, PhaseCount> PhaseTime{};
 std::array<int, PhaseCount> PhaseAnalysed{};
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 int& status(int nr) {
     return state().Quartets[at(nr)][StatusField];
 }
@@ -38,7 +35,7 @@ int noSolutionStatus(int stage) {
 }
 
 int* profileRow(int nr) {
-    return rowOf(getProfiles(), state().Quartets[at(nr)][14]);
+    return rowOf(getProfiles(), state().Quartets[at(nr)][ProfileField]);
 }
 
 void count(int k) {
@@ -49,7 +46,7 @@ void count(int k) {
 void solvedWithOldStatus(int old, int mode, int nr) {
     if (old == StatusNoSolution)
         Alert("closeSolutionSearch", 0, 212404, "Quartet %d solved, previously no solution", nr);
-    if (mode == 1 || mode == 2) {
+    if (mode == ModeStore || mode == ModeCompare) {
         if (old == StatusSolved)
             Alert("closeSolutionSearch", 1, 100201, "Quartet %d solved, already solved previously",
                   nr);
@@ -58,8 +55,8 @@ void solvedWithOldStatus(int old, int mode, int nr) {
         else if (old == StatusDone)
             Alert("closeSolutionSearch", 3, 100201, "Quartet %d solved, previously marked as done",
                   nr);
-        count(6);
-        count(mode == 1 ? 1 : 3);
+        count(StatSolved);
+        count(mode == ModeStore ? StatSolvedStoring : StatSolvedComparing);
         return;
     }
     if (old == StatusSolved)
@@ -69,19 +66,19 @@ void solvedWithOldStatus(int old, int mode, int nr) {
     else if (old == StatusDone)
         Print("Previously marked as done\n");
     else {
-        count(6);
-        count(1);
+        count(StatSolved);
+        count(StatSolvedStoring);
     }
 }
 
 // Every other quartet of the solved profile is done.
 void markSameProfile(int nr) {
     SearchState& S = state();
-    const int profile = S.Quartets[at(nr)][14];
+    const int profile = S.Quartets[at(nr)][ProfileField];
     const int type = currentCandidate().type;
     for (int j = 0; j < static_cast<int>(S.Quartets.size()); j++) {
         QuartetRow& q = S.Quartets[at(j)];
-        if (j == nr || q[14] != profile)
+        if (j == nr || q[ProfileField] != profile)
             continue;
         const int old = q[StatusField];
         if (old == StatusNoSolution)
@@ -92,14 +89,16 @@ void markSameProfile(int nr) {
         else if (old == StatusAborted)
             Print("Quartet %d previously aborted, same SM spectrum found for quartet %d\n", j, nr);
         else if (old < StatusNoSolution)
-            IncStat(q[4], type, 7, 0);
+            IncStat(q[OrientifoldField], type, StatDoneBySameProfile, 0);
         q[StatusField] = StatusDone;
     }
 }
 
+// The columns of a group's line: its passes with the leaders solved, the quartets compared with
+// those the comparison decided, and how the group's quartets ended.
 struct GroupCounts {
-    int passes = 0, solved = 0, compared = 0, comparedOK = 0;
-    int done = 0, aborted = 0, finished = 0, none = 0;
+    int passes = 0, leadersSolved = 0, compared = 0, comparedDecided = 0;
+    int solved = 0, done = 0, aborted = 0, noSolution = 0;
 };
 
 // The leader of the next pass: a waiting quartet of the group, the one with the largest
@@ -113,7 +112,8 @@ int groupLeader(int stage, const std::vector<int>& group) {
             leader = q;
             continue;
         }
-        const int o = state().Quartets[at(q)][4], oL = state().Quartets[at(leader)][4];
+        const int o = state().Quartets[at(q)][OrientifoldField];
+        const int oL = state().Quartets[at(leader)][OrientifoldField];
         if (rhsRowOf(q) > rhsRowOf(leader) || o < oL)
             leader = q;
     }
@@ -128,9 +128,9 @@ void countStatuses(int stage, const std::vector<int>& group, GroupCounts* c) {
         else if (s == StatusDone)
             c->done++;
         else if (s == StatusSolved)
-            c->finished++;
+            c->solved++;
         else if (s == noSolutionStatus(stage))
-            c->none++;
+            c->noSolution++;
         else
             Alert("analyseSimilarQuartets", 0, 112301, "Invalid status %d (stage %d)", s, stage);
     }
@@ -150,7 +150,7 @@ int waitingCount(int stage) {
 
 void restage(int stage, int code) {
     int n = 0;
-    if (code == 1) {
+    if (code == StartFromProfiles) {
         for (int q = 0; q < static_cast<int>(state().Quartets.size()); q++) {
             if (stage < profileRow(q)[ProfileStageField]) {
                 status(q) = stage;
@@ -222,26 +222,26 @@ void notePhase(int phase, double start) {
 int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr) {
     const int old = status(nr);
     switch (rc) {
-    case 1:
+    case CloseSolved:
         solvedWithOldStatus(old, mode, nr);
         status(nr) = StatusSolved;
         profileRow(nr)[ProfileStageField] = stage;
         markSameProfile(nr);
         break;
-    case 2:
-    case 15:
+    case CloseNoSolution:
+    case ClosePassedOn:
         if (stage >= lastStage())
-            count(mode == 1 ? 2 : 4);
+            count(mode == ModeStore ? StatNoSolutionStoring : StatNoSolutionComparing);
         status(nr) = noSolutionStatus(stage);
         // Passed on: its record and selection stay for the next stage.
-        if (rc == 15)
-            return 5;
+        if (rc == ClosePassedOn)
+            return CloseAborted;
         break;
-    case 5:
+    case CloseAborted:
         countAbortedQuartet();
         std::printf("AbortCount++; rc=%d; mode=%d; stage=%d; pos=%d; nr=%d\n", rc, mode, stage, pos,
                     nr);
-        count(5);
+        count(StatAborted);
         status(nr) = StatusAborted;
         break;
     default:
@@ -258,7 +258,7 @@ int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr) {
 void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
     GroupCounts c;
     for (;;) {
-        storeTadpoleEquations(0, nullptr);
+        storeTadpoleEquations(StoreReset, nullptr);
         // A stop ends the group between quartets; the quartets not reached keep their stage.
         if (group.empty() || stopSignal)
             break;
@@ -268,10 +268,10 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
             break;
         }
         loadQuartet(leader);
-        if (findTadpoleSolutionForQuartet(1, stage, leader) == 1)
-            c.solved++;
-        if (storeTadpoleEquations(2, nullptr) == 1) {
-            storeTadpoleEquations(5, nullptr);
+        if (findTadpoleSolutionForQuartet(ModeStore, stage, leader) == CloseSolved)
+            c.leadersSolved++;
+        if (storeTadpoleEquations(StoreQuery, nullptr) == 1) {
+            storeTadpoleEquations(StoreStopAccepting, nullptr);
             const int row = rhsRowOf(leader);
             for (int q : group) {
                 if (stopSignal)
@@ -280,15 +280,15 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
                     continue;
                 c.compared++;
                 loadQuartet(q);
-                if (findTadpoleSolutionForQuartet(2, stage, q) != 0)
-                    c.comparedOK++;
+                if (findTadpoleSolutionForQuartet(ModeCompare, stage, q) != CloseUndecided)
+                    c.comparedDecided++;
             }
         }
         c.passes++;
     }
     Print("%d\t%6d(%d)\t%6d(%d)\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", static_cast<int>(group.size()),
-          c.passes, c.solved, c.compared, c.comparedOK, waitingCount(stage), c.finished, c.done,
-          c.aborted, c.none, getSolutionCountPerType(), getGlobalAnomalyCount());
+          c.passes, c.leadersSolved, c.compared, c.comparedDecided, waitingCount(stage), c.solved,
+          c.done, c.aborted, c.noSolution, getSolutionCountPerType(), getGlobalAnomalyCount());
 }
 
 void analyseQuartets(int stage, int code) {

@@ -98,6 +98,15 @@ bool preselectionOutside(const SearchData* SD) {
     return false;
 }
 
+// The place of counter k of orientifold o and type t in the statistics table; -1 outside it.
+std::ptrdiff_t statPosition(int o, int t, int k) {
+    if (o < 0 || t < 0 || t >= StatTypes || k < 0 || k >= StatCounters)
+        return -1;
+    const std::ptrdiff_t p =
+        static_cast<std::ptrdiff_t>(o) * StatPerOrientifold + t * StatCounters + k;
+    return p < static_cast<std::ptrdiff_t>(State.OrientifoldStatistics.size()) ? p : -1;
+}
+
 void resetSearchCounters() {
     State.READ_OLD = 0;
     State.ACCEPTED = 0;
@@ -136,12 +145,12 @@ int runSearch(SearchData* SD, int* SelType) {
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension\n");
     if (CY_Check('I') == 0) {
-        closeStatFile(1);
+        closeStatFile(ClosedNonChiral);
         clearPreselections();
         return 0;
     }
     if (SD->bndcnt <= 4) {
-        closeStatFile(3);
+        closeStatFile(ClosedTooFewBoundaries);
         Print("Too few usable boundaries (%d)\n", SD->bndcnt);
         clearPreselections();
         return 0;
@@ -164,7 +173,7 @@ int runSearch(SearchData* SD, int* SelType) {
                           : "To resume, rerun the search\n");
         return 0;
     }
-    closeStatFile(newSearch() ? 4 : 5);
+    closeStatFile(newSearch() ? ClosedNewSearch : ClosedResumedSearch);
     return 0;
 }
 
@@ -238,7 +247,7 @@ void analyseStandardModelType(int type) {
         Print("Starting analysis of %d quartets of type %d\n",
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
-        const int code = newSearch() ? 0 : registerPreviousSolutions(type);
+        const int code = newSearch() ? StartFresh : registerPreviousSolutions(type);
         for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
             analyseQuartets(stage, code);
     }
@@ -266,19 +275,13 @@ int getPreferredType() {
 }
 
 void IncStat(int n_ori, int n_type, int n_level, int) {
-    const std::size_t at =
-        static_cast<std::size_t>(n_ori) * StatPerOrientifold + n_type * StatCounters + n_level;
-    if (n_ori >= 0 && n_type >= 0 && n_type < StatTypes && n_level >= 0 && n_level < StatCounters &&
-        at < State.OrientifoldStatistics.size())
-        State.OrientifoldStatistics[at]++;
+    if (const std::ptrdiff_t k = statPosition(n_ori, n_type, n_level); k >= 0)
+        State.OrientifoldStatistics[static_cast<std::size_t>(k)]++;
 }
 
 int getStat(int o, int t, int k) {
-    const std::size_t at = static_cast<std::size_t>(o) * StatPerOrientifold + t * StatCounters + k;
-    if (o < 0 || t < 0 || t >= StatTypes || k < 0 || k >= StatCounters ||
-        at >= State.OrientifoldStatistics.size())
-        return 0;
-    return State.OrientifoldStatistics[at];
+    const std::ptrdiff_t p = statPosition(o, t, k);
+    return p < 0 ? 0 : State.OrientifoldStatistics[static_cast<std::size_t>(p)];
 }
 
 void countSolution() {

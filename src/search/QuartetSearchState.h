@@ -28,9 +28,34 @@ int value(const int* p, int fallback);
 
 inline constexpr int TypeSlots = 17;
 inline constexpr int StatTypes = 20;
-inline constexpr int StatCounters = 8;
+
+// The statistics counters of one orientifold and type; their positions are the columns of the
+// statistics file. The found quartets must add up to counters 1 to 5 and 7.
+enum StatCounter : int {
+    StatFound = 0,
+    StatSolvedStoring = 1,
+    StatNoSolutionStoring = 2,
+    StatSolvedComparing = 3,
+    StatNoSolutionComparing = 4,
+    StatAborted = 5,
+    StatSolved = 6,
+    StatDoneBySameProfile = 7,
+    StatCounters = 8
+};
 inline constexpr int StatPerOrientifold = StatTypes * StatCounters;
+
+// The fields of a quartet row: a, b, c, d from field 0, then the orientifold, the type (plus 10
+// when d = a), the three couplings and five tensions, the profile row, a zero, the status and the
+// right-hand-side row.
 inline constexpr int QuartetFields = 18;
+inline constexpr int OrientifoldField = 4;
+inline constexpr int TypeField = 5;
+inline constexpr int CouplingFields = 6;
+inline constexpr int TensionFields = 9;
+inline constexpr int ProfileField = 14;
+inline constexpr int SpareField = 15;
+inline constexpr int StatusField = 16;
+inline constexpr int RHSField = 17;
 
 using QuartetRow = std::array<int, QuartetFields>;
 
@@ -44,6 +69,8 @@ struct SearchState {
     int SolutionCountPerType = 0;
     int AbortCount = 0;
     int GlobalAnomalyCount = 0;
+    // Solutions read back and accepted: reset by each start and printed by one closing of the
+    // statistics file; nothing counts them.
     int READ_OLD = 0;
     int ACCEPTED = 0;
     int EquationCount = 0;
@@ -57,8 +84,7 @@ struct SearchState {
 };
 SearchState& state();
 
-// The status field of a quartet row, and the statuses that still wait for a stage.
-inline constexpr int StatusField = 16;
+// The statuses that still wait for a stage.
 inline bool waitingForStage(const QuartetRow& q) {
     return q[StatusField] >= 0 && q[StatusField] <= 2;
 }
@@ -72,9 +98,12 @@ const char* invariantSuffix(const BulkInvariant* bi);
 int FindBaryonAndLeptonBranes();
 // Builds the quartets of the preferred type into the quartet table.
 void analyseIntersectionPairs();
-// Runs one stage over the quartets of the table.
+// How the stages start: every quartet waits at its stage, or, in a resumed search, each is put
+// back into the stage or marked solved by the stage its profile was solved at before.
+enum StageStart : int { StartFresh = 0, StartFromProfiles = 1 };
+// Runs one stage over the quartets of the table; code is a StageStart.
 void analyseQuartets(int stage, int code);
-// Registers the solutions of earlier runs of this type; the resume code of the stages.
+// Registers the solutions of earlier runs of this type; StartFromProfiles when there were any.
 int registerPreviousSolutions(int type);
 // The tadpole solver's analysis callback while the search runs.
 int PrintSolutionInfo(ChanPatonData* CPD);

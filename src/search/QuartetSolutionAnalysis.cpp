@@ -3,6 +3,7 @@
 #include "search/QuartetSolutionAnalysis.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
@@ -34,10 +35,6 @@ std::array<int, 4> hiddenEquivalence{};
 
 constexpr int MassScale = 1000000;
 constexpr int SMStackKey = 1000;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 int families() {
     return value(parameters().Nfamily, 3);

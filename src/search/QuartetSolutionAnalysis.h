@@ -21,8 +21,8 @@ inline constexpr int HiddenCodeEntries = 31;
 // and the quartet in hand describing it; the configuration's orientifold must be current. Null,
 // and nothing computed, for fewer than four stacks. Valid until the next call.
 int* SpectrumStatistics(VectorSpace* Representations, ChanPatonData* CPD);
-// The same for a configuration whose d stack is a, on the stacks a, b, c; null for fewer than
-// three stacks.
+// The three-stack profile: the same for a configuration whose d stack is a, on the stacks a, b,
+// c; null for fewer than three stacks.
 int* SpectrumStatistics2(VectorSpace* Representations, ChanPatonData* CPD);
 // The variant that fits the quartet in hand; what the open-sector report runs.
 int* solutionProfile(VectorSpace* Representations, ChanPatonData* CPD);

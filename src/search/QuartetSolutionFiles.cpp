@@ -1,6 +1,7 @@
 #include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -37,10 +38,6 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -310,7 +307,7 @@ PrintRedirect::~PrintRedirect() {
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
     bufferTadpoleProgressInfo("#### Solution found");
-    storeTadpoleEquations(4, CPD->CPmults.data());
+    storeTadpoleEquations(StoreSolution, CPD->CPmults.data());
     if (!CheckGlobalAnomalies(CPD)) {
         bufferTadpoleProgressInfo("#### Global anomalies violated");
         CheckLocalAnomalies(CPD);
@@ -611,7 +608,7 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
 
 int registerPreviousSolutions(int type) {
     readIfPresent(".solinfo", type);
-    return readIfPresent(".msol", type) ? 1 : 0;
+    return readIfPresent(".msol", type) ? StartFromProfiles : StartFresh;
 }
 
 } // namespace quartet

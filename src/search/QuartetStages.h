@@ -14,8 +14,6 @@ inline constexpr int StatusNoSolution = 3;
 inline constexpr int StatusSolved = 4;
 inline constexpr int StatusAborted = 5;
 inline constexpr int StatusDone = 6;
-// The field of a quartet row that keeps its right-hand-side row number.
-inline constexpr int RHSField = 17;
 // The field of a profile row that keeps the stage it was solved at (4: not solved).
 inline constexpr int ProfileStageField = 35;
 
@@ -28,12 +26,74 @@ int getMAXTIME();
 int lastStage();
 
 void analyseSimilarQuartets(int stage, const std::vector<int>& group);
-// rc 1 solved, 2 no solution, 5 aborted, 15 aborted but passed on, 0 undecided; returns rc (5
-// for 15).
+
+// The outcome of a quartet's analysis, as its closing records it and the ".tpi" record shows it.
+enum CloseCode : int {
+    CloseUndecided = 0,
+    CloseSolved = 1,
+    CloseNoSolution = 2,
+    CloseAborted = 5,
+    // Aborted, but the quartet goes on to the next stage.
+    ClosePassedOn = 15
+};
+// Where the analysis was decided; the ".tpi" record shows the number.
+enum ClosePosition : int {
+    ClosedAtFirstBounds = 1,
+    ClosedAtSimpleSolutions = 3,
+    // After the first bound improvement, the kernel analysis or the over-long loops.
+    ClosedWithoutSolution = 6,
+    ClosedAtOverlongLoops = 11,
+    ClosedAtLoops = 68,
+    ClosedAtFinalBounds = 69,
+    ClosedWithoutHiddenSector = 73,
+    // The comparison's verdicts: solved, differing equations, invalid, no solution, undecided,
+    // aborted and passed on.
+    ComparedSolved = 200,
+    ComparedDiffering = 201,
+    ComparedInvalid = 202,
+    ComparedNoSolution = 203,
+    ComparedUndecided = 204,
+    ComparedAborted = 205,
+    ComparedPassedOn = 206,
+    ClosedAtLoopAbort = 1000
+};
+// Returns rc, but CloseAborted for ClosePassedOn.
 int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr);
-// CI must describe quartet row nr. Mode 1 stores the equations, mode 2 compares with them.
-// Returns the closing code, or -2 after an invalid code (the quartet is then closed as aborted).
+
+// How findTadpoleSolutionForQuartet treats the store: the leader of a pass stores its equations
+// and solutions, the rest of the group compares with them.
+enum SolutionMode : int { ModeStore = 1, ModeCompare = 2 };
+// CI must describe quartet row nr. Returns the closing code, or -2 after an invalid code (the
+// quartet is then closed as aborted).
 int findTadpoleSolutionForQuartet(int mode, int stage, int nr);
+
+// What storeTadpoleEquations does with the leader's equations.
+enum StoreMode : int {
+    StoreReset = 0,
+    StoreEquations = 1,
+    // 1 when equations are stored, else -1.
+    StoreQuery = 2,
+    // One of the CompareResult values.
+    StoreCompare = 3,
+    // Keeps a solution given by boundary labels, while solutions are accepted.
+    StoreSolution = 4,
+    StoreStopAccepting = 5,
+    // The leader's verdict, which the compared quartets inherit.
+    StoreCompletedWithoutSolution = 6,
+    StoreAborted = 7,
+    StoreSolved = 8,
+    StoreAbortedToNextStage = 9
+};
+// The verdict of a comparison with the stored equations.
+enum CompareResult : int {
+    CompareDiffering = 0,
+    CompareSolved = 3,
+    CompareNoSolution = 4,
+    CompareUndecided = 5,
+    CompareAborted = 6,
+    ComparePassedOn = 7
+};
+// Any other mode raises an Alert and returns -2.
 int storeTadpoleEquations(int mode, int* sol);
 int selectHiddenSector(double RHS, int stage);
 

@@ -115,11 +115,13 @@ void writeHeader(FILE* f, const std::string& host, const std::string& started, c
 
 // The entry of one orientifold, and the count check behind it.
 std::string statEntry(int seq, int type, const int* c) {
-    std::string entry = formatted("%3d:%d(%d)<%d+,%d->", seq, type, c[0], c[1], c[2]);
-    if (c[1] + c[2] != c[0])
-        entry += formatted("(%d,%d,%d,%d)", c[3], c[4], c[5], c[7]);
-    if (c[6] != 0)
-        entry += formatted("[%d]", c[6]);
+    std::string entry = formatted("%3d:%d(%d)<%d+,%d->", seq, type, c[StatFound],
+                                  c[StatSolvedStoring], c[StatNoSolutionStoring]);
+    if (c[StatSolvedStoring] + c[StatNoSolutionStoring] != c[StatFound])
+        entry += formatted("(%d,%d,%d,%d)", c[StatSolvedComparing], c[StatNoSolutionComparing],
+                           c[StatAborted], c[StatDoneBySameProfile]);
+    if (c[StatSolved] != 0)
+        entry += formatted("[%d]", c[StatSolved]);
     return entry;
 }
 
@@ -181,7 +183,7 @@ void writeStat(int type) {
         return;
     bool any = false;
     for (int o = 0; o < SD->Ori_eff; o++)
-        any = any || getStat(o, type, 0) != 0;
+        any = any || getStat(o, type, StatFound) != 0;
     if (!any)
         return;
     const bool listFirst = !standardListHead() && state().Quartets.empty();
@@ -191,11 +193,13 @@ void writeStat(int type) {
         for (int k = 0; k < StatCounters; k++)
             c[k] = getStat(o, type, k);
         const int seq = SD->OI[o]->SequenceNumber;
-        const int sum = c[1] + c[2] + c[3] + c[4] + c[5] + c[7];
-        if (sum != c[0])
+        const int sum = c[StatSolvedStoring] + c[StatNoSolutionStoring] + c[StatSolvedComparing] +
+                        c[StatNoSolutionComparing] + c[StatAborted] + c[StatDoneBySameProfile];
+        if (sum != c[StatFound])
             writeTadpoleError(
-                formatted("Count error: ori=%d type=%d (%d != %d)", seq, type, sum, c[0]).c_str());
-        if (c[0] != 0 || (o == 0 && listFirst))
+                formatted("Count error: ori=%d type=%d (%d != %d)", seq, type, sum, c[StatFound])
+                    .c_str());
+        if (c[StatFound] != 0 || (o == 0 && listFirst))
             line += statEntry(seq, type, c);
     }
     appendTo(".stat", line + "\n");
@@ -204,27 +208,27 @@ void writeStat(int type) {
 void closeStatFile(int mode) {
     std::string text;
     switch (mode) {
-    case 1:
+    case ClosedNonChiral:
         text = "\nNon-chiral extended theory\n" + finishedLine() + "\n" + timeLine();
         break;
-    case 2:
+    case ClosedBoundaryError:
         text = "\nBoundary error\n" + timeLine();
         break;
-    case 3:
+    case ClosedTooFewBoundaries:
         text = "\nToo few usable boundaries\n" + finishedLine() + "\n" + timeLine();
         break;
-    case 4:
-    case 6:
+    case ClosedNewSearch:
+    case ClosedNewSearchWithCounters:
         if (getSolutionCountPerMIPF() > 0)
             text = formatted("< Finished; Total time %6.2f sec (Version %5.4f); %d solutions\n",
                              CPUTime(), ProgramStamp.version, getSolutionCountPerMIPF());
         else
             text = finishedLine() + "\n";
         text += timeLine();
-        if (mode == 6)
+        if (mode == ClosedNewSearchWithCounters)
             text += formatted("READ %d; ACCEPTED %d\n", state().READ_OLD, state().ACCEPTED);
         break;
-    case 5:
+    case ClosedResumedSearch:
         if (getOrientifoldPreselection() == -1 && getBoundary_a_Preselection() == -1)
             text = formatted("\nNumber of solutions added: %d (aborted %d) on %s\n",
                              getSolutionCountPerMIPF(), getAbortCount(), nowText().c_str());

@@ -14,8 +14,16 @@ void initStatFile();
 void writeMIPFDataToStatFile();
 // One line per quartet type with its entries per orientifold; the count check goes to ".err".
 void writeStat(int type);
-// The closing text: 1 non-chiral, 2 boundary error, 3 too few usable boundaries, 4 end of a new
-// search, 5 end of a resumed search, 6 as 4 with the read counters, other values the time line.
+// How a search ended, for its closing text; any other value writes the time line alone.
+enum StatFileClosing : int {
+    ClosedNonChiral = 1,
+    ClosedBoundaryError = 2,
+    ClosedTooFewBoundaries = 3,
+    ClosedNewSearch = 4,
+    ClosedResumedSearch = 5,
+    // As a new search, with the two counters of read and accepted solutions.
+    ClosedNewSearchWithCounters = 6
+};
 void closeStatFile(int mode);
 
 void writeTadpoleError(const char* txt);

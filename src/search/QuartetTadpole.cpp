@@ -2,6 +2,7 @@
 // which quartets share their equations, the store of the leader's equations and solutions, and
 // the ".tpi" progress record of each analysis.
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -32,10 +33,6 @@ constexpr double Scale = 1e6;
 constexpr const char* Dots = ".....................................................";
 constexpr int Unbounded = 2147483647;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 // ---- Right-hand-side vectors ----
 
 std::map<std::vector<int>, int> RHSIndex;
@@ -46,7 +43,9 @@ int RHSRows = 0;
 struct EquationStore {
     int Nvar = 0;
     std::vector<std::vector<int>> columns;
-    std::map<std::vector<int>, int> columnIndex;
+    // The stored variables of each column, in order: variables with one column are matched one to
+    // one, so that each keeps its own value in a transferred solution.
+    std::map<std::vector<int>, std::vector<int>> columnIndex;
     std::vector<int> rhs;
     std::vector<int> map;
     std::array<int, 4> quartet{};
@@ -80,7 +79,7 @@ int storeEquations() {
     scaledEquations(&Store.columns, &Store.rhs);
     Store.columnIndex.clear();
     for (std::size_t v = 0; v < Store.columns.size(); v++)
-        Store.columnIndex.emplace(Store.columns[v], static_cast<int>(v));
+        Store.columnIndex[Store.columns[v]].push_back(static_cast<int>(v));
     const int labels = state().SD ? state().SD->Bnd : 0;
     const int* map = getCPToLoop();
     Store.map.assign(map ? map : nullptr, map ? map + labels : nullptr);
@@ -95,7 +94,7 @@ int storeEquations() {
 
 int compareEquations() {
     if (!Store.Stored)
-        return 0;
+        return CompareDiffering;
     std::vector<std::vector<int>> columns;
     std::vector<int> rhs;
     scaledEquations(&columns, &rhs);
@@ -103,20 +102,22 @@ int compareEquations() {
     if (Nvar != static_cast<int>(Store.columns.size())) {
         bufferTadpoleProgressInfo("Different nr. of variables: %d, %d", Nvar,
                                   static_cast<int>(Store.columns.size()));
-        return 0;
+        return CompareDiffering;
     }
     if (rhs != Store.rhs) {
         bufferTadpoleProgressInfo("RHS not identical to stored equations");
-        return 0;
+        return CompareDiffering;
     }
     std::vector<int> match(at(Nvar));
+    // How many stored variables of each column are matched already.
+    std::map<const std::vector<int>*, std::size_t> taken;
     for (int v = 0; v < Nvar; v++) {
         const auto found = Store.columnIndex.find(columns[at(v)]);
-        if (found == Store.columnIndex.end()) {
+        if (found == Store.columnIndex.end() || taken[&found->second] == found->second.size()) {
             bufferTadpoleProgressInfo("Equations not identical");
-            return 0;
+            return CompareDiffering;
         }
-        match[at(v)] = found->second;
+        match[at(v)] = found->second[taken[&found->second]++];
     }
     const auto& q = Store.quartet;
     bufferTadpoleProgressInfo("Equations identical to stored ones ([%d,%d,%d,%d])", q[0], q[1],
@@ -131,17 +132,17 @@ int compareEquations() {
             accepted = true;
     }
     if (accepted)
-        return 3;
+        return CompareSolved;
     if (Store.Completed == 1)
-        return 4;
+        return CompareNoSolution;
     if (Store.Completed == 0 && Store.Aborted == 0) {
         std::printf("Completed=%d; Aborted=%d\n", 0, 0);
-        return 5;
+        return CompareUndecided;
     }
     if (Store.Aborted == 1)
-        return Store.ToNextStage == 0 ? 6 : 7;
+        return Store.ToNextStage == 0 ? CompareAborted : ComparePassedOn;
     Alert("storeTadpoleEquations", 0, 212404, "Unexpected case");
-    return 6;
+    return CompareAborted;
 }
 
 int storeSolution(const int* sol) {
@@ -221,7 +222,7 @@ private:
 };
 
 int profileStage(int nr) {
-    const int row = state().Quartets[at(nr)][14];
+    const int row = state().Quartets[at(nr)][ProfileField];
     return rowOf(getProfiles(), row)[ProfileStageField];
 }
 
@@ -230,7 +231,7 @@ void openRecord(int mode) {
     RecordOpen = true;
     RecordStart = CPUTime();
     // The dots open the record and start its clock.
-    bufferTadpoleProgressInfo(".....................................................");
+    bufferTadpoleProgressInfo(Dots);
     const CandidateInfo& CI = currentCandidate();
     const auto& B = CI.boundaries;
     BulkInvariant** bulk = parameters().CurrentBulk;
@@ -239,62 +240,182 @@ void openRecord(int mode) {
                               "%9.2f",
                               B[0], B[2], B[4], B[6], invariantSuffix(bulk ? *bulk : nullptr),
                               SD ? SD->OI[CI.ori]->SequenceNumber : CI.ori, CI.type, CPUTime());
-    bufferTadpoleProgressInfo(mode == 1   ? "Storage mode: store solution"
-                              : mode == 2 ? "Storage mode: compare solution"
-                                          : "Storage mode: unknown");
+    bufferTadpoleProgressInfo(mode == ModeStore     ? "Storage mode: store solution"
+                              : mode == ModeCompare ? "Storage mode: compare solution"
+                                                    : "Storage mode: unknown");
 }
 
-// Step 4: the comparison with the leader's equations decides the quartet.
-int closeByComparison(int stage, int nr) {
-    const int r = storeTadpoleEquations(3, nullptr);
+// The codes of the tadpole solver's bounds, kernel and loops.
+constexpr int SolverNoSolution = -1;
+constexpr int SolverAborted = -2;
+// From the kernel: the loops are short enough to run at once.
+constexpr int SolverRunLoops = -3;
+bool solutionsFound(int code) {
+    return code < SolverRunLoops;
+}
+
+// The closing of the quartet in hand, with the verdict the store keeps for the quartets that are
+// compared with it.
+struct Closing {
+    int mode, stage, nr;
+    int operator()(int rc, int pos) const { return closeSolutionSearch(rc, mode, stage, pos, nr); }
+    int withVerdict(int verdict, int rc, int pos) const {
+        storeTadpoleEquations(verdict, nullptr);
+        return (*this)(rc, pos);
+    }
+    int withoutSolution(int pos) const {
+        return withVerdict(StoreCompletedWithoutSolution, CloseNoSolution, pos);
+    }
+    int solved(int pos) const { return withVerdict(StoreSolved, CloseSolved, pos); }
+};
+
+// A quartet compared with the leader inherits the leader's verdict when their equations agree.
+int closeByComparison(const Closing& close) {
+    const int r = storeTadpoleEquations(StoreCompare, nullptr);
     bufferTadpoleProgressInfo("Comparison with previous eqn: rc=%d", r);
-    struct Outcome {
-        int rc, pos;
-    };
-    static constexpr Outcome outcomes[] = {{0, 201}, {-1, -1}, {-1, -1}, {1, 200},
-                                           {2, 203}, {0, 204}, {5, 205}, {15, 206}};
-    if (r >= 0 && r < 8 && outcomes[r].pos > 0)
-        return closeSolutionSearch(outcomes[r].rc, 2, stage, outcomes[r].pos, nr);
-    Alert("findTadpoleSolutionForQuartet", 0, 212404,
-          "Invalid return code from storeTadpoleEquations");
-    // Left as it is, the group would take the quartet again and again.
-    closeSolutionSearch(5, 2, stage, 202, nr);
-    return -2;
-}
-
-// Steps 11 to 13: the verdict of the loops that were not decided before.
-int closeAfterLoops(int r, int pre, int mode, int stage, int nr) {
-    const CandidateInfo& CI = currentCandidate();
-    if (r == -2) {
-        if (pre < 1) {
-            const int status = profileStage(nr);
-            const auto& B = CI.boundaries;
-            std::printf("Aborted, spectrum status %d\n", status);
-            std::printf("Case (%d,%d,%d,%d | %d), type %d aborted\n", B[0], B[2], B[4], B[6],
-                        CI.ori, CI.type);
-            storeTadpoleEquations(7, nullptr);
-            return closeSolutionSearch(status == ProfileStatus ? 5 : 15, mode, stage, 1000, nr);
-        }
-        std::printf("Aborted, but solutions at next stage\n");
-        storeTadpoleEquations(9, nullptr);
-        return closeSolutionSearch(15, mode, stage, 1000, nr);
+    switch (r) {
+    case CompareSolved:
+        return close(CloseSolved, ComparedSolved);
+    case CompareDiffering:
+        return close(CloseUndecided, ComparedDiffering);
+    case CompareNoSolution:
+        return close(CloseNoSolution, ComparedNoSolution);
+    case CompareUndecided:
+        return close(CloseUndecided, ComparedUndecided);
+    case CompareAborted:
+        return close(CloseAborted, ComparedAborted);
+    case ComparePassedOn:
+        return close(ClosePassedOn, ComparedPassedOn);
+    default:
+        Alert("findTadpoleSolutionForQuartet", 0, 212404,
+              "Invalid return code from storeTadpoleEquations");
+        // Left as it is, the group would take the quartet again and again.
+        close(CloseAborted, ComparedInvalid);
+        return -2;
     }
-    if (r < -3) {
-        bufferTadpoleProgressInfo("Nr. of unrelated solutions found: %d (type %d)", -3 - r,
-                                  CI.type);
-        storeTadpoleEquations(8, nullptr);
-        return closeSolutionSearch(1, mode, stage, 11, nr);
-    }
-    bufferTadpoleProgressInfo("Unexpected return code %d", r);
-    Alert("findTadpoleSolutionForQuartet", 1, 212404,
-          "Invalid return code after solving equations");
-    closeSolutionSearch(5, mode, stage, 1000, nr);
-    return -2;
 }
 
 int runLoops(int interrupt) {
     PhaseClock clock(PhaseLoops);
     return Steps.loops(interrupt);
+}
+
+// Loops that ran without interruption count and neither decided nor were aborted.
+void alertUndecidedLoops(int code) {
+    if (code != SolverAborted)
+        Alert("findTadpoleSolutionForQuartet", 3, 212404,
+              "Invalid return code after solving equations");
+}
+
+bool loopsDecided(int code) {
+    return code == SolverNoSolution || solutionsFound(code);
+}
+
+int closeByLoops(int code, const Closing& close) {
+    return code == SolverNoSolution ? close.withoutSolution(ClosedAtLoops)
+                                    : close.solved(ClosedAtLoops);
+}
+
+// An aborted loop search: the quartet goes on to the next stage when simple configurations solved
+// its equations or its profile was solved elsewhere, and is aborted otherwise.
+int closeAbortedLoops(int pre, const Closing& close) {
+    if (pre >= 1) {
+        std::printf("Aborted, but solutions at next stage\n");
+        return close.withVerdict(StoreAbortedToNextStage, ClosePassedOn, ClosedAtLoopAbort);
+    }
+    const CandidateInfo& CI = currentCandidate();
+    const int status = profileStage(close.nr);
+    const auto& B = CI.boundaries;
+    std::printf("Aborted, spectrum status %d\n", status);
+    std::printf("Case (%d,%d,%d,%d | %d), type %d aborted\n", B[0], B[2], B[4], B[6], CI.ori,
+                CI.type);
+    return close.withVerdict(StoreAborted, status == ProfileStatus ? CloseAborted : ClosePassedOn,
+                             ClosedAtLoopAbort);
+}
+
+// The loops that the earlier phases left undecided.
+int closeAfterLoops(int code, int pre, const Closing& close) {
+    if (code == SolverAborted)
+        return closeAbortedLoops(pre, close);
+    if (solutionsFound(code)) {
+        bufferTadpoleProgressInfo("Nr. of unrelated solutions found: %d (type %d)", -3 - code,
+                                  currentCandidate().type);
+        return close.solved(ClosedAtOverlongLoops);
+    }
+    bufferTadpoleProgressInfo("Unexpected return code %d", code);
+    Alert("findTadpoleSolutionForQuartet", 1, 212404,
+          "Invalid return code after solving equations");
+    close(CloseAborted, ClosedAtLoopAbort);
+    return -2;
+}
+
+// The loop search over the kernel bounds: over-long loops run with an interruption count, the
+// others without. pre counts the simple configurations that met the equations.
+int solveByLoops(int pre, const Closing& close) {
+    {
+        PhaseClock clock(PhaseFinalBounds);
+        if (Steps.improve(1000000, true) == SolverNoSolution)
+            return close.withoutSolution(ClosedAtFinalBounds);
+    }
+    const double L = Steps.loopLength();
+    bufferTadpoleProgressInfo("Loop length (using equations): %6.0f", L);
+    if (L >= 1e9) {
+        Print("Loops too long; trying anyway (length %15.0f)\n", L);
+        const int code = runLoops(1000000);
+        std::printf("RETURN CODE: %d\n", code);
+        bufferTadpoleProgressInfo("Tadpole loop analysis finished");
+        if (code == SolverNoSolution) {
+            printFailureReason("solving tadpole conditions");
+            return close.withoutSolution(ClosedWithoutSolution);
+        }
+        return closeAfterLoops(code, pre, close);
+    }
+    const int code = runLoops(Unbounded);
+    if (loopsDecided(code))
+        return closeByLoops(code, close);
+    alertUndecidedLoops(code);
+    bufferTadpoleProgressInfo("Tadpole loop analysis finished");
+    return closeAfterLoops(code, pre, close);
+}
+
+// The leader's own search after its equations are stored: bound improvement, simple solutions,
+// the kernel and the loops; the store keeps the verdict.
+int solveAsLeader(const Closing& close) {
+    {
+        PhaseClock clock(PhaseSecondBounds);
+        if (Steps.improve(1000, false) == SolverNoSolution) {
+            printFailureReason("after first bound analysis");
+            return close.withoutSolution(ClosedWithoutSolution);
+        }
+    }
+    int pre = 0, simple = 0;
+    {
+        PhaseClock clock(PhaseSimple);
+        simple = Steps.simple(&pre);
+        bufferTadpoleProgressInfo("Simple solution analysis finished");
+    }
+    if (simple > 0) {
+        bufferTadpoleProgressInfo("Found %d simple solutions (type %d)", simple,
+                                  currentCandidate().type);
+        return close.solved(ClosedAtSimpleSolutions);
+    }
+    bufferTadpoleProgressInfo("Starting tadpole loop analysis (MAXTIME=%d)", getMAXTIME());
+    int kernel = 0;
+    {
+        PhaseClock clock(PhaseKernel);
+        kernel = Steps.kernel();
+    }
+    if (kernel == SolverNoSolution) {
+        printFailureReason("after kernel analysis");
+        return close.withoutSolution(ClosedWithoutSolution);
+    }
+    if (kernel == SolverRunLoops) {
+        const int code = runLoops(Unbounded);
+        if (loopsDecided(code))
+            return closeByLoops(code, close);
+        alertUndecidedLoops(code);
+    }
+    return solveByLoops(pre, close);
 }
 
 } // namespace
@@ -312,7 +433,7 @@ void resetTadpoleRHSs() {
 }
 
 void getTadpoleRHS(const QuartetRow& quartet, int* loc) {
-    const int o = quartet[4];
+    const int o = quartet[OrientifoldField];
     OrientifoldInfo* OI = setStoredOrientifold(o);
     const int sign = OI && OI->Tension < 0 ? -1 : 1;
     if (OI && OI->ConjugatesAvailable != OI->OrientifoldNr)
@@ -355,34 +476,34 @@ int rhsRowOf(int nr) {
 
 int storeTadpoleEquations(int mode, int* sol) {
     switch (mode) {
-    case 0:
+    case StoreReset:
         Store.Stored = Store.Accept = Store.Solved = Store.Completed = Store.Aborted = 0;
         Store.ToNextStage = 1;
         return 0;
-    case 1:
+    case StoreEquations:
         return storeEquations();
-    case 2:
+    case StoreQuery:
         return Store.Stored ? 1 : -1;
-    case 3:
+    case StoreCompare:
         return compareEquations();
-    case 4:
+    case StoreSolution:
         return storeSolution(sol);
-    case 5:
+    case StoreStopAccepting:
         Store.Accept = 0;
         return 0;
-    case 6:
+    case StoreCompletedWithoutSolution:
         Store.Completed = 1;
         Store.Aborted = 0;
         return 0;
-    case 7:
+    case StoreAborted:
         Store.Completed = 0;
         Store.Aborted = 1;
         Store.ToNextStage = 0;
         return 0;
-    case 8:
+    case StoreSolved:
         Store.Completed = Store.Aborted = 0;
         return 0;
-    case 9:
+    case StoreAbortedToNextStage:
         Store.Completed = 0;
         Store.Aborted = 1;
         Store.ToNextStage = 1;
@@ -447,12 +568,12 @@ int selectHiddenSector(double RHS, int stage) {
 }
 
 int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
-    auto close = [&](int rc, int pos) { return closeSolutionSearch(rc, mode, stage, pos, nr); };
+    const Closing close{mode, stage, nr};
     openRecord(mode);
     {
         PhaseClock clock(PhaseInit);
         if (Steps.hiddenSector(state().RHSs[at(nr)], stage) < 0)
-            return close(2, 73);
+            return close(CloseNoSolution, ClosedWithoutHiddenSector);
     }
     int bounds = 0;
     {
@@ -462,99 +583,23 @@ int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
         bufferTadpoleProgressInfo("First boundary analysis completed");
         bufferTadpoleProgressInfo("Number of active boundaries: %d", loopVariables());
     }
-    if (bounds == -1) {
+    if (bounds == SolverNoSolution) {
         printFailureReason("First boundary analysis");
-        return close(2, 1);
+        return close(CloseNoSolution, ClosedAtFirstBounds);
     }
     // Bounds that leave at most one point have run the loops and handed their solutions on
     // already, in either mode: a comparison or a later search would hand them on again.
-    if (bounds < -3) {
-        if (mode != 2) {
-            storeTadpoleEquations(1, nullptr);
-            storeTadpoleEquations(8, nullptr);
+    if (solutionsFound(bounds)) {
+        if (mode != ModeCompare) {
+            storeTadpoleEquations(StoreEquations, nullptr);
+            return close.solved(ClosedAtSimpleSolutions);
         }
-        return close(1, 3);
+        return close(CloseSolved, ClosedAtSimpleSolutions);
     }
-    if (mode == 2)
-        return closeByComparison(stage, nr);
-    storeTadpoleEquations(1, nullptr);
-    {
-        PhaseClock clock(PhaseSecondBounds);
-        if (Steps.improve(1000, false) == -1) {
-            printFailureReason("after first bound analysis");
-            storeTadpoleEquations(6, nullptr);
-            return close(2, 6);
-        }
-    }
-    int pre = 0, simple = 0;
-    {
-        PhaseClock clock(PhaseSimple);
-        simple = Steps.simple(&pre);
-        bufferTadpoleProgressInfo("Simple solution analysis finished");
-    }
-    if (simple > 0) {
-        bufferTadpoleProgressInfo("Found %d simple solutions (type %d)", simple,
-                                  currentCandidate().type);
-        storeTadpoleEquations(8, nullptr);
-        return close(1, 3);
-    }
-    bufferTadpoleProgressInfo("Starting tadpole loop analysis (MAXTIME=%d)", getMAXTIME());
-    int kernel = 0;
-    {
-        PhaseClock clock(PhaseKernel);
-        kernel = Steps.kernel();
-    }
-    if (kernel == -1) {
-        printFailureReason("after kernel analysis");
-        storeTadpoleEquations(6, nullptr);
-        return close(2, 6);
-    }
-    int r = 0;
-    // The loops without interruption count: the closing when they decide.
-    auto shortLoops = [&]() -> std::optional<int> {
-        r = runLoops(Unbounded);
-        if (r == -1) {
-            storeTadpoleEquations(6, nullptr);
-            return close(2, 68);
-        }
-        if (r < -3) {
-            storeTadpoleEquations(8, nullptr);
-            return close(1, 68);
-        }
-        // An abort is an outcome of its own, not an invalid code.
-        if (r != -2)
-            Alert("findTadpoleSolutionForQuartet", 3, 212404,
-                  "Invalid return code after solving equations");
-        return std::nullopt;
-    };
-    if (kernel == -3)
-        if (const auto rc = shortLoops())
-            return *rc;
-    {
-        PhaseClock clock(PhaseFinalBounds);
-        if (Steps.improve(1000000, true) == -1) {
-            storeTadpoleEquations(6, nullptr);
-            return close(2, 69);
-        }
-    }
-    const double L = Steps.loopLength();
-    bufferTadpoleProgressInfo("Loop length (using equations): %6.0f", L);
-    if (L >= 1e9) {
-        Print("Loops too long; trying anyway (length %15.0f)\n", L);
-        r = runLoops(1000000);
-        std::printf("RETURN CODE: %d\n", r);
-        bufferTadpoleProgressInfo("Tadpole loop analysis finished");
-        if (r == -1) {
-            printFailureReason("solving tadpole conditions");
-            storeTadpoleEquations(6, nullptr);
-            return close(2, 6);
-        }
-    } else {
-        if (const auto rc = shortLoops())
-            return *rc;
-        bufferTadpoleProgressInfo("Tadpole loop analysis finished");
-    }
-    return closeAfterLoops(r, pre, mode, stage, nr);
+    if (mode == ModeCompare)
+        return closeByComparison(close);
+    storeTadpoleEquations(StoreEquations, nullptr);
+    return solveAsLeader(close);
 }
 
 void printFailureReason(const char* step) {

@@ -1,6 +1,7 @@
 #include "string/Anomalies.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/EquationCollections.h"
@@ -32,10 +33,6 @@ anomalies::BOUNDARY_COUNT boundaryCount = TotalBoundaries;
 
 PackedBinaryEquations WorkRows;
 int GLOBAL_ANOMALIES_LOADED = 0;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 void ensureConjugates(OrientifoldInfo* OI) {
     loadOrientifoldConjugates(OI, 1);

@@ -4,6 +4,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/Index.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
 #include "string/SearchSetup.h"
@@ -31,10 +32,6 @@ int NClass = -1;
 // The usable-boundary count the slots are sized for, and the bulk generation of the classes.
 int SlotU = 0;
 int ClassesFor = -3;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 const int* conjugatesOf(OrientifoldInfo* OI) {
     if (OI->ConjugatesAvailable != OI->OrientifoldNr)

@@ -1,6 +1,7 @@
-// What the open-spectrum sources share: the index cast and the collecting of representations.
+// What the open-spectrum sources share: the collecting of representations.
 #pragma once
 
+#include "base/Index.h"
 #include "numeric/Sorting.h"
 
 #include <cstddef>
@@ -8,10 +9,6 @@
 struct ChanPatonData;
 
 namespace openspectrum {
-
-inline std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 // Empties Reps and collects the matter of class k of the configuration into it.
 void collectRepresentations(VectorSpace* Reps, ChanPatonData* CPD, int k);

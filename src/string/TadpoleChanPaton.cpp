@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "base/Index.h"
 #include "boundary/CrossBound.h"
 #include "string/Tadpole.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 ChanPatonData CPD;
 std::vector<int> LoopOut;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 void numberGroupFactors(const int* conj) {
     CPD.CPlabelsToGroupFactors.assign(at(CPD.Nbnd), -1);

@@ -4,6 +4,7 @@
 #include "tensor/Coset.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "store/Storemanager.h"
 #include "tensor/CosetInternal.h"
 
@@ -92,8 +93,12 @@ int getTensorConjugate(TensorProduct* TP, int lbl) {
 void CT_initConjugates(TensorProduct* TP) {
     const int n = rowCount(TP->TensorSpectrum);
     TP->Conjugates.reserve(n + 10);
-    for (int i = 0; i < n; i++)
+    // A display only: the table is needed whole. The time goes to the resolved fixed points.
+    LoopProgress progress("Computing conjugates", n, 0);
+    for (int i = 0; i < n; i++) {
+        progress.step();
         TP->Conjugates[i] = getTensorConjugate(TP, i);
+    }
     TP->ConjugAvailable = 1;
 }
 

@@ -383,6 +383,25 @@ TEST_F(Terminal, NestedTimeIsLeftOutOfTheEstimateButNotTheTotal) {
     EXPECT_EQ(out.find("mismatch"), std::string::npos);
 }
 
+// 9 s in a nested display, then 1 s of the outer loop's own for its first percent: 99 s remain.
+TEST_F(Terminal, RemainingTimeLeavesNestedTimeOut) {
+    testing::internal::CaptureStdout();
+    startProgressInfo("Outer", 10000, 0);
+    startProgressInfo("Inner", 5000, 0);
+    setSeconds(9.0);
+    stopProgressInfo("Inner");
+    EXPECT_EQ(steps(100), 0);
+    setSeconds(10.0);
+    for (int i = 0; i < 200 && getProgressInfo() == 0; ++i)
+        incrementProgressInfo();
+    EXPECT_EQ(getProgressInfo(), 1);
+    stopProgressInfo("Outer");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Outer; Progress: 1%; Estimated remaining time:   99.00 sec"),
+              std::string::npos)
+        << out;
+}
+
 TEST_F(Terminal, DisplayInsideAQuietOneNestsAboveIt) {
     testing::internal::CaptureStdout();
     startProgressInfo("Quiet", 100, 0);

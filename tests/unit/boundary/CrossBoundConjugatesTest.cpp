@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace boundarytest;
@@ -128,6 +129,25 @@ TEST_F(Conjugates, DTypeOfSu2LevelFour) {
             }
         }
     EXPECT_EQ(seen, 3) << "both tensions occur";
+}
+
+// su(2) at level 1000, K = 0: 1001 boundaries, each its own conjugate, in two passes a display of
+// 2002 points when no caller counts the boundaries. The types stay those of the closed form.
+TEST_F(Conjugates, OneOrientifoldShowsItsProgress) {
+    const int k = 1000;
+    theory(1, 1, k);
+    ASSERT_EQ(initializeOpenString(), 0);
+    OrientifoldInfo* OI = getCurrentOrientifold();
+    testsupport::Captured cap;
+    loadOrientifoldConjugates(OI, 0);
+    const std::string out = cap.out();
+    EXPECT_NE(out.find("Computing boundary conjugates started"), std::string::npos) << out;
+    EXPECT_NE(out.find("Computing boundary conjugates completed"), std::string::npos) << out;
+    ASSERT_EQ(OI->ConjugatesAvailable, OI->OrientifoldNr);
+    for (int a = 0; a < TotalBoundaries(); a++) {
+        EXPECT_EQ(OI->Conjugates[a], a);
+        EXPECT_EQ(OI->GroupTypes[a], dynkinOf(getBoundaryField(a)) % 2 == 0 ? 1 : -1) << a;
+    }
 }
 
 // A computation that finds no partner for some label (here: stopped sums) must not leave tables

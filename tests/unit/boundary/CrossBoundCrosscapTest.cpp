@@ -48,6 +48,12 @@ std::string said(testsupport::Captured& cap) {
     return cap.out() + cap.err();
 }
 
+// A display at the terminal that started, passed half-way and ran to its end.
+void expectWholeDisplay(const std::string& out, const std::string& title) {
+    for (const char* part : {" started", "; Progress: 50%", " completed"})
+        EXPECT_NE(out.find(title + part), std::string::npos) << title + part << "\n" << out;
+}
+
 // A record sized by hand for a group of the given order and number of factors.
 struct HandRecord {
     OrientifoldInfo OI;
@@ -241,6 +247,27 @@ TEST_F(Crosscaps, StoppedSumsEndTheChecks) {
     stopSignal = 0;
     EXPECT_EQ(checkClosed(INT_MAX), 0);
     EXPECT_EQ(checkKleinBottleConstraint(INT_MAX), 0);
+}
+
+// su(2) at level 2001: 2002 fields, a closed check long enough for a display at the terminal.
+// The display changes nothing of the check: the diagonal orientifold stays consistent.
+TEST_F(Crosscaps, ClosedCheckShowsItsProgress) {
+    theory(1, 1, 2001);
+    ASSERT_EQ(initializeOpenString(), 0);
+    testsupport::Captured cap;
+    EXPECT_EQ(checkClosed(INT_MAX), 0);
+    expectWholeDisplay(cap.out(), "Checking closed string consistency");
+}
+
+// su(2) at level 22 with the diagonal invariant: K_l = (-1)^l on all 23 fields, so 2300 triples,
+// each a point of the constraint's display. The constraint holds: N_ijk vanishes unless the
+// Dynkin labels add up to an even number.
+TEST_F(Crosscaps, KleinConstraintShowsItsProgressPerTriple) {
+    theory(1, 1, 22);
+    ASSERT_EQ(initializeOpenString(), 0);
+    testsupport::Captured cap;
+    EXPECT_EQ(checkKleinBottleConstraint(INT_MAX), 0);
+    expectWholeDisplay(cap.out(), "Checking the Klein bottle constraint");
 }
 
 TEST_F(Crosscaps, KleinConstraintCountsAndStops) {

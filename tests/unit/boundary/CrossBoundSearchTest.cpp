@@ -6,6 +6,7 @@
 // sqrt(2/(k+2)) sin(pi (a+1)(b+1)/(k+2)) on Dynkin labels a, b.
 #include "CrossBoundTestHelpers.h"
 
+#include "base/Terminal.h"
 #include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundCombinations.h"
 #include "boundary/CrossBoundCompare.h"
@@ -280,6 +281,27 @@ TEST_F(BoundarySearch, PacingAsksAtTheIntervalAndCountsPastTwoToThe31) {
     p.step("test", "%lld %f", 2, loop);
     EXPECT_EQ(p.count, 2147483648LL);
     EXPECT_EQ(cap.err().find("Count overflow"), std::string::npos);
+}
+
+// Ctrl-C ends an enumeration at its next point without a question: the one E6 candidate of these
+// ranges is not reached.
+TEST_F(BoundarySearch, AStopEndsTheEnumerationAtOnce) {
+    e6();
+    const int loop[2] = {3, 4};
+    LoopPacing p;
+    stopSignal = 1;
+    std::string limits = "1,1,0,0,2,2,0,0,3,3,0";
+    int added = -1;
+    const auto [out, err] = invtest::outputOf([&] {
+        EXPECT_FALSE(p.step("test", "Loop index: (total nr.: %lld; time %7.2f)\n", 2, loop));
+        added = tryBoundary(limits.data());
+    });
+    stopSignal = 0;
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(out + err, "");
+    limits = "1,1,0,0,2,2,0,0,3,3,0";
+    invtest::outputOf([&] { added = tryBoundary(limits.data()); });
+    EXPECT_EQ(added, 1);
 }
 
 // The question of a long enumeration says how many points its ranges hold in all: here the two

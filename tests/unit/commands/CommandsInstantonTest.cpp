@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "commands/CommandsGenericSearch.h"
-#include "search/GenericSearch.h"
+#include "search/InstantonScan.h"
 
 #include <gtest/gtest.h>
 

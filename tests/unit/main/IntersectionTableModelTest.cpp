@@ -8,7 +8,9 @@
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchDriver.h"
+#include "search/GenericSearchRecords.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
 #include "string/SearchSetup.h"
@@ -21,6 +23,11 @@
 #include <string>
 
 namespace {
+
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
 
 using gepnertest::expect;
 
@@ -111,19 +118,19 @@ std::string contents(FILE* f) {
     expect(ctx != nullptr, "no context");
     if (!ctx)
         gepnertest::report();
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     for (int k = 0; k < 4; k++) {
-        SM.boundaries[2 * k] = ctx->usableLabel(k);
-        SM.boundaries[2 * k + 1] = ctx->conjugate(ctx->usableLabel(k));
+        chain().boundaries[2 * k] = ctx->usableLabel(k);
+        chain().boundaries[2 * k + 1] = ctx->conjugate(ctx->usableLabel(k));
     }
     const int mults[4] = {3, 2, 1, 1};
-    std::copy(mults, mults + 4, SM.mults);
+    std::copy(mults, mults + 4, chain().mults);
     FILE* user = std::tmpfile();
     FILE* spectra = std::tmpfile();
     FILE* before = swapOutputFile(user);
     testing::internal::CaptureStdout();
-    printCPD(spectra, 7, 0);
+    printCPD(chain(), spectra, 7, 0);
     Print("after the description\n");
     testing::internal::GetCapturedStdout();
     expect(getOutputFile() == user, "the user's output file was not restored");

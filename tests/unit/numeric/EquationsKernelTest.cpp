@@ -57,6 +57,42 @@ TEST(EquationsTest, KernelBlockStaysUnderTheAllocationCeiling) {
     EXPECT_EQ(kernelVectorsFitting(500, 1000, 40000), 1);
 }
 
+// A kernel block too large to fill (here 2,000 columns, 8 million ints) is taken afresh for
+// each new system: what the previous system left in its vectors, work rows and per-variable
+// arrays reads zero again, and the search finds what it found in a fresh block.
+TEST(EquationsTest, LargeKernelBlockStartsEmptyForEachSystem) {
+    const int Ncol = 2000;
+    std::vector<double> r(Ncol, 0.0);
+    r[0] = 2;
+    r[1] = r[2] = 1;
+    r[Ncol - 1] = -10;
+    System s(Ncol, {r});
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    std::vector<int> Min(Ncol, 0), Max(Ncol, 0);
+    Max[0] = 5;
+    Max[1] = Max[2] = 10;
+    Min[Ncol - 1] = Max[Ncol - 1] = 1;
+    KernelData KD;
+    std::vector<int> first;
+    int found = 0;
+    for (int round = 0; round < 2; round++) {
+        initKernelData(&KD, &s.ED);
+        int* end = KD.Active + Ncol;
+        EXPECT_TRUE(std::all_of(KD.Kernel.X, end, [](int v) { return v == 0; })) << round;
+        const int n = KernelTriplets(&KD, &s.ED, Min.data(), Max.data(), 0);
+        const std::vector<int> kernel = vec(KD.Kernel.X, n * Ncol);
+        if (round == 0) {
+            found = n;
+            first = kernel;
+        }
+        EXPECT_EQ(n, found);
+        EXPECT_EQ(kernel, first);
+        // Leave traces everywhere the next system must not see.
+        std::fill(KD.Kernel.X, end, 7);
+    }
+    EXPECT_GT(found, 0);
+}
+
 // The pattern searches as a plain walk: for each primary, every combination of positive
 // entries in the order nextPositive offers them, tested on every independent row; the first
 // that passes becomes the vector, as the searches record it.

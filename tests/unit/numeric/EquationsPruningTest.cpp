@@ -136,6 +136,38 @@ TEST(EquationsTest, CutRangesKeepTheParametrisedSolutions) {
     EXPECT_GT(withSolutions, 4);
 }
 
+// The driver asks for the loop length over the box before the search: the search then takes the
+// optimised rows from that question, and hands on the candidates a search of its own would.
+TEST(EquationsTest, SearchAfterTheLoopLengthKeepsTheCandidates) {
+    std::mt19937 gen(97);
+    int withSolutions = 0;
+    for (int trial = 0; trial < 20; trial++) {
+        const int ncol = 7;
+        std::vector<std::vector<double>> rows(2 + trial % 2, std::vector<double>(ncol));
+        for (auto& r : rows) {
+            for (int k = 0; k < ncol - 1; k++)
+                r[k] = static_cast<int>(gen() % 7) - 2;
+            r[ncol - 1] = -static_cast<int>(gen() % 10);
+        }
+        std::vector<int> lo(ncol, 0), hi(ncol, 4);
+        lo[ncol - 1] = hi[ncol - 1] = 1;
+        SCOPED_TRACE(trial);
+        const SearchRecord own = searchOnce(ncol, rows, lo, hi, true, 0);
+        System s(ncol, rows);
+        ASSERT_GE(getIndependentEquations(&s.ED, nullptr), 0);
+        std::vector<int> l = lo, h = hi;
+        OptimizedLoopLength(ncol - 1, l.data(), h.data(), &s.ED);
+        visited.clear();
+        recordWidth = ncol;
+        InitializeEquationSolver();
+        const int r = DiophLoops(nullptr, &s.ED, l.data(), h.data(), 0, 1000, nullptr, recordAny, 0, 0);
+        EXPECT_EQ(r, own.result);
+        EXPECT_EQ(visited, own.accepted);
+        withSolutions += !own.accepted.empty();
+    }
+    EXPECT_GT(withSolutions, 5);
+}
+
 // x0 + ... + x39 = 2 with every variable in [0, 10]: C(41, 2) = 820 solutions in a box of
 // 11^39 loop points, which the full loops could never finish.
 TEST(EquationsTest, CutRangesFinishASearchTheFullLoopsCouldNot) {

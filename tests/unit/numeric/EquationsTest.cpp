@@ -1,6 +1,7 @@
 #include "numeric/Equations.h"
 
 #include "EquationsTestHelpers.h"
+#include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,88 @@ TEST(EquationsTest, DeterminedVariablesAndLoopLength) {
     EXPECT_EQ(Max[1], 0);
     int empty[2] = {3, 1}, top[2] = {2, 1};
     EXPECT_DOUBLE_EQ(LoopLength(2, empty, top), -1.0);
+}
+
+// The determined variables as the plain sweeps choose them: each row in turn takes its non-zero
+// variable of the widest range, which is then swept out of every other row at once.
+void plainDeterminedVariables(std::vector<double>& E, int Ncol, int Neq, const int* Min, int* Max,
+                              std::vector<int>& vars) {
+    for (int b = 0; b < Neq; b++) {
+        double* rb = E.data() + static_cast<std::size_t>(b) * Ncol;
+        vars[b] = -1;
+        for (int k = 0; k < Ncol - 1; k++)
+            if (!ZeroCheck(rb[k]) && (vars[b] < 0 || Max[k] - Min[k] > Max[vars[b]] - Min[vars[b]]))
+                vars[b] = k;
+        if (vars[b] < 0)
+            continue;
+        Max[vars[b]] = Min[vars[b]];
+        FullSweep(E.data(), Neq, Ncol, b, vars[b]);
+    }
+}
+
+TEST(EquationsTest, DeterminedVariablesEqualThePlainSweepsBitForBit) {
+    // Several panels of rows, wide and narrow systems, rows with zeros, rational and irrational
+    // entries, rows that sweep to nothing, and ranges that tie.
+    std::mt19937 rng(4321);
+    for (int trial = 0; trial < 12; trial++) {
+        const int Neq = 3 + static_cast<int>(rng() % 160);
+        const int Ncol = trial % 3 == 0 ? 700 + static_cast<int>(rng() % 300)
+                                        : Neq + 2 + static_cast<int>(rng() % 60);
+        std::vector<double> E(static_cast<std::size_t>(Neq) * Ncol, 0.0);
+        for (int b = 0; b < Neq; b++)
+            for (int k = 0; k < Ncol; k++) {
+                const unsigned kind = rng() % 10;
+                double& e = E[static_cast<std::size_t>(b) * Ncol + k];
+                if (b > 2 && k == 0 && rng() % 5 == 0) {
+                    // a copy of an earlier row: nothing left once that row is swept
+                    const std::size_t from = static_cast<std::size_t>(rng() % b) * Ncol;
+                    std::copy(E.begin() + static_cast<long long>(from),
+                              E.begin() + static_cast<long long>(from) + Ncol,
+                              E.begin() + static_cast<long long>(b) * Ncol);
+                    break;
+                }
+                if (kind < 5)
+                    e = 0.0;
+                else if (kind < 8)
+                    e = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
+                else
+                    e = std::sqrt(static_cast<double>(rng() % 50));
+            }
+        std::vector<int> Min(static_cast<std::size_t>(Ncol)), Max(static_cast<std::size_t>(Ncol));
+        for (int k = 0; k < Ncol; k++) {
+            Min[k] = static_cast<int>(rng() % 3);
+            Max[k] = Min[k] + static_cast<int>(rng() % 6);
+        }
+        std::vector<double> plain = E;
+        std::vector<int> plainMax = Max, plainVars(static_cast<std::size_t>(Neq));
+        plainDeterminedVariables(plain, Ncol, Neq, Min.data(), plainMax.data(), plainVars);
+        std::vector<int> vars(static_cast<std::size_t>(Neq));
+        OptimizeEquationUse(E.data(), Ncol, Neq, Min.data(), Max.data(), nullptr, vars.data(), 0);
+        ASSERT_EQ(vars, plainVars) << "trial " << trial;
+        ASSERT_EQ(Max, plainMax) << "trial " << trial;
+        for (std::size_t i = 0; i < E.size(); i++)
+            ASSERT_EQ(std::memcmp(&E[i], &plain[i], sizeof(double)), 0)
+                << "trial " << trial << " entry " << i << ": " << E[i] << " against " << plain[i];
+    }
+}
+
+// The loop length reuses the previous optimisation only for the same rows over the same box.
+TEST(EquationsTest, LoopLengthFollowsRowsThatChangeOverTheSameBox) {
+    // x0 + x1 = 3 with x0 in [0, 3], x1 in [0, 5]: x1 follows from x0, 4 points.
+    System s(3, {{1, 1, -3}});
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    int Min[3] = {0, 0, 1}, Max[3] = {3, 5, 1};
+    EXPECT_DOUBLE_EQ(OptimizedLoopLength(2, Min, Max, &s.ED), 4.0);
+    EXPECT_DOUBLE_EQ(OptimizedLoopLength(2, Min, Max, &s.ED), 4.0);
+    // x0 = 3 alone: x0 follows, x1 runs over 6 points.
+    s.row(1)[1] = 0.0;
+    EXPECT_DOUBLE_EQ(OptimizedLoopLength(2, Min, Max, &s.ED), 6.0);
+    s.row(1)[1] = 1.0;
+    EXPECT_DOUBLE_EQ(OptimizedLoopLength(2, Min, Max, &s.ED), 4.0);
+    // A narrower box for x1 makes x0 the wider one.
+    Max[1] = 2;
+    EXPECT_DOUBLE_EQ(OptimizedLoopLength(2, Min, Max, &s.ED), 3.0);
+    EXPECT_EQ(Max[1], 2); // the caller's bounds stay
 }
 
 TEST(EquationsTest, CheckEquationsReportsFailingRow) {

@@ -8,6 +8,10 @@
 
 #include "base/Terminal.h"
 #include "numeric/Sorting.h"
+#include "search/GenericSearchChain.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchDriver.h"
+#include "search/GenericSearchRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,11 @@
 #include <vector>
 
 namespace {
+
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
 
 struct SearchResult {
     std::vector<std::string> lines;
@@ -36,7 +45,7 @@ SearchResult runFixture(double fourGamma0, int Nfamily = 3) {
     s = GenericSearchSettings{};
     s.Nfamily = Nfamily;
     startGenericSearchRun(pre);
-    SM = SMinfo{};
+    chain() = SMinfo{};
     searchOrientifold(0, fixture.usableCount());
     std::fclose(pre);
     SearchResult r;
@@ -113,22 +122,22 @@ TEST(GenericChain, RecordsReadBackWhole) {
     startGenericSearchRun(pre);
     const int flags[2][5] = {{-1, 1, -1, 0, 1}, {1, -1, 0, -1, -1}};
     for (int k = 0; k < 2; k++) {
-        SM = SMinfo{};
-        SM.Nbnd = 3;
-        SM.Norm = 6;
-        SM.mults[0] = 3;
-        SM.mults[1] = 2;
-        SM.mults[2] = 1 + k;
+        chain() = SMinfo{};
+        chain().Nbnd = 3;
+        chain().Norm = 6;
+        chain().mults[0] = 3;
+        chain().mults[1] = 2;
+        chain().mults[2] = 1 + k;
         const int labels[8] = {0, 1, 2, 3, 4, 5, -1, -1};
-        std::copy(labels, labels + 8, SM.boundaries);
-        SM.equiv0 = flags[k][0];
-        SM.equiv1 = flags[k][1];
-        SM.equiv2 = flags[k][2];
-        SM.equiv1Y = flags[k][3];
-        SM.equiv2Y = flags[k][4];
-        SM.singlets[2] = -7 - k;
-        SM.ori = 3;
-        storeSMdata();
+        std::copy(labels, labels + 8, chain().boundaries);
+        chain().equiv0 = flags[k][0];
+        chain().equiv1 = flags[k][1];
+        chain().equiv2 = flags[k][2];
+        chain().equiv1Y = flags[k][3];
+        chain().equiv2Y = flags[k][4];
+        chain().singlets[2] = -7 - k;
+        chain().ori = 3;
+        storeSMdata(chain());
     }
     std::fclose(pre);
     genericSearchRun().preModels = nullptr;
@@ -191,15 +200,15 @@ TEST(GenericChain, TracelessGeneratorFromOneIntersection) {
     const Case cases[] = {
         {1, -3, 1, {0, 0}, {1, 0}}, {2, 0, 1, {3, -3}, {1, 1}}, {1, 1, 0, {}, {}}};
     for (const Case& c : cases) {
-        SM = SMinfo{};
-        SM.Nbnd = 4;
-        SM.Norm = 6;
-        SM.coefs[0] = 1;
-        SM.coefs[2] = c.qx;
-        SM.mults[2] = c.N;
-        SM.Gamma[1] = -3;
+        chain() = SMinfo{};
+        chain().Nbnd = 4;
+        chain().Norm = 6;
+        chain().coefs[0] = 1;
+        chain().coefs[2] = c.qx;
+        chain().mults[2] = c.N;
+        chain().Gamma[1] = -3;
         int determined = 0, eig[2], mult[2];
-        EXPECT_EQ(getTracelessGenerator(2, 1, 3, &determined, eig, mult), c.ok) << c.qx;
+        EXPECT_EQ(getTracelessGenerator(chain(), 2, 1, 3, &determined, eig, mult), c.ok) << c.qx;
         if (c.ok) {
             EXPECT_EQ(std::vector<int>(eig, eig + 2), c.eig);
             EXPECT_EQ(std::vector<int>(mult, mult + 2), c.mult);

@@ -6,6 +6,11 @@
 
 #include "base/Output.h"
 #include "numeric/Sorting.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
+#include "search/GenericSearchDriver.h"
+#include "search/GenericSearchMasses.h"
+#include "search/GenericSearchRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +22,44 @@
 
 namespace {
 
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
+
 std::vector<int> chargeList(int factor, int mult, std::vector<int> counts, int* Norm) {
-    SM = SMinfo{};
-    SM.mults[factor] = mult;
+    chain() = SMinfo{};
+    chain().mults[factor] = mult;
     counts.resize(16, 0);
-    IntegerList* list = getChargeList(factor, counts.data(), nullptr, Norm);
+    IntegerList* list = getChargeList(chain(), factor, counts.data(), nullptr, Norm);
     return {list->list.X, list->list.X + list->cnt};
 }
 
+// The candidates of a stack with multiplicity m over Norm = 12 m: the counts d_k widen the bounds
+// [lo, hi] by fixed steps per count (a negative count with the other pair of steps), both are
+// scaled by m, and every x from lo to hi in steps of 6 m is a candidate; for c and d also
+// x - 12, ..., x - 12 m. Repeats are listed once, in the order first met.
 TEST(GenericCounting, ChargeLists) {
-    int Norm = 0;
-    EXPECT_EQ(chargeList(0, 3, {}, &Norm), (std::vector<int>{0}));
-    EXPECT_EQ(Norm, 36);
-    std::vector<int> c = chargeList(2, 1, {0, 0, 1}, &Norm);
-    EXPECT_EQ(c, (std::vector<int>{-12, -24, -6, -18, 0, 6, 12}));
-    EXPECT_EQ(Norm, 12);
-    std::vector<int> counts(16, 0);
-    counts[6] = 1;
-    counts[10] = -1;
-    EXPECT_EQ(chargeList(1, 2, counts, &Norm), (std::vector<int>{-10, 2, 14}));
-    EXPECT_EQ(Norm, 24);
+    struct Case {
+        int factor, mult;
+        std::vector<int> counts;
+        int Norm;
+        std::vector<int> list;
+    };
+    const Case cases[] = {
+        // No counts: lo = hi = 0, the single candidate 0 over 12 * 3.
+        {0, 3, {}, 36, {0}},
+        // Stack c, m = 1, d2 = 1: hi = 12, lo = -12; x = -12, -6, 0, 6, 12, each with x - 12.
+        {2, 1, {0, 0, 1}, 12, {-12, -24, -6, -18, 0, 6, 12}},
+        // Stack b, m = 2, d6 = 1 (hi + 4, lo - 2) and d10 = -1 (hi + 3, lo - 3): hi = 7 * 2,
+        // lo = -5 * 2, in steps of 12.
+        {1, 2, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1}, 24, {-10, 2, 14}},
+    };
+    for (const Case& c : cases) {
+        int Norm = 0;
+        EXPECT_EQ(chargeList(c.factor, c.mult, c.counts, &Norm), c.list) << c.factor;
+        EXPECT_EQ(Norm, c.Norm) << c.factor;
+    }
 }
 
 class SpectrumTable : public testing::Test {
@@ -97,30 +120,30 @@ TEST(GenericCounting, IdenticalStacksAreMerged) {
     setGenericSearchContext(&fixture);
     int vars[4] = {0, 2, 0, 2};
     int mults[4] = {3, 2, 1, 4};
-    EXPECT_EQ(mapVarsToSMData(1, vars, mults), 2);
+    EXPECT_EQ(mapVarsToSMData(chain(), 1, vars, mults), 2);
     EXPECT_EQ(std::vector<int>(vars, vars + 4), (std::vector<int>{0, 2, -1, -1}));
     EXPECT_EQ(std::vector<int>(mults, mults + 4), (std::vector<int>{4, 6, 0, 0}));
-    EXPECT_EQ(SM.Nbnd, 4);
-    EXPECT_EQ(SM.ori, 1);
+    EXPECT_EQ(chain().Nbnd, 4);
+    EXPECT_EQ(chain().ori, 1);
     int three[4] = {4, 2, 6, -1};
     int m3[4] = {3, 2, 1, 0};
-    EXPECT_EQ(mapVarsToSMData(0, three, m3), 3);
-    EXPECT_EQ(SM.Nbnd, 3);
-    EXPECT_EQ(SM.boundaries[1], 5);
+    EXPECT_EQ(mapVarsToSMData(chain(), 0, three, m3), 3);
+    EXPECT_EQ(chain().Nbnd, 3);
+    EXPECT_EQ(chain().boundaries[1], 5);
     setGenericSearchContext(nullptr);
 }
 
 // The chain a, b, c, d = 0, 2, 4, 6 of the fixture with N = (3, 2, 1, 1) and its hypercharge.
 void loadFixtureChain(ChainFixture* fixture) {
     setGenericSearchContext(fixture);
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     for (int k = 0; k < 8; k++)
-        SM.boundaries[k] = k;
+        chain().boundaries[k] = k;
     const int mults[4] = {3, 2, 1, 1};
-    std::copy(mults, mults + 4, SM.mults);
+    std::copy(mults, mults + 4, chain().mults);
     const int Y[4] = {1, 0, -3, 3};
-    std::copy(Y, Y + 4, SM.coefs);
+    std::copy(Y, Y + 4, chain().coefs);
 }
 
 // The fixture's hypercharge couples with Q = 3 q_a + 2 q_b + 2 q_c + q_d at one label of phase
@@ -128,9 +151,9 @@ void loadFixtureChain(ChainFixture* fixture) {
 TEST(GenericMasses, MassOfACombination) {
     ChainFixture fixture;
     loadFixtureChain(&fixture);
-    EXPECT_NEAR(computeGenericAbelianMasses(), 0.0, 1e-12);
-    SM.coefs[2] = -2;
-    EXPECT_NEAR(computeGenericAbelianMasses(), 4.0, 1e-12);
+    EXPECT_NEAR(computeGenericAbelianMasses(chain()), 0.0, 1e-12);
+    chain().coefs[2] = -2;
+    EXPECT_NEAR(computeGenericAbelianMasses(chain()), 4.0, 1e-12);
     setGenericSearchContext(nullptr);
 }
 
@@ -140,12 +163,12 @@ TEST(GenericMasses, ExtraMasslessVectors) {
     ChainFixture fixture;
     loadFixtureChain(&fixture);
     int Sol[8];
-    EXPECT_EQ(countMasslessAbelianVectors(Sol), 2);
+    EXPECT_EQ(countMasslessAbelianVectors(chain(), Sol), 2);
     EXPECT_EQ(std::vector<int>(Sol, Sol + 8), (std::vector<int>{0, 1, -1, 0, 0, 1, 0, -2}));
     // Three stacks: x_a = 0 and 3 x_a + 2 x_b + 2 x_c = 0 leave (0,1,-1).
-    SM.Nbnd = 3;
-    SM.boundaries[6] = SM.boundaries[7] = -1;
-    EXPECT_EQ(countMasslessAbelianVectors(Sol), 1);
+    chain().Nbnd = 3;
+    chain().boundaries[6] = chain().boundaries[7] = -1;
+    EXPECT_EQ(countMasslessAbelianVectors(chain(), Sol), 1);
     EXPECT_EQ(std::vector<int>(Sol, Sol + 8), (std::vector<int>{0, 1, -1, 0, 0, 0, 0, 0}));
     setGenericSearchContext(nullptr);
 }
@@ -165,18 +188,18 @@ namespace {
 // anti-quark (Gamma_ac = -1 at charge q_a + q_c = 4/6) and one down-type (Delta_ac = -1 at
 // q_a - q_c = -2/6), so neither can be told from the other.
 void setTwinChain() {
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     const int labels[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    std::copy(labels, labels + 8, SM.boundaries);
+    std::copy(labels, labels + 8, chain().boundaries);
     const int mults[4] = {3, 2, 1, 1}, coefs[4] = {1, 0, 3, 3};
-    std::copy(mults, mults + 4, SM.mults);
-    std::copy(coefs, coefs + 4, SM.coefs);
-    SM.Norm = 6;
-    SM.T2_mult[0] = SM.T3_mult[0] = 1;
-    SM.Gamma[0] = 2;
-    SM.Gamma[1] = SM.Delta[1] = SM.Gamma[2] = SM.Delta[2] = -1;
-    SM.equiv0 = 1;
+    std::copy(mults, mults + 4, chain().mults);
+    std::copy(coefs, coefs + 4, chain().coefs);
+    chain().Norm = 6;
+    chain().T2_mult[0] = chain().T3_mult[0] = 1;
+    chain().Gamma[0] = 2;
+    chain().Gamma[1] = chain().Delta[1] = chain().Gamma[2] = chain().Delta[2] = -1;
+    chain().equiv0 = 1;
 }
 
 // Interactively the severity-3 report stops the search: nothing is stored and every link
@@ -192,7 +215,7 @@ TEST(GenericCounting, IndistinguishableTwinsStopTheSearch) {
     std::string out;
     {
         testsupport::Captured cap;
-        EXPECT_EQ(countQuarksAndLeptons(1), 0);
+        EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
         out = cap.out() + cap.err();
     }
     EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
@@ -201,8 +224,8 @@ TEST(GenericCounting, IndistinguishableTwinsStopTheSearch) {
     EXPECT_EQ(rowCount(getGenericSMProfiles()), 0);
     // A stopped search answers no further chain.
     setTwinChain();
-    SM.equiv0 = 0;
-    EXPECT_EQ(countQuarksAndLeptons(1), 0);
+    chain().equiv0 = 0;
+    EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
     std::fclose(pre);
     genericSearchRun() = GenericSearchRun{};
     setGenericSearchContext(nullptr);
@@ -219,7 +242,7 @@ TEST(GenericCounting, IndistinguishableTwinsEndABackgroundRun) {
             genericSearchRun().FamiliesRequired = 2;
             setTwinChain();
             setBackground(1);
-            countQuarksAndLeptons(1);
+            countQuarksAndLeptons(chain(), 1);
         },
         &status);
     ASSERT_TRUE(WIFEXITED(status));

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "base/SystemUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchDriver.h"
 
 #include <gtest/gtest.h>
 

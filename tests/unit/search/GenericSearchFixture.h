@@ -6,7 +6,7 @@
 // d.
 #pragma once
 
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 
 #include <cmath>
 #include <map>

@@ -2,7 +2,7 @@
 // a line of the model asked for, which builds nothing.
 #include "TestSupport.h"
 
-#include "search/GenericSearch.h"
+#include "search/InstantonScan.h"
 
 #include <gtest/gtest.h>
 

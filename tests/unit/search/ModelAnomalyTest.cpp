@@ -7,7 +7,8 @@
 #include "TestSupport.h"
 
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchAnalysis.h"
+#include "search/GenericSearchContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@
 #include <vector>
 
 namespace {
+
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
 
 struct Particle {
     std::array<int, 19> row;
@@ -56,15 +62,15 @@ std::vector<Particle> higgsCandidates() {
 }
 
 void loadFixtureModel() {
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     const int mults[4] = {3, 2, 1, 1}, coefs[4] = {1, 0, -3, 3};
     const int sol[8] = {0, 1, -1, 0, 0, 1, 0, -2};
-    std::copy(mults, mults + 4, SM.mults);
-    std::copy(coefs, coefs + 4, SM.coefs);
-    std::copy(sol, sol + 8, SM.Sol);
-    SM.Norm = 6;
-    SM.MasslessVectors = 2;
+    std::copy(mults, mults + 4, chain().mults);
+    std::copy(coefs, coefs + 4, chain().coefs);
+    std::copy(sol, sol + 8, chain().Sol);
+    chain().Norm = 6;
+    chain().MasslessVectors = 2;
 }
 
 class Spectra {
@@ -98,7 +104,7 @@ private:
 
 std::string alertsOf(VectorSpace* spectrum) {
     testsupport::Captured cap;
-    anomalyEquations(spectrum, 0);
+    anomalyEquations(chain(), spectrum, 0);
     return cap.err() + cap.out();
 }
 
@@ -130,9 +136,9 @@ TEST(ModelAnomalies, AHyperchargeThatIsNotAnomalyFreeIsReported) {
                           {{1, 0, -3, 3}, 3, {"Y has U(1) component for real brane"}}};
     for (const Case& c : cases) {
         loadFixtureModel();
-        std::copy(c.coefs.begin(), c.coefs.end(), SM.coefs);
+        std::copy(c.coefs.begin(), c.coefs.end(), chain().coefs);
         if (c.realStack >= 0)
-            SM.types[c.realStack] = 1;
+            chain().types[c.realStack] = 1;
         Spectra s;
         const std::string text = alertsOf(s.spectrum());
         for (const std::string& r : c.reported)
@@ -145,11 +151,11 @@ TEST(ModelAnomalies, CubicSumsOfTheExtraU1s) {
     loadFixtureModel();
     Spectra s;
     long long s1 = 1, s2 = 1;
-    extraAnomalySums(s.orderedSpectrum(), &s1, &s2);
+    extraAnomalySums(chain(), s.orderedSpectrum(), &s1, &s2);
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(s2, -36);
     testsupport::Captured cap;
-    checkExtraAnomalies(s.orderedSpectrum());
+    checkExtraAnomalies(chain(), s.orderedSpectrum());
     const std::string text = cap.err() + cap.out();
     const std::string message = "Extra U(1) not anomaly free";
     EXPECT_TRUE(testsupport::contains(text, message)) << text;
@@ -158,12 +164,12 @@ TEST(ModelAnomalies, CubicSumsOfTheExtraU1s) {
 
 TEST(ModelAnomalies, NoExtraU1NothingToReport) {
     loadFixtureModel();
-    SM.MasslessVectors = 0;
+    chain().MasslessVectors = 0;
     Spectra s;
     const std::string text = alertsOf(s.spectrum());
     EXPECT_FALSE(testsupport::contains(text, "Extra U(1)")) << text;
     testsupport::Captured cap;
-    checkExtraAnomalies(s.orderedSpectrum());
+    checkExtraAnomalies(chain(), s.orderedSpectrum());
     EXPECT_EQ(cap.err() + cap.out(), "");
 }
 

@@ -5,9 +5,9 @@
 // database names.
 #include "TestSupport.h"
 
-#include "search/GenericSearch.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/ModelBrowser.h"
+#include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,12 @@
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
+#include "search/GenericSearchDriver.h"
+#include "search/GenericSearchRecords.h"
 #include "search/ModelDatabase.h"
+#include "search/ModelLock.h"
+#include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,11 @@
 #include <vector>
 
 namespace {
+
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
 
 class ThreeCopyFixture : public GenericSearchContext {
 public:
@@ -87,7 +96,7 @@ void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 
     s = GenericSearchSettings{};
     s.maxConf = maxConf;
     startGenericSearchRun(pre);
-    SM = SMinfo{};
+    chain() = SMinfo{};
     if (searchOrientifold(first, last) == 0)
         std::fprintf(pre, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
     std::fclose(pre);
@@ -223,27 +232,27 @@ TEST(ModelDatabase, SpectrumCodes) {
         {1, 5, -1, 5, 6, 1, 1, 3, "U6U2U1_VVV_0_5"},
     };
     for (const Case& c : cases) {
-        SM = SMinfo{};
+        chain() = SMinfo{};
         const int mults[4] = {3, 2, 1, c.multD};
-        std::copy(mults, mults + 4, SM.mults);
-        SM.Norm = c.norm;
-        SM.coefs[0] = c.coefA;
-        SM.brane_id[2] = c.idAD;
-        EXPECT_STREQ(spectrumCode(c.rhs, c.nr, c.s1, 0, c.lastY), c.code);
+        std::copy(mults, mults + 4, chain().mults);
+        chain().Norm = c.norm;
+        chain().coefs[0] = c.coefA;
+        chain().brane_id[2] = c.idAD;
+        EXPECT_STREQ(spectrumCode(chain(), c.rhs, c.nr, c.s1, 0, c.lastY), c.code);
     }
     // Tensor letters and group letters: an orthogonal b with symmetric tensors, a symplectic c
     // with antisymmetric ones, both on a, and no d stack.
-    SM = SMinfo{};
+    chain() = SMinfo{};
     const int types[4] = {0, 1, -1, -2};
     const int mults[4] = {3, 2, 2, 0};
-    std::copy(types, types + 4, SM.types);
-    std::copy(mults, mults + 4, SM.mults);
-    SM.S[1] = 2;
-    SM.A[2] = 1;
-    SM.S[0] = SM.A[0] = 1;
-    SM.Norm = 6;
-    SM.coefs[0] = 1;
-    EXPECT_STREQ(spectrumCode(1, 4, -1, 0, 4), "U3O2S2_TSA_0_4");
+    std::copy(types, types + 4, chain().types);
+    std::copy(mults, mults + 4, chain().mults);
+    chain().S[1] = 2;
+    chain().A[2] = 1;
+    chain().S[0] = chain().A[0] = 1;
+    chain().Norm = 6;
+    chain().coefs[0] = 1;
+    EXPECT_STREQ(spectrumCode(chain(), 1, 4, -1, 0, 4), "U3O2S2_TSA_0_4");
 }
 
 // ---------------------------------------------------------------- the three copies

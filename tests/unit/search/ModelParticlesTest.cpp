@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 
 #include "numeric/Sorting.h"
-#include "search/GenericSearch.h"
+#include "search/GenericSearchContext.h"
 #include "search/ModelParticles.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +23,27 @@
 
 namespace {
 
+// The search run's chain in hand, which the stages read and the tests set up.
+SMinfo& chain() {
+    return genericSearchRun().chain;
+}
+
 void loadFixtureRecord() {
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     const int labels[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     const int mults[4] = {3, 2, 1, 1}, coefs[4] = {1, 0, -3, 3};
     const int gamma[6] = {2, -3, 0, 0, -3, 3}, delta[6] = {1, -3, 0, 0, 0, -3};
     const int sol[8] = {0, 1, -1, 0, 0, 1, 0, -2};
-    std::copy(labels, labels + 8, SM.boundaries);
-    std::copy(mults, mults + 4, SM.mults);
-    std::copy(coefs, coefs + 4, SM.coefs);
-    std::copy(gamma, gamma + 6, SM.Gamma);
-    std::copy(delta, delta + 6, SM.Delta);
-    std::copy(sol, sol + 8, SM.Sol);
-    SM.Norm = 6;
-    SM.T2_mult[0] = SM.T3_mult[0] = 1;
-    SM.MasslessVectors = 2;
+    std::copy(labels, labels + 8, chain().boundaries);
+    std::copy(mults, mults + 4, chain().mults);
+    std::copy(coefs, coefs + 4, chain().coefs);
+    std::copy(gamma, gamma + 6, chain().Gamma);
+    std::copy(delta, delta + 6, chain().Delta);
+    std::copy(sol, sol + 8, chain().Sol);
+    chain().Norm = 6;
+    chain().T2_mult[0] = chain().T3_mult[0] = 1;
+    chain().MasslessVectors = 2;
 }
 
 struct Printed {
@@ -51,7 +56,7 @@ Printed printDetailed() {
     Printed p;
     {
         testsupport::Captured cap;
-        printDetailedStandardModelData(out);
+        printDetailedStandardModelData(chain(), out);
         p.messages = cap.out() + cap.err();
     }
     std::rewind(out);
@@ -123,8 +128,8 @@ TEST(ModelParticles, DecomposedSpectrumOfTheFixtureCandidate) {
 }
 
 TEST(ModelParticles, AnEmptySpectrumPrintsEveryTitle) {
-    SM = SMinfo{};
-    SM.Nbnd = 4;
+    chain() = SMinfo{};
+    chain().Nbnd = 4;
     const Printed p = printDetailed();
     EXPECT_EQ(p.text, "------------------------------------------------------\n"
                       "Quark doublets\nUp quark singlets\nDown quark singlets\nLepton doublets\n"
@@ -172,7 +177,7 @@ TEST(ModelParticles, OnlyThreeOfEverySectionIsAnExactSpectrum) {
             addToOrderedSpectrum(&ordered.space, w, r.mult);
         }
         FILE* out = std::tmpfile();
-        printDecomposedSpectrum(&ordered.space, out);
+        printDecomposedSpectrum(chain(), &ordered.space, out);
         std::rewind(out);
         std::string text;
         for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out))
@@ -189,7 +194,7 @@ TEST(ModelParticles, OnlyThreeOfEverySectionIsAnExactSpectrum) {
 // check counts it, the decomposed spectrum does not list it.
 TEST(ModelParticles, MirrorQuarkDoubletsAreCountedNotListed) {
     loadFixtureRecord();
-    SM.Delta[0] = -1;
+    chain().Delta[0] = -1;
     const Printed p = printDetailed();
     EXPECT_TRUE(testsupport::contains(p.messages, "Wrong number of quark doublets")) << p.messages;
     VectorSpace* counted = getModelSpectrum();
@@ -212,32 +217,32 @@ TEST(ModelParticles, RowsOfTensorsAndUndividedHypercharges) {
     int w[ParticleRowSize] = {};
     // Two antisymmetric tensors of U(3)_a: (3*, 1) with Q_a = 2 and 6Y = 2 q_a / (Norm/6) = 2;
     // a negative count is the conjugate, (3, 1) with Q_a = -2.
-    EXPECT_EQ(SM_tensor(0, 2, -1, 0, w), 2);
+    EXPECT_EQ(SM_tensor(chain(), 0, 2, -1, 0, w), 2);
     EXPECT_EQ(std::vector<int>(w, w + 19),
               (std::vector<int>{-1, 0, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 6, 2, 0, 0, 0}));
-    EXPECT_EQ(SM_tensor(0, -2, -1, 0, w), 2);
+    EXPECT_EQ(SM_tensor(chain(), 0, -2, -1, 0, w), 2);
     EXPECT_EQ(std::vector<int>(w, w + 3), (std::vector<int>{1, 0, -2}));
     // Norm 9 for Y = (Q_a)/9 on the ab state: Y Norm 1 is printed as 1/9.
-    SM.Norm = 9;
-    SM.coefs[2] = SM.coefs[3] = 0;
+    chain().Norm = 9;
+    chain().coefs[2] = chain().coefs[3] = 0;
     w[ParticleMultiplicityEntry] = 0;
     {
         testsupport::Captured cap;
-        EXPECT_EQ(SM_multiplet(0, 2, 1, 0, 0, w), 2);
+        EXPECT_EQ(SM_multiplet(chain(), 0, 2, 1, 0, 0, w), 2);
         EXPECT_TRUE(testsupport::contains(cap.out() + cap.err(), "Norm not divisible by 6"));
     }
     // Norm 3: 6Y = 6 (Y Norm)/Norm exactly, never a division by zero.
-    SM.Norm = 3;
-    EXPECT_EQ(SM_multiplet(0, 2, 1, 0, 0, w), 2);
+    chain().Norm = 3;
+    EXPECT_EQ(SM_multiplet(chain(), 0, 2, 1, 0, 0, w), 2);
     EXPECT_EQ(w[2], 2);
-    SM.Norm = 9;
+    chain().Norm = 9;
     w[2] = UndividedHypercharge;
     w[13] = 1;
     w[14] = 9;
     w[ParticleMultiplicityEntry] = 2;
-    SM.MasslessVectors = 0;
+    chain().MasslessVectors = 0;
     FILE* out = std::tmpfile();
-    printParticleData(5, w, out, -1);
+    printParticleData(chain(), 5, w, out, -1);
     std::rewind(out);
     char line[256] = {};
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

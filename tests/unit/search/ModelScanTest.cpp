@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "modular/ModularFileNames.h"
-#include "search/GenericSearch.h"
+#include "search/ModelScan.h"
 #include "tensor/Coset.h"
 
 #include <gtest/gtest.h>

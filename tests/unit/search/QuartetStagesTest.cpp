@@ -9,6 +9,7 @@
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
+#include "numeric/Equations.h"
 #include "numeric/MathUtility.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
@@ -16,6 +17,9 @@
 #include "search/Quartets.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
+#include "string/Tadpole.h"
+#include "string/TadpoleSolver.h"
+#include "string/TadpoleTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -391,22 +396,6 @@ TEST_F(QuartetStages, ProgressRecords) {
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
 }
 
-// The store's verdict for a compared quartet follows the leader's outcome.
-TEST_F(QuartetStages, EquationStoreModes) {
-    EXPECT_EQ(storeTadpoleEquations(0, nullptr), 0);
-    EXPECT_EQ(storeTadpoleEquations(2, nullptr), -1);
-    EXPECT_EQ(storeTadpoleEquations(3, nullptr), 0);
-    testsupport::Captured cap;
-    EXPECT_EQ(storeTadpoleEquations(10, nullptr), -2);
-    storeTadpoleEquations(1, nullptr);
-    EXPECT_EQ(storeTadpoleEquations(2, nullptr), 1);
-    const int outcomes[][2] = {{6, 4}, {7, 6}, {9, 7}, {8, 5}};
-    for (const auto& o : outcomes) {
-        storeTadpoleEquations(o[0], nullptr);
-        EXPECT_EQ(storeTadpoleEquations(3, nullptr), o[1]) << o[0];
-    }
-}
-
 // One equation (Ishibashi 0), crosscap 0.5 (negated for the identity), positive tension, R 0.2 on
 // a and a', 0.4 on b its own image, 0.3 on c and c', 0.1 on d and d':
 // 4(-0.5) + 3(0.4) + 2(0.4) + 0.6 + 0.2 = 0.8.
@@ -451,6 +440,135 @@ TEST_F(QuartetStages, ResumedSearchRestagesFromTheProfile) {
     EXPECT_EQ(statusOf(0), StatusSolved);
     EXPECT_EQ(statusOf(1), 2);
     EXPECT_EQ(statusOf(2), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The equation store on the tadpole system of su(3) level 1 (bosonic): one row N_0/2 + N = 2048
+// over the loop variables N_0/2 (Sp on boundary 0) and N (U on the pair 1, 2), whose columns are
+// the same. Each check runs in a child process, so that the theory it builds stays out of the
+// other tests of this program.
+class EquationStore : public tadpoletest::TadpoleTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+    template <class F> void inChild(F&& check) {
+        const std::string out = testsupport::stdoutOfChild([&] {
+            start();
+            if (!HasFailure())
+                check();
+            std::printf("%s\n", HasFailure() ? "child failed" : "child passed");
+            std::fflush(stdout);
+        });
+        EXPECT_TRUE(testsupport::contains(out, "child passed")) << out;
+    }
+    void start() {
+        BoundaryTest::SetUp();
+        if (!findInternalParameter("Tadpole show_solution"))
+            addInternalParameter("Tadpole show_solution", "0", 'i', 0);
+        startWithEquations(1, 2, 1, 2);
+        context.Bnd = 3;
+        state().SD = &context;
+        currentCandidate().boundaries = {0, 0, 1, 2, 2, 1, 0, 0};
+        analyse_solution(nullptr);
+        setAnalysisFunction(keep);
+        initTadpoleProgressInfo();
+        storeTadpoleEquations(StoreReset, nullptr);
+    }
+    // The multiplicities per boundary label of each configuration the comparison hands on.
+    static int keep(ChanPatonData* CPD) {
+        Handed.push_back(std::vector<int>(CPD->CPmults.begin(), CPD->CPmults.begin() + 3));
+        return 1;
+    }
+    static bool buffered(const char* text) { return checkTadpoleProgressInfo(text) != 0; }
+    static int compare() {
+        testsupport::Captured cap;
+        return storeTadpoleEquations(StoreCompare, nullptr);
+    }
+    static double& entry(int row, int col) {
+        EquationData& ED = *getTadpoleEquationPointer();
+        return ED.Equations.X[row * ED.Ncol + col];
+    }
+
+    static inline std::vector<std::vector<int>> Handed;
+    SearchData context;
+};
+
+TEST_F(EquationStore, NothingToCompareUntilStored) {
+    inChild([&] {
+        EXPECT_EQ(storeTadpoleEquations(StoreQuery, nullptr), -1);
+        EXPECT_EQ(compare(), CompareDiffering);
+        EXPECT_FALSE(buffered("identical"));
+        EXPECT_EQ(storeTadpoleEquations(StoreEquations, nullptr), 0);
+        EXPECT_EQ(storeTadpoleEquations(StoreQuery, nullptr), 1);
+        EXPECT_TRUE(buffered("Equations stored"));
+        storeTadpoleEquations(StoreReset, nullptr);
+        EXPECT_EQ(storeTadpoleEquations(StoreQuery, nullptr), -1);
+        testsupport::Captured cap;
+        EXPECT_EQ(storeTadpoleEquations(10, nullptr), -2);
+    });
+}
+
+// Identical equations inherit the leader's verdict; a leader without verdict leaves the compared
+// quartet undecided.
+TEST_F(EquationStore, IdenticalEquationsInheritTheVerdict) {
+    inChild([&] {
+        storeTadpoleEquations(StoreEquations, nullptr);
+        struct Case {
+            int verdict;
+            int result;
+        };
+        const Case cases[] = {{StoreCompletedWithoutSolution, CompareNoSolution},
+                              {StoreAborted, CompareAborted},
+                              {StoreAbortedToNextStage, ComparePassedOn},
+                              {StoreSolved, CompareUndecided}};
+        for (const Case& c : cases) {
+            storeTadpoleEquations(c.verdict, nullptr);
+            EXPECT_EQ(compare(), c.result) << c.verdict;
+        }
+        EXPECT_TRUE(buffered("Equations identical to stored ones ([0,1,2,0])"));
+        EXPECT_TRUE(Handed.empty());
+    });
+}
+
+// A changed right-hand side or a changed column makes the equations differ.
+TEST_F(EquationStore, ChangedEquationsDiffer) {
+    inChild([&] {
+        storeTadpoleEquations(StoreEquations, nullptr);
+        storeTadpoleEquations(StoreCompletedWithoutSolution, nullptr);
+        struct Case {
+            int col;
+            const char* said;
+        };
+        for (const Case& c : {Case{2, "RHS not identical to stored equations"},
+                              Case{0, "Equations not identical"}}) {
+            const double old = entry(0, c.col);
+            entry(0, c.col) = old + 1;
+            EXPECT_EQ(compare(), CompareDiffering) << c.said;
+            EXPECT_TRUE(buffered(c.said)) << c.said;
+            entry(0, c.col) = old;
+        }
+        EXPECT_EQ(compare(), CompareNoSolution);
+    });
+}
+
+// A solution of the leader is handed on for the compared quartet with the value of each variable,
+// also where two variables have the same column; after the store stops accepting, none is kept.
+TEST_F(EquationStore, StoredSolutionsAreHandedOn) {
+    inChild([&] {
+        storeTadpoleEquations(StoreEquations, nullptr);
+        std::vector<int> sol{2000, 1048, 1048};
+        storeTadpoleEquations(StoreSolution, sol.data());
+        EXPECT_TRUE(buffered("Solution stored for comparison"));
+        storeTadpoleEquations(StoreStopAccepting, nullptr);
+        std::vector<int> late{0, 2048, 2048};
+        storeTadpoleEquations(StoreSolution, late.data());
+        storeTadpoleEquations(StoreSolved, nullptr);
+        EXPECT_EQ(compare(), CompareSolved);
+        EXPECT_EQ(Handed, std::vector<std::vector<int>>{sol});
+    });
 }
 
 } // namespace

@@ -335,4 +335,30 @@ TEST_F(CosetModular, ConjugatesFollowTheRows) {
         EXPECT_EQ(CT_getConjugate(TP, i), i);
 }
 
+// su(2)_20 cubed extended by (1,1,1): more than 2000 fields, so the conjugate table shows its
+// progress at the terminal, and the one fixed point (10,10,10) is resolved into two fields whose
+// conjugates are read off S. Conjugation is an involution that conjugates the rows of S.
+TEST_F(CosetModular, ConjugatesOfALargeProductShowTheirProgress) {
+    build({"su(2)_20^3", {A(1, 20), A(1, 20), A(1, 20)}, {{1, 1, 1}}});
+    ASSERT_GT(n(), 2000);
+    Captured cap;
+    CT_initConjugates(TP);
+    EXPECT_TRUE(has(cap.out(), "Computing conjugates started")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "Computing conjugates completed")) << cap.out();
+    for (int i = 0; i < n(); i++) {
+        const int c = CT_getConjugate(TP, i);
+        ASSERT_GE(c, 0) << i;
+        EXPECT_EQ(CT_getConjugate(TP, c), i) << i;
+    }
+    int resolved = 0;
+    for (int i = 0; i < n(); i++) {
+        if (TP->Stabilizers[i]->dg->Order < 2)
+            continue;
+        resolved++;
+        for (int j = 0; j < n(); j += 97)
+            EXPECT_LT(std::abs(S(CT_getConjugate(TP, i), j) - std::conj(S(i, j))), Tight) << i;
+    }
+    EXPECT_EQ(resolved, 2);
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+// The anomaly checks of a model's particle spectrum and the model scan's acceptance of the
+// tadpole solutions it finds.
+#pragma once
+
+#include "numeric/Sorting.h"
+
+#include <array>
+#include <string>
+
+struct ChanPatonData;
+struct SMinfo;
+
+// The SU(3), SU(2) and Y^3 anomaly rows over the stack U(1)s a..d of a counted particle
+// collection (19-int rows).
+using AnomalyRow = std::array<int, 4>;
+std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum);
+int anomalyEquations(const SMinfo& SM, VectorSpace* spectrum, int nr);
+// The cubic anomalies of the two extra U(1)s over an ordered spectrum (21-int rows).
+void extraAnomalySums(const SMinfo& SM, VectorSpace* OrderedSpectrum, long long* s1, long long* s2);
+void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum);
+// The model scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
+int analyseGenericSM(ChanPatonData* CPD);
+// The model data file accepted solutions are appended to; empty for none.
+void setModelDataFile(const std::string& path);
+const std::string& getModelDataFile();
+std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The part of a solution block both scans print: invariant, orientifold, multiplicities and the
+// active stacks (with their conjugates when asked).
+std::string solutionStacks(ChanPatonData* CPD, bool withConjugates);
+// 1 when the configuration meets the global anomaly conditions; otherwise the status line.
+bool globalAnomaliesCancel(ChanPatonData* CPD);

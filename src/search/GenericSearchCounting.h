@@ -1,0 +1,16 @@
+// Quark and lepton counting of the chain in hand, the admissible hypercharges when they are not
+// determined, and the check of a counted particle table.
+#pragma once
+
+#include "numeric/Sorting.h"
+#include "numeric/VectorUtility.h"
+
+struct SMinfo;
+
+int computeQuarkAndLeptonCharges(SMinfo& SM);
+int countQuarksAndLeptons(SMinfo& SM, int prt);
+int computeChargeDegeneracy(SMinfo& SM, VectorSpace* Coefs2, int* unknown, int prt);
+int mapVarsToSMData(SMinfo& SM, int ori, int* vars, int* mults);
+int checkSpectrum(VectorSpace* spectrum);
+IntegerList* getChargeList(const SMinfo& SM, int factor, int* dependencies, VectorSpace* Coefs2,
+                           int* Norm);

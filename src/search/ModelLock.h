@@ -1,0 +1,23 @@
+// The lock file "Lock" that lets one process at a time number models in an output directory.
+#pragma once
+
+#include <string>
+
+// The lock file protocol on the given path (the numbering sets it to its files' lock).
+// obtainLock waits for a live holder as long as it holds; a claim that cannot be written is
+// given up after the patience (ten minutes), with a report, and the result is false.
+void setLockFile(const std::string& path);
+bool obtainLock();
+int checkLock();
+void removeLock();
+// Touches the lock file when the last touch is half a minute old, so that waiters never judge a
+// working holder stale.
+void refreshLock();
+
+// Seam for tests; null restores the standard one: the clock staleness is measured with
+// (seconds).
+using LockClock = long long (*)();
+void setLockClock(LockClock clock);
+// The patience with a claim that cannot be written, in seconds of that clock; 0 restores ten
+// minutes.
+void setLockClaimPatience(long long seconds);
