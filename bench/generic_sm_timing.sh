@@ -2,8 +2,8 @@
 # "search generic_sm" as a user runs it, chain search, numbering and model scan in one process,
 # timed as CPU time (user + system) on one core with its peak memory; the files it leaves are kept
 # for comparison.
-# Run by hand with the release build; it is not part of the test suite (a whole invariant of
-# 6666 takes hours before the scan is fast).
+# Run by hand with the release build; it is not part of the test suite (invariant 1 of 6666, whole,
+# takes about 25 minutes of CPU, most of it in the scan).
 #
 #   bench/generic_sm_timing.sh TARVIK CODE INVARIANT [FIRST LAST] [KEEP_DIR]
 #

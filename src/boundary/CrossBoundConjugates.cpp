@@ -55,8 +55,28 @@ void reportMissing(OrientifoldInfo* OI, int a, int c) {
             Print("Conjugate: %d (c=%d should be smaller)\n", b, c);
 }
 
+// Under the diagonal invariant A(0, a, b) sums S(a, m) S(m, b) exp(-2 pi i Q_K(m)) over the
+// fields m; as S(K b, m) = exp(2 pi i Q_K(m)) S(b, m) and S^2 = C, it is 1 at b = K a^c and 0
+// elsewhere. The sum would read a whole row of S for every boundary, which the largest products
+// cannot afford. -1 when the sums would have been stopped, or no boundary has that field.
+int diagonalPartner(const OrientifoldInfo* OI, int a) {
+    if (stopSignal == 1)
+        return -1;
+    const int field = simpleFusion(OI->KBC, getConjugate(getBoundaryField(a)));
+    return field < 0 || field >= getTotalPrimaries() ? -1 : getFirstBoundaryForPrimary(field);
+}
+
+bool diagonalInvariant() {
+    const BulkInvariant* bi = currentBulk();
+    return bi->simpleCurrentInvariant && bi->trivial == 1;
+}
+
 // The first unassigned label from c upward that a meets with the identity; -1 for none.
 int findConjugate(const OrientifoldInfo* OI, int a, int c) {
+    if (diagonalInvariant()) {
+        const int b = diagonalPartner(OI, a);
+        return b >= c && OI->Conjugates[b] == -1 ? b : -1;
+    }
     for (int b = c; b < BoundaryLabelCount; b++)
         if (OI->Conjugates[b] == -1 && getAnnulus(0, a, b) == 1)
             return b;

@@ -268,7 +268,8 @@ struct SRowCache {
     std::vector<int> StoreInfo, LastCalls;
     int MaxRow = 0;
     int CallSeq = -1;
-    int last_row = -1;
+    // The orbits of the last request computed directly.
+    int last_first = -1, last_second = -1;
     bool cached = false; // false: not even two rows fit; every element is computed
     std::string Sdir;
 };
@@ -302,7 +303,7 @@ void loadIntoCache(int o, int other, double* Re, double* Im) {
 
 void setUpDiskRows() {
     const int NOrbit = getNOrbit();
-    SRows.last_row = -1;
+    SRows.last_first = SRows.last_second = -1;
     SRows.CallSeq = -1;
     SRows.StoreInfo.assign(NOrbit, -1);
     SRows.MaxRow = std::min(CacheEntries / std::max(NOrbit, 1), NOrbit);
@@ -456,16 +457,21 @@ void compSBaseFromDisk(int o1, int o2, double* Re, double* Im) {
             return;
         }
     }
-    // A row comes in when a request names the orbit of the last element computed directly.
-    if (o1 == SRows.last_row) {
+    // A row comes in when a request names the orbit of the last element computed directly: in
+    // the first position its second orbit, or its orbit in the same position. Where both
+    // positions repeat, the second is taken: the first may be two neighbours of one orbit, and
+    // the next request tells.
+    const bool firstAgain = o1 == SRows.last_first, secondAgain = o2 == SRows.last_second;
+    if (o1 == SRows.last_second || (firstAgain && !secondAgain)) {
         loadIntoCache(o1, o2, Re, Im);
         return;
     }
-    if (o2 == SRows.last_row) {
+    if (secondAgain) {
         loadIntoCache(o2, o1, Re, Im);
         return;
     }
-    SRows.last_row = o2;
+    SRows.last_first = o1;
+    SRows.last_second = o2;
     orbitStartS(o1, o2, Re, Im);
 }
 

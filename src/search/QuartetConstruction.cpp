@@ -56,10 +56,7 @@ public:
         getDiagonalInfo(o, x, A, M, Adj);
     }
     int maximalCP(int x, int o) override { return MaximalCPGroup(x, o); }
-    int moebius(int o, int x) override {
-        setStoredOrientifold(o);
-        return getMoebius(0, x);
-    }
+    int moebius(int o, int x) override { return keptVacuumMoebius(setStoredOrientifold(o), x); }
     std::complex<double> reflection(int m, int x) override {
         double r = 0.0, i = 0.0;
         getCurrentReflectionCoefficient(m, x, &r, &i);

@@ -105,6 +105,9 @@ int getDiagonalAnnulus(int ori, int a);
 int getMoebiusSum(int ori, int a);
 int getAdjoints(int ori, int a);
 void getDiagonalInfo(int ori, int a, int* A, int* M, int* Adj);
+// The vacuum Moebius coefficient getMoebius(0, a) on OI, which must be the current orientifold,
+// kept per orientifold record and bulk invariant like the diagonal sectors.
+int keptVacuumMoebius(OrientifoldInfo* OI, int a);
 // Mode 0 (re)makes the rank-two tables; 1 the status (-1 chiral, 0 not); 2 the numbers of a
 // non-chiral sector (-3 for a chiral one, -4 without the Moebius check).
 int CheckChirality(int a, int i, int mode, int* Ann, int* Moeb, int* Adj);

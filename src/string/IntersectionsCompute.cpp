@@ -49,6 +49,14 @@ std::vector<Complex> FS;
 std::vector<Complex> FSc, FScConj;
 int CachedBoundary = -1;
 
+// The row cache of S takes in the row of an orbit named in two requests in a row: asked for
+// S(m, m) first, it serves the requests S(m, x) that follow from m's row instead of computing the
+// row of each x whose orbit the next request names again.
+void preferRowOf(int m) {
+    double re = 0, im = 0;
+    compS(m, m, &re, &im);
+}
+
 int InitIntersectionWithoutOrbits() {
     return intersections::weightsPerIshibashi("Initializing intersection computation", compS, Sfac);
 }
@@ -107,19 +115,26 @@ int InitFastIntersection() {
         const int idx = chargeIndexOf(m.field);
         classOf.push_back(idx >= 0 ? chargeMap[static_cast<std::size_t>(idx)] : -1);
     }
-    for (int o = 0; o < Norbit; o++) {
-        const int r = getIshibashiFieldForOrbit(o);
-        for (std::size_t k = 0; k < fields.size(); k++) {
+    std::vector<int> rep(static_cast<std::size_t>(Norbit));
+    for (int o = 0; o < Norbit; o++)
+        rep[static_cast<std::size_t>(o)] = getIshibashiFieldForOrbit(o);
+    // Massless row by massless row, as the weights per Ishibashi label are made; each sum keeps
+    // the order of its terms.
+    for (std::size_t k = 0; k < fields.size(); k++) {
+        preferRowOf(fields[k].field);
+        for (int o = 0; o < Norbit; o++) {
             incrementProgressInfo();
             if (classOf[k] < 0)
                 continue;
             double re = 0, im = 0;
-            compS(fields[k].field, r, &re, &im);
+            compS(fields[k].field, rep[static_cast<std::size_t>(o)], &re, &im);
             FS[static_cast<std::size_t>(classOf[k] * Norbit + o)] +=
                 static_cast<double>(fields[k].weight) * Complex(re, -im);
         }
+    }
+    for (int o = 0; o < Norbit; o++) {
         double s0 = 0, s0i = 0;
-        compS(0, r, &s0, &s0i);
+        compS(0, rep[static_cast<std::size_t>(o)], &s0, &s0i);
         for (int c = 0; c < DifCh; c++)
             FS[static_cast<std::size_t>(c * Norbit + o)] /= s0;
     }
@@ -170,22 +185,31 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     const int NI = TotalIshibashi();
     const std::vector<MasslessField> fields = weightedMasslessFields();
     weights.assign(static_cast<std::size_t>(NI), Complex());
-    startProgressInfo(title, NI, 1);
-    for (int i = 0; i < NI; i++) {
+    std::vector<int> field(static_cast<std::size_t>(NI));
+    for (int i = 0; i < NI; i++)
+        field[static_cast<std::size_t>(i)] = getIshibashiField(i);
+    // Massless field by massless field: asked label by label, S would bring in the whole row of
+    // every Ishibashi field, where only the few massless rows are read. Each weight still adds
+    // its terms in the order of the massless fields.
+    startProgressInfo(title, static_cast<double>(fields.size()) + 1, 1);
+    for (const MasslessField& m : fields) {
         if (incrementProgressInfo()) {
             stopProgressInfo(title);
             return 4;
         }
-        const int f = getIshibashiField(i);
-        Complex sum;
-        for (const MasslessField& m : fields) {
+        preferRowOf(m.field);
+        for (int i = 0; i < NI; i++) {
             double re = 0, im = 0;
-            matrix(m.field, f, &re, &im);
-            sum += static_cast<double>(m.weight) * Complex(re, -im);
+            matrix(m.field, field[static_cast<std::size_t>(i)], &re, &im);
+            weights[static_cast<std::size_t>(i)] +=
+                static_cast<double>(m.weight) * Complex(re, -im);
         }
+    }
+    incrementProgressInfo();
+    for (int i = 0; i < NI; i++) {
         double s0 = 0, s0i = 0;
-        compS(0, f, &s0, &s0i);
-        weights[static_cast<std::size_t>(i)] = sum / s0;
+        compS(0, field[static_cast<std::size_t>(i)], &s0, &s0i);
+        weights[static_cast<std::size_t>(i)] /= s0;
     }
     std::fflush(stdout);
     stopProgressInfo(title);

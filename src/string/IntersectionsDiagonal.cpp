@@ -15,6 +15,7 @@
 #include "string/StringTheory.h"
 #include "tensor/Coset.h"
 
+#include <climits>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,15 @@ int MoebiusInitiated = -3;
 // The bulk generation each record's byte caches were made under; a record kept across a change
 // of invariant must not answer from them.
 std::map<const OrientifoldInfo*, int> DiagonalsFor;
+
+// Vacuum Moebius coefficients per record, with the bulk generation and the orientifold choice
+// they were computed under; the quartet construction asks for the same ones pair after pair.
+struct VacuumMoebii {
+    int bulk = -10, choice = -10;
+    std::vector<int> values;
+};
+std::map<const OrientifoldInfo*, VacuumMoebii> KeptMoebii;
+constexpr int NotKept = INT_MIN;
 
 // The rank-two tensor tables: status (-2 unknown, -1 chiral, 0 not), annulus and Moebius per
 // (boundary, orientifold of non-zero tension), and the adjoints per boundary.
@@ -181,6 +191,30 @@ int InitMoebiusSum() {
     MoebiusInitiated = QueryBulkInvariant();
     writePOrbits();
     return 0;
+}
+
+int keptVacuumMoebius(OrientifoldInfo* OI, int a) {
+    if (!OI)
+        return getMoebius(0, a);
+    VacuumMoebii& kept = KeptMoebii[OI];
+    const int labels = TotalBoundaries();
+    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr ||
+        static_cast<int>(kept.values.size()) != labels) {
+        kept.bulk = QueryBulkInvariant();
+        kept.choice = OI->OrientifoldNr;
+        kept.values.assign(at(labels), NotKept);
+    }
+    if (a < 0 || a >= labels)
+        return getMoebius(0, a);
+    int& M = kept.values[at(a)];
+    // A stopped sum is no value.
+    if (M == NotKept) {
+        const int m = getMoebius(0, a);
+        if (m == INT_MAX)
+            return m;
+        M = m;
+    }
+    return M;
 }
 
 int ComputeMoebiusSum(int ori, int a) {

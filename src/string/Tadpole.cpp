@@ -28,9 +28,34 @@ double identityCrosscap() {
 
 } // namespace
 
+namespace {
+
+// "Super" and "Dimension" while a hold is on: the selection checks the key for every boundary
+// it is asked about, and looking the parameters up by name each time costs more than the rest.
+int Holds = 0;
+std::array<int, 2> HeldReading{0, 0};
+
+std::array<int, 2> reading() {
+    if (Holds > 0)
+        return HeldReading;
+    return {tadpole::parameter("Super"), tadpole::parameter("Dimension")};
+}
+
+} // namespace
+
 std::array<int, 4> tadpole::readingKey() {
-    return {QueryBulkInvariant(), QueryOrientifold(), tadpole::parameter("Super"),
-            tadpole::parameter("Dimension")};
+    const auto [super, dimension] = reading();
+    return {QueryBulkInvariant(), QueryOrientifold(), super, dimension};
+}
+
+tadpole::ReadingHold::ReadingHold() {
+    if (Holds == 0)
+        HeldReading = reading();
+    Holds++;
+}
+
+tadpole::ReadingHold::~ReadingHold() {
+    Holds--;
 }
 
 int getTadpoleFlip() {

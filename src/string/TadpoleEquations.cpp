@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,6 +38,8 @@ int TadpoleInfoAllocated = -10;
 // The build (by its counter) and the group rule the identical-column pass last ran on.
 std::array<int, 2> IdenticalColumnsChecked{-1, -1};
 int UseRandom = 0;
+// The multiplicity of the rows of the build under way: the same for all of them.
+std::optional<double> BuildMultiplicity;
 // The last build ended at rows that contradict each other.
 bool Inconsistent = false;
 
@@ -43,6 +47,63 @@ bool Inconsistent = false;
 // reading decides the massless labels and the multiplicity.
 using EquationKey = std::array<int, 5>;
 EquationKey TadpoleEquationsAvailable{-10, -10, -10, -10, -10};
+
+// Theory, product, bulk invariant and the reading ("Super", "Dimension") the massless labels of
+// the equations were found for.
+using MasslessKey = std::array<int, 5>;
+MasslessKey MasslessEquationsFor{-10, -10, -10, -10, -10};
+const BulkInvariant* MasslessBulk = nullptr;
+
+MasslessKey masslessKey() {
+    return {QueryCFT(), QueryTensor(), QueryBulkInvariant(), tadpole::parameter("Super"),
+            tadpole::parameter("Dimension")};
+}
+
+// The bosonic reading has no supersymmetry to find.
+bool supersymmetryKnown(const BulkInvariant* BI) {
+    return !superstringReading() || (BI && BI->susy_R != -1 && BI->susy_L != -1);
+}
+
+// The reflection coefficients of the massless labels, a row per label and a column per boundary,
+// kept with the massless labels: every hidden sector a search tries asks for them again. A column
+// is filled at its first use. An exceptional invariant's coefficients come from boundary data the
+// user may replace, and a table past the ceiling is not kept: those are computed at each use.
+constexpr std::size_t ReflectionCeiling = std::size_t{1} << 24;
+std::vector<int> MasslessRow;
+std::vector<std::complex<double>> Reflections;
+std::vector<char> ColumnFilled;
+
+void clearReflections() {
+    const std::size_t rows = ActiveEquations.size() - 1;
+    const auto columns = static_cast<std::size_t>(std::max(TotalBoundaries(), 0));
+    const BulkInvariant* BI = *getCurrentBulk();
+    const bool kept = BI && BI->simpleCurrentInvariant && rows * columns <= ReflectionCeiling;
+    MasslessRow.assign(static_cast<std::size_t>(std::max(TotalIshibashi(), 0)), -1);
+    for (std::size_t k = 0; k < rows; k++)
+        MasslessRow[static_cast<std::size_t>(ActiveEquations[k])] = static_cast<int>(k);
+    Reflections.assign(kept ? rows * columns : 0, {});
+    ColumnFilled.assign(kept ? columns : 0, 0);
+}
+
+std::complex<double> reflection(int m, int b) {
+    const auto row = static_cast<std::size_t>(m);
+    const auto column = static_cast<std::size_t>(b);
+    const std::size_t columns = ColumnFilled.size();
+    if (row < MasslessRow.size() && MasslessRow[row] >= 0 && column < columns) {
+        if (!ColumnFilled[column]) {
+            for (std::size_t k = 0; k + 1 < ActiveEquations.size(); k++) {
+                double re = 0, im = 0;
+                getCurrentReflectionCoefficient(ActiveEquations[k], b, &re, &im);
+                Reflections[k * columns + column] = {re, im};
+            }
+            ColumnFilled[column] = 1;
+        }
+        return Reflections[static_cast<std::size_t>(MasslessRow[row]) * columns + column];
+    }
+    double re = 0, im = 0;
+    getCurrentReflectionCoefficient(m, b, &re, &im);
+    return {re, im};
+}
 
 EquationKey currentKey() {
     const auto [bulk, orientifold, super, dimension] = tadpole::readingKey();
@@ -59,16 +120,17 @@ double* row(int r) {
 
 // The coefficient of loop variable v (boundary b) at Ishibashi label m, per group type.
 void coefficient(int m, int v, int b, int type, double* re, double* im) {
-    getCurrentReflectionCoefficient(m, b, re, im);
+    const std::complex<double> R = reflection(m, b);
+    *re = R.real();
+    *im = R.imag();
     if (type == -1) {
         *re *= 2;
         *im *= 2;
     } else if (type == 0) {
-        double r2 = 0, i2 = 0;
-        getCurrentReflectionCoefficient(m, getAnnulusConjugates()[b], &r2, &i2);
+        const std::complex<double> R2 = reflection(m, getAnnulusConjugates()[b]);
         const double f = LoopConfinement[static_cast<std::size_t>(v)] ? 2.0 : 1.0;
-        *re = f * (*re + r2);
-        *im = f * (*im + i2);
+        *re = f * (*re + R2.real());
+        *im = f * (*im + R2.imag());
     }
 }
 
@@ -108,16 +170,27 @@ int setUseRandom(int value) {
 }
 
 int findTadpoleEquations() {
-    if (superstringReading()) {
-        getStringData();
-        findBulkSupersymmetry(*getCurrentBulk());
+    // The massless labels and the bulk supersymmetry change only with the theory, the bulk
+    // invariant and the reading, while a search asks for them at every hidden sector it tries.
+    const MasslessKey key = masslessKey();
+    const BulkInvariant* BI = *getCurrentBulk();
+    if (key != MasslessEquationsFor || BI != MasslessBulk || !supersymmetryKnown(BI)) {
+        if (superstringReading()) {
+            getStringData();
+            findBulkSupersymmetry(*getCurrentBulk());
+        }
+        ActiveEquations.clear();
+        for (int m = 0; m < TotalIshibashi(); m++)
+            if (masslessCharacter(getIshibashiField(m), 0))
+                ActiveEquations.push_back(m);
+        ActiveEquations.push_back(-1);
+        clearReflections();
+        // Asking for the string data may have switched "Super" off: the key is the reading the
+        // labels were found in.
+        MasslessEquationsFor = masslessKey();
+        MasslessBulk = *getCurrentBulk();
     }
-    ActiveEquations.clear();
-    for (int m = 0; m < TotalIshibashi(); m++)
-        if (masslessCharacter(getIshibashiField(m), 0))
-            ActiveEquations.push_back(m);
-    const int n = static_cast<int>(ActiveEquations.size());
-    ActiveEquations.push_back(-1);
+    const int n = static_cast<int>(ActiveEquations.size()) - 1;
     if (info() > 0)
         Print("Number of massless Ishibashi states: %d\n", n);
     return n;
@@ -134,12 +207,15 @@ void restrictLoopVariables() {
     }
     const int* types = getTadpoleGroupTypes();
     const bool realOnly = tadpole::parameter("Tadpole real_groups_only") != 0;
+    std::array<bool, std::size(only)> wanted{};
+    for (std::size_t k = 0; k < std::size(only); k++)
+        wanted[k] = tadpole::parameter(only[k].first) != 0;
     for (int a = 0; a < TotalBoundaries(); a++) {
         if (!ActiveBoundaries(a) || FixedVariables(a) != -1)
             continue;
         bool off = realOnly && types[a] == 0;
-        for (const auto& [name, type] : only)
-            off = off || (tadpole::parameter(name) && types[a] != type);
+        for (std::size_t k = 0; k < std::size(only); k++)
+            off = off || (wanted[k] && types[a] != only[k].second);
         if (off)
             tadpole::switchOffDerived(a);
     }
@@ -226,7 +302,7 @@ int getTadpoleEquation(double* eqns, int m, int* Data) {
     double gr = 0, gi = 0;
     getCurrentCrosscapCoefficient(m, 0, &gr, &gi);
     // Taken at every build: the reading may have changed the space-time dimension.
-    const double multiplicity = OrientifoldMultiplicity();
+    const double multiplicity = BuildMultiplicity ? *BuildMultiplicity : OrientifoldMultiplicity();
     const double sign = m == 0 ? -1.0 : 1.0;
     re[Ncol - 1] = sign * gr * multiplicity;
     im[Ncol - 1] = sign * gi * multiplicity;
@@ -238,16 +314,11 @@ int getTadpoleEquation(double* eqns, int m, int* Data) {
         int N = FixedVariables(b);
         if (N == -1)
             Alert("getTadpoleEquation", 0, 212404, "Fixed variable does not have valid value");
-        double r = 0, i = 0;
-        getCurrentReflectionCoefficient(m, b, &r, &i);
-        if (types[b] == 0) {
-            double r2 = 0, i2 = 0;
-            getCurrentReflectionCoefficient(m, conj[b], &r2, &i2);
-            r += r2;
-            i += i2;
-        }
-        re[Ncol - 1] += N * r;
-        im[Ncol - 1] += N * i;
+        std::complex<double> R = reflection(m, b);
+        if (types[b] == 0)
+            R += reflection(m, conj[b]);
+        re[Ncol - 1] += N * R.real();
+        im[Ncol - 1] += N * R.imag();
     }
     if (!UseRandom) {
         normalise(re, firstRe, Ncol);
@@ -292,6 +363,8 @@ int computeTadpoleEquations() {
         TachyonicIntersection(getCurrentOrientifold(), -1, 0);
     printTadpoleCriteriaOnce();
     const int nm = findTadpoleEquations();
+    // Nothing below changes the reading, while the selection is asked for every boundary.
+    std::optional<tadpole::ReadingHold> hold(std::in_place);
     const int nvar = getLoopVariables();
     EquationData& ED = TadpoleEquations;
     ED.Ncol = nvar + 1;
@@ -304,14 +377,18 @@ int computeTadpoleEquations() {
     ED.LastAdded = 0;
     ED.OrigEq = 0;
     RowOrigin.assign(static_cast<std::size_t>(2 * nm), -1);
+    BuildMultiplicity = OrientifoldMultiplicity();
     for (int k = 0; k < nm; k++) {
         const int got =
             getTadpoleEquation(row(ED.OrigEq), ActiveEquations[static_cast<std::size_t>(k)],
                                &RowOrigin[static_cast<std::size_t>(ED.OrigEq)]);
-        if (got < 0)
+        if (got < 0) {
+            BuildMultiplicity.reset();
             return got;
+        }
         ED.OrigEq += got;
     }
+    BuildMultiplicity.reset();
     if (info() > 0)
         Print("\nNumber of nontrivial tadpole conditions: %d\n", ED.OrigEq);
     const int r = getIndependentEquations(&ED, nullptr);
@@ -333,6 +410,7 @@ int computeTadpoleEquations() {
     if (initTadpoleBounds() == -1)
         return -1;
     initTadpoleKernel();
+    hold.reset();
     TadpoleEquationsAvailable = currentKey();
     return 0;
 }

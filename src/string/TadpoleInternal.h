@@ -25,6 +25,16 @@ void switchOffDerived(int a);
 // reading ("Super", "Dimension"), which decides the space-time dimension and the massless labels.
 std::array<int, 4> readingKey();
 
+// Keeps the reading's parameters as they are at its start for the keys taken while it lives,
+// for a stretch of work that cannot change them.
+class ReadingHold {
+public:
+    ReadingHold();
+    ~ReadingHold();
+    ReadingHold(const ReadingHold&) = delete;
+    ReadingHold& operator=(const ReadingHold&) = delete;
+};
+
 } // namespace tadpole
 
 namespace tadpole {

@@ -63,6 +63,8 @@ using Complex = std::complex<double>;
 
 // exp(-i pi sigma / 4), exact on the eight points it can take.
 Complex shiftPhase(int sigma);
+// The factors' S elements kept for the product's S; forgotten when the spectrum is made again.
+void forgetFactorTables();
 // exp(2 pi i D) for a phase D; quarter turns exactly.
 Complex characterPhase(const rat& D);
 

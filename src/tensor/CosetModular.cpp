@@ -22,15 +22,88 @@ namespace {
 // The common untwisted stabilizer W, reused between calls.
 std::vector<int> Sc;
 
+// Every element of the product's S reads one element of every factor's S, and a row of the
+// product meets the few fields of a small factor over and over: the S of a small factor is kept
+// whole as it is read. A block of another kind, or a change of the product, starts it afresh.
+class SmallFactorS {
+public:
+    static constexpr int MaxFields = 4000;
+
+    bool read(SpectrumData* sd, int a, int b, double* re, double* im) {
+        Table* t = sd->S_available != 0 ? tableOf(sd) : nullptr;
+        if (!t)
+            return false;
+        Row& row = t->rows[static_cast<std::size_t>(a)];
+        if (row.known.empty()) {
+            row.re.resize(static_cast<std::size_t>(t->n));
+            row.im.resize(static_cast<std::size_t>(t->n));
+            row.known.assign(static_cast<std::size_t>(t->n), 0);
+        }
+        const auto at = static_cast<std::size_t>(b);
+        if (!row.known[at]) {
+            SM_getS(sd, a, b, &row.re[at], &row.im[at]);
+            row.known[at] = 1;
+        }
+        *re = row.re[at];
+        *im = row.im[at];
+        return true;
+    }
+    void forget() { tables.clear(); }
+
+private:
+    // Made when first read.
+    struct Row {
+        std::vector<double> re, im;
+        std::vector<char> known;
+    };
+    struct Table {
+        SpectrumData* sd;
+        int type, rank, level, n;
+        std::vector<Row> rows;
+    };
+    std::vector<Table> tables;
+
+    // S of these kinds reports each failing request; nothing of theirs is kept.
+    static bool keepable(const SpectrumData* sd) {
+        const int t = sd->type < 0 ? sd->type + 100 : sd->type;
+        const bool linked = sd->SBase || sd->TensorProduct || sd->permutation_order >= 2 ||
+                            (sd->type == 10 && sd->FCFT_type == 1);
+        return sd->Nprimaries > 0 && sd->Nprimaries <= MaxFields &&
+               ((t != 9 && t != 10) || linked);
+    }
+    Table* tableOf(SpectrumData* sd) {
+        for (Table& t : tables)
+            if (t.sd == sd) {
+                if (t.type == sd->type && t.rank == sd->rank && t.level == sd->level &&
+                    t.n == sd->Nprimaries)
+                    return &t;
+                std::swap(t, tables.back());
+                tables.pop_back();
+                break;
+            }
+        if (!keepable(sd))
+            return nullptr;
+        tables.push_back({sd, sd->type, sd->rank, sd->level, sd->Nprimaries,
+                          std::vector<Row>(static_cast<std::size_t>(sd->Nprimaries))});
+        return &tables.back();
+    }
+};
+SmallFactorS SmallFactors;
+
 Complex factorS(SpectrumData* sd, int sign, int a, int b) {
     double re = 0.0, im = 0.0;
-    SM_getS(sd, a, b, &re, &im);
+    if (!SmallFactors.read(sd, a, b, &re, &im))
+        SM_getS(sd, a, b, &re, &im);
     return {re, sign * im};
 }
 
 } // namespace
 
 namespace coset_internal {
+
+void forgetFactorTables() {
+    SmallFactors.forget();
+}
 
 Complex shiftPhase(int sigma) {
     constexpr double h = std::numbers::sqrt2 / 2.0;

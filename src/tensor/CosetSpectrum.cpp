@@ -376,6 +376,7 @@ int fullPass(TensorProduct* TP, int mode, bool older) {
 void forgetCaches(TensorProduct* TP) {
     getTensorConjugate(TP, -1);
     getStoredOrbitMember(TP, -1, 0);
+    forgetFactorTables();
 }
 
 void emptySpectrum(TensorProduct* TP) {

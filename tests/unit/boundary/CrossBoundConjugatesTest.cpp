@@ -6,6 +6,8 @@
 // M(0, 0) of the sign opposite to the tension.
 #include "CrossBoundTestHelpers.h"
 
+#include "modular/ProductTestHelpers.h"
+
 #include "base/Terminal.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,57 @@ TEST_F(Conjugates, OrbitPairingAgreesWithTheLabelSearch) {
             EXPECT_EQ(found[1][static_cast<std::size_t>(b)], a);
             EXPECT_EQ(getAnnulus(0, a, b), 1) << a;
         }
+    }
+}
+
+// Under the diagonal invariant the partners are read off the conjugation and the Klein bottle
+// current; for every current as K they must be those of the vacuum annulus summed over all
+// fields: A(0, a, b) = 1 at the partner and 0 elsewhere.
+void expectPartnersOfTheSums() {
+    for (int K = 0; K < getTotalCurrents(); K++) {
+        ASSERT_EQ(initializeOpenString(), 0);
+        invtest::outputOf([&] { ASSERT_EQ(setKlein(K), 1); });
+        ASSERT_EQ(initializeOpenString(), 0);
+        OrientifoldInfo* OI = getCurrentOrientifold();
+        loadOrientifoldConjugates(OI, 0);
+        ASSERT_EQ(OI->ConjugatesAvailable, OI->OrientifoldNr) << "K=" << K;
+        for (int a = 0; a < TotalBoundaries(); a++)
+            for (int b = 0; b < TotalBoundaries(); b++)
+                EXPECT_EQ(getAnnulus(0, a, b), b == OI->Conjugates[a] ? 1 : 0)
+                    << "K=" << K << " a=" << a << " b=" << b;
+    }
+}
+
+// su(3) and su(4) at level 2 have currents of order 3 and 4, so K a^c and K^-1 a^c differ.
+TEST_F(Conjugates, DiagonalPartnersOfBlocksAreThoseOfTheSums) {
+    struct Case {
+        int type, rank, level;
+    };
+    for (const Case& c : {Case{1, 2, 2}, Case{1, 3, 2}, Case{1, 1, 3}, Case{4, 4, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.type << "," << c.rank << "," << c.level);
+        theory(c.type, c.rank, c.level);
+        expectPartnersOfTheSums();
+    }
+}
+
+// su(3) level 2 x su(2) level 2 extended by nothing, and (su(2) level 2)^2 extended by (J, J),
+// whose field (1/2, 1/2) is a fixed point resolved in two.
+TEST_F(Conjugates, DiagonalPartnersOfProductsAreThoseOfTheSums) {
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended" : "plain");
+        TensorProduct* TP = producttest::startProductTest();
+        resetCoset(TP);
+        addTensorFactor(TP, SM_getData(1, extended ? 1 : 2, 2), 0);
+        addTensorFactor(TP, SM_getData(1, 1, 2), 0);
+        if (extended) {
+            const std::vector<int> J{1, 1};
+            ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
+        }
+        invtest::outputOf([&] { ASSERT_EQ(computeTensorSpectrum(TP), 0); });
+        producttest::makeCurrent(TP);
+        ASSERT_NE(simpleCurrentInvariant(0), nullptr);
+        expectPartnersOfTheSums();
+        producttest::withdrawProduct(TP);
     }
 }
 

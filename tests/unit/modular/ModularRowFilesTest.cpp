@@ -223,6 +223,39 @@ TEST_F(RowFiles, ProductsReadOnlyTheRowsTheyNeed) {
     setIntPar("S_matrix maxsize", 400);
 }
 
+// S(x, m) asked along the row of x, with the fields m taken orbit by orbit so that the second
+// position names each orbit twice in a row: the row of x is the one brought in, not the rows of
+// the orbits it passes (at most the first of them, before x has repeated longer). Every value is
+// the one the block computes.
+TEST_F(RowFiles, ARowReadAlongItsFirstLabelIsTheOneBroughtIn) {
+    setIntPar("S_matrix maxsize", 3);
+    start();
+    const std::string first = sdir() + "/0";
+    ASSERT_TRUE(fs::exists(first));
+    fs::remove(first);
+    const int x = modulartest::fieldOf(sd, {4});
+    const int rowOfX = getOrbitInfo(x)->orbit_index;
+    std::vector<int> fields;
+    for (int o = 0; o < Orbits; o++)
+        for (int f = 0; f < sd->Nprimaries; f++)
+            if (getOrbitInfo(f)->orbit_index == o)
+                fields.push_back(f);
+    ASSERT_EQ(fields.size(), 10u);
+    for (int m : fields) {
+        double re, im, dr, di;
+        compS(x, m, &re, &im);
+        SM_getS(sd, x, m, &dr, &di);
+        EXPECT_NEAR(re, dr, 1e-12) << m;
+        EXPECT_NEAR(im, di, 1e-12) << m;
+    }
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(sdir()))
+        files += entry.path().filename() != "identity";
+    EXPECT_TRUE(fs::exists(sdir() + "/" + std::to_string(rowOfX)));
+    EXPECT_LE(files, 2);
+    setIntPar("S_matrix maxsize", 400);
+}
+
 // A second process finds the directory and reads the rows instead of computing them: a row
 // planted in the file is what it serves. A short row is computed again and written whole.
 TEST_F(RowFiles, ASecondProcessReadsTheRows) {

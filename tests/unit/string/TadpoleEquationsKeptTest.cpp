@@ -1,0 +1,114 @@
+// What the equation builds keep from one build to the next (massless labels, supersymmetry,
+// reflection coefficients) belongs to one invariant and orientifold: after a change the system is
+// the one a first build of the new choice gives, whatever was built before.
+#include "string/TadpoleTestHelpers.h"
+
+#include "numeric/Equations.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+using tadpoletest::TadpoleTest;
+
+namespace {
+
+// A built system: its massless labels, the loop-variable map and every row.
+struct System {
+    std::vector<int> massless, fields;
+    std::vector<int> loopToCP;
+    int Ncol = 0, OrigEq = 0, IndEq = 0;
+    std::vector<double> rows;
+    bool operator==(const System&) const = default;
+};
+
+// su(2) level 4: the diagonal invariant with either Klein bottle current, and the D-type
+// invariant (other boundaries and Ishibashi labels, the current's label numbered otherwise).
+struct Choice {
+    int invariant, klein;
+};
+constexpr std::array<Choice, 3> Choices{{{0, 0}, {0, 1}, {1, 0}}};
+
+class KeptEquations : public TadpoleTest {
+protected:
+    void SetUp() override {
+        BoundaryTest::SetUp();
+        start(1, 1, 4);
+    }
+    System build(const Choice& c) {
+        EXPECT_NE(simpleCurrentInvariant(c.invariant), nullptr);
+        testsupport::Captured cap;
+        EXPECT_EQ(setKlein(c.klein), 1);
+        EXPECT_EQ(initializeOpenString(), 0);
+        initActiveBoundaries(-3);
+        EXPECT_EQ(getTadpoleEquations(), 0);
+        System s;
+        for (const int* m = getActiveEquations(); *m != -1; m++) {
+            s.massless.push_back(*m);
+            s.fields.push_back(getIshibashiField(*m));
+        }
+        const EquationData& ED = *getTadpoleEquationPointer();
+        s.Ncol = ED.Ncol;
+        s.OrigEq = ED.OrigEq;
+        s.IndEq = ED.IndEq;
+        s.loopToCP.assign(getLoopToCP(), getLoopToCP() + ED.Ncol - 1);
+        s.rows.assign(ED.Equations.X, ED.Equations.X + (ED.OrigEq + ED.IndEq) * ED.Ncol);
+        return s;
+    }
+};
+
+// The independent rows x0 + x2 = 2048 and x1 = 2048 of the diagonal invariant with the Klein
+// bottle current 1.
+void expectKleinOneRows(const System& s) {
+    ASSERT_EQ(s.Ncol, 4);
+    ASSERT_EQ(s.IndEq, 2);
+    const std::vector<std::vector<double>> rows = {{1, 0, 1, -2048}, {0, 1, 0, -2048}};
+    for (int r = 0; r < 2; r++)
+        for (int k = 0; k < 4; k++)
+            EXPECT_NEAR(s.rows[static_cast<std::size_t>((s.OrigEq + r) * 4 + k)],
+                        rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)], 1e-9)
+                << "row " << r << ", column " << k;
+}
+
+// Each choice is built first once (nothing kept from before), then after each of the others.
+TEST_F(KeptEquations, ChangeOfInvariantOrOrientifoldGivesTheFreshSystem) {
+    constexpr std::size_t n = Choices.size();
+    std::array<std::vector<std::pair<std::size_t, System>>, n> runs;
+    for (std::size_t k = 0; k < n; k++) {
+        start(1, 1, 4);
+        for (std::size_t j = 0; j <= n; j++) {
+            const std::size_t c = (k + j) % n;
+            runs[k].emplace_back(c, build(Choices[c]));
+        }
+    }
+    for (std::size_t k = 0; k < n; k++)
+        for (const auto& [c, s] : runs[k])
+            EXPECT_EQ(s, runs[c].front().second) << "choice " << c << " in the run from " << k;
+    for (std::size_t k = 0; k < n; k++)
+        for (std::size_t c = 0; c < k; c++)
+            EXPECT_NE(runs[k].front().second, runs[c].front().second)
+                << k << " and " << c << " must differ for the test to see a stale system";
+    // The massless labels are the vacuum and Dynkin label 4 (h = 1) in both invariants; the Klein
+    // bottle current 1 has the hand-worked system of three loop variables (the pair 0/4, the pair
+    // 1/3, the orthogonal 2).
+    for (std::size_t k = 0; k < n; k++)
+        EXPECT_EQ(runs[k].front().second.fields, (std::vector<int>{0, fieldOf({4})})) << k;
+    for (std::size_t k = 0; k < n; k++)
+        for (const auto& [c, s] : runs[k])
+            if (c == 1)
+                expectKleinOneRows(s);
+}
+
+// Rebuilding the same choice over and over keeps every value.
+TEST_F(KeptEquations, RepeatedBuildsAgree) {
+    const System once = build(Choices[1]);
+    for (int k = 0; k < 3; k++) {
+        initActiveBoundaries(-3);
+        BoundarySelectionChanged();
+        EXPECT_EQ(build(Choices[1]), once);
+    }
+}
+
+} // namespace
