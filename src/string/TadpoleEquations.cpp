@@ -38,8 +38,6 @@ int TadpoleInfoAllocated = -10;
 // The build (by its counter) and the group rule the identical-column pass last ran on.
 std::array<int, 2> IdenticalColumnsChecked{-1, -1};
 int UseRandom = 0;
-// The multiplicity of the rows of the build under way: the same for all of them.
-std::optional<double> BuildMultiplicity;
 // The last build ended at rows that contradict each other.
 bool Inconsistent = false;
 
@@ -286,7 +284,11 @@ void randomizeVariables(std::span<int> CPToLoop, int* LoopToCP, int* SolutionGro
             Print("ERROR!!!!");
 }
 
-int getTadpoleEquation(double* eqns, int m, int* Data) {
+namespace {
+
+// The two rows (real, imaginary) of Ishibashi label m; the orientifold multiplicity is the same
+// for every row of a build, so the build takes it once.
+int tadpoleEquationRows(double* eqns, int m, int* Data, double multiplicity) {
     const int Ncol = TadpoleEquations.Ncol;
     double* re = eqns;
     double* im = eqns + Ncol;
@@ -301,8 +303,6 @@ int getTadpoleEquation(double* eqns, int m, int* Data) {
     }
     double gr = 0, gi = 0;
     getCurrentCrosscapCoefficient(m, 0, &gr, &gi);
-    // Taken at every build: the reading may have changed the space-time dimension.
-    const double multiplicity = BuildMultiplicity ? *BuildMultiplicity : OrientifoldMultiplicity();
     const double sign = m == 0 ? -1.0 : 1.0;
     re[Ncol - 1] = sign * gr * multiplicity;
     im[Ncol - 1] = sign * gi * multiplicity;
@@ -326,6 +326,12 @@ int getTadpoleEquation(double* eqns, int m, int* Data) {
     }
     Data[0] = Data[1] = m;
     return 2;
+}
+
+} // namespace
+
+int getTadpoleEquation(double* eqns, int m, int* Data) {
+    return tadpoleEquationRows(eqns, m, Data, OrientifoldMultiplicity());
 }
 
 namespace {
@@ -377,18 +383,17 @@ int computeTadpoleEquations() {
     ED.LastAdded = 0;
     ED.OrigEq = 0;
     RowOrigin.assign(static_cast<std::size_t>(2 * nm), -1);
-    BuildMultiplicity = OrientifoldMultiplicity();
+    // Taken at every build: the reading may have changed the space-time dimension.
+    const double multiplicity = OrientifoldMultiplicity();
     for (int k = 0; k < nm; k++) {
-        const int got =
-            getTadpoleEquation(row(ED.OrigEq), ActiveEquations[static_cast<std::size_t>(k)],
-                               &RowOrigin[static_cast<std::size_t>(ED.OrigEq)]);
-        if (got < 0) {
-            BuildMultiplicity.reset();
+        const int got = tadpoleEquationRows(row(ED.OrigEq),
+                                            ActiveEquations[static_cast<std::size_t>(k)],
+                                            &RowOrigin[static_cast<std::size_t>(ED.OrigEq)],
+                                            multiplicity);
+        if (got < 0)
             return got;
-        }
         ED.OrigEq += got;
     }
-    BuildMultiplicity.reset();
     if (info() > 0)
         Print("\nNumber of nontrivial tadpole conditions: %d\n", ED.OrigEq);
     const int r = getIndependentEquations(&ED, nullptr);
