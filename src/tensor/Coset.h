@@ -18,8 +18,11 @@
 #include "store/StringData.h"
 #include "tensor/FixedPoints.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 struct SpectrumData;
 struct FullFPType;
@@ -292,6 +295,25 @@ void CT_getFCFT_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, doub
 // the fixed-point theories.
 void CT_getOLA_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, double* RealS,
                        double* ImS);
+// N_ab^c of the extended product from its factors' coefficients, summed over the orbit of c (with
+// the grade flips of a graded product); a factor's products x * y are summed once and kept. For
+// one product as it is now.
+class UnfixedFusion {
+public:
+    explicit UnfixedFusion(TensorProduct* product) : TP(product) {}
+    // -1 when a current of the chiral algebra fixes one of the three fields, whose coefficients
+    // need the resolution matrices, or when a factor's sum is no integer.
+    int operator()(int a, int b, int c);
+
+private:
+    // N_xy^z of factor k for every z.
+    const std::vector<int>& factorProduct(int k, int x, int y);
+    // The labels of every image of field c, NTensor + 1 entries each.
+    const std::vector<int>& orbitOf(int c);
+    TensorProduct* TP;
+    std::map<std::array<int, 3>, std::vector<int>> known;
+    std::map<int, std::vector<int>> orbits;
+};
 // F(a, K, J) read off S^J; -1 after a report.
 int CT_getGenericTwist(TensorProduct* TP, int a, int curr_K, int curr_J);
 

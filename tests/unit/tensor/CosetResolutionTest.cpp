@@ -26,12 +26,7 @@ using Complex = std::complex<double>;
 
 constexpr double Tight = 1e-9;
 
-struct Theory {
-    const char* name;
-    V levels;
-    std::vector<V> currents;
-    V gh = {}; // 1 for a denominator factor
-};
+using Theory = A1Theory;
 
 class Resolution : public TensorTest {
 protected:
@@ -39,14 +34,7 @@ protected:
         freeFullFP();
         TensorTest::TearDown();
     }
-    void build(TensorProduct* P, const Theory& t) {
-        resetCoset(P);
-        for (std::size_t k = 0; k < t.levels.size(); k++)
-            addTensorFactor(P, block(1, 1, t.levels[k]), k < t.gh.size() ? t.gh[k] : 0);
-        for (const V& c : t.currents)
-            ASSERT_EQ(addNewCurrent(P, c.data()), 0) << t.name;
-        ASSERT_EQ(computeTensorSpectrum(P), 0) << t.name;
-    }
+    void build(TensorProduct* P, const Theory& t) { buildA1Product(P, t); }
     int n() { return *NumberOfTensorPrimaries(TP); }
     // The field of a combination (its first resolved field).
     int field(V labels) {

@@ -63,6 +63,24 @@ inline SpectrumData* block(int type, int rank, int level) {
     return sd;
 }
 
+// A product of A1 blocks at the given levels, extended by the given currents (one label per
+// factor); gh 1 marks a denominator factor.
+struct A1Theory {
+    const char* name;
+    std::vector<int> levels;
+    std::vector<std::vector<int>> currents;
+    std::vector<int> gh = {};
+};
+
+inline void buildA1Product(TensorProduct* P, const A1Theory& t) {
+    resetCoset(P);
+    for (std::size_t k = 0; k < t.levels.size(); k++)
+        addTensorFactor(P, block(1, 1, t.levels[k]), k < t.gh.size() ? t.gh[k] : 0);
+    for (const std::vector<int>& c : t.currents)
+        ASSERT_EQ(addNewCurrent(P, c.data()), 0) << t.name;
+    ASSERT_EQ(computeTensorSpectrum(P), 0) << t.name;
+}
+
 // The A1 field of spin j, given as 2j (its Dynkin label).
 inline int spin(SpectrumData* sd, int twoJ) {
     for (int i = 0; i < sd->Nprimaries; i++)
