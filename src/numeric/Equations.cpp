@@ -186,6 +186,61 @@ void addMultiple(double* r, const double* s, double f, int n) {
 }
 #endif
 
+// r[k] += f[j]·s[j][k] for j = 0 .. J-1 in turn, over [0, n): the updates of J calls of
+// addMultiple in their order, each entry held in a register between them instead of being
+// loaded and stored J times.
+void addMultiplesPlain(double* r, const double* const* s, const double* f, int J, int n) {
+    for (int k = 0; k < n; k++) {
+        double x = r[k];
+        for (int j = 0; j < J; j++)
+            x += f[j] * s[j][k];
+        r[k] = x;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void addMultiplesWide(double* r, const double* const* s,
+                                                    const double* f, int J, int n) {
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        __m256d x0 = _mm256_loadu_pd(r + k);
+        __m256d x1 = _mm256_loadu_pd(r + k + 4);
+        __m256d x2 = _mm256_loadu_pd(r + k + 8);
+        __m256d x3 = _mm256_loadu_pd(r + k + 12);
+        for (int j = 0; j < J; j++) {
+            const __m256d F = _mm256_set1_pd(f[j]);
+            const double* sj = s[j] + k;
+            x0 = _mm256_add_pd(x0, _mm256_mul_pd(F, _mm256_loadu_pd(sj)));
+            x1 = _mm256_add_pd(x1, _mm256_mul_pd(F, _mm256_loadu_pd(sj + 4)));
+            x2 = _mm256_add_pd(x2, _mm256_mul_pd(F, _mm256_loadu_pd(sj + 8)));
+            x3 = _mm256_add_pd(x3, _mm256_mul_pd(F, _mm256_loadu_pd(sj + 12)));
+        }
+        _mm256_storeu_pd(r + k, x0);
+        _mm256_storeu_pd(r + k + 4, x1);
+        _mm256_storeu_pd(r + k + 8, x2);
+        _mm256_storeu_pd(r + k + 12, x3);
+    }
+    for (; k < n; k++) {
+        double x = r[k];
+        for (int j = 0; j < J; j++)
+            x += f[j] * s[j][k];
+        r[k] = x;
+    }
+}
+
+void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        addMultiplesWide(r, s, f, J, n);
+    else
+        addMultiplesPlain(r, s, f, J, n);
+}
+#else
+void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
+    addMultiplesPlain(r, s, f, J, n);
+}
+#endif
+
 // Gauss-Jordan over the rows of W, a panel of pivot rows at a time. A pivot changes every other
 // row by f·(pivot row); done one pivot at a time, each pivot reads and writes the whole matrix
 // (2,000 rows of 55,000 columns for a c = 9 product). Here the rows of a panel are reduced among
@@ -234,6 +289,9 @@ private:
     std::vector<double> factors;   // per other row and pivot
     std::vector<char> applies;     // per other row and pivot: the row is changed
     std::vector<int> others;       // the rows outside the panel that some pivot changes
+    std::vector<const double*> sources; // per other row: the snapshots that change it, in order
+    std::vector<double> scales;         // and their factors
+    std::vector<int> counts;            // and how many there are
 
     double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
     double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
@@ -294,17 +352,30 @@ private:
             if (rowFactors(r, &factors[at], &applies[at]))
                 others.push_back(r);
         }
+        // Per other row, the pivots that change it, with their factors, in pivot order.
+        sources.resize(others.size() * Panel);
+        scales.resize(others.size() * Panel);
+        counts.assign(others.size(), 0);
+        for (std::size_t o = 0; o < others.size(); o++) {
+            const auto at = static_cast<std::size_t>(others[o]) * Panel;
+            int c = 0;
+            for (int j = 0; j < J; j++)
+                if (applies[at + static_cast<std::size_t>(j)]) {
+                    sources[o * Panel + static_cast<std::size_t>(c)] = snapshot(j);
+                    scales[o * Panel + static_cast<std::size_t>(c)] =
+                        factors[at + static_cast<std::size_t>(j)];
+                    c++;
+                }
+            counts[o] = c;
+        }
+        const double* from[Panel];
         for (int k0 = 0; k0 < Ncol; k0 += ColumnBlock) {
             const int k1 = std::min(Ncol, k0 + ColumnBlock);
-            for (int r : others) {
-                double* rr = row(r);
-                const auto at = static_cast<std::size_t>(r) * Panel;
-                for (int j = 0; j < J; j++) {
-                    if (!applies[at + static_cast<std::size_t>(j)])
-                        continue;
-                    addMultiple(rr + k0, snapshot(j) + k0,
-                                factors[at + static_cast<std::size_t>(j)], k1 - k0);
-                }
+            for (std::size_t o = 0; o < others.size(); o++) {
+                const int c = counts[o];
+                for (int j = 0; j < c; j++)
+                    from[j] = sources[o * Panel + static_cast<std::size_t>(j)] + k0;
+                addMultiples(row(others[o]) + k0, from, &scales[o * Panel], c, k1 - k0);
             }
         }
         for (int r : others) {
@@ -370,11 +441,16 @@ void setUpDecompositions(EquationData* ED) {
         std::fill(d, d + ED->IndEq, 0.0);
         d[b] = 1.0;
     }
+    // The leading columns once: a scan per caller's row would cost rows × independent rows ×
+    // columns (4·10^10 tests for a c = 9 product).
+    std::vector<int> lead(static_cast<std::size_t>(ED->IndEq));
+    for (int b = 0; b < ED->IndEq; b++)
+        lead[static_cast<std::size_t>(b)] = leadingColumn(independentRow(ED, b), Ncol);
     for (int a = 0; a < ED->OrigEq; a++) {
         double* d = decomposition(ED, a);
         for (int b = 0; b < ED->IndEq; b++) {
-            const int lead = leadingColumn(independentRow(ED, b), Ncol);
-            d[b] = lead >= 0 ? row(ED, a)[lead] : 0.0;
+            const int k = lead[static_cast<std::size_t>(b)];
+            d[b] = k >= 0 ? row(ED, a)[k] : 0.0;
         }
     }
 }
