@@ -211,23 +211,28 @@ Stamps stamps() {
     return {QueryCFT(), QueryBulkInvariant()};
 }
 
+// What a sum of the current record over range labels with these callbacks is made under.
+SumKey sumKey(Stamps at, int range, MODMAT X, MODMAT Y, MODMAT Z) {
+    const OrientifoldInfo* record = currentRecord();
+    return {at.cft,
+            at.bulk,
+            crossbound::QueryOrientifold(),
+            OrbitDataAvailable,
+            IshiOrbitsAvailable,
+            useOrbits(),
+            range,
+            BoundaryLabelCount,
+            X,
+            Y,
+            Z,
+            record,
+            record->OrientifoldNr,
+            record->KBC};
+}
+
 // The generic sum whose first and last callbacks are the S adapter; prepared when it fits.
 int annulusSum(Stamps at, int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z) {
-    const OrientifoldInfo* record = currentRecord();
-    const SumKey key{at.cft,
-                     at.bulk,
-                     crossbound::QueryOrientifold(),
-                     OrbitDataAvailable,
-                     IshiOrbitsAvailable,
-                     useOrbits(),
-                     range,
-                     BoundaryLabelCount,
-                     X,
-                     Y,
-                     Z,
-                     record,
-                     record->OrientifoldNr,
-                     record->KBC};
+    const SumKey key = sumKey(at, range, X, Y, Z);
     if (range <= 0 || !currentBulk()->simpleCurrentInvariant || !preparedSums.usable(key))
         return GenericVerlinde(i, j, k, range, X, Y, Z, X);
     double re, im;
@@ -435,21 +440,8 @@ class MoebiusWeights {
 public:
     // Null after a stop.
     const std::vector<double>* weights(Stamps at, int i) {
-        const OrientifoldInfo* record = currentRecord();
-        const SumKey key{at.cft,
-                         at.bulk,
-                         crossbound::QueryOrientifold(),
-                         OrbitDataAvailable,
-                         IshiOrbitsAvailable,
-                         useOrbits(),
-                         IshibashiLabelCount,
-                         BoundaryLabelCount,
-                         nullptr,
-                         nullptr,
-                         nullptr,
-                         record,
-                         record->OrientifoldNr,
-                         record->KBC};
+        const SumKey key = sumKey(at, IshibashiLabelCount, getCurrentCrosscapCoefficient,
+                                  compPAux, compSAux);
         if (!(key == key_)) {
             key_ = key;
             kept_.clear();
