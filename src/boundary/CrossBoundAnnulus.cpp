@@ -211,23 +211,28 @@ Stamps stamps() {
     return {QueryCFT(), QueryBulkInvariant()};
 }
 
+// What a sum of the current record over range labels with these callbacks is made under.
+SumKey sumKey(Stamps at, int range, MODMAT X, MODMAT Y, MODMAT Z) {
+    const OrientifoldInfo* record = currentRecord();
+    return {at.cft,
+            at.bulk,
+            crossbound::QueryOrientifold(),
+            OrbitDataAvailable,
+            IshiOrbitsAvailable,
+            useOrbits(),
+            range,
+            BoundaryLabelCount,
+            X,
+            Y,
+            Z,
+            record,
+            record->OrientifoldNr,
+            record->KBC};
+}
+
 // The generic sum whose first and last callbacks are the S adapter; prepared when it fits.
 int annulusSum(Stamps at, int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z) {
-    const OrientifoldInfo* record = currentRecord();
-    const SumKey key{at.cft,
-                     at.bulk,
-                     crossbound::QueryOrientifold(),
-                     OrbitDataAvailable,
-                     IshiOrbitsAvailable,
-                     useOrbits(),
-                     range,
-                     BoundaryLabelCount,
-                     X,
-                     Y,
-                     Z,
-                     record,
-                     record->OrientifoldNr,
-                     record->KBC};
+    const SumKey key = sumKey(at, range, X, Y, Z);
     if (range <= 0 || !currentBulk()->simpleCurrentInvariant || !preparedSums.usable(key))
         return GenericVerlinde(i, j, k, range, X, Y, Z, X);
     double re, im;
@@ -424,6 +429,68 @@ int getAnnulus(int i, int a, int b) {
                       getCurrentReflectionCoefficientFlipped);
 }
 
+namespace {
+
+// The Moebius amplitudes of all boundaries at one field i share every factor of their sum but
+// the reflection coefficient: Gamma(m) P(i, m) / Re S(m, 0) is kept per i, so that a pass over
+// the boundaries reads the crosscaps and P once instead of once per boundary. The values are
+// those of the generic sum; only the order of its floating-point operations differs. An
+// exceptional invariant's crosscaps may be replaced under the same generation: not kept.
+class MoebiusWeights {
+public:
+    // Null after a stop.
+    const std::vector<double>* weights(Stamps at, int i) {
+        const SumKey key = sumKey(at, IshibashiLabelCount, getCurrentCrosscapCoefficient,
+                                  compPAux, compSAux);
+        if (!(key == key_)) {
+            key_ = key;
+            kept_.clear();
+        }
+        auto found = kept_.find(i);
+        if (found != kept_.end())
+            return &found->second;
+        // A pass over the fields at each boundary would keep a row per field.
+        if (kept_.size() >= MaxKept)
+            kept_.clear();
+        std::vector<double>& w = kept_[i];
+        fill(i, w);
+        // Parts read after a stop are not kept.
+        if (stopSignal == 1) {
+            kept_.erase(i);
+            return nullptr;
+        }
+        return &w;
+    }
+
+private:
+    static constexpr std::size_t MaxKept = 16;
+
+    // Re in the first half, Im in the second; the third factor conjugated from m = 1 on for a
+    // positive i, as the generic sum takes -i.
+    static void fill(int i, std::vector<double>& w) {
+        const auto n = static_cast<std::size_t>(IshibashiLabelCount);
+        w.assign(2 * n, 0.0);
+        for (std::size_t m = 0; m < n; m++) {
+            double yr, yi, zr, zi, sr, si;
+            const int label = static_cast<int>(m);
+            getCurrentCrosscapCoefficient(label, 0, &yr, &yi);
+            compPAux(label, std::abs(i), &zr, &zi);
+            compSAux(label, 0, &sr, &si);
+            if (m > 0 && i > 0)
+                zi = -zi;
+            w[m] = (yr * zr - yi * zi) / sr;
+            w[n + m] = (yr * zi + yi * zr) / sr;
+        }
+    }
+
+    SumKey key_;
+    std::map<int, std::vector<double>> kept_;
+};
+
+MoebiusWeights moebiusWeights;
+
+} // namespace
+
 int getMoebius(int i, int a) {
     if (stopSignal == 1)
         return INT_MAX;
@@ -432,8 +499,24 @@ int getMoebius(int i, int a) {
     if (unorientedOrbitsUsable(at) &&
         !chargeRule.allowed(at, i, a, a, 1, allowedFor(currentRecord())))
         return 0;
-    return GenericVerlinde(a, 0, -i, IshibashiLabelCount, getCurrentReflectionCoefficientFlipped,
-                           getCurrentCrosscapCoefficient, compPAux, compSAux);
+    if (!currentBulk()->simpleCurrentInvariant)
+        return GenericVerlinde(a, 0, -i, IshibashiLabelCount,
+                               getCurrentReflectionCoefficientFlipped,
+                               getCurrentCrosscapCoefficient, compPAux, compSAux);
+    initSMATRIX();
+    const std::vector<double>* kept = moebiusWeights.weights(at, i);
+    if (!kept)
+        return INT_MAX;
+    const std::vector<double>& w = *kept;
+    const auto n = static_cast<std::size_t>(IshibashiLabelCount);
+    double re = 0.0, im = 0.0;
+    for (std::size_t m = 0; m < n; m++) {
+        double xr, xi;
+        getCurrentReflectionCoefficientFlipped(static_cast<int>(m), a, &xr, &xi);
+        re += xr * w[m] - xi * w[n + m];
+        im += xr * w[n + m] + xi * w[m];
+    }
+    return roundGenericSum(a, 0, -i, re, im);
 }
 
 int getKleinBottle(int i) {

@@ -308,10 +308,14 @@ void loadAllOrbits() {
     loadBoundaryOrbitInfo();
     const long long pairs = static_cast<long long>(NBoundaryOrbit) * NIshiOrbit;
     if (!refCoefStoreFits(pairs)) {
-        Alert("loadAllOrbits", 0, 100201,
-              "Reflection coefficients not stored (Memory limit exceeded)");
-        std::fprintf(stderr, "Number of Ishibashi orbits: %d; Boundary Orbits: %d\n", NIshiOrbit,
-                     NBoundaryOrbit);
+        // The diagonal invariant reads its coefficients from S and never stores them: nothing
+        // was refused there.
+        if (currentBulk()->trivial != 1) {
+            Alert("loadAllOrbits", 0, 100201,
+                  "Reflection coefficients not stored (Memory limit exceeded)");
+            std::fprintf(stderr, "Number of Ishibashi orbits: %d; Boundary Orbits: %d\n",
+                         NIshiOrbit, NBoundaryOrbit);
+        }
     } else {
         if (useOrbits() >= 2)
             initRefCoefStorage();

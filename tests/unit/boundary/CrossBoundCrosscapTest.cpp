@@ -390,11 +390,24 @@ protected:
         }
         return v;
     }
+    // M(i, a) as the plain sum over the Ishibashi labels gives it, for every boundary and every
+    // field and its negative; the fields vary fastest, so that more of them than the amplitudes
+    // keep at once are asked for in turn.
+    static void expectMoebiusAsPlainSum(const std::string& where) {
+        const int N = getTotalPrimaries();
+        for (int a = 0; a < TotalBoundaries(); a++)
+            for (int i = 1 - N; i < N; i++)
+                EXPECT_EQ(getMoebius(i, a),
+                          GenericVerlinde(a, 0, -i, TotalIshibashi(),
+                                          getCurrentReflectionCoefficientFlipped,
+                                          getCurrentCrosscapCoefficient, compPAux, compSAux))
+                    << where << " a=" << a << " i=" << i;
+    }
 };
 
 // "Use_orbits" 2, 1 and 0 give the same annulus, Moebius strip and Klein bottle for every
 // symmetric invariant and every choice of K (each current) and of the first crosscap sign; the
-// open and closed checks pass on all of them, silently.
+// open and closed checks pass on all of them, silently; the Moebius strip is the plain sum.
 TEST_P(UnorientedPaths, SameAmplitudesAndConsistent) {
     const UnorientedCase& c = GetParam();
     theory(c.type, c.rank, c.level);
@@ -429,6 +442,9 @@ TEST_P(UnorientedPaths, SameAmplitudesAndConsistent) {
                     testsupport::Captured cap;
                     ASSERT_EQ(initializeOpenString(), 0);
                     const std::vector<int> v = amplitudes();
+                    expectMoebiusAsPlainSum(std::to_string(n) + " K=" + std::to_string(K) +
+                                            " s=" + std::to_string(sign) +
+                                            " u=" + std::to_string(u));
                     if (u == 2) {
                         first = v;
                         EXPECT_EQ(checkOpen(INT_MAX), 0) << n << " K=" << K << " s=" << sign;

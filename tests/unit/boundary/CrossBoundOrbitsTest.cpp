@@ -168,6 +168,27 @@ TEST_F(Orbits, StoreLimitFollowsTheAllocationCeiling) {
     EXPECT_EQ(refCoefStoreFits(0), 1);
 }
 
+// The diagonal invariant reads its reflection coefficients from S and stores none: past the
+// store's limit (su(2) at level 23000 has 11501 orbits of each kind, 132 million pairs) nothing
+// was refused, and no such report may appear.
+TEST_F(Orbits, DiagonalInvariantPastTheStoreLimitReportsNoRefusal) {
+    // Orbits without S on orbits, which would take half a gigabyte here.
+    parameter("Use_orbits") = 1;
+    theory(1, 1, 23000);
+    std::string out, err;
+    {
+        testsupport::Captured cap;
+        initSimpleCurrentBCFT();
+        out = cap.out();
+        err = cap.err();
+    }
+    EXPECT_GT(static_cast<long long>(getNumberOfBoundaryOrbits()) * getNumberOfIshiOrbits(),
+              maxStoredRefCoefPairs());
+    EXPECT_EQ(err.find("not stored"), std::string::npos) << err;
+    EXPECT_EQ(out.find("not stored"), std::string::npos) << out;
+    EXPECT_EQ(err.find("Number of Ishibashi orbits"), std::string::npos) << err;
+}
+
 // More orbit arrays than labels: the table grows, and the arrays handed out stay apart.
 TEST_F(Orbits, OrbitArraysGrowPastTheLabelCount) {
     theory(1, 1, 2);
