@@ -11,7 +11,10 @@
 #include "store/StoremanagerInternal.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <numbers>
 
@@ -45,8 +48,32 @@ void zeroSmallParts(double* re, double* im) {
         *im = 0.0;
 }
 
+// The monodromy phases are fractions of a few small denominators, so a large block asks for the
+// same few values millions of times: their cosine and sine are kept by the exact bits of x,
+// which leaves every product as it was.
+struct PhaseEntry {
+    std::uint64_t bits = 0;
+    bool filled = false;
+    double c = 0.0;
+    double s = 0.0;
+};
+std::array<PhaseEntry, 1024> phaseTable;
+
+const PhaseEntry& phaseOf(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    PhaseEntry& e = phaseTable[((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull) >> 54];
+    if (!e.filled || e.bits != bits) {
+        e.filled = true;
+        e.bits = bits;
+        e.c = std::cos(TwoPi * x);
+        e.s = std::sin(TwoPi * x);
+    }
+    return e;
+}
+
 void multiplyPhase(double x, double* re, double* im) {
-    const double c = std::cos(TwoPi * x), s = std::sin(TwoPi * x);
+    const PhaseEntry& e = phaseOf(x);
+    const double c = e.c, s = e.s;
     const double r = *re * c - *im * s;
     *im = *re * s + *im * c;
     *re = r;
