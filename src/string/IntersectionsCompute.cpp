@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using Complex = std::complex<double>;
@@ -48,6 +49,32 @@ std::vector<Complex> FS;
 // The cached variant: n_o R(o,a) F(c,o) and n_o conj(R(o,a)) F(c,o) of the remembered a.
 std::vector<Complex> FSc, FScConj;
 int CachedBoundary = -1;
+
+// Kept for the invariant of the orbit sums (cleared when they are made): every class leader asks
+// the cached variant for the same boundaries, which would recompute R(o, x) over all orbits o for
+// each of them. The rows R(o, x) of the boundaries asked, up to RowCacheLimit values in all, ...
+std::vector<Complex> OrbitRows;
+std::vector<unsigned char> OrbitRowKnown;
+constexpr std::size_t RowCacheLimit = std::size_t{1} << 22;
+// ... the index of each boundary's charge vector among the stored ones (-2 not yet asked, -1 none
+// found), and the charge classes (c1, c2) of a pair of such indices, for up to ClassPairLimit
+// stored vectors (Unasked where not yet asked).
+std::vector<int> BoundaryChargeIndex;
+std::vector<std::pair<int, int>> ClassPairs;
+int ClassPairCount = 0;
+constexpr int ClassPairLimit = 1024;
+constexpr std::pair<int, int> Unasked{-3, -3};
+
+// The kept rows and classes belong to the sums of one invariant.
+void resetKeptRows() {
+    OrbitRows.clear();
+    OrbitRowKnown.clear();
+    BoundaryChargeIndex.clear();
+    ClassPairCount = getNumberOfChargeVectors();
+    if (ClassPairCount > ClassPairLimit)
+        ClassPairCount = 0;
+    ClassPairs.assign(static_cast<std::size_t>(ClassPairCount) * ClassPairCount, Unasked);
+}
 
 // The row cache of S takes in the row of an orbit named in two requests in a row: asked for
 // S(m, m) first, it serves the requests S(m, x) that follow from m's row instead of computing the
@@ -106,6 +133,7 @@ int InitFastIntersection() {
     Norbit = getNumberOfIshiOrbits();
     if (const int rc = buildChargeClasses())
         return rc;
+    resetKeptRows();
     const std::vector<MasslessField> fields = weightedMasslessFields();
     FS.assign(static_cast<std::size_t>(Norbit) * static_cast<std::size_t>(DifCh), Complex());
     const char* title = "Initializing fast intersection computation";
@@ -164,8 +192,8 @@ int finish(Complex ab, Complex ba, int* chir) {
     return Iab;
 }
 
-// The charge classes c1 of (Qa - Qb) and c2 of (Qb - Qa).
-void chargeClassesOf(int a, int b, int* c1, int* c2) {
+// The charge classes c1 of (Qa - Qb) and c2 of (Qb - Qa), as computed from the charge vectors.
+void computeChargeClasses(int a, int b, int* c1, int* c2) {
     const int N = getTotalCurrents();
     std::vector<int> v(static_cast<std::size_t>(N));
     const int* qa = getChargeVector(getBoundaryField(a));
@@ -174,6 +202,67 @@ void chargeClassesOf(int a, int b, int* c1, int* c2) {
     const int i2 = qa && qb ? differenceIndex(qb, qa, v) : -1;
     *c1 = i1 >= 0 && i1 < N ? chargeMap[static_cast<std::size_t>(i1)] : -1;
     *c2 = i2 >= 0 && i2 < N ? chargeMap[static_cast<std::size_t>(i2)] : -1;
+}
+
+// The stored charge vector of boundary a's field (its orbit record points to that row), -1 when
+// it is none of them.
+int boundaryChargeIndex(int a) {
+    const auto k = static_cast<std::size_t>(a);
+    if (k >= BoundaryChargeIndex.size())
+        BoundaryChargeIndex.resize(k + 1, -2);
+    int& index = BoundaryChargeIndex[k];
+    if (index == -2) {
+        index = -1;
+        if (const int* q = getChargeVector(getBoundaryField(a)))
+            for (int i = 0; i < ClassPairCount && index < 0; i++)
+                if (getChargePointer(i) == q)
+                    index = i;
+    }
+    return index;
+}
+
+// The classes depend on the two charge vectors only: they are computed once per pair of them.
+// A pair without both classes is computed again at each call, with its messages.
+void chargeClassesOf(int a, int b, int* c1, int* c2) {
+    const int ia = ClassPairs.empty() ? -1 : boundaryChargeIndex(a);
+    const int ib = ia < 0 ? -1 : boundaryChargeIndex(b);
+    if (ib < 0) {
+        computeChargeClasses(a, b, c1, c2);
+        return;
+    }
+    std::pair<int, int>& kept = ClassPairs[static_cast<std::size_t>(ia) * ClassPairCount +
+                                           static_cast<std::size_t>(ib)];
+    if (kept == Unasked) {
+        computeChargeClasses(a, b, c1, c2);
+        if (*c1 >= 0 && *c2 >= 0)
+            kept = {*c1, *c2};
+        return;
+    }
+    *c1 = kept.first;
+    *c2 = kept.second;
+}
+
+// R(o, x) for every orbit o, from the rows kept while they fit.
+const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
+    const auto n = static_cast<std::size_t>(Norbit);
+    const auto k = static_cast<std::size_t>(x);
+    if (k < OrbitRowKnown.size() && OrbitRowKnown[k])
+        return &OrbitRows[k * n];
+    Complex* row = nullptr;
+    if ((k + 1) * n <= RowCacheLimit) {
+        if (k >= OrbitRowKnown.size()) {
+            OrbitRowKnown.resize(k + 1, 0);
+            OrbitRows.resize((k + 1) * n);
+        }
+        row = &OrbitRows[k * n];
+        OrbitRowKnown[k] = 1;
+    } else {
+        scratch.resize(n);
+        row = scratch.data();
+    }
+    for (int o = 0; o < Norbit; o++)
+        row[o] = reflectionOrb(o, x);
+    return row;
 }
 
 } // namespace
@@ -356,8 +445,10 @@ int ComputeFastIntersection_cached(int a, int b, int* chir) {
     int c1 = -1, c2 = -1;
     chargeClassesOf(a, b, &c1, &c2);
     Complex ab, ba;
+    std::vector<Complex> scratch;
+    const Complex* row = orbitRow(b, scratch);
     for (int o = 0; o < Norbit; o++) {
-        const Complex rb = reflectionOrb(o, b);
+        const Complex rb = row[o];
         if (c1 >= 0)
             ab += std::conj(rb) * FSc[static_cast<std::size_t>(c1 * Norbit + o)];
         if (c2 >= 0)
