@@ -14,6 +14,7 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 
+#include <array>
 #include <complex>
 #include <cstdio>
 #include <string_view>
@@ -265,6 +266,54 @@ const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
     return row;
 }
 
+// The weights per field of weightsPerIshibashi, for one matrix, kept for the theory and the
+// massless fields they were summed over.
+struct FieldWeights {
+    int cft = -1;
+    void (*matrix)(int, int, double*, double*) = nullptr;
+    std::vector<std::pair<int, int>> fields;
+    std::vector<Complex> values;
+    std::vector<unsigned char> known;
+};
+std::array<FieldWeights, 2> KeptWeights;
+// Theories of more primaries (the largest c = 9 products) are summed afresh each time.
+constexpr int KeptWeightsLimit = 50000;
+
+// The kept weights of matrix under the current theory and fields, started afresh when those
+// changed; null when they are not kept.
+FieldWeights* keptFieldWeights(void (*matrix)(int, int, double*, double*),
+                               const std::vector<MasslessField>& fields,
+                               const std::vector<int>& asked) {
+    const int N = getTotalPrimaries();
+    if (N <= 0 || N > KeptWeightsLimit)
+        return nullptr;
+    for (int f : asked)
+        if (f < 0 || f >= N)
+            return nullptr;
+    std::vector<std::pair<int, int>> key;
+    for (const MasslessField& m : fields)
+        key.emplace_back(m.field, m.weight);
+    FieldWeights* slot = nullptr;
+    for (FieldWeights& w : KeptWeights)
+        if (w.matrix == matrix)
+            slot = &w;
+    if (!slot)
+        for (FieldWeights& w : KeptWeights)
+            if (!w.matrix)
+                slot = &w;
+    if (!slot)
+        slot = &KeptWeights[1];
+    if (slot->matrix != matrix || slot->cft != QueryCFT() || slot->fields != key ||
+        static_cast<int>(slot->known.size()) != N) {
+        slot->matrix = matrix;
+        slot->cft = QueryCFT();
+        slot->fields = std::move(key);
+        slot->values.assign(static_cast<std::size_t>(N), Complex());
+        slot->known.assign(static_cast<std::size_t>(N), 0);
+    }
+    return slot;
+}
+
 } // namespace
 
 namespace intersections {
@@ -277,6 +326,21 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     std::vector<int> field(static_cast<std::size_t>(NI));
     for (int i = 0; i < NI; i++)
         field[static_cast<std::size_t>(i)] = getIshibashiField(i);
+    // A weight depends on the Ishibashi label's field only: the fields of the theory keep theirs
+    // from invariant to invariant, and only those not met before are summed, once each.
+    FieldWeights* kept = keptFieldWeights(matrix, fields, field);
+    std::vector<int> todo;
+    if (kept) {
+        std::vector<unsigned char> queued(kept->known.size(), 0);
+        for (int f : field)
+            if (!kept->known[static_cast<std::size_t>(f)] && !queued[static_cast<std::size_t>(f)]) {
+                queued[static_cast<std::size_t>(f)] = 1;
+                todo.push_back(f);
+            }
+    } else {
+        todo = field;
+    }
+    std::vector<Complex> sums(todo.size());
     // Massless field by massless field: asked label by label, S would bring in the whole row of
     // every Ishibashi field, where only the few massless rows are read. Each weight still adds
     // its terms in the order of the massless fields.
@@ -286,19 +350,31 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
             stopProgressInfo(title);
             return 4;
         }
+        if (todo.empty())
+            continue;
         preferRowOf(m.field);
-        for (int i = 0; i < NI; i++) {
+        for (std::size_t t = 0; t < todo.size(); t++) {
             double re = 0, im = 0;
-            matrix(m.field, field[static_cast<std::size_t>(i)], &re, &im);
-            weights[static_cast<std::size_t>(i)] +=
-                static_cast<double>(m.weight) * Complex(re, -im);
+            matrix(m.field, todo[t], &re, &im);
+            sums[t] += static_cast<double>(m.weight) * Complex(re, -im);
         }
     }
     incrementProgressInfo();
-    for (int i = 0; i < NI; i++) {
+    for (std::size_t t = 0; t < todo.size(); t++) {
         double s0 = 0, s0i = 0;
-        compS(0, field[static_cast<std::size_t>(i)], &s0, &s0i);
-        weights[static_cast<std::size_t>(i)] /= s0;
+        compS(0, todo[t], &s0, &s0i);
+        sums[t] /= s0;
+    }
+    if (kept) {
+        for (std::size_t t = 0; t < todo.size(); t++) {
+            kept->values[static_cast<std::size_t>(todo[t])] = sums[t];
+            kept->known[static_cast<std::size_t>(todo[t])] = 1;
+        }
+        for (int i = 0; i < NI; i++)
+            weights[static_cast<std::size_t>(i)] =
+                kept->values[static_cast<std::size_t>(field[static_cast<std::size_t>(i)])];
+    } else {
+        weights = std::move(sums);
     }
     std::fflush(stdout);
     stopProgressInfo(title);
