@@ -14,6 +14,7 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 
+#include <algorithm>
 #include <array>
 #include <complex>
 #include <cstdio>
@@ -53,10 +54,12 @@ int CachedBoundary = -1;
 
 // Kept for the invariant of the orbit sums (cleared when they are made): every class leader asks
 // the cached variant for the same boundaries, which would recompute R(o, x) over all orbits o for
-// each of them. The rows R(o, x) of the boundaries asked, up to RowCacheLimit values in all, ...
+// each of them. The rows R(o, x) of the boundaries, up to RowCacheLimit values (8 MB) in all, ...
 std::vector<Complex> OrbitRows;
 std::vector<unsigned char> OrbitRowKnown;
-constexpr std::size_t RowCacheLimit = std::size_t{1} << 22;
+constexpr std::size_t RowCacheLimit = std::size_t{1} << 19;
+// Released after the class analysis, or too many: not taken before the next invariant's sums.
+bool OrbitRowsReleased = false;
 // ... the index of each boundary's charge vector among the stored ones (-2 not yet asked, -1 none
 // found), and the charge classes (c1, c2) of a pair of such indices, for up to ClassPairLimit
 // stored vectors (Unasked where not yet asked).
@@ -70,6 +73,7 @@ constexpr std::pair<int, int> Unasked{-3, -3};
 void resetKeptRows() {
     OrbitRows.clear();
     OrbitRowKnown.clear();
+    OrbitRowsReleased = false;
     BoundaryChargeIndex.clear();
     ClassPairCount = getNumberOfChargeVectors();
     if (ClassPairCount > ClassPairLimit)
@@ -243,19 +247,26 @@ void chargeClassesOf(int a, int b, int* c1, int* c2) {
     *c2 = kept.second;
 }
 
-// R(o, x) for every orbit o, from the rows kept while they fit.
+// R(o, x) for every orbit o, from the rows kept when all of them fit, in one block taken at the
+// first request.
 const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
     const auto n = static_cast<std::size_t>(Norbit);
     const auto k = static_cast<std::size_t>(x);
-    if (k < OrbitRowKnown.size() && OrbitRowKnown[k])
-        return &OrbitRows[k * n];
-    Complex* row = nullptr;
-    if ((k + 1) * n <= RowCacheLimit) {
-        if (k >= OrbitRowKnown.size()) {
-            OrbitRowKnown.resize(k + 1, 0);
-            OrbitRows.resize((k + 1) * n);
+    if (OrbitRowKnown.empty() && n > 0 && !OrbitRowsReleased) {
+        // All rows or none: a product too large for them keeps the memory it had.
+        const auto rows = static_cast<std::size_t>(std::max(TotalBoundaries(), 0));
+        if (rows * n <= RowCacheLimit) {
+            OrbitRowKnown.assign(rows, 0);
+            OrbitRows.assign(rows * n, Complex());
+        } else {
+            OrbitRowsReleased = true;
         }
+    }
+    Complex* row = nullptr;
+    if (k < OrbitRowKnown.size()) {
         row = &OrbitRows[k * n];
+        if (OrbitRowKnown[k])
+            return row;
         OrbitRowKnown[k] = 1;
     } else {
         scratch.resize(n);
@@ -531,6 +542,12 @@ int ComputeFastIntersection_cached(int a, int b, int* chir) {
             ba += rb * FScConj[static_cast<std::size_t>(c2 * Norbit + o)];
     }
     return finish(ab, ba, chir);
+}
+
+void releaseKeptIntersectionRows() {
+    std::vector<Complex>().swap(OrbitRows);
+    std::vector<unsigned char>().swap(OrbitRowKnown);
+    OrbitRowsReleased = true;
 }
 
 int ComputeIntersectionEntry(int a, int b, int* chir) {

@@ -63,7 +63,8 @@ void sizeBounds(EquationData& ED) {
 void forbidConfiningRanges(EquationData& ED) {
     ED.forbidden_range = 0;
     bool anyConfinement = false;
-    for (int a = 0; a < TotalBoundaries() && !anyConfinement; a++)
+    const int labels = TotalBoundaries();
+    for (int a = 0; a < labels && !anyConfinement; a++)
         anyConfinement = getRequireConfinement(a) != 0;
     if (!anyConfinement)
         return;

@@ -213,6 +213,9 @@ TEST_F(TypeZeroIntersections, KeptRowsAnswerAsTheFreshOrbitSum) {
         return numbers;
     };
     const std::vector<int> before = all();
+    // Released rows are not kept again for this invariant: the same numbers without them.
+    releaseKeptIntersectionRows();
+    EXPECT_EQ(all(), before);
     bulkInvariantChanged();
     ASSERT_EQ(initializeOpenString(), 0);
     ASSERT_EQ(InitIntersection(), 0);
