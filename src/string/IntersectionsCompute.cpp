@@ -235,8 +235,8 @@ void chargeClassesOf(int a, int b, int* c1, int* c2) {
         computeChargeClasses(a, b, c1, c2);
         return;
     }
-    std::pair<int, int>& kept = ClassPairs[static_cast<std::size_t>(ia) * ClassPairCount +
-                                           static_cast<std::size_t>(ib)];
+    std::pair<int, int>& kept =
+        ClassPairs[static_cast<std::size_t>(ia) * ClassPairCount + static_cast<std::size_t>(ib)];
     if (kept == Unasked) {
         computeChargeClasses(a, b, c1, c2);
         if (*c1 >= 0 && *c2 >= 0)

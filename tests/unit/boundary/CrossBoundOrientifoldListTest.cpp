@@ -271,8 +271,8 @@ TEST_F(OrientifoldList, ListsFollowTheoryAndInvariantBackAndForth) {
         const auto made = std::make_pair(rowChoices(), rowClasses());
         const auto [at, fresh] = first.emplace(key, made);
         if (!fresh) {
-            EXPECT_EQ(made, at->second) << c.type << "," << c.rank << "," << c.level << " inv "
-                                        << c.invariant;
+            EXPECT_EQ(made, at->second)
+                << c.type << "," << c.rank << "," << c.level << " inv " << c.invariant;
         }
     }
     EXPECT_EQ(first.size(), 4u);
