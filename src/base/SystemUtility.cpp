@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -637,6 +638,15 @@ double TimeDifference(double* last, int reset) {
 void setProcessorClock(ProcessorClock reader) {
     clockReader = reader ? reader : std::clock;
     clockState = ClockState{};
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool CPUTimeBoundedByWallClock() {
+    return clockReader == static_cast<ProcessorClock>(std::clock);
 }
 
 int hourFromDateLine(const char* line) {

@@ -79,6 +79,12 @@ int isWorkingTime(int weekDay, int hour);
 using ProcessorClock = std::clock_t (*)();
 void setProcessorClock(ProcessorClock reader);
 
+// Seconds of a monotonic wall clock, read without the system call that CPUTime costs. The process
+// runs one thread, so while the standard processor clock is read (CPUTimeBoundedByWallClock) its
+// CPU seconds grow no faster than these.
+double WallSeconds();
+bool CPUTimeBoundedByWallClock();
+
 // Other
 char* getCurrentHostName();
 const char* getArch();

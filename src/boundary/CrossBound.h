@@ -187,6 +187,10 @@ void initRefCoefStorage();
 // The largest number of orbit pairs whose store one block can hold under the allocation ceiling.
 long long maxStoredRefCoefPairs();
 int refCoefStoreFits(long long pairs);
+// Each coefficient R(m, a) of a simple-current invariant is kept once computed while the labels
+// make at most this many pairs (m, a); a new limit holds from the next invariant's store on, and
+// 0 keeps none. The previous limit.
+long long setKeptRefCoefPairs(long long pairs);
 // The Ishibashi label on the same primary with the conjugate current; built once per bulk
 // generation.
 void loadIshibashiMetricFlip();

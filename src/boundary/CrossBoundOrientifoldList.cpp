@@ -16,6 +16,7 @@
 #include "modular/Modular.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -245,8 +246,21 @@ template <typename Target> bool carrySigns(int K, const int* beta, int K2, Targe
     return true;
 }
 
+// The weights of the currents the root reductions ask for, again and again for each class and
+// crosscap; kept for the theory and bulk invariant they were read under.
+std::map<int, rat> KeptWeights;
+std::array<int, 2> KeptWeightsStamp{-1, -1};
+
 rat weightOf(int lbl) {
-    return *ratWeight(lbl);
+    const std::array<int, 2> stamp{QueryCFT(), QueryBulkInvariant()};
+    if (stamp != KeptWeightsStamp) {
+        KeptWeights.clear();
+        KeptWeightsStamp = stamp;
+    }
+    auto found = KeptWeights.find(lbl);
+    if (found == KeptWeights.end())
+        found = KeptWeights.emplace(lbl, *ratWeight(lbl)).first;
+    return found->second;
 }
 
 // x = [h(A) - 2 h(L A) + h(L L A) - 2 h(L)] / 2, reduced.

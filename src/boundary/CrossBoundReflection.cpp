@@ -32,6 +32,14 @@ long long storedPairs = 0;
 std::vector<std::complex<double>> IshibashiTwist;
 std::vector<char> IshibashiTwistKnown;
 int metricFlipStamp = -1, metricFlipCount = -1;
+// Every coefficient R(m, a) once computed, while the invariant's labels make at most
+// KeptPairsLimit pairs: the Moebius sums of each orientifold and the intersections ask for the
+// same ones again, each time with its charge phase and twist.
+long long KeptPairsLimit = 1LL << 21;
+std::vector<double> KeptRe, KeptIm;
+std::vector<unsigned char> KeptKnown;
+int KeptBoundaries = 0;
+int KeptStamp = -1; // the bulk invariant of the kept values
 
 const IshibashiLabel& ishibashi(int m) {
     return IshibashiLabels[static_cast<std::size_t>(m)];
@@ -125,11 +133,21 @@ long long maxStoredRefCoefPairs() {
     return (static_cast<long long>(AllocRefuseLimit / sizeof(double)) - 12) / 2;
 }
 
+long long setKeptRefCoefPairs(long long pairs) {
+    const long long previous = KeptPairsLimit;
+    KeptPairsLimit = pairs;
+    return previous;
+}
+
 int refCoefStoreFits(long long pairs) {
     return pairs <= maxStoredRefCoefPairs() ? 1 : 0;
 }
 
 void initRefCoefStorage() {
+    KeptBoundaries = 0;
+    KeptRe.clear();
+    KeptIm.clear();
+    KeptKnown.clear();
     const BulkInvariant* bi = currentBulk();
     if (bi->trivial == 1)
         return;
@@ -142,6 +160,13 @@ void initRefCoefStorage() {
     std::fill(done, done + pairs, static_cast<signed char>(0));
     IshibashiTwist.assign(static_cast<std::size_t>(IshibashiLabelCount), 1.0);
     IshibashiTwistKnown.assign(static_cast<std::size_t>(IshibashiLabelCount), 0);
+    const long long labelPairs = static_cast<long long>(IshibashiLabelCount) * BoundaryLabelCount;
+    KeptBoundaries = labelPairs > 0 && labelPairs <= KeptPairsLimit ? BoundaryLabelCount : 0;
+    const auto kept = static_cast<std::size_t>(KeptBoundaries > 0 ? labelPairs : 0);
+    KeptRe.assign(kept, 0.0);
+    KeptIm.assign(kept, 0.0);
+    KeptKnown.assign(kept, 0);
+    KeptStamp = QueryBulkInvariant();
 }
 
 void loadIshibashiMetricFlip() {
@@ -211,7 +236,31 @@ std::complex<double> ishibashiTwist(int m) {
 
 } // namespace
 
+namespace {
+
+void computeRefCoef(int m, int a, double* R, double* I);
+
+} // namespace
+
 void getRefCoefFromStorage(int m, int a, double* R, double* I) {
+    const std::size_t k = static_cast<std::size_t>(m) * static_cast<std::size_t>(KeptBoundaries) +
+                          static_cast<std::size_t>(a);
+    if (KeptBoundaries == 0 || m < 0 || a < 0 || a >= KeptBoundaries || k >= KeptKnown.size() ||
+        KeptStamp != QueryBulkInvariant()) {
+        computeRefCoef(m, a, R, I);
+        return;
+    }
+    if (!KeptKnown[k]) {
+        computeRefCoef(m, a, &KeptRe[k], &KeptIm[k]);
+        KeptKnown[k] = 1;
+    }
+    *R = KeptRe[k];
+    *I = KeptIm[k];
+}
+
+namespace {
+
+void computeRefCoef(int m, int a, double* R, double* I) {
     const IshibashiLabel& l = ishibashi(m);
     const BoundaryLabel& b = boundaryLabel(a);
     const int p = l.orbit_index * NBoundaryOrbit + b.orbit_index;
@@ -233,6 +282,8 @@ void getRefCoefFromStorage(int m, int a, double* R, double* I) {
         multiplyBy(t.real(), t.imag(), R, I);
     }
 }
+
+} // namespace
 
 void getReflectionCoefficientFromStorage(int m, int a, int mode, double* R, double* I) {
     if (mode == 1) {

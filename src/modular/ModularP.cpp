@@ -12,6 +12,7 @@
 #include "modular/ModularInternal.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -410,9 +411,52 @@ void computeCanonical(int a, int b, double* Re, double* Im) {
         computePmatrix(a, b, Re, Im);
 }
 
+// P(0, j), the vacuum row that every Moebius amplitude sums over, kept per theory and per way of
+// computing it (packed, orbit rows or directly), for theories up to VacuumRowLimit primaries.
+constexpr int VacuumRowLimit = 50000;
+struct VacuumRow {
+    std::array<int, 3> stamp{-1, -1, -1};
+    std::vector<double> re, im;
+    std::vector<unsigned char> known;
+} KeptVacuumRow;
+
+VacuumRow* vacuumRow(int j) {
+    const int N = totalPrimaries();
+    if (N > VacuumRowLimit || j < 0 || j >= N)
+        return nullptr;
+    const std::array<int, 3> stamp{QueryCFT(), PMATRIXavailable == QueryCFT() ? 1 : 0,
+                                   orbitSValid() && orbitPValid() ? 1 : 0};
+    if (KeptVacuumRow.stamp != stamp || static_cast<int>(KeptVacuumRow.known.size()) != N) {
+        KeptVacuumRow.stamp = stamp;
+        KeptVacuumRow.re.assign(static_cast<std::size_t>(N), 0.0);
+        KeptVacuumRow.im.assign(static_cast<std::size_t>(N), 0.0);
+        KeptVacuumRow.known.assign(static_cast<std::size_t>(N), 0);
+    }
+    return &KeptVacuumRow;
+}
+
+void computeP(int i, int j, double* Re, double* Im);
+
 } // namespace
 
 void compP(int i, int j, double* Re, double* Im) {
+    VacuumRow* kept = i == 0 ? vacuumRow(j) : nullptr;
+    if (!kept) {
+        computeP(i, j, Re, Im);
+        return;
+    }
+    const auto k = static_cast<std::size_t>(j);
+    if (!kept->known[k]) {
+        computeP(0, j, &kept->re[k], &kept->im[k]);
+        kept->known[k] = 1;
+    }
+    *Re = kept->re[k];
+    *Im = kept->im[k];
+}
+
+namespace {
+
+void computeP(int i, int j, double* Re, double* Im) {
     initSMATRIX();
     int a, b;
     convertPLabels(i, j, &a, &b);
@@ -428,6 +472,8 @@ void compP(int i, int j, double* Re, double* Im) {
     }
     computeCanonical(a, b, Re, Im);
 }
+
+} // namespace
 
 char* displayP(char* txt, int i, int j) {
     txt = matrixLabel(txt, 'P', i, j);

@@ -389,12 +389,15 @@ private:
 
 // The working copies past the independent rows are of no further use: their pages go back to
 // the system (350 MB for a c = 9 product), and read zero if the store takes rows there again.
+// Below equations_internal::ReleasedRowsFrom bytes they are kept: each release flushes the TLB
+// (about a millisecond in a virtual machine) and the next system faults the pages in again, which
+// cost the quartet search a fifth of its time on its hundreds of small systems per invariant.
 void releaseRows(double* from, double* to) {
 #if defined(__unix__)
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
-    if (end > first)
+    if (end > first && releasesRows(end - first))
         madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 #else
     (void)from;

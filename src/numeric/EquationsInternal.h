@@ -3,6 +3,7 @@
 
 #include "numeric/Equations.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,13 @@ void printBox(int Nvar, int* Min, int* Max);
 void optimizeIndependentRows(EquationData* ED, int* Min, int* Max, int* favorites, int* vars,
                              int verbosity);
 void printNonZeroEntries(int Size, const int* vector);
+
+// The spent working rows of getIndependentEquations go back to the system from this many bytes
+// on; smaller spans stay resident for the next system.
+constexpr std::size_t ReleasedRowsFrom = std::size_t{32} << 20;
+constexpr bool releasesRows(std::size_t bytes) {
+    return bytes >= ReleasedRowsFrom;
+}
 
 // The ints a kernel block of `vectors` vector rows over Ncol columns takes: the vector rows, as
 // many work rows and one more set for the analyses, the per-variable arrays and a margin.

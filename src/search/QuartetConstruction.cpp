@@ -652,6 +652,8 @@ int FindBaryonAndLeptonBranes() {
             realClasses++;
     const double start = CPUTime();
     const int stored = analyseClasses(classes, realClasses);
+    // The leaders' rows have served: the quartets read the stored class numbers.
+    releaseKeptIntersectionRows();
     if (stopSignal)
         return 0;
     Print("Class analysis finished; %d classes (out of %d) stored\n", stored, realClasses);

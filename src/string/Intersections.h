@@ -29,6 +29,9 @@ int ComputeIntersectionWithoutOrbits(int a, int b, int* chir);
 int ComputeFastIntersection(int a, int b, int* chir);
 // The orbit numbers with the products of the first boundary remembered; a = -1 forgets it.
 int ComputeFastIntersection_cached(int a, int b, int* chir);
+// The rows of reflection coefficients the cached variant keeps for the leaders of the classes go
+// back to the allocator (they are made again if asked for).
+void releaseKeptIntersectionRows();
 // The routine in force (orbit or plain).
 int ComputeIntersectionEntry(int a, int b, int* chir);
 // The handler of "Intersect".

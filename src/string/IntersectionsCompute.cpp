@@ -14,9 +14,12 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 
+#include <algorithm>
+#include <array>
 #include <complex>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using Complex = std::complex<double>;
@@ -48,6 +51,35 @@ std::vector<Complex> FS;
 // The cached variant: n_o R(o,a) F(c,o) and n_o conj(R(o,a)) F(c,o) of the remembered a.
 std::vector<Complex> FSc, FScConj;
 int CachedBoundary = -1;
+
+// Kept for the invariant of the orbit sums (cleared when they are made): every class leader asks
+// the cached variant for the same boundaries, which would recompute R(o, x) over all orbits o for
+// each of them. The rows R(o, x) of the boundaries, up to RowCacheLimit values (8 MB) in all, ...
+std::vector<Complex> OrbitRows;
+std::vector<unsigned char> OrbitRowKnown;
+constexpr std::size_t RowCacheLimit = std::size_t{1} << 19;
+// Released after the class analysis, or too many: not taken before the next invariant's sums.
+bool OrbitRowsReleased = false;
+// ... the index of each boundary's charge vector among the stored ones (-2 not yet asked, -1 none
+// found), and the charge classes (c1, c2) of a pair of such indices, for up to ClassPairLimit
+// stored vectors (Unasked where not yet asked).
+std::vector<int> BoundaryChargeIndex;
+std::vector<std::pair<int, int>> ClassPairs;
+int ClassPairCount = 0;
+constexpr int ClassPairLimit = 1024;
+constexpr std::pair<int, int> Unasked{-3, -3};
+
+// The kept rows and classes belong to the sums of one invariant.
+void resetKeptRows() {
+    OrbitRows.clear();
+    OrbitRowKnown.clear();
+    OrbitRowsReleased = false;
+    BoundaryChargeIndex.clear();
+    ClassPairCount = getNumberOfChargeVectors();
+    if (ClassPairCount > ClassPairLimit)
+        ClassPairCount = 0;
+    ClassPairs.assign(static_cast<std::size_t>(ClassPairCount) * ClassPairCount, Unasked);
+}
 
 // The row cache of S takes in the row of an orbit named in two requests in a row: asked for
 // S(m, m) first, it serves the requests S(m, x) that follow from m's row instead of computing the
@@ -106,6 +138,7 @@ int InitFastIntersection() {
     Norbit = getNumberOfIshiOrbits();
     if (const int rc = buildChargeClasses())
         return rc;
+    resetKeptRows();
     const std::vector<MasslessField> fields = weightedMasslessFields();
     FS.assign(static_cast<std::size_t>(Norbit) * static_cast<std::size_t>(DifCh), Complex());
     const char* title = "Initializing fast intersection computation";
@@ -164,8 +197,8 @@ int finish(Complex ab, Complex ba, int* chir) {
     return Iab;
 }
 
-// The charge classes c1 of (Qa - Qb) and c2 of (Qb - Qa).
-void chargeClassesOf(int a, int b, int* c1, int* c2) {
+// The charge classes c1 of (Qa - Qb) and c2 of (Qb - Qa), as computed from the charge vectors.
+void computeChargeClasses(int a, int b, int* c1, int* c2) {
     const int N = getTotalCurrents();
     std::vector<int> v(static_cast<std::size_t>(N));
     const int* qa = getChargeVector(getBoundaryField(a));
@@ -174,6 +207,122 @@ void chargeClassesOf(int a, int b, int* c1, int* c2) {
     const int i2 = qa && qb ? differenceIndex(qb, qa, v) : -1;
     *c1 = i1 >= 0 && i1 < N ? chargeMap[static_cast<std::size_t>(i1)] : -1;
     *c2 = i2 >= 0 && i2 < N ? chargeMap[static_cast<std::size_t>(i2)] : -1;
+}
+
+// The stored charge vector of boundary a's field (its orbit record points to that row), -1 when
+// it is none of them.
+int boundaryChargeIndex(int a) {
+    const auto k = static_cast<std::size_t>(a);
+    if (k >= BoundaryChargeIndex.size())
+        BoundaryChargeIndex.resize(k + 1, -2);
+    int& index = BoundaryChargeIndex[k];
+    if (index == -2) {
+        index = -1;
+        if (const int* q = getChargeVector(getBoundaryField(a)))
+            for (int i = 0; i < ClassPairCount && index < 0; i++)
+                if (getChargePointer(i) == q)
+                    index = i;
+    }
+    return index;
+}
+
+// The classes depend on the two charge vectors only: they are computed once per pair of them.
+// A pair without both classes is computed again at each call, with its messages.
+void chargeClassesOf(int a, int b, int* c1, int* c2) {
+    const int ia = ClassPairs.empty() ? -1 : boundaryChargeIndex(a);
+    const int ib = ia < 0 ? -1 : boundaryChargeIndex(b);
+    if (ib < 0) {
+        computeChargeClasses(a, b, c1, c2);
+        return;
+    }
+    std::pair<int, int>& kept =
+        ClassPairs[static_cast<std::size_t>(ia) * ClassPairCount + static_cast<std::size_t>(ib)];
+    if (kept == Unasked) {
+        computeChargeClasses(a, b, c1, c2);
+        if (*c1 >= 0 && *c2 >= 0)
+            kept = {*c1, *c2};
+        return;
+    }
+    *c1 = kept.first;
+    *c2 = kept.second;
+}
+
+// R(o, x) for every orbit o, from the rows kept when all of them fit, in one block taken at the
+// first request.
+const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
+    const auto n = static_cast<std::size_t>(Norbit);
+    const auto k = static_cast<std::size_t>(x);
+    if (OrbitRowKnown.empty() && n > 0 && !OrbitRowsReleased) {
+        // All rows or none: a product too large for them keeps the memory it had.
+        const auto rows = static_cast<std::size_t>(std::max(TotalBoundaries(), 0));
+        if (rows * n <= RowCacheLimit) {
+            OrbitRowKnown.assign(rows, 0);
+            OrbitRows.assign(rows * n, Complex());
+        } else {
+            OrbitRowsReleased = true;
+        }
+    }
+    Complex* row = nullptr;
+    if (k < OrbitRowKnown.size()) {
+        row = &OrbitRows[k * n];
+        if (OrbitRowKnown[k])
+            return row;
+        OrbitRowKnown[k] = 1;
+    } else {
+        scratch.resize(n);
+        row = scratch.data();
+    }
+    for (int o = 0; o < Norbit; o++)
+        row[o] = reflectionOrb(o, x);
+    return row;
+}
+
+// The weights per field of weightsPerIshibashi, for one matrix, kept for the theory and the
+// massless fields they were summed over.
+struct FieldWeights {
+    int cft = -1;
+    void (*matrix)(int, int, double*, double*) = nullptr;
+    std::vector<std::pair<int, int>> fields;
+    std::vector<Complex> values;
+    std::vector<unsigned char> known;
+};
+std::array<FieldWeights, 2> KeptWeights;
+// Theories of more primaries (the largest c = 9 products) are summed afresh each time.
+constexpr int KeptWeightsLimit = 50000;
+
+// The kept weights of matrix under the current theory and fields, started afresh when those
+// changed; null when they are not kept.
+FieldWeights* keptFieldWeights(void (*matrix)(int, int, double*, double*),
+                               const std::vector<MasslessField>& fields,
+                               const std::vector<int>& asked) {
+    const int N = getTotalPrimaries();
+    if (N <= 0 || N > KeptWeightsLimit)
+        return nullptr;
+    for (int f : asked)
+        if (f < 0 || f >= N)
+            return nullptr;
+    std::vector<std::pair<int, int>> key;
+    for (const MasslessField& m : fields)
+        key.emplace_back(m.field, m.weight);
+    FieldWeights* slot = nullptr;
+    for (FieldWeights& w : KeptWeights)
+        if (w.matrix == matrix)
+            slot = &w;
+    if (!slot)
+        for (FieldWeights& w : KeptWeights)
+            if (!w.matrix)
+                slot = &w;
+    if (!slot)
+        slot = &KeptWeights[1];
+    if (slot->matrix != matrix || slot->cft != QueryCFT() || slot->fields != key ||
+        static_cast<int>(slot->known.size()) != N) {
+        slot->matrix = matrix;
+        slot->cft = QueryCFT();
+        slot->fields = std::move(key);
+        slot->values.assign(static_cast<std::size_t>(N), Complex());
+        slot->known.assign(static_cast<std::size_t>(N), 0);
+    }
+    return slot;
 }
 
 } // namespace
@@ -188,6 +337,21 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     std::vector<int> field(static_cast<std::size_t>(NI));
     for (int i = 0; i < NI; i++)
         field[static_cast<std::size_t>(i)] = getIshibashiField(i);
+    // A weight depends on the Ishibashi label's field only: the fields of the theory keep theirs
+    // from invariant to invariant, and only those not met before are summed, once each.
+    FieldWeights* kept = keptFieldWeights(matrix, fields, field);
+    std::vector<int> todo;
+    if (kept) {
+        std::vector<unsigned char> queued(kept->known.size(), 0);
+        for (int f : field)
+            if (!kept->known[static_cast<std::size_t>(f)] && !queued[static_cast<std::size_t>(f)]) {
+                queued[static_cast<std::size_t>(f)] = 1;
+                todo.push_back(f);
+            }
+    } else {
+        todo = field;
+    }
+    std::vector<Complex> sums(todo.size());
     // Massless field by massless field: asked label by label, S would bring in the whole row of
     // every Ishibashi field, where only the few massless rows are read. Each weight still adds
     // its terms in the order of the massless fields.
@@ -197,19 +361,31 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
             stopProgressInfo(title);
             return 4;
         }
+        if (todo.empty())
+            continue;
         preferRowOf(m.field);
-        for (int i = 0; i < NI; i++) {
+        for (std::size_t t = 0; t < todo.size(); t++) {
             double re = 0, im = 0;
-            matrix(m.field, field[static_cast<std::size_t>(i)], &re, &im);
-            weights[static_cast<std::size_t>(i)] +=
-                static_cast<double>(m.weight) * Complex(re, -im);
+            matrix(m.field, todo[t], &re, &im);
+            sums[t] += static_cast<double>(m.weight) * Complex(re, -im);
         }
     }
     incrementProgressInfo();
-    for (int i = 0; i < NI; i++) {
+    for (std::size_t t = 0; t < todo.size(); t++) {
         double s0 = 0, s0i = 0;
-        compS(0, field[static_cast<std::size_t>(i)], &s0, &s0i);
-        weights[static_cast<std::size_t>(i)] /= s0;
+        compS(0, todo[t], &s0, &s0i);
+        sums[t] /= s0;
+    }
+    if (kept) {
+        for (std::size_t t = 0; t < todo.size(); t++) {
+            kept->values[static_cast<std::size_t>(todo[t])] = sums[t];
+            kept->known[static_cast<std::size_t>(todo[t])] = 1;
+        }
+        for (int i = 0; i < NI; i++)
+            weights[static_cast<std::size_t>(i)] =
+                kept->values[static_cast<std::size_t>(field[static_cast<std::size_t>(i)])];
+    } else {
+        weights = std::move(sums);
     }
     std::fflush(stdout);
     stopProgressInfo(title);
@@ -356,14 +532,22 @@ int ComputeFastIntersection_cached(int a, int b, int* chir) {
     int c1 = -1, c2 = -1;
     chargeClassesOf(a, b, &c1, &c2);
     Complex ab, ba;
+    std::vector<Complex> scratch;
+    const Complex* row = orbitRow(b, scratch);
     for (int o = 0; o < Norbit; o++) {
-        const Complex rb = reflectionOrb(o, b);
+        const Complex rb = row[o];
         if (c1 >= 0)
             ab += std::conj(rb) * FSc[static_cast<std::size_t>(c1 * Norbit + o)];
         if (c2 >= 0)
             ba += rb * FScConj[static_cast<std::size_t>(c2 * Norbit + o)];
     }
     return finish(ab, ba, chir);
+}
+
+void releaseKeptIntersectionRows() {
+    std::vector<Complex>().swap(OrbitRows);
+    std::vector<unsigned char>().swap(OrbitRowKnown);
+    OrbitRowsReleased = true;
 }
 
 int ComputeIntersectionEntry(int a, int b, int* chir) {

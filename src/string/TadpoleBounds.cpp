@@ -16,10 +16,16 @@
 
 namespace {
 
-KernelData TadpoleKernel;
+KernelData KernelStore;
 // Stamps: the value of the equation counter their data were computed for.
 int TadpoleBoundsInitiated = -10;
 int KernelInitiated = -10;
+// The counter of a system whose kernel block is still to be laid out: most systems of a quartet
+// search end at their first bounds, before any kernel analysis, and clearing the block (megabytes
+// for a few hundred variables) at each of their builds cost more than their elimination. Only
+// blocks of up to LazyKernelInts ints wait; larger ones come from zero pages at once anyway.
+int KernelPending = -10;
+constexpr long long LazyKernelInts = 1LL << 22;
 int SingleTagKernelComputed = -10;
 int CompleteKernelComputed = -10;
 int lastMaxloop = -10;
@@ -30,6 +36,15 @@ int info() {
 
 EquationData& system() {
     return *getTadpoleEquationPointer();
+}
+
+// The kernel record of the current system, laid out first when it was left pending.
+KernelData& kernel() {
+    if (KernelPending != -10) {
+        KernelPending = -10;
+        initKernelData(&KernelStore, &system());
+    }
+    return KernelStore;
 }
 
 // Room for the eight bound vectors of Ncol entries each.
@@ -48,7 +63,8 @@ void sizeBounds(EquationData& ED) {
 void forbidConfiningRanges(EquationData& ED) {
     ED.forbidden_range = 0;
     bool anyConfinement = false;
-    for (int a = 0; a < TotalBoundaries() && !anyConfinement; a++)
+    const int labels = TotalBoundaries();
+    for (int a = 0; a < labels && !anyConfinement; a++)
         anyConfinement = getRequireConfinement(a) != 0;
     if (!anyConfinement)
         return;
@@ -100,10 +116,10 @@ using KernelSearch = int (*)(KernelData*, EquationData*, int*, int*, int);
 // One pattern search over the plain bounds; the number of single-tag vectors it added.
 int kernelStep(KernelSearch search, const char* header) {
     EquationData& ED = system();
-    const int before = TadpoleKernel.SingleTag;
+    const int before = kernel().SingleTag;
     printProgressHeader(info(), header);
-    search(&TadpoleKernel, &ED, ED.min, ED.max, info());
-    return TadpoleKernel.SingleTag - before;
+    search(&kernel(), &ED, ED.min, ED.max, info());
+    return kernel().SingleTag - before;
 }
 
 void report(const char* text, int found) {
@@ -115,10 +131,10 @@ void report(const char* text, int found) {
 // The loop search for single-tag vectors; its result.
 int singleTagLoops(int maxloop, int* added) {
     EquationData& ED = system();
-    const int before = TadpoleKernel.SingleTag;
+    const int before = kernel().SingleTag;
     printProgressHeader(info(), "Starting single tag loop search");
-    const int r = SolveHomogeneous(&TadpoleKernel, &ED, ED.min, ED.max, info(), maxloop);
-    *added = TadpoleKernel.SingleTag - before;
+    const int r = SolveHomogeneous(&kernel(), &ED, ED.min, ED.max, info(), maxloop);
+    *added = kernel().SingleTag - before;
     return r;
 }
 
@@ -149,7 +165,15 @@ void initTadpoleKernel() {
     const int counter = getTadpoleEquationCounter();
     if (KernelInitiated == counter)
         return;
-    initKernelData(&TadpoleKernel, &system());
+    // The layout initKernelData gives a block of this system.
+    const EquationData& ED = system();
+    const long long d = std::max(ED.Ncol - ED.IndEq, 2);
+    const long long layout = 2 * d * ED.Ncol + d + 7LL * ED.Ncol;
+    KernelPending = -10;
+    if (layout <= LazyKernelInts)
+        KernelPending = counter;
+    else
+        initKernelData(&KernelStore, &system());
     KernelInitiated = counter;
     getKernelDependentBounds();
 }
@@ -158,7 +182,9 @@ void getKernelDependentBounds() {
     EquationData& ED = system();
     std::copy(ED.min, ED.min + ED.Ncol, ED.ker_min);
     std::copy(ED.max, ED.max + ED.Ncol, ED.ker_max);
-    FixBoundsUsingKernel(&TadpoleKernel, ED.ker_min, ED.ker_max);
+    // A pending block has no vectors yet: nothing to fix.
+    if (KernelPending == -10)
+        FixBoundsUsingKernel(&KernelStore, ED.ker_min, ED.ker_max);
 }
 
 int trivialBoundCheck() {
@@ -196,13 +222,13 @@ int getSingleTagKernel(int maxloop) {
         return 0;
     if (info() > 0) {
         Print("\nSINGLE TAG KERNEL ANALYSIS\n");
-        Print("Maximal number of kernel vectors: %d\n", TadpoleKernel.MaxKernelSize);
+        Print("Maximal number of kernel vectors: %d\n", kernel().MaxKernelSize);
     }
     if (trivialBoundCheck())
         return singlePoint("Upper bounds equal lower bounds; kernel determination skipped\n", -3);
     EquationData& ED = system();
     kernelStep(KernelDoublets, "Starting kernel doublet search");
-    report("Kernel doublet analysis finished; %d vectors", TadpoleKernel.SingleTag);
+    report("Kernel doublet analysis finished; %d vectors", kernel().SingleTag);
     report("Kernel triplet analysis finished; %d vectors",
            kernelStep(KernelTriplets, "Starting kernel triplet search"));
     int result = 0;
@@ -216,9 +242,9 @@ int getSingleTagKernel(int maxloop) {
         report("Kernel loop analysis finished; %d vectors", added);
     }
     if (info() > 0) {
-        if (TadpoleKernel.SingleTag > 0)
+        if (kernel().SingleTag > 0)
             Print("Single tag kernel vectors\n");
-        printKernel(&TadpoleKernel, ED.Ncol, 0, TadpoleKernel.SingleTag);
+        printKernel(&kernel(), ED.Ncol, 0, kernel().SingleTag);
         Print("\n");
     }
     CompleteKernelComputed = counter;
@@ -246,7 +272,7 @@ int computeTadpoleKernel() {
     EquationData& ED = system();
     kernelStep(KernelTriplets, "Starting kernel triplet search");
     getKernelDependentBounds();
-    tadpoleTrace("Kernel triplet analysis finished; %d vectors", TadpoleKernel.SingleTag);
+    tadpoleTrace("Kernel triplet analysis finished; %d vectors", kernel().SingleTag);
     int result = 0;
     if (loopLength(ED.ker_min, ED.ker_max) < ShortLoopLength) {
         tadpoleTrace("Kernel analysis finished, short loops");
@@ -263,28 +289,28 @@ int computeTadpoleKernel() {
         }
     }
     SingleTagKernelComputed = counter;
-    tadpoleTrace("Number of Kernel vectors: %d", TadpoleKernel.SingleTag);
+    tadpoleTrace("Number of Kernel vectors: %d", kernel().SingleTag);
     return result;
 }
 
 void resetTadpoleKernel() {
-    KernelData& KD = TadpoleKernel;
+    KernelData& KD = kernel();
     KD.KernelSize = KD.SingleTag = KD.DoubleTag = KD.tagCount = KD.secCount = 0;
     tadpole::advanceEquationCounter();
 }
 
 KernelData* getTadpoleKernel() {
-    return &TadpoleKernel;
+    return &kernel();
 }
 
 int getMaxPar() {
-    return prepare() < 0 ? 0 : TadpoleKernel.MaxKernelSize;
+    return prepare() < 0 ? 0 : kernel().MaxKernelSize;
 }
 
 void printTadpoleKernel() {
     if (prepare() < 0)
         return;
-    printKernel(&TadpoleKernel, system().Ncol, 0, TadpoleKernel.KernelSize);
+    printKernel(&kernel(), system().Ncol, 0, kernel().KernelSize);
 }
 
 void printTadpoleBounds() {
@@ -310,7 +336,7 @@ void PrintLoopLength() {
 int checkTadpoleParameters(const int* values) {
     if (prepare() < 0)
         return 0;
-    const KernelData& KD = TadpoleKernel;
+    const KernelData& KD = kernel();
     const int Ncol = system().Ncol;
     std::vector<int> point(KD.Inhomogeneous, KD.Inhomogeneous + Ncol);
     const int tagged = KD.SingleTag + KD.DoubleTag;

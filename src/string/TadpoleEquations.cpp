@@ -208,7 +208,8 @@ void restrictLoopVariables() {
     std::array<bool, std::size(only)> wanted{};
     for (std::size_t k = 0; k < std::size(only); k++)
         wanted[k] = tadpole::parameter(only[k].first) != 0;
-    for (int a = 0; a < TotalBoundaries(); a++) {
+    const int labels = TotalBoundaries();
+    for (int a = 0; a < labels; a++) {
         if (!ActiveBoundaries(a) || FixedVariables(a) != -1)
             continue;
         bool off = realOnly && types[a] == 0;

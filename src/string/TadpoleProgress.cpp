@@ -17,6 +17,12 @@ std::string TadpoleProgressInfo;
 std::size_t Held = 0; // the room the report may use before it grows
 bool Buffering = false;
 double StartTime = 0.0;
+// The wall clock at the marker: a line less than QuickLine wall seconds after it took less than
+// 0.01 CPU seconds, which the report then knows without reading the processor clock (a system
+// call, at every line of every quartet).
+constexpr double NoMarker = -1e300;
+constexpr double QuickLine = 0.009;
+double StartWall = NoMarker;
 
 } // namespace
 
@@ -31,8 +37,10 @@ void bufferTadpoleProgressInfo(const char* fmt, ...) {
     if (!Buffering)
         return;
     const bool marker = std::strstr(fmt, ".....") != nullptr;
-    if (marker)
+    if (marker) {
+        StartWall = WallSeconds();
         StartTime = CPUTime();
+    }
     if (Held - TadpoleProgressInfo.size() < MinFree) {
         std::printf("Allocating TPI");
         Held = TadpoleProgressInfo.size() + Growth;
@@ -43,7 +51,9 @@ void bufferTadpoleProgressInfo(const char* fmt, ...) {
     va_start(ap, fmt);
     TadpoleProgressInfo += formatText(fmt, ap);
     va_end(ap);
-    const double elapsed = CPUTime() - StartTime;
+    const bool quick = marker || (CPUTimeBoundedByWallClock() && StartWall != NoMarker &&
+                                  WallSeconds() - StartWall < QuickLine);
+    const double elapsed = quick ? 0.0 : CPUTime() - StartTime;
     if (!marker && elapsed > 0.01) {
         char time[40];
         std::snprintf(time, sizeof time, " (%5.2f sec.)\n", elapsed);
@@ -69,4 +79,5 @@ void resetTadpoleProgressState() {
     Held = 0;
     Buffering = false;
     StartTime = 0.0;
+    StartWall = NoMarker;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -249,6 +250,32 @@ TEST_F(OrientifoldList, EverySymmetricInvariantOfSomeBlocks) {
                          << t.type << "," << t.rank << "," << t.level << " invariant " << n);
             expectConsistentList();
         }
+}
+
+// The weights the root reductions read are kept for the theory and invariant of the list: going
+// back and forth between theories and invariants, each list is the one made the first time.
+TEST_F(OrientifoldList, ListsFollowTheoryAndInvariantBackAndForth) {
+    struct Choice {
+        int type, rank, level, invariant;
+    };
+    const std::vector<Choice> order = {{1, 3, 2, 1}, {1, 1, 4, 1}, {1, 1, 8, 1}, {4, 6, 1, 1},
+                                       {1, 3, 2, 1}, {1, 1, 4, 1}, {4, 6, 1, 1}, {1, 1, 8, 1}};
+    std::map<std::vector<int>, std::pair<std::vector<std::vector<int>>, std::vector<int>>> first;
+    for (const Choice& c : order) {
+        theory(c.type, c.rank, c.level);
+        ASSERT_NE(simpleCurrentInvariant(c.invariant), nullptr);
+        ASSERT_EQ((*getCurrentBulk())->symmetric, 1);
+        ASSERT_EQ(initializeOpenString(), 0);
+        ASSERT_GE(quietLoad(), 1);
+        const std::vector<int> key{c.type, c.rank, c.level, c.invariant};
+        const auto made = std::make_pair(rowChoices(), rowClasses());
+        const auto [at, fresh] = first.emplace(key, made);
+        if (!fresh) {
+            EXPECT_EQ(made, at->second)
+                << c.type << "," << c.rank << "," << c.level << " inv " << c.invariant;
+        }
+    }
+    EXPECT_EQ(first.size(), 4u);
 }
 
 // Products of su(2) at level 1 with the diagonal invariant: every current K is admissible and

@@ -110,6 +110,33 @@ TEST_F(PMatrix, EveryRouteGivesTheSameMatrix) {
     }
 }
 
+// The vacuum row P(0, j) is kept per theory and route once computed: it is P(j, 0), computed for
+// the same canonical pair without being kept, bit for bit, in every theory and route the test
+// goes through, back and forth.
+TEST_F(PMatrix, KeptVacuumRowFollowsTheoryAndRoute) {
+    struct Case {
+        int type, rank, level, orbits, maxsize;
+    };
+    const std::vector<Case> cases = {{1, 2, 3, 2, 1},   {4, 4, 2, 2, 1}, {1, 2, 3, 0, 400},
+                                     {1, 2, 3, 2, 400}, {1, 1, 6, 2, 1}, {1, 2, 3, 2, 1}};
+    for (const Case& c : cases) {
+        setIntPar("Use_orbits", c.orbits);
+        setIntPar("S_matrix maxsize", c.maxsize);
+        SpectrumData* sd = useBlock(c.type, c.rank, c.level);
+        reportsOf([] { initSMATRIX(); });
+        const int N = sd->Nprimaries;
+        for (int pass = 0; pass < 2; pass++)
+            for (int j = 0; j < N; j++) {
+                const Complex kept = P(0, j), plain = P(j, 0);
+                EXPECT_EQ(kept.real(), plain.real()) << sd->AlgebraName << " " << j;
+                EXPECT_EQ(kept.imag(), plain.imag()) << sd->AlgebraName << " " << j;
+                if (c.rank == 1) {
+                    EXPECT_NEAR(kept.real(), su2P(0, dynkin1(sd, j), c.level), 1e-12) << j;
+                }
+            }
+    }
+}
+
 // (i,j), (j,i) and (c(i),c(j)) are one stored entry of the packed P.
 TEST_F(PMatrix, ConjugatePairsShareOneEntry) {
     SpectrumData* sd = useBlock(1, 2, 3);

@@ -354,4 +354,32 @@ TEST(EquationsTest, PrintKernelLabelsEachRow) {
     EXPECT_EQ(printed(), "Nr.  0:   0:-1 1:1\nNr.  1:   1:-1 2:1\nNr.  2:   trivial\n");
 }
 
+// The spent working rows of getIndependentEquations go back to the system only in large spans:
+// the hundreds of small systems of a quartet search keep their pages (each release flushes the
+// TLB), while the 350 MB of a c = 9 product's system still go back.
+TEST(KernelBlock, OnlyLargeSpansOfSpentRowsAreReleased) {
+    using equations_internal::ReleasedRowsFrom;
+    EXPECT_FALSE(equations_internal::releasesRows(0));
+    EXPECT_FALSE(equations_internal::releasesRows(std::size_t{1} << 20));
+    EXPECT_FALSE(equations_internal::releasesRows(ReleasedRowsFrom - 1));
+    EXPECT_TRUE(equations_internal::releasesRows(ReleasedRowsFrom));
+    EXPECT_TRUE(equations_internal::releasesRows(std::size_t{350} << 20));
+}
+
+// Rows past the independent ones keep what they held when their span is small: a second
+// elimination of the same system gives the same independent rows.
+TEST(KernelBlock, SmallSystemsAreEliminatedAgainAlike) {
+    System s(4, {{1, 1, 0, -3}, {2, 2, 0, -6}, {0, 1, 1, -2}, {1, 2, 1, -5}});
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    const int independent = s.ED.IndEq;
+    std::vector<double> first(s.ED.Equations.X + 4 * s.ED.OrigEq,
+                              s.ED.Equations.X + 4 * (s.ED.OrigEq + independent));
+    ASSERT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    EXPECT_EQ(s.ED.IndEq, independent);
+    EXPECT_EQ(std::vector<double>(s.ED.Equations.X + 4 * s.ED.OrigEq,
+                                  s.ED.Equations.X + 4 * (s.ED.OrigEq + independent)),
+              first);
+    EXPECT_EQ(independent, 2);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "string/Intersections.h"
+#include "string/IntersectionsInternal.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 #include "tensor/Coset.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <complex>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -185,6 +188,71 @@ TEST_F(TypeZeroIntersections, LookupsFollowAChangeOfBulkInvariant) {
     EXPECT_EQ(FullIntersectionForClassMember(0, 2, &chir), before);
     EXPECT_EQ(getIntersectionsInitiated(), QueryBulkInvariant());
     EXPECT_EQ(cap.err().find("Intersections not initialized"), std::string::npos);
+}
+
+// The cached variant keeps each partner's row of reflection coefficients and the charge classes
+// of each pair of charge vectors for the invariant of the sums: it answers as the orbit sum that
+// reads every coefficient afresh, asked twice, and again after a change of invariant.
+TEST_F(TypeZeroIntersections, KeptRowsAnswerAsTheFreshOrbitSum) {
+    testsupport::Captured cap;
+    ASSERT_GT(getChargeClassCount(), 0) << "the orbit sums apply";
+    auto all = [] {
+        std::vector<int> numbers;
+        const int B = TotalBoundaries();
+        for (int pass = 0; pass < 2; pass++)
+            for (int a = 0; a < B; a++)
+                for (int b = 0; b < B; b++) {
+                    int kept = 7, fresh = 7;
+                    numbers.push_back(ComputeFastIntersection_cached(a, b, &kept));
+                    EXPECT_EQ(ComputeFastIntersection(a, b, &fresh), numbers.back()) << a << b;
+                    EXPECT_EQ(kept, fresh) << a << "," << b;
+                    numbers.push_back(kept);
+                }
+        int unused = 0;
+        ComputeFastIntersection_cached(-1, 0, &unused);
+        return numbers;
+    };
+    const std::vector<int> before = all();
+    // Released rows are not kept again for this invariant: the same numbers without them.
+    releaseKeptIntersectionRows();
+    EXPECT_EQ(all(), before);
+    bulkInvariantChanged();
+    ASSERT_EQ(initializeOpenString(), 0);
+    ASSERT_EQ(InitIntersection(), 0);
+    EXPECT_EQ(all(), before);
+}
+
+// The weights of the Moebius sum per Ishibashi label are kept per field for the theory and its
+// massless fields: they are the sums over the massless fields, bit for bit, the second time
+// too, and after a change of invariant.
+TEST_F(TypeZeroIntersections, KeptFieldWeightsAreTheSumsOverMasslessFields) {
+    testsupport::Captured cap;
+    const std::vector<intersections::MasslessField> fields =
+        intersections::weightedMasslessFields();
+    ASSERT_FALSE(fields.empty());
+    auto expectSums = [&] {
+        std::vector<std::complex<double>> w;
+        ASSERT_EQ(intersections::weightsPerIshibashi("test", compP, w), 0);
+        ASSERT_EQ(static_cast<int>(w.size()), TotalIshibashi());
+        for (int i = 0; i < TotalIshibashi(); i++) {
+            const int f = getIshibashiField(i);
+            std::complex<double> sum;
+            for (const intersections::MasslessField& m : fields) {
+                double re = 0, im = 0;
+                compP(m.field, f, &re, &im);
+                sum += static_cast<double>(m.weight) * std::complex<double>(re, -im);
+            }
+            double s0 = 0, s0i = 0;
+            compS(0, f, &s0, &s0i);
+            sum /= s0;
+            EXPECT_EQ(std::memcmp(&w[static_cast<std::size_t>(i)], &sum, sizeof sum), 0) << i;
+        }
+    };
+    expectSums();
+    expectSums();
+    bulkInvariantChanged();
+    ASSERT_EQ(initializeOpenString(), 0);
+    expectSums();
 }
 
 // A lookup of a class never seen binds the open slot and opens the next.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <regex>
 #include <string>
 
@@ -36,6 +37,24 @@ TEST_F(TadpoleProgress, LinesAndTimes) {
     bufferTadpoleProgressInfo("after");
     EXPECT_EQ(checkTadpoleProgressInfo("after"), 0);
     EXPECT_EQ(checkTadpoleProgressInfo("quick"), 1) << "the text stays";
+}
+
+// The wall clock tells a quick line only under the standard processor clock: a replaced one is
+// read at every line.
+std::clock_t fakeTicks = 0;
+std::clock_t fakeClock() {
+    return fakeTicks += 50000; // 0.05 s a reading
+}
+
+TEST_F(TadpoleProgress, ReplacedClockIsReadAtEveryLine) {
+    setProcessorClock(fakeClock);
+    initTadpoleProgressInfo();
+    bufferTadpoleProgressInfo("..... attempt");
+    bufferTadpoleProgressInfo("next");
+    setProcessorClock(nullptr);
+    const std::string text = getTadpoleProgressInfo();
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(next \( *0\.\d\d sec\.\)\n$)"))) << text;
+    resetTadpoleProgressInfo();
 }
 
 TEST_F(TadpoleProgress, GrowsWhenLittleRoomIsLeft) {
