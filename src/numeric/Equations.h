@@ -135,6 +135,9 @@ int getNewPosition(int Neq, int Size, int Basic, int verbosity);
 // Kernel vectors
 
 void initKernelData(KernelData* KD, EquationData* ED);
+// True when initKernelData clears ED's block with a fill; a larger block comes from zero pages,
+// which cost nothing until they are used.
+bool kernelBlockIsFilled(const EquationData* ED);
 int KernelDoublets(KernelData* KD, EquationData* ED, int* Min, int* Max, int verbosity);
 int KernelTriplets(KernelData* KD, EquationData* ED, int* Min, int* Max, int verbosity);
 int KernelQuadruplets(KernelData* KD, EquationData* ED, int* Min, int* Max, int verbosity);

@@ -394,31 +394,54 @@ namespace {
 // Kernel blocks of more ints than this are taken from zero pages instead of being filled.
 constexpr long long ZeroPagesFrom = 1LL << 22;
 
-} // namespace
+// The kernel block of a system: n vectors wanted, d vector rows held (n + 1, or fewer when they
+// would not fit), and the ints its layout spans.
+struct KernelShape {
+    int wanted = 1;
+    int fitting = 1;
+    int d = 2;
+    long long layout = 0;
+};
 
-void initKernelData(KernelData* KD, EquationData* ED) {
+KernelShape kernelShape(const EquationData* ED) {
     const int Ncol = ED->Ncol;
-    int d = Ncol - ED->IndEq;
-    int n = d - 1;
-    if (n < 1) {
-        n = 1;
-        d = 2;
+    KernelShape shape;
+    shape.d = Ncol - ED->IndEq;
+    shape.wanted = shape.d - 1;
+    if (shape.wanted < 1) {
+        shape.wanted = 1;
+        shape.d = 2;
     }
     // A kernel of many dimensions over many columns would take more than the allocator grants (a
     // c = 9 product of 55,000 boundaries asks for 36 GB): the block then holds as many vectors as
     // fit, and the analyses stop storing vectors there.
-    const int fitting =
-        kernelVectorsFitting(n, Ncol, static_cast<long long>(AllocRefuseLimit / sizeof(int)) - 16);
-    if (fitting < n) {
+    shape.fitting = kernelVectorsFitting(
+        shape.wanted, Ncol, static_cast<long long>(AllocRefuseLimit / sizeof(int)) - 16);
+    if (shape.fitting < shape.wanted)
+        shape.d = shape.fitting + 1;
+    // One label per vector row (d of them), so the spare row's label has a place too.
+    shape.layout = 2LL * shape.d * Ncol + shape.d + 7LL * Ncol;
+    return shape;
+}
+
+} // namespace
+
+bool kernelBlockIsFilled(const EquationData* ED) {
+    return kernelShape(ED).layout <= ZeroPagesFrom;
+}
+
+void initKernelData(KernelData* KD, EquationData* ED) {
+    const int Ncol = ED->Ncol;
+    const KernelShape shape = kernelShape(ED);
+    const int n = shape.wanted;
+    const int d = shape.d;
+    if (shape.fitting < n)
         Alert("initKernelData", 0, 100201,
-              "Room for %d of the %d kernel vectors under the allocation limit", fitting, n);
-        d = fitting + 1;
-    }
+              "Room for %d of the %d kernel vectors under the allocation limit", shape.fitting, n);
     const int rows = d - 1;
     const long long need = static_cast<long long>(3 * rows + 10) * Ncol + rows;
     const long long room = std::max(kernelBlockInts(rows, Ncol), 300000LL);
-    // One label per vector row (d of them), so the spare row's label has a place too.
-    const long long layout = 2LL * d * Ncol + d + 7LL * Ncol;
+    const long long layout = shape.layout;
     // A large block (2 GB for a c = 9 product of 55,000 boundaries, of which a search uses a few
     // rows) is taken afresh from zero pages rather than cleared: a fill would make all of it
     // resident at every new system.

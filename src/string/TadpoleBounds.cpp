@@ -23,9 +23,8 @@ int KernelInitiated = -10;
 // The counter of a system whose kernel block is still to be laid out: most systems of a quartet
 // search end at their first bounds, before any kernel analysis, and clearing the block (megabytes
 // for a few hundred variables) at each of their builds cost more than their elimination. Only
-// blocks of up to LazyKernelInts ints wait; larger ones come from zero pages at once anyway.
+// blocks that are cleared with a fill wait; larger ones come from zero pages at once anyway.
 int KernelPending = -10;
-constexpr long long LazyKernelInts = 1LL << 22;
 int SingleTagKernelComputed = -10;
 int CompleteKernelComputed = -10;
 int lastMaxloop = -10;
@@ -165,12 +164,8 @@ void initTadpoleKernel() {
     const int counter = getTadpoleEquationCounter();
     if (KernelInitiated == counter)
         return;
-    // The layout initKernelData gives a block of this system.
-    const EquationData& ED = system();
-    const long long d = std::max(ED.Ncol - ED.IndEq, 2);
-    const long long layout = 2 * d * ED.Ncol + d + 7LL * ED.Ncol;
     KernelPending = -10;
-    if (layout <= LazyKernelInts)
+    if (kernelBlockIsFilled(&system()))
         KernelPending = counter;
     else
         initKernelData(&KernelStore, &system());
