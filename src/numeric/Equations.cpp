@@ -186,11 +186,12 @@ void addMultiple(double* r, const double* s, double f, int n) {
 }
 #endif
 
-// r[k] += f[j]·s[j][k] for j = 0 .. J-1 in turn, over [0, n): the updates of J calls of
+// r[k] += f[j]·s[j][k] for j = 0 .. J-1 in turn, over [from, n): the updates of J calls of
 // addMultiple in their order, each entry held in a register between them instead of being
 // loaded and stored J times.
-void addMultiplesPlain(double* r, const double* const* s, const double* f, int J, int n) {
-    for (int k = 0; k < n; k++) {
+void addMultiplesPlain(double* r, const double* const* s, const double* f, int J, int from,
+                       int n) {
+    for (int k = from; k < n; k++) {
         double x = r[k];
         for (int j = 0; j < J; j++)
             x += f[j] * s[j][k];
@@ -220,12 +221,7 @@ __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* co
         _mm256_storeu_pd(r + k + 8, x2);
         _mm256_storeu_pd(r + k + 12, x3);
     }
-    for (; k < n; k++) {
-        double x = r[k];
-        for (int j = 0; j < J; j++)
-            x += f[j] * s[j][k];
-        r[k] = x;
-    }
+    addMultiplesPlain(r, s, f, J, k, n);
 }
 
 void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
@@ -233,11 +229,11 @@ void addMultiples(double* r, const double* const* s, const double* f, int J, int
     if (wide)
         addMultiplesWide(r, s, f, J, n);
     else
-        addMultiplesPlain(r, s, f, J, n);
+        addMultiplesPlain(r, s, f, J, 0, n);
 }
 #else
 void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
-    addMultiplesPlain(r, s, f, J, n);
+    addMultiplesPlain(r, s, f, J, 0, n);
 }
 #endif
 
