@@ -661,13 +661,11 @@ int NormalizeEquation(double* Eqn, int Ncol, double* Maxcoeff) {
     return convertVectorToIntegers(Ncol, Eqn, scratch, IntegralFactorLimit) ? 1 : 0;
 }
 
-int getIndependentEquations(EquationData* ED, AllocCount*) {
+namespace {
+
+// The working copies stand behind the caller's rows; make room for them if the caller did not.
+void holdWorkingRows(EquationData* ED) {
     const int Ncol = ED->Ncol;
-    REASON_CODE = 0;
-    int* isUsed = holdAtLeast(used, Ncol);
-    std::fill(isUsed, isUsed + Ncol, 0);
-    // The working copies stand behind the caller's rows; make room for them if the caller
-    // did not.
     if (ED->Size < 2 * ED->OrigEq)
         ED->Size = 2 * ED->OrigEq;
     if (ED->Equations.X_oldsize < ED->Size * Ncol) {
@@ -676,6 +674,27 @@ int getIndependentEquations(EquationData* ED, AllocCount*) {
         ED->Equations.reserve(ED->Size * Ncol);
         std::copy(keep.begin(), keep.end(), ED->Equations.X);
     }
+}
+
+// The system of the last reduction and the pivot columns its elimination chose.
+struct Reduction {
+    const EquationData* ED = nullptr;
+    int Ncol = 0;
+    int OrigEq = 0;
+    int IndEq = 0;
+    std::vector<int> pivots;
+};
+Reduction LastReduction;
+
+} // namespace
+
+int getIndependentEquations(EquationData* ED, AllocCount*) {
+    const int Ncol = ED->Ncol;
+    REASON_CODE = 0;
+    LastReduction.ED = nullptr;
+    int* isUsed = holdAtLeast(used, Ncol);
+    std::fill(isUsed, isUsed + Ncol, 0);
+    holdWorkingRows(ED);
     double* W = row(ED, ED->OrigEq);
     std::copy(ED->Equations.X, W, W);
     if (eliminateWorkingRows(ED, W) < 0)
@@ -697,6 +716,64 @@ int getIndependentEquations(EquationData* ED, AllocCount*) {
     releaseRows(row(ED, ED->OrigEq + ED->IndEq), row(ED, 2 * ED->OrigEq));
     setUpDecompositions(ED);
     ED->AllEq = ED->OrigEq + ED->IndEq;
+    LastReduction = {ED, Ncol, ED->OrigEq, ED->IndEq, {}};
+    for (int k = 0; k < Ncol; k++)
+        if (isUsed[k])
+            LastReduction.pivots.push_back(k);
+    return result;
+}
+
+// Every update of the elimination to an entry reads the entry, the pivot rows' entries in its
+// column and factors taken from pivot columns alone, and each row picks the first non-zero
+// column left: with every pivot column kept, the elimination of the kept columns is the old one
+// restricted to them, entry for entry. Normalising divides by the leading entry, which is kept
+// too, and leaves a normalised row as it is, so the old rows normalised again are the new ones.
+int reduceKeptColumns(EquationData* ED, int oldNcol, const int* from) {
+    const Reduction& L = LastReduction;
+    const int Ncol = ED->Ncol;
+    if (L.ED != ED || L.Ncol != oldNcol || L.OrigEq != ED->OrigEq || Ncol > oldNcol ||
+        Ncol < 1 || from[Ncol - 1] != oldNcol - 1)
+        return -2;
+    std::vector<char> kept(static_cast<std::size_t>(oldNcol), 0);
+    for (int k = 0; k < Ncol; k++) {
+        if (from[k] < 0 || from[k] >= oldNcol || (k > 0 && from[k] <= from[k - 1]))
+            return -2;
+        kept[static_cast<std::size_t>(from[k])] = 1;
+    }
+    for (int p : L.pivots)
+        if (!kept[static_cast<std::size_t>(p)])
+            return -2;
+    for (int b = 0; b < L.IndEq; b++) {
+        const double* r = ED->Equations.X + static_cast<long long>(L.OrigEq + b) * oldNcol;
+        int lead = 0;
+        while (lead < oldNcol && r[lead] == 0.0)
+            lead++;
+        if (lead == oldNcol || !kept[static_cast<std::size_t>(lead)])
+            return -2;
+    }
+    REASON_CODE = 0;
+    holdWorkingRows(ED);
+    // Each row moves to the same or an earlier place, entries in increasing order: nothing is
+    // overwritten before it is read.
+    int result = 1;
+    for (int b = 0; b < L.IndEq; b++) {
+        const double* r = ED->Equations.X + static_cast<long long>(L.OrigEq + b) * oldNcol;
+        double* target = independentRow(ED, b);
+        for (int k = 0; k < Ncol; k++)
+            target[k] = r[from[k]];
+        double maxCoeff = 0.0;
+        if (NormalizeEquation(target, Ncol, &maxCoeff) != 1)
+            result = 0;
+    }
+    ED->IndEq = L.IndEq;
+    releaseRows(row(ED, ED->OrigEq + ED->IndEq), row(ED, 2 * ED->OrigEq));
+    setUpDecompositions(ED);
+    ED->AllEq = ED->OrigEq + ED->IndEq;
+    std::vector<int> pivots;
+    for (int k = 0; k < Ncol; k++)
+        if (std::binary_search(L.pivots.begin(), L.pivots.end(), from[k]))
+            pivots.push_back(k);
+    LastReduction = {ED, Ncol, ED->OrigEq, ED->IndEq, std::move(pivots)};
     return result;
 }
 

@@ -97,6 +97,13 @@ struct LoopData {
 // Equation system and bound propagation
 
 int getIndependentEquations(EquationData* ED, AllocCount* allocSize);
+// The independent rows of ED when its rows are, bit for bit, those of the system ED held at its
+// last getIndependentEquations restricted to a subset of the columns: column k was column
+// from[k] of oldNcol (increasing, the constant last to last). The old independent rows must
+// still stand in their place, in the old layout. They give the new ones without a second
+// elimination when every pivot and leading column of the old reduction is kept; else -2 and ED
+// is unchanged. Otherwise the result of getIndependentEquations, with the same rows.
+int reduceKeptColumns(EquationData* ED, int oldNcol, const int* from);
 int NormalizeEquation(double* Eqn, int Ncol, double* Maxcoeff);
 int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max);
 int AnalyseBounds(EquationData* ED, int* Min, int* Max);

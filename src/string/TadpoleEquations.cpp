@@ -29,6 +29,8 @@ constexpr double tiny = 1e-7;
 EquationData TadpoleEquations;
 std::vector<int> ActiveEquations{-1};
 std::vector<int> RowOrigin;
+// Per built row: the loop variable whose coefficient the row was divided by, or -1.
+std::vector<int> RowLeading;
 std::vector<int> CPToLoop, LoopToCP, SolutionGroupTypes;
 // Per loop variable: its boundary must be confined. Asked once per build, since each question
 // checks the selection's stamps, and the rows ask for every label and variable.
@@ -287,9 +289,35 @@ void randomizeVariables(std::span<int> CPToLoop, int* LoopToCP, int* SolutionGro
 
 namespace {
 
+// The constant column of the two rows of Ishibashi label m, before the rows are divided by their
+// leading coefficients.
+std::complex<double> constantTerm(int m, double multiplicity) {
+    double gr = 0, gi = 0;
+    getCurrentCrosscapCoefficient(m, 0, &gr, &gi);
+    const double sign = m == 0 ? -1.0 : 1.0;
+    double re = sign * gr * multiplicity;
+    double im = sign * gi * multiplicity;
+    const int* conj = getAnnulusConjugates();
+    const int* types = getTadpoleGroupTypes();
+    const int* fixed = getFixedVariableList();
+    for (int f = 0; f < getFixedVariables(); f++) {
+        const int b = fixed[f];
+        int N = FixedVariables(b);
+        if (N == -1)
+            Alert("getTadpoleEquation", 0, 212404, "Fixed variable does not have valid value");
+        std::complex<double> R = reflection(m, b);
+        if (types[b] == 0)
+            R += reflection(m, conj[b]);
+        re += N * R.real();
+        im += N * R.imag();
+    }
+    return {re, im};
+}
+
 // The two rows (real, imaginary) of Ishibashi label m; the orientifold multiplicity is the same
-// for every row of a build, so the build takes it once.
-int tadpoleEquationRows(double* eqns, int m, int* Data, double multiplicity) {
+// for every row of a build, so the build takes it once. `lead`, when given, receives the
+// variables the two rows were divided by.
+int tadpoleEquationRows(double* eqns, int m, int* Data, double multiplicity, int* lead) {
     const int Ncol = TadpoleEquations.Ncol;
     double* re = eqns;
     double* im = eqns + Ncol;
@@ -302,37 +330,111 @@ int tadpoleEquationRows(double* eqns, int m, int* Data, double multiplicity) {
         if (firstIm < 0 && std::fabs(im[i]) > tiny)
             firstIm = i;
     }
-    double gr = 0, gi = 0;
-    getCurrentCrosscapCoefficient(m, 0, &gr, &gi);
-    const double sign = m == 0 ? -1.0 : 1.0;
-    re[Ncol - 1] = sign * gr * multiplicity;
-    im[Ncol - 1] = sign * gi * multiplicity;
-    const int* conj = getAnnulusConjugates();
-    const int* types = getTadpoleGroupTypes();
-    const int* fixed = getFixedVariableList();
-    for (int f = 0; f < getFixedVariables(); f++) {
-        const int b = fixed[f];
-        int N = FixedVariables(b);
-        if (N == -1)
-            Alert("getTadpoleEquation", 0, 212404, "Fixed variable does not have valid value");
-        std::complex<double> R = reflection(m, b);
-        if (types[b] == 0)
-            R += reflection(m, conj[b]);
-        re[Ncol - 1] += N * R.real();
-        im[Ncol - 1] += N * R.imag();
-    }
+    const std::complex<double> c = constantTerm(m, multiplicity);
+    re[Ncol - 1] = c.real();
+    im[Ncol - 1] = c.imag();
     if (!UseRandom) {
         normalise(re, firstRe, Ncol);
         normalise(im, firstIm, Ncol);
+    }
+    if (lead) {
+        lead[0] = UseRandom ? -1 : firstRe;
+        lead[1] = UseRandom ? -1 : firstIm;
     }
     Data[0] = Data[1] = m;
     return 2;
 }
 
+// The loop variables of the system just built, kept while the identical-column pass switches
+// some of them off: the rebuild then takes the surviving columns from the rows in place instead
+// of computing every reflection coefficient again.
+struct PreviousColumns {
+    bool valid = false;
+    EquationKey key{};
+    int Ncol = 0;
+    int OrigEq = 0;
+    std::vector<int> labels, CPToLoop, LoopToCP, types, leading;
+    std::vector<char> confinement;
+};
+PreviousColumns Previous;
+int RowsTakenOver = 0;
+bool ReductionTakenOver = false;
+
+void keepColumns() {
+    const EquationData& ED = TadpoleEquations;
+    Previous.valid = !UseRandom;
+    Previous.key = currentKey();
+    Previous.Ncol = ED.Ncol;
+    Previous.OrigEq = ED.OrigEq;
+    Previous.labels = ActiveEquations;
+    Previous.CPToLoop = CPToLoop;
+    Previous.LoopToCP = LoopToCP;
+    Previous.types = SolutionGroupTypes;
+    Previous.leading = RowLeading;
+    Previous.confinement = LoopConfinement;
+}
+
+// Per current variable, its column in the kept rows; nothing when the kept rows cannot give the
+// current ones bit for bit. A surviving column's entries are its coefficients divided by the
+// row's leading coefficient, the same division a build performs, as long as the leading
+// variable survives: variables keep their relative order, so it stays the first non-zero one.
+std::optional<std::vector<int>> survivingColumns(int nm) {
+    const PreviousColumns& P = Previous;
+    EquationKey key = currentKey();
+    key[2] = P.key[2];
+    if (!P.valid || UseRandom || key != P.key || P.labels != ActiveEquations ||
+        P.OrigEq != 2 * nm || TadpoleEquations.Ncol > P.Ncol)
+        return std::nullopt;
+    const int nvar = TadpoleEquations.Ncol - 1;
+    std::vector<int> from(static_cast<std::size_t>(nvar));
+    int last = -1;
+    for (int i = 0; i < nvar; i++) {
+        const auto k = static_cast<std::size_t>(i);
+        const int b = LoopToCP[k];
+        const int o = P.CPToLoop[static_cast<std::size_t>(b)];
+        if (o <= last || P.LoopToCP[static_cast<std::size_t>(o)] != b ||
+            P.types[static_cast<std::size_t>(o)] != SolutionGroupTypes[k] ||
+            P.confinement[static_cast<std::size_t>(o)] != LoopConfinement[k])
+            return std::nullopt;
+        from[k] = last = o;
+    }
+    for (int o : P.leading) {
+        if (o < 0)
+            continue;
+        const int v = CPToLoop[static_cast<std::size_t>(P.LoopToCP[static_cast<std::size_t>(o)])];
+        if (v < 0 || from[static_cast<std::size_t>(v)] != o)
+            return std::nullopt;
+    }
+    return from;
+}
+
+// Rebuilds row r of the current layout from row r of the kept layout, in place: both are read
+// and written from their starts, and no entry moves to a later position. The constant column is
+// computed as a build computes it and divided by the leading coefficient, recomputed alike.
+void gatherRow(int r, int m, const std::vector<int>& from, double multiplicity, bool real) {
+    const int Ncol = TadpoleEquations.Ncol;
+    const double* old = TadpoleEquations.Equations.X + static_cast<long long>(r) * Previous.Ncol;
+    double* out = row(r);
+    for (int i = 0; i < Ncol - 1; i++)
+        out[i] = old[from[static_cast<std::size_t>(i)]];
+    const std::complex<double> c = constantTerm(m, multiplicity);
+    out[Ncol - 1] = real ? c.real() : c.imag();
+    const int o = Previous.leading[static_cast<std::size_t>(r)];
+    int lead = -1;
+    if (o >= 0) {
+        lead = CPToLoop[static_cast<std::size_t>(Previous.LoopToCP[static_cast<std::size_t>(o)])];
+        const auto k = static_cast<std::size_t>(lead);
+        double re = 0, im = 0;
+        coefficient(m, lead, LoopToCP[k], SolutionGroupTypes[k], &re, &im);
+        out[Ncol - 1] /= real ? re : im;
+    }
+    RowLeading[static_cast<std::size_t>(r)] = lead;
+}
+
 } // namespace
 
 int getTadpoleEquation(double* eqns, int m, int* Data) {
-    return tadpoleEquationRows(eqns, m, Data, OrientifoldMultiplicity());
+    return tadpoleEquationRows(eqns, m, Data, OrientifoldMultiplicity(), nullptr);
 }
 
 namespace {
@@ -384,20 +486,39 @@ int computeTadpoleEquations() {
     ED.LastAdded = 0;
     ED.OrigEq = 0;
     RowOrigin.assign(static_cast<std::size_t>(2 * nm), -1);
+    RowLeading.assign(static_cast<std::size_t>(2 * nm), -1);
     // Taken at every build: the reading may have changed the space-time dimension.
     const double multiplicity = OrientifoldMultiplicity();
+    const std::optional<std::vector<int>> from = survivingColumns(nm);
+    Previous.valid = false;
+    RowsTakenOver = from ? 2 * nm : 0;
     for (int k = 0; k < nm; k++) {
-        const int got = tadpoleEquationRows(row(ED.OrigEq),
-                                            ActiveEquations[static_cast<std::size_t>(k)],
-                                            &RowOrigin[static_cast<std::size_t>(ED.OrigEq)],
-                                            multiplicity);
+        const int m = ActiveEquations[static_cast<std::size_t>(k)];
+        const auto at = static_cast<std::size_t>(ED.OrigEq);
+        if (from) {
+            gatherRow(ED.OrigEq, m, *from, multiplicity, true);
+            gatherRow(ED.OrigEq + 1, m, *from, multiplicity, false);
+            RowOrigin[at] = RowOrigin[at + 1] = m;
+            ED.OrigEq += 2;
+            continue;
+        }
+        const int got =
+            tadpoleEquationRows(row(ED.OrigEq), m, &RowOrigin[at], multiplicity, &RowLeading[at]);
         if (got < 0)
             return got;
         ED.OrigEq += got;
     }
     if (info() > 0)
         Print("\nNumber of nontrivial tadpole conditions: %d\n", ED.OrigEq);
-    const int r = getIndependentEquations(&ED, nullptr);
+    int r = -2;
+    if (from) {
+        std::vector<int> columns = *from;
+        columns.push_back(Previous.Ncol - 1);
+        r = reduceKeptColumns(&ED, Previous.Ncol, columns.data());
+    }
+    ReductionTakenOver = r != -2;
+    if (r == -2)
+        r = getIndependentEquations(&ED, nullptr);
     if (r == -1) {
         Inconsistent = true;
         return -1;
@@ -422,6 +543,7 @@ int computeTadpoleEquations() {
 }
 
 int RemoveIdenticalBoundaries(int diffgrp) {
+    const int counter = TadpoleEquationCounter;
     int code = computeTadpoleEquations();
     if (code < 0)
         return code;
@@ -437,9 +559,15 @@ int RemoveIdenticalBoundaries(int diffgrp) {
     const std::span<const int> groups =
         diffgrp == 0 ? std::span<const int>(SolutionGroupTypes.data(), static_cast<std::size_t>(nvar))
                      : std::span<const int>();
-    for (int j : repeatedColumns(rows, nvar, groups, tiny))
+    const std::vector<int> repeated = repeatedColumns(rows, nvar, groups, tiny);
+    // Only a system built just now is sure to hold its rows as the build left them.
+    if (!repeated.empty() && TadpoleEquationCounter != counter &&
+        currentKey() == TadpoleEquationsAvailable)
+        keepColumns();
+    for (int j : repeated)
         tadpole::switchOffDerived(LoopToCP[static_cast<std::size_t>(j)]);
     code = computeTadpoleEquations();
+    Previous = PreviousColumns{};
     if (code == 0)
         IdenticalColumnsChecked = {TadpoleEquationCounter, diffgrp};
     return code < 1 ? code : 0;
@@ -548,4 +676,12 @@ int getTadpoleEquationCounter() {
 
 void tadpole::advanceEquationCounter() {
     TadpoleEquationCounter++;
+}
+
+int tadpole::rowsTakenOver() {
+    return RowsTakenOver;
+}
+
+bool tadpole::reductionTakenOver() {
+    return ReductionTakenOver;
 }

@@ -41,5 +41,9 @@ namespace tadpole {
 
 // Bounds and kernel of the cached system are computed again at their next use.
 void advanceEquationCounter();
+// The built rows the last build took from the build before it instead of computing them.
+int rowsTakenOver();
+// The last build took its independent rows from the reduction of the build before it.
+bool reductionTakenOver();
 
 } // namespace tadpole

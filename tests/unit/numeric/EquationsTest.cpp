@@ -80,6 +80,36 @@ int plainReduction(std::vector<double> W, int Nrow, int Ncol, std::vector<double
     return 0;
 }
 
+// Rows with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
+std::vector<std::vector<double>> randomRows(std::mt19937& rng, int Nrow, int Ncol,
+                                            bool homogeneous) {
+    std::vector<std::vector<double>> rows;
+    for (int r = 0; r < Nrow; r++) {
+        std::vector<double> row(static_cast<std::size_t>(Ncol), 0.0);
+        if (r > 2 && rng() % 4 == 0) {
+            const auto& a = rows[rng() % rows.size()];
+            const auto& b = rows[rng() % rows.size()];
+            for (int k = 0; k < Ncol; k++)
+                row[k] = a[k] - 0.5 * b[k];
+        } else {
+            for (int k = 0; k < Ncol; k++) {
+                const unsigned kind = rng() % 10;
+                if (kind < 4)
+                    row[k] = 0.0;
+                else if (kind < 8)
+                    row[k] = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
+                else if (kind < 9)
+                    row[k] = 1e-9 * static_cast<double>(rng() % 7);
+                else
+                    row[k] = std::sqrt(static_cast<double>(rng() % 50));
+            }
+            row[Ncol - 1] = homogeneous ? 0.0 : row[Ncol - 1];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
     // Several panels of pivot rows and, for the wide systems, several blocks of columns; rows
     // with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
@@ -89,30 +119,7 @@ TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
         const int Nrow = 5 + static_cast<int>(rng() % 150);
         const int Ncol = trial % 3 == 0 ? 1100 + static_cast<int>(rng() % 300)
                                         : 4 + static_cast<int>(rng() % 80);
-        std::vector<std::vector<double>> rows;
-        for (int r = 0; r < Nrow; r++) {
-            std::vector<double> row(static_cast<std::size_t>(Ncol), 0.0);
-            if (r > 2 && rng() % 4 == 0) {
-                const auto& a = rows[rng() % rows.size()];
-                const auto& b = rows[rng() % rows.size()];
-                for (int k = 0; k < Ncol; k++)
-                    row[k] = a[k] - 0.5 * b[k];
-            } else {
-                for (int k = 0; k < Ncol; k++) {
-                    const unsigned kind = rng() % 10;
-                    if (kind < 4)
-                        row[k] = 0.0;
-                    else if (kind < 8)
-                        row[k] = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
-                    else if (kind < 9)
-                        row[k] = 1e-9 * static_cast<double>(rng() % 7);
-                    else
-                        row[k] = std::sqrt(static_cast<double>(rng() % 50));
-                }
-                row[Ncol - 1] = trial % 5 == 4 ? 0.0 : row[Ncol - 1];
-            }
-            rows.push_back(row);
-        }
+        const std::vector<std::vector<double>> rows = randomRows(rng, Nrow, Ncol, trial % 5 == 4);
         System s(Ncol, rows);
         std::vector<double> flat;
         for (const auto& r : rows)
@@ -132,6 +139,89 @@ TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
                 << expected[i];
     }
     EXPECT_GE(consistent, 8);
+}
+
+// The reduction of a column subset taken from the reduction of all columns is the reduction of
+// the subset's own rows, bit for bit, or is refused and leaves the system to a full reduction.
+TEST(EquationsTest, KeptColumnsReduceAsTheirOwnRows) {
+    std::mt19937 rng(2718);
+    int taken = 0, refused = 0;
+    for (int trial = 0; trial < 40; trial++) {
+        const int Nrow = 4 + static_cast<int>(rng() % 90);
+        const int Ncol =
+            trial % 4 == 0 ? 600 + static_cast<int>(rng() % 300) : 6 + static_cast<int>(rng() % 60);
+        std::vector<std::vector<double>> rows = randomRows(rng, Nrow, Ncol, trial % 2 == 1);
+        // Repeated columns dropped, as the tadpole systems drop them, and in some trials a few
+        // columns dropped at random, pivots among them.
+        std::vector<int> from;
+        for (int k = 0; k < Ncol - 1; k++) {
+            if (k > 0 && rng() % 5 == 0) {
+                for (auto& r : rows)
+                    r[static_cast<std::size_t>(k)] = r[static_cast<std::size_t>(k - 1)];
+                continue;
+            }
+            if (trial % 4 != 1 || rng() % 6 != 0 || from.empty())
+                from.push_back(k);
+        }
+        from.push_back(Ncol - 1);
+        const int kept = static_cast<int>(from.size());
+        std::vector<std::vector<double>> subset;
+        for (const auto& r : rows) {
+            std::vector<double> row;
+            for (int k : from)
+                row.push_back(r[static_cast<std::size_t>(k)]);
+            subset.push_back(row);
+        }
+        System own(kept, subset);
+        const int expected = getIndependentEquations(&own.ED, nullptr);
+        System s(Ncol, rows);
+        if (getIndependentEquations(&s.ED, nullptr) < 0 || expected < 0)
+            continue;
+        const int IndEq = s.ED.IndEq;
+        // The caller writes the subset's rows in place, then asks for their reduction.
+        s.ED.Ncol = kept;
+        for (int r = 0; r < Nrow; r++)
+            for (int k = 0; k < kept; k++)
+                s.ED.Equations.X[r * kept + k] = rows[static_cast<std::size_t>(r)][from[k]];
+        int got = reduceKeptColumns(&s.ED, Ncol, from.data());
+        if (got == -2) {
+            refused++;
+            EXPECT_EQ(s.ED.IndEq, IndEq) << "trial " << trial;
+            got = getIndependentEquations(&s.ED, nullptr);
+        } else {
+            taken++;
+        }
+        ASSERT_EQ(got, expected) << "trial " << trial;
+        ASSERT_EQ(s.ED.IndEq, own.ED.IndEq) << "trial " << trial;
+        ASSERT_EQ(s.ED.AllEq, own.ED.AllEq) << "trial " << trial;
+        const std::size_t n = static_cast<std::size_t>(own.ED.IndEq) * kept;
+        EXPECT_EQ(
+            std::memcmp(s.row(0) + s.ED.OrigEq * kept, own.row(own.ED.OrigEq), n * sizeof(double)),
+            0)
+            << "trial " << trial;
+        const std::size_t d = static_cast<std::size_t>(own.ED.AllEq) * own.ED.IndEq;
+        EXPECT_EQ(std::memcmp(s.ED.Decompositions.X, own.ED.Decompositions.X, d * sizeof(double)),
+                  0)
+            << "trial " << trial;
+    }
+    EXPECT_GE(taken, 10);
+    EXPECT_GE(refused, 3);
+}
+
+// Only the system of the last reduction, in the layout it had, can be taken from.
+TEST(EquationsTest, KeptColumnsOfAnotherReductionAreRefused) {
+    System a(3, {{1, 1, -2}, {0, 1, -1}});
+    System b(3, {{1, 2, -3}});
+    ASSERT_EQ(getIndependentEquations(&a.ED, nullptr), 1);
+    ASSERT_EQ(getIndependentEquations(&b.ED, nullptr), 1);
+    const int from[] = {0, 2};
+    a.ED.Ncol = 2;
+    EXPECT_EQ(reduceKeptColumns(&a.ED, 3, from), -2);
+    b.ED.Ncol = 2;
+    EXPECT_EQ(reduceKeptColumns(&b.ED, 4, from), -2);
+    const int notIncreasing[] = {1, 0, 2};
+    b.ED.Ncol = 3;
+    EXPECT_EQ(reduceKeptColumns(&b.ED, 3, notIncreasing), -2);
 }
 
 TEST(EquationsTest, InconsistentRowsAreReported) {
