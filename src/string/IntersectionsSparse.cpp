@@ -35,6 +35,13 @@ struct Route {
     std::vector<int> conjugates;
     std::unique_ptr<UnfixedFusion> fusion;
     std::unordered_map<std::string, int> fields;
+    // The anchor: the largest factor. Every combination is carried by a row of the chiral algebra
+    // to one whose anchor label leads its orbit of the factor's currents; the images of that kind
+    // of every field are indexed, so that a combination is found by one action and one look-up.
+    int anchor = -1;
+    std::vector<int> rowTaking; // per anchor current p, a row carrying J_p g to g, or -1
+    std::unordered_map<std::string, int> led;
+    std::vector<int> scratch;
 };
 Route Current;
 FusionRow Kept;
@@ -65,6 +72,8 @@ bool trivialInvariant() {
     return bulk && *bulk && (*bulk)->trivial == 1;
 }
 
+void indexByAnchor();
+
 void prepare() {
     if (Current.invariant == QueryBulkInvariant() && Current.cft == QueryCFT())
         return;
@@ -88,10 +97,97 @@ void prepare() {
         Current.conjugates.push_back(mc);
     }
     Current.applies = !Current.massless.empty();
+    if (Current.applies)
+        indexByAnchor();
+}
+
+std::string keyOf(const int* v, int n) {
+    return std::string(reinterpret_cast<const char*>(v), static_cast<std::size_t>(n) * sizeof(int));
+}
+
+bool freeOrbit(SpectrumData* sd, int x) {
+    const int mult = sd->SimpleCurrents ? sd->SimpleCurrents->Mult : 0;
+    for (int j = 0; j < mult; j++)
+        if (sd->Stabilizer[static_cast<std::size_t>(x) * mult + j] != 0)
+            return false;
+    return true;
+}
+
+// The current inverse to current q of block sd.
+int inverseCurrent(SpectrumData* sd, int q) {
+    return SM_SimpleCurrentPower(sd, q, SM_getCurrentOrder(sd, q) - 1);
+}
+
+// Indexes the images of every field whose anchor label leads its orbit; without a usable anchor
+// the combinations are looked up one by one.
+void indexByAnchor() {
+    TensorProduct* TP = Current.TP;
+    const int N = TP->NTensor;
+    int A = 0;
+    for (int k = 1; k < N; k++)
+        if (getTensorFactor(TP, k)->Nprimaries > getTensorFactor(TP, A)->Nprimaries)
+            A = k;
+    SpectrumData* sd = getTensorFactor(TP, A);
+    if (sd->type != MinimalModelType || !sd->SimpleCurrents)
+        return;
+    const int K = rowCount(TP->ChiralAlgebra);
+    std::unordered_map<int, std::vector<int>> rowsWith;
+    for (int m = 0; m < K; m++)
+        rowsWith[rowOf(TP->ChiralAlgebra, m)[A]].push_back(m);
+    // A row whose anchor current inverts J_p takes J_p g to g.
+    Current.rowTaking.assign(static_cast<std::size_t>(sd->Nprimaries), -1);
+    for (const auto& [q, rows] : rowsWith) {
+        const int p = inverseCurrent(sd, q);
+        if (p < 0 || p >= sd->Nprimaries)
+            return;
+        Current.rowTaking[static_cast<std::size_t>(p)] = rows.front();
+    }
+    std::vector<int> w(static_cast<std::size_t>(N) + 1);
+    auto insertImages = [&](int c, const std::vector<int>& rows) {
+        for (int m : rows) {
+            tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), TensorField(TP, c), w.data());
+            Current.led.emplace(keyOf(w.data(), N), c);
+        }
+    };
+    const int fields = getTotalPrimaries();
+    for (int c = 0; c < fields; c++) {
+        const int x = TensorField(TP, c)[A];
+        const int g = sd->OrbitGenerator[x];
+        if (freeOrbit(sd, x)) {
+            // Only the rows with the inverse of x's position lead x to g.
+            const auto rows = rowsWith.find(inverseCurrent(sd, sd->OrbitPosition[x]));
+            if (rows != rowsWith.end())
+                insertImages(c, rows->second);
+            continue;
+        }
+        for (const auto& [q, rows] : rowsWith)
+            if (SM_SimpleAction(sd, q, x) == g)
+                insertImages(c, rows);
+    }
+    Current.anchor = A;
+}
+
+// The field of v through the anchor index; -1 when it does not answer.
+int ledField(const std::vector<int>& v) {
+    TensorProduct* TP = Current.TP;
+    const int N = TP->NTensor;
+    const int x = v[static_cast<std::size_t>(Current.anchor)];
+    SpectrumData* sd = getTensorFactor(TP, Current.anchor);
+    const int m = Current.rowTaking[static_cast<std::size_t>(sd->OrbitPosition[x])];
+    if (m < 0)
+        return -1;
+    std::vector<int>& w = Current.scratch;
+    w.resize(static_cast<std::size_t>(N) + 1);
+    tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), v.data(), w.data());
+    const auto found = Current.led.find(keyOf(w.data(), N));
+    return found == Current.led.end() ? -1 : found->second;
 }
 
 // The field whose orbit holds the label combination v (NTensor + 1 entries).
 int fieldOf(const std::vector<int>& v) {
+    if (Current.anchor >= 0)
+        if (const int f = ledField(v); f >= 0)
+            return f;
     std::string key(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(int));
     auto found = Current.fields.find(key);
     if (found != Current.fields.end())
