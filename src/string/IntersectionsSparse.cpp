@@ -8,6 +8,7 @@
 #include "string/IntersectionsInternal.h"
 #include "tensor/Coset.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,8 @@ struct Route {
     // of every field are indexed, so that a combination is found by one action and one look-up.
     int anchor = -1;
     std::vector<int> rowTaking; // per anchor current p, a row carrying J_p g to g, or -1
-    std::unordered_map<std::string, int> led;
+    std::unordered_map<std::uint64_t, int> led;
+    std::vector<int> shifts; // bit position of each factor's label in a packed combination
     std::vector<int> scratch;
 };
 Route Current;
@@ -101,8 +103,24 @@ void prepare() {
         indexByAnchor();
 }
 
-std::string keyOf(const int* v, int n) {
-    return std::string(reinterpret_cast<const char*>(v), static_cast<std::size_t>(n) * sizeof(int));
+// A combination in one word: string keys made the look-ups the larger part of a row.
+std::uint64_t packed(const int* v) {
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < Current.shifts.size(); k++)
+        key |= static_cast<std::uint64_t>(v[k]) << Current.shifts[k];
+    return key;
+}
+
+// The bit positions of the factors' labels; false when a combination needs more than 64 bits.
+bool packing(TensorProduct* TP) {
+    int bits = 0;
+    Current.shifts.clear();
+    for (int k = 0; k < TP->NTensor; k++) {
+        Current.shifts.push_back(bits);
+        for (int n = getTensorFactor(TP, k)->Nprimaries - 1; n > 0; n >>= 1)
+            bits++;
+    }
+    return bits <= 64;
 }
 
 bool freeOrbit(SpectrumData* sd, int x) {
@@ -128,7 +146,7 @@ void indexByAnchor() {
         if (getTensorFactor(TP, k)->Nprimaries > getTensorFactor(TP, A)->Nprimaries)
             A = k;
     SpectrumData* sd = getTensorFactor(TP, A);
-    if (sd->type != MinimalModelType || !sd->SimpleCurrents)
+    if (sd->type != MinimalModelType || !sd->SimpleCurrents || !packing(TP))
         return;
     const int K = rowCount(TP->ChiralAlgebra);
     std::unordered_map<int, std::vector<int>> rowsWith;
@@ -146,7 +164,7 @@ void indexByAnchor() {
     auto insertImages = [&](int c, const std::vector<int>& rows) {
         for (int m : rows) {
             tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), TensorField(TP, c), w.data());
-            Current.led.emplace(keyOf(w.data(), N), c);
+            Current.led.emplace(packed(w.data()), c);
         }
     };
     const int fields = getTotalPrimaries();
@@ -179,7 +197,7 @@ int ledField(const std::vector<int>& v) {
     std::vector<int>& w = Current.scratch;
     w.resize(static_cast<std::size_t>(N) + 1);
     tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), v.data(), w.data());
-    const auto found = Current.led.find(keyOf(w.data(), N));
+    const auto found = Current.led.find(packed(w.data()));
     return found == Current.led.end() ? -1 : found->second;
 }
 
