@@ -22,8 +22,9 @@ using intersections::MasslessField;
 constexpr int VerlindeFactorLimit = 1000;
 // Below this many fields the closed-field sums are cheap, and the search keeps them.
 constexpr int SearchRowsFrom = 10000;
-// The label combinations found are forgotten beyond this many.
+// The label combinations found, and the factors' products, are forgotten beyond this many.
 constexpr std::size_t KeptCombinations = std::size_t{1} << 20;
+constexpr std::size_t KeptProducts = std::size_t{1} << 16;
 constexpr int MinimalModelType = 27;
 
 // What a route prepared for one invariant knows: the product, its massless fields with their
@@ -275,6 +276,7 @@ bool fusionRow(int a, FusionRow& row) {
     // are left to the sums, whichever one a product names.
     for (std::size_t f = 0; f < N; f++)
         row.open[f] = Current.fusion->fixed(static_cast<int>(f)) ? 1 : 0;
+    Current.fusion->limitKeptProducts(KeptProducts);
     const int* fa = TensorField(Current.TP, a);
     for (std::size_t i = 0; i < Current.massless.size(); i++) {
         const int w = Current.massless[i].weight;

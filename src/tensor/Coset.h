@@ -312,6 +312,9 @@ public:
     const FusionSupport* factorSupport(int k, int x, int y);
     // Whether a current of the chiral algebra fixes field lbl.
     bool fixed(int lbl) const;
+    // Forgets the kept products when there are more than n: supports handed out before are
+    // invalid afterwards.
+    void limitKeptProducts(std::size_t n);
 
 private:
     struct Product {

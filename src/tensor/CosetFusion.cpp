@@ -58,6 +58,11 @@ bool UnfixedFusion::fixed(int lbl) const {
     return T && T->stab_order != 1;
 }
 
+void UnfixedFusion::limitKeptProducts(std::size_t n) {
+    if (known.size() > n)
+        known.clear();
+}
+
 int UnfixedFusion::minimalLabel(int k, int l, int m, int s) {
     SpectrumData* sd = factor(TP, k);
     const int level = sd->level;
