@@ -15,6 +15,7 @@
 #include "search/Quartets.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
+#include "string/IntersectionsSparse.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
@@ -45,7 +46,7 @@ public:
     void dumpSlot(int k) override { dumpBoundaryIntersectionData(k); }
     void nextSlot() override { incrementBoundaryClassIntersectionPointer(); }
     int leaderIntersection(int a, int x, int* chirality) override {
-        return ComputeIntersectionUsingTranspose(a, x, chirality);
+        return LeaderIntersection(a, x, chirality);
     }
     int intersection(int x, int y) override { return ComputeIntersectionForClassMember(x, y); }
     int fullIntersection(int x, int y, int* chirality) override {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 struct SpectrumData;
@@ -295,24 +296,40 @@ void CT_getFCFT_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, doub
 // the fixed-point theories.
 void CT_getOLA_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, double* RealS,
                        double* ImS);
+// The non-zero coefficients N_xy^z of one factor as pairs (z, N_xy^z), in increasing z.
+using FusionSupport = std::vector<std::pair<int, int>>;
 // N_ab^c of the extended product from its factors' coefficients, summed over the orbit of c (with
-// the grade flips of a graded product); a factor's products x * y are summed once and kept. For
-// one product as it is now.
+// the grade flips of a graded product); a factor's products x * y are found once and kept: in
+// closed form for an N=2 minimal model, by the factor's Verlinde sum otherwise. For one product
+// as it is now.
 class UnfixedFusion {
 public:
     explicit UnfixedFusion(TensorProduct* product) : TP(product) {}
     // -1 when a current of the chiral algebra fixes one of the three fields, whose coefficients
     // need the resolution matrices, or when a factor's sum is no integer.
     int operator()(int a, int b, int c);
+    // x * y in factor k; null when a Verlinde sum is no integer.
+    const FusionSupport* factorSupport(int k, int x, int y);
+    // Whether a current of the chiral algebra fixes field lbl.
+    bool fixed(int lbl) const;
+    // Forgets the kept products when there are more than n: supports handed out before are
+    // invalid afterwards.
+    void limitKeptProducts(std::size_t n);
 
 private:
-    // N_xy^z of factor k for every z.
-    const std::vector<int>& factorProduct(int k, int x, int y);
+    struct Product {
+        bool integral = true;
+        FusionSupport terms;
+    };
     // The labels of every image of field c, NTensor + 1 entries each.
     const std::vector<int>& orbitOf(int c);
+    // The label of (l, m, s) in factor k, an N=2 minimal model.
+    int minimalLabel(int k, int l, int m, int s);
     TensorProduct* TP;
-    std::map<std::array<int, 3>, std::vector<int>> known;
+    std::map<std::array<int, 3>, Product> known;
     std::map<int, std::vector<int>> orbits;
+    // Per N=2 minimal factor, the label of each triple in standard form.
+    std::map<int, std::vector<int>> minimalLabels;
 };
 // F(a, K, J) read off S^J; -1 after a report.
 int CT_getGenericTwist(TensorProduct* TP, int a, int curr_K, int curr_J);

@@ -1,0 +1,30 @@
+// Intersection rows of one boundary read off fusion: for the Cardy boundaries of the trivial
+// invariant of an extended product, I(a,b) is the sum over the massless fields m of w_m N_{a m*}^b,
+// non-zero only on the fusion products a * m*, whose factors' products are short. A row costs the
+// size of those products instead of a sum over every Ishibashi label for every partner b.
+#pragma once
+
+#include <vector>
+
+namespace intersections {
+
+// I(a,b) (ab) and I(b,a) (ba) for every boundary b; open[b] = 1 where the fusion of the extended
+// product needs the resolution of a fixed field, and the closed-field sums must answer.
+struct FusionRow {
+    int leader = -1;
+    std::vector<int> ab, ba;
+    std::vector<unsigned char> open;
+};
+
+// Whether rows of the current invariant come from fusion: a product of factors with known fusion
+// whose boundaries are its fields, with the trivial bulk invariant and unfixed massless fields.
+bool fusionRowsApply();
+// The row of boundary a; false (row empty) when the route does not apply or a is fixed.
+bool fusionRow(int a, FusionRow& row);
+
+} // namespace intersections
+
+// I(a,x) and *chir = I(a,x) - I(x,a) of a class leader a, as ComputeIntersectionUsingTranspose
+// gives them; on large products the leader's row comes from fusion where that applies and is kept
+// for the next x.
+int LeaderIntersection(int a, int x, int* chir);
