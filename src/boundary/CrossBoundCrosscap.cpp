@@ -16,8 +16,8 @@
 #include "tensor/FixedPoints.h"
 
 #include <climits>
-#include <complex>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -490,11 +490,10 @@ bool crossbound_internal::crosscapRowFromFactors(std::vector<std::complex<double
         loadCorrectionPhases(MD, OI);
         const int G = MD->dg->Order;
         for (int L = 0; L < G; L++)
-            terms.emplace_back(
-                simpleFusion(OI->KBC, MD->map[L]),
-                OI->CorrectionSigns[L] * computeProjectionSign(OI, MD->map[L],
-                                                               OI->CorrectionPhases[L],
-                                                               OI->PhaseDenoms[L]));
+            terms.emplace_back(simpleFusion(OI->KBC, MD->map[L]),
+                               OI->CorrectionSigns[L] *
+                                   computeProjectionSign(OI, MD->map[L], OI->CorrectionPhases[L],
+                                                         OI->PhaseDenoms[L]));
         f /= std::sqrt(static_cast<double>(G));
     }
     std::vector<std::complex<double>> sum;

@@ -16,8 +16,8 @@
 #include <array>
 #include <climits>
 #include <complex>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 

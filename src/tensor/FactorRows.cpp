@@ -78,12 +78,18 @@ public:
                             l_[1][L] * (m_[0][Mi] * s_[1][S] + m_[1][Mi] * s_[0][S]);
         return vacuum_ * sum;
     }
-    // J^n S^e of a triple, for the label of J^n S^e among the block's currents: J = (0, 1, 1) and
-    // S = (0, 0, 2); at odd level J^n alone, n < 2M.
-    void shiftOf(int current, int* n, int* e) const {
-        const bool withS = k_ % 2 == 0 && current >= M_;
-        *n = withS ? current - M_ : current;
-        *e = withS ? 1 : 0;
+    // The shifts of m and s by a current of the block, read off its image of the vacuum
+    // (l_J, m_J, s_J): l_J = k reflects l, which the identification turns into shifts by k + 2
+    // and 2. False when the block does not place the image.
+    bool shiftOf(int current, int* m, int* s) const {
+        const int J = SM_SimpleAction(sd_, current, 0);
+        if (J < 0)
+            return false;
+        const int* t = SM_getRep(sd_, J);
+        const bool reflects = t[0] == k_ && k_ != 0;
+        *m = mod(t[1] + (reflects ? k_ + 2 : 0), M_);
+        *s = mod(t[2] + (reflects ? 2 : 0), 4);
+        return t[0] == 0 || reflects;
     }
     int modulus() const { return M_; }
 
@@ -108,9 +114,7 @@ private:
                     left[static_cast<std::size_t>(l)] * a(l, l2);
     }
     // exp(2 pi i j / M) for j modulo M.
-    Complex mPhase(long long j) const {
-        return phase(static_cast<double>(j % M_) / M_);
-    }
+    Complex mPhase(long long j) const { return phase(static_cast<double>(j % M_) / M_); }
     void fillM(int x) {
         std::vector<Complex> left(static_cast<std::size_t>(M_)), turn(static_cast<std::size_t>(M_));
         for (int j = 0; j < M_; j++)
@@ -118,9 +122,9 @@ private:
         for (int m = 0; m < M_; m++) {
             // exp(-4 pi i m^2 / 2M) = exp(-2 pi i m^2 / M), m^2 taken modulo M.
             const long long sq = (static_cast<long long>(m) * m) % M_;
-            left[static_cast<std::size_t>(m)] = turn[static_cast<std::size_t>(
-                                                    mod(static_cast<int>(x * 1LL * m % M_), M_))] *
-                                                std::conj(turn[static_cast<std::size_t>(sq)]);
+            left[static_cast<std::size_t>(m)] =
+                turn[static_cast<std::size_t>(mod(static_cast<int>(x * 1LL * m % M_), M_))] *
+                std::conj(turn[static_cast<std::size_t>(sq)]);
         }
         for (auto& v : m_)
             v.assign(static_cast<std::size_t>(M_), 0.0);
@@ -135,8 +139,9 @@ private:
             v.fill(0.0);
         for (int s2 = 0; s2 < 4; s2++)
             for (int s = 0; s < 4; s++)
-                s_[s % 2][static_cast<std::size_t>(s2)] +=
-                    phase(-0.25 * mod(x * s, 4)) * phase(0.25 * s * s) * phase(-0.25 * (s * s2 % 4));
+                s_[s % 2][static_cast<std::size_t>(s2)] += phase(-0.25 * mod(x * s, 4)) *
+                                                           phase(0.25 * s * s) *
+                                                           phase(-0.25 * (s * s2 % 4));
     }
 
     SpectrumData* sd_;
@@ -367,9 +372,10 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     for (std::size_t k = 0; k < factors; k++)
         if (minimal[k])
             for (int x : c.labels[k]) {
-                int n = 0, e = 0;
-                minimal[k]->shiftOf(x, &n, &e);
-                shifts[k].push_back({n % minimal[k]->modulus(), (n + 2 * e) & 3});
+                std::array<int, 2> ms{};
+                if (!minimal[k]->shiftOf(x, &ms[0], &ms[1]))
+                    return false;
+                shifts[k].push_back(ms);
             }
     const std::vector<int>& labels = labelsOf(TP, stamp);
     const int N = TP->TensorSpectrum->Nfill;
@@ -392,7 +398,8 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
                 if (minimal[k]) {
                     const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
                     const int m = t[1] + shift;
-                    r = minimal[k]->atTriple(t[0], m >= M ? m - M : m, (t[2] + shifts[k][x][1]) & 3);
+                    r = minimal[k]->atTriple(t[0], m >= M ? m - M : m,
+                                             (t[2] + shifts[k][x][1]) & 3);
                 } else {
                     const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
                     if (y < 0)
@@ -427,7 +434,6 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     row.swap(out);
     return true;
 }
-
 
 bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& column) {
     const FPType* Tf = TP->Stabilizers[f];

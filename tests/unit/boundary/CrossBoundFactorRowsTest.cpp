@@ -22,11 +22,11 @@ protected:
         parameter("Use_orbits") = 2;
         producttest::withdrawProduct(getCurrentTensor());
         BoundaryTest::TearDown();
-   }
+    }
     static int plainMoebius(int i, int a) {
         return GenericVerlinde(a, 0, -i, TotalIshibashi(), getCurrentReflectionCoefficientFlipped,
                                getCurrentCrosscapCoefficient, compPAux, compSAux);
-   }
+    }
     // Every M(i, a) of the current orientifold against the plain sum, and the types of its
     // self-conjugate boundaries against the signs of the plain M(0, a); the number of
     // self-conjugate boundaries.
@@ -34,7 +34,8 @@ protected:
         const int N = getTotalPrimaries(), B = TotalBoundaries();
         for (int a = 0; a < B; a++)
             for (int i = 1 - N; i < N; i += 1 + N / 9)
-                EXPECT_EQ(getMoebius(i, a), plainMoebius(i, a)) << where << " a=" << a << " i=" << i;
+                EXPECT_EQ(getMoebius(i, a), plainMoebius(i, a))
+                    << where << " a=" << a << " i=" << i;
         OrientifoldInfo* OI = getCurrentOrientifold();
         loadOrientifoldConjugates(OI, 0);
         EXPECT_EQ(OI->ConjugatesAvailable, OI->OrientifoldNr) << where;
@@ -50,9 +51,9 @@ protected:
                              : M * OI->Tension > 0           ? 1
                                                              : -1;
             EXPECT_EQ(OI->GroupTypes[a], type) << where << " a=" << a;
-       }
+        }
         return selfConjugate;
-   }
+    }
 };
 
 // A D-type block at level 1 with N=2 minimal blocks whose central charges make the current with
@@ -76,7 +77,7 @@ TEST_P(FactorRowProducts, MoebiusAmplitudesAreThePlainSums) {
         addTensorFactor(TP, SM_getData(27, 2, k), 0);
     const std::vector<int> J(p.levels.size() + 1, 1);
     ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
-    invtest::outputOf([&] { ASSERT_EQ(computeTensorSpectrum(TP), 0);});
+    invtest::outputOf([&] { ASSERT_EQ(computeTensorSpectrum(TP), 0); });
     producttest::makeCurrent(TP);
     ASSERT_NE(compPRowFromFactors(0), nullptr) << "the factor rows are not used here";
     int compared = 0, selfConjugate = 0;
@@ -90,24 +91,16 @@ TEST_P(FactorRowProducts, MoebiusAmplitudesAreThePlainSums) {
                     continue;
                 ASSERT_NE(simpleCurrentInvariant(n), nullptr);
                 ASSERT_EQ(initializeOpenString(), 0);
-                std::string warned;
-                {
-                    testsupport::Captured warnings;
-                    setKlein(K);
-                    int signs[] = {sign};
-                    if (!diagonal)
-                        setCrosscapSigns(1, signs);
-                    warned = warnings.out() + warnings.err();
-               }
-                if (warned.find("inconsistent") != std::string::npos)
+                if (!chooseOrientifold(K, sign, diagonal))
                     continue;
                 testsupport::Captured cap;
                 ASSERT_EQ(initializeOpenString(), 0);
-                selfConjugate += expectPlainSums("n=" + std::to_string(n) + " K=" +
-                                                 std::to_string(K) + " s=" + std::to_string(sign));
+                selfConjugate +=
+                    expectPlainSums("n=" + std::to_string(n) + " K=" + std::to_string(K) +
+                                    " s=" + std::to_string(sign));
                 compared++;
-           }
-   }
+            }
+    }
     EXPECT_GT(compared, 2);
     EXPECT_GT(selfConjugate, 0);
 }

@@ -1,7 +1,7 @@
-// Rows of S T^2 S and columns of S made factor by factor. The closed form of an N=2 minimal block must give the
-// sum over its fields, and P = T^1/2 S T^2 S T^1/2 from it must be symmetric, unitary and square
-// to the charge conjugation. A row of an extended product must be the sum over the product's own
-// resolved S, also at fixed points of the extension.
+// Rows of S T^2 S and columns of S made factor by factor. The closed form of an N=2 minimal block
+// must give the sum over its fields, and P = T^1/2 S T^2 S T^1/2 from it must be symmetric, unitary
+// and square to the charge conjugation. A row of an extended product must be the sum over the
+// product's own resolved S, also at fixed points of the extension.
 #include "tensor/FactorRows.h"
 
 #include "TensorTestHelpers.h"
@@ -35,7 +35,8 @@ TEST(FactorRows, MinimalClosedFormIsTheSumOverTheFields) {
             blockSTTSRowPlain(sd, x, plain);
             ASSERT_EQ(closed.size(), plain.size());
             for (std::size_t y = 0; y < plain.size(); y++)
-                EXPECT_LT(std::abs(closed[y] - plain[y]), Tight) << "k=" << k << " " << x << "," << y;
+                EXPECT_LT(std::abs(closed[y] - plain[y]), Tight)
+                    << "k=" << k << " " << x << "," << y;
         }
     }
 }
@@ -60,7 +61,8 @@ TEST(FactorRows, MinimalPSquaresToConjugation) {
                 }
                 const double conj = SM_MinimalConjugate(sd, x) == y ? 1.0 : 0.0;
                 EXPECT_LT(std::abs(square - conj), Tight) << "k=" << k << " " << x << "," << y;
-                EXPECT_LT(std::abs(unit - (x == y ? 1.0 : 0.0)), Tight) << k << " " << x << "," << y;
+                EXPECT_LT(std::abs(unit - (x == y ? 1.0 : 0.0)), Tight)
+                    << k << " " << x << "," << y;
                 EXPECT_LT(std::abs(P[x][y] - P[y][x]), Tight) << k << " " << x << "," << y;
             }
     }
@@ -113,7 +115,8 @@ protected:
             for (int x = 0; x < N && !fixed; x++) {
                 double re, im;
                 getCosetS(TP, x, f, &re, &im);
-                EXPECT_LT(std::abs(column[x] - Complex(re, im)), Tight) << name << " " << x << "," << f;
+                EXPECT_LT(std::abs(column[x] - Complex(re, im)), Tight)
+                    << name << " " << x << "," << f;
             }
         }
         return fixedColumns;
@@ -167,4 +170,20 @@ TEST_F(ProductRows, CalabiYauProductWithGradeFlips) {
     ASSERT_EQ(*NumberOfTensorPrimaries(TP), 4000);
     EXPECT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr) << "no grade flips";
     expectRowsOfThePlainSum("33333", 1777, 97);
+}
+
+// D6 at level 1 graded by its vector with three N=2 minimal blocks at level 4 (c = 6): at even
+// level the grade flips reach the currents that reflect l (99 fields).
+TEST_F(ProductRows, GradedEvenLevels) {
+    SpectrumData* d6 = block(4, 6, 1);
+    SM_grade(d6, 2);
+    setIntPar("Graded", 1);
+    addTensorFactor(TP, d6, 0);
+    for (int k = 0; k < 3; k++)
+        addTensorFactor(TP, block(27, 2, 4), 0);
+    std::vector<int> J(4, 1);
+    ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
+    ASSERT_EQ(computeTensorSpectrum(TP), 0);
+    EXPECT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr) << "no grade flips";
+    expectRowsOfThePlainSum("D6 4 4 4");
 }
