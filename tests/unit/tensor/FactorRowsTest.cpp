@@ -83,6 +83,19 @@ protected:
         }
         return sum;
     }
+    // D(rank) at level 1 graded by its vector with N=2 minimal blocks at these levels, extended
+    // by the current with 1 in every factor, as the Calabi-Yau products are built.
+    void gradedProduct(int rank, const std::vector<int>& levels) {
+        SpectrumData* d = block(4, rank, 1);
+        SM_grade(d, 2);
+        setIntPar("Graded", 1);
+        addTensorFactor(TP, d, 0);
+        for (int k : levels)
+            addTensorFactor(TP, block(27, 2, k), 0);
+        std::vector<int> J(levels.size() + 1, 1);
+        ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
+        ASSERT_EQ(computeTensorSpectrum(TP), 0);
+    }
     // Every row the factors can make equals the plain sum; a field a current fixes has none.
     // Returns the number of fixed fields met among the columns.
     // Rows at every step-th field and columns, read at every step-th field.
@@ -139,34 +152,16 @@ TEST_F(ProductRows, A1ProductsWithFixedPoints) {
 // the current with 1 in every factor (of weight 7/8 + 1/8), as the Calabi-Yau products are built;
 // level 2 brings fixed points.
 TEST_F(ProductRows, GradedMinimalProduct) {
-    SpectrumData* d7 = block(4, 7, 1);
-    SM_grade(d7, 2);
-    setIntPar("Graded", 1);
-    const std::vector<SpectrumData*> blocks{d7, block(27, 2, 2), block(27, 2, 2)};
-    for (SpectrumData* sd : blocks)
-        addTensorFactor(TP, sd, 0);
-    std::vector<int> J(blocks.size(), 1);
-    ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
-    ASSERT_EQ(computeTensorSpectrum(TP), 0);
+    gradedProduct(7, {2, 2});
     EXPECT_GT(rowCount(TP->ChiralAlgebra), 1);
     EXPECT_GT(expectRowsOfThePlainSum("graded"), 0) << "no fixed column";
 }
-
-} // namespace
 
 // "build cy 33333": D5 at level 1 graded by its vector, five N=2 minimal blocks at level 3 and
 // the current with 1 in every factor; the extension with its grade flips leaves 4000 fields.
 // Rows at three fields and columns, read at every 97th field.
 TEST_F(ProductRows, CalabiYauProductWithGradeFlips) {
-    SpectrumData* d5 = block(4, 5, 1);
-    SM_grade(d5, 2);
-    setIntPar("Graded", 1);
-    addTensorFactor(TP, d5, 0);
-    for (int k = 0; k < 5; k++)
-        addTensorFactor(TP, block(27, 2, 3), 0);
-    std::vector<int> J(6, 1);
-    ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
-    ASSERT_EQ(computeTensorSpectrum(TP), 0);
+    gradedProduct(5, {3, 3, 3, 3, 3});
     ASSERT_EQ(*NumberOfTensorPrimaries(TP), 4000);
     EXPECT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr) << "no grade flips";
     expectRowsOfThePlainSum("33333", 1777, 97);
@@ -175,15 +170,9 @@ TEST_F(ProductRows, CalabiYauProductWithGradeFlips) {
 // D6 at level 1 graded by its vector with three N=2 minimal blocks at level 4 (c = 6): at even
 // level the grade flips reach the currents that reflect l (99 fields).
 TEST_F(ProductRows, GradedEvenLevels) {
-    SpectrumData* d6 = block(4, 6, 1);
-    SM_grade(d6, 2);
-    setIntPar("Graded", 1);
-    addTensorFactor(TP, d6, 0);
-    for (int k = 0; k < 3; k++)
-        addTensorFactor(TP, block(27, 2, 4), 0);
-    std::vector<int> J(4, 1);
-    ASSERT_EQ(addNewCurrent(TP, J.data()), 0);
-    ASSERT_EQ(computeTensorSpectrum(TP), 0);
+    gradedProduct(6, {4, 4, 4});
     EXPECT_GT(rowCount(TP->ChiralAlgebra), TP->NGradChirCurr) << "no grade flips";
     expectRowsOfThePlainSum("D6 4 4 4");
 }
+
+} // namespace
