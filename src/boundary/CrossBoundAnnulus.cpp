@@ -432,6 +432,10 @@ int getAnnulus(int i, int a, int b) {
 
 namespace {
 
+// Products of fewer fields keep the plain rows: there a row of P read through the orbit rows is
+// cheap, and a search that asks for the amplitudes at many fields would make a factor row for each.
+int factorRowMinimum = 20000;
+
 // The Moebius amplitudes of all boundaries at one field i share every factor of their sum but
 // the reflection coefficient: Gamma(m) P(i, m) / Re S(m, 0) is kept per i, so that a pass over
 // the boundaries reads the crosscaps and P once instead of once per boundary. The values are
@@ -447,7 +451,7 @@ public:
             key_ = key;
             kept_.clear();
             crosscaps_.clear();
-            factorRows_ = true;
+            factorRows_ = getTotalPrimaries() >= factorRowMinimum;
             reflectionsOf_ = -1;
         }
         auto found = kept_.find(i);
@@ -544,6 +548,12 @@ private:
 MoebiusWeights moebiusWeights;
 
 } // namespace
+
+int crossbound_internal::setFactorRowMinimum(int fields) {
+    const int previous = factorRowMinimum;
+    factorRowMinimum = fields;
+    return previous;
+}
 
 int getMoebius(int i, int a) {
     if (stopSignal == 1)

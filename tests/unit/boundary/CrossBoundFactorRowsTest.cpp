@@ -18,7 +18,13 @@ namespace {
 
 class FactorRowSums : public BoundaryTest {
 protected:
+    // The factor rows serve only large products by default.
+    void SetUp() override {
+        BoundaryTest::SetUp();
+        minimum = crossbound_internal::setFactorRowMinimum(0);
+    }
     void TearDown() override {
+        crossbound_internal::setFactorRowMinimum(minimum);
         parameter("Use_orbits") = 2;
         producttest::withdrawProduct(getCurrentTensor());
         BoundaryTest::TearDown();
@@ -54,6 +60,7 @@ protected:
         }
         return selfConjugate;
     }
+    int minimum = 0;
 };
 
 // A D-type block at level 1 with N=2 minimal blocks whose central charges make the current with
