@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -431,6 +432,10 @@ int getAnnulus(int i, int a, int b) {
 
 namespace {
 
+// Products of fewer fields keep the plain rows: there a row of P read through the orbit rows is
+// cheap, and a search that asks for the amplitudes at many fields would make a factor row for each.
+int factorRowMinimum = 20000;
+
 // The Moebius amplitudes of all boundaries at one field i share every factor of their sum but
 // the reflection coefficient: Gamma(m) P(i, m) / Re S(m, 0) is kept per i, so that a pass over
 // the boundaries reads the crosscaps and P once instead of once per boundary. The values are
@@ -445,6 +450,9 @@ public:
         if (!(key == key_)) {
             key_ = key;
             kept_.clear();
+            crosscaps_.clear();
+            factorRows_ = getTotalPrimaries() >= factorRowMinimum;
+            reflectionsOf_ = -1;
         }
         auto found = kept_.find(i);
         if (found != kept_.end())
@@ -467,7 +475,9 @@ private:
 
     // Re in the first half, Im in the second; the third factor conjugated from m = 1 on for a
     // positive i, as the generic sum takes -i.
-    static void fill(int i, std::vector<double>& w) {
+    void fill(int i, std::vector<double>& w) {
+        if (factorRows_ && fillFromFactors(i, w))
+            return;
         const auto n = static_cast<std::size_t>(IshibashiLabelCount);
         w.assign(2 * n, 0.0);
         for (std::size_t m = 0; m < n; m++) {
@@ -483,13 +493,67 @@ private:
         }
     }
 
+    // The same weights from rows of the crosscaps and of P made factor by factor, where the
+    // current theory is a product whose rows can be made so: a row of P read through the
+    // product's S costs a whole S matrix. Equal to the plain weights only to rounding, which the
+    // rounded sums allow.
+    bool fillFromFactors(int i, std::vector<double>& w) {
+        if (crosscaps_.empty() && !crosscapRowFromFactors(crosscaps_)) {
+            factorRows_ = false;
+            return false;
+        }
+        const std::vector<std::complex<double>>* p = compPRowFromFactors(std::abs(i));
+        if (!p)
+            return false;
+        const auto n = static_cast<std::size_t>(IshibashiLabelCount);
+        w.assign(2 * n, 0.0);
+        for (std::size_t m = 0; m < n; m++) {
+            const int label = static_cast<int>(m);
+            double sr, si;
+            compSAux(label, 0, &sr, &si);
+            std::complex<double> z = (*p)[static_cast<std::size_t>(getIshibashiField(label))];
+            if (m > 0 && i > 0)
+                z = std::conj(z);
+            const std::complex<double> x = crosscaps_[m] * z / sr;
+            w[m] = x.real();
+            w[n + m] = x.imag();
+        }
+        return true;
+    }
+
+public:
+    // The flipped reflection coefficients of boundary a from the factors, where the weights came
+    // from them too; null otherwise. Kept for the last boundary, as a pass over the fields at one
+    // boundary asks for it again and again.
+    const std::vector<std::complex<double>>* reflections(int a) {
+        if (!factorRows_ || crosscaps_.empty())
+            return nullptr;
+        if (reflectionsOf_ != a) {
+            reflectionsOf_ = -1;
+            if (!flippedReflectionRowFromFactors(a, reflections_))
+                return nullptr;
+            reflectionsOf_ = a;
+        }
+        return &reflections_;
+    }
+
+private:
     SumKey key_;
     std::map<int, std::vector<double>> kept_;
+    std::vector<std::complex<double>> crosscaps_, reflections_;
+    int reflectionsOf_ = -1;
+    bool factorRows_ = true;
 };
 
 MoebiusWeights moebiusWeights;
 
 } // namespace
+
+int crossbound_internal::setFactorRowMinimum(int fields) {
+    const int previous = factorRowMinimum;
+    factorRowMinimum = fields;
+    return previous;
+}
 
 int getMoebius(int i, int a) {
     if (stopSignal == 1)
@@ -510,6 +574,13 @@ int getMoebius(int i, int a) {
     const std::vector<double>& w = *kept;
     const auto n = static_cast<std::size_t>(IshibashiLabelCount);
     double re = 0.0, im = 0.0;
+    if (const std::vector<std::complex<double>>* x = moebiusWeights.reflections(a)) {
+        for (std::size_t m = 0; m < n; m++) {
+            re += (*x)[m].real() * w[m] - (*x)[m].imag() * w[n + m];
+            im += (*x)[m].real() * w[n + m] + (*x)[m].imag() * w[m];
+        }
+        return roundGenericSum(a, 0, -i, re, im);
+    }
     for (std::size_t m = 0; m < n; m++) {
         double xr, xi;
         getCurrentReflectionCoefficientFlipped(static_cast<int>(m), a, &xr, &xi);

@@ -13,12 +13,15 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularExtensions.h"
+#include "tensor/FixedPoints.h"
 
 #include <climits>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace crossbound_internal;
@@ -471,6 +474,46 @@ void getQUELTCrosscapCoefficient(const IshibashiLabel* Ishi, int trivial, SCData
     *I = f * si;
 }
 
+bool crossbound_internal::crosscapRowFromFactors(std::vector<std::complex<double>>& out) {
+    BulkInvariant* bi = currentBulk();
+    if (!bi->simpleCurrentInvariant)
+        return false;
+    OrientifoldInfo* OI = currentRecord();
+    loadIshibashiMetric(OI);
+    SCData* MD = bi->MD;
+    // The sum of getQUELTCrosscapCoefficient, over whole rows of P.
+    std::vector<std::pair<int, int>> terms; // (field, projection sign)
+    double f = OI->CrosscapFlip;
+    if (bi->trivial == 1 || !MD || !MD->dg) {
+        terms.emplace_back(OI->KBC, 1);
+    } else {
+        loadCorrectionPhases(MD, OI);
+        const int G = MD->dg->Order;
+        for (int L = 0; L < G; L++)
+            terms.emplace_back(simpleFusion(OI->KBC, MD->map[L]),
+                               OI->CorrectionSigns[L] *
+                                   computeProjectionSign(OI, MD->map[L], OI->CorrectionPhases[L],
+                                                         OI->PhaseDenoms[L]));
+        f /= std::sqrt(static_cast<double>(G));
+    }
+    std::vector<std::complex<double>> sum;
+    for (const auto& [field, eps] : terms) {
+        const std::vector<std::complex<double>>* row = compPRowFromFactors(field);
+        if (!row)
+            return false;
+        sum.resize(row->size(), 0.0);
+        for (std::size_t b = 0; b < row->size(); b++)
+            sum[b] += static_cast<double>(eps) * (*row)[b];
+    }
+    out.assign(static_cast<std::size_t>(IshibashiLabelCount), 0.0);
+    for (int m = 0; m < IshibashiLabelCount; m++) {
+        const IshibashiLabel& l = ishibashi(m);
+        if (l.current == 0)
+            out[static_cast<std::size_t>(m)] = f * sum[static_cast<std::size_t>(l.label)];
+    }
+    return true;
+}
+
 void loadCrosscapCoefficients(OrientifoldInfo* OI) {
     if (OI->CrosscapsAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
@@ -555,6 +598,43 @@ void getCurrentReflectionCoefficientFlipped(int m, int a, double* R, double* I) 
     }
     getCurrentReflectionCoefficient(getIshibashiMetricFlip(m), a, R, I);
     timesMetric(m, R, I);
+}
+
+bool crossbound_internal::flippedReflectionRowFromFactors(int a,
+                                                          std::vector<std::complex<double>>& out) {
+    const BulkInvariant* bi = currentBulk();
+    if (!bi->simpleCurrentInvariant)
+        return false;
+    const BoundaryLabel& b = BoundaryLabels[static_cast<std::size_t>(a)];
+    const std::vector<std::complex<double>>* column = compSColumnFromFactors(b.label);
+    if (!column)
+        return false;
+    // The factor of getSCReflectionCoefficient at the labels without a current.
+    double norm = 1.0;
+    if (bi->trivial != 1) {
+        const FPType* T = b.fptype;
+        const double U = T && T->dg ? T->dg->Order : 1;
+        const double S = T ? T->stab_order : 1;
+        norm = std::sqrt((TotalOrder / U) / S);
+    }
+    OrientifoldInfo* OI = currentRecord();
+    loadIshibashiMetric(OI);
+    out.resize(static_cast<std::size_t>(IshibashiLabelCount));
+    for (int m = 0; m < IshibashiLabelCount; m++) {
+        const int flipped = getIshibashiMetricFlip(m);
+        const IshibashiLabel& l = ishibashi(flipped);
+        std::complex<double> z;
+        if (bi->trivial == 1 || l.current == 0) {
+            z = (*column)[static_cast<std::size_t>(l.label)] * norm;
+        } else {
+            double R, I;
+            getCurrentReflectionCoefficient(flipped, a, &R, &I);
+            z = {R, I};
+        }
+        const std::size_t k = static_cast<std::size_t>(OI->IshibashiMetric[m]);
+        out[static_cast<std::size_t>(m)] = z * std::complex<double>(PhasesR[k], PhasesI[k]);
+    }
+    return true;
 }
 
 void getCurrentReflectionCoefficientFlipped_orb(int o, int a, double* R, double* I) {

@@ -8,7 +8,9 @@
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 
+#include <complex>
 #include <cstdio>
+#include <vector>
 
 struct IntegerList;
 struct SpectrumData;
@@ -171,6 +173,13 @@ int getNOrbit();
 // kept per simple-current orbit, or computed directly.
 
 void compP(int i, int j, double* Re, double* Im);
+// P(a, b) for every field b, from the rows of the current product's factors: equal to compP only
+// to rounding, for sums rounded to integers. Null when the theory is no product, a current fixes
+// a, or a factor has no row of its own; the row lives until the next call.
+const std::vector<std::complex<double>>* compPRowFromFactors(int a);
+// S(x, f) for every field x from the factors' S, likewise to rounding; null when the theory is no
+// product, a current fixes f, or a factor has no column of its own. Lives until the next call.
+const std::vector<std::complex<double>>* compSColumnFromFactors(int f);
 // The packed P, all entries not yet computed; null when there are more fields than "S_matrix
 // maxsize".
 double* initPMATRIX();

@@ -10,11 +10,14 @@
 #include "base/Output.h"
 #include "base/Terminal.h"
 #include "modular/ModularInternal.h"
+#include "tensor/FactorRows.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <complex>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -480,4 +483,63 @@ char* displayP(char* txt, int i, int j) {
     double re, im;
     compP(i, j, &re, &im);
     return printModMatElt(txt, re, im);
+}
+
+// ============================================================ Rows from the factors
+
+namespace {
+
+// The last rows asked for: a Moebius pass asks for the crosscap rows and one row per field.
+struct FactorPRows {
+    int stamp = -1;
+    std::map<int, std::vector<std::complex<double>>> rows;
+    std::vector<int> order;
+};
+FactorPRows KeptFactorRows;
+constexpr std::size_t MaxFactorRows = 8;
+
+} // namespace
+
+const std::vector<std::complex<double>>* compPRowFromFactors(int a) {
+    TensorProduct* TP = tensorMode() ? getCurrentTensor() : nullptr;
+    const int N = totalPrimaries();
+    if (!TP || a < 0 || a >= N)
+        return nullptr;
+    if (KeptFactorRows.stamp != QueryCFT()) {
+        KeptFactorRows.stamp = QueryCFT();
+        KeptFactorRows.rows.clear();
+        KeptFactorRows.order.clear();
+    }
+    auto found = KeptFactorRows.rows.find(a);
+    if (found != KeptFactorRows.rows.end())
+        return &found->second;
+    std::vector<std::complex<double>> row;
+    if (!productSTTSRow(TP, a, QueryCFT(), row) || static_cast<int>(row.size()) != N)
+        return nullptr;
+    Tf.make();
+    const std::complex<double> ra(Tf.rootRe[a], Tf.rootIm[a]);
+    for (int b = 0; b < N; b++)
+        row[b] = ra * row[b] * std::complex<double>(Tf.rootRe[b], Tf.rootIm[b]);
+    if (KeptFactorRows.order.size() >= MaxFactorRows) {
+        KeptFactorRows.rows.erase(KeptFactorRows.order.front());
+        KeptFactorRows.order.erase(KeptFactorRows.order.begin());
+    }
+    KeptFactorRows.order.push_back(a);
+    return &(KeptFactorRows.rows[a] = std::move(row));
+}
+
+const std::vector<std::complex<double>>* compSColumnFromFactors(int f) {
+    static int stamp = -1, kept = -1;
+    static std::vector<std::complex<double>> column;
+    TensorProduct* TP = tensorMode() ? getCurrentTensor() : nullptr;
+    if (!TP || f < 0 || f >= totalPrimaries())
+        return nullptr;
+    if (stamp == QueryCFT() && kept == f)
+        return &column;
+    stamp = kept = -1;
+    if (!productSColumn(TP, f, QueryCFT(), column))
+        return nullptr;
+    stamp = QueryCFT();
+    kept = f;
+    return &column;
 }

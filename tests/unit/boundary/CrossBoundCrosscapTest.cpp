@@ -426,18 +426,9 @@ TEST_P(UnorientedPaths, SameAmplitudesAndConsistent) {
                     if (diagonal && sign == -1)
                         break;
                     ASSERT_EQ(initializeOpenString(), 0);
-                    std::string warned;
-                    {
-                        testsupport::Captured warnings;
-                        setKlein(K);
-                        int signs[] = {sign};
-                        if (!diagonal)
-                            setCrosscapSigns(1, signs);
-                        warned = warnings.out() + warnings.err();
-                    }
                     // A K that breaks the bulk symmetry is warned about; its amplitudes are not
                     // compared.
-                    if (warned.find("inconsistent") != std::string::npos)
+                    if (!chooseOrientifold(K, sign, diagonal))
                         break;
                     testsupport::Captured cap;
                     ASSERT_EQ(initializeOpenString(), 0);

@@ -55,6 +55,17 @@ inline std::vector<std::string> initLines(const std::string& out) {
     return lines;
 }
 
+// Sets the Klein bottle current K and, off the diagonal invariant, the first crosscap sign;
+// false when K breaks the bulk symmetry, which is warned about.
+inline bool chooseOrientifold(int K, int sign, bool diagonal) {
+    testsupport::Captured warnings;
+    setKlein(K);
+    int signs[] = {sign};
+    if (!diagonal)
+        setCrosscapSigns(1, signs);
+    return (warnings.out() + warnings.err()).find("inconsistent") == std::string::npos;
+}
+
 // A block is the current theory with its diagonal invariant, an empty store and no criteria.
 class BoundaryTest : public invtest::InvariantsTest {
 protected:

@@ -1,0 +1,472 @@
+// (S T^2 S) rows of an extended product from its factors. A row of the product's P read through
+// its S costs a whole S matrix of the product; factor by factor it costs the product's size times
+// the number of currents. The N=2 minimal blocks, too large for any sum over their fields, have
+// S = A(l, l') B(m, m') C(s, s') on the label triples: the sum over the fields is half the sum
+// over the triples with l + m + s even, which splits by the parities of l, m and s into sums over
+// each label alone.
+#include "tensor/FactorRows.h"
+
+#include "lie/Smatrix.h"
+#include "numeric/MathUtility.h"
+#include "store/Storemanager.h"
+#include "tensor/CosetInternal.h"
+#include "tensor/FixedPoints.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using namespace coset_internal;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+Complex phase(double turns) {
+    return std::polar(1.0, 2.0 * Pi * turns);
+}
+
+Complex sOf(SpectrumData* sd, int x, int y) {
+    double re = 0.0, im = 0.0;
+    SM_getS(sd, x, y, &re, &im);
+    return {re, im};
+}
+
+Complex tSquared(SpectrumData* sd, int y) {
+    return phase(2.0 * SM_getLogT(sd, y));
+}
+
+// One factor's row at a fixed label, read at any label of the factor.
+class FactorRow {
+public:
+    virtual ~FactorRow() = default;
+    virtual Complex at(int y) const = 0;
+};
+
+class DenseRow : public FactorRow {
+public:
+    DenseRow(SpectrumData* sd, int x) { blockSTTSRowPlain(sd, x, row_); }
+    Complex at(int y) const override { return row_[static_cast<std::size_t>(y)]; }
+
+private:
+    std::vector<Complex> row_;
+};
+
+// The N=2 minimal block at level k: S = A(l, l') exp(2 pi i m m' / M) exp(-i pi s s' / 2) with
+// M = 2k + 4, A as the block computes it, and T^2 = T^2(0) exp(4 pi i h) with
+// h = l(l+2)/2M - m^2/2M + s^2/8, well defined modulo 1/2 on every triple. The parity tables hold
+// sum over l of one parity of A(x_l, l) T_l^2 A(l, l'), and likewise for m (mod M) and s (mod 4).
+class MinimalRow : public FactorRow {
+public:
+    MinimalRow(SpectrumData* sd, int x) : sd_(sd), k_(sd->level), M_(2 * sd->level + 4) {
+        const int* t = SM_getRep(sd, x);
+        fillL(t[0]);
+        fillM(t[1]);
+        fillS(t[2]);
+        vacuum_ = tSquared(sd, 0) * 0.5;
+    }
+    Complex at(int y) const override {
+        const int* t = SM_getRep(sd_, y);
+        return atTriple(t[0], mod(t[1], M_), mod(t[2], 4));
+    }
+    // At a triple with 0 <= m < M and 0 <= s < 4.
+    Complex atTriple(int l, int m, int s) const {
+        const auto L = static_cast<std::size_t>(l), Mi = static_cast<std::size_t>(m),
+                   S = static_cast<std::size_t>(s);
+        const Complex sum = l_[0][L] * (m_[0][Mi] * s_[0][S] + m_[1][Mi] * s_[1][S]) +
+                            l_[1][L] * (m_[0][Mi] * s_[1][S] + m_[1][Mi] * s_[0][S]);
+        return vacuum_ * sum;
+    }
+    // The shifts of m and s by a current of the block, read off its image of the vacuum
+    // (l_J, m_J, s_J): l_J = k reflects l, which the identification turns into shifts by k + 2
+    // and 2. False when the block does not place the image.
+    bool shiftOf(int current, int* m, int* s) const {
+        const int J = SM_SimpleAction(sd_, current, 0);
+        if (J < 0)
+            return false;
+        const int* t = SM_getRep(sd_, J);
+        const bool reflects = t[0] == k_ && k_ != 0;
+        *m = mod(t[1] + (reflects ? k_ + 2 : 0), M_);
+        *s = mod(t[2] + (reflects ? 2 : 0), 4);
+        return t[0] == 0 || reflects;
+    }
+    int modulus() const { return M_; }
+
+private:
+    double a(int l1, int l2) const {
+        const int r1[3] = {l1, 0, 0}, r2[3] = {l2, 0, 0};
+        double re = 0.0, im = 0.0;
+        SDirect(27, sd_->rank, k_, r1, r2, &re, &im);
+        return re;
+    }
+    void fillL(int x) {
+        const int n = k_ + 1;
+        std::vector<Complex> left(static_cast<std::size_t>(n));
+        for (int l = 0; l < n; l++)
+            left[static_cast<std::size_t>(l)] =
+                a(x, l) * phase(static_cast<double>(l * (l + 2)) / M_);
+        for (auto& v : l_)
+            v.assign(static_cast<std::size_t>(n), 0.0);
+        for (int l2 = 0; l2 < n; l2++)
+            for (int l = 0; l < n; l++)
+                l_[l % 2][static_cast<std::size_t>(l2)] +=
+                    left[static_cast<std::size_t>(l)] * a(l, l2);
+    }
+    // exp(2 pi i j / M) for j modulo M.
+    Complex mPhase(long long j) const { return phase(static_cast<double>(j % M_) / M_); }
+    void fillM(int x) {
+        std::vector<Complex> left(static_cast<std::size_t>(M_)), turn(static_cast<std::size_t>(M_));
+        for (int j = 0; j < M_; j++)
+            turn[static_cast<std::size_t>(j)] = mPhase(j);
+        for (int m = 0; m < M_; m++) {
+            // exp(-4 pi i m^2 / 2M) = exp(-2 pi i m^2 / M), m^2 taken modulo M.
+            const long long sq = (static_cast<long long>(m) * m) % M_;
+            left[static_cast<std::size_t>(m)] =
+                turn[static_cast<std::size_t>(mod(static_cast<int>(x * 1LL * m % M_), M_))] *
+                std::conj(turn[static_cast<std::size_t>(sq)]);
+        }
+        for (auto& v : m_)
+            v.assign(static_cast<std::size_t>(M_), 0.0);
+        for (int m2 = 0; m2 < M_; m2++)
+            for (int m = 0; m < M_; m++)
+                m_[m % 2][static_cast<std::size_t>(m2)] +=
+                    left[static_cast<std::size_t>(m)] *
+                    turn[static_cast<std::size_t>((static_cast<long long>(m) * m2) % M_)];
+    }
+    void fillS(int x) {
+        for (auto& v : s_)
+            v.fill(0.0);
+        for (int s2 = 0; s2 < 4; s2++)
+            for (int s = 0; s < 4; s++)
+                s_[s % 2][static_cast<std::size_t>(s2)] += phase(-0.25 * mod(x * s, 4)) *
+                                                           phase(0.25 * s * s) *
+                                                           phase(-0.25 * (s * s2 % 4));
+    }
+
+    SpectrumData* sd_;
+    int k_, M_;
+    Complex vacuum_;
+    std::array<std::vector<Complex>, 2> l_, m_;
+    std::array<std::array<Complex, 4>, 2> s_{};
+};
+
+// S(y, x) of a block for every y, as the product's S reads it.
+class DenseColumn : public FactorRow {
+public:
+    DenseColumn(SpectrumData* sd, int x) {
+        column_.resize(static_cast<std::size_t>(sd->Nprimaries));
+        for (int y = 0; y < sd->Nprimaries; y++)
+            column_[static_cast<std::size_t>(y)] = sOf(sd, y, x);
+    }
+    Complex at(int y) const override { return column_[static_cast<std::size_t>(y)]; }
+
+private:
+    std::vector<Complex> column_;
+};
+
+// What the columns of an N=2 minimal block share: exp(2 pi i j / M) and the rows of A, made on
+// first use. A column is read for every boundary of a product.
+struct MinimalTables {
+    SpectrumData* sd;
+    int rank, level;
+    std::vector<Complex> turn;
+    std::vector<std::vector<double>> a; // by l, empty until used
+};
+std::vector<MinimalTables> minimalTables;
+
+MinimalTables& tablesOf(SpectrumData* sd) {
+    for (MinimalTables& t : minimalTables)
+        if (t.sd == sd && t.rank == sd->rank && t.level == sd->level)
+            return t;
+    const int M = 2 * sd->level + 4;
+    MinimalTables t{sd, sd->rank, sd->level, {}, {}};
+    for (int j = 0; j < M; j++)
+        t.turn.push_back(phase(static_cast<double>(j) / M));
+    t.a.resize(static_cast<std::size_t>(sd->level) + 1);
+    minimalTables.push_back(std::move(t));
+    return minimalTables.back();
+}
+
+const std::vector<double>& aRow(MinimalTables& t, int x) {
+    std::vector<double>& row = t.a[static_cast<std::size_t>(x)];
+    if (row.empty())
+        for (int l = 0; l <= t.level; l++) {
+            const int r1[3] = {l, 0, 0}, r2[3] = {x, 0, 0};
+            double re = 0.0, im = 0.0;
+            SDirect(27, t.rank, t.level, r1, r2, &re, &im);
+            row.push_back(re);
+        }
+    return row;
+}
+
+// S(y, x) of an N=2 minimal block from its three parts.
+class MinimalColumn : public FactorRow {
+public:
+    MinimalColumn(SpectrumData* sd, int x) : sd_(sd), M_(2 * sd->level + 4) {
+        const int* t = SM_getRep(sd, x);
+        MinimalTables& tables = tablesOf(sd);
+        l_ = &aRow(tables, t[0]);
+        const int m = mod(t[1], M_);
+        s_ = mod(t[2], 4);
+        turn_.resize(static_cast<std::size_t>(M_));
+        for (int j = 0; j < M_; j++)
+            turn_[static_cast<std::size_t>(j)] =
+                tables.turn[static_cast<std::size_t>(static_cast<long long>(j) * m % M_)];
+    }
+    Complex at(int y) const override {
+        const int* t = SM_getRep(sd_, y);
+        return atTriple(t[0], mod(t[1], M_), mod(t[2], 4));
+    }
+    // At a triple with 0 <= m < M and 0 <= s < 4.
+    Complex atTriple(int l, int m, int s) const {
+        static const Complex quarters[4] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+        return (*l_)[static_cast<std::size_t>(l)] * turn_[static_cast<std::size_t>(m)] *
+               quarters[(s * s_) & 3];
+    }
+
+private:
+    SpectrumData* sd_;
+    int M_, s_;
+    const std::vector<double>* l_;
+    std::vector<Complex> turn_; // exp(2 pi i m m_x / M) by m
+};
+
+bool isMinimal(SpectrumData* sd) {
+    return sd->type == 27 && sd->permutation_order < 2 && SM_getRepSize(sd) >= 3;
+}
+
+std::unique_ptr<FactorRow> makeRow(SpectrumData* sd, int x, int maxPlain) {
+    if (isMinimal(sd))
+        return std::make_unique<MinimalRow>(sd, x);
+    if (sd->Nprimaries > 0 && sd->Nprimaries <= maxPlain)
+        return std::make_unique<DenseRow>(sd, x);
+    return nullptr;
+}
+
+// Blocks up to this size get their rows from the plain sum over their fields.
+constexpr int MaxPlainFields = 2000;
+
+} // namespace
+
+void blockSTTSRowPlain(SpectrumData* sd, int x, std::vector<Complex>& row) {
+    const int n = sd->Nprimaries;
+    std::vector<Complex> left(static_cast<std::size_t>(n));
+    for (int z = 0; z < n; z++)
+        left[static_cast<std::size_t>(z)] = sOf(sd, x, z) * tSquared(sd, z);
+    row.assign(static_cast<std::size_t>(n), 0.0);
+    for (int y = 0; y < n; y++) {
+        Complex sum = 0.0;
+        for (int z = 0; z < n; z++)
+            sum += left[static_cast<std::size_t>(z)] * sOf(sd, z, y);
+        row[static_cast<std::size_t>(y)] = sum;
+    }
+}
+
+bool blockSTTSRow(SpectrumData* sd, int x, int maxPlain, std::vector<Complex>& row) {
+    const std::unique_ptr<FactorRow> r = makeRow(sd, x, maxPlain);
+    if (!r)
+        return false;
+    row.resize(static_cast<std::size_t>(sd->Nprimaries));
+    for (int y = 0; y < sd->Nprimaries; y++)
+        row[static_cast<std::size_t>(y)] = r->at(y);
+    return true;
+}
+
+namespace {
+
+// The currents of the product by their components: the distinct labels each factor's component
+// takes, and per current the index of its component among them. A factor's row is then read once
+// per component and field instead of once per current and field.
+struct Components {
+    std::vector<std::vector<int>> labels;
+    std::vector<int> index; // current J, factor k at J * factors + k
+};
+
+Components componentsOf(TensorProduct* TP) {
+    const int nf = TP->NTensor, G = rowCount(TP->ChiralAlgebra);
+    Components c;
+    c.labels.resize(static_cast<std::size_t>(nf));
+    c.index.resize(static_cast<std::size_t>(G) * static_cast<std::size_t>(nf));
+    for (int k = 0; k < nf; k++) {
+        std::vector<int> seen;
+        std::vector<int>& labels = c.labels[static_cast<std::size_t>(k)];
+        for (int J = 0; J < G; J++) {
+            const int x = rowOf(TP->ChiralAlgebra, J)[k];
+            if (x >= static_cast<int>(seen.size()))
+                seen.resize(static_cast<std::size_t>(x) + 1, -1);
+            int& at = seen[static_cast<std::size_t>(x)];
+            if (at < 0) {
+                at = static_cast<int>(labels.size());
+                labels.push_back(x);
+            }
+            c.index[static_cast<std::size_t>(J) * nf + k] = at;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+namespace {
+
+// Every field's labels in each factor, as triples (label, 0, 0), or (l, m mod M, s mod 4) in an
+// N=2 minimal factor: a column of S is read for every boundary. Kept per product and generation.
+struct FieldLabels {
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    std::vector<int> triples; // field x, factor k at 3 * (x * factors + k)
+};
+FieldLabels fieldLabels;
+
+const std::vector<int>& labelsOf(TensorProduct* TP, int stamp) {
+    const int N = TP->TensorSpectrum->Nfill, nf = TP->NTensor;
+    const auto size = 3 * static_cast<std::size_t>(N) * static_cast<std::size_t>(nf);
+    if (fieldLabels.TP == TP && fieldLabels.stamp == stamp && fieldLabels.triples.size() == size)
+        return fieldLabels.triples;
+    fieldLabels.TP = TP;
+    fieldLabels.stamp = stamp;
+    std::vector<int>& t = fieldLabels.triples;
+    t.assign(size, 0);
+    for (int x = 0; x < N; x++) {
+        const int* fx = TensorField(TP, x);
+        for (int k = 0; k < nf; k++) {
+            int* out = &t[3 * (static_cast<std::size_t>(x) * nf + k)];
+            SpectrumData* sd = factor(TP, k);
+            out[0] = fx[k];
+            if (!isMinimal(sd))
+                continue;
+            const int* r = SM_getRep(sd, fx[k]);
+            out[0] = r[0];
+            out[1] = mod(r[1], 2 * sd->level + 4);
+            out[2] = mod(r[2], 4);
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& row) {
+    const FPType* Ta = TP->Stabilizers[a];
+    if (Ta->stab_order != 1)
+        return false;
+    const int nf = TP->NTensor;
+    const auto factors = static_cast<std::size_t>(nf);
+    const int* fa = TensorField(TP, a);
+    std::vector<std::unique_ptr<MinimalRow>> minimal(factors);
+    std::vector<std::unique_ptr<FactorRow>> dense(factors);
+    for (int k = 0; k < nf; k++) {
+        SpectrumData* sd = factor(TP, k);
+        const auto at = static_cast<std::size_t>(k);
+        if (isMinimal(sd))
+            minimal[at] = std::make_unique<MinimalRow>(sd, fa[k]);
+        else if (sd->Nprimaries > 0 && sd->Nprimaries <= MaxPlainFields)
+            dense[at] = std::make_unique<DenseRow>(sd, fa[k]);
+        else
+            return false;
+    }
+    const Components c = componentsOf(TP);
+    // The shifts of m (modulo M) and of s (modulo 4) by each minimal factor's current labels.
+    std::vector<std::vector<std::array<int, 2>>> shifts(factors);
+    for (std::size_t k = 0; k < factors; k++)
+        if (minimal[k])
+            for (int x : c.labels[k]) {
+                std::array<int, 2> ms{};
+                if (!minimal[k]->shiftOf(x, &ms[0], &ms[1]))
+                    return false;
+                shifts[k].push_back(ms);
+            }
+    const std::vector<int>& labels = labelsOf(TP, stamp);
+    const int N = TP->TensorSpectrum->Nfill;
+    const std::size_t G = static_cast<std::size_t>(rowCount(TP->ChiralAlgebra));
+    // Per factor the values at its current labels, real parts then imaginary ones.
+    std::vector<std::vector<double>> values(factors);
+    std::vector<Complex> out(static_cast<std::size_t>(N));
+    for (int b = 0; b < N; b++) {
+        const int* fb = TensorField(TP, b);
+        const int* t = &labels[3 * static_cast<std::size_t>(b) * factors];
+        for (std::size_t k = 0; k < factors; k++, t += 3) {
+            SpectrumData* sd = factor(TP, static_cast<int>(k));
+            const std::vector<int>& currents = c.labels[k];
+            const std::size_t n = currents.size();
+            std::vector<double>& v = values[k];
+            v.resize(2 * n);
+            const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
+            for (std::size_t x = 0; x < n; x++) {
+                Complex r;
+                if (minimal[k]) {
+                    const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
+                    const int m = t[1] + shift;
+                    r = minimal[k]->atTriple(t[0], m >= M ? m - M : m,
+                                             (t[2] + shifts[k][x][1]) & 3);
+                } else {
+                    const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
+                    if (y < 0)
+                        return false;
+                    r = dense[k]->at(y);
+                }
+                v[x] = r.real();
+                v[n + x] = conj * r.imag();
+            }
+        }
+        double sr = 0.0, si = 0.0;
+        const int* index = c.index.data();
+        for (std::size_t J = 0; J < G; J++, index += nf) {
+            const std::vector<double>& v0 = values[0];
+            const std::size_t h0 = v0.size() / 2, i0 = static_cast<std::size_t>(index[0]);
+            double xr = v0[i0], xi = v0[h0 + i0];
+            for (std::size_t k = 1; k < factors; k++) {
+                const std::vector<double>& v = values[k];
+                const std::size_t h = v.size() / 2, i = static_cast<std::size_t>(index[k]);
+                const double yr = v[i], yi = v[h + i];
+                const double r = xr * yr - xi * yi;
+                xi = xr * yi + xi * yr;
+                xr = r;
+            }
+            sr += xr;
+            si += xi;
+        }
+        const FPType* Tb = TP->Stabilizers[b];
+        out[static_cast<std::size_t>(b)] =
+            Complex(sr, si) / static_cast<double>(Tb->dg->Order * Tb->mult);
+    }
+    row.swap(out);
+    return true;
+}
+
+bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& column) {
+    const FPType* Tf = TP->Stabilizers[f];
+    if (Tf->stab_order != 1)
+        return false;
+    const int nf = TP->NTensor;
+    const int* ff = TensorField(TP, f);
+    std::vector<std::unique_ptr<MinimalColumn>> minimal(static_cast<std::size_t>(nf));
+    std::vector<std::unique_ptr<FactorRow>> dense(static_cast<std::size_t>(nf));
+    for (int k = 0; k < nf; k++) {
+        SpectrumData* sd = factor(TP, k);
+        if (isMinimal(sd))
+            minimal[static_cast<std::size_t>(k)] = std::make_unique<MinimalColumn>(sd, ff[k]);
+        else if (sd->Nprimaries > 0 && sd->Nprimaries <= MaxPlainFields)
+            dense[static_cast<std::size_t>(k)] = std::make_unique<DenseColumn>(sd, ff[k]);
+        else
+            return false;
+    }
+    const std::vector<int>& labels = labelsOf(TP, stamp);
+    const int N = TP->TensorSpectrum->Nfill;
+    const double G = rowCount(TP->ChiralAlgebra);
+    column.resize(static_cast<std::size_t>(N));
+    const int* t = labels.data();
+    for (int x = 0; x < N; x++) {
+        Complex s = 1.0;
+        for (int k = 0; k < nf; k++, t += 3) {
+            const auto at = static_cast<std::size_t>(k);
+            const Complex v =
+                minimal[at] ? minimal[at]->atTriple(t[0], t[1], t[2]) : dense[at]->at(t[0]);
+            s *= signOf(TP, k) == 1 ? v : std::conj(v);
+        }
+        const FPType* Tx = TP->Stabilizers[x];
+        column[static_cast<std::size_t>(x)] = s * (G / (Tx->dg->Order * Tx->mult));
+    }
+    return true;
+}
