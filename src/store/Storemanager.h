@@ -194,6 +194,8 @@ void SM_minimal_spectrum(SpectrumData* sd, int N);
 // The triple and charges of current rep1 times field rep2.
 void SM_minimal_simple_fusion(int* rep, const int* rep1, const int* rep2, int* ch, const int* ch1,
                               const int* ch2, int level);
+// The block type of an N=2 minimal model.
+constexpr int MinimalModelType = 27;
 // J*p by the orbit arithmetic; -1 when it declines (the fixed points at even level).
 int SM_MinimalSimpleAction(SpectrumData* sd, int current, int primary);
 int SM_MinimalSimpleCurrentFusion(SpectrumData* sd, int cur1, int cur2);

@@ -25,7 +25,6 @@ constexpr int SearchRowsFrom = 10000;
 // The label combinations found, and the factors' products, are forgotten beyond this many.
 constexpr std::size_t KeptCombinations = std::size_t{1} << 20;
 constexpr std::size_t KeptProducts = std::size_t{1} << 16;
-constexpr int MinimalModelType = 27;
 
 // What a route prepared for one invariant knows: the product, its massless fields with their
 // conjugates, the fusion of the factors and the fields already found for label combinations.

@@ -19,14 +19,6 @@ using namespace coset_internal;
 
 namespace {
 
-using Complex = std::complex<double>;
-
-Complex factorElement(SpectrumData* sd, int a, int b) {
-    double re = 0.0, im = 0.0;
-    SM_getS(sd, a, b, &re, &im);
-    return {re, im};
-}
-
 // N_xy^z of one factor for every z by its own Verlinde sum; -1 where the sum is no integer. A
 // denominator factor reads S conjugated, which leaves its coefficients as they are.
 std::vector<int> verlindeRow(SpectrumData* sd, int x, int y) {
@@ -34,22 +26,18 @@ std::vector<int> verlindeRow(SpectrumData* sd, int x, int y) {
     std::vector<Complex> w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; i++)
         w[static_cast<std::size_t>(i)] =
-            factorElement(sd, x, i) * factorElement(sd, y, i) / factorElement(sd, 0, i);
+            factorS(sd, 1, x, i) * factorS(sd, 1, y, i) / factorS(sd, 1, 0, i);
     std::vector<int> row(static_cast<std::size_t>(n));
     for (int z = 0; z < n; z++) {
         Complex sum = 0.0;
         for (int i = 0; i < n; i++)
-            sum += w[static_cast<std::size_t>(i)] * std::conj(factorElement(sd, z, i));
+            sum += w[static_cast<std::size_t>(i)] * std::conj(factorS(sd, 1, z, i));
         const double r = std::round(sum.real());
         row[static_cast<std::size_t>(z)] =
             std::abs(sum - Complex(r, 0.0)) > 1e-6 || r < 0 ? -1 : static_cast<int>(r);
     }
     return row;
 }
-
-// The N=2 minimal model is su(2) x u(1) over u(1) without fixed points of the identification,
-// so x * y is the su(2) range of l with the charges m and s added, each field once.
-constexpr int MinimalModelType = 27;
 
 } // namespace
 
@@ -91,6 +79,9 @@ const FusionSupport* UnfixedFusion::factorSupport(int k, int x, int y) {
         return found->second.integral ? &found->second.terms : nullptr;
     SpectrumData* sd = factor(TP, k);
     Product p;
+    // The N=2 minimal model is su(2) x u(1) over u(1) without fixed points of the
+    // identification, so x * y is the su(2) range of l with the charges m and s added, each field
+    // once.
     if (sd->type == MinimalModelType) {
         const int level = sd->level;
         const int* tx = SM_getRep(sd, x);

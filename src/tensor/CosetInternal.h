@@ -65,6 +65,9 @@ using Complex = std::complex<double>;
 Complex shiftPhase(int sigma);
 // The factors' S elements kept for the product's S; forgotten when the spectrum is made again.
 void forgetFactorTables();
+// S(a, b) of a factor block, from the kept elements where the block is small; sign -1
+// conjugates it, as a denominator factor reads it.
+Complex factorS(SpectrumData* sd, int sign, int a, int b);
 // exp(2 pi i D) for a phase D; quarter turns exactly.
 Complex characterPhase(const rat& D);
 

@@ -90,16 +90,16 @@ private:
 };
 SmallFactorS SmallFactors;
 
+} // namespace
+
+namespace coset_internal {
+
 Complex factorS(SpectrumData* sd, int sign, int a, int b) {
     double re = 0.0, im = 0.0;
     if (!SmallFactors.read(sd, a, b, &re, &im))
         SM_getS(sd, a, b, &re, &im);
     return {re, sign * im};
 }
-
-} // namespace
-
-namespace coset_internal {
 
 void forgetFactorTables() {
     SmallFactors.forget();

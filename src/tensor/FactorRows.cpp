@@ -27,12 +27,6 @@ Complex phase(double turns) {
     return std::polar(1.0, 2.0 * Pi * turns);
 }
 
-Complex sOf(SpectrumData* sd, int x, int y) {
-    double re = 0.0, im = 0.0;
-    SM_getS(sd, x, y, &re, &im);
-    return {re, im};
-}
-
 Complex tSquared(SpectrumData* sd, int y) {
     return phase(2.0 * SM_getLogT(sd, y));
 }
@@ -52,6 +46,41 @@ public:
 private:
     std::vector<Complex> row_;
 };
+
+// What the rows and columns of an N=2 minimal block share: exp(2 pi i j / M) and the rows of A,
+// made on first use. A column is read for every boundary of a product.
+struct MinimalTables {
+    SpectrumData* sd;
+    int rank, level;
+    std::vector<Complex> turn;
+    std::vector<std::vector<double>> a; // by l, empty until used
+};
+std::vector<MinimalTables> minimalTables;
+
+MinimalTables& tablesOf(SpectrumData* sd) {
+    for (MinimalTables& t : minimalTables)
+        if (t.sd == sd && t.rank == sd->rank && t.level == sd->level)
+            return t;
+    const int M = 2 * sd->level + 4;
+    MinimalTables t{sd, sd->rank, sd->level, {}, {}};
+    for (int j = 0; j < M; j++)
+        t.turn.push_back(phase(static_cast<double>(j) / M));
+    t.a.resize(static_cast<std::size_t>(sd->level) + 1);
+    minimalTables.push_back(std::move(t));
+    return minimalTables.back();
+}
+
+const std::vector<double>& aRow(MinimalTables& t, int x) {
+    std::vector<double>& row = t.a[static_cast<std::size_t>(x)];
+    if (row.empty())
+        for (int l = 0; l <= t.level; l++) {
+            const int r1[3] = {l, 0, 0}, r2[3] = {x, 0, 0};
+            double re = 0.0, im = 0.0;
+            SDirect(MinimalModelType, t.rank, t.level, r1, r2, &re, &im);
+            row.push_back(re);
+        }
+    return row;
+}
 
 // The N=2 minimal block at level k: S = A(l, l') exp(2 pi i m m' / M) exp(-i pi s s' / 2) with
 // M = 2k + 4, A as the block computes it, and T^2 = T^2(0) exp(4 pi i h) with
@@ -94,24 +123,22 @@ public:
     int modulus() const { return M_; }
 
 private:
-    double a(int l1, int l2) const {
-        const int r1[3] = {l1, 0, 0}, r2[3] = {l2, 0, 0};
-        double re = 0.0, im = 0.0;
-        SDirect(27, sd_->rank, k_, r1, r2, &re, &im);
-        return re;
-    }
+    // A(l1, l2) is row l2 of the block's table at l1.
     void fillL(int x) {
+        MinimalTables& tables = tablesOf(sd_);
         const int n = k_ + 1;
         std::vector<Complex> left(static_cast<std::size_t>(n));
         for (int l = 0; l < n; l++)
-            left[static_cast<std::size_t>(l)] =
-                a(x, l) * phase(static_cast<double>(l * (l + 2)) / M_);
+            left[static_cast<std::size_t>(l)] = aRow(tables, l)[static_cast<std::size_t>(x)] *
+                                                phase(static_cast<double>(l * (l + 2)) / M_);
         for (auto& v : l_)
             v.assign(static_cast<std::size_t>(n), 0.0);
-        for (int l2 = 0; l2 < n; l2++)
+        for (int l2 = 0; l2 < n; l2++) {
+            const std::vector<double>& a = aRow(tables, l2);
             for (int l = 0; l < n; l++)
                 l_[l % 2][static_cast<std::size_t>(l2)] +=
-                    left[static_cast<std::size_t>(l)] * a(l, l2);
+                    left[static_cast<std::size_t>(l)] * a[static_cast<std::size_t>(l)];
+        }
     }
     // exp(2 pi i j / M) for j modulo M.
     Complex mPhase(long long j) const { return phase(static_cast<double>(j % M_) / M_); }
@@ -157,48 +184,13 @@ public:
     DenseColumn(SpectrumData* sd, int x) {
         column_.resize(static_cast<std::size_t>(sd->Nprimaries));
         for (int y = 0; y < sd->Nprimaries; y++)
-            column_[static_cast<std::size_t>(y)] = sOf(sd, y, x);
+            column_[static_cast<std::size_t>(y)] = factorS(sd, 1, y, x);
     }
     Complex at(int y) const override { return column_[static_cast<std::size_t>(y)]; }
 
 private:
     std::vector<Complex> column_;
 };
-
-// What the columns of an N=2 minimal block share: exp(2 pi i j / M) and the rows of A, made on
-// first use. A column is read for every boundary of a product.
-struct MinimalTables {
-    SpectrumData* sd;
-    int rank, level;
-    std::vector<Complex> turn;
-    std::vector<std::vector<double>> a; // by l, empty until used
-};
-std::vector<MinimalTables> minimalTables;
-
-MinimalTables& tablesOf(SpectrumData* sd) {
-    for (MinimalTables& t : minimalTables)
-        if (t.sd == sd && t.rank == sd->rank && t.level == sd->level)
-            return t;
-    const int M = 2 * sd->level + 4;
-    MinimalTables t{sd, sd->rank, sd->level, {}, {}};
-    for (int j = 0; j < M; j++)
-        t.turn.push_back(phase(static_cast<double>(j) / M));
-    t.a.resize(static_cast<std::size_t>(sd->level) + 1);
-    minimalTables.push_back(std::move(t));
-    return minimalTables.back();
-}
-
-const std::vector<double>& aRow(MinimalTables& t, int x) {
-    std::vector<double>& row = t.a[static_cast<std::size_t>(x)];
-    if (row.empty())
-        for (int l = 0; l <= t.level; l++) {
-            const int r1[3] = {l, 0, 0}, r2[3] = {x, 0, 0};
-            double re = 0.0, im = 0.0;
-            SDirect(27, t.rank, t.level, r1, r2, &re, &im);
-            row.push_back(re);
-        }
-    return row;
-}
 
 // S(y, x) of an N=2 minimal block from its three parts.
 class MinimalColumn : public FactorRow {
@@ -233,7 +225,7 @@ private:
 };
 
 bool isMinimal(SpectrumData* sd) {
-    return sd->type == 27 && sd->permutation_order < 2 && SM_getRepSize(sd) >= 3;
+    return sd->type == MinimalModelType && sd->permutation_order < 2 && SM_getRepSize(sd) >= 3;
 }
 
 std::unique_ptr<FactorRow> makeRow(SpectrumData* sd, int x, int maxPlain) {
@@ -253,12 +245,12 @@ void blockSTTSRowPlain(SpectrumData* sd, int x, std::vector<Complex>& row) {
     const int n = sd->Nprimaries;
     std::vector<Complex> left(static_cast<std::size_t>(n));
     for (int z = 0; z < n; z++)
-        left[static_cast<std::size_t>(z)] = sOf(sd, x, z) * tSquared(sd, z);
+        left[static_cast<std::size_t>(z)] = factorS(sd, 1, x, z) * tSquared(sd, z);
     row.assign(static_cast<std::size_t>(n), 0.0);
     for (int y = 0; y < n; y++) {
         Complex sum = 0.0;
         for (int z = 0; z < n; z++)
-            sum += left[static_cast<std::size_t>(z)] * sOf(sd, z, y);
+            sum += left[static_cast<std::size_t>(z)] * factorS(sd, 1, z, y);
         row[static_cast<std::size_t>(y)] = sum;
     }
 }
