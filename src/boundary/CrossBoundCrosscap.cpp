@@ -444,6 +444,24 @@ const char* IshibashiMetricPhaseString(OrientifoldInfo* OI, int J) {
 
 // ============================================================ Crosscap coefficients
 
+namespace {
+
+// Beyond the trivial invariant the crosscap sums rows of P over the currents L of the bulk group:
+// the fields K * L with their signs, correction and projection.
+std::vector<std::pair<int, int>> crosscapTerms(SCData* MD, OrientifoldInfo* OI) {
+    loadCorrectionPhases(MD, OI);
+    const int G = MD->dg->Order;
+    std::vector<std::pair<int, int>> terms;
+    for (int L = 0; L < G; L++)
+        terms.emplace_back(simpleFusion(OI->KBC, MD->map[L]),
+                           OI->CorrectionSigns[L] * computeProjectionSign(OI, MD->map[L],
+                                                                          OI->CorrectionPhases[L],
+                                                                          OI->PhaseDenoms[L]));
+    return terms;
+}
+
+} // namespace
+
 void getQUELTCrosscapCoefficient(const IshibashiLabel* Ishi, int trivial, SCData* MD,
                                  OrientifoldInfo* OI, double* R, double* I) {
     initPMATRIX();
@@ -457,19 +475,14 @@ void getQUELTCrosscapCoefficient(const IshibashiLabel* Ishi, int trivial, SCData
         *I *= OI->CrosscapFlip;
         return;
     }
-    loadCorrectionPhases(MD, OI);
-    const int G = MD->dg->Order;
     double sr = 0.0, si = 0.0;
-    for (int L = 0; L < G; L++) {
-        const int eps =
-            OI->CorrectionSigns[L] *
-            computeProjectionSign(OI, MD->map[L], OI->CorrectionPhases[L], OI->PhaseDenoms[L]);
+    for (const auto& [field, eps] : crosscapTerms(MD, OI)) {
         double pr, pi;
-        compP(simpleFusion(OI->KBC, MD->map[L]), i, &pr, &pi);
+        compP(field, i, &pr, &pi);
         sr += eps * pr;
         si += eps * pi;
     }
-    const double f = OI->CrosscapFlip / std::sqrt(static_cast<double>(G));
+    const double f = OI->CrosscapFlip / std::sqrt(static_cast<double>(MD->dg->Order));
     *R = f * sr;
     *I = f * si;
 }
@@ -487,14 +500,8 @@ bool crossbound_internal::crosscapRowFromFactors(std::vector<std::complex<double
     if (bi->trivial == 1 || !MD || !MD->dg) {
         terms.emplace_back(OI->KBC, 1);
     } else {
-        loadCorrectionPhases(MD, OI);
-        const int G = MD->dg->Order;
-        for (int L = 0; L < G; L++)
-            terms.emplace_back(simpleFusion(OI->KBC, MD->map[L]),
-                               OI->CorrectionSigns[L] *
-                                   computeProjectionSign(OI, MD->map[L], OI->CorrectionPhases[L],
-                                                         OI->PhaseDenoms[L]));
-        f /= std::sqrt(static_cast<double>(G));
+        terms = crosscapTerms(MD, OI);
+        f /= std::sqrt(static_cast<double>(MD->dg->Order));
     }
     std::vector<std::complex<double>> sum;
     for (const auto& [field, eps] : terms) {
