@@ -8,10 +8,15 @@
 #include "string/IntersectionsInternal.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
-#include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -22,12 +27,33 @@ using intersections::MasslessField;
 constexpr int VerlindeFactorLimit = 1000;
 // Below this many fields the closed-field sums are cheap, and the search keeps them.
 constexpr int SearchRowsFrom = 10000;
-// The label combinations found, and the factors' products, are forgotten beyond this many.
-constexpr std::size_t KeptCombinations = std::size_t{1} << 20;
+// The factors' products are forgotten beyond this many.
 constexpr std::size_t KeptProducts = std::size_t{1} << 16;
 
+// The anchor is the N=2 minimal factor with the most fields. Its fusion is the su(2) range of l
+// with the charges (m, s) added, and the chiral algebra moves only those charges: the terms of one
+// product share their anchor charges, one row of the chiral algebra brings all of them to the
+// leading pair of the charges' orbit, and the terms with the same other labels are found by one
+// look-up that lists their fields by l. Charges are kept raw, without the identification
+// (l, m, s) ~ (k - l, m + k + 2, s + 2), which the index holds by listing both forms of each field:
+// labels the factor's currents fix need no canonical form of their own.
+struct AnchorIndex {
+    int factor = -1, level = 0, modM = 0;
+    std::vector<int> leading; // per charge pair, the leading pair of its orbit
+    std::vector<int> rowTo;   // per charge pair, a row of the chiral algebra taking it there
+    std::vector<int> shifts;  // bit position of each other factor's label in a key
+    int pairShift = 0;        // bit position of the leading pair
+    struct Entry {
+        int l, field;
+    };
+    std::vector<Entry> entries;                                   // by key, then by l
+    std::unordered_map<std::uint64_t, std::pair<int, int>> spans; // key -> entries [b, e)
+    std::vector<std::pair<std::uint64_t, int>> terms;             // per product, scratch
+    int pair(int m, int s) const { return ((m % modM + modM) % modM) * 4 + ((s % 4 + 4) % 4); }
+};
+
 // What a route prepared for one invariant knows: the product, its massless fields with their
-// conjugates, the fusion of the factors and the fields already found for label combinations.
+// conjugates, the fusion of the factors and the index of the fields by the anchor.
 struct Route {
     int invariant = -3, cft = -1;
     bool applies = false;
@@ -35,15 +61,7 @@ struct Route {
     std::vector<MasslessField> massless;
     std::vector<int> conjugates;
     std::unique_ptr<UnfixedFusion> fusion;
-    std::unordered_map<std::string, int> fields;
-    // The anchor: the largest factor. Every combination is carried by a row of the chiral algebra
-    // to one whose anchor label leads its orbit of the factor's currents; the images of that kind
-    // of every field are indexed, so that a combination is found by one action and one look-up.
-    int anchor = -1;
-    std::vector<int> rowTaking; // per anchor current p, a row carrying J_p g to g, or -1
-    std::unordered_map<std::uint64_t, int> led;
-    std::vector<int> shifts; // bit position of each factor's label in a packed combination
-    std::vector<int> scratch;
+    AnchorIndex anchor;
 };
 Route Current;
 FusionRow Kept;
@@ -74,7 +92,7 @@ bool trivialInvariant() {
     return bulk && *bulk && (*bulk)->trivial == 1;
 }
 
-void indexByAnchor();
+bool indexByAnchor();
 
 void prepare() {
     if (Current.invariant == QueryBulkInvariant() && Current.cft == QueryCFT())
@@ -98,158 +116,222 @@ void prepare() {
             return;
         Current.conjugates.push_back(mc);
     }
-    Current.applies = !Current.massless.empty();
-    if (Current.applies)
-        indexByAnchor();
+    Current.applies = !Current.massless.empty() && indexByAnchor();
 }
 
-// A combination in one word: string keys made the look-ups the larger part of a row.
-std::uint64_t packed(const int* v) {
-    std::uint64_t key = 0;
-    for (std::size_t k = 0; k < Current.shifts.size(); k++)
-        key |= static_cast<std::uint64_t>(v[k]) << Current.shifts[k];
-    return key;
-}
-
-// The bit positions of the factors' labels; false when a combination needs more than 64 bits.
-bool packing(TensorProduct* TP) {
+// The bit positions of the other factors' labels and of the charge pair; false beyond 64 bits.
+bool packing(TensorProduct* TP, AnchorIndex& ix) {
     int bits = 0;
-    Current.shifts.clear();
-    for (int k = 0; k < TP->NTensor; k++) {
-        Current.shifts.push_back(bits);
-        for (int n = getTensorFactor(TP, k)->Nprimaries - 1; n > 0; n >>= 1)
+    ix.shifts.assign(static_cast<std::size_t>(TP->NTensor), 0);
+    auto room = [&bits](int n) {
+        for (n--; n > 0; n >>= 1)
             bits++;
+    };
+    for (int k = 0; k < TP->NTensor; k++) {
+        ix.shifts[static_cast<std::size_t>(k)] = bits;
+        if (k != ix.factor)
+            room(getTensorFactor(TP, k)->Nprimaries);
     }
+    ix.pairShift = bits;
+    room(ix.modM * 4);
     return bits <= 64;
 }
 
-bool freeOrbit(SpectrumData* sd, int x) {
-    const int mult = sd->SimpleCurrents ? sd->SimpleCurrents->Mult : 0;
-    for (int j = 0; j < mult; j++)
-        if (sd->Stabilizer[static_cast<std::size_t>(x) * mult + j] != 0)
-            return false;
+// The charges (m, s) the anchor's current q adds; false when its field has l other than 0 or k.
+bool chargeShift(SpectrumData* sd, int q, int& m, int& s) {
+    const int J = SM_SimpleAction(sd, q, 0);
+    if (J < 0)
+        return false;
+    const int* t = SM_getRep(sd, J);
+    if (t[0] == 0) {
+        m = t[1];
+        s = t[2];
+    } else if (t[0] == sd->level) {
+        m = t[1] + sd->level + 2;
+        s = t[2] + 2;
+    } else {
+        return false;
+    }
     return true;
 }
 
-// The current inverse to current q of block sd.
-int inverseCurrent(SpectrumData* sd, int q) {
-    return SM_SimpleCurrentPower(sd, q, SM_getCurrentOrder(sd, q) - 1);
+// Per charge pair, the leading pair of its orbit under the anchor's parts of the chiral algebra
+// and a row taking it there; the rows are listed per charge shift.
+bool orbitLeaders(TensorProduct* TP, AnchorIndex& ix, std::map<int, std::vector<int>>& rowsBy) {
+    SpectrumData* sd = getTensorFactor(TP, ix.factor);
+    const int K = rowCount(TP->ChiralAlgebra);
+    for (int r = 0; r < K; r++) {
+        int m = 0, s = 0;
+        if (!chargeShift(sd, rowOf(TP->ChiralAlgebra, r)[ix.factor], m, s))
+            return false;
+        rowsBy[ix.pair(m, s)].push_back(r);
+    }
+    const int pairs = ix.modM * 4;
+    ix.leading.assign(static_cast<std::size_t>(pairs), -1);
+    ix.rowTo.assign(static_cast<std::size_t>(pairs), -1);
+    for (int p = 0; p < pairs; p++) {
+        if (ix.leading[static_cast<std::size_t>(p)] >= 0)
+            continue;
+        const int pm = p / 4, ps = p % 4;
+        for (const auto& [h, rows] : rowsBy) {
+            // q = p + h is led back to p by the rows of shift -h.
+            const auto back = rowsBy.find(ix.pair(-(h / 4), -(h % 4)));
+            if (back == rowsBy.end())
+                return false;
+            const auto q = static_cast<std::size_t>(ix.pair(pm + h / 4, ps + h % 4));
+            ix.leading[q] = p;
+            ix.rowTo[q] = back->second.front();
+        }
+    }
+    return true;
 }
 
-// Indexes the images of every field whose anchor label leads its orbit; without a usable anchor
-// the combinations are looked up one by one.
-void indexByAnchor() {
+// The key of labels v, carried by row r, with the anchor's charges led to pair P.
+std::uint64_t keyOf(TensorProduct* TP, const AnchorIndex& ix, const int* row, const int* v, int P) {
+    std::uint64_t key = static_cast<std::uint64_t>(P) << ix.pairShift;
+    for (int k = 0; k < TP->NTensor; k++)
+        if (k != ix.factor)
+            key |= static_cast<std::uint64_t>(SM_SimpleAction(getTensorFactor(TP, k), row[k], v[k]))
+                   << ix.shifts[static_cast<std::size_t>(k)];
+    return key;
+}
+
+// Lists every field under each key its images can take, by l, in both forms of its anchor label;
+// false when the product has no N=2 minimal factor or its keys need more than 64 bits.
+bool indexByAnchor() {
     TensorProduct* TP = Current.TP;
-    const int N = TP->NTensor;
-    int A = 0;
-    for (int k = 1; k < N; k++)
-        if (getTensorFactor(TP, k)->Nprimaries > getTensorFactor(TP, A)->Nprimaries)
-            A = k;
-    SpectrumData* sd = getTensorFactor(TP, A);
-    if (sd->type != MinimalModelType || !sd->SimpleCurrents || !packing(TP))
-        return;
-    const int K = rowCount(TP->ChiralAlgebra);
-    std::unordered_map<int, std::vector<int>> rowsWith;
-    for (int m = 0; m < K; m++)
-        rowsWith[rowOf(TP->ChiralAlgebra, m)[A]].push_back(m);
-    // A row whose anchor current inverts J_p takes J_p g to g.
-    Current.rowTaking.assign(static_cast<std::size_t>(sd->Nprimaries), -1);
-    for (const auto& [q, rows] : rowsWith) {
-        const int p = inverseCurrent(sd, q);
-        if (p < 0 || p >= sd->Nprimaries)
-            return;
-        Current.rowTaking[static_cast<std::size_t>(p)] = rows.front();
+    AnchorIndex ix;
+    for (int k = 0; k < TP->NTensor; k++) {
+        SpectrumData* sd = getTensorFactor(TP, k);
+        if (sd->type == MinimalModelType &&
+            (ix.factor < 0 || sd->Nprimaries > getTensorFactor(TP, ix.factor)->Nprimaries))
+            ix.factor = k;
     }
-    std::vector<int> w(static_cast<std::size_t>(N) + 1);
-    auto insertImages = [&](int c, const std::vector<int>& rows) {
-        for (int m : rows) {
-            tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), TensorField(TP, c), w.data());
-            Current.led.emplace(packed(w.data()), c);
-        }
+    if (ix.factor < 0)
+        return false;
+    SpectrumData* sd = getTensorFactor(TP, ix.factor);
+    ix.level = sd->level;
+    ix.modM = 2 * sd->level + 4;
+    std::map<int, std::vector<int>> rowsBy;
+    if (!packing(TP, ix) || !orbitLeaders(TP, ix, rowsBy))
+        return false;
+    struct Item {
+        std::uint64_t key;
+        int l, field;
     };
+    std::vector<Item> items;
     const int fields = getTotalPrimaries();
     for (int c = 0; c < fields; c++) {
-        const int x = TensorField(TP, c)[A];
-        const int g = sd->OrbitGenerator[x];
-        if (freeOrbit(sd, x)) {
-            // Only the rows with the inverse of x's position lead x to g.
-            const auto rows = rowsWith.find(inverseCurrent(sd, sd->OrbitPosition[x]));
-            if (rows != rowsWith.end())
-                insertImages(c, rows->second);
+        const int* v = TensorField(TP, c);
+        const int* t = SM_getRep(sd, v[ix.factor]);
+        for (const auto& [l, m, s] :
+             {std::array<int, 3>{t[0], t[1], t[2]},
+              std::array<int, 3>{ix.level - t[0], t[1] + ix.level + 2, t[2] + 2}}) {
+            const int p = ix.pair(m, s);
+            const int P = ix.leading[static_cast<std::size_t>(p)];
+            const int h = ix.pair(P / 4 - p / 4, P % 4 - p % 4);
+            for (int r : rowsBy.find(h)->second)
+                items.push_back({keyOf(TP, ix, rowOf(TP->ChiralAlgebra, r), v, P), l, c});
+        }
+    }
+    // Resolved copies of a fixed field share their labels: the first stands for all.
+    std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        return std::tie(x.key, x.l, x.field) < std::tie(y.key, y.l, y.field);
+    });
+    for (std::size_t i = 0; i < items.size(); i++) {
+        if (i > 0 && items[i].key == items[i - 1].key && items[i].l == items[i - 1].l)
+            continue;
+        const int at = static_cast<int>(ix.entries.size());
+        auto [span, added] = ix.spans.try_emplace(items[i].key, at, at);
+        span->second.second = at + 1;
+        ix.entries.push_back({items[i].l, items[i].field});
+    }
+    Current.anchor = std::move(ix);
+    return true;
+}
+
+// The factors' products of a * y, null for one that is no integer; empty when one is empty.
+bool factorProducts(const int* fa, const int* fy, std::vector<const FusionSupport*>& parts) {
+    parts.clear();
+    for (int k = 0; k < Current.TP->NTensor; k++) {
+        if (k == Current.anchor.factor) {
+            parts.push_back(nullptr);
             continue;
         }
-        for (const auto& [q, rows] : rowsWith)
-            if (SM_SimpleAction(sd, q, x) == g)
-                insertImages(c, rows);
-    }
-    Current.anchor = A;
-}
-
-// The field of v through the anchor index; -1 when it does not answer.
-int ledField(const std::vector<int>& v) {
-    TensorProduct* TP = Current.TP;
-    const int N = TP->NTensor;
-    const int x = v[static_cast<std::size_t>(Current.anchor)];
-    SpectrumData* sd = getTensorFactor(TP, Current.anchor);
-    const int m = Current.rowTaking[static_cast<std::size_t>(sd->OrbitPosition[x])];
-    if (m < 0)
-        return -1;
-    std::vector<int>& w = Current.scratch;
-    w.resize(static_cast<std::size_t>(N) + 1);
-    tensorSimpleAction(TP, rowOf(TP->ChiralAlgebra, m), v.data(), w.data());
-    const auto found = Current.led.find(packed(w.data()));
-    return found == Current.led.end() ? -1 : found->second;
-}
-
-// The field whose orbit holds the label combination v (NTensor + 1 entries).
-int fieldOf(const std::vector<int>& v) {
-    if (Current.anchor >= 0)
-        if (const int f = ledField(v); f >= 0)
-            return f;
-    std::string key(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(int));
-    auto found = Current.fields.find(key);
-    if (found != Current.fields.end())
-        return found->second;
-    const int f = findOrbit(Current.TP, v.data(), nullptr);
-    if (Current.fields.size() >= KeptCombinations)
-        Current.fields.clear();
-    Current.fields.emplace(std::move(key), f);
-    return f;
-}
-
-// Adds w times every term of a * y (factor by factor) to the row counts.
-bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
-    const int N = Current.TP->NTensor;
-    std::vector<const FusionSupport*> parts;
-    for (int k = 0; k < N; k++) {
         parts.push_back(Current.fusion->factorSupport(k, fa[k], fy[k]));
         if (!parts.back())
             return false;
-        if (parts.back()->empty())
+        if (parts.back()->empty()) {
+            parts.clear();
             return true;
+        }
     }
-    // Odometer over the factors' terms.
-    std::vector<std::size_t> at(static_cast<std::size_t>(N), 0);
-    std::vector<int> v(static_cast<std::size_t>(N) + 1, 0);
+    return true;
+}
+
+// Adds w times every term of a * y to the row counts through the anchor index: per combination of
+// the other factors' terms, the range of l is one run of the entries under its key.
+bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
+    AnchorIndex& ix = Current.anchor;
+    TensorProduct* TP = Current.TP;
+    SpectrumData* sd = getTensorFactor(TP, ix.factor);
+    const int* ta = SM_getRep(sd, fa[ix.factor]);
+    const int* ty = SM_getRep(sd, fy[ix.factor]);
+    const int lo = std::abs(ta[0] - ty[0]);
+    const int hi = std::min(ta[0] + ty[0], 2 * ix.level - ta[0] - ty[0]);
+    if (lo > hi)
+        return true;
+    std::vector<const FusionSupport*> parts;
+    if (!factorProducts(fa, fy, parts))
+        return false;
+    if (parts.empty())
+        return true;
+    const int p = ix.pair(ta[1] + ty[1], ta[2] + ty[2]);
+    const int* row = rowOf(TP->ChiralAlgebra, ix.rowTo[static_cast<std::size_t>(p)]);
+    // The other factors' terms carried by the row, as parts of a key, one run per factor.
+    ix.terms.clear();
+    std::vector<std::size_t> begin, at;
+    for (int k = 0; k < TP->NTensor; k++) {
+        if (k == ix.factor)
+            continue;
+        begin.push_back(ix.terms.size());
+        for (const auto& [z, n] : *parts[static_cast<std::size_t>(k)])
+            ix.terms.emplace_back(
+                static_cast<std::uint64_t>(SM_SimpleAction(getTensorFactor(TP, k), row[k], z))
+                    << ix.shifts[static_cast<std::size_t>(k)],
+                n);
+    }
+    begin.push_back(ix.terms.size());
+    const std::size_t F = begin.size() - 1;
+    at.assign(begin.begin(), begin.end() - 1);
+    const std::uint64_t base = static_cast<std::uint64_t>(ix.leading[static_cast<std::size_t>(p)])
+                               << ix.pairShift;
+    const int expected = (hi - lo) / 2 + 1;
     while (true) {
-        int mult = 1;
-        for (int k = 0; k < N; k++) {
-            const auto& term =
-                (*parts[static_cast<std::size_t>(k)])[at[static_cast<std::size_t>(k)]];
-            v[static_cast<std::size_t>(k)] = term.first;
-            mult *= term.second;
+        std::uint64_t key = base;
+        int mult = w;
+        for (std::size_t f = 0; f < F; f++) {
+            key |= ix.terms[at[f]].first;
+            mult *= ix.terms[at[f]].second;
         }
-        const int c = fieldOf(v);
-        if (c < 0 || c >= static_cast<int>(counts.size()))
+        const auto span = ix.spans.find(key);
+        if (span == ix.spans.end())
             return false;
-        counts[static_cast<std::size_t>(c)] += w * mult;
-        int k = 0;
-        while (k < N &&
-               ++at[static_cast<std::size_t>(k)] == parts[static_cast<std::size_t>(k)]->size()) {
-            at[static_cast<std::size_t>(k)] = 0;
-            k++;
+        const auto first = ix.entries.begin() + span->second.first;
+        const auto last = ix.entries.begin() + span->second.second;
+        auto e = std::lower_bound(first, last, lo,
+                                  [](const AnchorIndex::Entry& x, int l) { return x.l < l; });
+        int found = 0;
+        for (; e != last && e->l <= hi; ++e, ++found)
+            counts[static_cast<std::size_t>(e->field)] += mult;
+        if (found != expected)
+            return false;
+        std::size_t f = 0;
+        while (f < F && ++at[f] == begin[f + 1]) {
+            at[f] = begin[f];
+            f++;
         }
-        if (k == N)
+        if (f == F)
             return true;
     }
 }
