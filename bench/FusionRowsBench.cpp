@@ -2,8 +2,9 @@
 // large Gepner model ("build cy CODE", CODE from TARVIK_ROWS_CODE, 1542922 by default), on one
 // core. A sample of Leaders fields spread over the product is timed; "s_per_leader" times the
 // number of fields is the cost of every leader's row. The counters say how much the route leaves
-// to the closed-field sums: "fixed_leaders" (no row), "failed_rows" (a row the route gave up) and
-// "open_share" (partners of a row left to the sums).
+// to the closed-field sums: "failed_rows" (leaders without a row) and "open_share" (partners of a
+// row left to the sums); "fixed_leaders" counts the sampled leaders a current fixes.
+// "ClosedFieldPairs" times the closed-field sum of one pair, the cost of each open partner.
 #include "base/Error.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -13,6 +14,7 @@
 #include "string/Intersections.h"
 #include "string/IntersectionsSparse.h"
 #include "tensor/Coset.h"
+#include "tensor/FixedPoints.h"
 
 #include "Silenced.h"
 
@@ -69,9 +71,10 @@ void LeaderRows(benchmark::State& state) {
             // An odd offset keeps the sample off the vacuum's own orbit pattern.
             const int a = (i * stride + 7 * i) % N;
             intersections::FusionRow row;
+            const FPType* T = getCurrentTensor()->Stabilizers[a];
+            fixedLeaders += T && T->stab_order != 1;
             if (!intersections::fusionRow(a, row)) {
-                const FPType* T = getCurrentTensor()->Stabilizers[a];
-                ++(T && T->stab_order != 1 ? fixedLeaders : failed);
+                failed++;
                 continue;
             }
             for (unsigned char o : row.open)
@@ -90,8 +93,27 @@ void LeaderRows(benchmark::State& state) {
     state.counters["open_share"] = partners > 0 ? open / partners : 0;
 }
 
+// The closed-field sum of one pair, what an open partner costs; pairs spread over the product.
+void ClosedFieldPairs(benchmark::State& state) {
+    if (!prepared()) {
+        state.SkipWithError("the fusion route does not apply");
+        return;
+    }
+    constexpr int Pairs = 16;
+    const int N = getTotalPrimaries();
+    for (auto _ : state)
+        for (int i = 0; i < Pairs; i++) {
+            int chir = 0;
+            benchmark::DoNotOptimize(
+                ComputeIntersectionEntry((i * 7919) % N, (i * 104729 + 13) % N, &chir));
+        }
+    state.counters["s_per_pair"] = benchmark::Counter(
+        Pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(ClosedFieldPairs)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(LeaderRows)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "store/Storemanager.h"
 #include "string/IntersectionsInternal.h"
 #include "tensor/Coset.h"
+#include "tensor/FixedPoints.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +47,8 @@ struct AnchorIndex {
     struct Entry {
         int l, field;
     };
-    std::vector<Entry> entries;                                   // by key, then by l
+    std::vector<Entry> entries; // by key, then by l
+    std::vector<int> firstCopy; // per field, the copy of a resolved field the entries name
     std::unordered_map<std::uint64_t, std::pair<int, int>> spans; // key -> entries [b, e)
     std::vector<std::pair<std::uint64_t, int>> terms;             // per product, scratch
     int pair(int m, int s) const { return ((m % modM + modM) % modM) * 4 + ((s % 4 + 4) % 4); }
@@ -238,13 +240,17 @@ bool indexByAnchor() {
     std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
         return std::tie(x.key, x.l, x.field) < std::tie(y.key, y.l, y.field);
     });
+    ix.firstCopy.assign(static_cast<std::size_t>(fields), -1);
     for (std::size_t i = 0; i < items.size(); i++) {
-        if (i > 0 && items[i].key == items[i - 1].key && items[i].l == items[i - 1].l)
-            continue;
-        const int at = static_cast<int>(ix.entries.size());
-        auto [span, added] = ix.spans.try_emplace(items[i].key, at, at);
-        span->second.second = at + 1;
-        ix.entries.push_back({items[i].l, items[i].field});
+        const bool repeated =
+            i > 0 && items[i].key == items[i - 1].key && items[i].l == items[i - 1].l;
+        if (!repeated) {
+            const int at = static_cast<int>(ix.entries.size());
+            auto [span, added] = ix.spans.try_emplace(items[i].key, at, at);
+            span->second.second = at + 1;
+            ix.entries.push_back({items[i].l, items[i].field});
+        }
+        ix.firstCopy[static_cast<std::size_t>(items[i].field)] = ix.entries.back().field;
     }
     Current.anchor = std::move(ix);
     return true;
@@ -336,6 +342,38 @@ bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
     }
 }
 
+// |S| of a fixed field resolved without multiplicity, 1 for a field no current fixes, else 0.
+int stabilizerOrder(int f) {
+    const FPType* T = Current.TP->Stabilizers[f];
+    if (!T || T->stab_order == 1)
+        return 1;
+    return T->mult == 1 ? T->stab_order : 0;
+}
+
+// The counts, made per label combination, as intersections of the resolved boundaries. With at
+// most one of a, b fixed the resolution matrices drop out of the Verlinde sum, for the massless
+// field is fixed by no current: every copy of a fixed partner b takes the count of its labels, and
+// a fixed leader shares the count of an unfixed partner among its |S_a| copies. A pair of fixed
+// fields needs the resolution and stays open.
+void resolve(int a, FusionRow& row) {
+    const std::size_t N = row.ab.size();
+    const int Sa = stabilizerOrder(a);
+    std::vector<int> ab(N, 0), ba(N, 0);
+    row.open.assign(N, 0);
+    for (std::size_t f = 0; f < N; f++) {
+        const int Sf = stabilizerOrder(static_cast<int>(f));
+        const auto c = static_cast<std::size_t>(Sf > 1 ? Current.anchor.firstCopy[f] : f);
+        if (Sf == 0 || (Sa > 1 && Sf > 1) || c >= N || row.ab[c] % Sa || row.ba[c] % Sa) {
+            row.open[f] = 1;
+            continue;
+        }
+        ab[f] = row.ab[c] / Sa;
+        ba[f] = row.ba[c] / Sa;
+    }
+    row.ab = std::move(ab);
+    row.ba = std::move(ba);
+}
+
 } // namespace
 
 namespace intersections {
@@ -347,16 +385,11 @@ bool fusionRowsApply() {
 
 bool fusionRow(int a, FusionRow& row) {
     row = FusionRow{};
-    if (!fusionRowsApply() || a < 0 || a >= getTotalPrimaries() || Current.fusion->fixed(a))
+    if (!fusionRowsApply() || a < 0 || a >= getTotalPrimaries() || stabilizerOrder(a) == 0)
         return false;
     const auto N = static_cast<std::size_t>(getTotalPrimaries());
     row.ab.assign(N, 0);
     row.ba.assign(N, 0);
-    row.open.assign(N, 0);
-    // A fixed field is resolved into several boundaries that share their labels: all of them
-    // are left to the sums, whichever one a product names.
-    for (std::size_t f = 0; f < N; f++)
-        row.open[f] = Current.fusion->fixed(static_cast<int>(f)) ? 1 : 0;
     Current.fusion->limitKeptProducts(KeptProducts);
     const int* fa = TensorField(Current.TP, a);
     for (std::size_t i = 0; i < Current.massless.size(); i++) {
@@ -368,6 +401,7 @@ bool fusionRow(int a, FusionRow& row) {
             return false;
         }
     }
+    resolve(a, row);
     row.leader = a;
     return true;
 }

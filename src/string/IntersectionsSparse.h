@@ -9,17 +9,19 @@
 namespace intersections {
 
 // I(a,b) (ab) and I(b,a) (ba) for every boundary b; open[b] = 1 where the fusion of the extended
-// product needs the resolution of a fixed field, and the closed-field sums must answer.
+// product needs the resolution matrices (a and b both fixed), and the closed-field sums must answer.
 struct FusionRow {
     int leader = -1;
     std::vector<int> ab, ba;
     std::vector<unsigned char> open;
 };
 
-// Whether rows of the current invariant come from fusion: a product of factors with known fusion
-// whose boundaries are its fields, with the trivial bulk invariant and unfixed massless fields.
+// Whether rows of the current invariant come from fusion: a product of factors with known fusion,
+// one of them N=2 minimal, whose boundaries are its fields, with the trivial bulk invariant and
+// unfixed massless fields.
 bool fusionRowsApply();
-// The row of boundary a; false (row empty) when the route does not apply or a is fixed.
+// The row of boundary a; false (row empty) when the route does not apply, or a is fixed with a
+// resolution of multiplicity above 1.
 bool fusionRow(int a, FusionRow& row);
 
 } // namespace intersections

@@ -1,6 +1,7 @@
 // Rows of intersections read off fusion must be the integers the closed-field sums give, pair by
-// pair, with and without the orbit method and with fixed fields in the product; and the closed
-// form of an N=2 minimal model's fusion must be its Verlinde sum.
+// pair, with and without the orbit method and with fixed fields in the product (as leaders and as
+// partners; only pairs of two fixed fields are left to the sums); and the closed form of an N=2
+// minimal model's fusion must be its Verlinde sum.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -30,7 +31,7 @@ struct RowCase {
     const char* name;
     std::vector<const char*> commands;
     std::vector<int> leaders;
-    bool fixedFields; // some partner must be left to the closed-field sums
+    int fixedLeaders; // the first fixed fields taken as leaders as well; some exist when positive
 };
 
 void build(const std::vector<const char*>& commands, bool sums = true) {
@@ -51,30 +52,40 @@ void build(const std::vector<const char*>& commands, bool sums = true) {
     build(c.commands);
     expect(intersections::fusionRowsApply(), "the route does not apply");
     const int B = getTotalPrimaries();
-    int compared = 0, chiral = 0, open = 0;
-    for (int a : c.leaders) {
+    UnfixedFusion fusion(getCurrentTensor());
+    std::vector<int> leaders = c.leaders;
+    for (int f = 0, n = 0; f < B && n < c.fixedLeaders; f++)
+        if (fusion.fixed(f)) {
+            leaders.push_back(f);
+            n++;
+        }
+    int compared = 0, chiral = 0, withFixed = 0;
+    for (int a : leaders) {
         intersections::FusionRow row;
         expect(intersections::fusionRow(a, row), "no row for " + std::to_string(a));
         for (int b = 0; b < B && !row.open.empty(); b++) {
-            if (row.open[static_cast<std::size_t>(b)]) {
-                open++;
+            const std::string pair = "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+            const bool bothFixed = fusion.fixed(a) && fusion.fixed(b);
+            expect(bothFixed == (row.open[static_cast<std::size_t>(b)] != 0),
+                   "open" + pair + " " + std::to_string(row.open[static_cast<std::size_t>(b)]));
+            if (bothFixed)
                 continue;
-            }
             int chir = 0;
             const int I = ComputeIntersectionEntry(a, b, &chir);
             const int fromRow = row.ab[static_cast<std::size_t>(b)];
             const int chirRow = fromRow - row.ba[static_cast<std::size_t>(b)];
-            const std::string pair = "(" + std::to_string(a) + "," + std::to_string(b) + ")";
             expect(I == fromRow, "I" + pair + ": sums " + std::to_string(I) + ", fusion " +
                                      std::to_string(fromRow));
             expect(chir == chirRow, "chirality" + pair + ": sums " + std::to_string(chir) +
                                         ", fusion " + std::to_string(chirRow));
             compared++;
             chiral += chir != 0;
+            withFixed += (fusion.fixed(a) || fusion.fixed(b)) && I != 0;
         }
     }
     expect(compared > 0 && chiral > 0, "no chiral pair: the comparison says nothing");
-    expect(c.fixedFields == (open > 0), "fixed partners: " + std::to_string(open));
+    expect((c.fixedLeaders > 0) == (withFixed > 0),
+           "non-zero pairs with a fixed field: " + std::to_string(withFixed));
     gepnertest::report();
 }
 
@@ -87,9 +98,9 @@ TEST_P(FusionRows, EqualTheClosedFieldSums) {
 INSTANTIATE_TEST_SUITE_P(
     Gepner, FusionRows,
     testing::Values(
-        RowCase{"Plain133313", {"set Use_orbits 0", "build cy 133313"}, {0, 76, 129}, false},
-        RowCase{"Orbits133313", {"build cy 133313"}, {0, 76, 129}, false},
-        RowCase{"Orbits6666", {"build cy 6666"}, {0, 129, 2753, 5000}, true}),
+        RowCase{"Plain133313", {"set Use_orbits 0", "build cy 133313"}, {0, 76, 129}, 0},
+        RowCase{"Orbits133313", {"build cy 133313"}, {0, 76, 129}, 0},
+        RowCase{"Orbits6666", {"build cy 6666"}, {0, 129, 2753, 5000}, 2}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 // N_xy^z of one block for every z by its Verlinde sum, read off the block's S.
