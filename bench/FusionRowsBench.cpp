@@ -1,10 +1,11 @@
 // Intersection rows of class leaders read off fusion, as the quartet search asks for them on a
 // large Gepner model ("build cy CODE", CODE from TARVIK_ROWS_CODE, 1542922 by default), on one
-// core. A sample of Leaders fields spread over the product is timed; "s_per_leader" times the
-// number of fields is the cost of every leader's row. The counters say how much the route leaves
-// to the closed-field sums: "failed_rows" (leaders without a row) and "open_share" (partners of a
-// row left to the sums); "fixed_leaders" counts the sampled leaders a current fixes.
-// "ClosedFieldPairs" times the closed-field sum of one pair, the cost of each open partner.
+// core. A sample of fields spread over the product (TARVIK_ROWS_LEADERS, 256 by default) is timed
+// as leaders; "s_per_leader" times the number of leaders is the cost of all their rows. The
+// counters say how much the route leaves to the closed-field sums: "failed_rows" (leaders without
+// a row) and "open_share" (partners of a row left to the sums); "fixed_leaders" counts the sampled
+// leaders a current fixes. "ClosedFieldPairs" times the closed-field sum of one pair, the cost of
+// each open partner.
 #include "base/Error.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -26,7 +27,11 @@
 
 namespace {
 
-constexpr int Leaders = 256;
+// The sample's size, TARVIK_ROWS_LEADERS or 256.
+int leaders() {
+    const char* n = std::getenv("TARVIK_ROWS_LEADERS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 256;
+}
 // CPU seconds of preparing the route (its index) once the intersections are prepared.
 double RouteSeconds = 0;
 
@@ -61,6 +66,7 @@ void LeaderRows(benchmark::State& state) {
         return;
     }
     const int N = getTotalPrimaries();
+    const int Leaders = leaders();
     const int stride = N / Leaders;
     int fixedLeaders = 0, failed = 0;
     double open = 0, partners = 0;

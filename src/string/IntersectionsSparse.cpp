@@ -35,23 +35,30 @@ constexpr std::size_t KeptProducts = std::size_t{1} << 16;
 // with the charges (m, s) added, and the chiral algebra moves only those charges: the terms of one
 // product share their anchor charges, one row of the chiral algebra brings all of them to the
 // leading pair of the charges' orbit, and the terms with the same other labels are found by one
-// look-up that lists their fields by l. Charges are kept raw, without the identification
-// (l, m, s) ~ (k - l, m + k + 2, s + 2), which the index holds by listing both forms of each field:
-// labels the factor's currents fix need no canonical form of their own.
+// look-up that lists their fields by l. The N=2 minimal factor with the most fields after it is
+// ranged the same way, under the charges the row gives it: its l and the anchor's span the runs of
+// one look-up. Charges are kept raw, without the identification (l, m, s) ~ (k - l, m + k + 2,
+// s + 2), which the index holds by listing both forms of each label: labels the factor's currents
+// fix need no canonical form of their own.
+struct Ranged {
+    int factor = -1, level = 0, modM = 4;
+    int pair(int m, int s) const { return ((m % modM + modM) % modM) * 4 + ((s % 4 + 4) % 4); }
+};
 struct AnchorIndex {
-    int factor = -1, level = 0, modM = 0;
-    std::vector<int> leading; // per charge pair, the leading pair of its orbit
-    std::vector<int> rowTo;   // per charge pair, a row of the chiral algebra taking it there
-    std::vector<int> shifts;  // bit position of each other factor's label in a key
-    int pairShift = 0;        // bit position of the leading pair
+    Ranged anchor, second;
+    std::vector<int> leading; // per anchor charge pair, the leading pair of its orbit
+    std::vector<int> rowTo;   // per anchor charge pair, a row of the chiral algebra taking it there
+    std::vector<int> secondShift;           // per row, the charge pair it adds to the second factor
+    std::vector<int> shifts;                // bit position of each other factor's label in a key
+    int pairShift = 0, secondPairShift = 0; // bit positions of the two charge pairs
     struct Entry {
-        int l, field;
+        int l2, l, field;
     };
-    std::vector<Entry> entries; // by key, then by l
-    std::vector<int> firstCopy; // per field, the copy of a resolved field the entries name
+    std::vector<Entry> entries;                                   // by key, then by l2 and l
     std::unordered_map<std::uint64_t, std::pair<int, int>> spans; // key -> entries [b, e)
     std::vector<std::pair<std::uint64_t, int>> terms;             // per product, scratch
-    int pair(int m, int s) const { return ((m % modM + modM) % modM) * 4 + ((s % 4 + 4) % 4); }
+    std::vector<int> firstCopy; // per field, the copy of a resolved field the entries name
+    bool ranged(int k) const { return k == anchor.factor || k == second.factor; }
 };
 
 // What a route prepared for one invariant knows: the product, its massless fields with their
@@ -62,6 +69,7 @@ struct Route {
     TensorProduct* TP = nullptr;
     std::vector<MasslessField> massless;
     std::vector<int> conjugates;
+    std::vector<int> fixed; // the fields a current fixes
     std::unique_ptr<UnfixedFusion> fusion;
     AnchorIndex anchor;
 };
@@ -118,10 +126,13 @@ void prepare() {
             return;
         Current.conjugates.push_back(mc);
     }
+    for (int f = 0; f < N; f++)
+        if (Current.fusion->fixed(f))
+            Current.fixed.push_back(f);
     Current.applies = !Current.massless.empty() && indexByAnchor();
 }
 
-// The bit positions of the other factors' labels and of the charge pair; false beyond 64 bits.
+// The bit positions of the other factors' labels and of the charge pairs; false beyond 64 bits.
 bool packing(TensorProduct* TP, AnchorIndex& ix) {
     int bits = 0;
     ix.shifts.assign(static_cast<std::size_t>(TP->NTensor), 0);
@@ -131,44 +142,48 @@ bool packing(TensorProduct* TP, AnchorIndex& ix) {
     };
     for (int k = 0; k < TP->NTensor; k++) {
         ix.shifts[static_cast<std::size_t>(k)] = bits;
-        if (k != ix.factor)
+        if (!ix.ranged(k))
             room(getTensorFactor(TP, k)->Nprimaries);
     }
     ix.pairShift = bits;
-    room(ix.modM * 4);
+    room(ix.anchor.modM * 4);
+    ix.secondPairShift = bits;
+    room(ix.second.modM * 4);
     return bits <= 64;
 }
 
-// The charges (m, s) the anchor's current q adds; false when its field has l other than 0 or k.
-bool chargeShift(SpectrumData* sd, int q, int& m, int& s) {
+// The charges (m, s) the current q of an N=2 minimal factor adds, as a pair of f; -1 when its
+// field has l other than 0 or k.
+int chargeShift(TensorProduct* TP, const Ranged& f, int q) {
+    if (f.factor < 0)
+        return 0;
+    SpectrumData* sd = getTensorFactor(TP, f.factor);
     const int J = SM_SimpleAction(sd, q, 0);
     if (J < 0)
-        return false;
+        return -1;
     const int* t = SM_getRep(sd, J);
-    if (t[0] == 0) {
-        m = t[1];
-        s = t[2];
-    } else if (t[0] == sd->level) {
-        m = t[1] + sd->level + 2;
-        s = t[2] + 2;
-    } else {
-        return false;
-    }
-    return true;
+    if (t[0] == 0)
+        return f.pair(t[1], t[2]);
+    if (t[0] == f.level)
+        return f.pair(t[1] + f.level + 2, t[2] + 2);
+    return -1;
 }
 
-// Per charge pair, the leading pair of its orbit under the anchor's parts of the chiral algebra
-// and a row taking it there; the rows are listed per charge shift.
+// Per anchor charge pair, the leading pair of its orbit under the anchor's parts of the chiral
+// algebra and a row taking it there; the rows are listed per anchor charge shift.
 bool orbitLeaders(TensorProduct* TP, AnchorIndex& ix, std::map<int, std::vector<int>>& rowsBy) {
-    SpectrumData* sd = getTensorFactor(TP, ix.factor);
+    const Ranged& A = ix.anchor;
     const int K = rowCount(TP->ChiralAlgebra);
     for (int r = 0; r < K; r++) {
-        int m = 0, s = 0;
-        if (!chargeShift(sd, rowOf(TP->ChiralAlgebra, r)[ix.factor], m, s))
+        const int* row = rowOf(TP->ChiralAlgebra, r);
+        const int h = chargeShift(TP, A, row[A.factor]);
+        const int h2 = chargeShift(TP, ix.second, ix.second.factor < 0 ? 0 : row[ix.second.factor]);
+        if (h < 0 || h2 < 0)
             return false;
-        rowsBy[ix.pair(m, s)].push_back(r);
+        rowsBy[h].push_back(r);
+        ix.secondShift.push_back(h2);
     }
-    const int pairs = ix.modM * 4;
+    const int pairs = A.modM * 4;
     ix.leading.assign(static_cast<std::size_t>(pairs), -1);
     ix.rowTo.assign(static_cast<std::size_t>(pairs), -1);
     for (int p = 0; p < pairs; p++) {
@@ -177,10 +192,10 @@ bool orbitLeaders(TensorProduct* TP, AnchorIndex& ix, std::map<int, std::vector<
         const int pm = p / 4, ps = p % 4;
         for (const auto& [h, rows] : rowsBy) {
             // q = p + h is led back to p by the rows of shift -h.
-            const auto back = rowsBy.find(ix.pair(-(h / 4), -(h % 4)));
+            const auto back = rowsBy.find(A.pair(-(h / 4), -(h % 4)));
             if (back == rowsBy.end())
                 return false;
-            const auto q = static_cast<std::size_t>(ix.pair(pm + h / 4, ps + h % 4));
+            const auto q = static_cast<std::size_t>(A.pair(pm + h / 4, ps + h % 4));
             ix.leading[q] = p;
             ix.rowTo[q] = back->second.front();
         }
@@ -188,79 +203,110 @@ bool orbitLeaders(TensorProduct* TP, AnchorIndex& ix, std::map<int, std::vector<
     return true;
 }
 
-// The key of labels v, carried by row r, with the anchor's charges led to pair P.
-std::uint64_t keyOf(TensorProduct* TP, const AnchorIndex& ix, const int* row, const int* v, int P) {
-    std::uint64_t key = static_cast<std::uint64_t>(P) << ix.pairShift;
+// The key of labels v carried by row r, but for the ranged factors, whose charge pairs P (anchor)
+// and P2 (second) come instead.
+std::uint64_t keyOf(TensorProduct* TP, const AnchorIndex& ix, const int* row, const int* v, int P,
+                    int P2) {
+    std::uint64_t key = static_cast<std::uint64_t>(P) << ix.pairShift |
+                        static_cast<std::uint64_t>(P2) << ix.secondPairShift;
     for (int k = 0; k < TP->NTensor; k++)
-        if (k != ix.factor)
+        if (!ix.ranged(k))
             key |= static_cast<std::uint64_t>(SM_SimpleAction(getTensorFactor(TP, k), row[k], v[k]))
                    << ix.shifts[static_cast<std::size_t>(k)];
     return key;
 }
 
-// Lists every field under each key its images can take, by l, in both forms of its anchor label;
-// false when the product has no N=2 minimal factor or its keys need more than 64 bits.
+// Both raw forms (l, m, s) of label x of a ranged factor; a single zero form without one.
+std::vector<std::array<int, 3>> rawForms(TensorProduct* TP, const Ranged& f, const int* v) {
+    if (f.factor < 0)
+        return {{0, 0, 0}};
+    const int* t = SM_getRep(getTensorFactor(TP, f.factor), v[f.factor]);
+    return {{t[0], t[1], t[2]}, {f.level - t[0], t[1] + f.level + 2, t[2] + 2}};
+}
+
+// The N=2 minimal factor with the most fields but for factor skip; -1 when there is none.
+Ranged largestMinimal(TensorProduct* TP, int skip) {
+    Ranged f;
+    for (int k = 0; k < TP->NTensor; k++) {
+        SpectrumData* sd = getTensorFactor(TP, k);
+        if (k != skip && sd->type == MinimalModelType &&
+            (f.factor < 0 || sd->Nprimaries > getTensorFactor(TP, f.factor)->Nprimaries))
+            f.factor = k;
+    }
+    if (f.factor >= 0) {
+        f.level = getTensorFactor(TP, f.factor)->level;
+        f.modM = 2 * f.level + 4;
+    }
+    return f;
+}
+
+struct Item {
+    std::uint64_t key;
+    int l2, l, field;
+};
+
+// Every key under which the images of field c are found, by both raw forms of its ranged labels.
+void itemsOf(TensorProduct* TP, const AnchorIndex& ix,
+             const std::map<int, std::vector<int>>& rowsBy, int c, std::vector<Item>& items) {
+    const int* v = TensorField(TP, c);
+    const Ranged &A = ix.anchor, &B = ix.second;
+    const auto seconds = rawForms(TP, B, v);
+    for (const auto& [l, m, s] : rawForms(TP, A, v)) {
+        const int p = A.pair(m, s);
+        const int P = ix.leading[static_cast<std::size_t>(p)];
+        for (int r : rowsBy.find(A.pair(P / 4 - p / 4, P % 4 - p % 4))->second) {
+            const int h2 = ix.secondShift[static_cast<std::size_t>(r)];
+            for (const auto& [l2, m2, s2] : seconds) {
+                const int P2 = B.pair(m2 + h2 / 4, s2 + h2 % 4);
+                items.push_back({keyOf(TP, ix, rowOf(TP->ChiralAlgebra, r), v, P, P2), l2, l, c});
+            }
+        }
+    }
+}
+
+// Lists every field under each key its images can take, by l2 and l, in both forms of its ranged
+// labels; false when the product has no N=2 minimal factor or its keys need more than 64 bits.
 bool indexByAnchor() {
     TensorProduct* TP = Current.TP;
     AnchorIndex ix;
-    for (int k = 0; k < TP->NTensor; k++) {
-        SpectrumData* sd = getTensorFactor(TP, k);
-        if (sd->type == MinimalModelType &&
-            (ix.factor < 0 || sd->Nprimaries > getTensorFactor(TP, ix.factor)->Nprimaries))
-            ix.factor = k;
-    }
-    if (ix.factor < 0)
+    ix.anchor = largestMinimal(TP, -1);
+    if (ix.anchor.factor < 0)
         return false;
-    SpectrumData* sd = getTensorFactor(TP, ix.factor);
-    ix.level = sd->level;
-    ix.modM = 2 * sd->level + 4;
+    ix.second = largestMinimal(TP, ix.anchor.factor);
     std::map<int, std::vector<int>> rowsBy;
     if (!packing(TP, ix) || !orbitLeaders(TP, ix, rowsBy))
         return false;
-    struct Item {
-        std::uint64_t key;
-        int l, field;
-    };
     std::vector<Item> items;
     const int fields = getTotalPrimaries();
-    for (int c = 0; c < fields; c++) {
-        const int* v = TensorField(TP, c);
-        const int* t = SM_getRep(sd, v[ix.factor]);
-        for (const auto& [l, m, s] :
-             {std::array<int, 3>{t[0], t[1], t[2]},
-              std::array<int, 3>{ix.level - t[0], t[1] + ix.level + 2, t[2] + 2}}) {
-            const int p = ix.pair(m, s);
-            const int P = ix.leading[static_cast<std::size_t>(p)];
-            const int h = ix.pair(P / 4 - p / 4, P % 4 - p % 4);
-            for (int r : rowsBy.find(h)->second)
-                items.push_back({keyOf(TP, ix, rowOf(TP->ChiralAlgebra, r), v, P), l, c});
-        }
-    }
+    for (int c = 0; c < fields; c++)
+        itemsOf(TP, ix, rowsBy, c, items);
     // Resolved copies of a fixed field share their labels: the first stands for all.
     std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
-        return std::tie(x.key, x.l, x.field) < std::tie(y.key, y.l, y.field);
+        return std::tie(x.key, x.l2, x.l, x.field) < std::tie(y.key, y.l2, y.l, y.field);
     });
     ix.firstCopy.assign(static_cast<std::size_t>(fields), -1);
     for (std::size_t i = 0; i < items.size(); i++) {
-        const bool repeated =
-            i > 0 && items[i].key == items[i - 1].key && items[i].l == items[i - 1].l;
+        const Item& it = items[i];
+        const bool repeated = i > 0 && it.key == items[i - 1].key && it.l2 == items[i - 1].l2 &&
+                              it.l == items[i - 1].l;
         if (!repeated) {
             const int at = static_cast<int>(ix.entries.size());
-            auto [span, added] = ix.spans.try_emplace(items[i].key, at, at);
+            auto [span, added] = ix.spans.try_emplace(it.key, at, at);
             span->second.second = at + 1;
-            ix.entries.push_back({items[i].l, items[i].field});
+            ix.entries.push_back({it.l2, it.l, it.field});
         }
-        ix.firstCopy[static_cast<std::size_t>(items[i].field)] = ix.entries.back().field;
+        ix.firstCopy[static_cast<std::size_t>(it.field)] = ix.entries.back().field;
     }
     Current.anchor = std::move(ix);
     return true;
 }
 
-// The factors' products of a * y, null for one that is no integer; empty when one is empty.
+// The factors' products of a * y but for the ranged factors, null for one that is no integer;
+// empty when one is empty.
 bool factorProducts(const int* fa, const int* fy, std::vector<const FusionSupport*>& parts) {
     parts.clear();
     for (int k = 0; k < Current.TP->NTensor; k++) {
-        if (k == Current.anchor.factor) {
+        if (Current.anchor.ranged(k)) {
             parts.push_back(nullptr);
             continue;
         }
@@ -275,30 +321,69 @@ bool factorProducts(const int* fa, const int* fy, std::vector<const FusionSuppor
     return true;
 }
 
+// The su(2) range [lo, hi] of l in x * y of a ranged factor, and the charges added as a pair
+// moved by shift h; [0, 0] without the factor.
+struct Range {
+    int lo = 0, hi = 0, pair = 0;
+};
+Range rangeOf(TensorProduct* TP, const Ranged& f, const int* fa, const int* fy, int h) {
+    if (f.factor < 0)
+        return {};
+    SpectrumData* sd = getTensorFactor(TP, f.factor);
+    const int* ta = SM_getRep(sd, fa[f.factor]);
+    const int* ty = SM_getRep(sd, fy[f.factor]);
+    return {std::abs(ta[0] - ty[0]), std::min(ta[0] + ty[0], 2 * f.level - ta[0] - ty[0]),
+            f.pair(ta[1] + ty[1] + h / 4, ta[2] + ty[2] + h % 4)};
+}
+
+// Adds to the counts the entries under key for every l2 and l of the ranges, mult each; false
+// when one is missing.
+bool addRuns(std::uint64_t key, const Range& r1, const Range& r2, int mult,
+             std::vector<int>& counts) {
+    const AnchorIndex& ix = Current.anchor;
+    const auto span = ix.spans.find(key);
+    if (span == ix.spans.end())
+        return false;
+    const auto first = ix.entries.begin() + span->second.first;
+    const auto last = ix.entries.begin() + span->second.second;
+    const int expected = (r1.hi - r1.lo) / 2 + 1;
+    auto e = first;
+    for (int l2 = r2.lo; l2 <= r2.hi; l2 += 2) {
+        e = std::lower_bound(e, last, std::pair{l2, r1.lo},
+                             [](const AnchorIndex::Entry& x, const std::pair<int, int>& y) {
+                                 return std::pair{x.l2, x.l} < y;
+                             });
+        int found = 0;
+        for (; e != last && e->l2 == l2 && e->l <= r1.hi; ++e, ++found)
+            counts[static_cast<std::size_t>(e->field)] += mult;
+        if (found != expected)
+            return false;
+    }
+    return true;
+}
+
 // Adds w times every term of a * y to the row counts through the anchor index: per combination of
-// the other factors' terms, the range of l is one run of the entries under its key.
+// the other factors' terms, the ranges of l of the ranged factors are runs under one key.
 bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
     AnchorIndex& ix = Current.anchor;
     TensorProduct* TP = Current.TP;
-    SpectrumData* sd = getTensorFactor(TP, ix.factor);
-    const int* ta = SM_getRep(sd, fa[ix.factor]);
-    const int* ty = SM_getRep(sd, fy[ix.factor]);
-    const int lo = std::abs(ta[0] - ty[0]);
-    const int hi = std::min(ta[0] + ty[0], 2 * ix.level - ta[0] - ty[0]);
-    if (lo > hi)
+    const Range r1 = rangeOf(TP, ix.anchor, fa, fy, 0);
+    const int* row = rowOf(TP->ChiralAlgebra, ix.rowTo[static_cast<std::size_t>(r1.pair)]);
+    const Range r2 = rangeOf(
+        TP, ix.second, fa, fy,
+        ix.secondShift[static_cast<std::size_t>(ix.rowTo[static_cast<std::size_t>(r1.pair)])]);
+    if (r1.lo > r1.hi || r2.lo > r2.hi)
         return true;
     std::vector<const FusionSupport*> parts;
     if (!factorProducts(fa, fy, parts))
         return false;
     if (parts.empty())
         return true;
-    const int p = ix.pair(ta[1] + ty[1], ta[2] + ty[2]);
-    const int* row = rowOf(TP->ChiralAlgebra, ix.rowTo[static_cast<std::size_t>(p)]);
     // The other factors' terms carried by the row, as parts of a key, one run per factor.
     ix.terms.clear();
     std::vector<std::size_t> begin, at;
     for (int k = 0; k < TP->NTensor; k++) {
-        if (k == ix.factor)
+        if (ix.ranged(k))
             continue;
         begin.push_back(ix.terms.size());
         for (const auto& [z, n] : *parts[static_cast<std::size_t>(k)])
@@ -310,9 +395,9 @@ bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
     begin.push_back(ix.terms.size());
     const std::size_t F = begin.size() - 1;
     at.assign(begin.begin(), begin.end() - 1);
-    const std::uint64_t base = static_cast<std::uint64_t>(ix.leading[static_cast<std::size_t>(p)])
-                               << ix.pairShift;
-    const int expected = (hi - lo) / 2 + 1;
+    const std::uint64_t base =
+        static_cast<std::uint64_t>(ix.leading[static_cast<std::size_t>(r1.pair)]) << ix.pairShift |
+        static_cast<std::uint64_t>(r2.pair) << ix.secondPairShift;
     while (true) {
         std::uint64_t key = base;
         int mult = w;
@@ -320,17 +405,7 @@ bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
             key |= ix.terms[at[f]].first;
             mult *= ix.terms[at[f]].second;
         }
-        const auto span = ix.spans.find(key);
-        if (span == ix.spans.end())
-            return false;
-        const auto first = ix.entries.begin() + span->second.first;
-        const auto last = ix.entries.begin() + span->second.second;
-        auto e = std::lower_bound(first, last, lo,
-                                  [](const AnchorIndex::Entry& x, int l) { return x.l < l; });
-        int found = 0;
-        for (; e != last && e->l <= hi; ++e, ++found)
-            counts[static_cast<std::size_t>(e->field)] += mult;
-        if (found != expected)
+        if (!addRuns(key, r1, r2, mult, counts))
             return false;
         std::size_t f = 0;
         while (f < F && ++at[f] == begin[f + 1]) {
@@ -358,20 +433,24 @@ int stabilizerOrder(int f) {
 void resolve(int a, FusionRow& row) {
     const std::size_t N = row.ab.size();
     const int Sa = stabilizerOrder(a);
-    std::vector<int> ab(N, 0), ba(N, 0);
     row.open.assign(N, 0);
-    for (std::size_t f = 0; f < N; f++) {
-        const int Sf = stabilizerOrder(static_cast<int>(f));
-        const auto c = static_cast<std::size_t>(Sf > 1 ? Current.anchor.firstCopy[f] : f);
-        if (Sf == 0 || (Sa > 1 && Sf > 1) || c >= N || row.ab[c] % Sa || row.ba[c] % Sa) {
+    for (std::size_t f = 0; Sa > 1 && f < N; f++) {
+        if (row.ab[f] % Sa || row.ba[f] % Sa)
             row.open[f] = 1;
+        row.ab[f] /= Sa;
+        row.ba[f] /= Sa;
+    }
+    // The first copy keeps its count: the others read it after it is final.
+    for (int f : Current.fixed) {
+        const auto b = static_cast<std::size_t>(f);
+        const auto c = static_cast<std::size_t>(Current.anchor.firstCopy[b]);
+        if (Sa > 1 || stabilizerOrder(f) == 0 || c >= N) {
+            row.open[b] = 1;
             continue;
         }
-        ab[f] = row.ab[c] / Sa;
-        ba[f] = row.ba[c] / Sa;
+        row.ab[b] = row.ab[c];
+        row.ba[b] = row.ba[c];
     }
-    row.ab = std::move(ab);
-    row.ba = std::move(ba);
 }
 
 } // namespace
