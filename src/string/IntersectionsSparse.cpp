@@ -488,9 +488,9 @@ bool fusionRow(int a, FusionRow& row) {
 } // namespace intersections
 
 int LeaderIntersection(int a, int x, int* chir) {
-    prepare();
     if (getTotalPrimaries() < SearchRowsFrom)
         return ComputeIntersectionUsingTranspose(a, x, chir);
+    prepare();
     if (Kept.leader != a) {
         // A leader without a row keeps an empty one: every partner goes to the closed-field sums.
         intersections::fusionRow(a, Kept);
