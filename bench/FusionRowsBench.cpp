@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,7 +67,7 @@ void LeaderRows(benchmark::State& state) {
         return;
     }
     const int N = getTotalPrimaries();
-    const int Leaders = leaders();
+    const int Leaders = std::min(leaders(), N);
     const int stride = N / Leaders;
     int fixedLeaders = 0, failed = 0;
     double open = 0, partners = 0;
@@ -74,8 +75,9 @@ void LeaderRows(benchmark::State& state) {
         fixedLeaders = failed = 0;
         open = partners = 0;
         for (int i = 0; i < Leaders; i++) {
-            // An odd offset keeps the sample off the vacuum's own orbit pattern.
-            const int a = (i * stride + 7 * i) % N;
+            // An odd offset keeps the sample off the vacuum's own orbit pattern; a sample as large
+            // as the product takes every field.
+            const int a = Leaders >= N ? i : (i * stride + 7 * i) % N;
             intersections::FusionRow row;
             const FPType* T = getCurrentTensor()->Stabilizers[a];
             fixedLeaders += T && T->stab_order != 1;

@@ -69,7 +69,8 @@ struct Route {
     TensorProduct* TP = nullptr;
     std::vector<MasslessField> massless;
     std::vector<int> conjugates;
-    std::vector<int> fixed; // the fields a current fixes
+    std::vector<int> fixed;                 // the fields a current fixes
+    std::map<int, std::vector<int>> copies; // per first copy, the fixed fields sharing its labels
     std::unique_ptr<UnfixedFusion> fusion;
     AnchorIndex anchor;
 };
@@ -130,6 +131,10 @@ void prepare() {
         if (Current.fusion->fixed(f))
             Current.fixed.push_back(f);
     Current.applies = !Current.massless.empty() && indexByAnchor();
+    for (std::size_t i = 0; Current.applies && i < Current.fixed.size(); i++) {
+        const int f = Current.fixed[i];
+        Current.copies[Current.anchor.firstCopy[static_cast<std::size_t>(f)]].push_back(f);
+    }
 }
 
 // The bit positions of the other factors' labels and of the charge pairs; false beyond 64 bits.
@@ -429,11 +434,27 @@ int stabilizerOrder(int f) {
 // most one of a, b fixed the resolution matrices drop out of the Verlinde sum, for the massless
 // field is fixed by no current: every copy of a fixed partner b takes the count of its labels, and
 // a fixed leader shares the count of an unfixed partner among its |S_a| copies. A pair of fixed
-// fields needs the resolution and stays open.
+// fields needs the resolution and stays open; summed over the copies of b the resolution's terms
+// cancel (the characters of S_b sum to zero off the identity), which leaves |S_b| times the count
+// over |S_a| as their total.
 void resolve(int a, FusionRow& row) {
     const std::size_t N = row.ab.size();
     const int Sa = stabilizerOrder(a);
     row.open.assign(N, 0);
+    struct Total {
+        bool whole;
+        int ab, ba;
+    };
+    std::vector<Total> totals;
+    for (int f : Current.fixed) {
+        const int Sf = stabilizerOrder(f);
+        const auto c =
+            static_cast<std::size_t>(Current.anchor.firstCopy[static_cast<std::size_t>(f)]);
+        const bool whole =
+            Sa > 1 && Sf > 0 && c < N && (Sf * row.ab[c]) % Sa == 0 && (Sf * row.ba[c]) % Sa == 0;
+        totals.push_back(whole ? Total{true, Sf * row.ab[c] / Sa, Sf * row.ba[c] / Sa}
+                               : Total{false, 0, 0});
+    }
     for (std::size_t f = 0; Sa > 1 && f < N; f++) {
         if (row.ab[f] % Sa || row.ba[f] % Sa)
             row.open[f] = 1;
@@ -441,11 +462,13 @@ void resolve(int a, FusionRow& row) {
         row.ba[f] /= Sa;
     }
     // The first copy keeps its count: the others read it after it is final.
-    for (int f : Current.fixed) {
-        const auto b = static_cast<std::size_t>(f);
+    for (std::size_t i = 0; i < Current.fixed.size(); i++) {
+        const auto b = static_cast<std::size_t>(Current.fixed[i]);
         const auto c = static_cast<std::size_t>(Current.anchor.firstCopy[b]);
-        if (Sa > 1 || stabilizerOrder(f) == 0 || c >= N) {
-            row.open[b] = 1;
+        if (Sa > 1 || stabilizerOrder(Current.fixed[i]) == 0 || c >= N) {
+            row.open[b] = totals[i].whole ? 2 : 1;
+            row.ab[b] = totals[i].ab;
+            row.ba[b] = totals[i].ba;
             continue;
         }
         row.ab[b] = row.ab[c];
@@ -485,6 +508,34 @@ bool fusionRow(int a, FusionRow& row) {
     return true;
 }
 
+int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int*)) {
+    const auto b = static_cast<std::size_t>(x);
+    const auto group = Current.copies.find(Current.anchor.firstCopy[b]);
+    if (row.open[b] == 2 && group != Current.copies.end()) {
+        int ab = row.ab[b], ba = row.ba[b];
+        bool othersKnown = true;
+        for (int y : group->second) {
+            const auto k = row.known.find(y);
+            if (y == x)
+                continue;
+            if (k == row.known.end()) {
+                othersKnown = false;
+                break;
+            }
+            ab -= k->second.first;
+            ba -= k->second.second;
+        }
+        if (othersKnown) {
+            *chir = ab - ba;
+            return ab;
+        }
+    }
+    const int I = sums(row.leader, x, chir);
+    if (row.open[b] == 2 && I != NotIntegral && *chir != NotIntegral)
+        row.known[x] = {I, I - *chir};
+    return I;
+}
+
 } // namespace intersections
 
 int LeaderIntersection(int a, int x, int* chir) {
@@ -501,5 +552,7 @@ int LeaderIntersection(int a, int x, int* chir) {
         *chir = Kept.ab[k] - Kept.ba[k];
         return Kept.ab[k];
     }
+    if (k < Kept.open.size())
+        return intersections::openIntersection(Kept, x, chir, ComputeIntersectionUsingTranspose);
     return ComputeIntersectionUsingTranspose(a, x, chir);
 }

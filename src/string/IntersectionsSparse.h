@@ -4,16 +4,20 @@
 // size of those products instead of a sum over every Ishibashi label for every partner b.
 #pragma once
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace intersections {
 
-// I(a,b) (ab) and I(b,a) (ba) for every boundary b; open[b] = 1 where the fusion of the extended
-// product needs the resolution matrices (a and b both fixed), and the closed-field sums must answer.
+// I(a,b) (ab) and I(b,a) (ba) for every boundary b; open[b] where the fusion of the extended
+// product needs the resolution matrices (a and b both fixed), and the closed-field sums must
+// answer: 1 alone, 2 with ab and ba holding the totals over the copies of b's labels instead.
 struct FusionRow {
     int leader = -1;
     std::vector<int> ab, ba;
     std::vector<unsigned char> open;
+    std::map<int, std::pair<int, int>> known; // sums found for open partners: I(a,b), I(b,a)
 };
 
 // Whether rows of the current invariant come from fusion: a product of factors with known fusion,
@@ -23,6 +27,9 @@ bool fusionRowsApply();
 // The row of boundary a; false (row empty) when the route does not apply, or a is fixed with a
 // resolution of multiplicity above 1.
 bool fusionRow(int a, FusionRow& row);
+// I(a,x) and *chir = I(a,x) - I(x,a) of an open partner x of a's row, from sums(a, x, chir); the
+// last copy of x's labels is what the total leaves once the sums have answered for the others.
+int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int*));
 
 } // namespace intersections
 

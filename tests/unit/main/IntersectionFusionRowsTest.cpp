@@ -1,7 +1,8 @@
 // Rows of intersections read off fusion must be the integers the closed-field sums give, pair by
 // pair, with and without the orbit method and with fixed fields in the product (as leaders and as
-// partners; only pairs of two fixed fields are left to the sums); and the closed form of an N=2
-// minimal model's fusion must be its Verlinde sum.
+// partners; only pairs of two fixed fields are left to the sums, but for the last copy of a
+// partner's labels, which their total gives); and the closed form of an N=2 minimal model's fusion
+// must be its Verlinde sum.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -48,6 +49,13 @@ void build(const std::vector<const char*>& commands, bool sums = true) {
     }
 }
 
+// The closed-field sums, counted: open pairs derived from their copies' total do not call them.
+int SumsCalls = 0;
+int countedSums(int a, int b, int* chir) {
+    SumsCalls++;
+    return ComputeIntersectionEntry(a, b, chir);
+}
+
 [[noreturn]] void compareRows(const RowCase& c) {
     build(c.commands);
     expect(intersections::fusionRowsApply(), "the route does not apply");
@@ -59,7 +67,8 @@ void build(const std::vector<const char*>& commands, bool sums = true) {
             leaders.push_back(f);
             n++;
         }
-    int compared = 0, chiral = 0, withFixed = 0;
+    int compared = 0, chiral = 0, withFixed = 0, open = 0;
+    SumsCalls = 0;
     for (int a : leaders) {
         intersections::FusionRow row;
         expect(intersections::fusionRow(a, row), "no row for " + std::to_string(a));
@@ -68,10 +77,19 @@ void build(const std::vector<const char*>& commands, bool sums = true) {
             const bool bothFixed = fusion.fixed(a) && fusion.fixed(b);
             expect(bothFixed == (row.open[static_cast<std::size_t>(b)] != 0),
                    "open" + pair + " " + std::to_string(row.open[static_cast<std::size_t>(b)]));
-            if (bothFixed)
-                continue;
             int chir = 0;
             const int I = ComputeIntersectionEntry(a, b, &chir);
+            if (bothFixed) {
+                int chirOpen = 0;
+                const int fromSums =
+                    intersections::openIntersection(row, b, &chirOpen, countedSums);
+                expect(I == fromSums && chir == chirOpen,
+                       "open" + pair + ": sums " + std::to_string(I) + ", " +
+                           std::to_string(fromSums) + " chirality " + std::to_string(chir) + ", " +
+                           std::to_string(chirOpen));
+                open++;
+                continue;
+            }
             const int fromRow = row.ab[static_cast<std::size_t>(b)];
             const int chirRow = fromRow - row.ba[static_cast<std::size_t>(b)];
             expect(I == fromRow, "I" + pair + ": sums " + std::to_string(I) + ", fusion " +
@@ -86,6 +104,9 @@ void build(const std::vector<const char*>& commands, bool sums = true) {
     expect(compared > 0 && chiral > 0, "no chiral pair: the comparison says nothing");
     expect((c.fixedLeaders > 0) == (withFixed > 0),
            "non-zero pairs with a fixed field: " + std::to_string(withFixed));
+    // Every fixed label has two copies here: the second is read off the total.
+    expect(SumsCalls * 2 == open,
+           "open pairs " + std::to_string(open) + ", sums called " + std::to_string(SumsCalls));
     gepnertest::report();
 }
 
