@@ -197,6 +197,36 @@ TEST_P(Completeness, AsManyBoundariesAsIshibashiLabels) {
     EXPECT_GT(invariants, 1);
 }
 
+// The metric flip pairs an Ishibashi label with the first label of the same field whose current
+// is the conjugate one, and leaves a label without such a partner alone: the plain scan over
+// all labels, against the table built by lookup.
+TEST_P(Completeness, MetricFlipIsTheFirstLabelWithTheConjugateCurrent) {
+    const modulartest::TheoryCase& c = GetParam();
+    theory(c.type, c.rank, c.level);
+    parameter("Reject permutations") = 0;
+    int flipped = 0;
+    for (int n = 0; n < 100; n++) {
+        if (!simpleCurrentInvariant(n))
+            break;
+        const int count = TotalIshibashi();
+        for (int m = 0; m < count; m++) {
+            const int conj = getConjugate(ishibashi(m).current);
+            int expected = m;
+            for (int k = 0; k < count; k++)
+                if (ishibashi(k).label == ishibashi(m).label && ishibashi(k).current == conj) {
+                    expected = k;
+                    break;
+                }
+            EXPECT_EQ(getIshibashiMetricFlip(m), expected) << "invariant " << n << ", label " << m;
+            flipped += expected != m;
+        }
+    }
+    // Only su(3)'s Z3 has currents that are not their own conjugates.
+    if (c.type == 1 && c.rank == 2) {
+        EXPECT_GT(flipped, 0) << "no label has a partner other than itself";
+    }
+}
+
 // Fixed points under Z2, Z3, Z4 and Z2 x Z2 (so(8) level 2 with and without discrete torsion).
 INSTANTIATE_TEST_SUITE_P(
     Blocks, Completeness,
