@@ -178,22 +178,30 @@ TEST_F(Labels, Su3Level3FixedPointHasThreeBoundaries) {
 
 // ---- Completeness of every simple-current invariant ----
 
-class Completeness : public Labels, public testing::WithParamInterface<modulartest::TheoryCase> {};
+class Completeness : public Labels, public testing::WithParamInterface<modulartest::TheoryCase> {
+protected:
+    // Calls f(n, invariant) for every simple-current invariant of the block; their number.
+    template <class F> int eachInvariant(F f) {
+        const modulartest::TheoryCase& c = GetParam();
+        theory(c.type, c.rank, c.level);
+        parameter("Reject permutations") = 0;
+        int n = 0;
+        for (; n < 100; n++) {
+            BulkInvariant* bi = simpleCurrentInvariant(n);
+            if (!bi)
+                break;
+            f(n, bi);
+        }
+        return n;
+    }
+};
 
 TEST_P(Completeness, AsManyBoundariesAsIshibashiLabels) {
-    const modulartest::TheoryCase& c = GetParam();
-    theory(c.type, c.rank, c.level);
-    parameter("Reject permutations") = 0;
-    int invariants = 0;
-    for (int n = 0; n < 100; n++) {
-        BulkInvariant* bi = simpleCurrentInvariant(n);
-        if (!bi)
-            break;
-        invariants++;
+    const int invariants = eachInvariant([](int n, BulkInvariant* bi) {
         const int labels = LabelCount(bi);
         EXPECT_EQ(TotalIshibashi(), labels) << "invariant " << n;
         EXPECT_EQ(TotalBoundaries(), labels) << "invariant " << n;
-    }
+    });
     EXPECT_GT(invariants, 1);
 }
 
@@ -201,13 +209,8 @@ TEST_P(Completeness, AsManyBoundariesAsIshibashiLabels) {
 // is the conjugate one, and leaves a label without such a partner alone: the plain scan over
 // all labels, against the table built by lookup.
 TEST_P(Completeness, MetricFlipIsTheFirstLabelWithTheConjugateCurrent) {
-    const modulartest::TheoryCase& c = GetParam();
-    theory(c.type, c.rank, c.level);
-    parameter("Reject permutations") = 0;
     int flipped = 0;
-    for (int n = 0; n < 100; n++) {
-        if (!simpleCurrentInvariant(n))
-            break;
+    eachInvariant([&flipped](int n, BulkInvariant*) {
         const int count = TotalIshibashi();
         for (int m = 0; m < count; m++) {
             const int conj = getConjugate(ishibashi(m).current);
@@ -220,9 +223,10 @@ TEST_P(Completeness, MetricFlipIsTheFirstLabelWithTheConjugateCurrent) {
             EXPECT_EQ(getIshibashiMetricFlip(m), expected) << "invariant " << n << ", label " << m;
             flipped += expected != m;
         }
-    }
-    // Only su(3)'s Z3 has currents that are not their own conjugates.
-    if (c.type == 1 && c.rank == 2) {
+    });
+    // The currents of su(3) and su(4) are not all their own conjugates.
+    const modulartest::TheoryCase& c = GetParam();
+    if (c.type == 1 && c.rank >= 2) {
         EXPECT_GT(flipped, 0) << "no label has a partner other than itself";
     }
 }
