@@ -15,7 +15,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 using namespace crossbound_internal;
@@ -175,15 +177,20 @@ void loadIshibashiMetricFlip() {
     metricFlipStamp = QueryBulkInvariant();
     metricFlipCount = IshibashiLabelCount;
     int* flip = IshibashiMetricFlip.reserve(IshibashiLabelCount);
+    // The partner is the first label of the same field with the conjugate current; looked up by
+    // field and current, as a scan per label costs the square of 100,000 labels.
+    auto key = [](int label, int current) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(label)) << 32 |
+               static_cast<std::uint32_t>(current);
+    };
+    std::unordered_map<std::uint64_t, int> first;
+    first.reserve(static_cast<std::size_t>(IshibashiLabelCount));
+    for (int n = 0; n < IshibashiLabelCount; n++)
+        first.emplace(key(ishibashi(n).label, ishibashi(n).current), n);
     // A label without partner is its own.
     for (int m = 0; m < IshibashiLabelCount; m++) {
-        flip[m] = m;
-        const int conj = getConjugate(ishibashi(m).current);
-        for (int n = 0; n < IshibashiLabelCount; n++)
-            if (ishibashi(n).label == ishibashi(m).label && ishibashi(n).current == conj) {
-                flip[m] = n;
-                break;
-            }
+        const auto found = first.find(key(ishibashi(m).label, getConjugate(ishibashi(m).current)));
+        flip[m] = found == first.end() ? m : found->second;
     }
 }
 

@@ -178,23 +178,57 @@ TEST_F(Labels, Su3Level3FixedPointHasThreeBoundaries) {
 
 // ---- Completeness of every simple-current invariant ----
 
-class Completeness : public Labels, public testing::WithParamInterface<modulartest::TheoryCase> {};
+class Completeness : public Labels, public testing::WithParamInterface<modulartest::TheoryCase> {
+protected:
+    // Calls f(n, invariant) for every simple-current invariant of the block; their number.
+    template <class F> int eachInvariant(F f) {
+        const modulartest::TheoryCase& c = GetParam();
+        theory(c.type, c.rank, c.level);
+        parameter("Reject permutations") = 0;
+        int n = 0;
+        for (; n < 100; n++) {
+            BulkInvariant* bi = simpleCurrentInvariant(n);
+            if (!bi)
+                break;
+            f(n, bi);
+        }
+        return n;
+    }
+};
 
 TEST_P(Completeness, AsManyBoundariesAsIshibashiLabels) {
-    const modulartest::TheoryCase& c = GetParam();
-    theory(c.type, c.rank, c.level);
-    parameter("Reject permutations") = 0;
-    int invariants = 0;
-    for (int n = 0; n < 100; n++) {
-        BulkInvariant* bi = simpleCurrentInvariant(n);
-        if (!bi)
-            break;
-        invariants++;
+    const int invariants = eachInvariant([](int n, BulkInvariant* bi) {
         const int labels = LabelCount(bi);
         EXPECT_EQ(TotalIshibashi(), labels) << "invariant " << n;
         EXPECT_EQ(TotalBoundaries(), labels) << "invariant " << n;
-    }
+    });
     EXPECT_GT(invariants, 1);
+}
+
+// The metric flip pairs an Ishibashi label with the first label of the same field whose current
+// is the conjugate one, and leaves a label without such a partner alone: the plain scan over
+// all labels, against the table built by lookup.
+TEST_P(Completeness, MetricFlipIsTheFirstLabelWithTheConjugateCurrent) {
+    int flipped = 0;
+    eachInvariant([&flipped](int n, BulkInvariant*) {
+        const int count = TotalIshibashi();
+        for (int m = 0; m < count; m++) {
+            const int conj = getConjugate(ishibashi(m).current);
+            int expected = m;
+            for (int k = 0; k < count; k++)
+                if (ishibashi(k).label == ishibashi(m).label && ishibashi(k).current == conj) {
+                    expected = k;
+                    break;
+                }
+            EXPECT_EQ(getIshibashiMetricFlip(m), expected) << "invariant " << n << ", label " << m;
+            flipped += expected != m;
+        }
+    });
+    // The currents of su(3) and su(4) are not all their own conjugates.
+    const modulartest::TheoryCase& c = GetParam();
+    if (c.type == 1 && c.rank >= 2) {
+        EXPECT_GT(flipped, 0) << "no label has a partner other than itself";
+    }
 }
 
 // Fixed points under Z2, Z3, Z4 and Z2 x Z2 (so(8) level 2 with and without discrete torsion).
