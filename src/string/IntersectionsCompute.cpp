@@ -503,10 +503,18 @@ int ComputeIntersectionWithoutOrbits(int a, int b, int* chir) {
         return 0;
     if (intersect_fcn != ComputeIntersectionWithoutOrbits)
         return intersect_fcn(a, b, chir);
-    Complex ab, ba;
+    // Boundary by boundary: asked in turns, a row cache of S would take in the row of each
+    // Ishibashi label's field, where the diagonal invariant's coefficients lie in a's and b's.
     const int NI = static_cast<int>(Sfac.size());
+    std::vector<Complex> ra(Sfac.size()), rb(Sfac.size());
+    for (int i = 0; i < NI; i++)
+        ra[static_cast<std::size_t>(i)] = reflection(i, a);
+    for (int i = 0; i < NI; i++)
+        rb[static_cast<std::size_t>(i)] = reflection(i, b);
+    Complex ab, ba;
     for (int i = 0; i < NI; i++) {
-        const Complex t = reflection(i, a) * std::conj(reflection(i, b));
+        const Complex t =
+            ra[static_cast<std::size_t>(i)] * std::conj(rb[static_cast<std::size_t>(i)]);
         ab += t * Sfac[static_cast<std::size_t>(i)];
         ba += std::conj(t) * Sfac[static_cast<std::size_t>(i)];
     }
