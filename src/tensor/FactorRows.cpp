@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -298,6 +299,140 @@ Components componentsOf(TensorProduct* TP) {
     return c;
 }
 
+// The sum over the currents J of prod_k v_k(J_k), factor by factor. Split the factors at s into
+// a head and a tail: the currents form blocks X_c x Y_c of their heads and tails (a subgroup of a
+// product is a union of such blocks, one per coset of the currents with trivial tail), and the
+// block of a current at s + 1 follows from its block at s and its part in factor s. The sum of
+// the head products per block then passes from factor to factor: a few products per block and
+// label instead of one per current and factor. Kept per product and generation.
+struct CurrentChain {
+    struct Step {
+        int from, part, to;
+    };
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    bool usable = false;
+    std::vector<int> blocks;              // per split 0..nf
+    std::vector<std::vector<Step>> steps; // per factor
+};
+CurrentChain currentChain;
+
+int findRoot(std::vector<int>& parent, int x) {
+    while (parent[static_cast<std::size_t>(x)] != x)
+        x = parent[static_cast<std::size_t>(x)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    return x;
+}
+
+// The block of every current at one split into blockOf; the number of blocks, or -1 when the
+// heads and tails do not make whole blocks.
+int blocksAtSplit(const Components& c, std::size_t nf, std::size_t G, std::size_t split,
+                  std::vector<int>& blockOf) {
+    std::map<std::vector<int>, int> heads, tails;
+    std::vector<int> headOf(G), tailOf(G);
+    for (std::size_t J = 0; J < G; J++) {
+        const int* index = &c.index[J * nf];
+        headOf[J] =
+            heads.emplace(std::vector<int>(index, index + split), static_cast<int>(heads.size()))
+                .first->second;
+        tailOf[J] = tails
+                        .emplace(std::vector<int>(index + split, index + nf),
+                                 static_cast<int>(tails.size()))
+                        .first->second;
+    }
+    const int nh = static_cast<int>(heads.size()), nt = static_cast<int>(tails.size());
+    std::vector<int> parent(static_cast<std::size_t>(nh + nt));
+    for (int x = 0; x < nh + nt; x++)
+        parent[static_cast<std::size_t>(x)] = x;
+    for (std::size_t J = 0; J < G; J++)
+        parent[static_cast<std::size_t>(findRoot(parent, headOf[J]))] =
+            findRoot(parent, nh + tailOf[J]);
+    std::vector<int> id(static_cast<std::size_t>(nh + nt), -1);
+    std::vector<long long> headCount, tailCount;
+    int blocks = 0;
+    for (int x = 0; x < nh + nt; x++) {
+        int& b = id[static_cast<std::size_t>(findRoot(parent, x))];
+        if (b < 0) {
+            b = blocks++;
+            headCount.push_back(0);
+            tailCount.push_back(0);
+        }
+        (x < nh ? headCount : tailCount)[static_cast<std::size_t>(b)]++;
+    }
+    long long covered = 0;
+    for (int b = 0; b < blocks; b++)
+        covered += headCount[static_cast<std::size_t>(b)] * tailCount[static_cast<std::size_t>(b)];
+    blockOf.resize(G);
+    for (std::size_t J = 0; J < G; J++)
+        blockOf[J] = id[static_cast<std::size_t>(findRoot(parent, headOf[J]))];
+    return covered == static_cast<long long>(G) ? blocks : -1;
+}
+
+// The steps of every factor; false when the blocks do not follow from the parts as they must.
+bool chainSteps(const Components& c, std::size_t nf, std::size_t G, CurrentChain& out) {
+    std::vector<std::vector<int>> blockOf(nf + 1, std::vector<int>(G, 0));
+    out.blocks.assign(nf + 1, 1);
+    for (std::size_t s = 1; s < nf; s++) {
+        out.blocks[s] = blocksAtSplit(c, nf, G, s, blockOf[s]);
+        if (out.blocks[s] < 0)
+            return false;
+    }
+    out.steps.assign(nf, {});
+    for (std::size_t s = 0; s < nf; s++) {
+        std::map<std::pair<int, int>, int> to;
+        for (std::size_t J = 0; J < G; J++) {
+            const std::pair<int, int> key{blockOf[s][J], c.index[J * nf + s]};
+            const auto [it, added] = to.emplace(key, blockOf[s + 1][J]);
+            if (!added && it->second != blockOf[s + 1][J])
+                return false;
+        }
+        for (const auto& [key, b] : to)
+            out.steps[s].push_back({key.first, key.second, b});
+    }
+    // Every current once: the heads of the last split are the currents.
+    std::map<std::vector<int>, int> distinct;
+    for (std::size_t J = 0; J < G; J++)
+        distinct.emplace(std::vector<int>(&c.index[J * nf], &c.index[J * nf] + nf), 0);
+    return distinct.size() == G;
+}
+
+// The chain of TP, usable when it takes fewer products than the plain sum.
+const CurrentChain& chainOf(TensorProduct* TP, int stamp, const Components& c) {
+    if (currentChain.TP == TP && currentChain.stamp == stamp)
+        return currentChain;
+    const auto nf = static_cast<std::size_t>(TP->NTensor);
+    const auto G = static_cast<std::size_t>(rowCount(TP->ChiralAlgebra));
+    CurrentChain chain;
+    if (nf > 1 && chainSteps(c, nf, G, chain)) {
+        std::size_t cost = 0;
+        for (const auto& steps : chain.steps)
+            cost += steps.size();
+        chain.usable = cost < G * nf;
+    }
+    chain.TP = TP;
+    chain.stamp = stamp;
+    currentChain = std::move(chain);
+    return currentChain;
+}
+
+// The sum over the currents through the chain, from the factors' values at their labels.
+Complex chainSum(const CurrentChain& chain, const std::vector<std::vector<double>>& values,
+                 std::vector<Complex>& now, std::vector<Complex>& next) {
+    now.assign(1, 1.0);
+    for (std::size_t s = 0; s < chain.steps.size(); s++) {
+        next.assign(static_cast<std::size_t>(chain.blocks[s + 1]), 0.0);
+        const std::vector<double>& v = values[s];
+        const std::size_t h = v.size() / 2;
+        for (const CurrentChain::Step& step : chain.steps[s]) {
+            const auto i = static_cast<std::size_t>(step.part);
+            next[static_cast<std::size_t>(step.to)] +=
+                now[static_cast<std::size_t>(step.from)] * Complex(v[i], v[h + i]);
+        }
+        now.swap(next);
+    }
+    return now[0];
+}
+
 } // namespace
 
 namespace {
@@ -375,6 +510,8 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     // Per factor the values at its current labels, real parts then imaginary ones.
     std::vector<std::vector<double>> values(factors);
     std::vector<Complex> out(static_cast<std::size_t>(N));
+    const CurrentChain& chain = chainOf(TP, stamp, c);
+    std::vector<Complex> now, next;
     for (int b = 0; b < N; b++) {
         const int* fb = TensorField(TP, b);
         const int* t = &labels[3 * static_cast<std::size_t>(b) * factors];
@@ -401,6 +538,12 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
                 v[x] = r.real();
                 v[n + x] = conj * r.imag();
             }
+        }
+        if (chain.usable) {
+            const FPType* Tb = TP->Stabilizers[b];
+            out[static_cast<std::size_t>(b)] =
+                chainSum(chain, values, now, next) / static_cast<double>(Tb->dg->Order * Tb->mult);
+            continue;
         }
         double sr = 0.0, si = 0.0;
         const int* index = c.index.data();
