@@ -12,11 +12,14 @@
 #include "tensor/CosetInternal.h"
 #include "tensor/FixedPoints.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 
 using namespace coset_internal;
 
@@ -433,6 +436,161 @@ Complex chainSum(const CurrentChain& chain, const std::vector<std::vector<double
     return now[0];
 }
 
+// How a row through the chain meets in the middle: the head sums up to a split depend only on a
+// field's labels there, the tail sums only on its other labels, so both are made once per
+// combination met; the split is the one of fewest products, if any takes fewer than the chain
+// at every field. The layout depends on the fields' labels alone: kept per product and
+// generation with the chain.
+constexpr std::size_t MaxKeptSums = std::size_t{1} << 20;
+struct ChainLayout {
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    bool fits = false;
+    std::size_t split = 0;
+    std::vector<std::vector<int>> carrier; // per factor, a field carrying each label met
+    std::vector<int> idOf;                 // field b, factor k at b * nf + k: the label's number
+    std::vector<int> headOf, tailOf;       // per field, its combination's number
+    std::vector<int> headCarrier, tailCarrier;
+};
+ChainLayout chainLayout;
+
+const ChainLayout& layoutOf(TensorProduct* TP, int stamp, const CurrentChain& chain,
+                            const std::vector<int>& labels, int N) {
+    ChainLayout& L = chainLayout;
+    if (L.TP == TP && L.stamp == stamp)
+        return L;
+    L = ChainLayout{};
+    L.TP = TP;
+    L.stamp = stamp;
+    const std::size_t nf = chain.steps.size(), n = static_cast<std::size_t>(N);
+    std::vector<std::unordered_map<std::uint64_t, int>> ids(nf);
+    L.carrier.assign(nf, {});
+    L.idOf.assign(n * nf, 0);
+    for (std::size_t b = 0; b < n; b++)
+        for (std::size_t k = 0; k < nf; k++) {
+            const int* t = &labels[3 * (b * nf + k)];
+            const std::uint64_t key = (static_cast<std::uint64_t>(t[0]) << 32) |
+                                      (static_cast<std::uint64_t>(t[1]) << 2) |
+                                      static_cast<std::uint64_t>(t[2]);
+            const auto [it, added] = ids[k].emplace(key, static_cast<int>(L.carrier[k].size()));
+            if (added)
+                L.carrier[k].push_back(static_cast<int>(b));
+            L.idOf[b * nf + k] = it->second;
+        }
+    // The combination of labels of factors [from, to) of field b as one word.
+    std::vector<std::uint64_t> radix(nf + 1, 1);
+    for (std::size_t k = 0; k < nf; k++) {
+        const std::uint64_t count = std::max<std::size_t>(L.carrier[k].size(), 1);
+        if (radix[k] > (std::uint64_t{1} << 62) / count)
+            return L;
+        radix[k + 1] = radix[k] * count;
+    }
+    auto word = [&](std::size_t b, std::size_t from, std::size_t to) {
+        std::uint64_t w = 0;
+        for (std::size_t k = from; k < to; k++)
+            w += radix[k] * static_cast<std::uint64_t>(L.idOf[b * nf + k]);
+        return w;
+    };
+    std::vector<std::size_t> steps(nf + 1, 0); // steps of the factors below k
+    for (std::size_t k = 0; k < nf; k++)
+        steps[k + 1] = steps[k] + chain.steps[k].size();
+    // Against every field passing through all steps.
+    std::size_t best = n * steps[nf];
+    for (std::size_t s = 1; s < nf; s++) {
+        std::unordered_map<std::uint64_t, int> heads, tails;
+        for (std::size_t b = 0; b < n; b++) {
+            heads.emplace(word(b, 0, s), 0);
+            tails.emplace(word(b, s, nf), 0);
+        }
+        const std::size_t cost = heads.size() * steps[s] + tails.size() * (steps[nf] - steps[s]) +
+                                 n * static_cast<std::size_t>(chain.blocks[s]);
+        // The sums kept for a row must stay in the caches' reach.
+        const std::size_t kept =
+            (heads.size() + tails.size()) * static_cast<std::size_t>(chain.blocks[s]);
+        if (cost < best && kept <= MaxKeptSums) {
+            best = cost;
+            L.split = s;
+        }
+    }
+    if (L.split == 0)
+        return L;
+    std::unordered_map<std::uint64_t, int> heads, tails;
+    L.headOf.assign(n, 0);
+    L.tailOf.assign(n, 0);
+    for (std::size_t b = 0; b < n; b++) {
+        const auto [h, newHead] =
+            heads.emplace(word(b, 0, L.split), static_cast<int>(L.headCarrier.size()));
+        if (newHead)
+            L.headCarrier.push_back(static_cast<int>(b));
+        const auto [t, newTail] =
+            tails.emplace(word(b, L.split, nf), static_cast<int>(L.tailCarrier.size()));
+        if (newTail)
+            L.tailCarrier.push_back(static_cast<int>(b));
+        L.headOf[b] = h->second;
+        L.tailOf[b] = t->second;
+    }
+    L.fits = true;
+    return L;
+}
+
+// The row through the chain and its layout; values(k, b, v) gives factor k's values at field b's
+// label. False when a value could not be read.
+template <class Values>
+bool chainRow(const CurrentChain& chain, const ChainLayout& L, Values values,
+              std::vector<Complex>& out) {
+    const std::size_t nf = chain.steps.size(), split = L.split;
+    std::vector<std::vector<std::vector<Complex>>> value(nf);
+    std::vector<double> v;
+    for (std::size_t k = 0; k < nf; k++)
+        for (int b : L.carrier[k]) {
+            if (!values(k, b, v))
+                return false;
+            const std::size_t h = v.size() / 2;
+            std::vector<Complex>& x = value[k].emplace_back(h);
+            for (std::size_t i = 0; i < h; i++)
+                x[i] = Complex(v[i], v[h + i]);
+        }
+    auto at = [&](std::size_t k, int b) -> const std::vector<Complex>& {
+        return value[k][static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k])];
+    };
+    const auto width = static_cast<std::size_t>(chain.blocks[split]);
+    std::vector<Complex> headSums(L.headCarrier.size() * width),
+        tailSums(L.tailCarrier.size() * width), now, next;
+    for (std::size_t h = 0; h < L.headCarrier.size(); h++) {
+        now.assign(1, 1.0);
+        for (std::size_t k = 0; k < split; k++) {
+            next.assign(static_cast<std::size_t>(chain.blocks[k + 1]), 0.0);
+            const std::vector<Complex>& x = at(k, L.headCarrier[h]);
+            for (const CurrentChain::Step& st : chain.steps[k])
+                next[static_cast<std::size_t>(st.to)] +=
+                    now[static_cast<std::size_t>(st.from)] * x[static_cast<std::size_t>(st.part)];
+            now.swap(next);
+        }
+        std::copy(now.begin(), now.end(), headSums.begin() + static_cast<long>(h * width));
+    }
+    for (std::size_t t = 0; t < L.tailCarrier.size(); t++) {
+        now.assign(1, 1.0);
+        for (std::size_t k = nf; k-- > split;) {
+            next.assign(static_cast<std::size_t>(chain.blocks[k]), 0.0);
+            const std::vector<Complex>& x = at(k, L.tailCarrier[t]);
+            for (const CurrentChain::Step& st : chain.steps[k])
+                next[static_cast<std::size_t>(st.from)] +=
+                    x[static_cast<std::size_t>(st.part)] * now[static_cast<std::size_t>(st.to)];
+            now.swap(next);
+        }
+        std::copy(now.begin(), now.end(), tailSums.begin() + static_cast<long>(t * width));
+    }
+    for (std::size_t b = 0; b < out.size(); b++) {
+        Complex sum = 0.0;
+        const Complex* hs = &headSums[static_cast<std::size_t>(L.headOf[b]) * width];
+        const Complex* ts = &tailSums[static_cast<std::size_t>(L.tailOf[b]) * width];
+        for (std::size_t c = 0; c < width; c++)
+            sum += hs[c] * ts[c];
+        out[b] = sum;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -512,33 +670,49 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     std::vector<Complex> out(static_cast<std::size_t>(N));
     const CurrentChain& chain = chainOf(TP, stamp, c);
     std::vector<Complex> now, next;
-    for (int b = 0; b < N; b++) {
+    // Factor k's values at the current labels at field b, real parts then imaginary ones.
+    auto valuesAt = [&](std::size_t k, int b, std::vector<double>& v) {
         const int* fb = TensorField(TP, b);
-        const int* t = &labels[3 * static_cast<std::size_t>(b) * factors];
-        for (std::size_t k = 0; k < factors; k++, t += 3) {
-            SpectrumData* sd = factor(TP, static_cast<int>(k));
-            const std::vector<int>& currents = c.labels[k];
-            const std::size_t n = currents.size();
-            std::vector<double>& v = values[k];
-            v.resize(2 * n);
-            const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
-            for (std::size_t x = 0; x < n; x++) {
-                Complex r;
-                if (minimal[k]) {
-                    const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
-                    const int m = t[1] + shift;
-                    r = minimal[k]->atTriple(t[0], m >= M ? m - M : m,
-                                             (t[2] + shifts[k][x][1]) & 3);
-                } else {
-                    const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
-                    if (y < 0)
-                        return false;
-                    r = dense[k]->at(y);
-                }
-                v[x] = r.real();
-                v[n + x] = conj * r.imag();
+        const int* t = &labels[3 * (static_cast<std::size_t>(b) * factors + k)];
+        SpectrumData* sd = factor(TP, static_cast<int>(k));
+        const std::vector<int>& currents = c.labels[k];
+        const std::size_t n = currents.size();
+        v.resize(2 * n);
+        const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
+        for (std::size_t x = 0; x < n; x++) {
+            Complex r;
+            if (minimal[k]) {
+                const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
+                const int m = t[1] + shift;
+                r = minimal[k]->atTriple(t[0], m >= M ? m - M : m, (t[2] + shifts[k][x][1]) & 3);
+            } else {
+                const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
+                if (y < 0)
+                    return false;
+                r = dense[k]->at(y);
             }
+            v[x] = r.real();
+            v[n + x] = conj * r.imag();
         }
+        return true;
+    };
+    if (chain.usable) {
+        const ChainLayout& layout = layoutOf(TP, stamp, chain, labels, N);
+        if (layout.fits) {
+            if (!chainRow(chain, layout, valuesAt, out))
+                return false;
+            for (int b = 0; b < N; b++) {
+                const FPType* Tb = TP->Stabilizers[b];
+                out[static_cast<std::size_t>(b)] /= static_cast<double>(Tb->dg->Order * Tb->mult);
+            }
+            row.swap(out);
+            return true;
+        }
+    }
+    for (int b = 0; b < N; b++) {
+        for (std::size_t k = 0; k < factors; k++)
+            if (!valuesAt(k, b, values[k]))
+                return false;
         if (chain.usable) {
             const FPType* Tb = TP->Stabilizers[b];
             out[static_cast<std::size_t>(b)] =
