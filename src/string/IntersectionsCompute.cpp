@@ -414,6 +414,10 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     return 0;
 }
 
+int factorRowMinimum() {
+    return FactorRowMinimum;
+}
+
 int setFactorRowMinimum(int fields) {
     const int previous = FactorRowMinimum;
     FactorRowMinimum = fields;

@@ -1,8 +1,8 @@
-// On a large product the Moebius sums of the diagonal sectors take their weights from rows of P
-// made factor by factor, equal to the plain rows only to rounding: with the route's size bound
-// lowered, every M(a) on every orientifold and every chirality of a diagonal sector must be the
-// integers of the plain sums, with and without fixed massless fields (whose rows stay plain) and
-// on an invariant with further currents.
+// On a large product the Moebius sums of the diagonal sectors take their weights and crosscap
+// coefficients from rows of P made factor by factor, equal to the plain ones only to rounding:
+// with the route's size bound lowered, every M(a) on every orientifold and every chirality of a
+// diagonal sector must be the integers of the plain sums, with and without fixed massless fields
+// (whose rows stay plain).
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
