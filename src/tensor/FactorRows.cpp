@@ -554,8 +554,11 @@ bool chainRow(const CurrentChain& chain, const ChainLayout& L, Values values,
         return value[k][static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k])];
     };
     const auto width = static_cast<std::size_t>(chain.blocks[split]);
-    std::vector<Complex> headSums(L.headCarrier.size() * width),
-        tailSums(L.tailCarrier.size() * width), now, next;
+    // Up to 16 MB each, row after row: kept, so that each row does not fault its pages in anew.
+    static std::vector<Complex> headSums, tailSums;
+    headSums.assign(L.headCarrier.size() * width, 0.0);
+    tailSums.assign(L.tailCarrier.size() * width, 0.0);
+    std::vector<Complex> now, next;
     for (std::size_t h = 0; h < L.headCarrier.size(); h++) {
         now.assign(1, 1.0);
         for (std::size_t k = 0; k < split; k++) {
