@@ -102,11 +102,21 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
     OrientifoldInfo* caller = getCurrentOrientifold();
     setSelectedOrientifold(OI);
     const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
+    // The reflection coefficients likewise from a column of S made factor by factor.
+    std::vector<Complex> reflections;
+    const bool rowOfA = crosscaps &&
+                        crossbound_internal::flippedReflectionRowFromFactors(a, reflections) &&
+                        reflections.size() == Pfac.size();
     Complex z;
     const int NI = static_cast<int>(Pfac.size());
     for (int i = 0; i < NI; i++) {
         double rr = 0, ri = 0, ur = 0, ui = 0;
-        getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
+        if (rowOfA) {
+            rr = reflections[at(i)].real();
+            ri = reflections[at(i)].imag();
+        } else {
+            getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
+        }
         if (crosscaps) {
             ur = (*crosscaps)[at(i)].real();
             ui = (*crosscaps)[at(i)].imag();
