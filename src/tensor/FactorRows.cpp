@@ -554,7 +554,7 @@ bool chainRow(const CurrentChain& chain, const ChainLayout& L, Values values,
         return value[k][static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k])];
     };
     const auto width = static_cast<std::size_t>(chain.blocks[split]);
-    // Up to 16 MB each, row after row: kept, so that each row does not fault its pages in anew.
+    // Up to 16 MB together, row after row: kept, so that a row does not fault its pages in anew.
     static std::vector<Complex> headSums, tailSums;
     headSums.assign(L.headCarrier.size() * width, 0.0);
     tailSums.assign(L.tailCarrier.size() * width, 0.0);
