@@ -277,10 +277,20 @@ const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
     return row;
 }
 
+// Products of at least this many fields take the rows of P for the Moebius weights from their
+// factors: read through the product's S, each element of P costs a sum over all fields. (S keeps
+// its rows: the row cache they fill serves the set-up after the sums.)
+int FactorRowMinimum = 20000;
+
+bool factorRowsApply(void (*matrix)(int, int, double*, double*)) {
+    return matrix == compP && getTotalPrimaries() >= FactorRowMinimum;
+}
+
 // The weights per field of weightsPerIshibashi, for one matrix, kept for the theory and the
-// massless fields they were summed over.
+// massless fields they were summed over, and for the way they were made.
 struct FieldWeights {
     int cft = -1;
+    bool fromFactors = false;
     void (*matrix)(int, int, double*, double*) = nullptr;
     std::vector<std::pair<int, int>> fields;
     std::vector<Complex> values;
@@ -314,10 +324,12 @@ FieldWeights* keptFieldWeights(void (*matrix)(int, int, double*, double*),
                 slot = &w;
     if (!slot)
         slot = &KeptWeights[1];
+    const bool fromFactors = factorRowsApply(matrix);
     if (slot->matrix != matrix || slot->cft != QueryCFT() || slot->fields != key ||
-        static_cast<int>(slot->known.size()) != N) {
+        slot->fromFactors != fromFactors || static_cast<int>(slot->known.size()) != N) {
         slot->matrix = matrix;
         slot->cft = QueryCFT();
+        slot->fromFactors = fromFactors;
         slot->fields = std::move(key);
         slot->values.assign(static_cast<std::size_t>(N), Complex());
         slot->known.assign(static_cast<std::size_t>(N), 0);
@@ -352,6 +364,7 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
         todo = field;
     }
     std::vector<Complex> sums(todo.size());
+    const bool fromFactors = factorRowsApply(matrix);
     // Massless field by massless field: asked label by label, S would bring in the whole row of
     // every Ishibashi field, where only the few massless rows are read. Each weight still adds
     // its terms in the order of the massless fields.
@@ -363,6 +376,15 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
         }
         if (todo.empty())
             continue;
+        // The whole row from the factors, equal to P only to rounding, which the rounded Moebius
+        // sums allow; a field some current fixes has no such row.
+        if (const std::vector<Complex>* row =
+                fromFactors ? compPRowFromFactors(m.field) : nullptr) {
+            for (std::size_t t = 0; t < todo.size(); t++)
+                sums[t] += static_cast<double>(m.weight) *
+                           std::conj((*row)[static_cast<std::size_t>(todo[t])]);
+            continue;
+        }
         preferRowOf(m.field);
         for (std::size_t t = 0; t < todo.size(); t++) {
             double re = 0, im = 0;
@@ -390,6 +412,16 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     std::fflush(stdout);
     stopProgressInfo(title);
     return 0;
+}
+
+int factorRowMinimum() {
+    return FactorRowMinimum;
+}
+
+int setFactorRowMinimum(int fields) {
+    const int previous = FactorRowMinimum;
+    FactorRowMinimum = fields;
+    return previous;
 }
 
 std::vector<MasslessField> weightedMasslessFields() {
@@ -475,10 +507,18 @@ int ComputeIntersectionWithoutOrbits(int a, int b, int* chir) {
         return 0;
     if (intersect_fcn != ComputeIntersectionWithoutOrbits)
         return intersect_fcn(a, b, chir);
-    Complex ab, ba;
+    // Boundary by boundary: asked in turns, a row cache of S would take in the row of each
+    // Ishibashi label's field, where the diagonal invariant's coefficients lie in a's and b's.
     const int NI = static_cast<int>(Sfac.size());
+    std::vector<Complex> ra(Sfac.size()), rb(Sfac.size());
+    for (int i = 0; i < NI; i++)
+        ra[static_cast<std::size_t>(i)] = reflection(i, a);
+    for (int i = 0; i < NI; i++)
+        rb[static_cast<std::size_t>(i)] = reflection(i, b);
+    Complex ab, ba;
     for (int i = 0; i < NI; i++) {
-        const Complex t = reflection(i, a) * std::conj(reflection(i, b));
+        const Complex t =
+            ra[static_cast<std::size_t>(i)] * std::conj(rb[static_cast<std::size_t>(i)]);
         ab += t * Sfac[static_cast<std::size_t>(i)];
         ba += std::conj(t) * Sfac[static_cast<std::size_t>(i)];
     }

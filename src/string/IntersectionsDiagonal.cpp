@@ -7,6 +7,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
+#include "boundary/CrossBoundInternal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/MathUtility.h"
@@ -70,18 +71,58 @@ int intersection(int a, int b, int* chir) {
     return ComputeIntersectionEntry(a, b, chir);
 }
 
+// On large products the crosscap coefficients of the selected record from rows of P made factor
+// by factor, per record and bulk generation: loaded the plain way, each is a sum over P elements
+// that each cost a sum over all fields. Equal to the loaded ones only to rounding, which the
+// rounded sums allow; null where the rows cannot be made.
+struct FactorCrosscaps {
+    int bulk = -10, choice = -10;
+    bool made = false;
+    std::vector<Complex> values;
+};
+std::map<const OrientifoldInfo*, FactorCrosscaps> KeptCrosscaps;
+
+const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
+    if (getTotalPrimaries() < intersections::factorRowMinimum())
+        return nullptr;
+    FactorCrosscaps& kept = KeptCrosscaps[OI];
+    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr) {
+        kept.bulk = QueryBulkInvariant();
+        kept.choice = OI->OrientifoldNr;
+        kept.made = crossbound_internal::crosscapRowFromFactors(kept.values) &&
+                    kept.values.size() == Pfac.size();
+    }
+    return kept.made ? &kept.values : nullptr;
+}
+
 // M(a) on the record OI; the caller's current orientifold is current again afterwards.
 int moebiusSum(OrientifoldInfo* OI, int a) {
     if (InitMoebiusSum() != 0)
         return NotIntegral;
     OrientifoldInfo* caller = getCurrentOrientifold();
     setSelectedOrientifold(OI);
+    const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
+    // The reflection coefficients likewise from a column of S made factor by factor.
+    std::vector<Complex> reflections;
+    const bool rowOfA = crosscaps &&
+                        crossbound_internal::flippedReflectionRowFromFactors(a, reflections) &&
+                        reflections.size() == Pfac.size();
     Complex z;
     const int NI = static_cast<int>(Pfac.size());
     for (int i = 0; i < NI; i++) {
         double rr = 0, ri = 0, ur = 0, ui = 0;
-        getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
-        getCurrentCrosscapCoefficient(i, 0, &ur, &ui);
+        if (rowOfA) {
+            rr = reflections[at(i)].real();
+            ri = reflections[at(i)].imag();
+        } else {
+            getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
+        }
+        if (crosscaps) {
+            ur = (*crosscaps)[at(i)].real();
+            ui = (*crosscaps)[at(i)].imag();
+        } else {
+            getCurrentCrosscapCoefficient(i, 0, &ur, &ui);
+        }
         z += Complex(rr, ri) * Complex(ur, ui) * Pfac[at(i)];
     }
     if (OI->Tension < 0)

@@ -12,10 +12,14 @@
 #include "tensor/CosetInternal.h"
 #include "tensor/FixedPoints.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 
 using namespace coset_internal;
 
@@ -298,6 +302,298 @@ Components componentsOf(TensorProduct* TP) {
     return c;
 }
 
+// The sum over the currents J of prod_k v_k(J_k), factor by factor. Split the factors at s into
+// a head and a tail: the currents form blocks X_c x Y_c of their heads and tails (a subgroup of a
+// product is a union of such blocks, one per coset of the currents with trivial tail), and the
+// block of a current at s + 1 follows from its block at s and its part in factor s. The sum of
+// the head products per block then passes from factor to factor: a few products per block and
+// label instead of one per current and factor. Kept per product and generation.
+struct CurrentChain {
+    struct Step {
+        int from, part, to;
+    };
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    bool usable = false;
+    std::vector<int> blocks;              // per split 0..nf
+    std::vector<std::vector<Step>> steps; // per factor
+};
+CurrentChain currentChain;
+
+int findRoot(std::vector<int>& parent, int x) {
+    while (parent[static_cast<std::size_t>(x)] != x)
+        x = parent[static_cast<std::size_t>(x)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+    return x;
+}
+
+// The block of every current at one split into blockOf; the number of blocks, or -1 when the
+// heads and tails do not make whole blocks.
+int blocksAtSplit(const Components& c, std::size_t nf, std::size_t G, std::size_t split,
+                  std::vector<int>& blockOf) {
+    std::map<std::vector<int>, int> heads, tails;
+    std::vector<int> headOf(G), tailOf(G);
+    for (std::size_t J = 0; J < G; J++) {
+        const int* index = &c.index[J * nf];
+        headOf[J] =
+            heads.emplace(std::vector<int>(index, index + split), static_cast<int>(heads.size()))
+                .first->second;
+        tailOf[J] = tails
+                        .emplace(std::vector<int>(index + split, index + nf),
+                                 static_cast<int>(tails.size()))
+                        .first->second;
+    }
+    const int nh = static_cast<int>(heads.size()), nt = static_cast<int>(tails.size());
+    std::vector<int> parent(static_cast<std::size_t>(nh + nt));
+    for (int x = 0; x < nh + nt; x++)
+        parent[static_cast<std::size_t>(x)] = x;
+    for (std::size_t J = 0; J < G; J++)
+        parent[static_cast<std::size_t>(findRoot(parent, headOf[J]))] =
+            findRoot(parent, nh + tailOf[J]);
+    std::vector<int> id(static_cast<std::size_t>(nh + nt), -1);
+    std::vector<long long> headCount, tailCount;
+    int blocks = 0;
+    for (int x = 0; x < nh + nt; x++) {
+        int& b = id[static_cast<std::size_t>(findRoot(parent, x))];
+        if (b < 0) {
+            b = blocks++;
+            headCount.push_back(0);
+            tailCount.push_back(0);
+        }
+        (x < nh ? headCount : tailCount)[static_cast<std::size_t>(b)]++;
+    }
+    long long covered = 0;
+    for (int b = 0; b < blocks; b++)
+        covered += headCount[static_cast<std::size_t>(b)] * tailCount[static_cast<std::size_t>(b)];
+    blockOf.resize(G);
+    for (std::size_t J = 0; J < G; J++)
+        blockOf[J] = id[static_cast<std::size_t>(findRoot(parent, headOf[J]))];
+    return covered == static_cast<long long>(G) ? blocks : -1;
+}
+
+// The steps of every factor; false when the blocks do not follow from the parts as they must.
+bool chainSteps(const Components& c, std::size_t nf, std::size_t G, CurrentChain& out) {
+    std::vector<std::vector<int>> blockOf(nf + 1, std::vector<int>(G, 0));
+    out.blocks.assign(nf + 1, 1);
+    for (std::size_t s = 1; s < nf; s++) {
+        out.blocks[s] = blocksAtSplit(c, nf, G, s, blockOf[s]);
+        if (out.blocks[s] < 0)
+            return false;
+    }
+    out.steps.assign(nf, {});
+    for (std::size_t s = 0; s < nf; s++) {
+        std::map<std::pair<int, int>, int> to;
+        for (std::size_t J = 0; J < G; J++) {
+            const std::pair<int, int> key{blockOf[s][J], c.index[J * nf + s]};
+            const auto [it, added] = to.emplace(key, blockOf[s + 1][J]);
+            if (!added && it->second != blockOf[s + 1][J])
+                return false;
+        }
+        for (const auto& [key, b] : to)
+            out.steps[s].push_back({key.first, key.second, b});
+    }
+    // Every current once: the heads of the last split are the currents.
+    std::map<std::vector<int>, int> distinct;
+    for (std::size_t J = 0; J < G; J++)
+        distinct.emplace(std::vector<int>(&c.index[J * nf], &c.index[J * nf] + nf), 0);
+    return distinct.size() == G;
+}
+
+// The chain of TP, usable when it takes fewer products than the plain sum.
+const CurrentChain& chainOf(TensorProduct* TP, int stamp, const Components& c) {
+    if (currentChain.TP == TP && currentChain.stamp == stamp)
+        return currentChain;
+    const auto nf = static_cast<std::size_t>(TP->NTensor);
+    const auto G = static_cast<std::size_t>(rowCount(TP->ChiralAlgebra));
+    CurrentChain chain;
+    if (nf > 1 && chainSteps(c, nf, G, chain)) {
+        std::size_t cost = 0;
+        for (const auto& steps : chain.steps)
+            cost += steps.size();
+        chain.usable = cost < G * nf;
+    }
+    chain.TP = TP;
+    chain.stamp = stamp;
+    currentChain = std::move(chain);
+    return currentChain;
+}
+
+// The sum over the currents through the chain, from the factors' values at their labels.
+Complex chainSum(const CurrentChain& chain, const std::vector<std::vector<double>>& values,
+                 std::vector<Complex>& now, std::vector<Complex>& next) {
+    now.assign(1, 1.0);
+    for (std::size_t s = 0; s < chain.steps.size(); s++) {
+        next.assign(static_cast<std::size_t>(chain.blocks[s + 1]), 0.0);
+        const std::vector<double>& v = values[s];
+        const std::size_t h = v.size() / 2;
+        for (const CurrentChain::Step& step : chain.steps[s]) {
+            const auto i = static_cast<std::size_t>(step.part);
+            next[static_cast<std::size_t>(step.to)] +=
+                now[static_cast<std::size_t>(step.from)] * Complex(v[i], v[h + i]);
+        }
+        now.swap(next);
+    }
+    return now[0];
+}
+
+// How a row through the chain meets in the middle: the head sums up to a split depend only on a
+// field's labels there, the tail sums only on its other labels, so both are made once per
+// combination met; the split is the one of fewest products, if any takes fewer than the chain
+// at every field. The layout depends on the fields' labels alone: kept per product and
+// generation with the chain.
+constexpr std::size_t MaxKeptSums = std::size_t{1} << 20;
+struct ChainLayout {
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    bool fits = false;
+    std::size_t split = 0;
+    std::vector<std::vector<int>> carrier; // per factor, a field carrying each label met
+    std::vector<int> idOf;                 // field b, factor k at b * nf + k: the label's number
+    std::vector<int> headOf, tailOf;       // per field, its combination's number
+    std::vector<int> headCarrier, tailCarrier;
+};
+ChainLayout chainLayout;
+
+const ChainLayout& layoutOf(TensorProduct* TP, int stamp, const CurrentChain& chain,
+                            const std::vector<int>& labels, int N) {
+    ChainLayout& L = chainLayout;
+    if (L.TP == TP && L.stamp == stamp)
+        return L;
+    L = ChainLayout{};
+    L.TP = TP;
+    L.stamp = stamp;
+    const std::size_t nf = chain.steps.size(), n = static_cast<std::size_t>(N);
+    std::vector<std::unordered_map<std::uint64_t, int>> ids(nf);
+    L.carrier.assign(nf, {});
+    L.idOf.assign(n * nf, 0);
+    for (std::size_t b = 0; b < n; b++)
+        for (std::size_t k = 0; k < nf; k++) {
+            const int* t = &labels[3 * (b * nf + k)];
+            const std::uint64_t key = (static_cast<std::uint64_t>(t[0]) << 32) |
+                                      (static_cast<std::uint64_t>(t[1]) << 2) |
+                                      static_cast<std::uint64_t>(t[2]);
+            const auto [it, added] = ids[k].emplace(key, static_cast<int>(L.carrier[k].size()));
+            if (added)
+                L.carrier[k].push_back(static_cast<int>(b));
+            L.idOf[b * nf + k] = it->second;
+        }
+    // The combination of labels of factors [from, to) of field b as one word.
+    std::vector<std::uint64_t> radix(nf + 1, 1);
+    for (std::size_t k = 0; k < nf; k++) {
+        const std::uint64_t count = std::max<std::size_t>(L.carrier[k].size(), 1);
+        if (radix[k] > (std::uint64_t{1} << 62) / count)
+            return L;
+        radix[k + 1] = radix[k] * count;
+    }
+    auto word = [&](std::size_t b, std::size_t from, std::size_t to) {
+        std::uint64_t w = 0;
+        for (std::size_t k = from; k < to; k++)
+            w += radix[k] * static_cast<std::uint64_t>(L.idOf[b * nf + k]);
+        return w;
+    };
+    std::vector<std::size_t> steps(nf + 1, 0); // steps of the factors below k
+    for (std::size_t k = 0; k < nf; k++)
+        steps[k + 1] = steps[k] + chain.steps[k].size();
+    // Against every field passing through all steps.
+    std::size_t best = n * steps[nf];
+    for (std::size_t s = 1; s < nf; s++) {
+        std::unordered_map<std::uint64_t, int> heads, tails;
+        for (std::size_t b = 0; b < n; b++) {
+            heads.emplace(word(b, 0, s), 0);
+            tails.emplace(word(b, s, nf), 0);
+        }
+        const std::size_t cost = heads.size() * steps[s] + tails.size() * (steps[nf] - steps[s]) +
+                                 n * static_cast<std::size_t>(chain.blocks[s]);
+        // The sums kept for a row must stay in the caches' reach.
+        const std::size_t kept =
+            (heads.size() + tails.size()) * static_cast<std::size_t>(chain.blocks[s]);
+        if (cost < best && kept <= MaxKeptSums) {
+            best = cost;
+            L.split = s;
+        }
+    }
+    if (L.split == 0)
+        return L;
+    std::unordered_map<std::uint64_t, int> heads, tails;
+    L.headOf.assign(n, 0);
+    L.tailOf.assign(n, 0);
+    for (std::size_t b = 0; b < n; b++) {
+        const auto [h, newHead] =
+            heads.emplace(word(b, 0, L.split), static_cast<int>(L.headCarrier.size()));
+        if (newHead)
+            L.headCarrier.push_back(static_cast<int>(b));
+        const auto [t, newTail] =
+            tails.emplace(word(b, L.split, nf), static_cast<int>(L.tailCarrier.size()));
+        if (newTail)
+            L.tailCarrier.push_back(static_cast<int>(b));
+        L.headOf[b] = h->second;
+        L.tailOf[b] = t->second;
+    }
+    L.fits = true;
+    return L;
+}
+
+// The row through the chain and its layout; values(k, b, v) gives factor k's values at field b's
+// label. False when a value could not be read.
+template <class Values>
+bool chainRow(const CurrentChain& chain, const ChainLayout& L, Values values,
+              std::vector<Complex>& out) {
+    const std::size_t nf = chain.steps.size(), split = L.split;
+    std::vector<std::vector<std::vector<Complex>>> value(nf);
+    std::vector<double> v;
+    for (std::size_t k = 0; k < nf; k++)
+        for (int b : L.carrier[k]) {
+            if (!values(k, b, v))
+                return false;
+            const std::size_t h = v.size() / 2;
+            std::vector<Complex>& x = value[k].emplace_back(h);
+            for (std::size_t i = 0; i < h; i++)
+                x[i] = Complex(v[i], v[h + i]);
+        }
+    auto at = [&](std::size_t k, int b) -> const std::vector<Complex>& {
+        return value[k][static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k])];
+    };
+    const auto width = static_cast<std::size_t>(chain.blocks[split]);
+    // Up to 16 MB together, row after row: kept, so that a row does not fault its pages in anew.
+    static std::vector<Complex> headSums, tailSums;
+    headSums.assign(L.headCarrier.size() * width, 0.0);
+    tailSums.assign(L.tailCarrier.size() * width, 0.0);
+    std::vector<Complex> now, next;
+    for (std::size_t h = 0; h < L.headCarrier.size(); h++) {
+        now.assign(1, 1.0);
+        for (std::size_t k = 0; k < split; k++) {
+            next.assign(static_cast<std::size_t>(chain.blocks[k + 1]), 0.0);
+            const std::vector<Complex>& x = at(k, L.headCarrier[h]);
+            for (const CurrentChain::Step& st : chain.steps[k])
+                next[static_cast<std::size_t>(st.to)] +=
+                    now[static_cast<std::size_t>(st.from)] * x[static_cast<std::size_t>(st.part)];
+            now.swap(next);
+        }
+        std::copy(now.begin(), now.end(), headSums.begin() + static_cast<long>(h * width));
+    }
+    for (std::size_t t = 0; t < L.tailCarrier.size(); t++) {
+        now.assign(1, 1.0);
+        for (std::size_t k = nf; k-- > split;) {
+            next.assign(static_cast<std::size_t>(chain.blocks[k]), 0.0);
+            const std::vector<Complex>& x = at(k, L.tailCarrier[t]);
+            for (const CurrentChain::Step& st : chain.steps[k])
+                next[static_cast<std::size_t>(st.from)] +=
+                    x[static_cast<std::size_t>(st.part)] * now[static_cast<std::size_t>(st.to)];
+            now.swap(next);
+        }
+        std::copy(now.begin(), now.end(), tailSums.begin() + static_cast<long>(t * width));
+    }
+    for (std::size_t b = 0; b < out.size(); b++) {
+        Complex sum = 0.0;
+        const Complex* hs = &headSums[static_cast<std::size_t>(L.headOf[b]) * width];
+        const Complex* ts = &tailSums[static_cast<std::size_t>(L.tailOf[b]) * width];
+        for (std::size_t c = 0; c < width; c++)
+            sum += hs[c] * ts[c];
+        out[b] = sum;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -375,32 +671,56 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     // Per factor the values at its current labels, real parts then imaginary ones.
     std::vector<std::vector<double>> values(factors);
     std::vector<Complex> out(static_cast<std::size_t>(N));
-    for (int b = 0; b < N; b++) {
+    const CurrentChain& chain = chainOf(TP, stamp, c);
+    std::vector<Complex> now, next;
+    // Factor k's values at the current labels at field b, real parts then imaginary ones.
+    auto valuesAt = [&](std::size_t k, int b, std::vector<double>& v) {
         const int* fb = TensorField(TP, b);
-        const int* t = &labels[3 * static_cast<std::size_t>(b) * factors];
-        for (std::size_t k = 0; k < factors; k++, t += 3) {
-            SpectrumData* sd = factor(TP, static_cast<int>(k));
-            const std::vector<int>& currents = c.labels[k];
-            const std::size_t n = currents.size();
-            std::vector<double>& v = values[k];
-            v.resize(2 * n);
-            const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
-            for (std::size_t x = 0; x < n; x++) {
-                Complex r;
-                if (minimal[k]) {
-                    const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
-                    const int m = t[1] + shift;
-                    r = minimal[k]->atTriple(t[0], m >= M ? m - M : m,
-                                             (t[2] + shifts[k][x][1]) & 3);
-                } else {
-                    const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
-                    if (y < 0)
-                        return false;
-                    r = dense[k]->at(y);
-                }
-                v[x] = r.real();
-                v[n + x] = conj * r.imag();
+        const int* t = &labels[3 * (static_cast<std::size_t>(b) * factors + k)];
+        SpectrumData* sd = factor(TP, static_cast<int>(k));
+        const std::vector<int>& currents = c.labels[k];
+        const std::size_t n = currents.size();
+        v.resize(2 * n);
+        const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
+        for (std::size_t x = 0; x < n; x++) {
+            Complex r;
+            if (minimal[k]) {
+                const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
+                const int m = t[1] + shift;
+                r = minimal[k]->atTriple(t[0], m >= M ? m - M : m, (t[2] + shifts[k][x][1]) & 3);
+            } else {
+                const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
+                if (y < 0)
+                    return false;
+                r = dense[k]->at(y);
             }
+            v[x] = r.real();
+            v[n + x] = conj * r.imag();
+        }
+        return true;
+    };
+    if (chain.usable) {
+        const ChainLayout& layout = layoutOf(TP, stamp, chain, labels, N);
+        if (layout.fits) {
+            if (!chainRow(chain, layout, valuesAt, out))
+                return false;
+            for (int b = 0; b < N; b++) {
+                const FPType* Tb = TP->Stabilizers[b];
+                out[static_cast<std::size_t>(b)] /= static_cast<double>(Tb->dg->Order * Tb->mult);
+            }
+            row.swap(out);
+            return true;
+        }
+    }
+    for (int b = 0; b < N; b++) {
+        for (std::size_t k = 0; k < factors; k++)
+            if (!valuesAt(k, b, values[k]))
+                return false;
+        if (chain.usable) {
+            const FPType* Tb = TP->Stabilizers[b];
+            out[static_cast<std::size_t>(b)] =
+                chainSum(chain, values, now, next) / static_cast<double>(Tb->dg->Order * Tb->mult);
+            continue;
         }
         double sr = 0.0, si = 0.0;
         const int* index = c.index.data();

@@ -1,0 +1,115 @@
+// On a large product the Moebius sums of the diagonal sectors take their weights and crosscap
+// coefficients from rows of P made factor by factor, equal to the plain ones only to rounding:
+// with the route's size bound lowered, every M(a) on every orientifold and every chirality of a
+// diagonal sector must be the integers of the plain sums, with and without fixed massless fields
+// (whose rows stay plain).
+#include "main/GepnerModelHelpers.h"
+
+#include "base/Parameters.h"
+#include "interpreter/Interpreter.h"
+#include "modular/Modular.h"
+#include "string/Intersections.h"
+#include "string/IntersectionsInternal.h"
+#include "string/SearchSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gepnertest::expect;
+
+struct DiagonalCase {
+    const char* name;
+    std::vector<const char*> commands;
+    int stride;         // every stride-th boundary
+    bool fixedMassless; // some massless field has no row from the factors
+};
+
+struct Diagonals {
+    std::vector<int> moebius, chirality;
+};
+
+bool prepared() {
+    testing::internal::CaptureStdout();
+    const bool ok = initializeOpenString() == 0 && initStandardModelSearch() != nullptr &&
+                    InitIntersection() == 0;
+    testing::internal::GetCapturedStdout();
+    return ok;
+}
+
+Diagonals diagonals(int stride) {
+    const SearchData* SD = getSearchData();
+    Diagonals d;
+    testing::internal::CaptureStdout();
+    for (int o = 0; o < SD->Ori_eff; o++)
+        for (int a = 0; a < SD->Bnd; a += stride) {
+            d.moebius.push_back(ComputeMoebiusSum(o, a));
+            d.chirality.push_back(getDiagonalChirality(o, a));
+        }
+    testing::internal::GetCapturedStdout();
+    return d;
+}
+
+// The massless fields with and without a row from the factors.
+void countRows(int* with, int* without) {
+    *with = *without = 0;
+    for (const intersections::MasslessField& m : intersections::weightedMasslessFields())
+        (compPRowFromFactors(m.field) ? *with : *without) += 1;
+}
+
+[[noreturn]] void compareDiagonals(const DiagonalCase& c) {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    testing::internal::CaptureStdout();
+    for (const char* line : c.commands)
+        executeCommandLine(line);
+    testing::internal::GetCapturedStdout();
+    if (!prepared()) {
+        std::fputs("intersections not prepared\n", stderr);
+        std::exit(1);
+    }
+    expect(getTotalPrimaries() < 20000, "the plain sums are not the default here");
+    const Diagonals plain = diagonals(c.stride);
+    int with = 0, without = 0;
+    countRows(&with, &without);
+    expect(with > 0, "no massless field has a row from the factors");
+    expect(c.fixedMassless == (without > 0),
+           "massless fields without a row: " + std::to_string(without));
+    const int bound = intersections::setFactorRowMinimum(0);
+    // A new generation of the invariant: the weights, sums and bytes are made afresh.
+    bulkInvariantChanged();
+    expect(prepared(), "intersections not prepared again");
+    const Diagonals rows = diagonals(c.stride);
+    intersections::setFactorRowMinimum(bound);
+    expect(rows.moebius.size() == plain.moebius.size(), "not the same boundaries");
+    int nonZero = 0, chiral = 0;
+    for (std::size_t k = 0; k < plain.moebius.size() && k < rows.moebius.size(); k++) {
+        expect(rows.moebius[k] == plain.moebius[k],
+               "M #" + std::to_string(k) + ": rows " + std::to_string(rows.moebius[k]) +
+                   ", plain " + std::to_string(plain.moebius[k]));
+        expect(rows.chirality[k] == plain.chirality[k], "chirality #" + std::to_string(k));
+        nonZero += plain.moebius[k] != 0;
+        chiral += plain.chirality[k] != 0;
+    }
+    expect(nonZero > 0 && chiral > 0, "no Moebius sum or chirality: the comparison says nothing");
+    gepnertest::report();
+}
+
+class MoebiusFactorRows : public testing::TestWithParam<DiagonalCase> {};
+
+TEST_P(MoebiusFactorRows, GiveThePlainSums) {
+    EXPECT_EXIT(compareDiagonals(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gepner, MoebiusFactorRows,
+    testing::Values(DiagonalCase{"NoFixedFields133313", {"build cy 133313"}, 7, false},
+                    DiagonalCase{"FixedFields12466", {"build cy 12466"}, 1, true}),
+    [](const testing::TestParamInfo<DiagonalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
