@@ -14,7 +14,9 @@
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
 
+#include <complex>
 #include <cstdio>
+#include <vector>
 
 struct FPType;
 struct SCData;
@@ -484,3 +486,18 @@ void FindCrosscapCoefsFromMoebius();
 // boundary conjugation is conjugates[a] for boundary a, solved modulo the prime that the largest
 // diagonal annulus coefficient gives. The number of solutions; 0 also after a reported failure.
 int searchMoebius(int* conjugates, int largestAnnulus);
+
+// Rows made factor by factor, for the Moebius sums of the largest products, which are rounded to
+// integers: they equal the stored coefficients only to rounding.
+namespace crossbound {
+// The crosscap coefficients of the current record at every Ishibashi label, from rows of P.
+// False when such a row cannot be made.
+bool crosscapRowFromFactors(std::vector<std::complex<double>>& out);
+// The flipped reflection coefficients of boundary a at every Ishibashi label, those without a
+// current from the factors' S. False when such a column cannot be made.
+bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
+// The products of at least this many fields (20000 by default) on which the Moebius sums take
+// those rows; setting it (for tests) answers the previous number.
+int factorRowMinimum();
+int setFactorRowMinimum(int fields);
+} // namespace crossbound

@@ -434,7 +434,7 @@ namespace {
 
 // Products of fewer fields keep the plain rows: there a row of P read through the orbit rows is
 // cheap, and a search that asks for the amplitudes at many fields would make a factor row for each.
-int factorRowMinimum = 20000;
+int FactorRowFields = 20000;
 
 // The Moebius amplitudes of all boundaries at one field i share every factor of their sum but
 // the reflection coefficient: Gamma(m) P(i, m) / Re S(m, 0) is kept per i, so that a pass over
@@ -451,7 +451,7 @@ public:
             key_ = key;
             kept_.clear();
             crosscaps_.clear();
-            factorRows_ = getTotalPrimaries() >= factorRowMinimum;
+            factorRows_ = getTotalPrimaries() >= FactorRowFields;
             reflectionsOf_ = -1;
         }
         auto found = kept_.find(i);
@@ -498,7 +498,7 @@ private:
     // product's S costs a whole S matrix. Equal to the plain weights only to rounding, which the
     // rounded sums allow.
     bool fillFromFactors(int i, std::vector<double>& w) {
-        if (crosscaps_.empty() && !crosscapRowFromFactors(crosscaps_)) {
+        if (crosscaps_.empty() && !crossbound::crosscapRowFromFactors(crosscaps_)) {
             factorRows_ = false;
             return false;
         }
@@ -530,7 +530,7 @@ public:
             return nullptr;
         if (reflectionsOf_ != a) {
             reflectionsOf_ = -1;
-            if (!flippedReflectionRowFromFactors(a, reflections_))
+            if (!crossbound::flippedReflectionRowFromFactors(a, reflections_))
                 return nullptr;
             reflectionsOf_ = a;
         }
@@ -549,9 +549,13 @@ MoebiusWeights moebiusWeights;
 
 } // namespace
 
-int crossbound_internal::setFactorRowMinimum(int fields) {
-    const int previous = factorRowMinimum;
-    factorRowMinimum = fields;
+int crossbound::factorRowMinimum() {
+    return FactorRowFields;
+}
+
+int crossbound::setFactorRowMinimum(int fields) {
+    const int previous = FactorRowFields;
+    FactorRowFields = fields;
     return previous;
 }
 

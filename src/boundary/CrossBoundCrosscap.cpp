@@ -487,7 +487,7 @@ void getQUELTCrosscapCoefficient(const IshibashiLabel* Ishi, int trivial, SCData
     *I = f * si;
 }
 
-bool crossbound_internal::crosscapRowFromFactors(std::vector<std::complex<double>>& out) {
+bool crossbound::crosscapRowFromFactors(std::vector<std::complex<double>>& out) {
     BulkInvariant* bi = currentBulk();
     if (!bi->simpleCurrentInvariant)
         return false;
@@ -607,8 +607,7 @@ void getCurrentReflectionCoefficientFlipped(int m, int a, double* R, double* I) 
     timesMetric(m, R, I);
 }
 
-bool crossbound_internal::flippedReflectionRowFromFactors(int a,
-                                                          std::vector<std::complex<double>>& out) {
+bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out) {
     const BulkInvariant* bi = currentBulk();
     if (!bi->simpleCurrentInvariant)
         return false;

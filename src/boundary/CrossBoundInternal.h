@@ -103,16 +103,6 @@ extern std::vector<int> BoundaryOrbitMap; // the representative of each boundary
 
 void loadCorrectionPhases(SCData* MD, OrientifoldInfo* OI);
 void loadIshibashiMetric(OrientifoldInfo* OI);
-// The crosscap coefficients of the current record at every Ishibashi label from rows of P made
-// factor by factor: equal to the stored ones only to rounding, for sums rounded to integers.
-// False when such a row cannot be made.
-bool crosscapRowFromFactors(std::vector<std::complex<double>>& out);
-// The flipped reflection coefficients of boundary a at every Ishibashi label, those without a
-// current from the factors' S: likewise to rounding. False when such a column cannot be made.
-bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
-// The Moebius amplitudes use those rows on products of at least this many fields (20000 by
-// default); returns the previous bound.
-int setFactorRowMinimum(int fields);
 
 // ---- Klein bottle currents and the orientifold list ----
 // Built once per bulk generation. A simple current K is rep x (square) x (bulk current).

@@ -277,13 +277,11 @@ const Complex* orbitRow(int x, std::vector<Complex>& scratch) {
     return row;
 }
 
-// Products of at least this many fields take the rows of P for the Moebius weights from their
+// From the boundary layer's bound on, the rows of P for the Moebius weights come from the
 // factors: read through the product's S, each element of P costs a sum over all fields. (S keeps
 // its rows: the row cache they fill serves the set-up after the sums.)
-int FactorRowMinimum = 20000;
-
 bool factorRowsApply(void (*matrix)(int, int, double*, double*)) {
-    return matrix == compP && getTotalPrimaries() >= FactorRowMinimum;
+    return matrix == compP && getTotalPrimaries() >= crossbound::factorRowMinimum();
 }
 
 // The weights per field of weightsPerIshibashi, for one matrix, kept for the theory and the
@@ -412,16 +410,6 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     std::fflush(stdout);
     stopProgressInfo(title);
     return 0;
-}
-
-int factorRowMinimum() {
-    return FactorRowMinimum;
-}
-
-int setFactorRowMinimum(int fields) {
-    const int previous = FactorRowMinimum;
-    FactorRowMinimum = fields;
-    return previous;
 }
 
 std::vector<MasslessField> weightedMasslessFields() {

@@ -7,7 +7,6 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
-#include "boundary/CrossBoundInternal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/MathUtility.h"
@@ -83,14 +82,14 @@ struct FactorCrosscaps {
 std::map<const OrientifoldInfo*, FactorCrosscaps> KeptCrosscaps;
 
 const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
-    if (getTotalPrimaries() < intersections::factorRowMinimum())
+    if (getTotalPrimaries() < crossbound::factorRowMinimum())
         return nullptr;
     FactorCrosscaps& kept = KeptCrosscaps[OI];
     if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr) {
         kept.bulk = QueryBulkInvariant();
         kept.choice = OI->OrientifoldNr;
-        kept.made = crossbound_internal::crosscapRowFromFactors(kept.values) &&
-                    kept.values.size() == Pfac.size();
+        kept.made =
+            crossbound::crosscapRowFromFactors(kept.values) && kept.values.size() == Pfac.size();
     }
     return kept.made ? &kept.values : nullptr;
 }
@@ -104,8 +103,7 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
     const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
     // The reflection coefficients likewise from a column of S made factor by factor.
     std::vector<Complex> reflections;
-    const bool rowOfA = crosscaps &&
-                        crossbound_internal::flippedReflectionRowFromFactors(a, reflections) &&
+    const bool rowOfA = crosscaps && crossbound::flippedReflectionRowFromFactors(a, reflections) &&
                         reflections.size() == Pfac.size();
     Complex z;
     const int NI = static_cast<int>(Pfac.size());

@@ -39,10 +39,6 @@ std::vector<MasslessField> weightedMasslessFields();
 // Re S(0, f); 4 when the user stopped it.
 int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, double*),
                         std::vector<std::complex<double>>& weights);
-// The number of fields from which the Moebius sums read their rows of P and their crosscaps from
-// the product's factors; setting it (for tests) answers the previous number.
-int setFactorRowMinimum(int fields);
-int factorRowMinimum();
 // The chirality flag of a's diagonal sector on the record OI.
 int diagonalChirality(OrientifoldInfo* OI, int a);
 

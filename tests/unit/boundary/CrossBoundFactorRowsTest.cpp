@@ -21,10 +21,10 @@ protected:
     // The factor rows serve only large products by default.
     void SetUp() override {
         BoundaryTest::SetUp();
-        minimum = crossbound_internal::setFactorRowMinimum(0);
+        minimum = crossbound::setFactorRowMinimum(0);
     }
     void TearDown() override {
-        crossbound_internal::setFactorRowMinimum(minimum);
+        crossbound::setFactorRowMinimum(minimum);
         parameter("Use_orbits") = 2;
         producttest::withdrawProduct(getCurrentTensor());
         BoundaryTest::TearDown();

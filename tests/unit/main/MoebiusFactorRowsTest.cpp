@@ -6,6 +6,7 @@
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
+#include "boundary/CrossBound.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Modular.h"
 #include "string/Intersections.h"
@@ -80,12 +81,12 @@ void countRows(int* with, int* without) {
     expect(with > 0, "no massless field has a row from the factors");
     expect(c.fixedMassless == (without > 0),
            "massless fields without a row: " + std::to_string(without));
-    const int bound = intersections::setFactorRowMinimum(0);
+    const int bound = crossbound::setFactorRowMinimum(0);
     // A new generation of the invariant: the weights, sums and bytes are made afresh.
     bulkInvariantChanged();
     expect(prepared(), "intersections not prepared again");
     const Diagonals rows = diagonals(c.stride);
-    intersections::setFactorRowMinimum(bound);
+    crossbound::setFactorRowMinimum(bound);
     expect(rows.moebius.size() == plain.moebius.size(), "not the same boundaries");
     int nonZero = 0, chiral = 0;
     for (std::size_t k = 0; k < plain.moebius.size() && k < rows.moebius.size(); k++) {
