@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -337,8 +336,8 @@ Range rangeOf(TensorProduct* TP, const Ranged& f, const int* fa, const int* fy, 
     SpectrumData* sd = getTensorFactor(TP, f.factor);
     const int* ta = SM_getRep(sd, fa[f.factor]);
     const int* ty = SM_getRep(sd, fy[f.factor]);
-    return {std::abs(ta[0] - ty[0]), std::min(ta[0] + ty[0], 2 * f.level - ta[0] - ty[0]),
-            f.pair(ta[1] + ty[1] + h / 4, ta[2] + ty[2] + h % 4)};
+    const auto [lo, hi] = minimalFusionRange(f.level, ta[0], ty[0]);
+    return {lo, hi, f.pair(ta[1] + ty[1] + h / 4, ta[2] + ty[2] + h % 4)};
 }
 
 // Adds to the counts the entries under key for every l2 and l of the ranges, mult each; false

@@ -296,6 +296,9 @@ void CT_getFCFT_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, doub
 // the fixed-point theories.
 void CT_getOLA_Smatrix(TensorProduct* TP, int current, int lbl1, int lbl2, double* RealS,
                        double* ImS);
+// The su(2) part of a product of N=2 minimal labels with l = lx and ly at level k: the l of the
+// product run over [first, second] in steps of 2.
+std::pair<int, int> minimalFusionRange(int k, int lx, int ly);
 // The non-zero coefficients N_xy^z of one factor as pairs (z, N_xy^z), in increasing z.
 using FusionSupport = std::vector<std::pair<int, int>>;
 // N_ab^c of the extended product from its factors' coefficients, summed over the orbit of c (with

@@ -72,6 +72,10 @@ int UnfixedFusion::minimalLabel(int k, int l, int m, int s) {
     return found->second[index(l, m, s)];
 }
 
+std::pair<int, int> minimalFusionRange(int k, int lx, int ly) {
+    return {std::abs(lx - ly), std::min(lx + ly, 2 * k - lx - ly)};
+}
+
 const FusionSupport* UnfixedFusion::factorSupport(int k, int x, int y) {
     const std::array<int, 3> key{k, x, y};
     auto found = known.find(key);
@@ -86,8 +90,8 @@ const FusionSupport* UnfixedFusion::factorSupport(int k, int x, int y) {
         const int level = sd->level;
         const int* tx = SM_getRep(sd, x);
         const int* ty = SM_getRep(sd, y);
-        const int top = std::min(tx[0] + ty[0], 2 * level - tx[0] - ty[0]);
-        for (int l = std::abs(tx[0] - ty[0]); l <= top; l += 2) {
+        const auto [lo, hi] = minimalFusionRange(level, tx[0], ty[0]);
+        for (int l = lo; l <= hi; l += 2) {
             const int z = minimalLabel(k, l, tx[1] + ty[1], tx[2] + ty[2]);
             if (z < 0)
                 p.integral = false;
