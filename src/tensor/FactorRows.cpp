@@ -111,6 +111,20 @@ public:
                             l_[1][L] * (m_[0][Mi] * s_[1][S] + m_[1][Mi] * s_[0][S]);
         return vacuum_ * sum;
     }
+    // The two (m, s) parts of atTriple by (m, s), at 2 (4 m + s) and the next: a row reads every
+    // label at every shift of the currents.
+    void fillMSTable(std::vector<Complex>& table) const {
+        table.resize(8 * static_cast<std::size_t>(M_));
+        for (std::size_t m = 0; m < static_cast<std::size_t>(M_); m++)
+            for (std::size_t s = 0; s < 4; s++) {
+                table[2 * (4 * m + s)] = m_[0][m] * s_[0][s] + m_[1][m] * s_[1][s];
+                table[2 * (4 * m + s) + 1] = m_[0][m] * s_[1][s] + m_[1][m] * s_[0][s];
+            }
+    }
+    Complex lPart(int parity, int l) const {
+        return l_[static_cast<std::size_t>(parity)][static_cast<std::size_t>(l)];
+    }
+    Complex vacuum() const { return vacuum_; }
     // The shifts of m and s by a current of the block, read off its image of the vacuum
     // (l_J, m_J, s_J): l_J = k reflects l, which the identification turns into shifts by k + 2
     // and 2. False when the block does not place the image.
@@ -159,11 +173,19 @@ private:
         }
         for (auto& v : m_)
             v.assign(static_cast<std::size_t>(M_), 0.0);
-        for (int m2 = 0; m2 < M_; m2++)
-            for (int m = 0; m < M_; m++)
-                m_[m % 2][static_cast<std::size_t>(m2)] +=
-                    left[static_cast<std::size_t>(m)] *
-                    turn[static_cast<std::size_t>((static_cast<long long>(m) * m2) % M_)];
+        // m m2 modulo M by steps of m2: a row of the largest blocks (M near 2000) makes M^2 terms.
+        for (int m2 = 0; m2 < M_; m2++) {
+            Complex sums[2] = {0.0, 0.0};
+            for (int m = 0, j = 0; m < M_; m++) {
+                sums[m % 2] +=
+                    left[static_cast<std::size_t>(m)] * turn[static_cast<std::size_t>(j)];
+                j += m2;
+                if (j >= M_)
+                    j -= M_;
+            }
+            m_[0][static_cast<std::size_t>(m2)] = sums[0];
+            m_[1][static_cast<std::size_t>(m2)] = sums[1];
+        }
     }
     void fillS(int x) {
         for (auto& v : s_)
@@ -315,8 +337,14 @@ struct CurrentChain {
     const TensorProduct* TP = nullptr;
     int stamp = -1;
     bool usable = false;
+    // The steps of a factor that end in one block of the split before it, in their order.
+    struct Run {
+        int from;
+        std::size_t begin, end;
+    };
     std::vector<int> blocks;              // per split 0..nf
-    std::vector<std::vector<Step>> steps; // per factor
+    std::vector<std::vector<Step>> steps; // per factor, by block at the split before and part
+    std::vector<std::vector<Run>> runs;   // per factor
 };
 CurrentChain currentChain;
 
@@ -411,6 +439,14 @@ const CurrentChain& chainOf(TensorProduct* TP, int stamp, const Components& c) {
         for (const auto& steps : chain.steps)
             cost += steps.size();
         chain.usable = cost < G * nf;
+        for (const std::vector<CurrentChain::Step>& steps : chain.steps) {
+            std::vector<CurrentChain::Run>& runs = chain.runs.emplace_back();
+            for (std::size_t i = 0; i < steps.size(); i++)
+                if (runs.empty() || runs.back().from != steps[i].from)
+                    runs.push_back({steps[i].from, i, i + 1});
+                else
+                    runs.back().end = i + 1;
+        }
     }
     chain.TP = TP;
     chain.stamp = stamp;
@@ -451,8 +487,63 @@ struct ChainLayout {
     std::vector<int> idOf;                 // field b, factor k at b * nf + k: the label's number
     std::vector<int> headOf, tailOf;       // per field, its combination's number
     std::vector<int> headCarrier, tailCarrier;
+    // The tails by their labels from the last factor down: consecutive tails share the sums of
+    // the factors from redo + 1 on.
+    std::vector<int> tailOrder, redo;
 };
 ChainLayout chainLayout;
+
+// Numbers the labels each factor takes over the fields (labels as triples, field b and factor k
+// at 3 (b nf + k)): idOf at b nf + k, and per factor a field carrying each label.
+void numberLabels(const std::vector<int>& labels, std::size_t n, std::size_t nf,
+                  std::vector<int>& idOf, std::vector<std::vector<int>>& carrier) {
+    std::vector<std::unordered_map<std::uint64_t, int>> ids(nf);
+    carrier.assign(nf, {});
+    idOf.assign(n * nf, 0);
+    for (std::size_t b = 0; b < n; b++)
+        for (std::size_t k = 0; k < nf; k++) {
+            const int* t = &labels[3 * (b * nf + k)];
+            const std::uint64_t key = (static_cast<std::uint64_t>(t[0]) << 32) |
+                                      (static_cast<std::uint64_t>(t[1]) << 2) |
+                                      static_cast<std::uint64_t>(t[2]);
+            const auto [it, added] = ids[k].emplace(key, static_cast<int>(carrier[k].size()));
+            if (added)
+                carrier[k].push_back(static_cast<int>(b));
+            idOf[b * nf + k] = it->second;
+        }
+}
+
+// The last factor's labels go by their first label (l of an N=2 minimal factor), whose values
+// a row shares.
+void orderTails(ChainLayout& L, const std::vector<int>& labels, std::size_t nf) {
+    auto id = [&](int t, std::size_t k) {
+        return L
+            .idOf[static_cast<std::size_t>(L.tailCarrier[static_cast<std::size_t>(t)]) * nf + k];
+    };
+    auto first = [&](int t) {
+        return labels[3 *
+                      (static_cast<std::size_t>(L.tailCarrier[static_cast<std::size_t>(t)]) * nf +
+                       nf - 1)];
+    };
+    L.tailOrder.resize(L.tailCarrier.size());
+    for (std::size_t t = 0; t < L.tailOrder.size(); t++)
+        L.tailOrder[t] = static_cast<int>(t);
+    std::sort(L.tailOrder.begin(), L.tailOrder.end(), [&](int x, int y) {
+        if (first(x) != first(y))
+            return first(x) < first(y);
+        for (std::size_t k = nf; k-- > L.split;)
+            if (id(x, k) != id(y, k))
+                return id(x, k) < id(y, k);
+        return false;
+    });
+    L.redo.assign(L.tailOrder.size(), static_cast<int>(nf) - 1);
+    for (std::size_t i = 1; i < L.tailOrder.size(); i++) {
+        std::size_t k = nf - 1;
+        while (k > L.split && id(L.tailOrder[i], k) == id(L.tailOrder[i - 1], k))
+            k--;
+        L.redo[i] = static_cast<int>(k);
+    }
+}
 
 const ChainLayout& layoutOf(TensorProduct* TP, int stamp, const CurrentChain& chain,
                             const std::vector<int>& labels, int N) {
@@ -463,20 +554,7 @@ const ChainLayout& layoutOf(TensorProduct* TP, int stamp, const CurrentChain& ch
     L.TP = TP;
     L.stamp = stamp;
     const std::size_t nf = chain.steps.size(), n = static_cast<std::size_t>(N);
-    std::vector<std::unordered_map<std::uint64_t, int>> ids(nf);
-    L.carrier.assign(nf, {});
-    L.idOf.assign(n * nf, 0);
-    for (std::size_t b = 0; b < n; b++)
-        for (std::size_t k = 0; k < nf; k++) {
-            const int* t = &labels[3 * (b * nf + k)];
-            const std::uint64_t key = (static_cast<std::uint64_t>(t[0]) << 32) |
-                                      (static_cast<std::uint64_t>(t[1]) << 2) |
-                                      static_cast<std::uint64_t>(t[2]);
-            const auto [it, added] = ids[k].emplace(key, static_cast<int>(L.carrier[k].size()));
-            if (added)
-                L.carrier[k].push_back(static_cast<int>(b));
-            L.idOf[b * nf + k] = it->second;
-        }
+    numberLabels(labels, n, nf, L.idOf, L.carrier);
     // The combination of labels of factors [from, to) of field b as one word.
     std::vector<std::uint64_t> radix(nf + 1, 1);
     for (std::size_t k = 0; k < nf; k++) {
@@ -529,64 +607,134 @@ const ChainLayout& layoutOf(TensorProduct* TP, int stamp, const CurrentChain& ch
         L.headOf[b] = h->second;
         L.tailOf[b] = t->second;
     }
+    orderTails(L, labels, nf);
     L.fits = true;
     return L;
 }
 
-// The row through the chain and its layout; values(k, b, v) gives factor k's values at field b's
-// label. False when a value could not be read.
-template <class Values>
-bool chainRow(const CurrentChain& chain, const ChainLayout& L, Values values,
-              std::vector<Complex>& out) {
-    const std::size_t nf = chain.steps.size(), split = L.split;
-    std::vector<std::vector<std::vector<Complex>>> value(nf);
-    std::vector<double> v;
-    for (std::size_t k = 0; k < nf; k++)
-        for (int b : L.carrier[k]) {
-            if (!values(k, b, v))
-                return false;
-            const std::size_t h = v.size() / 2;
-            std::vector<Complex>& x = value[k].emplace_back(h);
-            for (std::size_t i = 0; i < h; i++)
-                x[i] = Complex(v[i], v[h + i]);
+// x y as the compiler's complex product forms it, without its check for infinities: the chain's
+// values are finite.
+inline Complex times(Complex x, Complex y) {
+    return {x.real() * y.real() - x.imag() * y.imag(), x.real() * y.imag() + x.imag() * y.real()};
+}
+
+// One factor's step of a tail pass: next(from) = sum of x(part) now(to) over the factor's steps, in
+// their order. Two blocks at a time, each sum in its own order, so that the additions of one wait
+// less on each other.
+void tailStage(const std::vector<CurrentChain::Step>& steps,
+               const std::vector<CurrentChain::Run>& runs, const Complex* x, const Complex* now,
+               Complex* next, std::size_t width) {
+    std::fill(next, next + width, Complex(0.0));
+    const CurrentChain::Step* st = steps.data();
+    std::size_t r = 0;
+    for (; r + 1 < runs.size(); r += 2) {
+        const CurrentChain::Run &a = runs[r], &b = runs[r + 1];
+        const std::size_t n = std::min(a.end - a.begin, b.end - b.begin);
+        Complex sa = 0.0, sb = 0.0;
+        for (std::size_t i = 0; i < n; i++) {
+            const CurrentChain::Step &u = st[a.begin + i], &v = st[b.begin + i];
+            sa += times(x[u.part], now[u.to]);
+            sb += times(x[v.part], now[v.to]);
         }
-    auto at = [&](std::size_t k, int b) -> const std::vector<Complex>& {
-        return value[k][static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k])];
+        for (std::size_t i = a.begin + n; i < a.end; i++)
+            sa += times(x[st[i].part], now[st[i].to]);
+        for (std::size_t i = b.begin + n; i < b.end; i++)
+            sb += times(x[st[i].part], now[st[i].to]);
+        next[a.from] = sa;
+        next[b.from] = sb;
+    }
+    if (r < runs.size()) {
+        Complex sum = 0.0;
+        for (std::size_t i = runs[r].begin; i < runs[r].end; i++)
+            sum += times(x[st[i].part], now[st[i].to]);
+        next[runs[r].from] = sum;
+    }
+}
+
+// The factors' values of a row at the labels met, and the sums on the way, kept from row to row
+// so that a row allocates nothing large. A factor's values are kept per label while they fit;
+// else they are made where a pass needs them, once per label for the last factor.
+struct ChainScratch {
+    std::vector<std::vector<Complex>> values, made; // per factor
+    std::vector<std::vector<int>> madeFor;          // per factor and label: the row that made them
+    std::vector<std::vector<Complex>> level;        // per split: a tail's sums there
+    std::vector<Complex> headSums, tailSums, now, next;
+    int row = 0;
+};
+ChainScratch chainScratch;
+std::size_t maxKeptValues = std::size_t{1} << 21;
+
+// The row through the chain and its layout; values(k, b, out) gives factor k's values at field b's
+// label, one per part. False when a value could not be read.
+template <class Values>
+bool chainRow(const CurrentChain& chain, const ChainLayout& L,
+              const std::vector<std::size_t>& parts, Values values, std::vector<Complex>& out) {
+    const std::size_t nf = chain.steps.size(), split = L.split;
+    ChainScratch& S = chainScratch;
+    S.row++;
+    S.values.resize(nf);
+    S.made.resize(nf);
+    S.madeFor.resize(nf);
+    for (std::size_t k = 0; k < nf; k++) {
+        const std::size_t labels = L.carrier[k].size();
+        if (labels * parts[k] <= maxKeptValues) {
+            S.made[k].resize(labels * parts[k]);
+            S.madeFor[k].resize(labels, 0);
+        } else {
+            S.values[k].resize(parts[k]);
+            S.madeFor[k].clear();
+        }
+    }
+    bool failed = false;
+    auto at = [&](std::size_t k, int b) -> const Complex* {
+        if (S.madeFor[k].empty()) {
+            failed = failed || !values(k, b, S.values[k].data());
+            return S.values[k].data();
+        }
+        const auto id = static_cast<std::size_t>(L.idOf[static_cast<std::size_t>(b) * nf + k]);
+        Complex* x = &S.made[k][id * parts[k]];
+        if (S.madeFor[k][id] != S.row) {
+            S.madeFor[k][id] = S.row;
+            failed = failed || !values(k, b, x);
+        }
+        return x;
     };
     const auto width = static_cast<std::size_t>(chain.blocks[split]);
-    // Up to 16 MB together, row after row: kept, so that a row does not fault its pages in anew.
-    static std::vector<Complex> headSums, tailSums;
-    headSums.assign(L.headCarrier.size() * width, 0.0);
-    tailSums.assign(L.tailCarrier.size() * width, 0.0);
-    std::vector<Complex> now, next;
+    S.headSums.assign(L.headCarrier.size() * width, 0.0);
+    S.tailSums.resize(L.tailCarrier.size() * width);
+    std::vector<Complex>&now = S.now, &next = S.next;
     for (std::size_t h = 0; h < L.headCarrier.size(); h++) {
         now.assign(1, 1.0);
         for (std::size_t k = 0; k < split; k++) {
             next.assign(static_cast<std::size_t>(chain.blocks[k + 1]), 0.0);
-            const std::vector<Complex>& x = at(k, L.headCarrier[h]);
+            const Complex* x = at(k, L.headCarrier[h]);
             for (const CurrentChain::Step& st : chain.steps[k])
                 next[static_cast<std::size_t>(st.to)] +=
                     now[static_cast<std::size_t>(st.from)] * x[static_cast<std::size_t>(st.part)];
             now.swap(next);
         }
-        std::copy(now.begin(), now.end(), headSums.begin() + static_cast<long>(h * width));
+        std::copy(now.begin(), now.end(), S.headSums.begin() + static_cast<long>(h * width));
     }
-    for (std::size_t t = 0; t < L.tailCarrier.size(); t++) {
-        now.assign(1, 1.0);
-        for (std::size_t k = nf; k-- > split;) {
-            next.assign(static_cast<std::size_t>(chain.blocks[k]), 0.0);
-            const std::vector<Complex>& x = at(k, L.tailCarrier[t]);
-            for (const CurrentChain::Step& st : chain.steps[k])
-                next[static_cast<std::size_t>(st.from)] +=
-                    x[static_cast<std::size_t>(st.part)] * now[static_cast<std::size_t>(st.to)];
-            now.swap(next);
-        }
-        std::copy(now.begin(), now.end(), tailSums.begin() + static_cast<long>(t * width));
+    // Tail by tail in the order of their labels from the last factor down, each factor's sums
+    // made afresh only where the tail's labels from it on change.
+    S.level.resize(nf + 1);
+    S.level[nf].assign(1, 1.0);
+    for (std::size_t k = split; k < nf; k++)
+        S.level[k].resize(static_cast<std::size_t>(chain.blocks[k]));
+    for (std::size_t i = 0; i < L.tailOrder.size(); i++) {
+        const auto t = static_cast<std::size_t>(L.tailOrder[i]);
+        for (auto k = static_cast<std::size_t>(L.redo[i]) + 1; k-- > split;)
+            tailStage(chain.steps[k], chain.runs[k], at(k, L.tailCarrier[t]), S.level[k + 1].data(),
+                      S.level[k].data(), S.level[k].size());
+        std::copy(S.level[split].begin(), S.level[split].end(),
+                  S.tailSums.begin() + static_cast<long>(t * width));
     }
+    if (failed)
+        return false;
     for (std::size_t b = 0; b < out.size(); b++) {
         Complex sum = 0.0;
-        const Complex* hs = &headSums[static_cast<std::size_t>(L.headOf[b]) * width];
-        const Complex* ts = &tailSums[static_cast<std::size_t>(L.tailOf[b]) * width];
+        const Complex* hs = &S.headSums[static_cast<std::size_t>(L.headOf[b]) * width];
+        const Complex* ts = &S.tailSums[static_cast<std::size_t>(L.tailOf[b]) * width];
         for (std::size_t c = 0; c < width; c++)
             sum += hs[c] * ts[c];
         out[b] = sum;
@@ -635,6 +783,38 @@ const std::vector<int>& labelsOf(TensorProduct* TP, int stamp) {
 
 } // namespace
 
+namespace {
+
+// A minimal factor's values of a row at one l, by shifted (m, s); madeIn marks those made since
+// l was last set.
+struct ValuesOfL {
+    int l = -1, row = -1;
+    unsigned generation = 0;
+    std::vector<Complex> value;
+    std::vector<unsigned> madeIn;
+};
+int rowsMade = 0;
+
+std::vector<ValuesOfL>& valuesOfL(std::size_t factors) {
+    static std::vector<ValuesOfL> kept;
+    kept.resize(factors);
+    return kept;
+}
+
+// Per factor the table of a minimal factor's (m, s) parts, kept from row to row.
+std::vector<std::vector<Complex>>& msPartTables(std::size_t factors) {
+    static std::vector<std::vector<Complex>> tables;
+    tables.resize(factors);
+    return tables;
+}
+
+} // namespace
+
+std::size_t setKeptFactorValues(std::size_t bound) {
+    std::swap(bound, maxKeptValues);
+    return bound;
+}
+
 bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& row) {
     const FPType* Ta = TP->Stabilizers[a];
     if (Ta->stab_order != 1)
@@ -673,36 +853,82 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     std::vector<Complex> out(static_cast<std::size_t>(N));
     const CurrentChain& chain = chainOf(TP, stamp, c);
     std::vector<Complex> now, next;
-    // Factor k's values at the current labels at field b, real parts then imaginary ones.
-    auto valuesAt = [&](std::size_t k, int b, std::vector<double>& v) {
-        const int* fb = TensorField(TP, b);
+    // The (m, s) parts of each minimal factor by shifted label.
+    std::vector<std::vector<Complex>>& msTables = msPartTables(factors);
+    for (std::size_t k = 0; k < factors; k++)
+        if (minimal[k])
+            minimal[k]->fillMSTable(msTables[k]);
+    std::vector<ValuesOfL>& keptByL = valuesOfL(factors);
+    const int rowNumber = ++rowsMade;
+    // Factor k's values at the current labels at field b, denominator factors conjugated.
+    auto valuesInto = [&](std::size_t k, int b, Complex* out) {
         const int* t = &labels[3 * (static_cast<std::size_t>(b) * factors + k)];
-        SpectrumData* sd = factor(TP, static_cast<int>(k));
         const std::vector<int>& currents = c.labels[k];
         const std::size_t n = currents.size();
-        v.resize(2 * n);
         const double conj = signOf(TP, static_cast<int>(k)) == 1 ? 1.0 : -1.0;
-        for (std::size_t x = 0; x < n; x++) {
-            Complex r;
-            if (minimal[k]) {
-                const int M = minimal[k]->modulus(), shift = shifts[k][x][0];
-                const int m = t[1] + shift;
-                r = minimal[k]->atTriple(t[0], m >= M ? m - M : m, (t[2] + shifts[k][x][1]) & 3);
-            } else {
-                const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
-                if (y < 0)
-                    return false;
-                r = dense[k]->at(y);
+        if (minimal[k]) {
+            const MinimalRow& r = *minimal[k];
+            const int M = r.modulus();
+            const Complex l0 = r.lPart(0, t[0]), l1 = r.lPart(1, t[0]), vacuum = r.vacuum();
+            const Complex* table = msTables[k].data();
+            // A value depends on l and the shifted (m, s) alone: kept while l stays.
+            ValuesOfL& kept = keptByL[k];
+            if (kept.l != t[0] || kept.row != rowNumber) {
+                kept.l = t[0];
+                kept.row = rowNumber;
+                const std::size_t size = 4 * static_cast<std::size_t>(M);
+                if (kept.madeIn.size() != size || ++kept.generation == 0) {
+                    kept.value.resize(size);
+                    kept.madeIn.assign(size, 0);
+                    kept.generation = 1;
+                }
             }
-            v[x] = r.real();
-            v[n + x] = conj * r.imag();
+            for (std::size_t x = 0; x < n; x++) {
+                const int m = t[1] + shifts[k][x][0];
+                const auto at = static_cast<std::size_t>(4 * (m >= M ? m - M : m) +
+                                                         ((t[2] + shifts[k][x][1]) & 3));
+                if (kept.madeIn[at] != kept.generation) {
+                    const Complex v =
+                        times(vacuum, times(l0, table[2 * at]) + times(l1, table[2 * at + 1]));
+                    kept.value[at] = Complex(v.real(), conj * v.imag());
+                    kept.madeIn[at] = kept.generation;
+                }
+                out[x] = kept.value[at];
+            }
+            return true;
+        }
+        const int* fb = TensorField(TP, b);
+        SpectrumData* sd = factor(TP, static_cast<int>(k));
+        for (std::size_t x = 0; x < n; x++) {
+            const int y = currents[x] == 0 ? fb[k] : simpleAction(sd, currents[x], fb[k]);
+            if (y < 0)
+                return false;
+            const Complex v = dense[k]->at(y);
+            out[x] = Complex(v.real(), conj * v.imag());
+        }
+        return true;
+    };
+    // The same values, real parts then imaginary ones.
+    std::vector<Complex> scratch;
+    auto valuesAt = [&](std::size_t k, int b, std::vector<double>& v) {
+        const std::size_t n = c.labels[k].size();
+        scratch.resize(n);
+        if (!valuesInto(k, b, scratch.data()))
+            return false;
+        v.resize(2 * n);
+        for (std::size_t x = 0; x < n; x++) {
+            v[x] = scratch[x].real();
+            v[n + x] = scratch[x].imag();
         }
         return true;
     };
     if (chain.usable) {
         const ChainLayout& layout = layoutOf(TP, stamp, chain, labels, N);
         if (layout.fits) {
-            if (!chainRow(chain, layout, valuesAt, out))
+            std::vector<std::size_t> parts(factors);
+            for (std::size_t k = 0; k < factors; k++)
+                parts[k] = c.labels[k].size();
+            if (!chainRow(chain, layout, parts, valuesInto, out))
                 return false;
             for (int b = 0; b < N; b++) {
                 const FPType* Tb = TP->Stabilizers[b];
@@ -747,14 +973,63 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     return true;
 }
 
+namespace {
+
+// The fields' labels numbered per factor and their prefixes: a column's product over the factors
+// is made once per prefix of labels met, since only a few take the first factors' labels.
+// Kept per product and generation.
+struct FieldPrefixes {
+    const TensorProduct* TP = nullptr;
+    int stamp = -1;
+    std::vector<int> idOf;
+    std::vector<std::vector<int>> carrier;
+    // By length j >= 1: each prefix of j labels as its prefix of j - 1 and its label in factor
+    // j - 1.
+    std::vector<std::vector<std::pair<int, int>>> prefixes;
+    std::vector<int> longest; // per field, its prefix without the last factor
+};
+FieldPrefixes fieldPrefixes;
+
+const FieldPrefixes& prefixesOf(TensorProduct* TP, int stamp) {
+    FieldPrefixes& P = fieldPrefixes;
+    if (P.TP == TP && P.stamp == stamp)
+        return P;
+    const auto nf = static_cast<std::size_t>(TP->NTensor);
+    const auto n = static_cast<std::size_t>(TP->TensorSpectrum->Nfill);
+    P = FieldPrefixes{};
+    P.TP = TP;
+    P.stamp = stamp;
+    numberLabels(labelsOf(TP, stamp), n, nf, P.idOf, P.carrier);
+    P.prefixes.resize(std::max<std::size_t>(nf, 1));
+    P.longest.assign(n, 0);
+    for (std::size_t j = 1; j < nf; j++) {
+        std::unordered_map<std::uint64_t, int> seen;
+        for (std::size_t x = 0; x < n; x++) {
+            const std::pair<int, int> key{P.longest[x], P.idOf[x * nf + j - 1]};
+            const auto [it, added] = seen.emplace((static_cast<std::uint64_t>(key.first) << 32) |
+                                                      static_cast<std::uint32_t>(key.second),
+                                                  static_cast<int>(P.prefixes[j].size()));
+            if (added)
+                P.prefixes[j].push_back(key);
+            P.longest[x] = it->second;
+        }
+    }
+    return P;
+}
+
+} // namespace
+
 bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& column) {
     const FPType* Tf = TP->Stabilizers[f];
     if (Tf->stab_order != 1)
         return false;
     const int nf = TP->NTensor;
+    if (nf < 1)
+        return false;
+    const auto factors = static_cast<std::size_t>(nf);
     const int* ff = TensorField(TP, f);
-    std::vector<std::unique_ptr<MinimalColumn>> minimal(static_cast<std::size_t>(nf));
-    std::vector<std::unique_ptr<FactorRow>> dense(static_cast<std::size_t>(nf));
+    std::vector<std::unique_ptr<MinimalColumn>> minimal(factors);
+    std::vector<std::unique_ptr<FactorRow>> dense(factors);
     for (int k = 0; k < nf; k++) {
         SpectrumData* sd = factor(TP, k);
         if (isMinimal(sd))
@@ -765,20 +1040,40 @@ bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& c
             return false;
     }
     const std::vector<int>& labels = labelsOf(TP, stamp);
+    const FieldPrefixes& P = prefixesOf(TP, stamp);
     const int N = TP->TensorSpectrum->Nfill;
     const double G = rowCount(TP->ChiralAlgebra);
-    column.resize(static_cast<std::size_t>(N));
-    const int* t = labels.data();
-    for (int x = 0; x < N; x++) {
-        Complex s = 1.0;
-        for (int k = 0; k < nf; k++, t += 3) {
-            const auto at = static_cast<std::size_t>(k);
+    // Per factor its value at each label met; then the products 1 v_0 v_1 ... per prefix, in the
+    // order the product over the factors takes.
+    static std::vector<std::vector<Complex>> values;
+    static std::vector<Complex> now, next;
+    values.resize(factors);
+    for (std::size_t k = 0; k < factors; k++) {
+        values[k].resize(P.carrier[k].size());
+        for (std::size_t id = 0; id < P.carrier[k].size(); id++) {
+            const int* t = &labels[3 * (static_cast<std::size_t>(P.carrier[k][id]) * factors + k)];
             const Complex v =
-                minimal[at] ? minimal[at]->atTriple(t[0], t[1], t[2]) : dense[at]->at(t[0]);
-            s *= signOf(TP, k) == 1 ? v : std::conj(v);
+                minimal[k] ? minimal[k]->atTriple(t[0], t[1], t[2]) : dense[k]->at(t[0]);
+            values[k][id] = signOf(TP, static_cast<int>(k)) == 1 ? v : std::conj(v);
         }
+    }
+    now.assign(1, 1.0);
+    for (std::size_t j = 1; j < factors; j++) {
+        next.resize(P.prefixes[j].size());
+        for (std::size_t p = 0; p < next.size(); p++) {
+            const auto [shorter, id] = P.prefixes[j][p];
+            next[p] = now[static_cast<std::size_t>(shorter)];
+            next[p] *= values[j - 1][static_cast<std::size_t>(id)];
+        }
+        now.swap(next);
+    }
+    column.resize(static_cast<std::size_t>(N));
+    const std::vector<Complex>& last = values[factors - 1];
+    for (std::size_t x = 0; x < column.size(); x++) {
+        Complex s = now[static_cast<std::size_t>(P.longest[x])];
+        s *= last[static_cast<std::size_t>(P.idOf[x * factors + factors - 1])];
         const FPType* Tx = TP->Stabilizers[x];
-        column[static_cast<std::size_t>(x)] = s * (G / (Tx->dg->Order * Tx->mult));
+        column[x] = s * (G / (Tx->dg->Order * Tx->mult));
     }
     return true;
 }

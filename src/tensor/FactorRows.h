@@ -8,12 +8,17 @@
 #include "tensor/Coset.h"
 
 #include <complex>
+#include <cstddef>
 #include <vector>
 
 // (S T^2 S)(a, b) for every field b of TP, in b's order; false when a current fixes a, or a
 // factor has no row of its own (a large block without a closed form). The fields' labels are
 // kept while TP and the caller's generation stamp stay the same.
 bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<std::complex<double>>& row);
+
+// The bound on the factor values a row keeps per label (per factor, in values); the old bound.
+// Above it a factor's values are made again where a row needs them: the rows stay the same.
+std::size_t setKeptFactorValues(std::size_t bound);
 
 // (S T^2 S)(x, y) of one block for every field y, from the closed form of an N=2 minimal block
 // or, for a block of at most maxPlain fields, from the plain sum over its S; false otherwise.

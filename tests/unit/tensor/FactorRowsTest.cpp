@@ -167,6 +167,29 @@ TEST_F(ProductRows, CalabiYauProductWithGradeFlips) {
     expectRowsOfThePlainSum("33333", 1777, 97);
 }
 
+// A row that makes its factors' values again wherever a pass needs them is the row that keeps
+// them per label, to the last bit; both pass through the chain's shared tail sums.
+TEST_F(ProductRows, RowsDoNotDependOnKeptValues) {
+    gradedProduct(5, {3, 3, 3, 3, 3});
+    const int N = *NumberOfTensorPrimaries(TP);
+    int compared = 0;
+    for (int a = 0; a < N; a += 401) {
+        std::vector<Complex> kept, remade;
+        if (!productSTTSRow(TP, a, 1000 + a, kept))
+            continue;
+        const std::size_t bound = setKeptFactorValues(0);
+        ASSERT_TRUE(productSTTSRow(TP, a, 1000 + a, remade));
+        setKeptFactorValues(bound);
+        ASSERT_EQ(kept.size(), remade.size());
+        for (std::size_t b = 0; b < kept.size(); b++) {
+            EXPECT_EQ(kept[b].real(), remade[b].real()) << a << "," << b;
+            EXPECT_EQ(kept[b].imag(), remade[b].imag()) << a << "," << b;
+        }
+        compared++;
+    }
+    EXPECT_GT(compared, 3);
+}
+
 // D6 at level 1 graded by its vector with three N=2 minimal blocks at level 4 (c = 6): at even
 // level the grade flips reach the currents that reflect l (99 fields).
 TEST_F(ProductRows, GradedEvenLevels) {
