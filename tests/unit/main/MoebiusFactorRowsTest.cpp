@@ -16,12 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,8 +88,8 @@ void compareOrbitSums(int stride, int* summed) {
             if (getBoundaryOrbitStart(a) != a || !crossbound::flippedOrbitSums(a, weights, members))
                 continue;
             for (const auto& [b, sum] : members) {
-                expect(crossbound::flippedReflectionRowFromFactors(b, row), "no row of " +
-                                                                             std::to_string(b));
+                expect(crossbound::flippedReflectionRowFromFactors(b, row),
+                       "no row of " + std::to_string(b));
                 std::complex<double> direct;
                 for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
                     direct += row[m] * weights[m];
@@ -158,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DiagonalCase{"SimpleCurrentInvariant133313",
                                  {"build cy 133313", "collect simple_current_invariants",
                                   "select invariant 2"},
-                                 1, false, false}),
+                                 1,
+                                 false,
+                                 false}),
     [](const testing::TestParamInfo<DiagonalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
