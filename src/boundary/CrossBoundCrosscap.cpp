@@ -685,7 +685,7 @@ bool crossbound::flippedOrbitSums(int a, const std::vector<std::complex<double>>
     out.clear();
     const BulkInvariant* bi = currentBulk();
     if (!bi->simpleCurrentInvariant || bi->trivial != 1 || !CrossBoundOrbitsAvailable() ||
-        static_cast<int>(weights.size()) != IshibashiLabelCount)
+        static_cast<int>(weights.size()) != IshibashiLabelCount || a < 0 || a >= BoundaryLabelCount)
         return false;
     const int L = BoundaryLabels[static_cast<std::size_t>(a)].orbit_start;
     if (L < 0)
@@ -713,7 +713,6 @@ bool crossbound::flippedOrbitSums(int a, const std::vector<std::complex<double>>
     std::vector<std::complex<double>> roots(static_cast<std::size_t>(G));
     for (int q = 0; q < G; q++)
         roots[static_cast<std::size_t>(q)] = std::polar(1.0, 2 * std::numbers::pi * q / G);
-    std::vector<char> seen(static_cast<std::size_t>(BoundaryOrder), 0);
     for (int k = 0; k < BoundaryOrder; k++) {
         const int b = rep.orbit[k];
         const int J = BoundaryCurrents[static_cast<std::size_t>(k)];
