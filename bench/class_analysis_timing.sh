@@ -5,7 +5,8 @@
 # process when the candidate count that follows it appears, where the run is stopped.
 # Run by hand with the release build; it is not part of the test suite. On 158282 (108,612
 # fields, 42 currents) the class analysis took 755-906 s while every boundary's Moebius sum
-# made its own column of S from the factors.
+# made its own column of S from the factors, and about 305 s once a boundary orbit shares one
+# column (of which about 190 s are the Moebius weights, made at its first sum).
 #
 #   bench/class_analysis_timing.sh TARVIK CODE [CPU_LIMIT]
 #
