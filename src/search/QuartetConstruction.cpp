@@ -154,9 +154,9 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         cand.push_back(p == -1 ? f : orientifoldConjugates(p)[f]);
     }
     // Looked up for every candidate on every orientifold: a linear search made the class
-    // analysis of the largest products quadratic in the partners.
-    std::vector<int> sorted(cand);
-    std::sort(sorted.begin(), sorted.end());
+    // analysis of the largest products quadratic in the partners. Sorted once an orientifold
+    // needs it.
+    std::vector<int> sorted;
     const int pre = getOrientifoldPreselection();
     const int preA = getBoundary_a_Preselection(), preC = getBoundary_c_Preselection(),
               preD = getBoundary_d_Preselection();
@@ -166,6 +166,10 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         const int* conj = orientifoldConjugates(o);
         if (conj[m] == m || I(m, conj[m]) != 0 || context().maximalCP(m, o) < 1)
             continue;
+        if (sorted.empty() && !cand.empty()) {
+            sorted = cand;
+            std::sort(sorted.begin(), sorted.end());
+        }
         for (int c : cand) {
             if (!std::binary_search(sorted.begin(), sorted.end(), conj[c]))
                 continue;
