@@ -34,3 +34,32 @@ peak_mb() {
 was_stopped() {
     grep -q 'terminated by signal' "$work/time"
 }
+
+# search_until TARVIK CORE CODE PATTERN [CPU_LIMIT]
+# Runs "build cy CODE" and "search standard_model" from a fresh home and stops the process when
+# a line of its output matches PATTERN; its output goes to $work/search. True when the line came:
+# then $work/search_cpu and $work/search_mb hold the CPU seconds (user + system) and peak memory
+# in MB of the process at that moment, or, when it finished between two looks, its own last CPU
+# line and nothing.
+search_until() {
+    printf 'build cy %s\nsearch standard_model\n' "$3" >"$work/search.cmd"
+    rm -rf "$work/search-home"
+    mkdir -p "$work/search-home"
+    HOME="$work/search-home" taskset -c "$2" \
+        sh -c '[ -z "$1" ] || ulimit -t "$1"; exec "$2" -b "$3"' sh "${5:-}" "$1" \
+        "$work/search.cmd" >"$work/search" 2>&1 &
+    _pid=$!
+    while kill -0 "$_pid" 2>/dev/null; do
+        if grep -q "$4" "$work/search"; then
+            awk -v t="$(getconf CLK_TCK)" '{ print int(($14 + $15) / t) }' "/proc/$_pid/stat" \
+                >"$work/search_cpu"
+            awk '/VmHWM/ { printf "%.0f\n", $2 / 1024 }' "/proc/$_pid/status" >"$work/search_mb"
+            kill "$_pid"
+            return 0
+        fi
+        sleep 1
+    done
+    grep -q "$4" "$work/search" || return 1
+    awk '/CPU time used/ { print $4 }' "$work/search" >"$work/search_cpu"
+    : >"$work/search_mb"
+}

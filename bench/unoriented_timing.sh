@@ -29,21 +29,11 @@ timed_run "$tarvik" "$core" "$work/tadpoles.cmd" || echo "exit code $?" >&2
 printf '%s browse tadpole equations: %s s CPU, %s MB at most\n' "$code" "$(cpu_seconds)" \
     "$(peak_mb)"
 
-# The search runs on after the set-up: its CPU time is read from /proc when the line appears.
-printf 'build cy %s\nsearch standard_model\n' "$code" >"$work/search.cmd"
-mkdir -p "$work/search-home"
-HOME="$work/search-home" taskset -c "$core" "$tarvik" -b "$work/search.cmd" >"$work/search" 2>&1 &
-pid=$!
-while kill -0 "$pid" 2>/dev/null; do
-    if grep -q "Orientifolds considered" "$work/search"; then
-        ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-        peak=$(awk '/VmHWM/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
-        kill "$pid"
-        printf '%s search standard_model set-up: %s s CPU, %s MB at most\n' "$code" \
-            "$((ticks / $(getconf CLK_TCK)))" "$peak"
-        exit 0
-    fi
-    sleep 1
-done
+# The search runs on after the set-up: it is stopped when the line appears.
+if search_until "$tarvik" "$core" "$code" "Orientifolds considered"; then
+    printf '%s search standard_model set-up: %s s CPU, %s MB at most\n' "$code" \
+        "$(cat "$work/search_cpu")" "$(cat "$work/search_mb")"
+    exit 0
+fi
 echo "the search ended before its orientifold line" >&2
 exit 1

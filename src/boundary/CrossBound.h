@@ -16,6 +16,7 @@
 
 #include <complex>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 struct FPType;
@@ -496,6 +497,12 @@ bool crosscapRowFromFactors(std::vector<std::complex<double>>& out);
 // The flipped reflection coefficients of boundary a at every Ishibashi label, those without a
 // current from the factors' S. False when such a column cannot be made.
 bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
+// Every member b of boundary a's orbit under the boundary currents (trivial invariant, no fixed
+// labels) with sum over m of its flipped reflection coefficient at m times weights[m], from one
+// column of the factors' S; members the charges cannot give are left out. False when the
+// orbit cannot be done this way.
+bool flippedOrbitSums(int a, const std::vector<std::complex<double>>& weights,
+                      std::vector<std::pair<int, std::complex<double>>>& out);
 // The products of at least this many fields (20000 by default) on which the Moebius sums take
 // those rows; setting it (for tests) answers the previous number.
 int factorRowMinimum();

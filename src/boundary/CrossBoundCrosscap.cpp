@@ -643,6 +643,99 @@ bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex
     return true;
 }
 
+namespace {
+
+// Per theory: each field's charge vector as a small index, and the vectors in that order. The
+// charges of a field under all currents take at most as many values as there are currents.
+struct ChargeClasses {
+    int cft = -1;
+    bool made = false;
+    std::vector<int> of;
+    std::vector<const int*> vectors;
+};
+ChargeClasses Classes;
+
+const ChargeClasses* chargeClasses() {
+    if (Classes.cft == QueryCFT())
+        return Classes.made ? &Classes : nullptr;
+    Classes = ChargeClasses{};
+    Classes.cft = QueryCFT();
+    const int N = getTotalPrimaries();
+    Classes.of.assign(static_cast<std::size_t>(N), -1);
+    for (int x = 0; x < N; x++) {
+        // The vectors are stored once each: equal vectors are the same pointer.
+        const int* q = getChargeVector(x);
+        if (!q)
+            return nullptr;
+        std::size_t c = 0;
+        while (c < Classes.vectors.size() && Classes.vectors[c] != q)
+            c++;
+        if (c == Classes.vectors.size())
+            Classes.vectors.push_back(q);
+        Classes.of[static_cast<std::size_t>(x)] = static_cast<int>(c);
+    }
+    Classes.made = true;
+    return &Classes;
+}
+
+} // namespace
+
+bool crossbound::flippedOrbitSums(int a, const std::vector<std::complex<double>>& weights,
+                                  std::vector<std::pair<int, std::complex<double>>>& out) {
+    out.clear();
+    const BulkInvariant* bi = currentBulk();
+    if (!bi->simpleCurrentInvariant || bi->trivial != 1 || !CrossBoundOrbitsAvailable() ||
+        static_cast<int>(weights.size()) != IshibashiLabelCount || a < 0 || a >= BoundaryLabelCount)
+        return false;
+    const int L = BoundaryLabels[static_cast<std::size_t>(a)].orbit_start;
+    if (L < 0)
+        return false;
+    const BoundaryLabel& rep = BoundaryLabels[static_cast<std::size_t>(L)];
+    const ChargeClasses* classes = chargeClasses();
+    if (!rep.orbit || rep.isfixed || !classes)
+        return false;
+    const std::vector<std::complex<double>>* column = compSColumnFromFactors(rep.label);
+    if (!column)
+        return false;
+    OrientifoldInfo* OI = currentRecord();
+    loadIshibashiMetric(OI);
+    // S_{J L, x} = exp(2 pi i Q_J(x)) S_{L, x}: the leader's terms binned by the charge vector of
+    // x give every member's sum as a short sum over the bins.
+    std::vector<std::complex<double>> bins(classes->vectors.size());
+    for (int m = 0; m < IshibashiLabelCount; m++) {
+        const int x = ishibashi(getIshibashiMetricFlip(m)).label;
+        const std::size_t k = static_cast<std::size_t>(OI->IshibashiMetric[m]);
+        bins[static_cast<std::size_t>(classes->of[static_cast<std::size_t>(x)])] +=
+            (*column)[static_cast<std::size_t>(x)] * std::complex<double>(PhasesR[k], PhasesI[k]) *
+            weights[static_cast<std::size_t>(m)];
+    }
+    const int G = CenterOrder();
+    std::vector<std::complex<double>> roots(static_cast<std::size_t>(G));
+    for (int q = 0; q < G; q++)
+        roots[static_cast<std::size_t>(q)] = std::polar(1.0, 2 * std::numbers::pi * q / G);
+    for (int k = 0; k < BoundaryOrder; k++) {
+        const int b = rep.orbit[k];
+        const int J = BoundaryCurrents[static_cast<std::size_t>(k)];
+        if (b < 0 || J < 0 || J >= G)
+            continue;
+        // A member reached twice is given once; one that is not the current's image of the
+        // leader's field keeps the plain way.
+        const BoundaryLabel& member = BoundaryLabels[static_cast<std::size_t>(b)];
+        if (member.isfixed || member.label != simpleFusion(J, rep.label))
+            continue;
+        bool again = false;
+        for (const auto& done : out)
+            again = again || done.first == b;
+        if (again)
+            continue;
+        std::complex<double> z;
+        for (std::size_t c = 0; c < bins.size(); c++)
+            z += bins[c] * roots[static_cast<std::size_t>(classes->vectors[c][J])];
+        out.emplace_back(b, z);
+    }
+    return true;
+}
+
 void getCurrentReflectionCoefficientFlipped_orb(int o, int a, double* R, double* I) {
     const int rep = getIshibashiOrbitRepresentative(o);
     getCurrentReflectionCoefficientFlipped(rep, a, R, I);

@@ -20,6 +20,7 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -152,6 +153,10 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         const int f = J == 0 ? x.x : context().fusion(J, x.x);
         cand.push_back(p == -1 ? f : orientifoldConjugates(p)[f]);
     }
+    // Looked up for every candidate on every orientifold: a linear search made the class
+    // analysis of the largest products quadratic in the partners. Sorted once an orientifold
+    // needs it.
+    std::vector<int> sorted;
     const int pre = getOrientifoldPreselection();
     const int preA = getBoundary_a_Preselection(), preC = getBoundary_c_Preselection(),
               preD = getBoundary_d_Preselection();
@@ -161,8 +166,12 @@ void triplesOfMember(int m, const std::vector<Partner>& partners, int N) {
         const int* conj = orientifoldConjugates(o);
         if (conj[m] == m || I(m, conj[m]) != 0 || context().maximalCP(m, o) < 1)
             continue;
+        if (sorted.empty() && !cand.empty()) {
+            sorted = cand;
+            std::sort(sorted.begin(), sorted.end());
+        }
         for (int c : cand) {
-            if (Present(cand.data(), static_cast<int>(cand.size()), conj[c]) < 0)
+            if (!std::binary_search(sorted.begin(), sorted.end(), conj[c]))
                 continue;
             if (2 * std::fabs(tension(o)) - R(c) - R(m) < 0 ||
                 context().diagonalChirality(o, c) != 0 || context().diagonalChirality(o, m) != 0)

@@ -94,6 +94,49 @@ const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
     return kept.made ? &kept.values : nullptr;
 }
 
+// With the factor crosscaps, the unrounded sums of whole boundary orbits, per record and bulk
+// generation: the class analysis asks for nearly every member, and one column of S serves them
+// all. Rounded only when asked, so that a sum that is not integral is reported where it is used.
+struct OrbitMoebii {
+    int bulk = -10, choice = -10;
+    std::vector<Complex> weights; // crosscap times Pfac per Ishibashi label
+    std::vector<Complex> sums;
+    std::vector<char> known;
+};
+std::map<const OrientifoldInfo*, OrbitMoebii> KeptOrbitSums;
+
+// The unrounded M(a) from its orbit's sums; false where the orbit cannot give it.
+bool orbitSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a, Complex* z) {
+    OrbitMoebii& kept = KeptOrbitSums[OI];
+    const int B = TotalBoundaries();
+    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr ||
+        static_cast<int>(kept.known.size()) != B) {
+        kept.bulk = QueryBulkInvariant();
+        kept.choice = OI->OrientifoldNr;
+        kept.weights.resize(Pfac.size());
+        for (std::size_t m = 0; m < Pfac.size(); m++)
+            kept.weights[m] = crosscaps[m] * Pfac[m];
+        kept.sums.assign(at(B), Complex());
+        kept.known.assign(at(B), 0);
+    }
+    if (a < 0 || a >= B)
+        return false;
+    if (!kept.known[at(a)]) {
+        std::vector<std::pair<int, Complex>> members;
+        if (!crossbound::flippedOrbitSums(a, kept.weights, members))
+            return false;
+        for (const auto& [b, sum] : members)
+            if (b >= 0 && b < B) {
+                kept.sums[at(b)] = sum;
+                kept.known[at(b)] = 1;
+            }
+        if (!kept.known[at(a)])
+            return false;
+    }
+    *z = kept.sums[at(a)];
+    return true;
+}
+
 // M(a) on the record OI; the caller's current orientifold is current again afterwards.
 int moebiusSum(OrientifoldInfo* OI, int a) {
     if (InitMoebiusSum() != 0)
@@ -101,6 +144,13 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
     OrientifoldInfo* caller = getCurrentOrientifold();
     setSelectedOrientifold(OI);
     const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
+    Complex orbit;
+    if (crosscaps && orbitSum(OI, *crosscaps, a, &orbit)) {
+        if (OI->Tension < 0)
+            orbit = Complex(-orbit.real(), orbit.imag());
+        setSelectedOrientifold(caller);
+        return ComplexToInt(orbit.real(), orbit.imag());
+    }
     // The reflection coefficients likewise from a column of S made factor by factor.
     std::vector<Complex> reflections;
     const bool rowOfA = crosscaps && crossbound::flippedReflectionRowFromFactors(a, reflections) &&

@@ -2,7 +2,8 @@
 // coefficients from rows of P made factor by factor, equal to the plain ones only to rounding:
 // with the route's size bound lowered, every M(a) on every orientifold and every chirality of a
 // diagonal sector must be the integers of the plain sums, with and without fixed massless fields
-// (whose rows stay plain).
+// (whose rows stay plain). On the trivial invariant whole boundary orbits are summed at once from
+// the leader's column and the members' charges: each member's sum must be that of its own row.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -15,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +32,7 @@ struct DiagonalCase {
     std::vector<const char*> commands;
     int stride;         // every stride-th boundary
     bool fixedMassless; // some massless field has no row from the factors
+    bool orbits;        // the invariant is trivial and has currents: orbits are summed at once
 };
 
 struct Diagonals {
@@ -63,6 +67,42 @@ void countRows(int* with, int* without) {
         (compPRowFromFactors(m.field) ? *with : *without) += 1;
 }
 
+// Every member's orbit sum against its own flipped row from the factors, with weights of no
+// structure, on every orientifold; the number of members the orbit sums gave into summed.
+void compareOrbitSums(int stride, int* summed) {
+    const SearchData* SD = getSearchData();
+    OrientifoldInfo* caller = getCurrentOrientifold();
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 2001) / 1000.0 - 1.0;
+    };
+    std::vector<std::complex<double>> weights, row;
+    std::vector<std::pair<int, std::complex<double>>> members;
+    for (int o = 0; o < SD->Ori_eff; o++) {
+        setSelectedOrientifold(SD->OI[o]);
+        weights.clear();
+        for (int m = 0; m < TotalIshibashi(); m++)
+            weights.emplace_back(next(), next());
+        for (int a = 0; a < SD->Bnd; a += stride) {
+            if (getBoundaryOrbitStart(a) != a || !crossbound::flippedOrbitSums(a, weights, members))
+                continue;
+            for (const auto& [b, sum] : members) {
+                expect(crossbound::flippedReflectionRowFromFactors(b, row),
+                       "no row of " + std::to_string(b));
+                std::complex<double> direct;
+                for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
+                    direct += row[m] * weights[m];
+                expect(std::abs(direct - sum) < 1e-9 * (1 + std::abs(direct)),
+                       "orientifold " + std::to_string(o) + ", boundary " + std::to_string(b) +
+                           " of orbit " + std::to_string(a));
+                *summed += b != a;
+            }
+        }
+    }
+    setSelectedOrientifold(caller);
+}
+
 [[noreturn]] void compareDiagonals(const DiagonalCase& c) {
     maintest::startUp();
     setIntPar("interactive", 0);
@@ -86,6 +126,9 @@ void countRows(int* with, int* without) {
     bulkInvariantChanged();
     expect(prepared(), "intersections not prepared again");
     const Diagonals rows = diagonals(c.stride);
+    int summed = 0;
+    compareOrbitSums(c.stride, &summed);
+    expect(c.orbits == (summed > 0), "members summed with their orbit: " + std::to_string(summed));
     crossbound::setFactorRowMinimum(bound);
     expect(rows.moebius.size() == plain.moebius.size(), "not the same boundaries");
     int nonZero = 0, chiral = 0;
@@ -109,8 +152,14 @@ TEST_P(MoebiusFactorRows, GiveThePlainSums) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gepner, MoebiusFactorRows,
-    testing::Values(DiagonalCase{"NoFixedFields133313", {"build cy 133313"}, 7, false},
-                    DiagonalCase{"FixedFields12466", {"build cy 12466"}, 1, true}),
+    testing::Values(DiagonalCase{"NoFixedFields133313", {"build cy 133313"}, 7, false, true},
+                    DiagonalCase{"FixedFields12466", {"build cy 12466"}, 1, true, true},
+                    DiagonalCase{"SimpleCurrentInvariant133313",
+                                 {"build cy 133313", "collect simple_current_invariants",
+                                  "select invariant 2"},
+                                 1,
+                                 false,
+                                 false}),
     [](const testing::TestParamInfo<DiagonalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
