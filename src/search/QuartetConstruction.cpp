@@ -164,9 +164,18 @@ private:
     std::vector<int> order;
 };
 NodeCouplings Couplings;
-// Weak-stack flags per boundary label, valid for (WeakC, WeakOri).
+// Weak-stack flags per boundary label, valid for (WeakC, WeakOri): 0 once b failed a test that
+// does not involve a or d.
 std::vector<int> WeakFlags;
 int WeakC = -1, WeakOri = -1;
+// Per orientifold, the weak stacks b a type of the parity may take at all (their own image for
+// even types, not for odd ones; only the pre-selected one if any), by increasing R(b), stable.
+struct WeakList {
+    const int* conj = nullptr;
+    int odd = -1, preB = -2, bnd = -1;
+    std::vector<int> b;
+};
+std::vector<WeakList> WeakLists;
 int CBraneCount = 0, CBraneDone = 0;
 // Large products have more than 2^31 triplets.
 long long TripletCount = 0, TripletDone = 0;
@@ -191,6 +200,7 @@ std::vector<double> VacuumR;
 
 void forgetVacuumR() {
     VacuumR.clear();
+    WeakLists.clear();
 }
 
 double R(int x) {
@@ -211,6 +221,20 @@ int moebius(int o, int x) {
 
 int I(int x, int y) {
     return context().intersection(x, y);
+}
+
+const std::vector<int>& weakCandidates(int o, bool odd, int preB, int Bnd, const int* conj) {
+    if (at(o) >= WeakLists.size())
+        WeakLists.resize(at(o) + 1);
+    WeakList& w = WeakLists[at(o)];
+    if (w.conj == conj && w.odd == odd && w.preB == preB && w.bnd == Bnd)
+        return w.b;
+    w = {conj, odd, preB, Bnd, {}};
+    for (int b = 0; b < Bnd; b++)
+        if ((preB == -1 || b == preB) && (conj[b] != b) == odd)
+            w.b.push_back(b);
+    std::stable_sort(w.b.begin(), w.b.end(), [](int x, int y) { return R(x) < R(y); });
+    return w.b;
 }
 
 int scaled(double x) {
@@ -547,23 +571,24 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     const int N = families();
     const int* conj = orientifoldConjugates(o);
     const bool odd = S.PrefType % 2 == 1;
-    for (int b = 0; b < Bnd; b++) {
+    // Beyond the bound on R(b) no b of the tension-ordered list can be taken; those within are
+    // tried by increasing label.
+    const std::vector<int>& list = weakCandidates(o, odd, preB, Bnd, conj);
+    const auto end = std::partition_point(
+        list.begin(), list.end(), [&](int b) { return !((odd ? 2 * R(b) : R(b)) - C > 1e-7); });
+    static std::vector<int> within;
+    within.clear();
+    for (auto b = list.begin(); b != end; ++b)
+        if (WeakFlags[at(*b)] == 1)
+            within.push_back(*b);
+    std::sort(within.begin(), within.end());
+    for (int b : within) {
         int& flag = WeakFlags[at(b)];
-        if (preB != -1 && b != preB) {
-            flag = 0;
-            continue;
-        }
-        if (flag != 1)
-            continue;
         const int bc = conj[b];
         int base = 0;
         double RHS = 0;
         if (bc == b) {
-            if (odd) {
-                flag = 0;
-                continue;
-            }
-            if (R(b) - C > 1e-7 || I(a, b) != N || I(d, b) != N)
+            if (I(a, b) != N || I(d, b) != N)
                 continue;
             if (I(c, b) != 0 || moebius(o, b) > 0) {
                 flag = 0;
@@ -572,12 +597,6 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
             base = baseOf(o, c, 0);
             RHS = R(b) - C;
         } else {
-            if (!odd) {
-                flag = 0;
-                continue;
-            }
-            if (2 * R(b) - C > 1e-7)
-                continue;
             const int Icb = I(c, b), Icbc = I(c, bc);
             if (Icbc + Icb != 0 || Icbc < 0 || (Icbc == 0 && b > bc)) {
                 flag = 0;
@@ -753,7 +772,6 @@ void analyseIntersectionPairs() {
     CBraneDone = TripletDone = 0;
     TypeStart = LastReport = CPUTime();
     WeakC = WeakOri = -1;
-    forgetVacuumR();
     // A Pati-Salam quartet takes d = a, so one stack a is enough; with a, b, c and d pre-selected
     // only their classes are analysed and the node of c holds that a alone.
     const int least = state().PrefType >= 10 ? 1 : 2;

@@ -272,6 +272,61 @@ private:
     IntegerList Labels;
 };
 
+// The weak stacks b of (a, c, d) as the construction states them: every label in turn, through
+// the bound on its tension and the intersections, each found quartet stored as the search does.
+void plainWeakStacks(quartet::QuartetContext& ctx, int a, int c, int d, int o, double C, double MBL,
+                     double MB, double ML, int* tensions) {
+    quartet::SearchState& S = quartet::state();
+    const int* conj = quartet::orientifoldConjugates(o);
+    const bool odd = S.PrefType % 2 == 1;
+    auto R = [&](int x) { return ctx.reflection(0, x).real(); };
+    auto I = [&](int x, int y) { return ctx.intersection(x, y); };
+    const int sign = S.SD->OI[o]->Tension < 0 ? -1 : 1;
+    auto baseOf = [&](int first) {
+        const int m = sign * ctx.moebius(o, c);
+        return conj[c] != c ? first : m > 0 ? first + 2 : m < 0 ? first + 4 : first;
+    };
+    quartet::CandidateInfo& CI = quartet::currentCandidate();
+    CI.MBL = MBL;
+    CI.MB = MB;
+    CI.ML = ML;
+    for (int b = 0; b < S.SD->Bnd; b++) {
+        const int bc = conj[b];
+        int base = 0;
+        double RHS = 0;
+        if (bc == b) {
+            if (odd || R(b) - C > 1e-7 || I(a, b) != 3 || I(d, b) != 3 || I(c, b) != 0 ||
+                sign * ctx.moebius(o, b) > 0)
+                continue;
+            base = baseOf(0);
+            RHS = R(b) - C;
+        } else {
+            if (!odd || 2 * R(b) - C > 1e-7)
+                continue;
+            const int Icb = I(c, b), Icbc = I(c, bc);
+            if (Icbc + Icb != 0 || Icbc < 0 || (Icbc == 0 && b > bc))
+                continue;
+            const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
+            if (Iabc + Iab != 3 || Idb + Idbc != 3 ||
+                Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc || ctx.diagonalChirality(o, b) == 1)
+                continue;
+            base = baseOf(1);
+            RHS = 2 * R(b) - C;
+        }
+        if (std::fabs(MBL) > 1e-7)
+            base += 6;
+        IncStat(o, base + (d == a ? 10 : 0), quartet::StatFound, 0);
+        CI.boundaries = {a, conj[a], b, bc, c, conj[c], d, conj[d]};
+        CI.nr = 8;
+        CI.type = base;
+        CI.ori = o;
+        tensions[1] = IntegerPart(R(b) * 1e8);
+        for (int i = 0; i < 5; i++)
+            CI.tensions[static_cast<std::size_t>(i)] = tensions[i];
+        quartet::storeQuartet(RHS);
+    }
+}
+
 // The quartets of one type as the construction states them: every node the type admits, both
 // coupling tables in full, and every pair (a, d) of its stacks in order through the budget, the
 // intersections and the couplings, to the weak stacks.
@@ -332,7 +387,7 @@ void plainQuartets(quartet::QuartetContext& ctx, int type) {
                     continue;
                 auto scaled = [](double x) { return IntegerPart(x * 1e8); };
                 int tensions[5] = {scaled(R(a)), 0, scaled(R(node.c)), scaled(R(d)), scaled(T)};
-                quartet::findWeakBrane(a, node.c, d, node.ori, C, MBL, MB, ML, tensions);
+                plainWeakStacks(ctx, a, node.c, d, node.ori, C, MBL, MB, ML, tensions);
             }
         }
     }
