@@ -28,7 +28,6 @@
 
 namespace {
 
-using quartettest::Bnd;
 using quartettest::HandContext;
 using quartettest::Image;
 
@@ -38,36 +37,52 @@ struct Quartet {
     double rhs;
 };
 
-class Construction : public testing::Test {
-protected:
-    void SetUp() override {
+// The search state of one orientifold of the given tension over boundaries with the given
+// images, all usable, asking the given context; taken down again at the end.
+struct OneOrientifold {
+    void install(const std::vector<int>& image, double tension, quartet::QuartetContext* context) {
         quartettest::registerQuartetParameters();
         initializeZNX_SearchSM();
-        OI.Tension = 1.0;
+        const int B = static_cast<int>(image.size());
+        OI.Tension = tension;
         OI.ConjugatesAvailable = OI.OrientifoldNr;
-        OI.Conjugates.reserve(Bnd);
-        for (int x = 0; x < Bnd; x++) {
-            OI.Conjugates[x] = Image[static_cast<std::size_t>(x)];
-            usable[static_cast<std::size_t>(x)] = x;
+        OI.Conjugates.reserve(B);
+        usable.clear();
+        for (int x = 0; x < B; x++) {
+            OI.Conjugates[x] = image[static_cast<std::size_t>(x)];
+            usable.push_back(x);
         }
         list[0] = &OI;
         SD.OI = list.data();
         SD.Ori = SD.Ori_eff = 1;
-        SD.Bnd = SD.bndcnt = Bnd;
+        SD.Bnd = SD.bndcnt = B;
         SD.InverseBoundaryMap = usable.data();
         quartet::SearchState& S = quartet::state();
         S.SD = &SD;
         S.OrientifoldStatistics.assign(quartet::StatPerOrientifold, 0);
         S.TypeList.fill(-1);
         S.BasicTypesOnly = 0;
-        quartet::setQuartetContext(&context);
+        quartet::setQuartetContext(context);
     }
-    void TearDown() override {
+    ~OneOrientifold() {
         quartet::setQuartetContext(nullptr);
         quartet::freeIntersectionPairs();
         quartet::state().SD = nullptr;
         quartet::state().Quartets.clear();
         quartet::state().RHSs.clear();
+    }
+    OrientifoldInfo OI;
+    std::array<OrientifoldInfo*, 1> list{};
+    std::vector<int> usable;
+    SearchData SD;
+};
+
+class Construction : public testing::Test {
+protected:
+    void SetUp() override {
+        search.install(std::vector<int>(Image.begin(), Image.end()), 1.0, &context);
+    }
+    void TearDown() override {
         setOrientifoldPreselection(-1);
         setBoundary_a_Preselection(-1);
         setBoundary_b_Preselection(-1);
@@ -112,10 +127,7 @@ protected:
     }
 
     HandContext context;
-    OrientifoldInfo OI;
-    std::array<OrientifoldInfo*, 1> list{};
-    std::array<int, Bnd> usable{};
-    SearchData SD;
+    OneOrientifold search;
 };
 
 TEST_F(Construction, TripletsQuartetsAndProfiles) {
@@ -198,9 +210,10 @@ TEST_F(Construction, PreselectedQuartet) {
 // from -3 to 3, antisymmetric and odd under taking both images; small tensions; Moebius signs;
 // and four two-form labels whose reflection coefficients come from three rows, so that couplings
 // agree often enough to leave quartets.
-class RandomContext : public quartet::QuartetContext {
+class RandomContext : public quartettest::OwnLeaders {
 public:
-    RandomContext(unsigned seed, int pairs, int own) : B(2 * pairs + own) {
+    RandomContext(unsigned seed, int pairs, int own)
+        : OwnLeaders(2 * pairs + own), B(2 * pairs + own) {
         std::mt19937 random(seed);
         for (int x = 0; x < B; x++)
             Image.push_back(x < 2 * pairs ? x ^ 1 : x);
@@ -218,8 +231,6 @@ public:
             Tension.push_back(0.01 + 0.01 * static_cast<double>(random() % 10));
             Moebius.push_back(random() % 2 ? 1 : -1);
             Row.push_back(static_cast<int>(random() % 3));
-            for (int k : {x, 0, -1})
-                Orbits.push_back(k);
         }
         for (auto& row : Rows)
             for (auto& r : row)
@@ -229,28 +240,7 @@ public:
             addToList(&Labels, t);
     }
     int image(int x) const { return Image[static_cast<std::size_t>(x)]; }
-    int classCount() override { return B; }
-    int classReality(int) override { return 0; }
-    int classPreselected(int) override { return 1; }
-    int classLeader(int k) override { return k; }
-    const int* orbits() override { return Orbits.data(); }
-    int fusion(int, int x) override { return x; }
-    void resetSlot() override {}
-    void storeInSlot(int, int, int) override {}
-    void keepSlot(int) override {}
-    void dumpSlot(int) override {}
-    void nextSlot() override {}
-    int leaderIntersection(int a, int x, int* chirality) override {
-        return fullIntersection(a, x, chirality);
-    }
     int intersection(int x, int y) override { return I[static_cast<std::size_t>(x * B + y)]; }
-    int fullIntersection(int x, int y, int* chirality) override {
-        *chirality = intersection(x, y);
-        return std::abs(*chirality);
-    }
-    int diagonalChirality(int, int) override { return 0; }
-    void diagonalInfo(int, int, int* A, int* M, int* Adj) override { *A = *M = *Adj = 0; }
-    int maximalCP(int, int) override { return 10; }
     int moebius(int, int x) override { return Moebius[static_cast<std::size_t>(x)]; }
     std::complex<double> reflection(int m, int x) override {
         const std::size_t u = static_cast<std::size_t>(x);
@@ -258,15 +248,13 @@ public:
     }
     void metric(int m, int* n, int* d) override { *n = m % 2, *d = 2; }
     const IntegerList* twoFormLabels() override { return &Labels; }
-    bool masslessIshibashi(int) override { return true; }
-    void loadGlobalAnomalies() override {}
 
     const int B;
     std::vector<int> Image;
 
 private:
     void set(int x, int y, int v) { I[static_cast<std::size_t>(x * B + y)] = v; }
-    std::vector<int> I, Moebius, Row, Orbits;
+    std::vector<int> I, Moebius, Row;
     std::vector<double> Tension;
     std::array<std::array<std::complex<double>, 4>, 3> Rows{};
     IntegerList Labels;
@@ -393,16 +381,7 @@ void plainQuartets(quartet::QuartetContext& ctx, int type) {
     }
 }
 
-class PlainConstruction : public testing::TestWithParam<unsigned> {
-protected:
-    void TearDown() override {
-        quartet::setQuartetContext(nullptr);
-        quartet::freeIntersectionPairs();
-        quartet::state().SD = nullptr;
-        quartet::state().Quartets.clear();
-        quartet::state().RHSs.clear();
-    }
-};
+class PlainConstruction : public testing::TestWithParam<unsigned> {};
 
 struct Found {
     std::vector<quartet::QuartetRow> rows;
@@ -430,30 +409,9 @@ Found quartetsBy(int type, auto&& construct) {
 // The counts printed and the quartets of every type, with their order, tadpole values, profile
 // rows and statistics, are those of the plain statement.
 TEST_P(PlainConstruction, SameTripletsAndQuartets) {
-    quartettest::registerQuartetParameters();
-    initializeZNX_SearchSM();
     RandomContext ctx(GetParam(), 24, 16);
-    OrientifoldInfo OI;
-    OI.Tension = 0.5;
-    OI.ConjugatesAvailable = OI.OrientifoldNr;
-    OI.Conjugates.reserve(ctx.B);
-    std::vector<int> usable;
-    for (int x = 0; x < ctx.B; x++) {
-        OI.Conjugates[x] = ctx.image(x);
-        usable.push_back(x);
-    }
-    std::array<OrientifoldInfo*, 1> list{&OI};
-    SearchData SD;
-    SD.OI = list.data();
-    SD.Ori = SD.Ori_eff = 1;
-    SD.Bnd = SD.bndcnt = ctx.B;
-    SD.InverseBoundaryMap = usable.data();
-    quartet::SearchState& S = quartet::state();
-    S.SD = &SD;
-    S.OrientifoldStatistics.assign(quartet::StatPerOrientifold, 0);
-    S.TypeList.fill(-1);
-    S.BasicTypesOnly = 0;
-    quartet::setQuartetContext(&ctx);
+    OneOrientifold search;
+    search.install(ctx.Image, 0.5, &ctx);
 
     std::string printed;
     {
@@ -462,7 +420,7 @@ TEST_P(PlainConstruction, SameTripletsAndQuartets) {
         printed = cap.out();
     }
     int cbranes = 0, triplets = 0;
-    const double T = 2 * OI.Tension;
+    const double T = 2 * search.OI.Tension;
     for (const auto& [key, node] : quartet::getPairTree()) {
         if (node.size < 2)
             continue;
