@@ -602,8 +602,13 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
                 flag = 0;
                 continue;
             }
-            const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
-            if (Iabc + Iab != N || Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
+            // An intersection not yet known is computed from S: d's are not asked for when a's
+            // already rule b out.
+            const int Iab = I(a, b), Iabc = I(a, bc);
+            if (Iabc + Iab != N)
+                continue;
+            const int Idb = I(d, b), Idbc = I(d, bc);
+            if (Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
                 continue;
             if (context().diagonalChirality(o, b) == 1) {
                 flag = 0;
