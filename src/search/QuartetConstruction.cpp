@@ -164,6 +164,7 @@ private:
     std::vector<int> order;
 };
 NodeCouplings Couplings;
+
 // Weak-stack flags per boundary label, valid for (WeakC, WeakOri): 0 once b failed a test that
 // does not involve a or d.
 std::vector<int> WeakFlags;
@@ -195,7 +196,7 @@ double tension(int o) {
 }
 
 // R(x), the vacuum reflection coefficient, read once per label and search: the quartets ask for
-// the same labels billions of times.
+// the same labels billions of times. The weak-stack lists, ordered by it, go with it.
 std::vector<double> VacuumR;
 
 void forgetVacuumR() {
