@@ -78,14 +78,108 @@ QuartetContext& context() {
     return quartetContext();
 }
 
-std::unique_ptr<IntersectionPair> IP;
+PairTree IP;
 CandidateInfo CI;
 VectorSpace SM_Profiles = declareVectorSpace("SM_Profiles", 100);
-std::vector<double> TwoFormCouplings, TwoFormCouplings2;
-// Weak-stack flags per boundary label, valid for (WeakC, WeakOri).
+
+// The two-form couplings of the node in hand, per entry j and label t: A(j, t) of a_j against c
+// (the first table) and A2(j, t) of a_j alone (the second). An entry costs two reflection
+// coefficients per label, there are hundreds of labels, and nearly every pair of entries differs
+// at one of the first labels compared: entries are computed when first asked for.
+class NodeCouplings {
+public:
+    void reset(const IntersectionPair* p) {
+        QuartetContext& ctx = context();
+        const IntegerList* list = ctx.twoFormLabels();
+        L = list ? list->cnt : 0;
+        labels.assign(L ? list->list.X : nullptr, L ? list->list.X + L : nullptr);
+        node = p;
+        conj = orientifoldConjugates(p->ori);
+        setStoredOrientifold(p->ori);
+        n = p->size;
+        // Label by label, so that one label's entries of all a lie together.
+        known.assign(at(n * L), 0);
+        A.resize(at(n * L));
+        A2.resize(at(n * L));
+        label.assign(at(L), Label{});
+        if (static_cast<int>(order.size()) != L) {
+            order.resize(at(L));
+            for (int t = 0; t < L; t++)
+                order[at(t)] = t;
+        }
+    }
+    int count() const { return L; }
+    double first(int j, int t) {
+        fill(j, t);
+        return A[at(t * n + j)];
+    }
+    // A(k, t) = A2(j, t) at every label t, within the tolerance. Which labels are compared first
+    // does not change the answer; the one that told the last pair apart usually tells the next.
+    bool match(int k, int j) {
+        for (int i = 0; i < L; i++) {
+            const int t = order[at(i)];
+            fill(k, t);
+            fill(j, t);
+            if (ZeroCheck(A[at(t * n + k)] - A2[at(t * n + j)]) == 0) {
+                std::rotate(order.begin(), order.begin() + i, order.begin() + i + 1);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Label {
+        bool known = false;
+        int n = 0, d = 1;
+        std::complex<double> dc;
+    };
+    std::complex<double> difference(int t, int x) {
+        QuartetContext& ctx = context();
+        return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
+    }
+    void fill(int j, int t) {
+        const std::size_t e = at(t * n + j);
+        if (known[e])
+            return;
+        Label& l = label[at(t)];
+        if (!l.known) {
+            context().metric(labels[at(t)], &l.n, &l.d);
+            l.dc = difference(labels[at(t)], node->c);
+            l.known = true;
+        }
+        const std::complex<double> da = difference(labels[at(t)], node->a[at(j)]);
+        A[e] = twoFormCoupling(l.n, l.d, da - l.dc);
+        A2[e] = twoFormCoupling(l.n, l.d, da);
+        known[e] = 1;
+    }
+
+    const IntersectionPair* node = nullptr;
+    const int* conj = nullptr;
+    std::vector<int> labels;
+    int L = 0, n = 0;
+    std::vector<Label> label;
+    std::vector<double> A, A2;
+    std::vector<char> known;
+    std::vector<int> order;
+};
+NodeCouplings Couplings;
+
+// Weak-stack flags per boundary label, valid for (WeakC, WeakOri): 0 once b failed a test that
+// does not involve a or d.
 std::vector<int> WeakFlags;
 int WeakC = -1, WeakOri = -1;
-int CBraneCount = 0, TripletCount = 0, CBraneDone = 0, TripletDone = 0;
+// Per orientifold, the weak stacks b a type of the parity may take at all (their own image for
+// even types, not for odd ones; only the pre-selected one if any), by increasing R(b), stable.
+struct WeakList {
+    const int* conj = nullptr;
+    int odd = -1, preB = -2, bnd = -1;
+    std::vector<int> b;
+};
+std::vector<WeakList> WeakLists;
+int CBraneCount = 0, CBraneDone = 0;
+// Large products have more than 2^31 triplets.
+long long TripletCount = 0, TripletDone = 0;
 double TypeStart = 0.0, LastReport = 0.0;
 
 constexpr double TensionScale = 1e8;
@@ -101,8 +195,24 @@ double tension(int o) {
     return state().SD->OI[o]->Tension;
 }
 
+// R(x), the vacuum reflection coefficient, read once per label and search: the quartets ask for
+// the same labels billions of times. The weak-stack lists, ordered by it, go with it.
+std::vector<double> VacuumR;
+
+void forgetVacuumR() {
+    VacuumR.clear();
+    WeakLists.clear();
+}
+
 double R(int x) {
-    return context().reflection(0, x).real();
+    if (x < 0)
+        return context().reflection(0, x).real();
+    if (at(x) >= VacuumR.size())
+        VacuumR.resize(at(x) + 1, std::nan(""));
+    double& r = VacuumR[at(x)];
+    if (std::isnan(r))
+        r = context().reflection(0, x).real();
+    return r;
 }
 
 int moebius(int o, int x) {
@@ -114,6 +224,20 @@ int I(int x, int y) {
     return context().intersection(x, y);
 }
 
+const std::vector<int>& weakCandidates(int o, bool odd, int preB, int Bnd, const int* conj) {
+    if (at(o) >= WeakLists.size())
+        WeakLists.resize(at(o) + 1);
+    WeakList& w = WeakLists[at(o)];
+    if (w.conj == conj && w.odd == odd && w.preB == preB && w.bnd == Bnd)
+        return w.b;
+    w = {conj, odd, preB, Bnd, {}};
+    for (int b = 0; b < Bnd; b++)
+        if ((preB == -1 || b == preB) && (conj[b] != b) == odd)
+            w.b.push_back(b);
+    std::stable_sort(w.b.begin(), w.b.end(), [](int x, int y) { return R(x) < R(y); });
+    return w.b;
+}
+
 int scaled(double x) {
     return IntegerPart(x * TensionScale);
 }
@@ -121,18 +245,6 @@ int scaled(double x) {
 // Budget left for a and d after c: 2|T(o)| - R(c).
 double budget(const IntersectionPair* p) {
     return 2 * std::fabs(tension(p->ori)) - R(p->c);
-}
-
-void inOrder(const IntersectionPair* p, auto&& visit) {
-    if (!p)
-        return;
-    inOrder(p->left.get(), visit);
-    visit(p);
-    inOrder(p->right.get(), visit);
-}
-
-bool before(int c1, int o1, int c2, int o2) {
-    return c1 < c2 || (c1 == c2 && o1 < o2);
 }
 
 // ---- Candidate triplets ----
@@ -271,7 +383,7 @@ void analyseNode(const IntersectionPair* p) {
     SearchState& S = state();
     if (CPUTime() - LastReport > 500) {
         const double now = CPUTime();
-        Print("Done: %d/%d C-Branes,%d/%d Triplets; %d Quartets found (%7.2f sec./%7.2f sec. "
+        Print("Done: %d/%d C-Branes,%lld/%lld Triplets; %d Quartets found (%7.2f sec./%7.2f sec. "
               "total)\n",
               CBraneDone, CBraneCount, TripletDone, TripletCount,
               static_cast<int>(S.Quartets.size()), now - TypeStart, now);
@@ -282,38 +394,38 @@ void analyseNode(const IntersectionPair* p) {
     if (!nodePasses(p, S.PrefType % 10))
         return;
     storeTwoFormCouplings(p);
-    const IntegerList* labels = context().twoFormLabels();
-    const int L = labels ? labels->cnt : 0;
+    const int L = Couplings.count();
     const double B = budget(p);
     const int* conj = orientifoldConjugates(p->ori);
+    static std::vector<double> r;
+    r.clear();
+    for (int x : p->a)
+        r.push_back(R(x));
     for (int k = 0; k < p->size; k++) {
-        const double rk = R(p->a[at(k)]);
+        const double rk = r[at(k)];
         if (B - 3 * rk < 0)
             continue;
         for (int j = 0; j < p->size; j++) {
             if (S.PrefType == 9 || (S.PrefType <= 8 && j == k) || (S.PrefType >= 10 && j != k))
                 continue;
             const int a = p->a[at(k)], d = p->a[at(j)];
-            const double C = B - 3 * rk - R(d);
+            const double C = B - 3 * rk - r[at(j)];
             if (C < 0)
                 continue;
             TripletDone++;
-            if (I(a, d) != 0 || I(a, conj[d]) != 0)
+            // The couplings are the cheaper and much the stronger test; the intersections only
+            // read a cache, so their order is free.
+            if (!Couplings.match(k, j) || I(a, d) != 0 || I(a, conj[d]) != 0)
                 continue;
             double MBL = 0, MB = 0, ML = 0;
-            bool match = true;
             for (int t = 0; t < L; t++) {
-                const double A = TwoFormCouplings[at(k * L + t)];
-                const double D = TwoFormCouplings[at(j * L + t)];
-                if (ZeroCheck(A - TwoFormCouplings2[at(j * L + t)]) == 0)
-                    match = false;
+                const double A = Couplings.first(k, t);
+                const double D = Couplings.first(j, t);
                 MBL += (A - D) * (A - D);
                 MB += A * A;
                 ML += D * D;
             }
-            if (!match)
-                continue;
-            int tensions[5] = {scaled(rk), 0, scaled(R(p->c)), scaled(R(d)),
+            int tensions[5] = {scaled(rk), 0, scaled(R(p->c)), scaled(r[at(j)]),
                                scaled(std::fabs(tension(p->ori)))};
             findWeakBrane(a, p->c, d, p->ori, C, MBL, MB, ML, tensions);
         }
@@ -342,6 +454,7 @@ int baseOf(int o, int c, int first) {
 
 void setQuartetContext(QuartetContext* c) {
     Context = c ? c : &Theory;
+    forgetVacuumR();
 }
 
 QuartetContext& quartetContext() {
@@ -363,53 +476,57 @@ VectorSpace* getProfiles() {
     return &SM_Profiles;
 }
 
-IntersectionPair* getPairTree() {
-    return IP.get();
+const PairTree& getPairTree() {
+    return IP;
 }
 
 void freeIntersectionPairs() {
-    IP.reset();
+    IP.clear();
 }
 
 void AddPairToList(int c, int i, int a) {
-    std::unique_ptr<IntersectionPair>* slot = &IP;
-    while (*slot) {
-        IntersectionPair* p = slot->get();
-        if (p->c == c && p->ori == i) {
-            if (p->a.size() == p->a.capacity())
-                p->a.reserve(p->a.size() + PairGrowth);
-            p->a.push_back(a);
-            p->size++;
-            return;
-        }
-        slot = before(p->c, p->ori, c, i) ? &p->left : &p->right;
+    const auto [it, added] = IP.try_emplace({c, i});
+    IntersectionPair& p = it->second;
+    if (!added) {
+        if (p.a.size() == p.a.capacity())
+            p.a.reserve(p.a.size() + PairGrowth);
+        p.a.push_back(a);
+        p.size++;
+        return;
     }
-    auto node = std::make_unique<IntersectionPair>();
-    node->c = c;
-    node->ori = i;
-    node->size = 1;
-    node->a.reserve(PairRoom);
-    node->a.push_back(a);
+    p.c = c;
+    p.ori = i;
+    p.size = 1;
+    p.a.reserve(PairRoom);
+    p.a.push_back(a);
     if (orientifoldConjugates(i)[c] == c) {
         const int m = moebius(i, c);
-        node->GroupType = m > 0 ? 1 : m < 0 ? -1 : 0;
+        p.GroupType = m > 0 ? 1 : m < 0 ? -1 : 0;
     }
-    *slot = std::move(node);
 }
 
-void countIntersectionPairs(const IntersectionPair* p, int* cbranes, int* triplets) {
-    inOrder(p, [&](const IntersectionPair* q) {
-        if (q->size < 2)
-            return;
+void countIntersectionPairs(const PairTree& tree, int* cbranes, long long* triplets) {
+    std::vector<double> r;
+    for (const auto& [key, q] : tree) {
+        if (q.size < 2)
+            continue;
         (*cbranes)++;
-        const double B = budget(q);
-        for (int k = 0; k < q->size; k++)
-            for (int j = 0; j < q->size; j++) {
-                const double rk = R(q->a[at(k)]);
-                if (j != k && B - 3 * rk >= 0 && B - 3 * rk - R(q->a[at(j)]) >= 0)
-                    (*triplets)++;
-            }
-    });
+        const double B = budget(&q);
+        // B - 3 R(a) - R(d) falls as R(d) grows: the d of each a are a prefix of the sorted R.
+        r.clear();
+        for (int x : q.a)
+            r.push_back(R(x));
+        std::sort(r.begin(), r.end());
+        for (int k = 0; k < q.size; k++) {
+            const double rk = R(q.a[at(k)]);
+            if (B - 3 * rk < 0)
+                continue;
+            const auto end = std::partition_point(r.begin(), r.end(),
+                                                  [&](double rd) { return B - 3 * rk - rd >= 0; });
+            // d = a is no triplet.
+            *triplets += (end - r.begin()) - (B - 3 * rk - rk >= 0 ? 1 : 0);
+        }
+    }
 }
 
 int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
@@ -427,34 +544,15 @@ int checkCbraneTwoFormCouplings(const IntersectionPair* p) {
 }
 
 void storeTwoFormCouplings(const IntersectionPair* p) {
-    QuartetContext& ctx = context();
-    const IntegerList* labels = ctx.twoFormLabels();
-    const int L = labels ? labels->cnt : 0;
-    const int* conj = orientifoldConjugates(p->ori);
-    setStoredOrientifold(p->ori);
-    TwoFormCouplings.assign(at(p->size * L), 0.0);
-    TwoFormCouplings2.assign(at(p->size * L), 0.0);
-    auto difference = [&](int t, int x) {
-        return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
-    };
-    for (int k = 0; k < L; k++) {
-        const int t = labels->list[k];
-        int n = 0, d = 1;
-        ctx.metric(t, &n, &d);
-        const std::complex<double> dc = difference(t, p->c);
-        for (int j = 0; j < p->size; j++) {
-            const std::complex<double> da = difference(t, p->a[at(j)]);
-            TwoFormCouplings[at(j * L + k)] = twoFormCoupling(n, d, da - dc);
-            TwoFormCouplings2[at(j * L + k)] = twoFormCoupling(n, d, da);
-        }
-    }
+    Couplings.reset(p);
 }
 
-const std::vector<double>& getTwoFormCouplings() {
-    return TwoFormCouplings;
+double twoFormCouplingOf(int j, int t) {
+    return Couplings.first(j, t);
 }
-const std::vector<double>& getTwoFormCouplings2() {
-    return TwoFormCouplings2;
+
+bool twoFormCouplingsMatch(int k, int j) {
+    return Couplings.match(k, j);
 }
 
 void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, double ML,
@@ -480,23 +578,24 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     const int N = families();
     const int* conj = orientifoldConjugates(o);
     const bool odd = S.PrefType % 2 == 1;
-    for (int b = 0; b < Bnd; b++) {
+    // Beyond the bound on R(b) no b of the tension-ordered list can be taken; those within are
+    // tried by increasing label.
+    const std::vector<int>& list = weakCandidates(o, odd, preB, Bnd, conj);
+    const auto end = std::partition_point(
+        list.begin(), list.end(), [&](int b) { return !((odd ? 2 * R(b) : R(b)) - C > 1e-7); });
+    static std::vector<int> within;
+    within.clear();
+    for (auto b = list.begin(); b != end; ++b)
+        if (WeakFlags[at(*b)] == 1)
+            within.push_back(*b);
+    std::sort(within.begin(), within.end());
+    for (int b : within) {
         int& flag = WeakFlags[at(b)];
-        if (preB != -1 && b != preB) {
-            flag = 0;
-            continue;
-        }
-        if (flag != 1)
-            continue;
         const int bc = conj[b];
         int base = 0;
         double RHS = 0;
         if (bc == b) {
-            if (odd) {
-                flag = 0;
-                continue;
-            }
-            if (R(b) - C > 1e-7 || I(a, b) != N || I(d, b) != N)
+            if (I(a, b) != N || I(d, b) != N)
                 continue;
             if (I(c, b) != 0 || moebius(o, b) > 0) {
                 flag = 0;
@@ -505,19 +604,18 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
             base = baseOf(o, c, 0);
             RHS = R(b) - C;
         } else {
-            if (!odd) {
-                flag = 0;
-                continue;
-            }
-            if (2 * R(b) - C > 1e-7)
-                continue;
             const int Icb = I(c, b), Icbc = I(c, bc);
             if (Icbc + Icb != 0 || Icbc < 0 || (Icbc == 0 && b > bc)) {
                 flag = 0;
                 continue;
             }
-            const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
-            if (Iabc + Iab != N || Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
+            // An intersection not yet known is computed from S: d's are not asked for when a's
+            // already rule b out.
+            const int Iab = I(a, b), Iabc = I(a, bc);
+            if (Iabc + Iab != N)
+                continue;
+            const int Idb = I(d, b), Idbc = I(d, bc);
+            if (Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
                 continue;
             if (context().diagonalChirality(o, b) == 1) {
                 flag = 0;
@@ -654,6 +752,7 @@ void setQuartetInfo(const int* v) {
 int FindBaryonAndLeptonBranes() {
     SearchState& S = state();
     freeIntersectionPairs();
+    forgetVacuumR();
     WeakC = WeakOri = -1;
     const int classes = context().classCount();
     int realClasses = 0;
@@ -671,9 +770,9 @@ int FindBaryonAndLeptonBranes() {
     std::fflush(stdout);
     context().loadGlobalAnomalies();
     CBraneCount = TripletCount = 0;
-    countIntersectionPairs(IP.get(), &CBraneCount, &TripletCount);
-    Print("Number of candidate C-type branes: %d; Number of candidate triplets: %d\n", CBraneCount,
-          TripletCount);
+    countIntersectionPairs(IP, &CBraneCount, &TripletCount);
+    Print("Number of candidate C-type branes: %d; Number of candidate triplets: %lld\n",
+          CBraneCount, TripletCount);
     for (const int* t = S.TypeList.data(); *t != -1 && !stopSignal; t++) {
         initCountedVectorCollection(&SM_Profiles, ProfileRowSize, 100);
         analyseStandardModelType(*t);
@@ -688,10 +787,9 @@ void analyseIntersectionPairs() {
     // A Pati-Salam quartet takes d = a, so one stack a is enough; with a, b, c and d pre-selected
     // only their classes are analysed and the node of c holds that a alone.
     const int least = state().PrefType >= 10 ? 1 : 2;
-    inOrder(IP.get(), [least](const IntersectionPair* p) {
-        if (p->size >= least && !stopSignal)
-            analyseNode(p);
-    });
+    for (const auto& [key, p] : IP)
+        if (p.size >= least && !stopSignal)
+            analyseNode(&p);
 }
 
 } // namespace quartet

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <complex>
-#include <memory>
+#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 struct IntegerList;
@@ -59,8 +61,6 @@ inline constexpr int ProfileRowSize = ProfileSize + 1;
 inline constexpr int ProfileStatus = 4;
 
 struct IntersectionPair {
-    std::unique_ptr<IntersectionPair> left;  // larger keys
-    std::unique_ptr<IntersectionPair> right; // smaller keys
     int c = 0;
     int ori = 0;
     int size = 0;
@@ -88,18 +88,21 @@ const int* orientifoldConjugates(int o);
 CandidateInfo& currentCandidate();
 // Rows of ProfileRowSize ints, counted; emptied for each type.
 VectorSpace* getProfiles();
-// The pair tree's root; null when empty.
-IntersectionPair* getPairTree();
+// The pairs keyed by (c, orientifold), walked by decreasing c, then decreasing orientifold.
+using PairTree = std::map<std::pair<int, int>, IntersectionPair, std::greater<>>;
+const PairTree& getPairTree();
 void freeIntersectionPairs();
 
 void AddPairToList(int c, int i, int a);
 // Adds the c stacks and triplets of the tree to the totals.
-void countIntersectionPairs(const IntersectionPair* p, int* CBraneCount, int* TripletCount);
+void countIntersectionPairs(const PairTree& tree, int* CBraneCount, long long* TripletCount);
 int checkCbraneTwoFormCouplings(const IntersectionPair* IP);
-// Fills both coupling tables for the node: per entry j and two-form label k, at j*L + k.
+// Makes the node's coupling tables the current ones; their entries are computed on first use.
 void storeTwoFormCouplings(const IntersectionPair* IP);
-const std::vector<double>& getTwoFormCouplings();
-const std::vector<double>& getTwoFormCouplings2();
+// The first table's entry of a_j at the t-th two-form label.
+double twoFormCouplingOf(int j, int t);
+// Whether a_k's first-table entries equal a_j's second-table entries at every label.
+bool twoFormCouplingsMatch(int k, int j);
 void findWeakBrane(int a, int c, int d, int ori, double C_acd, double MBL, double MB, double ML,
                    int* tensions);
 void storeQuartet(double RHS);

@@ -1,11 +1,15 @@
 // The quartet construction on the hand-made context of QuartetTestSupport.h, whose triplets,
-// quartets and profiles are worked out by hand.
+// quartets and profiles are worked out by hand, and on random contexts against its plain
+// statement.
 #include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
 #include "boundary/CrossBound.h"
+#include "numeric/MathUtility.h"
+#include "numeric/VectorUtility.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
+#include "search/QuartetSolutionAnalysis.h"
 #include "search/Quartets.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
@@ -13,15 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using quartettest::Bnd;
 using quartettest::HandContext;
 using quartettest::Image;
 
@@ -31,36 +37,52 @@ struct Quartet {
     double rhs;
 };
 
-class Construction : public testing::Test {
-protected:
-    void SetUp() override {
+// The search state of one orientifold of the given tension over boundaries with the given
+// images, all usable, asking the given context; taken down again at the end.
+struct OneOrientifold {
+    void install(const std::vector<int>& image, double tension, quartet::QuartetContext* context) {
         quartettest::registerQuartetParameters();
         initializeZNX_SearchSM();
-        OI.Tension = 1.0;
+        const int B = static_cast<int>(image.size());
+        OI.Tension = tension;
         OI.ConjugatesAvailable = OI.OrientifoldNr;
-        OI.Conjugates.reserve(Bnd);
-        for (int x = 0; x < Bnd; x++) {
-            OI.Conjugates[x] = Image[static_cast<std::size_t>(x)];
-            usable[static_cast<std::size_t>(x)] = x;
+        OI.Conjugates.reserve(B);
+        usable.clear();
+        for (int x = 0; x < B; x++) {
+            OI.Conjugates[x] = image[static_cast<std::size_t>(x)];
+            usable.push_back(x);
         }
         list[0] = &OI;
         SD.OI = list.data();
         SD.Ori = SD.Ori_eff = 1;
-        SD.Bnd = SD.bndcnt = Bnd;
+        SD.Bnd = SD.bndcnt = B;
         SD.InverseBoundaryMap = usable.data();
         quartet::SearchState& S = quartet::state();
         S.SD = &SD;
         S.OrientifoldStatistics.assign(quartet::StatPerOrientifold, 0);
         S.TypeList.fill(-1);
         S.BasicTypesOnly = 0;
-        quartet::setQuartetContext(&context);
+        quartet::setQuartetContext(context);
     }
-    void TearDown() override {
+    ~OneOrientifold() {
         quartet::setQuartetContext(nullptr);
         quartet::freeIntersectionPairs();
         quartet::state().SD = nullptr;
         quartet::state().Quartets.clear();
         quartet::state().RHSs.clear();
+    }
+    OrientifoldInfo OI;
+    std::array<OrientifoldInfo*, 1> list{};
+    std::vector<int> usable;
+    SearchData SD;
+};
+
+class Construction : public testing::Test {
+protected:
+    void SetUp() override {
+        search.install(std::vector<int>(Image.begin(), Image.end()), 1.0, &context);
+    }
+    void TearDown() override {
         setOrientifoldPreselection(-1);
         setBoundary_a_Preselection(-1);
         setBoundary_b_Preselection(-1);
@@ -105,10 +127,7 @@ protected:
     }
 
     HandContext context;
-    OrientifoldInfo OI;
-    std::array<OrientifoldInfo*, 1> list{};
-    std::array<int, Bnd> usable{};
-    SearchData SD;
+    OneOrientifold search;
 };
 
 TEST_F(Construction, TripletsQuartetsAndProfiles) {
@@ -184,5 +203,253 @@ TEST_F(Construction, PreselectedQuartet) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].abcd, (std::array<int, 4>{0, 6, 3, 4}));
 }
+
+// ---- The construction against its plain statement ----
+
+// B boundaries drawn at random: images in pairs, then boundaries that are their own; chiralities
+// from -3 to 3, antisymmetric and odd under taking both images; small tensions; Moebius signs;
+// and four two-form labels whose reflection coefficients come from three rows, so that couplings
+// agree often enough to leave quartets.
+class RandomContext : public quartettest::OwnLeaders {
+public:
+    RandomContext(unsigned seed, int pairs, int own)
+        : OwnLeaders(2 * pairs + own), B(2 * pairs + own) {
+        std::mt19937 random(seed);
+        for (int x = 0; x < B; x++)
+            Image.push_back(x < 2 * pairs ? x ^ 1 : x);
+        I.assign(static_cast<std::size_t>(B * B), 0);
+        for (int x = 0; x < B; x++)
+            for (int y = x + 1; y < B; y++) {
+                const int v = static_cast<int>(random() % 11) - 5;
+                const int value = v < -3 || v > 3 ? 0 : v;
+                set(x, y, value);
+                set(y, x, -value);
+                set(image(x), image(y), -value);
+                set(image(y), image(x), value);
+            }
+        for (int x = 0; x < B; x++) {
+            Tension.push_back(0.01 + 0.01 * static_cast<double>(random() % 10));
+            Moebius.push_back(random() % 2 ? 1 : -1);
+            Row.push_back(static_cast<int>(random() % 3));
+        }
+        for (auto& row : Rows)
+            for (auto& r : row)
+                r = {static_cast<double>(random() % 3) / 2, static_cast<double>(random() % 2)};
+        initList(&Labels, 10);
+        for (int t = 1; t <= 4; t++)
+            addToList(&Labels, t);
+    }
+    int image(int x) const { return Image[static_cast<std::size_t>(x)]; }
+    int intersection(int x, int y) override { return I[static_cast<std::size_t>(x * B + y)]; }
+    int moebius(int, int x) override { return Moebius[static_cast<std::size_t>(x)]; }
+    std::complex<double> reflection(int m, int x) override {
+        const std::size_t u = static_cast<std::size_t>(x);
+        return m == 0 ? Tension[u] : Rows[static_cast<std::size_t>(Row[u])][m - 1];
+    }
+    void metric(int m, int* n, int* d) override { *n = m % 2, *d = 2; }
+    const IntegerList* twoFormLabels() override { return &Labels; }
+
+    const int B;
+    std::vector<int> Image;
+
+private:
+    void set(int x, int y, int v) { I[static_cast<std::size_t>(x * B + y)] = v; }
+    std::vector<int> I, Moebius, Row;
+    std::vector<double> Tension;
+    std::array<std::array<std::complex<double>, 4>, 3> Rows{};
+    IntegerList Labels;
+};
+
+// The weak stacks b of (a, c, d) as the construction states them: every label in turn, through
+// the bound on its tension and the intersections, each found quartet stored as the search does.
+void plainWeakStacks(quartet::QuartetContext& ctx, int a, int c, int d, int o, double C, double MBL,
+                     double MB, double ML, int* tensions) {
+    quartet::SearchState& S = quartet::state();
+    const int* conj = quartet::orientifoldConjugates(o);
+    const bool odd = S.PrefType % 2 == 1;
+    auto R = [&](int x) { return ctx.reflection(0, x).real(); };
+    auto I = [&](int x, int y) { return ctx.intersection(x, y); };
+    const int sign = S.SD->OI[o]->Tension < 0 ? -1 : 1;
+    auto baseOf = [&](int first) {
+        const int m = sign * ctx.moebius(o, c);
+        return conj[c] != c ? first : m > 0 ? first + 2 : m < 0 ? first + 4 : first;
+    };
+    quartet::CandidateInfo& CI = quartet::currentCandidate();
+    CI.MBL = MBL;
+    CI.MB = MB;
+    CI.ML = ML;
+    for (int b = 0; b < S.SD->Bnd; b++) {
+        const int bc = conj[b];
+        int base = 0;
+        double RHS = 0;
+        if (bc == b) {
+            if (odd || R(b) - C > 1e-7 || I(a, b) != 3 || I(d, b) != 3 || I(c, b) != 0 ||
+                sign * ctx.moebius(o, b) > 0)
+                continue;
+            base = baseOf(0);
+            RHS = R(b) - C;
+        } else {
+            if (!odd || 2 * R(b) - C > 1e-7)
+                continue;
+            const int Icb = I(c, b), Icbc = I(c, bc);
+            if (Icbc + Icb != 0 || Icbc < 0 || (Icbc == 0 && b > bc))
+                continue;
+            const int Iab = I(a, b), Iabc = I(a, bc), Idb = I(d, b), Idbc = I(d, bc);
+            if (Iabc + Iab != 3 || Idb + Idbc != 3 ||
+                Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc || ctx.diagonalChirality(o, b) == 1)
+                continue;
+            base = baseOf(1);
+            RHS = 2 * R(b) - C;
+        }
+        if (std::fabs(MBL) > 1e-7)
+            base += 6;
+        IncStat(o, base + (d == a ? 10 : 0), quartet::StatFound, 0);
+        CI.boundaries = {a, conj[a], b, bc, c, conj[c], d, conj[d]};
+        CI.nr = 8;
+        CI.type = base;
+        CI.ori = o;
+        tensions[1] = IntegerPart(R(b) * 1e8);
+        for (int i = 0; i < 5; i++)
+            CI.tensions[static_cast<std::size_t>(i)] = tensions[i];
+        quartet::storeQuartet(RHS);
+    }
+}
+
+// The quartets of one type as the construction states them: every node the type admits, both
+// coupling tables in full, and every pair (a, d) of its stacks in order through the budget, the
+// intersections and the couplings, to the weak stacks.
+void plainQuartets(quartet::QuartetContext& ctx, int type) {
+    quartet::SearchState& S = quartet::state();
+    const int L = ctx.twoFormLabels()->cnt;
+    const int* labels = ctx.twoFormLabels()->list.X;
+    auto R = [&](int x) { return ctx.reflection(0, x).real(); };
+    for (const auto& [key, node] : quartet::getPairTree()) {
+        if (node.size < (type >= 10 ? 1 : 2))
+            continue;
+        const int base = type % 10, coupled = quartet::checkCbraneTwoFormCouplings(&node);
+        const bool passes = base <= 1   ? node.GroupType == 0 && coupled != 1
+                            : base <= 3 ? node.GroupType == 1
+                            : base <= 5 ? node.GroupType == -1
+                            : base <= 7 ? node.GroupType == 0 && coupled == 1
+                                        : false;
+        if (!passes)
+            continue;
+        const int* conj = quartet::orientifoldConjugates(node.ori);
+        auto difference = [&](int t, int x) {
+            return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
+        };
+        std::vector<double> A(static_cast<std::size_t>(node.size * L));
+        std::vector<double> A2(A.size());
+        for (int t = 0; t < L; t++) {
+            int n = 0, d = 1;
+            ctx.metric(labels[t], &n, &d);
+            for (int j = 0; j < node.size; j++) {
+                const auto da = difference(labels[t], node.a[static_cast<std::size_t>(j)]);
+                A[static_cast<std::size_t>(j * L + t)] =
+                    quartet::twoFormCoupling(n, d, da - difference(labels[t], node.c));
+                A2[static_cast<std::size_t>(j * L + t)] = quartet::twoFormCoupling(n, d, da);
+            }
+        }
+        const double T = std::fabs(S.SD->OI[node.ori]->Tension);
+        const double budget = 2 * T - R(node.c);
+        for (int k = 0; k < node.size; k++) {
+            const int a = node.a[static_cast<std::size_t>(k)];
+            for (int j = 0; j < node.size; j++) {
+                const int d = node.a[static_cast<std::size_t>(j)];
+                const double C = budget - 3 * R(a) - R(d);
+                if ((type < 10) == (j == k) || budget - 3 * R(a) < 0 || C < 0)
+                    continue;
+                if (ctx.intersection(a, d) != 0 || ctx.intersection(a, conj[d]) != 0)
+                    continue;
+                double MBL = 0, MB = 0, ML = 0;
+                bool match = true;
+                for (int t = 0; t < L; t++) {
+                    const double x = A[static_cast<std::size_t>(k * L + t)];
+                    const double y = A[static_cast<std::size_t>(j * L + t)];
+                    match = match && std::fabs(x - A2[static_cast<std::size_t>(j * L + t)]) <= 1e-7;
+                    MBL += (x - y) * (x - y);
+                    MB += x * x;
+                    ML += y * y;
+                }
+                if (!match)
+                    continue;
+                auto scaled = [](double x) { return IntegerPart(x * 1e8); };
+                int tensions[5] = {scaled(R(a)), 0, scaled(R(node.c)), scaled(R(d)), scaled(T)};
+                plainWeakStacks(ctx, a, node.c, d, node.ori, C, MBL, MB, ML, tensions);
+            }
+        }
+    }
+}
+
+class PlainConstruction : public testing::TestWithParam<unsigned> {};
+
+struct Found {
+    std::vector<quartet::QuartetRow> rows;
+    std::vector<double> rhs;
+    std::vector<int> statistics;
+};
+
+Found quartetsBy(int type, auto&& construct) {
+    quartet::SearchState& S = quartet::state();
+    S.PrefType = type;
+    S.Quartets.clear();
+    S.RHSs.clear();
+    initCountedVectorCollection(quartet::getProfiles(), quartet::ProfileRowSize, 100);
+    const std::vector<int> before = S.OrientifoldStatistics;
+    {
+        testsupport::Captured cap;
+        construct();
+    }
+    Found f{S.Quartets, S.RHSs, S.OrientifoldStatistics};
+    for (std::size_t i = 0; i < before.size(); i++)
+        f.statistics[i] -= before[i];
+    return f;
+}
+
+// The counts printed and the quartets of every type, with their order, tadpole values, profile
+// rows and statistics, are those of the plain statement.
+TEST_P(PlainConstruction, SameTripletsAndQuartets) {
+    RandomContext ctx(GetParam(), 24, 16);
+    OneOrientifold search;
+    search.install(ctx.Image, 0.5, &ctx);
+
+    std::string printed;
+    {
+        testsupport::Captured cap;
+        quartet::FindBaryonAndLeptonBranes();
+        printed = cap.out();
+    }
+    int cbranes = 0, triplets = 0;
+    const double T = 2 * search.OI.Tension;
+    for (const auto& [key, node] : quartet::getPairTree()) {
+        if (node.size < 2)
+            continue;
+        cbranes++;
+        for (std::size_t k = 0; k < node.a.size(); k++)
+            for (std::size_t j = 0; j < node.a.size(); j++) {
+                const double C = T - ctx.reflection(0, node.c).real() -
+                                 3 * ctx.reflection(0, node.a[k]).real() -
+                                 ctx.reflection(0, node.a[j]).real();
+                triplets += j != k && C >= 0 ? 1 : 0;
+            }
+    }
+    EXPECT_NE(printed.find("Number of candidate C-type branes: " + std::to_string(cbranes) +
+                           "; Number of candidate triplets: " + std::to_string(triplets) + "\n"),
+              std::string::npos)
+        << printed;
+
+    int total = 0;
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17}) {
+        const Found fast = quartetsBy(type, [] { quartet::analyseIntersectionPairs(); });
+        const Found plain = quartetsBy(type, [&] { plainQuartets(ctx, type); });
+        EXPECT_EQ(fast.rows, plain.rows) << type;
+        EXPECT_EQ(fast.rhs, plain.rhs) << type;
+        EXPECT_EQ(fast.statistics, plain.statistics) << type;
+        total += static_cast<int>(fast.rows.size());
+    }
+    EXPECT_GT(total, 0) << "no quartet to compare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlainConstruction, testing::Values(1u, 2u, 3u, 4u));
 
 } // namespace

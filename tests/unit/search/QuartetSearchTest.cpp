@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -267,7 +270,7 @@ TEST_F(QuartetStatistics, TypeWithoutQuartetsWritesNoLine) {
 
 } // namespace
 
-// The pair tree: a key met again appends to its list; the in-order walk visits the keys by
+// The pair tree: a key met again appends to its list; the walk visits the keys by
 // decreasing c, and by decreasing orientifold for equal c.
 TEST_F(QuartetStatistics, PairTreeKeysWalkedByDecreasingStackThenOrientifold) {
     for (OrientifoldInfo& OI : orientifolds) {
@@ -281,19 +284,44 @@ TEST_F(QuartetStatistics, PairTreeKeysWalkedByDecreasingStackThenOrientifold) {
     for (const auto& a : adds)
         quartet::AddPairToList(a[0], a[1], a[2]);
     std::vector<std::vector<int>> walk;
-    auto visit = [&](auto&& self, const quartet::IntersectionPair* p) -> void {
-        if (!p)
-            return;
-        self(self, p->left.get());
-        std::vector<int> v{p->c, p->ori, p->size, p->GroupType};
-        v.insert(v.end(), p->a.begin(), p->a.end());
+    for (const auto& [key, p] : quartet::getPairTree()) {
+        std::vector<int> v{p.c, p.ori, p.size, p.GroupType};
+        v.insert(v.end(), p.a.begin(), p.a.end());
         walk.push_back(v);
-        self(self, p->right.get());
-    };
-    visit(visit, quartet::getPairTree());
+    }
     const std::vector<std::vector<int>> expected{
         {8, 2, 1, 0, 1}, {8, 0, 1, 0, 2}, {4, 3, 1, 0, 5}, {4, 1, 2, 0, 7, 6}, {2, 2, 1, 0, 9}};
     EXPECT_EQ(walk, expected);
     quartet::freeIntersectionPairs();
-    EXPECT_EQ(quartet::getPairTree(), nullptr);
+    EXPECT_TRUE(quartet::getPairTree().empty());
+
+    // Many insertions, in increasing, decreasing and random key order: each key once, by
+    // decreasing (c, orientifold), with its stacks in the order they came.
+    std::mt19937 random(7);
+    for (int order = 0; order < 3; order++) {
+        std::vector<std::array<int, 3>> adds;
+        for (int n = 0; n < 2000; n++)
+            adds.push_back({static_cast<int>(random() % 10), static_cast<int>(random() % 4),
+                            static_cast<int>(random() % 1000)});
+        if (order < 2)
+            std::stable_sort(adds.begin(), adds.end(), [order](const auto& x, const auto& y) {
+                const auto kx = std::make_pair(x[0], x[1]), ky = std::make_pair(y[0], y[1]);
+                return order == 0 ? kx < ky : ky < kx;
+            });
+        std::map<std::pair<int, int>, std::vector<int>> lists;
+        for (const auto& a : adds) {
+            quartet::AddPairToList(a[0], a[1], a[2]);
+            lists[{a[0], a[1]}].push_back(a[2]);
+        }
+        auto expectedKey = lists.rbegin();
+        for (const auto& [key, p] : quartet::getPairTree()) {
+            ASSERT_NE(expectedKey, lists.rend());
+            EXPECT_EQ(std::make_pair(p.c, p.ori), expectedKey->first);
+            EXPECT_EQ(p.a, expectedKey->second);
+            EXPECT_EQ(p.size, static_cast<int>(p.a.size()));
+            ++expectedKey;
+        }
+        EXPECT_EQ(expectedKey, lists.rend());
+        quartet::freeIntersectionPairs();
+    }
 }
