@@ -49,6 +49,7 @@ public:
     int leaderIntersection(int a, int x, int* chirality) override {
         return LeaderIntersection(a, x, chirality);
     }
+    bool leaderRowAnswers(int a, int x) override { return LeaderRowAnswers(a, x); }
     int intersection(int x, int y) override { return ComputeIntersectionForClassMember(x, y); }
     int fullIntersection(int x, int y, int* chirality) override {
         return FullIntersectionForClassMember(x, y, chirality);
@@ -322,9 +323,17 @@ int analyseClasses(int classes, int realClasses) {
             for (int u = 0; u < SD->bndcnt; u++) {
                 if (incrementProgressInfo() != 0)
                     break;
-                if (flag[at(u)] != 1)
-                    continue;
                 const int x = SD->InverseBoundaryMap[u];
+                if (flag[at(u)] != 1) {
+                    // Not tried as a partner again, but the weak-stack search still asks for
+                    // these numbers: from the leader's row they cost a look-up, later a sum.
+                    if (ctx.leaderRowAnswers(a, x)) {
+                        int chir = 0;
+                        const int n = ctx.leaderIntersection(a, x, &chir);
+                        ctx.storeInSlot(u, n, chir);
+                    }
+                    continue;
+                }
                 int chir = 0;
                 const int n = ctx.leaderIntersection(a, x, &chir);
                 ctx.storeInSlot(u, n, chir);

@@ -37,6 +37,8 @@ public:
     virtual void nextSlot() = 0;
     // The count and chirality of a class leader a with boundary x.
     virtual int leaderIntersection(int a, int x, int* chirality) = 0;
+    // Whether a row kept for leader a holds its numbers with x, so that they cost a look-up.
+    virtual bool leaderRowAnswers(int, int) { return false; }
     virtual int intersection(int x, int y) = 0;
     virtual int fullIntersection(int x, int y, int* chirality) = 0;
     virtual int diagonalChirality(int o, int x) = 0;

@@ -537,15 +537,31 @@ int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int
 
 } // namespace intersections
 
-int LeaderIntersection(int a, int x, int* chir) {
+namespace {
+
+// False below the size where rows pay.
+bool keepRowOf(int a) {
     if (getTotalPrimaries() < SearchRowsFrom)
-        return ComputeIntersectionUsingTranspose(a, x, chir);
+        return false;
     prepare();
     if (Kept.leader != a) {
         // A leader without a row keeps an empty one: every partner goes to the closed-field sums.
         intersections::fusionRow(a, Kept);
         Kept.leader = a;
     }
+    return true;
+}
+
+} // namespace
+
+bool LeaderRowAnswers(int a, int x) {
+    const auto k = static_cast<std::size_t>(x);
+    return keepRowOf(a) && x >= 0 && k < Kept.open.size() && !Kept.open[k];
+}
+
+int LeaderIntersection(int a, int x, int* chir) {
+    if (!keepRowOf(a))
+        return ComputeIntersectionUsingTranspose(a, x, chir);
     const auto k = static_cast<std::size_t>(x);
     if (k < Kept.open.size() && !Kept.open[k]) {
         *chir = Kept.ab[k] - Kept.ba[k];

@@ -37,3 +37,5 @@ int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int
 // gives them; on large products the leader's row comes from fusion where that applies and is kept
 // for the next x.
 int LeaderIntersection(int a, int x, int* chir);
+// Whether a's row (made now if needed) holds I(a,x) without closed-field sums.
+bool LeaderRowAnswers(int a, int x);

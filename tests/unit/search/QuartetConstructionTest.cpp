@@ -452,4 +452,62 @@ TEST_P(PlainConstruction, SameTripletsAndQuartets) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlainConstruction, testing::Values(1u, 2u, 3u, 4u));
 
+// Four boundaries, each its own class: 0 has no partner, so the later classes skip it as a
+// partner; 1-3 pair with I(1,2) = I(1,3) = -3, and I(1,0), I(2,0), I(3,0) are 1, 2, 4.
+class SkippedPartner : public quartettest::OwnLeaders {
+public:
+    explicit SkippedPartner(bool rows) : OwnLeaders(4), rows_(rows) {}
+    int intersection(int x, int y) override {
+        if (y == 0 && x != 0)
+            return x == 3 ? 4 : x;
+        if (x == 0 && y != 0)
+            return y == 3 ? -4 : -y;
+        if (x == 1 && y > 1)
+            return -3;
+        if (y == 1 && x > 1)
+            return 3;
+        return 0;
+    }
+    bool leaderRowAnswers(int, int) override { return rows_; }
+    void storeInSlot(int u, int n, int chirality) override { stored.push_back({u, n, chirality}); }
+    int moebius(int, int) override { return 0; }
+    std::complex<double> reflection(int m, int) override { return m == 0 ? 0.1 : 0.0; }
+    void metric(int, int* n, int* d) override { *n = 0, *d = 1; }
+    const IntegerList* twoFormLabels() override { return nullptr; }
+    std::vector<std::array<int, 3>> stored;
+
+private:
+    bool rows_;
+};
+
+// Where the leaders' rows answer, the partner the class analysis skips still gets its numbers
+// in every later class's slot, and nothing else changes; without rows it stays out.
+TEST(SkippedPartners, StoredOnlyFromKeptRows) {
+    std::vector<std::vector<std::array<int, 3>>> stored;
+    std::vector<std::string> printed;
+    for (bool rows : {false, true}) {
+        SkippedPartner ctx(rows);
+        OneOrientifold search;
+        search.install({1, 0, 3, 2}, 1.0, &ctx);
+        testsupport::Captured cap;
+        quartet::FindBaryonAndLeptonBranes();
+        printed.push_back(cap.out());
+        stored.push_back(ctx.stored);
+    }
+    EXPECT_EQ(printed[0], printed[1]);
+    auto ofZero = [](const std::vector<std::array<int, 3>>& s) {
+        std::vector<std::array<int, 3>> z;
+        for (const auto& e : s)
+            if (e[0] == 0)
+                z.push_back(e);
+        return z;
+    };
+    // Class 0 stores its own entry with itself; the classes 1-3 store 0 only from rows.
+    const std::vector<std::array<int, 3>> alone{{0, 0, 0}};
+    const std::vector<std::array<int, 3>> filled{{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 4, 4}};
+    EXPECT_EQ(ofZero(stored[0]), alone);
+    EXPECT_EQ(ofZero(stored[1]), filled);
+    EXPECT_EQ(stored[1].size(), stored[0].size() + 3);
+}
+
 } // namespace
