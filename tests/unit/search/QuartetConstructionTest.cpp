@@ -491,7 +491,12 @@ TEST(SkippedPartners, StoredOnlyFromKeptRows) {
         search.install({1, 0, 3, 2}, 1.0, &ctx);
         testsupport::Captured cap;
         quartet::FindBaryonAndLeptonBranes();
-        printed.push_back(cap.out());
+        // Without its time line, which may differ by a tick.
+        std::string out = cap.out();
+        const std::size_t t = out.find("CPU time:");
+        if (t != std::string::npos)
+            out.erase(t, out.find('\n', t) - t);
+        printed.push_back(out);
         stored.push_back(ctx.stored);
     }
     EXPECT_EQ(printed[0], printed[1]);
