@@ -579,6 +579,12 @@ void timesMetric(int m, double* R, double* I) {
     *I = pi;
 }
 
+// The phase of Ishibashi label m's metric on the record OI, whose metric is loaded.
+std::complex<double> metricPhase(const OrientifoldInfo* OI, int m) {
+    const std::size_t k = static_cast<std::size_t>(OI->IshibashiMetric[m]);
+    return {PhasesR[k], PhasesI[k]};
+}
+
 } // namespace
 
 void getCurrentCrosscapCoefficientFlipped(int m, int column, double* R, double* I) {
@@ -637,8 +643,7 @@ bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex
             getCurrentReflectionCoefficient(flipped, a, &R, &I);
             z = {R, I};
         }
-        const std::size_t k = static_cast<std::size_t>(OI->IshibashiMetric[m]);
-        out[static_cast<std::size_t>(m)] = z * std::complex<double>(PhasesR[k], PhasesI[k]);
+        out[static_cast<std::size_t>(m)] = z * metricPhase(OI, m);
     }
     return true;
 }
@@ -704,9 +709,8 @@ bool crossbound::flippedOrbitSums(int a, const std::vector<std::complex<double>>
     std::vector<std::complex<double>> bins(classes->vectors.size());
     for (int m = 0; m < IshibashiLabelCount; m++) {
         const int x = ishibashi(getIshibashiMetricFlip(m)).label;
-        const std::size_t k = static_cast<std::size_t>(OI->IshibashiMetric[m]);
         bins[static_cast<std::size_t>(classes->of[static_cast<std::size_t>(x)])] +=
-            (*column)[static_cast<std::size_t>(x)] * std::complex<double>(PhasesR[k], PhasesI[k]) *
+            (*column)[static_cast<std::size_t>(x)] * metricPhase(OI, m) *
             weights[static_cast<std::size_t>(m)];
     }
     const int G = CenterOrder();

@@ -324,20 +324,15 @@ int analyseClasses(int classes, int realClasses) {
                 if (incrementProgressInfo() != 0)
                     break;
                 const int x = SD->InverseBoundaryMap[u];
-                if (flag[at(u)] != 1) {
-                    // Not tried as a partner again, but the weak-stack search still asks for
-                    // these numbers: from the leader's row they cost a look-up, later a sum.
-                    if (ctx.leaderRowAnswers(a, x)) {
-                        int chir = 0;
-                        const int n = ctx.leaderIntersection(a, x, &chir);
-                        ctx.storeInSlot(u, n, chir);
-                    }
+                // One not tried as a partner again is still asked for by the weak-stack search:
+                // from the leader's row its numbers cost a look-up, later a sum.
+                const bool tried = flag[at(u)] == 1;
+                if (!tried && !ctx.leaderRowAnswers(a, x))
                     continue;
-                }
                 int chir = 0;
                 const int n = ctx.leaderIntersection(a, x, &chir);
                 ctx.storeInSlot(u, n, chir);
-                if (std::abs(chir) == N)
+                if (tried && std::abs(chir) == N)
                     partners.push_back({x, chir});
             }
             // A class cut short by a stop is not kept: its partners are incomplete.

@@ -37,10 +37,23 @@ int MoebiusInitiated = -3;
 // of invariant must not answer from them.
 std::map<const OrientifoldInfo*, int> DiagonalsFor;
 
-// Vacuum Moebius coefficients per record, with the bulk generation and the orientifold choice
-// they were computed under; the quartet construction asks for the same ones pair after pair.
-struct VacuumMoebii {
+// The bulk generation and the orientifold choice a record's kept values were made under.
+struct RecordStamp {
     int bulk = -10, choice = -10;
+    // Whether they were made under others; the present ones are taken from now on.
+    bool renew(const OrientifoldInfo* OI) {
+        if (bulk == QueryBulkInvariant() && choice == OI->OrientifoldNr)
+            return false;
+        bulk = QueryBulkInvariant();
+        choice = OI->OrientifoldNr;
+        return true;
+    }
+};
+
+// Vacuum Moebius coefficients per record; the quartet construction asks for the same ones pair
+// after pair.
+struct VacuumMoebii {
+    RecordStamp stamp;
     std::vector<int> values;
 };
 std::map<const OrientifoldInfo*, VacuumMoebii> KeptMoebii;
@@ -75,7 +88,7 @@ int intersection(int a, int b, int* chir) {
 // that each cost a sum over all fields. Equal to the loaded ones only to rounding, which the
 // rounded sums allow; null where the rows cannot be made.
 struct FactorCrosscaps {
-    int bulk = -10, choice = -10;
+    RecordStamp stamp;
     bool made = false;
     std::vector<Complex> values;
 };
@@ -85,12 +98,9 @@ const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
     if (getTotalPrimaries() < crossbound::factorRowMinimum())
         return nullptr;
     FactorCrosscaps& kept = KeptCrosscaps[OI];
-    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr) {
-        kept.bulk = QueryBulkInvariant();
-        kept.choice = OI->OrientifoldNr;
+    if (kept.stamp.renew(OI))
         kept.made =
             crossbound::crosscapRowFromFactors(kept.values) && kept.values.size() == Pfac.size();
-    }
     return kept.made ? &kept.values : nullptr;
 }
 
@@ -98,7 +108,7 @@ const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
 // generation: the class analysis asks for nearly every member, and one column of S serves them
 // all. Rounded only when asked, so that a sum that is not integral is reported where it is used.
 struct OrbitMoebii {
-    int bulk = -10, choice = -10;
+    RecordStamp stamp;
     std::vector<Complex> weights; // crosscap times Pfac per Ishibashi label
     std::vector<Complex> sums;
     std::vector<char> known;
@@ -109,10 +119,7 @@ std::map<const OrientifoldInfo*, OrbitMoebii> KeptOrbitSums;
 bool orbitSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a, Complex* z) {
     OrbitMoebii& kept = KeptOrbitSums[OI];
     const int B = TotalBoundaries();
-    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr ||
-        static_cast<int>(kept.known.size()) != B) {
-        kept.bulk = QueryBulkInvariant();
-        kept.choice = OI->OrientifoldNr;
+    if (kept.stamp.renew(OI) || static_cast<int>(kept.known.size()) != B) {
         kept.weights.resize(Pfac.size());
         for (std::size_t m = 0; m < Pfac.size(); m++)
             kept.weights[m] = crosscaps[m] * Pfac[m];
@@ -137,21 +144,10 @@ bool orbitSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a,
     return true;
 }
 
-// M(a) on the record OI; the caller's current orientifold is current again afterwards.
-int moebiusSum(OrientifoldInfo* OI, int a) {
-    if (InitMoebiusSum() != 0)
-        return NotIntegral;
-    OrientifoldInfo* caller = getCurrentOrientifold();
-    setSelectedOrientifold(OI);
-    const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
-    Complex orbit;
-    if (crosscaps && orbitSum(OI, *crosscaps, a, &orbit)) {
-        if (OI->Tension < 0)
-            orbit = Complex(-orbit.real(), orbit.imag());
-        setSelectedOrientifold(caller);
-        return ComplexToInt(orbit.real(), orbit.imag());
-    }
-    // The reflection coefficients likewise from a column of S made factor by factor.
+// The unrounded M(a) term by term over the Ishibashi labels, with the crosscap coefficients
+// of the factors where given; the reflection coefficients then likewise from a column of S made
+// factor by factor.
+Complex labelSum(int a, const std::vector<Complex>* crosscaps) {
     std::vector<Complex> reflections;
     const bool rowOfA = crosscaps && crossbound::flippedReflectionRowFromFactors(a, reflections) &&
                         reflections.size() == Pfac.size();
@@ -173,6 +169,19 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
         }
         z += Complex(rr, ri) * Complex(ur, ui) * Pfac[at(i)];
     }
+    return z;
+}
+
+// M(a) on the record OI; the caller's current orientifold is current again afterwards.
+int moebiusSum(OrientifoldInfo* OI, int a) {
+    if (InitMoebiusSum() != 0)
+        return NotIntegral;
+    OrientifoldInfo* caller = getCurrentOrientifold();
+    setSelectedOrientifold(OI);
+    const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
+    Complex z;
+    if (!crosscaps || !orbitSum(OI, *crosscaps, a, &z))
+        z = labelSum(a, crosscaps);
     if (OI->Tension < 0)
         z = Complex(-z.real(), z.imag());
     setSelectedOrientifold(caller);
@@ -287,12 +296,8 @@ int keptVacuumMoebius(OrientifoldInfo* OI, int a) {
         return getMoebius(0, a);
     VacuumMoebii& kept = KeptMoebii[OI];
     const int labels = TotalBoundaries();
-    if (kept.bulk != QueryBulkInvariant() || kept.choice != OI->OrientifoldNr ||
-        static_cast<int>(kept.values.size()) != labels) {
-        kept.bulk = QueryBulkInvariant();
-        kept.choice = OI->OrientifoldNr;
+    if (kept.stamp.renew(OI) || static_cast<int>(kept.values.size()) != labels)
         kept.values.assign(at(labels), NotKept);
-    }
     if (a < 0 || a >= labels)
         return getMoebius(0, a);
     int& M = kept.values[at(a)];

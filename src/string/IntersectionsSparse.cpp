@@ -552,18 +552,23 @@ bool keepRowOf(int a) {
     return true;
 }
 
+// Whether the kept row holds I(a,x) without closed-field sums.
+bool keptRowHolds(int x) {
+    return x >= 0 && static_cast<std::size_t>(x) < Kept.open.size() &&
+           !Kept.open[static_cast<std::size_t>(x)];
+}
+
 } // namespace
 
 bool LeaderRowAnswers(int a, int x) {
-    const auto k = static_cast<std::size_t>(x);
-    return keepRowOf(a) && x >= 0 && k < Kept.open.size() && !Kept.open[k];
+    return keepRowOf(a) && keptRowHolds(x);
 }
 
 int LeaderIntersection(int a, int x, int* chir) {
     if (!keepRowOf(a))
         return ComputeIntersectionUsingTranspose(a, x, chir);
     const auto k = static_cast<std::size_t>(x);
-    if (k < Kept.open.size() && !Kept.open[k]) {
+    if (keptRowHolds(x)) {
         *chir = Kept.ab[k] - Kept.ba[k];
         return Kept.ab[k];
     }

@@ -454,21 +454,22 @@ const CurrentChain& chainOf(TensorProduct* TP, int stamp, const Components& c) {
     return currentChain;
 }
 
+// The sums per block after factor k from those before it, x holding factor k's values.
+void headStage(const CurrentChain& chain, std::size_t k, const Complex* x,
+               std::vector<Complex>& now, std::vector<Complex>& next) {
+    next.assign(static_cast<std::size_t>(chain.blocks[k + 1]), 0.0);
+    for (const CurrentChain::Step& st : chain.steps[k])
+        next[static_cast<std::size_t>(st.to)] +=
+            now[static_cast<std::size_t>(st.from)] * x[static_cast<std::size_t>(st.part)];
+    now.swap(next);
+}
+
 // The sum over the currents through the chain, from the factors' values at their labels.
-Complex chainSum(const CurrentChain& chain, const std::vector<std::vector<double>>& values,
+Complex chainSum(const CurrentChain& chain, const std::vector<std::vector<Complex>>& values,
                  std::vector<Complex>& now, std::vector<Complex>& next) {
     now.assign(1, 1.0);
-    for (std::size_t s = 0; s < chain.steps.size(); s++) {
-        next.assign(static_cast<std::size_t>(chain.blocks[s + 1]), 0.0);
-        const std::vector<double>& v = values[s];
-        const std::size_t h = v.size() / 2;
-        for (const CurrentChain::Step& step : chain.steps[s]) {
-            const auto i = static_cast<std::size_t>(step.part);
-            next[static_cast<std::size_t>(step.to)] +=
-                now[static_cast<std::size_t>(step.from)] * Complex(v[i], v[h + i]);
-        }
-        now.swap(next);
-    }
+    for (std::size_t k = 0; k < chain.steps.size(); k++)
+        headStage(chain, k, values[k].data(), now, next);
     return now[0];
 }
 
@@ -705,14 +706,8 @@ bool chainRow(const CurrentChain& chain, const ChainLayout& L,
     std::vector<Complex>&now = S.now, &next = S.next;
     for (std::size_t h = 0; h < L.headCarrier.size(); h++) {
         now.assign(1, 1.0);
-        for (std::size_t k = 0; k < split; k++) {
-            next.assign(static_cast<std::size_t>(chain.blocks[k + 1]), 0.0);
-            const Complex* x = at(k, L.headCarrier[h]);
-            for (const CurrentChain::Step& st : chain.steps[k])
-                next[static_cast<std::size_t>(st.to)] +=
-                    now[static_cast<std::size_t>(st.from)] * x[static_cast<std::size_t>(st.part)];
-            now.swap(next);
-        }
+        for (std::size_t k = 0; k < split; k++)
+            headStage(chain, k, at(k, L.headCarrier[h]), now, next);
         std::copy(now.begin(), now.end(), S.headSums.begin() + static_cast<long>(h * width));
     }
     // Tail by tail in the order of their labels from the last factor down, each factor's sums
@@ -848,8 +843,8 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
     const std::vector<int>& labels = labelsOf(TP, stamp);
     const int N = TP->TensorSpectrum->Nfill;
     const std::size_t G = static_cast<std::size_t>(rowCount(TP->ChiralAlgebra));
-    // Per factor the values at its current labels, real parts then imaginary ones.
-    std::vector<std::vector<double>> values(factors);
+    // Per factor the values at its current labels.
+    std::vector<std::vector<Complex>> values(factors);
     std::vector<Complex> out(static_cast<std::size_t>(N));
     const CurrentChain& chain = chainOf(TP, stamp, c);
     std::vector<Complex> now, next;
@@ -908,66 +903,44 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
         }
         return true;
     };
-    // The same values, real parts then imaginary ones.
-    std::vector<Complex> scratch;
-    auto valuesAt = [&](std::size_t k, int b, std::vector<double>& v) {
-        const std::size_t n = c.labels[k].size();
-        scratch.resize(n);
-        if (!valuesInto(k, b, scratch.data()))
+    const ChainLayout* layout = chain.usable ? &layoutOf(TP, stamp, chain, labels, N) : nullptr;
+    if (layout && layout->fits) {
+        std::vector<std::size_t> parts(factors);
+        for (std::size_t k = 0; k < factors; k++)
+            parts[k] = c.labels[k].size();
+        if (!chainRow(chain, *layout, parts, valuesInto, out))
             return false;
-        v.resize(2 * n);
-        for (std::size_t x = 0; x < n; x++) {
-            v[x] = scratch[x].real();
-            v[n + x] = scratch[x].imag();
-        }
-        return true;
-    };
-    if (chain.usable) {
-        const ChainLayout& layout = layoutOf(TP, stamp, chain, labels, N);
-        if (layout.fits) {
-            std::vector<std::size_t> parts(factors);
-            for (std::size_t k = 0; k < factors; k++)
-                parts[k] = c.labels[k].size();
-            if (!chainRow(chain, layout, parts, valuesInto, out))
-                return false;
-            for (int b = 0; b < N; b++) {
-                const FPType* Tb = TP->Stabilizers[b];
-                out[static_cast<std::size_t>(b)] /= static_cast<double>(Tb->dg->Order * Tb->mult);
+    } else {
+        for (int b = 0; b < N; b++) {
+            for (std::size_t k = 0; k < factors; k++) {
+                values[k].resize(c.labels[k].size());
+                if (!valuesInto(k, b, values[k].data()))
+                    return false;
             }
-            row.swap(out);
-            return true;
+            if (chain.usable) {
+                out[static_cast<std::size_t>(b)] = chainSum(chain, values, now, next);
+                continue;
+            }
+            double sr = 0.0, si = 0.0;
+            const int* index = c.index.data();
+            for (std::size_t J = 0; J < G; J++, index += nf) {
+                const Complex x0 = values[0][static_cast<std::size_t>(index[0])];
+                double xr = x0.real(), xi = x0.imag();
+                for (std::size_t k = 1; k < factors; k++) {
+                    const Complex y = values[k][static_cast<std::size_t>(index[k])];
+                    const double r = xr * y.real() - xi * y.imag();
+                    xi = xr * y.imag() + xi * y.real();
+                    xr = r;
+                }
+                sr += xr;
+                si += xi;
+            }
+            out[static_cast<std::size_t>(b)] = Complex(sr, si);
         }
     }
     for (int b = 0; b < N; b++) {
-        for (std::size_t k = 0; k < factors; k++)
-            if (!valuesAt(k, b, values[k]))
-                return false;
-        if (chain.usable) {
-            const FPType* Tb = TP->Stabilizers[b];
-            out[static_cast<std::size_t>(b)] =
-                chainSum(chain, values, now, next) / static_cast<double>(Tb->dg->Order * Tb->mult);
-            continue;
-        }
-        double sr = 0.0, si = 0.0;
-        const int* index = c.index.data();
-        for (std::size_t J = 0; J < G; J++, index += nf) {
-            const std::vector<double>& v0 = values[0];
-            const std::size_t h0 = v0.size() / 2, i0 = static_cast<std::size_t>(index[0]);
-            double xr = v0[i0], xi = v0[h0 + i0];
-            for (std::size_t k = 1; k < factors; k++) {
-                const std::vector<double>& v = values[k];
-                const std::size_t h = v.size() / 2, i = static_cast<std::size_t>(index[k]);
-                const double yr = v[i], yi = v[h + i];
-                const double r = xr * yr - xi * yi;
-                xi = xr * yi + xi * yr;
-                xr = r;
-            }
-            sr += xr;
-            si += xi;
-        }
         const FPType* Tb = TP->Stabilizers[b];
-        out[static_cast<std::size_t>(b)] =
-            Complex(sr, si) / static_cast<double>(Tb->dg->Order * Tb->mult);
+        out[static_cast<std::size_t>(b)] /= static_cast<double>(Tb->dg->Order * Tb->mult);
     }
     row.swap(out);
     return true;
