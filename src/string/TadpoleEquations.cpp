@@ -64,42 +64,58 @@ bool supersymmetryKnown(const BulkInvariant* BI) {
     return !superstringReading() || (BI && BI->susy_R != -1 && BI->susy_L != -1);
 }
 
-// The reflection coefficients of the massless labels, a row per label and a column per boundary,
-// kept with the massless labels: every hidden sector a search tries asks for them again. A column
-// is filled at its first use. An exceptional invariant's coefficients come from boundary data the
-// user may replace, and a table past the ceiling is not kept: those are computed at each use.
-constexpr std::size_t ReflectionCeiling = std::size_t{1} << 24;
+// The reflection coefficients of the massless labels, a column of them per boundary, kept with the
+// massless labels: every hidden sector a search tries asks for them again. A boundary's column is
+// filled at its first use; past the ceiling the columns not yet kept are computed at each use (a
+// search on the largest products reads a few thousand of their 10^5 boundaries). An exceptional
+// invariant's coefficients come from boundary data the user may replace: those are never kept.
+std::size_t ReflectionCeiling = std::size_t{1} << 24;
 std::vector<int> MasslessRow;
+std::vector<int> ColumnSlot;
 std::vector<std::complex<double>> Reflections;
-std::vector<char> ColumnFilled;
+std::size_t ReflectionRows = 0;
 
 void clearReflections() {
-    const std::size_t rows = ActiveEquations.size() - 1;
+    ReflectionRows = ActiveEquations.size() - 1;
     const auto columns = static_cast<std::size_t>(std::max(TotalBoundaries(), 0));
     const BulkInvariant* BI = *getCurrentBulk();
-    const bool kept = BI && BI->simpleCurrentInvariant && rows * columns <= ReflectionCeiling;
+    const bool kept = BI && BI->simpleCurrentInvariant && ReflectionRows > 0;
     MasslessRow.assign(static_cast<std::size_t>(std::max(TotalIshibashi(), 0)), -1);
-    for (std::size_t k = 0; k < rows; k++)
+    for (std::size_t k = 0; k < ReflectionRows; k++)
         MasslessRow[static_cast<std::size_t>(ActiveEquations[k])] = static_cast<int>(k);
-    Reflections.assign(kept ? rows * columns : 0, {});
-    ColumnFilled.assign(kept ? columns : 0, 0);
+    ColumnSlot.assign(kept ? columns : 0, -1);
+    Reflections.clear();
+}
+
+// The kept column of boundary b, filled now if it has none and one still fits; null if not.
+const std::complex<double>* reflectionColumn(int b) {
+    const auto column = static_cast<std::size_t>(b);
+    if (column >= ColumnSlot.size())
+        return nullptr;
+    int& slot = ColumnSlot[column];
+    if (slot < 0) {
+        const std::size_t at = Reflections.size();
+        if (at + ReflectionRows > ReflectionCeiling)
+            return nullptr;
+        if (Reflections.capacity() < at + ReflectionRows)
+            Reflections.reserve(std::min(std::max(2 * at, at + ReflectionRows),
+                                         ReflectionCeiling / ReflectionRows * ReflectionRows));
+        Reflections.resize(at + ReflectionRows);
+        for (std::size_t k = 0; k < ReflectionRows; k++) {
+            double re = 0, im = 0;
+            getCurrentReflectionCoefficient(ActiveEquations[k], b, &re, &im);
+            Reflections[at + k] = {re, im};
+        }
+        slot = static_cast<int>(at / ReflectionRows);
+    }
+    return &Reflections[static_cast<std::size_t>(slot) * ReflectionRows];
 }
 
 std::complex<double> reflection(int m, int b) {
     const auto row = static_cast<std::size_t>(m);
-    const auto column = static_cast<std::size_t>(b);
-    const std::size_t columns = ColumnFilled.size();
-    if (row < MasslessRow.size() && MasslessRow[row] >= 0 && column < columns) {
-        if (!ColumnFilled[column]) {
-            for (std::size_t k = 0; k + 1 < ActiveEquations.size(); k++) {
-                double re = 0, im = 0;
-                getCurrentReflectionCoefficient(ActiveEquations[k], b, &re, &im);
-                Reflections[k * columns + column] = {re, im};
-            }
-            ColumnFilled[column] = 1;
-        }
-        return Reflections[static_cast<std::size_t>(MasslessRow[row]) * columns + column];
-    }
+    if (row < MasslessRow.size() && MasslessRow[row] >= 0)
+        if (const std::complex<double>* column = reflectionColumn(b))
+            return column[MasslessRow[row]];
     double re = 0, im = 0;
     getCurrentReflectionCoefficient(m, b, &re, &im);
     return {re, im};
@@ -166,6 +182,15 @@ void allocTadpoleInfo() {
 int setUseRandom(int value) {
     const int old = UseRandom;
     UseRandom = value;
+    return old;
+}
+
+std::size_t tadpole::setReflectionCeiling(std::size_t entries) {
+    const std::size_t old = ReflectionCeiling;
+    ReflectionCeiling = entries;
+    // The columns kept so far were kept under the old ceiling.
+    MasslessEquationsFor = {-10, -10, -10, -10, -10};
+    TadpoleEquationsAvailable = {-10, -10, -10, -10, -10};
     return old;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace tadpole {
 
@@ -45,5 +46,8 @@ void advanceEquationCounter();
 int rowsTakenOver();
 // The last build took its independent rows from the reduction of the build before it.
 bool reductionTakenOver();
+// The reflection coefficients the builds keep, in entries; the old value. What is kept is given
+// up, and the next build computes its system afresh.
+std::size_t setReflectionCeiling(std::size_t entries);
 
 } // namespace tadpole

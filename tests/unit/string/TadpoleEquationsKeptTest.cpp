@@ -4,6 +4,7 @@
 #include "string/TadpoleTestHelpers.h"
 
 #include "numeric/Equations.h"
+#include "string/TadpoleInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,21 @@ TEST_F(KeptEquations, RepeatedBuildsAgree) {
         initActiveBoundaries(-3);
         BoundarySelectionChanged();
         EXPECT_EQ(build(Choices[1]), once);
+    }
+}
+
+// The ceiling on the kept coefficients decides which boundaries' columns are kept, never a value:
+// with none, one, two or all of them kept, every choice builds the same rows.
+TEST_F(KeptEquations, CeilingChangesNoValue) {
+    for (const Choice& c : Choices) {
+        const System all = build(c);
+        const std::size_t rows = all.massless.size();
+        for (const std::size_t ceiling : {std::size_t{0}, rows, 2 * rows + 1}) {
+            const std::size_t old = tadpole::setReflectionCeiling(ceiling);
+            EXPECT_EQ(build(c), all) << "invariant " << c.invariant << ", Klein bottle current "
+                                     << c.klein << ", ceiling " << ceiling;
+            tadpole::setReflectionCeiling(old);
+        }
     }
 }
 
