@@ -535,21 +535,35 @@ struct SparseRows {
     std::vector<int> start;
     std::vector<int> column;
     std::vector<double> value;
+    // The first non-zero column of each row; `echelon` when each of them holds 1.0 and the
+    // other rows exact zeros there.
+    std::vector<int> pivot;
+    bool echelon = false;
 
     void collect(EquationData* ED) {
         const int Ncol = ED->Ncol;
         start.assign(1, 0);
         column.clear();
         value.clear();
+        pivot.assign(static_cast<std::size_t>(ED->IndEq), -1);
+        std::vector<int> inColumn(static_cast<std::size_t>(Ncol), 0);
+        echelon = true;
         for (int b = 0; b < ED->IndEq; b++) {
             const double* rb = independentRow(ED, b);
             for (int k = 0; k < Ncol; k++)
                 if (rb[k] != 0.0) {
+                    if (pivot[static_cast<std::size_t>(b)] < 0) {
+                        pivot[static_cast<std::size_t>(b)] = k;
+                        echelon = echelon && rb[k] == 1.0;
+                    }
                     column.push_back(k);
                     value.push_back(rb[k]);
+                    inColumn[static_cast<std::size_t>(k)] += 1;
                 }
             start.push_back(static_cast<int>(column.size()));
         }
+        for (int p : pivot)
+            echelon = echelon && p >= 0 && inColumn[static_cast<std::size_t>(p)] == 1;
         ready = true;
     }
 };
@@ -568,9 +582,7 @@ void buildCombination(EquationData* ED, double* d, double* e) {
             buildEquationFromDecomp(d, e, independentRow(ED, 0), Ncol, n);
             return;
         }
-    SparseRows& S = sparseIndependent;
-    if (!S.ready)
-        S.collect(ED);
+    const SparseRows& S = sparseIndependent;
     std::fill(e, e + Ncol, 0.0);
     const int* column = S.column.data();
     const double* value = S.value.data();
@@ -584,15 +596,38 @@ void buildCombination(EquationData* ED, double* d, double* e) {
     }
 }
 
-// Builds the combination of rows r1 and r2 with factor f, exactly from the independent rows,
-// into e (row) followed by its decomposition.
-void combineThroughDecompositions(EquationData* ED, int r1, int r2, double f, double* e) {
-    double* d = e + ED->Ncol;
+// The decomposition d of the combination of rows r1 and r2 with factor f.
+void combineDecompositions(EquationData* ED, int r1, int r2, double f, double* d) {
     const double* d1 = decomposition(ED, r1);
     const double* d2 = decomposition(ED, r2);
     for (int b = 0; b < ED->IndEq; b++)
         d[b] = d1[b] + f * d2[b];
-    buildCombination(ED, d, e);
+}
+
+// True when the combination of decomposition d is sure to be dropped for its coefficients,
+// seen from d alone. With the rows in echelon form the combination is exactly zero before the
+// least pivot column among the rows in use and exactly d[b] at pivot column b, so its
+// normalisation divides by the d[b] of the least pivot, and its decomposition part reads
+// d/lead. A quotient of 1001 or more stays at 1000 or more after rounding to an integer.
+bool surelyDropped(EquationData* ED, const double* d) {
+    const SparseRows& S = sparseIndependent;
+    if (!S.echelon)
+        return false;
+    int first = -1;
+    for (int b = 0; b < ED->IndEq; b++) {
+        if (!std::isfinite(d[b]))
+            return false;
+        if (d[b] != 0.0 && (first < 0 || S.pivot[static_cast<std::size_t>(b)] <
+                                             S.pivot[static_cast<std::size_t>(first)]))
+            first = b;
+    }
+    if (first < 0 || ZeroCheck(d[first]))
+        return false;
+    const double lead = d[first];
+    for (int b = 0; b < ED->IndEq; b++)
+        if (std::fabs(d[b] / lead) >= MaxCombinationCoefficient + 1.0)
+            return true;
+    return false;
 }
 
 // The normalised combinations of one pair by factor, and whether each was dropped: a factor
@@ -674,9 +709,14 @@ int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, in
     if (slot < 0) {
         slot = P.add(f);
         double* e = P.row(slot);
-        combineThroughDecompositions(ED, r1, r2, f, e);
-        double maxCoeff = 0.0;
-        NormalizeEquation(e, Ncol + ED->IndEq, &maxCoeff);
+        combineDecompositions(ED, r1, r2, f, e + Ncol);
+        if (!sparseIndependent.ready)
+            sparseIndependent.collect(ED);
+        double maxCoeff = MaxCombinationCoefficient;
+        if (!surelyDropped(ED, e + Ncol)) {
+            buildCombination(ED, e + Ncol, e);
+            NormalizeEquation(e, Ncol + ED->IndEq, &maxCoeff);
+        }
         if (maxCoeff >= MaxCombinationCoefficient)
             P.setDropped(slot);
     }
