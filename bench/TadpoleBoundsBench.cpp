@@ -9,7 +9,9 @@
 // The pairwise combinations of the loop stage of a large quartet: a synthetic system of the
 // shape that spends a budget of a million attempts there (1,944 caller's rows of rank 500 over
 // 680 columns, independent rows about a quarter non-zero, a wide box that no combination
-// tightens), run for a budget of 20,000 attempts; the time per attempt is what counts.
+// tightens), run for a budget of 20,000 attempts: the CPU time over 3 x 20,000 is the time of an
+// attempt. The arguments: how many base rows each caller's row mixes, and the factor of the wide
+// entries.
 #include "base/Error.h"
 #include "base/Output.h"
 #include "interpreter/Interpreter.h"
@@ -106,13 +108,15 @@ void ThreeVariableSubsetsCy33333(benchmark::State& state) {
 }
 
 // Caller's rows: `rank` sparse base rows, the others each a base row with `mixed` more added or
-// subtracted; the last column
-// is the constant. Entries of both signs keep the box wide.
+// subtracted; the last column is the constant. Entries of both signs keep the box wide; with
+// `wide`, one base row in ten is added that many times, so that most combinations are dropped
+// for their coefficients, as in the quartet systems.
 struct SyntheticSystem {
     EquationData ED;
     std::vector<int> lo, hi;
 
-    SyntheticSystem(int rows, int rank, int Ncol, double density, int mixed, unsigned seed) {
+    SyntheticSystem(int rows, int rank, int Ncol, double density, int mixed, int wide,
+                    unsigned seed) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         std::vector<double> base(static_cast<std::size_t>(rank) * Ncol, 0.0);
@@ -132,7 +136,8 @@ struct SyntheticSystem {
             std::copy(a, a + Ncol, row);
             for (int m = 0; r >= rank && m < mixed; m++) {
                 const double* b = base.data() + static_cast<std::size_t>(rng() % rank) * Ncol;
-                const double f = rng() % 2 != 0 ? 1.0 : -1.0;
+                const double f =
+                    (rng() % 2 != 0 ? 1.0 : -1.0) * (wide > 0 && rng() % 10 == 0 ? wide : 1);
                 for (int k = 0; k < Ncol; k++)
                     row[k] += f * b[k];
             }
@@ -149,7 +154,8 @@ struct SyntheticSystem {
 
 void LoopStageCombinations(benchmark::State& state) {
     constexpr int Budget = 20000;
-    SyntheticSystem S(1944, 500, 680, 0.05, static_cast<int>(state.range(0)), 158282);
+    SyntheticSystem S(1944, 500, 680, 0.05, static_cast<int>(state.range(0)),
+                      static_cast<int>(state.range(1)), 158282);
     if (getIndependentEquations(&S.ED, nullptr) < 0) {
         state.SkipWithError("inconsistent synthetic system");
         return;
@@ -172,17 +178,16 @@ void LoopStageCombinations(benchmark::State& state) {
         static_cast<double>(nonZero) / (static_cast<double>(S.ED.IndEq) * S.ED.Ncol);
     state.counters["status"] = status;
     state.counters["rows_stored"] = S.ED.AllEq - basic;
-    state.counters["us_per_attempt"] = benchmark::Counter(
-        static_cast<double>(Budget) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["attempts_tried"] = getBndCnt();
 }
 
 } // namespace
 
 BENCHMARK(LoopStageCombinations)
-    ->Arg(3)
-    ->Arg(10)
-    ->Arg(30)
+    ->Args({3, 0})
+    ->Args({10, 0})
+    ->Args({30, 0})
+    ->Args({10, 1100})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ThreeVariableSubsetsCy33333)->Iterations(1)->Unit(benchmark::kSecond);
