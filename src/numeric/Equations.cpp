@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <functional>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -187,7 +187,8 @@ void addMultiple(double* r, const double* s, double f, int n) {
 // r[k] += f[j]·s[j][k] for j = 0 .. J-1 in turn, over [from, n): the updates of J calls of
 // addMultiple in their order, each entry held in a register between them instead of being
 // loaded and stored J times.
-void addMultiplesPlain(double* r, const double* const* s, const double* f, int J, int from, int n) {
+void addMultiplesPlain(double* r, const double* const* s, const double* f, int J, int from,
+                       int n) {
     for (int k = from; k < n; k++) {
         double x = r[k];
         for (int j = 0; j < J; j++)
@@ -198,7 +199,7 @@ void addMultiplesPlain(double* r, const double* const* s, const double* f, int J
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* const* s,
-                                                     const double* f, int J, int n) {
+                                                    const double* f, int J, int n) {
     int k = 0;
     for (; k + 16 <= n; k += 16) {
         __m256d x0 = _mm256_loadu_pd(r + k);
@@ -277,11 +278,11 @@ private:
     int Nrow;
     int Ncol;
     Chooser choose;
-    std::vector<double> snapshots;      // each pivot row as it was when it became the pivot
-    std::vector<int> pivots;            // the pivot columns of the panel, in order
-    std::vector<double> factors;        // per other row and pivot
-    std::vector<char> applies;          // per other row and pivot: the row is changed
-    std::vector<int> others;            // the rows outside the panel that some pivot changes
+    std::vector<double> snapshots; // each pivot row as it was when it became the pivot
+    std::vector<int> pivots;       // the pivot columns of the panel, in order
+    std::vector<double> factors;   // per other row and pivot
+    std::vector<char> applies;     // per other row and pivot: the row is changed
+    std::vector<int> others;       // the rows outside the panel that some pivot changes
     std::vector<const double*> sources; // per other row: the snapshots that change it, in order
     std::vector<double> scales;         // and their factors
     std::vector<int> counts;            // and how many there are
@@ -596,14 +597,6 @@ void buildCombination(EquationData* ED, double* d, double* e) {
     }
 }
 
-// The decomposition d of the combination of rows r1 and r2 with factor f.
-void combineDecompositions(EquationData* ED, int r1, int r2, double f, double* d) {
-    const double* d1 = decomposition(ED, r1);
-    const double* d2 = decomposition(ED, r2);
-    for (int b = 0; b < ED->IndEq; b++)
-        d[b] = d1[b] + f * d2[b];
-}
-
 // True when the combination of decomposition d is sure to be dropped for its coefficients,
 // seen from d alone. With the rows in echelon form the combination is exactly zero before the
 // least pivot column among the rows in use and exactly d[b] at pivot column b, so its
@@ -628,6 +621,23 @@ bool surelyDropped(EquationData* ED, const double* d) {
         if (std::fabs(d[b] / lead) >= MaxCombinationCoefficient + 1.0)
             return true;
     return false;
+}
+
+// Builds the combination of rows r1 and r2 with factor f, exactly from the independent rows,
+// into e (row) followed by its decomposition; false, with the row left unbuilt, when the
+// decomposition alone shows that the combination is dropped.
+bool combineThroughDecompositions(EquationData* ED, int r1, int r2, double f, double* e) {
+    double* d = e + ED->Ncol;
+    const double* d1 = decomposition(ED, r1);
+    const double* d2 = decomposition(ED, r2);
+    for (int b = 0; b < ED->IndEq; b++)
+        d[b] = d1[b] + f * d2[b];
+    if (!sparseIndependent.ready)
+        sparseIndependent.collect(ED);
+    if (surelyDropped(ED, d))
+        return false;
+    buildCombination(ED, d, e);
+    return true;
 }
 
 // The normalised combinations of one pair by factor, and whether each was dropped: a factor
@@ -709,14 +719,9 @@ int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, in
     if (slot < 0) {
         slot = P.add(f);
         double* e = P.row(slot);
-        combineDecompositions(ED, r1, r2, f, e + Ncol);
-        if (!sparseIndependent.ready)
-            sparseIndependent.collect(ED);
         double maxCoeff = MaxCombinationCoefficient;
-        if (!surelyDropped(ED, e + Ncol)) {
-            buildCombination(ED, e + Ncol, e);
+        if (combineThroughDecompositions(ED, r1, r2, f, e))
             NormalizeEquation(e, Ncol + ED->IndEq, &maxCoeff);
-        }
         if (maxCoeff >= MaxCombinationCoefficient)
             P.setDropped(slot);
     }
@@ -875,8 +880,8 @@ int getIndependentEquations(EquationData* ED, AllocCount*) {
 int reduceKeptColumns(EquationData* ED, int oldNcol, const int* from) {
     const Reduction& L = LastReduction;
     const int Ncol = ED->Ncol;
-    if (L.ED != ED || L.Ncol != oldNcol || L.OrigEq != ED->OrigEq || Ncol > oldNcol || Ncol < 1 ||
-        from[Ncol - 1] != oldNcol - 1)
+    if (L.ED != ED || L.Ncol != oldNcol || L.OrigEq != ED->OrigEq || Ncol > oldNcol ||
+        Ncol < 1 || from[Ncol - 1] != oldNcol - 1)
         return -2;
     std::vector<char> kept(static_cast<std::size_t>(oldNcol), 0);
     for (int k = 0; k < Ncol; k++) {
