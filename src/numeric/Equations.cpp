@@ -18,7 +18,6 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
-#include <unordered_set>
 #include <vector>
 #if defined(__unix__)
 #include <sys/mman.h>
@@ -149,7 +148,6 @@ constexpr int IntegralFactorLimit = 144;
 
 GuardedArray<int> used("used");
 GuardedArray<int> vectorScratch("vector");
-GuardedArray<double> ExactEq("ExactEq");
 GuardedArray<int> work("work");
 
 double* decomposition(EquationData* ED, int r) {
@@ -530,23 +528,156 @@ int boundPass(EquationData* ED, int* Min, int* Max) {
     return changes;
 }
 
-// Builds the combination of rows r1 and r2 that vanishes in column c, exactly from the
-// independent rows, into ExactEq (row) followed by its decomposition.
-void combineThroughDecompositions(EquationData* ED, int r1, int r2, int c) {
+// The non-zero entries of the independent rows, row after row, taken afresh by each
+// AnalyseBoundsForCombinations at its first combination (the rows do not change within it):
+// a combination then costs the rows' non-zero entries, not rows times columns.
+struct SparseRows {
+    bool ready = false;
+    std::vector<int> start;
+    std::vector<int> column;
+    std::vector<double> value;
+    // The first non-zero column of each row; `echelon` when each of them holds 1.0 and the
+    // other rows exact zeros there.
+    std::vector<int> pivot;
+    bool echelon = false;
+
+    void collect(EquationData* ED) {
+        const int Ncol = ED->Ncol;
+        start.assign(1, 0);
+        column.clear();
+        value.clear();
+        pivot.assign(static_cast<std::size_t>(ED->IndEq), -1);
+        std::vector<int> inColumn(static_cast<std::size_t>(Ncol), 0);
+        echelon = true;
+        for (int b = 0; b < ED->IndEq; b++) {
+            const double* rb = independentRow(ED, b);
+            for (int k = 0; k < Ncol; k++)
+                if (rb[k] != 0.0) {
+                    if (pivot[static_cast<std::size_t>(b)] < 0) {
+                        pivot[static_cast<std::size_t>(b)] = k;
+                        echelon = echelon && rb[k] == 1.0;
+                    }
+                    column.push_back(k);
+                    value.push_back(rb[k]);
+                    inColumn[static_cast<std::size_t>(k)] += 1;
+                }
+            start.push_back(static_cast<int>(column.size()));
+        }
+        for (int p : pivot)
+            echelon = echelon && p >= 0 && inColumn[static_cast<std::size_t>(p)] == 1;
+        ready = true;
+    }
+};
+SparseRows sparseIndependent;
+
+// Σ d[b]·(independent row b) into e, the additions of buildEquationFromDecomp in their order
+// with the rows' zero entries left out, which keeps the bits: rounding to nearest, the sum
+// starts at +0.0 and becomes -0.0 only from -0.0 + -0.0, so it never is -0.0, and ±0 added to
+// anything else leaves it as it is. An infinite or NaN d[b] would make d[b]·0 a NaN that the
+// skipped entries must carry: that combination takes the dense path.
+void buildCombination(EquationData* ED, double* d, double* e) {
     const int Ncol = ED->Ncol;
-    double* e = ExactEq.X;
-    double* d = e + Ncol;
-    const double f = -row(ED, r1)[c] / row(ED, r2)[c];
+    const int n = ED->IndEq;
+    for (int b = 0; b < n; b++)
+        if (!std::isfinite(d[b])) {
+            buildEquationFromDecomp(d, e, independentRow(ED, 0), Ncol, n);
+            return;
+        }
+    const SparseRows& S = sparseIndependent;
+    std::fill(e, e + Ncol, 0.0);
+    const int* column = S.column.data();
+    const double* value = S.value.data();
+    for (int b = 0; b < n; b++) {
+        const double f = d[b];
+        if (f == 0.0)
+            continue;
+        const int end = S.start[static_cast<std::size_t>(b) + 1];
+        for (int j = S.start[static_cast<std::size_t>(b)]; j < end; j++)
+            e[column[j]] += f * value[j];
+    }
+}
+
+// True when the combination of decomposition d is sure to be dropped for its coefficients,
+// seen from d alone. With the rows in echelon form the combination is exactly zero before the
+// least pivot column among the rows in use and exactly d[b] at pivot column b, so its
+// normalisation divides by the d[b] of the least pivot, and its decomposition part reads
+// d/lead. A quotient of 1001 or more stays at 1000 or more after rounding to an integer.
+bool surelyDropped(EquationData* ED, const double* d) {
+    const SparseRows& S = sparseIndependent;
+    if (!S.echelon)
+        return false;
+    int first = -1;
+    for (int b = 0; b < ED->IndEq; b++) {
+        if (!std::isfinite(d[b]))
+            return false;
+        if (d[b] != 0.0 && (first < 0 || S.pivot[static_cast<std::size_t>(b)] <
+                                             S.pivot[static_cast<std::size_t>(first)]))
+            first = b;
+    }
+    if (first < 0 || ZeroCheck(d[first]))
+        return false;
+    const double lead = d[first];
+    for (int b = 0; b < ED->IndEq; b++)
+        if (std::fabs(d[b] / lead) >= MaxCombinationCoefficient + 1.0)
+            return true;
+    return false;
+}
+
+// Builds the combination of rows r1 and r2 with factor f, exactly from the independent rows,
+// into e (row) followed by its decomposition; false, with the row left unbuilt, when the
+// decomposition alone shows that the combination is dropped.
+bool combineThroughDecompositions(EquationData* ED, int r1, int r2, double f, double* e) {
+    double* d = e + ED->Ncol;
     const double* d1 = decomposition(ED, r1);
     const double* d2 = decomposition(ED, r2);
     for (int b = 0; b < ED->IndEq; b++)
         d[b] = d1[b] + f * d2[b];
-    buildEquationFromDecomp(d, e, independentRow(ED, 0), Ncol, ED->IndEq);
+    if (!sparseIndependent.ready)
+        sparseIndependent.collect(ED);
+    if (surelyDropped(ED, d))
+        return false;
+    buildCombination(ED, d, e);
+    return true;
 }
 
-void storeCombination(EquationData* ED, int verbosity) {
+// The normalised combinations of one pair by factor, and whether each was dropped: a factor
+// met again builds the same row, bit for bit, as long as no row was stored since (a stored
+// row may take the place of one of the pair), so it is built once.
+class PairCombinations {
+public:
+    void clear(int rowWidth) {
+        width = rowWidth;
+        factors.clear();
+        dropped.clear();
+    }
+    int find(double f) const {
+        for (std::size_t i = 0; i < factors.size(); i++)
+            if (factors[i] == f)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int add(double f) {
+        factors.push_back(f);
+        dropped.push_back(0);
+        const std::size_t need = factors.size() * static_cast<std::size_t>(width);
+        if (rows.size() < need)
+            rows.resize(need);
+        return static_cast<int>(factors.size()) - 1;
+    }
+    double* row(int i) { return rows.data() + static_cast<std::size_t>(i) * width; }
+    bool isDropped(int i) const { return dropped[static_cast<std::size_t>(i)] != 0; }
+    void setDropped(int i) { dropped[static_cast<std::size_t>(i)] = 1; }
+
+private:
+    int width = 0;
+    std::vector<double> factors;
+    std::vector<char> dropped;
+    std::vector<double> rows;
+};
+PairCombinations pairCombinations;
+
+void storeCombination(EquationData* ED, const double* e, int verbosity) {
     const int Ncol = ED->Ncol;
-    const double* e = ExactEq.X;
     const double* d = e + Ncol;
     if (compareEquations(ED->Decompositions.X, const_cast<double*>(d), ED->AllEq, ED->IndEq))
         return;
@@ -578,18 +709,26 @@ int dropCombination(int verbosity, int MaxCnt) {
     return attemptsExceeded(verbosity, MaxCnt);
 }
 
-// One combination of the pair; its status as getVariableBounds gives it, 0 when dropped (with
-// *dropped set), or -2 when the attempt budget ran out.
-int tryCombination(EquationData* ED, int r1, int r2, int c, int verbosity, int* Min, int* Max,
-                   int MaxCnt, bool* dropped) {
+// The combination of the pair with factor f; its status as getVariableBounds gives it, 0 when
+// dropped, or -2 when the attempt budget ran out.
+int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, int* Min, int* Max,
+                   int MaxCnt) {
     const int Ncol = ED->Ncol;
-    combineThroughDecompositions(ED, r1, r2, c);
-    double maxCoeff = 0.0;
-    NormalizeEquation(ExactEq.X, Ncol + ED->IndEq, &maxCoeff);
-    *dropped = maxCoeff >= MaxCombinationCoefficient;
-    if (*dropped)
+    PairCombinations& P = pairCombinations;
+    int slot = P.find(f);
+    if (slot < 0) {
+        slot = P.add(f);
+        double* e = P.row(slot);
+        double maxCoeff = MaxCombinationCoefficient;
+        if (combineThroughDecompositions(ED, r1, r2, f, e))
+            NormalizeEquation(e, Ncol + ED->IndEq, &maxCoeff);
+        if (maxCoeff >= MaxCombinationCoefficient)
+            P.setDropped(slot);
+    }
+    if (P.isDropped(slot))
         return dropCombination(verbosity, MaxCnt);
-    int s = getVariableBounds(ExactEq.X, Ncol, Min, Max);
+    const double* e = P.row(slot);
+    int s = getVariableBounds(const_cast<double*>(e), Ncol, Min, Max);
     if (s == -1) {
         REASON_CODE = 4;
         REASON_INFO1 = r1;
@@ -601,8 +740,10 @@ int tryCombination(EquationData* ED, int r1, int r2, int c, int verbosity, int* 
         Print("BndCnt=%d; MaxCnt=%d\n", BndCnt, MaxCnt);
     if (s >= 1 && verbosity > 2)
         printBox(Ncol - 1, Min, Max);
-    if (s > 0)
-        storeCombination(ED, verbosity);
+    if (s > 0) {
+        storeCombination(ED, e, verbosity);
+        P.clear(Ncol + ED->IndEq);
+    }
     return s;
 }
 
@@ -641,9 +782,17 @@ int NormalizeEquation(double* Eqn, int Ncol, double* Maxcoeff) {
         return 1;
     }
     const double lead = Eqn[first];
+    const bool leadIsFinite = std::isfinite(lead);
     bool integral = true;
     *Maxcoeff = 0.0;
     for (int k = first; k < Ncol; k++) {
+        // A zero entry ends as +0.0 (unless the lead is NaN) and leaves the largest coefficient
+        // as it is; most entries of a combination are zero, and the division and the tests cost
+        // more than the rest.
+        if (leadIsFinite && Eqn[k] == 0.0) {
+            Eqn[k] = 0.0;
+            continue;
+        }
         double v = k == first ? 1.0 : Eqn[k] / lead;
         int nearest = 0;
         if (ZeroCheck(v))
@@ -861,30 +1010,16 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
     }
     const int A = ED->AllEq;
     const int Ncol = ED->Ncol;
-    holdAtLeast(ExactEq, Ncol + ED->IndEq);
+    sparseIndependent.ready = false;
     int total = 0;
-    // The factors of the pair whose combination was dropped: the same factor builds the same
-    // combination again as long as no row was stored, which may overwrite one of the pair.
-    std::unordered_set<double> droppedFactors;
     for (int r1 = 0; r1 < A; r1++) {
         for (int r2 = std::max(r1 + 1, ED->LastAdded); r2 < A; r2++) {
-            droppedFactors.clear();
+            pairCombinations.clear(Ncol + ED->IndEq);
             for (int c = 0; c < Ncol; c++) {
                 const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
                 if (ZeroCheck(e1) || ZeroCheck(e2))
                     continue;
-                const double f = -e1 / e2;
-                int s = 0;
-                if (droppedFactors.count(f) != 0) {
-                    s = dropCombination(verbosity, MaxCnt);
-                } else {
-                    bool dropped = false;
-                    s = tryCombination(ED, r1, r2, c, verbosity, Min, Max, MaxCnt, &dropped);
-                    if (dropped)
-                        droppedFactors.insert(f);
-                    else if (s > 0)
-                        droppedFactors.clear();
-                }
+                const int s = tryCombination(ED, r1, r2, -e1 / e2, verbosity, Min, Max, MaxCnt);
                 if (s < 0)
                     return s;
                 total += s;
