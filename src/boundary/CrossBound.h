@@ -494,8 +494,18 @@ namespace crossbound {
 // The crosscap coefficients of the current record at every Ishibashi label, from rows of P.
 // False when such a row cannot be made.
 bool crosscapRowFromFactors(std::vector<std::complex<double>>& out);
+// The reflection coefficients R(m, a) of boundary a at every Ishibashi label m, those without a
+// current (all of them on the trivial invariant) from the factors' S, equal to the element-wise
+// ones only to rounding. False when such a column cannot be made: a label some current fixes, no
+// product, an exceptional invariant.
+bool reflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
+// The same row, kept with the last few asked for under the current invariant: from the factors
+// on products of at least factorRowMinimum() fields where that row can be made (*fromFactors
+// then true), label by label otherwise. Valid until the next call but one.
+const std::vector<std::complex<double>>& keptReflectionRow(int a, bool* fromFactors = nullptr);
 // The flipped reflection coefficients of boundary a at every Ishibashi label, those without a
-// current from the factors' S. False when such a column cannot be made.
+// current from the factors' S (the kept row). False when such a column cannot be made or the
+// product is below factorRowMinimum().
 bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
 // Every member b of boundary a's orbit under the boundary currents (trivial invariant, no fixed
 // labels) with sum over m of its flipped reflection coefficient at m times weights[m], from one

@@ -614,37 +614,18 @@ void getCurrentReflectionCoefficientFlipped(int m, int a, double* R, double* I) 
 }
 
 bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out) {
-    const BulkInvariant* bi = currentBulk();
-    if (!bi->simpleCurrentInvariant)
+    if (!currentBulk()->simpleCurrentInvariant)
         return false;
-    const BoundaryLabel& b = BoundaryLabels[static_cast<std::size_t>(a)];
-    const std::vector<std::complex<double>>* column = compSColumnFromFactors(b.label);
-    if (!column)
+    bool fromFactors = false;
+    const std::vector<std::complex<double>>& row = keptReflectionRow(a, &fromFactors);
+    if (!fromFactors)
         return false;
-    // The factor of getSCReflectionCoefficient at the labels without a current.
-    double norm = 1.0;
-    if (bi->trivial != 1) {
-        const FPType* T = b.fptype;
-        const double U = T && T->dg ? T->dg->Order : 1;
-        const double S = T ? T->stab_order : 1;
-        norm = std::sqrt((TotalOrder / U) / S);
-    }
     OrientifoldInfo* OI = currentRecord();
     loadIshibashiMetric(OI);
     out.resize(static_cast<std::size_t>(IshibashiLabelCount));
-    for (int m = 0; m < IshibashiLabelCount; m++) {
-        const int flipped = getIshibashiMetricFlip(m);
-        const IshibashiLabel& l = ishibashi(flipped);
-        std::complex<double> z;
-        if (bi->trivial == 1 || l.current == 0) {
-            z = (*column)[static_cast<std::size_t>(l.label)] * norm;
-        } else {
-            double R, I;
-            getCurrentReflectionCoefficient(flipped, a, &R, &I);
-            z = {R, I};
-        }
-        out[static_cast<std::size_t>(m)] = z * metricPhase(OI, m);
-    }
+    for (int m = 0; m < IshibashiLabelCount; m++)
+        out[static_cast<std::size_t>(m)] =
+            row[static_cast<std::size_t>(getIshibashiMetricFlip(m))] * metricPhase(OI, m);
     return true;
 }
 

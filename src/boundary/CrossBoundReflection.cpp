@@ -13,6 +13,7 @@
 #include "modular/ModularExtensions.h"
 #include "tensor/FixedPoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -322,6 +323,110 @@ void getCurrentReflectionCoefficient(int m, int a, double* R, double* I) {
 void getCurrentReflectionCoefficientStarred(int m, int a, double* R, double* I) {
     getCurrentReflectionCoefficient(m, a, R, I);
     *I = -*I;
+}
+
+bool crossbound::reflectionRowFromFactors(int a, std::vector<std::complex<double>>& out) {
+    const BulkInvariant* bi = currentBulk();
+    if (!bi->simpleCurrentInvariant || a < 0 || a >= BoundaryLabelCount)
+        return false;
+    const BoundaryLabel& b = boundaryLabel(a);
+    const std::vector<std::complex<double>>* column = compSColumnFromFactors(b.label);
+    if (!column)
+        return false;
+    // The factor of the formula at the labels without a current.
+    double norm = 1.0;
+    if (bi->trivial != 1) {
+        const FPType* T = b.fptype;
+        const double U = T && T->dg ? T->dg->Order : 1;
+        const double S = T ? T->stab_order : 1;
+        norm = std::sqrt((TotalOrder / U) / S);
+    }
+    out.resize(static_cast<std::size_t>(IshibashiLabelCount));
+    for (int m = 0; m < IshibashiLabelCount; m++) {
+        const IshibashiLabel& l = ishibashi(m);
+        std::complex<double>& z = out[static_cast<std::size_t>(m)];
+        if (bi->trivial == 1 || l.current == 0) {
+            z = (*column)[static_cast<std::size_t>(l.label)] * norm;
+        } else {
+            double R, I;
+            getCurrentReflectionCoefficient(m, a, &R, &I);
+            z = {R, I};
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The rows R(., a) last asked for, of the invariant and way of making them they were made for: a
+// class leader meets every partner in turn, and a boundary's Moebius sum follows its
+// intersections.
+struct KeptReflectionRows {
+    int cft = -1, bulk = -1;
+    bool fromFactors = false;
+    std::vector<int> boundary; // per slot; -1 free
+    std::vector<char> factorMade;
+    std::vector<unsigned long long> used;
+    std::vector<std::vector<std::complex<double>>> rows;
+    unsigned long long clock = 0;
+};
+KeptReflectionRows ReflectionRows;
+// At most this many rows, in at most KeptRowBytes; two at least.
+constexpr std::size_t KeptRowSlots = 64;
+constexpr std::size_t KeptRowBytes = std::size_t{128} << 20;
+
+void resetReflectionRows(bool fromFactors) {
+    KeptReflectionRows& K = ReflectionRows;
+    K = KeptReflectionRows{};
+    K.cft = QueryCFT();
+    K.bulk = QueryBulkInvariant();
+    K.fromFactors = fromFactors;
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(std::max(IshibashiLabelCount, 1)) * sizeof(std::complex<double>);
+    const std::size_t slots = std::clamp<std::size_t>(KeptRowBytes / rowBytes, 2, KeptRowSlots);
+    K.boundary.assign(slots, -1);
+    K.factorMade.assign(slots, 0);
+    K.used.assign(slots, 0);
+    K.rows.resize(slots);
+}
+
+// The slot of boundary a's row, made if it was not kept.
+std::size_t keptRowSlot(int a) {
+    KeptReflectionRows& K = ReflectionRows;
+    const bool fromFactors = getTotalPrimaries() >= crossbound::factorRowMinimum();
+    if (K.cft != QueryCFT() || K.bulk != QueryBulkInvariant() || K.fromFactors != fromFactors)
+        resetReflectionRows(fromFactors);
+    std::size_t slot = 0;
+    for (std::size_t s = 0; s < K.boundary.size(); s++) {
+        if (K.boundary[s] == a) {
+            K.used[s] = ++K.clock;
+            return s;
+        }
+        if (K.used[s] < K.used[slot])
+            slot = s;
+    }
+    std::vector<std::complex<double>>& row = K.rows[slot];
+    K.factorMade[slot] = fromFactors && crossbound::reflectionRowFromFactors(a, row);
+    if (!K.factorMade[slot]) {
+        row.resize(static_cast<std::size_t>(IshibashiLabelCount));
+        for (int m = 0; m < IshibashiLabelCount; m++) {
+            double R, I;
+            getCurrentReflectionCoefficient(m, a, &R, &I);
+            row[static_cast<std::size_t>(m)] = {R, I};
+        }
+    }
+    K.boundary[slot] = a;
+    K.used[slot] = ++K.clock;
+    return slot;
+}
+
+} // namespace
+
+const std::vector<std::complex<double>>& crossbound::keptReflectionRow(int a, bool* fromFactors) {
+    const std::size_t slot = keptRowSlot(a);
+    if (fromFactors)
+        *fromFactors = ReflectionRows.factorMade[slot] != 0;
+    return ReflectionRows.rows[slot];
 }
 
 void getCurrentReflectionCoefficient_orb(int o, int a, double* R, double* I) {

@@ -176,12 +176,6 @@ int InitFastIntersection() {
     return 0;
 }
 
-Complex reflection(int i, int a) {
-    double re = 0, im = 0;
-    getCurrentReflectionCoefficient(i, a, &re, &im);
-    return {re, im};
-}
-
 Complex reflectionOrb(int o, int a) {
     double re = 0, im = 0;
     getCurrentReflectionCoefficient_orb(o, a, &re, &im);
@@ -495,20 +489,16 @@ int ComputeIntersectionWithoutOrbits(int a, int b, int* chir) {
         return 0;
     if (intersect_fcn != ComputeIntersectionWithoutOrbits)
         return intersect_fcn(a, b, chir);
-    // Boundary by boundary: asked in turns, a row cache of S would take in the row of each
-    // Ishibashi label's field, where the diagonal invariant's coefficients lie in a's and b's.
-    const int NI = static_cast<int>(Sfac.size());
-    std::vector<Complex> ra(Sfac.size()), rb(Sfac.size());
-    for (int i = 0; i < NI; i++)
-        ra[static_cast<std::size_t>(i)] = reflection(i, a);
-    for (int i = 0; i < NI; i++)
-        rb[static_cast<std::size_t>(i)] = reflection(i, b);
+    // Whole rows: asked in turns, a row cache of S would take in the row of each Ishibashi
+    // label's field, where the diagonal invariant's coefficients lie in a's and b's. The kept
+    // rows hold the last ones: b's cannot take a's, used just before.
+    const std::vector<Complex>& ra = crossbound::keptReflectionRow(a);
+    const std::vector<Complex>& rb = crossbound::keptReflectionRow(b);
     Complex ab, ba;
-    for (int i = 0; i < NI; i++) {
-        const Complex t =
-            ra[static_cast<std::size_t>(i)] * std::conj(rb[static_cast<std::size_t>(i)]);
-        ab += t * Sfac[static_cast<std::size_t>(i)];
-        ba += std::conj(t) * Sfac[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < Sfac.size() && i < ra.size() && i < rb.size(); i++) {
+        const Complex t = ra[i] * std::conj(rb[i]);
+        ab += t * Sfac[i];
+        ba += std::conj(t) * Sfac[i];
     }
     return finish(ab, ba, chir);
 }
