@@ -202,6 +202,12 @@ void setRowFileLimits(int orbits, int entries);
 // o1 = -1 sets the cache up for the current theory.
 void compSBaseFromDisk(int o1, int o2, double* Re, double* Im);
 void getSBaseRow(double* SBaseData, int MaxRow, int slot, int o, const char* Sdir);
+// The rows the disk cache of S holds in memory, 0 when the theory's S is not read through it.
+int cachedSRowRoom();
+// Brings the S row of the field's orbit into that cache now. Requests that pair an orbit with
+// one of its own neighbours (a boundary and its orientifold image) would otherwise bring in the
+// row of the other orbit: a caller about to ask one row for many columns names it first.
+void keepSRowOf(int field);
 int getReUsableRow(int* LastCalls, int CallSeq, int MaxRow);
 // 1 after a complete read of the 2 size values of orbit o's P row.
 int getPBaseRow(double* row, int o, int size, const char* Pdir);

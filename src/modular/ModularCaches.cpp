@@ -403,6 +403,12 @@ void compS(int i, int j, double* Re, double* Im) {
     directS(i, j, Re, Im);
 }
 
+void keepSRowOf(int field) {
+    if (SMATRIXavailable != CFTCounter && OrbitSAvailable == CFTCounter && orbitDataValid() &&
+        compute_s_base == compSBaseFromDisk && field >= 0 && field < totalPrimaries())
+        modular_internal::keepSBaseRow(Primaries[field].orbit_index);
+}
+
 void S_aux1(int o, int j, double* Re, double* Im) {
     compS(OrbitMap[o], j, Re, Im);
 }

@@ -113,6 +113,8 @@ std::string rowDirectory(const char* postfix, const char* what, double rowBytes)
 double rowBytesPerNumber();
 // What tells the current theory apart from every other one that could share a row directory.
 std::string theoryIdentity();
+// Orbit o's row into the disk cache of S, unless it is there or the cache is off.
+void keepSBaseRow(int o);
 
 // The allocation counter of the fusion code.
 AllocCount* fusionCounter();

@@ -475,6 +475,20 @@ void compSBaseFromDisk(int o1, int o2, double* Re, double* Im) {
     orbitStartS(o1, o2, Re, Im);
 }
 
+int cachedSRowRoom() {
+    return SRows.cached ? SRows.MaxRow : 0;
+}
+
+void modular_internal::keepSBaseRow(int o) {
+    if (!SRows.cached || o < 0 || o >= static_cast<int>(SRows.StoreInfo.size()) ||
+        SRows.StoreInfo[static_cast<std::size_t>(o)] >= 0)
+        return;
+    if (++SRows.CallSeq > 1999999999)
+        lowerCallNumbers();
+    double re = 0, im = 0;
+    loadIntoCache(o, o, &re, &im);
+}
+
 int getReUsableRow(int* LastCalls, int CallSeq, int MaxRow) {
     for (int s = 1; s < MaxRow; s++)
         if (LastCalls[s] == -1)

@@ -7,6 +7,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
+#include "modular/Modular.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
 #include "search/QuartetSearch.h"
@@ -70,6 +71,17 @@ public:
         return masslessCharacter(getIshibashiField(m), 0) == 1;
     }
     const IntegerList* twoFormLabels() override { return getTwoFormLabels(); }
+    // A coefficient and its orientifold image name a label's orbit and two neighbouring boundary
+    // orbits, and S's disk cache would take in the boundary's row for the pair, one row per
+    // boundary; with the labels' rows kept, every coefficient is a look-up. Only where all of
+    // them fit with room to spare.
+    void keepTwoFormRows() override {
+        const IntegerList* labels = getTwoFormLabels();
+        if (!labels || labels->cnt == 0 || 2 * labels->cnt > cachedSRowRoom())
+            return;
+        for (int k = 0; k < labels->cnt; k++)
+            keepSRowOf(getIshibashiField(labels->list[k]));
+    }
     void loadGlobalAnomalies() override { ::loadGlobalAnomalies(0); }
 };
 TheoryContext Theory;
@@ -773,6 +785,7 @@ int FindBaryonAndLeptonBranes() {
     Print("CPU time: %7.2f sec.\n", CPUTime() - start);
     std::fflush(stdout);
     context().loadGlobalAnomalies();
+    context().keepTwoFormRows();
     CBraneCount = TripletCount = 0;
     countIntersectionPairs(IP, &CBraneCount, &TripletCount);
     Print("Number of candidate C-type branes: %d; Number of candidate triplets: %lld\n",

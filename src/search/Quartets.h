@@ -51,6 +51,8 @@ public:
     // 1 when the primary of Ishibashi label m is massless.
     virtual bool masslessIshibashi(int m) = 0;
     virtual const IntegerList* twoFormLabels() = 0;
+    // Readies the reflection coefficients of the two-form labels, asked for every boundary.
+    virtual void keepTwoFormRows() {}
     virtual void loadGlobalAnomalies() = 0;
 };
 // The context the construction and the solution analysis ask; null puts the current theory

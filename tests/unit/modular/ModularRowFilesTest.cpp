@@ -256,6 +256,45 @@ TEST_F(RowFiles, ARowReadAlongItsFirstLabelIsTheOneBroughtIn) {
     setIntPar("S_matrix maxsize", 400);
 }
 
+// Requests that pair one orbit with both members of another (a boundary and its orientifold
+// image) bring in the row of the other orbit, one per pair; with the first orbit's row kept
+// beforehand they all read that row, and no other row is made. The values are S either way.
+TEST_F(RowFiles, AKeptRowServesPairsOfNeighbours) {
+    setIntPar("S_matrix maxsize", 3);
+    const int x = 4; // Dynkin label 4, the orbit {4, 5}
+    auto rowFiles = [&] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(sdir()))
+            n += entry.path().filename() != "identity";
+        return n;
+    };
+    for (const bool kept : {false, true}) {
+        fs::remove_all(sdir());
+        start();
+        ASSERT_GT(cachedSRowRoom(), 0);
+        const int before = rowFiles();
+        if (kept)
+            keepSRowOf(modulartest::fieldOf(sd, {x}));
+        for (int a = 0; a <= 9; a++) {
+            if (a == x || a == 9 - x)
+                continue;
+            for (const int m : {a, 9 - a}) {
+                const int xf = modulartest::fieldOf(sd, {x}), mf = modulartest::fieldOf(sd, {m});
+                double re, im, dr, di;
+                compS(xf, mf, &re, &im);
+                SM_getS(sd, xf, mf, &dr, &di);
+                EXPECT_NEAR(re, dr, 1e-12) << m;
+                EXPECT_NEAR(im, di, 1e-12) << m;
+            }
+        }
+        if (kept)
+            EXPECT_EQ(rowFiles(), before + 1);
+        else
+            EXPECT_GT(rowFiles(), before + 1);
+    }
+    setIntPar("S_matrix maxsize", 400);
+}
+
 // A second process finds the directory and reads the rows instead of computing them: a row
 // planted in the file is what it serves. A short row is computed again and written whole.
 TEST_F(RowFiles, ASecondProcessReadsTheRows) {
