@@ -188,6 +188,8 @@ struct WeakList {
     const int* conj = nullptr;
     int odd = -1, preB = -2, bnd = -1;
     std::vector<int> b;
+    // The same stacks by increasing label, and each one's place in b.
+    std::vector<int> byLabel, place;
 };
 std::vector<WeakList> WeakLists;
 int CBraneCount = 0, CBraneDone = 0;
@@ -237,18 +239,22 @@ int I(int x, int y) {
     return context().intersection(x, y);
 }
 
-const std::vector<int>& weakCandidates(int o, bool odd, int preB, int Bnd, const int* conj) {
+const WeakList& weakCandidates(int o, bool odd, int preB, int Bnd, const int* conj) {
     if (at(o) >= WeakLists.size())
         WeakLists.resize(at(o) + 1);
     WeakList& w = WeakLists[at(o)];
     if (w.conj == conj && w.odd == odd && w.preB == preB && w.bnd == Bnd)
-        return w.b;
-    w = {conj, odd, preB, Bnd, {}};
+        return w;
+    w = {conj, odd, preB, Bnd, {}, {}, {}};
     for (int b = 0; b < Bnd; b++)
         if ((preB == -1 || b == preB) && (conj[b] != b) == odd)
             w.b.push_back(b);
+    w.byLabel = w.b;
     std::stable_sort(w.b.begin(), w.b.end(), [](int x, int y) { return R(x) < R(y); });
-    return w.b;
+    w.place.assign(at(Bnd), -1);
+    for (std::size_t k = 0; k < w.b.size(); k++)
+        w.place[at(w.b[k])] = static_cast<int>(k);
+    return w;
 }
 
 int scaled(double x) {
@@ -596,15 +602,25 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     const bool odd = S.PrefType % 2 == 1;
     // Beyond the bound on R(b) no b of the tension-ordered list can be taken; those within are
     // tried by increasing label.
-    const std::vector<int>& list = weakCandidates(o, odd, preB, Bnd, conj);
+    const WeakList& weak = weakCandidates(o, odd, preB, Bnd, conj);
+    const std::vector<int>& list = weak.b;
     const auto end = std::partition_point(
         list.begin(), list.end(), [&](int b) { return !((odd ? 2 * R(b) : R(b)) - C > 1e-7); });
+    const auto cut = static_cast<int>(end - list.begin());
     static std::vector<int> within;
     within.clear();
-    for (auto b = list.begin(); b != end; ++b)
-        if (WeakFlags[at(*b)] == 1)
-            within.push_back(*b);
-    std::sort(within.begin(), within.end());
+    // A short prefix is sorted by label; a long one is read off the list by label, which holds
+    // the same stacks in the same order without the sort.
+    if (8 * static_cast<std::size_t>(cut) < list.size()) {
+        for (auto b = list.begin(); b != end; ++b)
+            if (WeakFlags[at(*b)] == 1)
+                within.push_back(*b);
+        std::sort(within.begin(), within.end());
+    } else {
+        for (int b : weak.byLabel)
+            if (weak.place[at(b)] < cut && WeakFlags[at(b)] == 1)
+                within.push_back(b);
+    }
     for (int b : within) {
         int& flag = WeakFlags[at(b)];
         const int bc = conj[b];
