@@ -66,9 +66,10 @@ bool supersymmetryKnown(const BulkInvariant* BI) {
 
 // The reflection coefficients of the massless labels, a column of them per boundary, kept with the
 // massless labels: every hidden sector a search tries asks for them again. A boundary's column is
-// filled at its first use; past the ceiling the columns not yet kept are computed at each use (a
-// search on the largest products reads a few thousand of their 10^5 boundaries). An exceptional
-// invariant's coefficients come from boundary data the user may replace: those are never kept.
+// filled at its first use; past the ceiling the columns not yet kept are computed at each use (the
+// largest products have too many boundaries for a column each, while a search reads only those
+// of its hidden sectors). An exceptional invariant's coefficients come from boundary data the
+// user may replace: those are never kept.
 std::size_t ReflectionCeiling = std::size_t{1} << 24;
 std::vector<int> MasslessRow;
 std::vector<int> ColumnSlot;
