@@ -1,6 +1,7 @@
 // The quartet construction: candidate triplets (a, c, o) class by class into the pair tree, then
 // per type the lepton stack d, the two-form couplings, the weak stacks b and the quartet table
 // with the standard-model profile of each quartet.
+#include "base/Allocation.h"
 #include "base/Error.h"
 #include "base/Index.h"
 #include "base/Output.h"
@@ -95,6 +96,58 @@ PairTree IP;
 CandidateInfo CI;
 VectorSpace SM_Profiles = declareVectorSpace("SM_Profiles", 100);
 
+AllocCount Walk_alloc = ALLOC_COUNTER("Quartet walk");
+
+// The reflection coefficients of the two-form labels at every boundary, kept for the walk: a
+// stack takes part in hundreds of nodes, and a coefficient costs a row of S from its cache and a
+// phase. Kept only where the table stays under a ceiling (and under the size of a request that is
+// announced); else each is computed when asked, as before.
+class TwoFormReflections {
+public:
+    void bind(const std::vector<int>& list, int n) {
+        if (list == labels && n == boundaries)
+            return;
+        labels = list;
+        boundaries = n;
+        const long long entries = static_cast<long long>(labels.size()) * n;
+        kept = entries > 0 && entries <= Ceiling;
+        if (kept) {
+            value.reserveZeroed(static_cast<int>(2 * entries));
+            known.reserveZeroed(static_cast<int>(entries));
+        } else {
+            value.release();
+            known.release();
+        }
+    }
+    void forget() {
+        labels.clear();
+        boundaries = -1;
+        value.release();
+        known.release();
+    }
+    std::complex<double> operator()(int t, int x) {
+        if (!kept)
+            return context().reflection(labels[at(t)], x);
+        const std::size_t e = at(x) * labels.size() + at(t);
+        if (!known.X[e]) {
+            const std::complex<double> r = context().reflection(labels[at(t)], x);
+            value.X[2 * e] = r.real();
+            value.X[2 * e + 1] = r.imag();
+            known.X[e] = 1;
+        }
+        return {value.X[2 * e], value.X[2 * e + 1]};
+    }
+
+private:
+    static constexpr long long Ceiling = 12000000;
+    std::vector<int> labels;
+    int boundaries = -1;
+    bool kept = false;
+    GuardedArray<double> value{"Two-form reflections", &Walk_alloc};
+    GuardedArray<char> known{"Two-form reflections known", &Walk_alloc};
+};
+TwoFormReflections TwoFormR;
+
 // The two-form couplings of the node in hand, per entry j and label t: A(j, t) of a_j against c
 // (the first table) and A2(j, t) of a_j alone (the second). An entry costs two reflection
 // coefficients per label, there are hundreds of labels, and nearly every pair of entries differs
@@ -107,6 +160,7 @@ public:
         L = list ? list->cnt : 0;
         labels.assign(L ? list->list.X : nullptr, L ? list->list.X + L : nullptr);
         node = p;
+        TwoFormR.bind(labels, state().SD->Bnd);
         conj = orientifoldConjugates(p->ori);
         setStoredOrientifold(p->ori);
         n = p->size;
@@ -145,11 +199,11 @@ private:
     struct Label {
         bool known = false;
         int n = 0, d = 1;
-        std::complex<double> dc;
+        std::complex<double> phase, dc;
     };
+    // At the label in place t of the list.
     std::complex<double> difference(int t, int x) {
-        QuartetContext& ctx = context();
-        return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
+        return TwoFormR(t, x) - TwoFormR(t, conj[x]);
     }
     void fill(int j, int t) {
         const std::size_t e = at(t * n + j);
@@ -158,12 +212,13 @@ private:
         Label& l = label[at(t)];
         if (!l.known) {
             context().metric(labels[at(t)], &l.n, &l.d);
-            l.dc = difference(labels[at(t)], node->c);
+            l.phase = twoFormPhase(l.n, l.d);
+            l.dc = difference(t, node->c);
             l.known = true;
         }
-        const std::complex<double> da = difference(labels[at(t)], node->a[at(j)]);
-        A[e] = twoFormCoupling(l.n, l.d, da - l.dc);
-        A2[e] = twoFormCoupling(l.n, l.d, da);
+        const std::complex<double> da = difference(t, node->a[at(j)]);
+        A[e] = twoFormCoupling(l.phase, da - l.dc);
+        A2[e] = twoFormCoupling(l.phase, da);
         known[e] = 1;
     }
 
@@ -188,10 +243,33 @@ struct WeakList {
     const int* conj = nullptr;
     int odd = -1, preB = -2, bnd = -1;
     std::vector<int> b;
-    // The same stacks by increasing label, and each one's place in b.
-    std::vector<int> byLabel, place;
+    // Tells the lists apart for the families found along them.
+    long serial = 0;
 };
 std::vector<WeakList> WeakLists;
+long WeakListsMade = 0;
+// The weak stacks of a list that a stack a can take with its N families: I(a,b) + I(a,b') = N
+// where b is not its own image, I(a,b) = N where it is. They depend on neither c nor d, and a
+// stack takes part in hundreds of nodes, so each one's are found once per list, along its tension
+// order as far as a bound on R(b) has asked.
+struct Family {
+    int place = 0, Ib = 0, Ibc = 0;
+};
+struct Families {
+    std::vector<Family> b;
+    int filled = 0;
+    const Family* find(int place) const {
+        const auto it = std::lower_bound(b.begin(), b.end(), place,
+                                         [](const Family& e, int p) { return e.place < p; });
+        return it != b.end() && it->place == place ? &*it : nullptr;
+    }
+};
+struct FamilySet {
+    long serial = -1;
+    std::vector<Families> of;
+};
+std::vector<FamilySet> FamilyStore;
+
 int CBraneCount = 0, CBraneDone = 0;
 // Large products have more than 2^31 triplets.
 long long TripletCount = 0, TripletDone = 0;
@@ -210,6 +288,47 @@ double tension(int o) {
     return state().SD->OI[o]->Tension;
 }
 
+int I(int x, int y) {
+    return context().intersection(x, y);
+}
+
+// One boundary's intersections with the others, each asked of the context once: a is tested
+// against every d of its node, c against the weak stacks of every (a, d), and a look-up through
+// the class slots costs a dozen scattered reads.
+class IntersectionRow {
+public:
+    void bind(int x, int n) {
+        if (x == owner && static_cast<int>(stamp.size()) == n)
+            return;
+        owner = x;
+        if (static_cast<int>(stamp.size()) != n) {
+            stamp.assign(at(n), 0);
+            value.assign(at(n), 0);
+            generation = 0;
+        }
+        if (++generation == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0u);
+            generation = 1;
+        }
+    }
+    void forget() { owner = -1; }
+    int operator()(int y) {
+        unsigned& s = stamp[at(y)];
+        if (s != generation) {
+            s = generation;
+            value[at(y)] = I(owner, y);
+        }
+        return value[at(y)];
+    }
+
+private:
+    int owner = -1;
+    unsigned generation = 0;
+    std::vector<unsigned> stamp;
+    std::vector<int> value;
+};
+IntersectionRow RowA, RowC;
+
 // R(x), the vacuum reflection coefficient, read once per label and search: the quartets ask for
 // the same labels billions of times. The weak-stack lists, ordered by it, go with it.
 std::vector<double> VacuumR;
@@ -217,6 +336,10 @@ std::vector<double> VacuumR;
 void forgetVacuumR() {
     VacuumR.clear();
     WeakLists.clear();
+    FamilyStore.clear();
+    TwoFormR.forget();
+    RowA.forget();
+    RowC.forget();
 }
 
 double R(int x) {
@@ -235,26 +358,37 @@ int moebius(int o, int x) {
     return tension(o) < 0 ? -m : m;
 }
 
-int I(int x, int y) {
-    return context().intersection(x, y);
-}
-
 const WeakList& weakCandidates(int o, bool odd, int preB, int Bnd, const int* conj) {
     if (at(o) >= WeakLists.size())
         WeakLists.resize(at(o) + 1);
     WeakList& w = WeakLists[at(o)];
     if (w.conj == conj && w.odd == odd && w.preB == preB && w.bnd == Bnd)
         return w;
-    w = {conj, odd, preB, Bnd, {}, {}, {}};
+    w = {conj, odd, preB, Bnd, {}, ++WeakListsMade};
     for (int b = 0; b < Bnd; b++)
         if ((preB == -1 || b == preB) && (conj[b] != b) == odd)
             w.b.push_back(b);
-    w.byLabel = w.b;
     std::stable_sort(w.b.begin(), w.b.end(), [](int x, int y) { return R(x) < R(y); });
-    w.place.assign(at(Bnd), -1);
-    for (std::size_t k = 0; k < w.b.size(); k++)
-        w.place[at(w.b[k])] = static_cast<int>(k);
     return w;
+}
+
+const Families& familiesOf(const WeakList& w, int o, int a, int cut) {
+    if (at(o) >= FamilyStore.size())
+        FamilyStore.resize(at(o) + 1);
+    FamilySet& set = FamilyStore[at(o)];
+    if (set.serial != w.serial) {
+        set.serial = w.serial;
+        set.of.assign(at(w.bnd), Families{});
+    }
+    Families& f = set.of[at(a)];
+    const int N = families();
+    for (; f.filled < cut; f.filled++) {
+        const int b = w.b[at(f.filled)], bc = w.conj[b];
+        const int Ib = I(a, b), Ibc = bc == b ? Ib : I(a, bc);
+        if (bc == b ? Ib == N : Ib + Ibc == N)
+            f.b.push_back({f.filled, Ib, Ibc});
+    }
+    return f;
 }
 
 int scaled(double x) {
@@ -423,21 +557,24 @@ void analyseNode(const IntersectionPair* p) {
     r.clear();
     for (int x : p->a)
         r.push_back(R(x));
+    const int Bnd = S.SD->Bnd;
     for (int k = 0; k < p->size; k++) {
         const double rk = r[at(k)];
         if (B - 3 * rk < 0)
             continue;
+        const int a = p->a[at(k)];
+        RowA.bind(a, Bnd);
         for (int j = 0; j < p->size; j++) {
             if (S.PrefType == 9 || (S.PrefType <= 8 && j == k) || (S.PrefType >= 10 && j != k))
                 continue;
-            const int a = p->a[at(k)], d = p->a[at(j)];
+            const int d = p->a[at(j)];
             const double C = B - 3 * rk - r[at(j)];
             if (C < 0)
                 continue;
             TripletDone++;
             // The couplings are the cheaper and much the stronger test; the intersections only
             // read a cache, so their order is free.
-            if (!Couplings.match(k, j) || I(a, d) != 0 || I(a, conj[d]) != 0)
+            if (!Couplings.match(k, j) || RowA(d) != 0 || RowA(conj[d]) != 0)
                 continue;
             double MBL = 0, MB = 0, ML = 0;
             for (int t = 0; t < L; t++) {
@@ -597,57 +734,53 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
     CI.MBL = MBL;
     CI.MB = MB;
     CI.ML = ML;
-    const int N = families();
     const int* conj = orientifoldConjugates(o);
     const bool odd = S.PrefType % 2 == 1;
-    // Beyond the bound on R(b) no b of the tension-ordered list can be taken; those within are
-    // tried by increasing label.
+    // Beyond the bound on R(b) no b of the tension-ordered list can be taken; those within that
+    // a and d can both take are tried by increasing label.
     const WeakList& weak = weakCandidates(o, odd, preB, Bnd, conj);
     const std::vector<int>& list = weak.b;
     const auto end = std::partition_point(
         list.begin(), list.end(), [&](int b) { return !((odd ? 2 * R(b) : R(b)) - C > 1e-7); });
     const auto cut = static_cast<int>(end - list.begin());
-    static std::vector<int> within;
+    const Families& fa = familiesOf(weak, o, a, cut);
+    const Families& fd = familiesOf(weak, o, d, cut);
+    static std::vector<Family> within;
     within.clear();
-    // A short prefix is sorted by label; a long one is read off the list by label, which holds
-    // the same stacks in the same order without the sort.
-    if (8 * static_cast<std::size_t>(cut) < list.size()) {
-        for (auto b = list.begin(); b != end; ++b)
-            if (WeakFlags[at(*b)] == 1)
-                within.push_back(*b);
-        std::sort(within.begin(), within.end());
-    } else {
-        for (int b : weak.byLabel)
-            if (weak.place[at(b)] < cut && WeakFlags[at(b)] == 1)
-                within.push_back(b);
+    for (const Family& e : fa.b) {
+        if (e.place >= cut)
+            break;
+        if (WeakFlags[at(list[at(e.place)])] == 1)
+            within.push_back(e);
     }
-    for (int b : within) {
+    std::sort(within.begin(), within.end(), [&](const Family& x, const Family& y) {
+        return list[at(x.place)] < list[at(y.place)];
+    });
+    RowC.bind(c, Bnd);
+    for (const Family& ea : within) {
+        const int b = list[at(ea.place)];
         int& flag = WeakFlags[at(b)];
         const int bc = conj[b];
+        const Family* ed = fd.find(ea.place);
+        if (!ed)
+            continue;
         int base = 0;
         double RHS = 0;
         if (bc == b) {
-            if (I(a, b) != N || I(d, b) != N)
-                continue;
-            if (I(c, b) != 0 || moebius(o, b) > 0) {
+            if (RowC(b) != 0 || moebius(o, b) > 0) {
                 flag = 0;
                 continue;
             }
             base = baseOf(o, c, 0);
             RHS = R(b) - C;
         } else {
-            const int Icb = I(c, b), Icbc = I(c, bc);
+            const int Icb = RowC(b), Icbc = RowC(bc);
             if (Icbc + Icb != 0 || Icbc < 0 || (Icbc == 0 && b > bc)) {
                 flag = 0;
                 continue;
             }
-            // An intersection not yet known is computed from S: d's are not asked for when a's
-            // already rule b out.
-            const int Iab = I(a, b), Iabc = I(a, bc);
-            if (Iabc + Iab != N)
-                continue;
-            const int Idb = I(d, b), Idbc = I(d, bc);
-            if (Idb + Idbc != N || Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
+            const int Iab = ea.Ib, Iabc = ea.Ibc, Idb = ed->Ib, Idbc = ed->Ibc;
+            if (Idb != 3 * (Iabc - Iab) + (Icbc - Icb) + Idbc)
                 continue;
             if (context().diagonalChirality(o, b) == 1) {
                 flag = 0;
