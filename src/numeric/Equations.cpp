@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -251,9 +252,11 @@ public:
     static constexpr int Failed = -2;
     using Chooser = std::function<int(int b, const double* row)>;
 
-    PanelElimination(double* W, int Nrow, int Ncol, Chooser choose)
+    // `signedZerosUnread`: the caller reads no zero entry's sign (it normalises the rows), so
+    // that updates which could change no more than that sign may be left out.
+    PanelElimination(double* W, int Nrow, int Ncol, Chooser choose, bool signedZerosUnread)
         : W(W), Nrow(Nrow), Ncol(Ncol), choose(std::move(choose)),
-          snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
+          skipZeroColumns(signedZerosUnread), snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
 
     // -1 when the chooser failed a row; the other rows are then as the plain elimination leaves
     // them at that row.
@@ -274,11 +277,13 @@ public:
 private:
     static constexpr int Panel = 64;
     static constexpr int ColumnBlock = 256;
+    static constexpr int ColumnStep = 8;
 
     double* W;
     int Nrow;
     int Ncol;
     Chooser choose;
+    bool skipZeroColumns;
     std::vector<double> snapshots; // each pivot row as it was when it became the pivot
     std::vector<int> pivots;       // the pivot columns of the panel, in order
     std::vector<double> factors;   // per other row and pivot
@@ -287,6 +292,7 @@ private:
     std::vector<const double*> sources; // per other row: the snapshots that change it, in order
     std::vector<double> scales;         // and their factors
     std::vector<int> counts;            // and how many there are
+    std::vector<std::pair<int, int>> segments; // the column ranges that the updates change
 
     double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
     double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
@@ -333,6 +339,40 @@ private:
         return any;
     }
 
+    // The blocks of columns that the panel's pivots change. Where every pivot row holds a zero
+    // (the earlier pivot columns, above all) an update adds only products ±0 when the factors
+    // are finite: it could change no more than the sign of a zero entry, which no pivot choice
+    // or factor reads. Those columns are left out, in runs of ColumnStep, where the caller
+    // reads no signs of zeros either.
+    const std::vector<std::pair<int, int>>& columnsToUpdate(int J) {
+        segments.clear();
+        bool mayLeaveOut = skipZeroColumns;
+        for (std::size_t o = 0; o < others.size(); o++)
+            for (int j = 0; j < counts[o]; j++)
+                mayLeaveOut =
+                    mayLeaveOut && std::isfinite(scales[o * Panel + static_cast<std::size_t>(j)]);
+        int runStart = -1;
+        for (int k0 = 0; k0 < Ncol; k0 += ColumnStep) {
+            const int k1 = std::min(Ncol, k0 + ColumnStep);
+            bool needed = !mayLeaveOut;
+            for (int j = 0; j < J && !needed; j++)
+                for (int k = k0; k < k1 && !needed; k++)
+                    needed = snapshot(j)[k] != 0.0;
+            if (needed) {
+                if (runStart < 0)
+                    runStart = k0;
+                if (k1 == Ncol || k1 % ColumnBlock == 0) {
+                    segments.emplace_back(runStart, k1);
+                    runStart = -1;
+                }
+            } else if (runStart >= 0) {
+                segments.emplace_back(runStart, k0);
+                runStart = -1;
+            }
+        }
+        return segments;
+    }
+
     void applyToOtherRows(int b0, int b1) {
         const int J = static_cast<int>(pivots.size());
         if (J == 0)
@@ -364,8 +404,7 @@ private:
             counts[o] = c;
         }
         const double* from[Panel];
-        for (int k0 = 0; k0 < Ncol; k0 += ColumnBlock) {
-            const int k1 = std::min(Ncol, k0 + ColumnBlock);
+        for (const auto& [k0, k1] : columnsToUpdate(J)) {
             for (std::size_t o = 0; o < others.size(); o++) {
                 const int c = counts[o];
                 for (int j = 0; j < c; j++)
@@ -419,7 +458,8 @@ int eliminateWorkingRows(EquationData* ED, double* W) {
         }
         return p;
     };
-    return PanelElimination(W, ED->OrigEq, Ncol, firstUnused).run();
+    // The independent rows are normalised, which makes every zero +0.0.
+    return PanelElimination(W, ED->OrigEq, Ncol, firstUnused, true).run();
 }
 
 // The first variable column where an independent row is non-zero (its leading 1).
@@ -599,7 +639,8 @@ private:
         std::vector<int> next(columnStart.begin(), columnStart.end() - 1);
         for (std::size_t b = 0; b + 1 < start.size(); b++)
             for (int j = start[b]; j < start[b + 1]; j++) {
-                const int at = next[static_cast<std::size_t>(column[static_cast<std::size_t>(j)])]++;
+                const int at =
+                    next[static_cast<std::size_t>(column[static_cast<std::size_t>(j)])]++;
                 rowOf[static_cast<std::size_t>(at)] = static_cast<int>(b);
                 columnValue[static_cast<std::size_t>(at)] = value[static_cast<std::size_t>(j)];
             }
@@ -1193,7 +1234,7 @@ void OptimizeEquationUse(double* Eqn, int Ncol, int Neq, int* Min, int* Max, int
         Max[v] = Min[v];
         return v;
     };
-    PanelElimination(Eqn, Neq, Ncol, widest).run();
+    PanelElimination(Eqn, Neq, Ncol, widest, false).run();
 }
 
 double LoopLength(int Size, int* Min, int* Max) {
