@@ -201,8 +201,8 @@ void addMultiplesPlain(double* r, const double* const* s, const double* f, int J
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* const* s,
-                                                    const double* f, int J, int n) {
-    int k = 0;
+                                                    const double* f, int J, int from, int n) {
+    int k = from;
     for (; k + 16 <= n; k += 16) {
         __m256d x0 = _mm256_loadu_pd(r + k);
         __m256d x1 = _mm256_loadu_pd(r + k + 4);
@@ -224,16 +224,16 @@ __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* co
     addMultiplesPlain(r, s, f, J, k, n);
 }
 
-void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
+void addMultiples(double* r, const double* const* s, const double* f, int J, int from, int n) {
     static const bool wide = __builtin_cpu_supports("avx");
     if (wide)
-        addMultiplesWide(r, s, f, J, n);
+        addMultiplesWide(r, s, f, J, from, n);
     else
-        addMultiplesPlain(r, s, f, J, 0, n);
+        addMultiplesPlain(r, s, f, J, from, n);
 }
 #else
-void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
-    addMultiplesPlain(r, s, f, J, 0, n);
+void addMultiples(double* r, const double* const* s, const double* f, int J, int from, int n) {
+    addMultiplesPlain(r, s, f, J, from, n);
 }
 #endif
 
@@ -404,13 +404,22 @@ private:
             counts[o] = c;
         }
         const double* from[Panel];
-        for (const auto& [k0, k1] : columnsToUpdate(J)) {
+        const std::vector<std::pair<int, int>>& runs = columnsToUpdate(J);
+        for (std::size_t first = 0; first < runs.size();) {
+            // The runs of one block of columns.
+            const int k0 = runs[first].first / ColumnBlock * ColumnBlock;
+            std::size_t last = first;
+            while (last < runs.size() && runs[last].first < k0 + ColumnBlock)
+                last++;
             for (std::size_t o = 0; o < others.size(); o++) {
                 const int c = counts[o];
                 for (int j = 0; j < c; j++)
                     from[j] = sources[o * Panel + static_cast<std::size_t>(j)] + k0;
-                addMultiples(row(others[o]) + k0, from, &scales[o * Panel], c, k1 - k0);
+                for (std::size_t i = first; i < last; i++)
+                    addMultiples(row(others[o]) + k0, from, &scales[o * Panel], c,
+                                 runs[i].first - k0, runs[i].second - k0);
             }
+            first = last;
         }
         for (int r : others) {
             const auto at = static_cast<std::size_t>(r) * Panel;
