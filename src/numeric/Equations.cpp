@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -145,6 +146,7 @@ constexpr double SearchableBox = 10000000.0;
 constexpr double SearchableIteration = 1000000000.0;
 constexpr double MaxCombinationCoefficient = 1000.0;
 constexpr int IntegralFactorLimit = 144;
+constexpr std::size_t RememberedColumns = 4;
 
 GuardedArray<int> used("used");
 GuardedArray<int> vectorScratch("vector");
@@ -199,8 +201,8 @@ void addMultiplesPlain(double* r, const double* const* s, const double* f, int J
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* const* s,
-                                                    const double* f, int J, int n) {
-    int k = 0;
+                                                    const double* f, int J, int from, int n) {
+    int k = from;
     for (; k + 16 <= n; k += 16) {
         __m256d x0 = _mm256_loadu_pd(r + k);
         __m256d x1 = _mm256_loadu_pd(r + k + 4);
@@ -222,16 +224,16 @@ __attribute__((target("avx"))) void addMultiplesWide(double* r, const double* co
     addMultiplesPlain(r, s, f, J, k, n);
 }
 
-void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
+void addMultiples(double* r, const double* const* s, const double* f, int J, int from, int n) {
     static const bool wide = __builtin_cpu_supports("avx");
     if (wide)
-        addMultiplesWide(r, s, f, J, n);
+        addMultiplesWide(r, s, f, J, from, n);
     else
-        addMultiplesPlain(r, s, f, J, 0, n);
+        addMultiplesPlain(r, s, f, J, from, n);
 }
 #else
-void addMultiples(double* r, const double* const* s, const double* f, int J, int n) {
-    addMultiplesPlain(r, s, f, J, 0, n);
+void addMultiples(double* r, const double* const* s, const double* f, int J, int from, int n) {
+    addMultiplesPlain(r, s, f, J, from, n);
 }
 #endif
 
@@ -250,9 +252,11 @@ public:
     static constexpr int Failed = -2;
     using Chooser = std::function<int(int b, const double* row)>;
 
-    PanelElimination(double* W, int Nrow, int Ncol, Chooser choose)
+    // `signedZerosUnread`: the caller reads no zero entry's sign (it normalises the rows), so
+    // that updates which could change no more than that sign may be left out.
+    PanelElimination(double* W, int Nrow, int Ncol, Chooser choose, bool signedZerosUnread)
         : W(W), Nrow(Nrow), Ncol(Ncol), choose(std::move(choose)),
-          snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
+          skipZeroColumns(signedZerosUnread), snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
 
     // -1 when the chooser failed a row; the other rows are then as the plain elimination leaves
     // them at that row.
@@ -273,11 +277,13 @@ public:
 private:
     static constexpr int Panel = 64;
     static constexpr int ColumnBlock = 256;
+    static constexpr int ColumnStep = 8;
 
     double* W;
     int Nrow;
     int Ncol;
     Chooser choose;
+    bool skipZeroColumns;
     std::vector<double> snapshots; // each pivot row as it was when it became the pivot
     std::vector<int> pivots;       // the pivot columns of the panel, in order
     std::vector<double> factors;   // per other row and pivot
@@ -286,6 +292,7 @@ private:
     std::vector<const double*> sources; // per other row: the snapshots that change it, in order
     std::vector<double> scales;         // and their factors
     std::vector<int> counts;            // and how many there are
+    std::vector<std::pair<int, int>> segments; // the column ranges that the updates change
 
     double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
     double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
@@ -332,6 +339,40 @@ private:
         return any;
     }
 
+    // The blocks of columns that the panel's pivots change. Where every pivot row holds a zero
+    // (the earlier pivot columns, above all) an update adds only products ±0 when the factors
+    // are finite: it could change no more than the sign of a zero entry, which no pivot choice
+    // or factor reads. Those columns are left out, in runs of ColumnStep, where the caller
+    // reads no signs of zeros either.
+    const std::vector<std::pair<int, int>>& columnsToUpdate(int J) {
+        segments.clear();
+        bool mayLeaveOut = skipZeroColumns;
+        for (std::size_t o = 0; o < others.size(); o++)
+            for (int j = 0; j < counts[o]; j++)
+                mayLeaveOut =
+                    mayLeaveOut && std::isfinite(scales[o * Panel + static_cast<std::size_t>(j)]);
+        int runStart = -1;
+        for (int k0 = 0; k0 < Ncol; k0 += ColumnStep) {
+            const int k1 = std::min(Ncol, k0 + ColumnStep);
+            bool needed = !mayLeaveOut;
+            for (int j = 0; j < J && !needed; j++)
+                for (int k = k0; k < k1 && !needed; k++)
+                    needed = snapshot(j)[k] != 0.0;
+            if (needed) {
+                if (runStart < 0)
+                    runStart = k0;
+                if (k1 == Ncol || k1 % ColumnBlock == 0) {
+                    segments.emplace_back(runStart, k1);
+                    runStart = -1;
+                }
+            } else if (runStart >= 0) {
+                segments.emplace_back(runStart, k0);
+                runStart = -1;
+            }
+        }
+        return segments;
+    }
+
     void applyToOtherRows(int b0, int b1) {
         const int J = static_cast<int>(pivots.size());
         if (J == 0)
@@ -363,14 +404,22 @@ private:
             counts[o] = c;
         }
         const double* from[Panel];
-        for (int k0 = 0; k0 < Ncol; k0 += ColumnBlock) {
-            const int k1 = std::min(Ncol, k0 + ColumnBlock);
+        const std::vector<std::pair<int, int>>& runs = columnsToUpdate(J);
+        for (std::size_t first = 0; first < runs.size();) {
+            // The runs of one block of columns.
+            const int k0 = runs[first].first / ColumnBlock * ColumnBlock;
+            std::size_t last = first;
+            while (last < runs.size() && runs[last].first < k0 + ColumnBlock)
+                last++;
             for (std::size_t o = 0; o < others.size(); o++) {
                 const int c = counts[o];
                 for (int j = 0; j < c; j++)
                     from[j] = sources[o * Panel + static_cast<std::size_t>(j)] + k0;
-                addMultiples(row(others[o]) + k0, from, &scales[o * Panel], c, k1 - k0);
+                for (std::size_t i = first; i < last; i++)
+                    addMultiples(row(others[o]) + k0, from, &scales[o * Panel], c,
+                                 runs[i].first - k0, runs[i].second - k0);
             }
+            first = last;
         }
         for (int r : others) {
             const auto at = static_cast<std::size_t>(r) * Panel;
@@ -418,7 +467,8 @@ int eliminateWorkingRows(EquationData* ED, double* W) {
         }
         return p;
     };
-    return PanelElimination(W, ED->OrigEq, Ncol, firstUnused).run();
+    // The independent rows are normalised, which makes every zero +0.0.
+    return PanelElimination(W, ED->OrigEq, Ncol, firstUnused, true).run();
 }
 
 // The first variable column where an independent row is non-zero (its leading 1).
@@ -450,6 +500,18 @@ void setUpDecompositions(EquationData* ED) {
             d[b] = k >= 0 ? row(ED, a)[k] : 0.0;
         }
     }
+}
+
+// An entry divided by its row's leading entry as the normalisation leaves it: zero within the
+// tolerance, else the nearest integer where it is that close; `integral` turns false otherwise.
+double normalizedEntry(double v, bool* integral) {
+    int nearest = 0;
+    if (ZeroCheck(v))
+        return 0.0;
+    if (DoubleToInteger(v, &nearest))
+        return nearest;
+    *integral = false;
+    return v;
 }
 
 // The rounding rules of the propagation, with a tolerance of 0.001 at the edges: the smallest
@@ -528,18 +590,24 @@ int boundPass(EquationData* ED, int* Min, int* Max) {
     return changes;
 }
 
-// The non-zero entries of the independent rows, row after row, taken afresh by each
-// AnalyseBoundsForCombinations at its first combination (the rows do not change within it):
-// a combination then costs the rows' non-zero entries, not rows times columns.
+// The non-zero entries of the independent rows, row after row and column after column, taken
+// afresh by each AnalyseBoundsForCombinations at its first combination (the rows do not change
+// within it): a combination then costs the rows' non-zero entries, not rows times columns, and
+// one entry of it costs the entries of its column.
 struct SparseRows {
     bool ready = false;
     std::vector<int> start;
     std::vector<int> column;
     std::vector<double> value;
-    // The first non-zero column of each row; `echelon` when each of them holds 1.0 and the
-    // other rows exact zeros there.
+    // By column, rows in increasing order.
+    std::vector<int> columnStart;
+    std::vector<int> rowOf;
+    std::vector<double> columnValue;
+    // The first non-zero column of each row, and which columns are one.
     std::vector<int> pivot;
-    bool echelon = false;
+    std::vector<char> isPivot;
+    // The columns where the last combinations that had to be built were too large, latest first.
+    std::vector<int> tooLarge;
 
     void collect(EquationData* ED) {
         const int Ncol = ED->Ncol;
@@ -548,24 +616,43 @@ struct SparseRows {
         value.clear();
         pivot.assign(static_cast<std::size_t>(ED->IndEq), -1);
         std::vector<int> inColumn(static_cast<std::size_t>(Ncol), 0);
-        echelon = true;
         for (int b = 0; b < ED->IndEq; b++) {
             const double* rb = independentRow(ED, b);
             for (int k = 0; k < Ncol; k++)
                 if (rb[k] != 0.0) {
-                    if (pivot[static_cast<std::size_t>(b)] < 0) {
+                    if (pivot[static_cast<std::size_t>(b)] < 0)
                         pivot[static_cast<std::size_t>(b)] = k;
-                        echelon = echelon && rb[k] == 1.0;
-                    }
                     column.push_back(k);
                     value.push_back(rb[k]);
                     inColumn[static_cast<std::size_t>(k)] += 1;
                 }
             start.push_back(static_cast<int>(column.size()));
         }
+        isPivot.assign(static_cast<std::size_t>(Ncol), 0);
         for (int p : pivot)
-            echelon = echelon && p >= 0 && inColumn[static_cast<std::size_t>(p)] == 1;
+            if (p >= 0)
+                isPivot[static_cast<std::size_t>(p)] = 1;
+        collectColumns(Ncol, inColumn);
+        tooLarge.clear();
         ready = true;
+    }
+
+private:
+    void collectColumns(int Ncol, const std::vector<int>& inColumn) {
+        columnStart.assign(static_cast<std::size_t>(Ncol) + 1, 0);
+        for (int k = 0; k < Ncol; k++)
+            columnStart[static_cast<std::size_t>(k) + 1] =
+                columnStart[static_cast<std::size_t>(k)] + inColumn[static_cast<std::size_t>(k)];
+        rowOf.resize(column.size());
+        columnValue.resize(column.size());
+        std::vector<int> next(columnStart.begin(), columnStart.end() - 1);
+        for (std::size_t b = 0; b + 1 < start.size(); b++)
+            for (int j = start[b]; j < start[b + 1]; j++) {
+                const int at =
+                    next[static_cast<std::size_t>(column[static_cast<std::size_t>(j)])]++;
+                rowOf[static_cast<std::size_t>(at)] = static_cast<int>(b);
+                columnValue[static_cast<std::size_t>(at)] = value[static_cast<std::size_t>(j)];
+            }
     }
 };
 SparseRows sparseIndependent;
@@ -597,30 +684,98 @@ void buildCombination(EquationData* ED, double* d, double* e) {
     }
 }
 
-// True when the combination of decomposition d is sure to be dropped for its coefficients,
-// seen from d alone. With the rows in echelon form the combination is exactly zero before the
-// least pivot column among the rows in use and exactly d[b] at pivot column b, so its
-// normalisation divides by the d[b] of the least pivot, and its decomposition part reads
-// d/lead. A quotient of 1001 or more stays at 1000 or more after rounding to an integer.
-bool surelyDropped(EquationData* ED, const double* d) {
+// Entry k of the combination of decomposition d (finite), the additions of buildCombination
+// for that entry in their order.
+double combinationEntry(const double* d, int k) {
     const SparseRows& S = sparseIndependent;
-    if (!S.echelon)
+    double x = 0.0;
+    const int end = S.columnStart[static_cast<std::size_t>(k) + 1];
+    for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++) {
+        const double f = d[S.rowOf[static_cast<std::size_t>(j)]];
+        if (f != 0.0)
+            x += f * S.columnValue[static_cast<std::size_t>(j)];
+    }
+    return x;
+}
+
+// The non-pivot column where row1 + f·row2 is largest, a guess at the largest entry of the
+// combination (they agree where the decompositions hold exactly); -1 when there is none.
+int largestEstimate(const double* row1, const double* row2, double f, int Ncol) {
+    const std::vector<char>& isPivot = sparseIndependent.isPivot;
+    int best = -1;
+    double largest = -1.0;
+    for (int k = 0; k < Ncol; k++) {
+        const double estimate = std::fabs(row1[k] + f * row2[k]);
+        if (estimate > largest && !isPivot[static_cast<std::size_t>(k)]) {
+            largest = estimate;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// Whether entry x of a combination, divided by the lead, makes it dropped in NormalizeEquation.
+// A quotient below 999 rounds to less than 1000 whatever the rounding does.
+bool tooLargeAfterNormalizing(double x, double lead) {
+    const double q = x / lead;
+    if (std::fabs(q) < MaxCombinationCoefficient - 1.0)
         return false;
-    int first = -1;
+    bool integral = true;
+    return std::fabs(normalizedEntry(q, &integral)) >= MaxCombinationCoefficient;
+}
+
+// True when the combination of decomposition d is sure to be dropped for its coefficients,
+// seen from d and a few entries of the row. The combination is exactly zero before the least
+// first column p among the rows in use, so its normalisation divides by its entry at p when that
+// is not zero within the tolerance. Most dropped combinations have one large entry: those of
+// the decomposition part, at the rows' first columns, where the last ones were too large, and
+// where the pair's own rows make it largest are tested, each summed exactly as buildCombination
+// sums it and normalised as NormalizeEquation normalises it, so that the rest of the row need
+// not be built.
+bool surelyDropped(EquationData* ED, const double* d, const double* row1, const double* row2,
+                   double f) {
+    const SparseRows& S = sparseIndependent;
+    int p = ED->Ncol;
     for (int b = 0; b < ED->IndEq; b++) {
         if (!std::isfinite(d[b]))
             return false;
-        if (d[b] != 0.0 && (first < 0 || S.pivot[static_cast<std::size_t>(b)] <
-                                             S.pivot[static_cast<std::size_t>(first)]))
-            first = b;
+        if (d[b] != 0.0 && S.pivot[static_cast<std::size_t>(b)] >= 0)
+            p = std::min(p, S.pivot[static_cast<std::size_t>(b)]);
     }
-    if (first < 0 || ZeroCheck(d[first]))
+    if (p == ED->Ncol)
         return false;
-    const double lead = d[first];
+    const double lead = combinationEntry(d, p);
+    if (ZeroCheck(lead) || !std::isfinite(lead))
+        return false;
     for (int b = 0; b < ED->IndEq; b++)
-        if (std::fabs(d[b] / lead) >= MaxCombinationCoefficient + 1.0)
+        if (tooLargeAfterNormalizing(d[b], lead) ||
+            (d[b] != 0.0 && S.pivot[static_cast<std::size_t>(b)] >= 0 &&
+             tooLargeAfterNormalizing(combinationEntry(d, S.pivot[static_cast<std::size_t>(b)]),
+                                      lead)))
             return true;
-    return false;
+    for (int k : S.tooLarge)
+        if (tooLargeAfterNormalizing(combinationEntry(d, k), lead))
+            return true;
+    const int k = largestEstimate(row1, row2, f, ED->Ncol);
+    return k >= 0 && tooLargeAfterNormalizing(combinationEntry(d, k), lead);
+}
+
+// After a combination was built and dropped: its largest entry outside the pivot columns is
+// the first to look at in the next ones.
+void noteTooLarge(const double* e, int Ncol) {
+    SparseRows& S = sparseIndependent;
+    int best = -1;
+    for (int k = 0; k < Ncol; k++)
+        if (!S.isPivot[static_cast<std::size_t>(k)] &&
+            (best < 0 || std::fabs(e[k]) > std::fabs(e[best])))
+            best = k;
+    if (best < 0 || std::fabs(e[best]) < MaxCombinationCoefficient)
+        return;
+    auto& T = S.tooLarge;
+    T.erase(std::remove(T.begin(), T.end(), best), T.end());
+    T.insert(T.begin(), best);
+    if (T.size() > RememberedColumns)
+        T.pop_back();
 }
 
 // Builds the combination of rows r1 and r2 with factor f, exactly from the independent rows,
@@ -634,7 +789,7 @@ bool combineThroughDecompositions(EquationData* ED, int r1, int r2, double f, do
         d[b] = d1[b] + f * d2[b];
     if (!sparseIndependent.ready)
         sparseIndependent.collect(ED);
-    if (surelyDropped(ED, d))
+    if (surelyDropped(ED, d, row(ED, r1), row(ED, r2), f))
         return false;
     buildCombination(ED, d, e);
     return true;
@@ -720,8 +875,11 @@ int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, in
         slot = P.add(f);
         double* e = P.row(slot);
         double maxCoeff = MaxCombinationCoefficient;
-        if (combineThroughDecompositions(ED, r1, r2, f, e))
+        if (combineThroughDecompositions(ED, r1, r2, f, e)) {
             NormalizeEquation(e, Ncol + ED->IndEq, &maxCoeff);
+            if (maxCoeff >= MaxCombinationCoefficient)
+                noteTooLarge(e, Ncol);
+        }
         if (maxCoeff >= MaxCombinationCoefficient)
             P.setDropped(slot);
     }
@@ -793,14 +951,7 @@ int NormalizeEquation(double* Eqn, int Ncol, double* Maxcoeff) {
             Eqn[k] = 0.0;
             continue;
         }
-        double v = k == first ? 1.0 : Eqn[k] / lead;
-        int nearest = 0;
-        if (ZeroCheck(v))
-            v = 0.0;
-        else if (DoubleToInteger(v, &nearest))
-            v = nearest;
-        else
-            integral = false;
+        const double v = normalizedEntry(k == first ? 1.0 : Eqn[k] / lead, &integral);
         Eqn[k] = v;
         *Maxcoeff = std::max(*Maxcoeff, std::fabs(v));
     }
@@ -1092,7 +1243,7 @@ void OptimizeEquationUse(double* Eqn, int Ncol, int Neq, int* Min, int* Max, int
         Max[v] = Min[v];
         return v;
     };
-    PanelElimination(Eqn, Neq, Ncol, widest).run();
+    PanelElimination(Eqn, Neq, Ncol, widest, false).run();
 }
 
 double LoopLength(int Size, int* Min, int* Max) {

@@ -239,6 +239,7 @@ std::vector<std::vector<double>> randomRows(const Shape& S, unsigned seed) {
 struct Outcome {
     int status = 0;
     int attempts = 0;
+    int dropped = 0; // counted by the plain propagation only
     int AllEq = 0;
     int IndEq = 0;
     int LastAdded = 0;
@@ -287,10 +288,22 @@ void expectSame(const Outcome& a, const Outcome& b, const std::string& what) {
     EXPECT_EQ(a.printed, b.printed) << what;
 }
 
+// Each independent row but the last plus twice the next one: the rows' first columns are no
+// longer free of the other rows, as after a caller has changed the reduced rows.
+void mixIndependentRows(EquationData& ED) {
+    for (int b = 0; b + 1 < ED.IndEq; b++) {
+        double* r = ED.Equations.X + static_cast<long long>(ED.OrigEq + b) * ED.Ncol;
+        const double* next = r + ED.Ncol;
+        for (int k = 0; k < ED.Ncol; k++)
+            r[k] += 2.0 * next[k];
+    }
+}
+
 // ImproveBounds, or one call of AnalyseBoundsForCombinations (persistence < 0), on a freshly
 // reduced system, the new code or the plain one; the random positions of stored rows start
 // from the same seed.
-Outcome run(const Shape& S, unsigned seed, int budget, int persistence, int verbosity, bool plain) {
+Outcome run(const Shape& S, unsigned seed, int budget, int persistence, int verbosity, bool plain,
+            bool mixRows = false) {
     System s(S.Ncol, randomRows(S, seed), S.spare);
     s.box(S.lo, S.hi);
     Outcome o;
@@ -298,6 +311,8 @@ Outcome run(const Shape& S, unsigned seed, int budget, int persistence, int verb
         o.status = -100;
         return o;
     }
+    if (mixRows)
+        mixIndependentRows(s.ED);
     std::vector<int> lo = vec(s.ED.min, S.Ncol), hi = vec(s.ED.max, S.Ncol);
     // A budget below zero only resets the attempt counts, which a single call of the
     // combinations goes on from.
@@ -309,6 +324,7 @@ Outcome run(const Shape& S, unsigned seed, int budget, int persistence, int verb
         o.status = persistence < 0 ? P.combinations(lo.data(), hi.data())
                                    : P.improve(lo.data(), hi.data(), persistence);
         o.attempts = P.attempts;
+        o.dropped = P.dropped;
         o.reason = P.reason;
     } else {
         o.status =
@@ -338,6 +354,9 @@ const Shape Shapes[] = {
     // Stored rows soon take random places among the earlier stored ones, one of a pair too.
     {"rows overwritten", 14, 14, 30, 0.3, 2, true, 0, 0, 20, 2},
     {"rows overwritten, integral", 16, 16, 30, 0.25, 1, false, 0, 0, 12, 2},
+    // Rows made integral by a factor lead with it; most combinations dropped.
+    {"wide entries, halves", 40, 15, 30, 0.3, 2, true, 1500, -20, 40, 200},
+    {"wide entries, many rows", 90, 30, 40, 0.25, 2, false, 1500, -20, 40, 300},
 };
 
 TEST(EquationsCombinationsTest, ImproveBoundsMatchesThePlainPropagation) {
@@ -353,6 +372,21 @@ TEST(EquationsCombinationsTest, ImproveBoundsMatchesThePlainPropagation) {
                     const Outcome b = run(S, seed, budget, persistence, verbosity, true);
                     expectSame(a, b, what);
                 }
+}
+
+// Combinations are dropped from a few of their entries where the rows allow it; with reduced
+// rows changed by the caller the first columns of the rows are shared, and the lead of a
+// combination is a sum like any other entry.
+TEST(EquationsCombinationsTest, ChangedIndependentRowsMatchThePlainPropagation) {
+    for (const Shape& S : Shapes)
+        for (unsigned seed : {6u, 7u})
+            for (int budget : {300, 12000}) {
+                const std::string what = std::string(S.name) + " seed " + std::to_string(seed) +
+                                         " budget " + std::to_string(budget) + ", rows mixed";
+                const Outcome a = run(S, seed, budget, 2, 0, false, true);
+                const Outcome b = run(S, seed, budget, 2, 0, true, true);
+                expectSame(a, b, what);
+            }
 }
 
 // A stored row takes the place of the second row of the pair under way, and a factor met
@@ -392,6 +426,15 @@ TEST(EquationsCombinationsTest, TheRandomSystemsReachEveryOutcome) {
     EXPECT_TRUE(statuses.count(-2)) << "no budget ran out";
     EXPECT_TRUE(statuses.count(-1)) << "no infeasible box";
     EXPECT_TRUE(stored);
+    // Combinations dropped for their coefficients, from the rows as reduced and as changed.
+    for (const Shape& S : Shapes)
+        if (S.wideEntry > 0)
+            for (bool mixed : {false, true}) {
+                int most = 0;
+                for (unsigned seed : {1u, 2u, 3u, 6u, 7u})
+                    most = std::max(most, run(S, seed, 3000, 2, 0, true, mixed).dropped);
+                EXPECT_GT(most, 100) << S.name;
+            }
 }
 
 // A non-finite factor takes the dense path: an infinite entry of a caller's row makes the

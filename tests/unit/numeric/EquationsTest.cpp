@@ -80,7 +80,8 @@ int plainReduction(std::vector<double> W, int Nrow, int Ncol, std::vector<double
     return 0;
 }
 
-// Rows with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
+// Rows with zeros of both signs, rational entries, rounding noise and dependent rows (sums of
+// earlier rows).
 std::vector<std::vector<double>> randomRows(std::mt19937& rng, int Nrow, int Ncol,
                                             bool homogeneous) {
     std::vector<std::vector<double>> rows;
@@ -95,7 +96,7 @@ std::vector<std::vector<double>> randomRows(std::mt19937& rng, int Nrow, int Nco
             for (int k = 0; k < Ncol; k++) {
                 const unsigned kind = rng() % 10;
                 if (kind < 4)
-                    row[k] = 0.0;
+                    row[k] = kind == 0 ? -0.0 : 0.0;
                 else if (kind < 8)
                     row[k] = static_cast<double>(static_cast<int>(rng() % 21) - 10) / 3.0;
                 else if (kind < 9)
