@@ -241,6 +241,8 @@ struct OrientifoldInfo {
     GuardedArray<int> CrosscapSigns{"Crosscap signs", &CrossBound_alloc};
     // Crosscap coefficients: real parts, then imaginary parts.
     GuardedArray<double> Crosscap{"Crosscap coefficients", &CrossBound_alloc};
+    // Per Ishibashi label, 1 where Crosscap holds its coefficient for the stamp CrosscapsAvailable.
+    GuardedArray<signed char> CrosscapKnown{"Crosscaps known", &CrossBound_alloc};
     double Tension = 0.0;
     int CrosscapFlip = 1;
     int ModInvNr = -1;      // bulk generation the record was sized for

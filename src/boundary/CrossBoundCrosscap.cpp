@@ -15,6 +15,7 @@
 #include "modular/ModularExtensions.h"
 #include "tensor/FixedPoints.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <complex>
@@ -521,13 +522,39 @@ bool crossbound::crosscapRowFromFactors(std::vector<std::complex<double>>& out) 
     return true;
 }
 
-void loadCrosscapCoefficients(OrientifoldInfo* OI) {
+namespace {
+
+// The store of OI's crosscap coefficients is stale: it starts again with none computed. A
+// coefficient is computed at its first use, since a search asks for the massless labels only, a
+// small part of all, each of which costs a sum over a row of S.
+void restartCrosscaps(OrientifoldInfo* OI) {
     if (OI->CrosscapsAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
         return;
     bringToBulk(OI);
     // The flip is settled first, so that the store holds the final sign.
     loadIshibashiMetric(OI);
     debugLine("Loading Crosscaps for Orientifold %p\n", static_cast<void*>(OI));
+    OI->CrosscapKnown.reserveZeroed(IshibashiLabelCount);
+    OI->CrosscapsAvailable = OI->OrientifoldNr;
+}
+
+// The stored coefficient of label m, computed now if it is not yet.
+void storedCrosscap(OrientifoldInfo* OI, int m) {
+    if (OI->CrosscapKnown[m])
+        return;
+    BulkInvariant* bi = currentBulk();
+    getQUELTCrosscapCoefficient(&ishibashi(m), bi->trivial, bi->MD, OI, &OI->Crosscap[m],
+                                &OI->Crosscap[m + IshibashiLabelCount]);
+    OI->CrosscapKnown[m] = 1;
+}
+
+} // namespace
+
+void loadCrosscapCoefficients(OrientifoldInfo* OI) {
+    restartCrosscaps(OI);
+    const signed char* known = OI->CrosscapKnown.X;
+    if (std::find(known, known + IshibashiLabelCount, 0) == known + IshibashiLabelCount)
+        return;
     char title[80];
     if (OI->SequenceNumber == -1)
         std::snprintf(title, sizeof title, "Loading crosscap coefficients");
@@ -535,17 +562,13 @@ void loadCrosscapCoefficients(OrientifoldInfo* OI) {
         std::snprintf(title, sizeof title, "Loading crosscap coefficients for orientifold %d",
                       OI->SequenceNumber);
     startProgressInfo(title, IshibashiLabelCount, 0);
-    BulkInvariant* bi = currentBulk();
-    double* C = OI->Crosscap.X;
     // A stop ends the display; the coefficients are needed whole.
     bool display = true;
     for (int m = 0; m < IshibashiLabelCount; m++) {
         if (display && incrementProgressInfo())
             display = false;
-        getQUELTCrosscapCoefficient(&ishibashi(m), bi->trivial, bi->MD, OI, &C[m],
-                                    &C[m + IshibashiLabelCount]);
+        storedCrosscap(OI, m);
     }
-    OI->CrosscapsAvailable = OI->OrientifoldNr;
     if (display)
         stopProgressInfo(title);
 }
@@ -558,7 +581,8 @@ void getCurrentCrosscapCoefficient(int m, int, double* R, double* I) {
     }
     OrientifoldInfo* OI = currentRecord();
     if (useOrbits() >= 2 && CrossBoundOrbitsAvailable()) {
-        loadCrosscapCoefficients(OI);
+        restartCrosscaps(OI);
+        storedCrosscap(OI, m);
         *R = OI->Crosscap[m];
         *I = OI->Crosscap[m + IshibashiLabelCount];
         return;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quartet {
@@ -538,12 +539,18 @@ int selectHiddenSector(double RHS, int stage) {
                 return true;
         return false;
     };
-    for (int x = 0; x < state().SD->Bnd; x++) {
+    const int boundaries = state().SD->Bnd;
+    const std::span<const double> tensions = keptBraneTensions();
+    for (int x = 0; x < boundaries; x++) {
         const int xc = conj[x];
         if (xc < x)
             continue;
+        const auto at = static_cast<std::size_t>(x);
         double r = 0, i = 0;
-        getCurrentReflectionCoefficient(0, x, &r, &i);
+        if (at < tensions.size())
+            r = tensions[at];
+        else
+            getCurrentReflectionCoefficient(0, x, &r, &i);
         // The tension of one brane on x and on its image: the tadpole row counts both members of a
         // pair, while the quartet's tadpole value counts a pair once (3 R(a) for U(3)), so the
         // budget left is twice its absolute value.

@@ -94,6 +94,11 @@ const int* getLoopToCP();
 const int* getSolutionGroupTypes();
 int convertLoopLabelToCPLabel(int i);
 int getTadpoleEquationCounter();
+// The real part of the vacuum's reflection coefficient at each boundary, the tension of one brane
+// on it, as getCurrentReflectionCoefficient gives it; kept for the theory, the simple-current
+// invariant and the use of orbits. Empty under an exceptional invariant, whose boundary data the
+// user may replace: its tensions are read at each use.
+std::span<const double> keptBraneTensions();
 
 // ---- Chan-Paton data ----
 

@@ -20,6 +20,7 @@
 #include <complex>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -85,7 +86,8 @@ void clearReflections() {
     for (std::size_t k = 0; k < ReflectionRows; k++)
         MasslessRow[static_cast<std::size_t>(ActiveEquations[k])] = static_cast<int>(k);
     ColumnSlot.assign(kept ? columns : 0, -1);
-    Reflections.clear();
+    // Given back whole: another theory's columns may be fewer, or none at all.
+    std::vector<std::complex<double>>().swap(Reflections);
 }
 
 // The kept column of boundary b, filled now if it has none and one still fits; null if not.
@@ -112,15 +114,30 @@ const std::complex<double>* reflectionColumn(int b) {
     return &Reflections[static_cast<std::size_t>(slot) * ReflectionRows];
 }
 
-std::complex<double> reflection(int m, int b) {
+// The row of label m in the kept columns, or -1 for a label they do not hold.
+int keptRow(int m) {
     const auto row = static_cast<std::size_t>(m);
-    if (row < MasslessRow.size() && MasslessRow[row] >= 0)
-        if (const std::complex<double>* column = reflectionColumn(b))
-            return column[MasslessRow[row]];
+    return row < MasslessRow.size() ? MasslessRow[row] : -1;
+}
+
+// The coefficient of label m at boundary b, read from b's kept column when there is one.
+std::complex<double> reflectionIn(const std::complex<double>* column, int m, int b) {
+    const int k = keptRow(m);
+    if (column && k >= 0)
+        return column[k];
     double re = 0, im = 0;
     getCurrentReflectionCoefficient(m, b, &re, &im);
     return {re, im};
 }
+
+std::complex<double> reflection(int m, int b) {
+    return reflectionIn(keptRow(m) >= 0 ? reflectionColumn(b) : nullptr, m, b);
+}
+
+// Theory, tensor product, bulk invariant and "Use_orbits" (which picks the way S is read).
+std::array<int, 4> TensionsFor{-10, -10, -10, -10};
+const BulkInvariant* TensionsBulk = nullptr;
+std::vector<double> Tensions;
 
 EquationKey currentKey() {
     const auto [bulk, orientifold, super, dimension] = tadpole::readingKey();
@@ -135,19 +152,56 @@ double* row(int r) {
     return TadpoleEquations.Equations.X + static_cast<long long>(r) * TadpoleEquations.Ncol;
 }
 
-// The coefficient of loop variable v (boundary b) at Ishibashi label m, per group type.
-void coefficient(int m, int v, int b, int type, double* re, double* im) {
-    const std::complex<double> R = reflection(m, b);
+// The coefficient of loop variable v at Ishibashi label m, per group type, from the coefficients
+// R of its boundary and R2 of the boundary's conjugate (read for the unitary type only).
+template <class Conjugate>
+void coefficientFrom(std::complex<double> R, Conjugate R2, int v, int type, double* re,
+                     double* im) {
     *re = R.real();
     *im = R.imag();
     if (type == -1) {
         *re *= 2;
         *im *= 2;
     } else if (type == 0) {
-        const std::complex<double> R2 = reflection(m, getAnnulusConjugates()[b]);
+        const std::complex<double> c = R2();
         const double f = LoopConfinement[static_cast<std::size_t>(v)] ? 2.0 : 1.0;
-        *re = f * (*re + R2.real());
-        *im = f * (*im + R2.imag());
+        *re = f * (*re + c.real());
+        *im = f * (*im + c.imag());
+    }
+}
+
+// The coefficient of loop variable v (boundary b) at Ishibashi label m, per group type.
+void coefficient(int m, int v, int b, int type, double* re, double* im) {
+    coefficientFrom(
+        reflection(m, b), [&] { return reflection(m, getAnnulusConjugates()[b]); }, v, type, re,
+        im);
+}
+
+// The coefficient columns of the two rows (real, imaginary) of each label in `labels`, at rows
+// 2k and 2k + 1 of eqns. Filled a variable at a time: a boundary's kept coefficients lie together,
+// while one row of the system reads one of them from every boundary. The columns are asked for
+// in the order a row-by-row fill asks for them, so the ceiling keeps the same ones.
+void coefficientColumns(double* eqns, int Ncol, std::span<const int> labels) {
+    const bool kept =
+        std::any_of(labels.begin(), labels.end(), [](int m) { return keptRow(m) >= 0; });
+    const int* conj = getAnnulusConjugates();
+    for (int i = 0; i < Ncol - 1; i++) {
+        const auto v = static_cast<std::size_t>(i);
+        const int b = LoopToCP[v];
+        const int type = SolutionGroupTypes[v];
+        const std::complex<double>* column = kept ? reflectionColumn(b) : nullptr;
+        const std::complex<double>* conjColumn =
+            kept && type == 0 ? reflectionColumn(conj[b]) : nullptr;
+        // Keeping the conjugate's column may have moved the kept ones.
+        if (conjColumn)
+            column = reflectionColumn(b);
+        for (std::size_t k = 0; k < labels.size(); k++) {
+            const int m = labels[k];
+            double* re = eqns + 2 * k * static_cast<std::size_t>(Ncol);
+            coefficientFrom(
+                reflectionIn(column, m, b), [&] { return reflectionIn(conjColumn, m, conj[b]); }, i,
+                type, &re[i], &re[static_cast<std::size_t>(Ncol) + v]);
+        }
     }
 }
 
@@ -237,8 +291,9 @@ void restrictLoopVariables() {
     for (std::size_t k = 0; k < std::size(only); k++)
         wanted[k] = tadpole::parameter(only[k].first) != 0;
     const int labels = TotalBoundaries();
+    const tadpole::SelectionReader selection;
     for (int a = 0; a < labels; a++) {
-        if (!ActiveBoundaries(a) || FixedVariables(a) != -1)
+        if (!selection.active(a) || selection.fixed(a) != -1)
             continue;
         bool off = realOnly && types[a] == 0;
         for (std::size_t k = 0; k < std::size(only); k++)
@@ -258,10 +313,11 @@ int getLoopVariables() {
     CPToLoop.assign(static_cast<std::size_t>(n), -1);
     LoopToCP.clear();
     SolutionGroupTypes.clear();
+    const tadpole::SelectionReader selection;
     for (int a = 0; a < n; a++) {
         if (types[a] == 0 && conj[a] < a)
             CPToLoop[static_cast<std::size_t>(a)] = CPToLoop[static_cast<std::size_t>(conj[a])];
-        else if (ActiveBoundaries(a) == 1) {
+        else if (selection.active(a) == 1) {
             CPToLoop[static_cast<std::size_t>(a)] = static_cast<int>(LoopToCP.size());
             LoopToCP.push_back(a);
             SolutionGroupTypes.push_back(types[a]);
@@ -340,35 +396,41 @@ std::complex<double> constantTerm(int m, double multiplicity) {
     return {re, im};
 }
 
-// The two rows (real, imaginary) of Ishibashi label m; the orientifold multiplicity is the same
-// for every row of a build, so the build takes it once. `lead`, when given, receives the
-// variables the two rows were divided by.
-int tadpoleEquationRows(double* eqns, int m, int* Data, double multiplicity, int* lead) {
+// The index of the first entry of the coefficient part of a row above the tolerance, or -1.
+int leadingVariable(const double* r, int Ncol) {
+    for (int i = 0; i < Ncol - 1; i++)
+        if (std::fabs(r[i]) > tiny)
+            return i;
+    return -1;
+}
+
+// The two rows (real, imaginary) of each Ishibashi label in `labels`, at rows 2k and 2k + 1 of
+// eqns; the orientifold multiplicity is the same for every row of a build, so the build takes it
+// once. `lead`, when given, receives per row the variable the row was divided by.
+int tadpoleEquationRows(double* eqns, std::span<const int> labels, int* Data, double multiplicity,
+                        int* lead) {
     const int Ncol = TadpoleEquations.Ncol;
-    double* re = eqns;
-    double* im = eqns + Ncol;
-    int firstRe = -1, firstIm = -1;
-    for (int i = 0; i < Ncol - 1; i++) {
-        const auto k = static_cast<std::size_t>(i);
-        coefficient(m, i, LoopToCP[k], SolutionGroupTypes[k], &re[i], &im[i]);
-        if (firstRe < 0 && std::fabs(re[i]) > tiny)
-            firstRe = i;
-        if (firstIm < 0 && std::fabs(im[i]) > tiny)
-            firstIm = i;
+    coefficientColumns(eqns, Ncol, labels);
+    for (std::size_t k = 0; k < labels.size(); k++) {
+        const int m = labels[k];
+        double* re = eqns + 2 * k * static_cast<std::size_t>(Ncol);
+        double* im = re + Ncol;
+        const int firstRe = leadingVariable(re, Ncol);
+        const int firstIm = leadingVariable(im, Ncol);
+        const std::complex<double> c = constantTerm(m, multiplicity);
+        re[Ncol - 1] = c.real();
+        im[Ncol - 1] = c.imag();
+        if (!UseRandom) {
+            normalise(re, firstRe, Ncol);
+            normalise(im, firstIm, Ncol);
+        }
+        if (lead) {
+            lead[2 * k] = UseRandom ? -1 : firstRe;
+            lead[2 * k + 1] = UseRandom ? -1 : firstIm;
+        }
+        Data[2 * k] = Data[2 * k + 1] = m;
     }
-    const std::complex<double> c = constantTerm(m, multiplicity);
-    re[Ncol - 1] = c.real();
-    im[Ncol - 1] = c.imag();
-    if (!UseRandom) {
-        normalise(re, firstRe, Ncol);
-        normalise(im, firstIm, Ncol);
-    }
-    if (lead) {
-        lead[0] = UseRandom ? -1 : firstRe;
-        lead[1] = UseRandom ? -1 : firstIm;
-    }
-    Data[0] = Data[1] = m;
-    return 2;
+    return 2 * static_cast<int>(labels.size());
 }
 
 // The loop variables of the system just built, kept while the identical-column pass switches
@@ -460,7 +522,8 @@ void gatherRow(int r, int m, const std::vector<int>& from, double multiplicity, 
 } // namespace
 
 int getTadpoleEquation(double* eqns, int m, int* Data) {
-    return tadpoleEquationRows(eqns, m, Data, OrientifoldMultiplicity(), nullptr);
+    return tadpoleEquationRows(eqns, std::span<const int>(&m, 1), Data, OrientifoldMultiplicity(),
+                               nullptr);
 }
 
 namespace {
@@ -518,21 +581,19 @@ int computeTadpoleEquations() {
     const std::optional<std::vector<int>> from = survivingColumns(nm);
     Previous.valid = false;
     RowsTakenOver = from ? 2 * nm : 0;
-    for (int k = 0; k < nm; k++) {
-        const int m = ActiveEquations[static_cast<std::size_t>(k)];
-        const auto at = static_cast<std::size_t>(ED.OrigEq);
-        if (from) {
+    if (from) {
+        for (int k = 0; k < nm; k++) {
+            const int m = ActiveEquations[static_cast<std::size_t>(k)];
+            const auto at = static_cast<std::size_t>(ED.OrigEq);
             gatherRow(ED.OrigEq, m, *from, multiplicity, true);
             gatherRow(ED.OrigEq + 1, m, *from, multiplicity, false);
             RowOrigin[at] = RowOrigin[at + 1] = m;
             ED.OrigEq += 2;
-            continue;
         }
-        const int got =
-            tadpoleEquationRows(row(ED.OrigEq), m, &RowOrigin[at], multiplicity, &RowLeading[at]);
-        if (got < 0)
-            return got;
-        ED.OrigEq += got;
+    } else {
+        ED.OrigEq = tadpoleEquationRows(
+            row(0), std::span<const int>(ActiveEquations.data(), static_cast<std::size_t>(nm)),
+            RowOrigin.data(), multiplicity, RowLeading.data());
     }
     if (info() > 0)
         Print("\nNumber of nontrivial tadpole conditions: %d\n", ED.OrigEq);
@@ -583,8 +644,9 @@ int RemoveIdenticalBoundaries(int diffgrp) {
         rows.push_back(row(e));
     const int nvar = ED.Ncol - 1;
     const std::span<const int> groups =
-        diffgrp == 0 ? std::span<const int>(SolutionGroupTypes.data(), static_cast<std::size_t>(nvar))
-                     : std::span<const int>();
+        diffgrp == 0
+            ? std::span<const int>(SolutionGroupTypes.data(), static_cast<std::size_t>(nvar))
+            : std::span<const int>();
     const std::vector<int> repeated = repeatedColumns(rows, nvar, groups, tiny);
     // Only a system built just now is sure to hold its rows as the build left them.
     if (!repeated.empty() && TadpoleEquationCounter != counter &&
@@ -696,6 +758,25 @@ const int* getSolutionGroupTypes() {
 int convertLoopLabelToCPLabel(int i) {
     return LoopToCP[static_cast<std::size_t>(i)];
 }
+std::span<const double> keptBraneTensions() {
+    const BulkInvariant* BI = *getCurrentBulk();
+    if (!BI || !BI->simpleCurrentInvariant)
+        return {};
+    const std::array<int, 4> key{QueryCFT(), QueryTensor(), QueryBulkInvariant(),
+                                 tadpole::parameter("Use_orbits")};
+    const auto n = static_cast<std::size_t>(std::max(TotalBoundaries(), 0));
+    if (key != TensionsFor || BI != TensionsBulk || Tensions.size() != n) {
+        Tensions.resize(n);
+        for (std::size_t x = 0; x < n; x++) {
+            double im = 0;
+            getCurrentReflectionCoefficient(0, static_cast<int>(x), &Tensions[x], &im);
+        }
+        TensionsFor = key;
+        TensionsBulk = BI;
+    }
+    return Tensions;
+}
+
 int getTadpoleEquationCounter() {
     return TadpoleEquationCounter;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace tadpole {
 
@@ -22,6 +23,22 @@ void resetSelection();
 // Switches off a boundary and its conjugate for the present equations only (identical columns,
 // group-type criteria); the user's selection keeps it.
 void switchOffDerived(int a);
+// ActiveBoundaries and FixedVariables of label after label, with the selection's stamps checked
+// once when the reader is made instead of at every label: for a stretch of work under a
+// ReadingHold, in which only switchOffDerived changes the selection (the reader sees it).
+class SelectionReader {
+public:
+    SelectionReader();
+    int active(int a) const;
+    int fixed(int a) const;
+
+private:
+    const std::vector<int>& act_;
+    const std::vector<int>& fix_;
+    const std::vector<char>& off_;
+    const int& set_;
+};
+
 // What the equations and all derived from them hold for: bulk invariant, orientifold and the
 // reading ("Super", "Dimension"), which decides the space-time dimension and the massless labels.
 std::array<int, 4> readingKey();

@@ -111,6 +111,27 @@ int FixedVariables(int a) {
     return FixVar[static_cast<std::size_t>(a)];
 }
 
+tadpole::SelectionReader::SelectionReader()
+    : act_(ActBound), fix_(FixVar), off_(DerivedOff), set_(ActBoundSet) {
+    refresh();
+}
+
+int tadpole::SelectionReader::active(int a) const {
+    const auto k = static_cast<std::size_t>(a);
+    if (a >= 0 && k < off_.size() && off_[k] != 0)
+        return 0;
+    if (!set_)
+        return 1;
+    return a >= 0 && k < act_.size() ? act_[k] : 0;
+}
+
+int tadpole::SelectionReader::fixed(int a) const {
+    const auto k = static_cast<std::size_t>(a);
+    if (!set_ || a < 0 || k >= act_.size())
+        return -1;
+    return fix_[k];
+}
+
 void setActBound(int a, int value) {
     refresh();
     if (!validLabel(a) || !initTadpole())

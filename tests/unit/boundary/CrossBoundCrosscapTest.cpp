@@ -235,6 +235,57 @@ TEST_F(Crosscaps, TensionsOfSu2AgainstTheClosedForm) {
     }
 }
 
+// The store computes a crosscap coefficient at its first use, in whatever order they are asked
+// for; each is the crosscap formula's value for the orientifold in force, bit for bit, also after
+// the store held another choice's values (the diagonal invariant with K = 0 and 1, the D-type
+// invariant, and back).
+TEST_F(Crosscaps, StoredCoefficientsAreTheFormulaInAnyOrder) {
+    theory(1, 1, 4);
+    struct Choice {
+        int invariant, klein;
+    };
+    std::vector<std::vector<double>> seen;
+    for (const Choice c : {Choice{0, 0}, Choice{0, 1}, Choice{1, 0}, Choice{0, 0}}) {
+        ASSERT_NE(simpleCurrentInvariant(c.invariant), nullptr);
+        ASSERT_EQ(initializeOpenString(), 0);
+        ASSERT_EQ(setKlein(c.klein), 1);
+        ASSERT_EQ(initializeOpenString(), 0);
+        ASSERT_EQ(parameter("Use_orbits"), 2);
+        ASSERT_TRUE(CrossBoundOrbitsAvailable());
+        const int N = TotalIshibashi();
+        std::vector<double> stored(static_cast<std::size_t>(2 * N));
+        for (int m = N - 1; m >= 0; m -= 2)
+            getCurrentCrosscapCoefficient(m, 0, &stored[static_cast<std::size_t>(m)],
+                                          &stored[static_cast<std::size_t>(N + m)]);
+        for (int m = 0; m < N; m++) {
+            double re, im;
+            getCurrentCrosscapCoefficient(m, 0, &re, &im);
+            if ((N - 1 - m) % 2 == 0) {
+                EXPECT_EQ(re, stored[static_cast<std::size_t>(m)]) << m;
+                EXPECT_EQ(im, stored[static_cast<std::size_t>(N + m)]) << m;
+            }
+            stored[static_cast<std::size_t>(m)] = re;
+            stored[static_cast<std::size_t>(N + m)] = im;
+        }
+        OrientifoldInfo* OI = getCurrentOrientifold();
+        BulkInvariant* bi = *getCurrentBulk();
+        for (int m = 0; m < N; m++) {
+            double re, im;
+            getQUELTCrosscapCoefficient(&cbi::IshibashiLabels[static_cast<std::size_t>(m)],
+                                        bi->trivial, bi->MD, OI, &re, &im);
+            EXPECT_EQ(re, stored[static_cast<std::size_t>(m)])
+                << c.invariant << "," << c.klein << "," << m;
+            EXPECT_EQ(im, stored[static_cast<std::size_t>(N + m)])
+                << c.invariant << "," << c.klein << "," << m;
+        }
+        seen.push_back(stored);
+    }
+    // A stale store would go unseen between choices that agree.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    EXPECT_EQ(seen[3], seen[0]);
+}
+
 // After a stop every sum is 2147483647; the checks must not read it as an amplitude.
 TEST_F(Crosscaps, StoppedSumsEndTheChecks) {
     theory(1, 1, 4);
@@ -433,9 +484,8 @@ TEST_P(UnorientedPaths, SameAmplitudesAndConsistent) {
                     testsupport::Captured cap;
                     ASSERT_EQ(initializeOpenString(), 0);
                     const std::vector<int> v = amplitudes();
-                    expectMoebiusAsPlainSum(std::to_string(n) + " K=" + std::to_string(K) +
-                                            " s=" + std::to_string(sign) +
-                                            " u=" + std::to_string(u));
+                    expectMoebiusAsPlainSum(std::to_string(n) + " K=" + std::to_string(K) + " s=" +
+                                            std::to_string(sign) + " u=" + std::to_string(u));
                     if (u == 2) {
                         first = v;
                         EXPECT_EQ(checkOpen(INT_MAX), 0) << n << " K=" << K << " s=" << sign;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -125,6 +128,47 @@ TEST_F(KeptEquations, CeilingChangesNoValue) {
             tadpole::setReflectionCeiling(old);
         }
     }
+}
+
+// A build fills its rows a loop variable at a time. They are bit for bit the rows of one label at
+// a time with no coefficient kept, each computed where it is used.
+TEST_F(KeptEquations, BuildGivesTheRowsOfEachLabelAlone) {
+    for (const Choice& c : Choices) {
+        const System all = build(c);
+        const std::size_t old = tadpole::setReflectionCeiling(0);
+        // The build under the new ceiling gives up the kept coefficients.
+        build(c);
+        std::vector<double> alone(static_cast<std::size_t>(2 * all.Ncol));
+        std::array<int, 2> data{};
+        for (std::size_t k = 0; k < all.massless.size(); k++) {
+            ASSERT_EQ(getTadpoleEquation(alone.data(), all.massless[k], data.data()), 2);
+            EXPECT_EQ(data, (std::array<int, 2>{all.massless[k], all.massless[k]}));
+            const auto first = all.rows.begin() + static_cast<std::ptrdiff_t>(k * alone.size());
+            EXPECT_TRUE(std::equal(alone.begin(), alone.end(), first))
+                << "invariant " << c.invariant << ", Klein bottle current " << c.klein << ", label "
+                << all.massless[k];
+        }
+        tadpole::setReflectionCeiling(old);
+    }
+}
+
+// The kept tensions are those of the invariant in force, bit for bit, whichever was kept before.
+TEST_F(KeptEquations, TensionsFollowTheInvariant) {
+    std::array<std::vector<double>, 2> fresh;
+    for (const int invariant : {0, 1, 0, 1}) {
+        ASSERT_NE(simpleCurrentInvariant(invariant), nullptr);
+        const std::span<const double> kept = keptBraneTensions();
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(TotalBoundaries()));
+        std::vector<double> direct(kept.size());
+        for (std::size_t x = 0; x < kept.size(); x++) {
+            double im = 0;
+            getCurrentReflectionCoefficient(0, static_cast<int>(x), &direct[x], &im);
+        }
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), direct.begin())) << invariant;
+        fresh[static_cast<std::size_t>(invariant)] = direct;
+    }
+    // Otherwise a stale row would go unseen.
+    EXPECT_NE(fresh[0], fresh[1]);
 }
 
 } // namespace
