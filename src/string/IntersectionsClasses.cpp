@@ -104,6 +104,31 @@ void leaderNumbers(const Reduced& r, long long* Ilx, long long* c0) {
     storeIntersectionData(s, r.u, static_cast<int>(*Ilx), *c0);
 }
 
+bool TransposeAllowed = true;
+long long TransposesRead = 0;
+
+// I(L,x) and c0 from the slot of b's class where the leader's slot holds none: a partner whose
+// class had no partner was not tried again by later leaders, but it tried them, so the transposed
+// pair is stored. I(a,b) = I(b,a) - chir(b,a) and chir(a,b) = -chir(b,a). Only for members that
+// are no orientifold image of their leader, the case the products show.
+bool transposedNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0) {
+    const Slot* own = BoundaryClassIntersectionPointers[at(ClassMap[at(r.cls)])].get();
+    if (!TransposeAllowed || r.o != -1 ||
+        (own->X[r.u] != Unknown && own->X[SlotU + r.u] != Unknown))
+        return false;
+    const Reduced t = reduce(b, a);
+    if (t.u == -1 || t.o != -1 || ClassMap[at(t.cls)] == -1)
+        return false;
+    const Slot* slot = BoundaryClassIntersectionPointers[at(ClassMap[at(t.cls)])].get();
+    const int bc = slot->X[t.u], bs = slot->X[SlotU + t.u];
+    if (bc == Unknown || bs == Unknown)
+        return false;
+    *c0 = -bc;
+    *Ilx = (bs + bc) / 2 - bc;
+    TransposesRead++;
+    return true;
+}
+
 void unusablePartner(const Reduced& r, long long* Ilx, long long* c0) {
     Alert("ComputeIntersectionForClassMember", 1, 100218,
           "Intersection(*,%d) not in storage; recomputed each time", r.x);
@@ -121,6 +146,8 @@ int lookup(const char* routine, int a, int b, int* chir) {
     long long Ilx = 0, c0 = 0;
     if (r.u == -1)
         unusablePartner(r, &Ilx, &c0);
+    else if (transposedNumbers(r, a, b, &Ilx, &c0))
+        storeIntersectionData(ClassMap[at(r.cls)], r.u, static_cast<int>(Ilx), c0);
     else
         leaderNumbers(r, &Ilx, &c0);
     return oriented(r, Ilx, c0, chir);
@@ -132,6 +159,14 @@ namespace intersections {
 
 int classesBuiltFor() {
     return ClassesFor;
+}
+
+void setTransposeReads(bool on) {
+    TransposeAllowed = on;
+}
+
+long long transposeReads() {
+    return TransposesRead;
 }
 
 bool classesReady(const char* routine) {
