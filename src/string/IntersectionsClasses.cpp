@@ -104,17 +104,16 @@ void leaderNumbers(const Reduced& r, long long* Ilx, long long* c0) {
     storeIntersectionData(s, r.u, static_cast<int>(*Ilx), *c0);
 }
 
-bool TransposeAllowed = true;
 long long TransposesRead = 0;
 
 // I(L,x) and c0 from the slot of b's class where the leader's slot holds none: a partner whose
 // class had no partner was not tried again by later leaders, but it tried them, so the transposed
-// pair is stored. I(a,b) = I(b,a) - chir(b,a) and chir(a,b) = -chir(b,a). Only for members that
-// are no orientifold image of their leader, the case the products show.
+// pair is stored. I(a,b) = I(b,a) - chir(b,a) and chir(a,b) = -chir(b,a). Only where neither is
+// an orientifold image of its leader: no product at hand has such members, so that case is left
+// to the sums.
 bool transposedNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0) {
     const Slot* own = BoundaryClassIntersectionPointers[at(ClassMap[at(r.cls)])].get();
-    if (!TransposeAllowed || r.o != -1 ||
-        (own->X[r.u] != Unknown && own->X[SlotU + r.u] != Unknown))
+    if (r.o != -1 || (own->X[r.u] != Unknown && own->X[SlotU + r.u] != Unknown))
         return false;
     const Reduced t = reduce(b, a);
     if (t.u == -1 || t.o != -1 || ClassMap[at(t.cls)] == -1)
@@ -159,10 +158,6 @@ namespace intersections {
 
 int classesBuiltFor() {
     return ClassesFor;
-}
-
-void setTransposeReads(bool on) {
-    TransposeAllowed = on;
 }
 
 long long transposeReads() {

@@ -27,9 +27,8 @@ bool classesReady(const char* routine);
 int failureReason();
 // The bulk generation the classes were built for.
 int classesBuiltFor();
-// Whether a member's pair that its class's slot lacks is read transposed from the partner's class
-// (on unless a test compares with the sums), and how many were read so.
-void setTransposeReads(bool on);
+// How many member pairs that their class's slot lacked were read transposed from the partner's
+// class.
 long long transposeReads();
 int parameter(const char* name);
 
