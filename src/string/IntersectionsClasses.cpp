@@ -88,32 +88,15 @@ int oriented(const Reduced& r, long long Ilx, long long c0, int* chir) {
     return static_cast<int>(Ilx - c0);
 }
 
-// I(L,x) and c0 from the class's slot, computed and stored when unknown.
-void leaderNumbers(const Reduced& r, long long* Ilx, long long* c0) {
-    const int s = ClassMap[at(r.cls)];
-    Slot* slot = BoundaryClassIntersectionPointers[at(s)].get();
-    const int bc = slot->X[r.u], bs = slot->X[SlotU + r.u];
-    if (bc != Unknown && bs != Unknown) {
-        *c0 = bc;
-        *Ilx = (bs + bc) / 2;
-        return;
-    }
-    int c = 0;
-    *Ilx = intersections::intersect_fcn(r.L, r.x, &c);
-    *c0 = c;
-    storeIntersectionData(s, r.u, static_cast<int>(*Ilx), *c0);
-}
-
 long long TransposesRead = 0;
 
-// I(L,x) and c0 from the slot of b's class where the leader's slot holds none: a partner whose
-// class had no partner was not tried again by later leaders, but it tried them, so the transposed
-// pair is stored. I(a,b) = I(b,a) - chir(b,a) and chir(a,b) = -chir(b,a). Only where neither is
+// I(L,x) and c0 of member a with partner b from the slot of b's class: a partner whose class had
+// no partner was not tried again by later leaders, but it tried them, so the transposed pair is
+// stored. I(a,b) = I(b,a) - chir(b,a) and chir(a,b) = -chir(b,a). Only where neither is
 // an orientifold image of its leader: no product at hand has such members, so that case is left
 // to the sums.
 bool transposedNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0) {
-    const Slot* own = BoundaryClassIntersectionPointers[at(ClassMap[at(r.cls)])].get();
-    if (r.o != -1 || (own->X[r.u] != Unknown && own->X[SlotU + r.u] != Unknown))
+    if (r.o != -1)
         return false;
     const Reduced t = reduce(b, a);
     if (t.u == -1 || t.o != -1 || ClassMap[at(t.cls)] == -1)
@@ -126,6 +109,25 @@ bool transposedNumbers(const Reduced& r, int a, int b, long long* Ilx, long long
     *Ilx = (bs + bc) / 2 - bc;
     TransposesRead++;
     return true;
+}
+
+// I(L,x) and c0 of member a with partner b from the class's slot; when unknown, read transposed or
+// computed, and stored.
+void leaderNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0) {
+    const int s = ClassMap[at(r.cls)];
+    Slot* slot = BoundaryClassIntersectionPointers[at(s)].get();
+    const int bc = slot->X[r.u], bs = slot->X[SlotU + r.u];
+    if (bc != Unknown && bs != Unknown) {
+        *c0 = bc;
+        *Ilx = (bs + bc) / 2;
+        return;
+    }
+    if (!transposedNumbers(r, a, b, Ilx, c0)) {
+        int c = 0;
+        *Ilx = intersections::intersect_fcn(r.L, r.x, &c);
+        *c0 = c;
+    }
+    storeIntersectionData(s, r.u, static_cast<int>(*Ilx), *c0);
 }
 
 void unusablePartner(const Reduced& r, long long* Ilx, long long* c0) {
@@ -145,10 +147,8 @@ int lookup(const char* routine, int a, int b, int* chir) {
     long long Ilx = 0, c0 = 0;
     if (r.u == -1)
         unusablePartner(r, &Ilx, &c0);
-    else if (transposedNumbers(r, a, b, &Ilx, &c0))
-        storeIntersectionData(ClassMap[at(r.cls)], r.u, static_cast<int>(Ilx), c0);
     else
-        leaderNumbers(r, &Ilx, &c0);
+        leaderNumbers(r, a, b, &Ilx, &c0);
     return oriented(r, Ilx, c0, chir);
 }
 
@@ -368,7 +368,7 @@ int ComputeIntersectionUsingTranspose(int b, int a, int* chir) {
         return 0;
     }
     long long Ilx = 0, c0 = 0;
-    leaderNumbers(r, &Ilx, &c0);
+    leaderNumbers(r, a, b, &Ilx, &c0);
     int cab = 0;
     const long long Iab = oriented(r, Ilx, c0, &cab);
     if (Iab == NotIntegral) {
