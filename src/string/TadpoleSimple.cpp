@@ -137,8 +137,9 @@ struct Stage {
     const char* trace;
 };
 
-// One stage of the few-brane search: every subset of Nset variables with a non-zero upper bound.
-// True when the search is to end (a single solution was asked for and found).
+// One stage of the few-brane search: every subset of Nset variables with a non-zero upper bound,
+// in lexicographic order. True when the search is to end (a single solution was asked for and
+// found).
 bool runStage(const Stage& stage, int* pre_sol, int* found) {
     EquationData& ED = equations();
     const int Nvar = ED.Ncol - 1;
@@ -149,29 +150,38 @@ bool runStage(const Stage& stage, int* pre_sol, int* found) {
     const int n = static_cast<int>(usable.size());
     if (n < stage.Nset)
         return false;
-    std::vector<int> pick(static_cast<std::size_t>(stage.Nset)), set(pick.size());
-    // Most subsets cannot meet every row; the span test spares them the exact solve.
+    // Most subsets cannot meet every row; the span test spares them the exact solve. It is asked
+    // for all last members of one prefix at once.
     SubsetSpanFilter span(independentRow(0), ED.IndEq, ED.Ncol, stage.Nset);
-    for (int k = 0; k < stage.Nset; k++)
+    if (span.refusesAll())
+        return false;
+    const int m = stage.Nset - 1;
+    std::vector<int> pick(static_cast<std::size_t>(m)), set(static_cast<std::size_t>(stage.Nset));
+    std::vector<int> kept;
+    for (int k = 0; k < m; k++)
         pick[static_cast<std::size_t>(k)] = k;
+    const std::span<const int> prefix(set.data(), static_cast<std::size_t>(m));
     do {
-        for (int k = 0; k < stage.Nset; k++)
+        for (int k = 0; k < m; k++)
             set[static_cast<std::size_t>(k)] =
                 usable[static_cast<std::size_t>(pick[static_cast<std::size_t>(k)])];
-        if (!span.mayHaveSolution(set))
-            continue;
-        int* loop = subsetCandidate(stage.Nset, set.data());
-        if (!loop || !satisfiesEquations(loop))
-            continue;
-        ++*pre_sol;
-        tadpoleTrace(stage.trace, set[0], stage.Nset > 1 ? set[1] : 0, stage.Nset > 2 ? set[2] : 0,
-                     stage.Nset > 3 ? set[3] : 0);
-        if (accepted(loop)) {
-            ++*found;
-            if (SingleSolution == 1)
-                return true;
+        const auto next = static_cast<std::size_t>(m == 0 ? 0 : pick.back() + 1);
+        span.completions(prefix, std::span<const int>(usable).subspan(next), kept);
+        for (int last : kept) {
+            set.back() = last;
+            int* loop = subsetCandidate(stage.Nset, set.data());
+            if (!loop || !satisfiesEquations(loop))
+                continue;
+            ++*pre_sol;
+            tadpoleTrace(stage.trace, set[0], stage.Nset > 1 ? set[1] : 0,
+                         stage.Nset > 2 ? set[2] : 0, stage.Nset > 3 ? set[3] : 0);
+            if (accepted(loop)) {
+                ++*found;
+                if (SingleSolution == 1)
+                    return true;
+            }
         }
-    } while (incrementBinomial(n, stage.Nset, pick.data(), nullptr, nullptr));
+    } while (m > 0 && incrementBinomial(n - 1, m, pick.data(), nullptr, nullptr));
     return false;
 }
 
