@@ -169,6 +169,8 @@ public:
         A.resize(at(n * L));
         A2.resize(at(n * L));
         label.assign(at(L), Label{});
+        byFirst.clear();
+        byFirstReady = false;
         if (static_cast<int>(order.size()) != L) {
             order.resize(at(L));
             for (int t = 0; t < L; t++)
@@ -193,6 +195,39 @@ public:
             }
         }
         return true;
+    }
+
+    // The entries j that may match k, by increasing j: those whose A2 at the first label passes
+    // match's test against A(k) there. fl(a - v) falls as v grows, so they lie together in the
+    // order of A2 at that label, and are found by two searches instead of a test of every pair.
+    void candidates(int k, std::vector<int>& out) {
+        out.clear();
+        if (L == 0) {
+            for (int j = 0; j < n; j++)
+                out.push_back(j);
+            return;
+        }
+        if (!byFirstReady) {
+            // A value that is not a number matches nothing, and would break the order.
+            for (int j = 0; j < n; j++) {
+                fill(j, 0);
+                if (!std::isnan(A2[at(j)]))
+                    byFirst.push_back(j);
+            }
+            std::stable_sort(byFirst.begin(), byFirst.end(),
+                             [&](int x, int y) { return A2[at(x)] < A2[at(y)]; });
+            byFirstReady = true;
+        }
+        fill(k, 0);
+        const double a = A[at(k)];
+        const auto from = std::partition_point(byFirst.begin(), byFirst.end(), [&](int j) {
+            return a - A2[at(j)] > Tolerance;
+        });
+        const auto to = std::partition_point(from, byFirst.end(), [&](int j) {
+            return a - A2[at(j)] >= -Tolerance;
+        });
+        out.assign(from, to);
+        std::sort(out.begin(), out.end());
     }
 
 private:
@@ -230,6 +265,9 @@ private:
     std::vector<double> A, A2;
     std::vector<char> known;
     std::vector<int> order;
+    // The entries by A2 at the first label, made when a node first asks for candidates.
+    std::vector<int> byFirst;
+    bool byFirstReady = false;
 };
 NodeCouplings Couplings;
 
@@ -553,25 +591,45 @@ void analyseNode(const IntersectionPair* p) {
     const int L = Couplings.count();
     const double B = budget(p);
     const int* conj = orientifoldConjugates(p->ori);
-    static std::vector<double> r;
+    static std::vector<double> r, sorted;
+    static std::vector<int> candidates;
     r.clear();
     for (int x : p->a)
         r.push_back(R(x));
+    // The triplets are the d within the budget left by a; C < 0 holds for the largest R(d), and
+    // never for one that is not a number.
+    sorted.clear();
+    long long unordered = 0;
+    for (double x : r) {
+        if (std::isnan(x))
+            unordered++;
+        else
+            sorted.push_back(x);
+    }
+    std::sort(sorted.begin(), sorted.end());
     const int Bnd = S.SD->Bnd;
     for (int k = 0; k < p->size; k++) {
         const double rk = r[at(k)];
         if (B - 3 * rk < 0)
             continue;
+        if (S.PrefType != 9) {
+            const auto within = std::partition_point(
+                sorted.begin(), sorted.end(), [&](double rd) { return !(B - 3 * rk - rd < 0); });
+            const long long all = (within - sorted.begin()) + unordered;
+            const bool self = !(B - 3 * rk - rk < 0);
+            TripletDone += S.PrefType >= 10 ? (self ? 1 : 0) : all - (self ? 1 : 0);
+        }
         const int a = p->a[at(k)];
         RowA.bind(a, Bnd);
-        for (int j = 0; j < p->size; j++) {
+        // Only the d whose couplings can match a's are walked; the others were counted above.
+        Couplings.candidates(k, candidates);
+        for (int j : candidates) {
             if (S.PrefType == 9 || (S.PrefType <= 8 && j == k) || (S.PrefType >= 10 && j != k))
                 continue;
             const int d = p->a[at(j)];
             const double C = B - 3 * rk - r[at(j)];
             if (C < 0)
                 continue;
-            TripletDone++;
             // The couplings are the cheaper and much the stronger test; the intersections only
             // read a cache, so their order is free.
             if (!Couplings.match(k, j) || RowA(d) != 0 || RowA(conj[d]) != 0)
