@@ -12,6 +12,7 @@
 #include "numeric/VectorUtility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -135,6 +136,11 @@ struct PatternIndex {
     std::vector<long long> cells;
     std::size_t cellMask = 0;
     static constexpr long long NoCell = std::numeric_limits<long long>::min();
+    std::vector<const double*> rowAt; // the independent rows
+    // Per variable the rows where its column is largest in size: where a column that does not
+    // pass the test (a unit column of an echelon form, a dense one) most likely fails it, and
+    // fails it at once, whatever the weighted key lets through.
+    std::vector<std::array<int, 2>> telling;
     // Work space of completePattern, kept between its calls.
     std::vector<double> need;
     std::vector<int> candidates;
@@ -145,16 +151,23 @@ struct PatternIndex {
             return;
         rows = ED->IndEq;
         key.assign(Nvar, 0.0);
+        rowAt.resize(rows);
+        for (int b = 0; b < rows; b++)
+            rowAt[b] = independentRow(ED, b);
+        findTellingRows(Nvar);
         double weights = 0.0, scale = 0.0;
         for (int b = 0; b < rows; b++) {
             // Weights from the golden ratio's multiples: no simple relation among them.
-            const double c = 1.0 + std::fmod(b * 0.6180339887498949, 1.0);
-            const double* E = independentRow(ED, b);
+            // Each divided by the row's size (when above 1): a row of entries near 1e9 would
+            // otherwise widen the margin of rounding past the gaps between most keys.
+            const double* E = rowAt[b];
             double largest = 0.0;
-            for (int v = 0; v < Nvar; v++) {
-                key[v] += c * E[v];
+            for (int v = 0; v < Nvar; v++)
                 largest = std::max(largest, std::fabs(E[v]));
-            }
+            const double c =
+                (1.0 + std::fmod(b * 0.6180339887498949, 1.0)) / std::max(1.0, largest);
+            for (int v = 0; v < Nvar; v++)
+                key[v] += c * E[v];
             weights += c;
             scale += c * largest;
         }
@@ -206,7 +219,7 @@ struct PatternIndex {
     // What row b leaves for the entries after the first `level` ones, summed in the order of
     // the column test, so that a test on it rounds exactly as that test does.
     double left(int b, int p, int q, const int* chosen, int level) const {
-        const double* E = independentRow(ED, b);
+        const double* E = rowAt[b];
         double s = 0.0;
         s += E[p];
         if (q >= 0)
@@ -214,6 +227,36 @@ struct PatternIndex {
         for (int i = 0; i < level; i++)
             s -= E[chosen[i]];
         return s;
+    }
+
+    // The two rows where column v is largest in size (the first of equal ones; the one row
+    // twice when there is only one).
+    void findTellingRows(int Nvar) {
+        telling.assign(Nvar, {0, 0});
+        std::vector<double> first(Nvar, -1.0), second(Nvar, -1.0);
+        for (int b = 0; b < rows; b++) {
+            const double* E = rowAt[b];
+            for (int v = 0; v < Nvar; v++) {
+                const double a = std::fabs(E[v]);
+                if (a > first[v]) {
+                    telling[v] = {b, telling[v][0]};
+                    second[v] = first[v];
+                    first[v] = a;
+                } else if (a > second[v]) {
+                    telling[v][1] = b;
+                    second[v] = a;
+                }
+            }
+        }
+    }
+
+    // False when column v fails the column test in one of its telling rows: the test is the
+    // one of the full check, so this only rules out columns that the full check would.
+    bool mayPass(int v, int p, int q, const int* chosen, int level) const {
+        for (const int b : telling[v])
+            if (!(std::fabs(left(b, p, q, chosen, level) - rowAt[b][v]) <= Tolerance))
+                return false;
+        return true;
     }
 
     double keyLeft(int p, int q, const int* chosen, int level) const {
@@ -255,7 +298,7 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
         if (isTag(KD, v) || v == p || v == q)
             continue;
         const int pass = KD->PosUsed[v] == 1 ? 0 : 1;
-        if (v > (pass == 0 ? after : afterOthers))
+        if (v > (pass == 0 ? after : afterOthers) && index.mayPass(v, p, q, chosen, level))
             candidates.push_back(pass * Nvar + v);
     }
     if (candidates.empty())
@@ -265,7 +308,7 @@ int completePattern(KernelData* KD, EquationData* ED, PatternIndex& index, int p
         need[b] = index.left(b, p, q, chosen, level);
     auto passes = [&](int v) {
         for (int b = 0; b < rows; b++)
-            if (!(std::fabs(need[b] - independentRow(ED, b)[v]) <= Tolerance))
+            if (!(std::fabs(need[b] - index.rowAt[b][v]) <= Tolerance))
                 return false;
         return true;
     };

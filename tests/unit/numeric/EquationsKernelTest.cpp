@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -177,6 +178,19 @@ void expectSameKernels(KernelData& fast, KernelData& plain, int Ncol, int trial)
         << "trial " << trial;
 }
 
+// The triplet (depth 2) and quadruplet (depth 3) searches one after the other, in the order
+// given, each with the plain walk of the same depth.
+void expectSearchesAgree(Race& race, std::initializer_list<int> depths, int trial) {
+    auto& [s, ok, Min, Max, fast, plain] = race;
+    for (int depth : depths) {
+        const int f = depth == 3 ? KernelQuadruplets(&fast, &s.ED, Min.data(), Max.data(), 0)
+                                 : KernelTriplets(&fast, &s.ED, Min.data(), Max.data(), 0);
+        EXPECT_EQ(f, plainPatterns(&plain, s, Min.data(), Max.data(), depth))
+            << "trial " << trial << " depth " << depth;
+    }
+    expectSameKernels(fast, plain, s.Ncol, trial);
+}
+
 // Columns drawn from few values, in one or two rows, so that many share their first-row
 // coefficient and many patterns compete; triplets alone (as the searches run them) keep equal
 // columns, so that the order in which the positive entries are offered decides.
@@ -234,17 +248,56 @@ TEST(EquationsTest, QuadrupletSearchesAgreeWithPlainWalkOnSeveralRows) {
         Race race(rows, gen, 4);
         if (!race.ok)
             continue;
-        auto& [s, ok, Min, Max, fast, plain] = race;
-        for (int depth : {3, 2}) {
-            const int f = depth == 3 ? KernelQuadruplets(&fast, &s.ED, Min.data(), Max.data(), 0)
-                                     : KernelTriplets(&fast, &s.ED, Min.data(), Max.data(), 0);
-            EXPECT_EQ(f, plainPatterns(&plain, s, Min.data(), Max.data(), depth))
-                << "trial " << trial << " depth " << depth;
-        }
-        expectSameKernels(fast, plain, Ncol, trial);
-        for (int r = 0; r < fast.KernelSize && trial % 2 == 1; r++)
-            expectKernelVector(s, fast.Kernel.X + r * Ncol);
+        expectSearchesAgree(race, {3, 2}, trial);
+        for (int r = 0; r < race.fast.KernelSize && trial % 2 == 1; r++)
+            expectKernelVector(race.s, race.fast.Kernel.X + r * Ncol);
     }
+}
+
+// Systems shaped like the tadpole systems of large quartets: many unit columns, dense columns
+// whose entries reach 1e9 in some rows and stay near 1 in others, and columns planted as sums of
+// two or three others. The weighted key then lets through many columns that only the test of
+// single rows rules out. Triplets and quadruplets, one after the other, give the vectors of the
+// plain walk in its order.
+TEST(EquationsTest, PatternSearchesAgreeWithPlainWalkOnRowsOfMixedSizes) {
+    std::mt19937 gen(97);
+    int found = 0;
+    for (int trial = 0; trial < 60; trial++) {
+        const int nrows = 3 + trial % 6;
+        const int units = nrows + trial % 5; // some rows get two unit columns
+        const int dense = 6 + trial % 9;
+        const int planted = 2 + trial % 4;
+        const int Ncol = units + dense + planted + 1;
+        std::vector<std::vector<double>> rows(nrows, std::vector<double>(Ncol, 0.0));
+        for (int u = 0; u < units; u++)
+            rows[u % nrows][u] = 1.0;
+        for (int b = 0; b < nrows; b++) {
+            const bool large = b % 3 != 1;
+            for (int k = units; k < units + dense; k++) {
+                if (gen() % 4 == 0)
+                    continue;
+                const double value = static_cast<int>(gen() % 7) - 3;
+                rows[b][k] = large ? value * (1e8 + static_cast<int>(gen() % 9) * 1e8) : value;
+                if (!large && trial % 2 == 0)
+                    rows[b][k] += (static_cast<int>(gen() % 5) - 2) * 2.5e-8;
+            }
+            rows[b][Ncol - 1] = -5;
+        }
+        for (int k = units + dense; k < Ncol - 1; k++) {
+            const int parts = 2 + static_cast<int>(gen() % 2);
+            for (int i = 0; i < parts; i++) {
+                const int from = static_cast<int>(gen() % (units + dense));
+                for (int b = 0; b < nrows; b++)
+                    rows[b][k] += rows[b][from];
+            }
+        }
+        Race race(rows, gen, 4);
+        if (!race.ok)
+            continue;
+        expectSearchesAgree(race, {2, 3}, trial);
+        found += race.fast.KernelSize;
+    }
+    EXPECT_GT(found, 60); // the planted sums give vectors in most systems
 }
 
 TEST(EquationsTest, DoubleTagPatternAndLoops) {
