@@ -23,10 +23,13 @@
 #include "string/StringTheory.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace quartet {
 
@@ -169,8 +172,7 @@ public:
         A.resize(at(n * L));
         A2.resize(at(n * L));
         label.assign(at(L), Label{});
-        byFirst.clear();
-        byFirstReady = false;
+        byLabelReady = false;
         if (static_cast<int>(order.size()) != L) {
             order.resize(at(L));
             for (int t = 0; t < L; t++)
@@ -197,9 +199,10 @@ public:
         return true;
     }
 
-    // The entries j that may match k, by increasing j: those whose A2 at the first label passes
-    // match's test against A(k) there. fl(a - v) falls as v grows, so they lie together in the
-    // order of A2 at that label, and are found by two searches instead of a test of every pair.
+    // The entries j that may match k, by increasing j: those whose A2 passes match's test against
+    // A(k) at two labels, the ones that told pairs apart last. fl(a - v) falls as v grows, so at
+    // one label they lie together in the order of A2 there, and are found by two searches
+    // instead of a test of every pair.
     void candidates(int k, std::vector<int>& out) {
         out.clear();
         if (L == 0) {
@@ -207,26 +210,53 @@ public:
                 out.push_back(j);
             return;
         }
-        if (!byFirstReady) {
-            // A value that is not a number matches nothing, and would break the order.
-            for (int j = 0; j < n; j++) {
-                fill(j, 0);
-                if (!std::isnan(A2[at(j)]))
-                    byFirst.push_back(j);
+        const int keys = std::min(L, 2);
+        if (!byLabelReady) {
+            for (int i = 0; i < keys; i++) {
+                const int t = key[at(i)] = order[at(i)];
+                std::vector<int>& sorted = byLabel[at(i)];
+                sorted.clear();
+                // A value that is not a number matches nothing, and would break the order.
+                for (int j = 0; j < n; j++) {
+                    fill(j, t);
+                    if (!std::isnan(A2[at(t * n + j)]))
+                        sorted.push_back(j);
+                }
+                std::stable_sort(sorted.begin(), sorted.end(), [&](int x, int y) {
+                    return A2[at(t * n + x)] < A2[at(t * n + y)];
+                });
             }
-            std::stable_sort(byFirst.begin(), byFirst.end(),
-                             [&](int x, int y) { return A2[at(x)] < A2[at(y)]; });
-            byFirstReady = true;
+            mark.assign(at(n), 0);
+            stamp = 0;
+            byLabelReady = true;
         }
-        fill(k, 0);
-        const double a = A[at(k)];
-        const auto from = std::partition_point(byFirst.begin(), byFirst.end(), [&](int j) {
-            return a - A2[at(j)] > Tolerance;
-        });
-        const auto to = std::partition_point(from, byFirst.end(), [&](int j) {
-            return a - A2[at(j)] >= -Tolerance;
-        });
-        out.assign(from, to);
+        std::span<const int> range[2];
+        for (int i = 0; i < keys; i++) {
+            const int t = key[at(i)];
+            fill(k, t);
+            const double a = A[at(t * n + k)];
+            const std::vector<int>& sorted = byLabel[at(i)];
+            const auto from = std::partition_point(sorted.begin(), sorted.end(), [&](int j) {
+                return a - A2[at(t * n + j)] > Tolerance;
+            });
+            const auto to = std::partition_point(from, sorted.end(), [&](int j) {
+                return a - A2[at(t * n + j)] >= -Tolerance;
+            });
+            range[i] = std::span<const int>(from, to);
+        }
+        if (keys == 1) {
+            out.assign(range[0].begin(), range[0].end());
+        } else {
+            const bool firstSmaller = range[0].size() <= range[1].size();
+            const std::span<const int> small = range[firstSmaller ? 0 : 1];
+            const std::span<const int> large = range[firstSmaller ? 1 : 0];
+            stamp++;
+            for (int j : small)
+                mark[at(j)] = stamp;
+            for (int j : large)
+                if (mark[at(j)] == stamp)
+                    out.push_back(j);
+        }
         std::sort(out.begin(), out.end());
     }
 
@@ -265,9 +295,13 @@ private:
     std::vector<double> A, A2;
     std::vector<char> known;
     std::vector<int> order;
-    // The entries by A2 at the first label, made when a node first asks for candidates.
-    std::vector<int> byFirst;
-    bool byFirstReady = false;
+    // The entries by A2 at each of two key labels, made when a node first asks for candidates;
+    // mark[j] == stamp for the entries of the smaller range of the query in hand.
+    std::array<int, 2> key{};
+    std::array<std::vector<int>, 2> byLabel;
+    bool byLabelReady = false;
+    std::vector<unsigned> mark;
+    unsigned stamp = 0;
 };
 NodeCouplings Couplings;
 
