@@ -859,6 +859,60 @@ private:
 };
 PairCombinations pairCombinations;
 
+// The row the last stored combination was written to, or -1.
+int LastStoredRow = -1;
+
+// Per row in use, a bit per column where it is not zero within the tolerance, taken at the
+// row's first pair: a pair combines at the columns where both rows are not zero, found here a
+// word of 64 columns at a time instead of an entry at a time (3 million pairs of 650 columns
+// for the systems of a large product). A row that a stored combination replaces is taken anew.
+class NonZeroColumns {
+public:
+    void reset(int rows, int Ncol) {
+        ncol = Ncol;
+        words = (Ncol + 63) / 64;
+        bits.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(words));
+        taken.assign(static_cast<std::size_t>(rows), 0);
+    }
+    void retake(int r) {
+        if (r >= 0 && static_cast<std::size_t>(r) < taken.size())
+            taken[static_cast<std::size_t>(r)] = 0;
+    }
+    // The first column from c on where rows r1 and r2 are both not zero, or Ncol.
+    int nextCommon(EquationData* ED, int r1, int r2, int c) {
+        const std::uint64_t* a = of(ED, r1);
+        const std::uint64_t* b = of(ED, r2);
+        for (int w = c / 64; w < words; w++) {
+            std::uint64_t m = a[w] & b[w];
+            if (w == c / 64)
+                m &= ~std::uint64_t{0} << (c % 64);
+            if (m != 0)
+                return w * 64 + __builtin_ctzll(m);
+        }
+        return ncol;
+    }
+
+private:
+    int ncol = 0;
+    int words = 0;
+    std::vector<std::uint64_t> bits;
+    std::vector<char> taken;
+
+    const std::uint64_t* of(EquationData* ED, int r) {
+        std::uint64_t* m = bits.data() + static_cast<std::size_t>(r) * words;
+        if (!taken[static_cast<std::size_t>(r)]) {
+            const double* e = row(ED, r);
+            std::fill(m, m + words, 0);
+            for (int k = 0; k < ncol; k++)
+                if (!ZeroCheck(e[k]))
+                    m[k / 64] |= std::uint64_t{1} << (k % 64);
+            taken[static_cast<std::size_t>(r)] = 1;
+        }
+        return m;
+    }
+};
+NonZeroColumns nonZeroColumns;
+
 void storeCombination(EquationData* ED, const double* e, int verbosity) {
     const int Ncol = ED->Ncol;
     const double* d = e + Ncol;
@@ -871,6 +925,7 @@ void storeCombination(EquationData* ED, const double* e, int verbosity) {
     std::copy(d, d + ED->IndEq, decomposition(ED, pos));
     if (pos == ED->AllEq)
         ED->AllEq += 1;
+    LastStoredRow = pos;
 }
 
 // The attempts of the propagation: calls of getVariableBounds and combinations dropped for their
@@ -1191,17 +1246,22 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
     const int Ncol = ED->Ncol;
     sparseIndependent.ready = false;
     int total = 0;
+    NonZeroColumns& nonZero = nonZeroColumns;
+    nonZero.reset(A, Ncol);
     for (int r1 = 0; r1 < A; r1++) {
         for (int r2 = std::max(r1 + 1, ED->LastAdded); r2 < A; r2++) {
             pairCombinations.clear(Ncol + ED->IndEq);
-            for (int c = 0; c < Ncol; c++) {
+            for (int c = nonZero.nextCommon(ED, r1, r2, 0); c < Ncol;
+                 c = nonZero.nextCommon(ED, r1, r2, c + 1)) {
                 const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
-                if (ZeroCheck(e1) || ZeroCheck(e2))
-                    continue;
+                LastStoredRow = -1;
                 const int s = tryCombination(ED, r1, r2, -e1 / e2, verbosity, Min, Max, MaxCnt);
                 if (s < 0)
                     return s;
                 total += s;
+                // A stored combination may have taken the place of a row in use.
+                if (LastStoredRow >= 0 && LastStoredRow < A)
+                    nonZero.retake(LastStoredRow);
             }
         }
     }
