@@ -256,7 +256,10 @@ public:
     // that updates which could change no more than that sign may be left out.
     PanelElimination(double* W, int Nrow, int Ncol, Chooser choose, bool signedZerosUnread)
         : W(W), Nrow(Nrow), Ncol(Ncol), choose(std::move(choose)),
-          skipZeroColumns(signedZerosUnread), snapshots(static_cast<std::size_t>(Panel) * Ncol) {}
+          skipZeroColumns(signedZerosUnread) {
+        if (snapshots.size() < static_cast<std::size_t>(Panel) * Ncol)
+            snapshots.resize(static_cast<std::size_t>(Panel) * Ncol);
+    }
 
     // -1 when the chooser failed a row; the other rows are then as the plain elimination leaves
     // them at that row.
@@ -284,15 +287,25 @@ private:
     int Ncol;
     Chooser choose;
     bool skipZeroColumns;
-    std::vector<double> snapshots; // each pivot row as it was when it became the pivot
-    std::vector<int> pivots;       // the pivot columns of the panel, in order
-    std::vector<double> factors;   // per other row and pivot
-    std::vector<char> applies;     // per other row and pivot: the row is changed
-    std::vector<int> others;       // the rows outside the panel that some pivot changes
-    std::vector<const double*> sources; // per other row: the snapshots that change it, in order
-    std::vector<double> scales;         // and their factors
-    std::vector<int> counts;            // and how many there are
-    std::vector<std::pair<int, int>> segments; // the column ranges that the updates change
+    // The work space is kept from one elimination to the next (they do not nest): a quartet
+    // search runs thousands of them, and clearing fresh space of rows × panel entries cost more
+    // than some of them. Nothing in it is read before it is written.
+    // Each pivot row as it was when it became the pivot; the pivot columns of the panel in order.
+    static inline std::vector<double> snapshots;
+    static inline std::vector<int> pivots;
+    // Entry i of snapshot j in pivot column i at j·Panel + i.
+    static inline std::vector<double> pivotEntries;
+    // Per other row and pivot: the factor, and whether the row is changed.
+    static inline std::vector<double> factors;
+    static inline std::vector<char> applies;
+    // The rows outside the panel that some pivot changes; per such row, the snapshots that change
+    // it in order, their factors and how many there are.
+    static inline std::vector<int> others;
+    static inline std::vector<const double*> sources;
+    static inline std::vector<double> scales;
+    static inline std::vector<int> counts;
+    // The column ranges that the updates change.
+    static inline std::vector<std::pair<int, int>> segments;
 
     double* row(int r) { return W + static_cast<long long>(r) * Ncol; }
     double* snapshot(int j) { return snapshots.data() + static_cast<long long>(j) * Ncol; }
@@ -331,12 +344,22 @@ private:
             if (!on[j])
                 continue;
             any = true;
-            const double* s = snapshot(j);
-            f[j] = -value[j] / s[pivots[static_cast<std::size_t>(j)]];
+            const double* s = &pivotEntries[static_cast<std::size_t>(j) * Panel];
+            f[j] = -value[j] / s[j];
             for (int i = j + 1; i < J; i++)
-                value[i] += f[j] * s[pivots[static_cast<std::size_t>(i)]];
+                value[i] += f[j] * s[i];
         }
         return any;
+    }
+
+    // The snapshots' entries in the panel's pivot columns side by side: each row's factors read
+    // them all, and read from the snapshots they lie a row apart.
+    void collectPivotEntries() {
+        const std::size_t J = pivots.size();
+        pivotEntries.resize(static_cast<std::size_t>(Panel) * Panel);
+        for (std::size_t j = 0; j < J; j++)
+            for (std::size_t i = 0; i < J; i++)
+                pivotEntries[j * Panel + i] = snapshot(static_cast<int>(j))[pivots[i]];
     }
 
     // The blocks of columns that the panel's pivots change. Where every pivot row holds a zero
@@ -377,9 +400,12 @@ private:
         const int J = static_cast<int>(pivots.size());
         if (J == 0)
             return;
-        factors.resize(static_cast<std::size_t>(Nrow) * Panel);
-        applies.resize(static_cast<std::size_t>(Nrow) * Panel);
+        if (factors.size() < static_cast<std::size_t>(Nrow) * Panel) {
+            factors.resize(static_cast<std::size_t>(Nrow) * Panel);
+            applies.resize(static_cast<std::size_t>(Nrow) * Panel);
+        }
         others.clear();
+        collectPivotEntries();
         for (int r = 0; r < Nrow; r++) {
             if (r >= b0 && r < b1)
                 continue;
@@ -388,8 +414,10 @@ private:
                 others.push_back(r);
         }
         // Per other row, the pivots that change it, with their factors, in pivot order.
-        sources.resize(others.size() * Panel);
-        scales.resize(others.size() * Panel);
+        if (sources.size() < others.size() * Panel) {
+            sources.resize(others.size() * Panel);
+            scales.resize(others.size() * Panel);
+        }
         counts.assign(others.size(), 0);
         for (std::size_t o = 0; o < others.size(); o++) {
             const auto at = static_cast<std::size_t>(others[o]) * Panel;
@@ -831,6 +859,60 @@ private:
 };
 PairCombinations pairCombinations;
 
+// The row the last stored combination was written to, or -1.
+int LastStoredRow = -1;
+
+// Per row in use, a bit per column where it is not zero within the tolerance, taken at the
+// row's first pair: a pair combines at the columns where both rows are not zero, found here a
+// word of 64 columns at a time instead of an entry at a time (3 million pairs of 650 columns
+// for the systems of a large product). A row that a stored combination replaces is taken anew.
+class NonZeroColumns {
+public:
+    void reset(int rows, int Ncol) {
+        ncol = Ncol;
+        words = (Ncol + 63) / 64;
+        bits.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(words));
+        taken.assign(static_cast<std::size_t>(rows), 0);
+    }
+    void retake(int r) {
+        if (r >= 0 && static_cast<std::size_t>(r) < taken.size())
+            taken[static_cast<std::size_t>(r)] = 0;
+    }
+    // The first column from c on where rows r1 and r2 are both not zero, or Ncol.
+    int nextCommon(EquationData* ED, int r1, int r2, int c) {
+        const std::uint64_t* a = of(ED, r1);
+        const std::uint64_t* b = of(ED, r2);
+        for (int w = c / 64; w < words; w++) {
+            std::uint64_t m = a[w] & b[w];
+            if (w == c / 64)
+                m &= ~std::uint64_t{0} << (c % 64);
+            if (m != 0)
+                return w * 64 + __builtin_ctzll(m);
+        }
+        return ncol;
+    }
+
+private:
+    int ncol = 0;
+    int words = 0;
+    std::vector<std::uint64_t> bits;
+    std::vector<char> taken;
+
+    const std::uint64_t* of(EquationData* ED, int r) {
+        std::uint64_t* m = bits.data() + static_cast<std::size_t>(r) * words;
+        if (!taken[static_cast<std::size_t>(r)]) {
+            const double* e = row(ED, r);
+            std::fill(m, m + words, 0);
+            for (int k = 0; k < ncol; k++)
+                if (!ZeroCheck(e[k]))
+                    m[k / 64] |= std::uint64_t{1} << (k % 64);
+            taken[static_cast<std::size_t>(r)] = 1;
+        }
+        return m;
+    }
+};
+NonZeroColumns nonZeroColumns;
+
 void storeCombination(EquationData* ED, const double* e, int verbosity) {
     const int Ncol = ED->Ncol;
     const double* d = e + Ncol;
@@ -843,6 +925,7 @@ void storeCombination(EquationData* ED, const double* e, int verbosity) {
     std::copy(d, d + ED->IndEq, decomposition(ED, pos));
     if (pos == ED->AllEq)
         ED->AllEq += 1;
+    LastStoredRow = pos;
 }
 
 // The attempts of the propagation: calls of getVariableBounds and combinations dropped for their
@@ -1163,17 +1246,22 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
     const int Ncol = ED->Ncol;
     sparseIndependent.ready = false;
     int total = 0;
+    NonZeroColumns& nonZero = nonZeroColumns;
+    nonZero.reset(A, Ncol);
     for (int r1 = 0; r1 < A; r1++) {
         for (int r2 = std::max(r1 + 1, ED->LastAdded); r2 < A; r2++) {
             pairCombinations.clear(Ncol + ED->IndEq);
-            for (int c = 0; c < Ncol; c++) {
+            for (int c = nonZero.nextCommon(ED, r1, r2, 0); c < Ncol;
+                 c = nonZero.nextCommon(ED, r1, r2, c + 1)) {
                 const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
-                if (ZeroCheck(e1) || ZeroCheck(e2))
-                    continue;
+                LastStoredRow = -1;
                 const int s = tryCombination(ED, r1, r2, -e1 / e2, verbosity, Min, Max, MaxCnt);
                 if (s < 0)
                     return s;
                 total += s;
+                // A stored combination may have taken the place of a row in use.
+                if (LastStoredRow >= 0 && LastStoredRow < A)
+                    nonZero.retake(LastStoredRow);
             }
         }
     }

@@ -290,6 +290,9 @@ void restrictLoopVariables() {
     std::array<bool, std::size(only)> wanted{};
     for (std::size_t k = 0; k < std::size(only); k++)
         wanted[k] = tadpole::parameter(only[k].first) != 0;
+    // Without a restriction no boundary goes, and a product has 10^5 of them to look at.
+    if (!realOnly && std::none_of(wanted.begin(), wanted.end(), [](bool w) { return w; }))
+        return;
     const int labels = TotalBoundaries();
     const tadpole::SelectionReader selection;
     for (int a = 0; a < labels; a++) {

@@ -29,8 +29,21 @@ void switchOffDerived(int a);
 class SelectionReader {
 public:
     SelectionReader();
-    int active(int a) const;
-    int fixed(int a) const;
+    // Inline: a build asks them for every boundary of the product, 10^5 of them.
+    int active(int a) const {
+        const auto k = static_cast<std::size_t>(a);
+        if (a >= 0 && k < off_.size() && off_[k] != 0)
+            return 0;
+        if (!set_)
+            return 1;
+        return a >= 0 && k < act_.size() ? act_[k] : 0;
+    }
+    int fixed(int a) const {
+        const auto k = static_cast<std::size_t>(a);
+        if (!set_ || a < 0 || k >= act_.size())
+            return -1;
+        return fix_[k];
+    }
 
 private:
     const std::vector<int>& act_;

@@ -116,22 +116,6 @@ tadpole::SelectionReader::SelectionReader()
     refresh();
 }
 
-int tadpole::SelectionReader::active(int a) const {
-    const auto k = static_cast<std::size_t>(a);
-    if (a >= 0 && k < off_.size() && off_[k] != 0)
-        return 0;
-    if (!set_)
-        return 1;
-    return a >= 0 && k < act_.size() ? act_[k] : 0;
-}
-
-int tadpole::SelectionReader::fixed(int a) const {
-    const auto k = static_cast<std::size_t>(a);
-    if (!set_ || a < 0 || k >= act_.size())
-        return -1;
-    return fix_[k];
-}
-
 void setActBound(int a, int value) {
     refresh();
     if (!validLabel(a) || !initTadpole())

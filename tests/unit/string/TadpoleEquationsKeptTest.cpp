@@ -152,6 +152,53 @@ TEST_F(KeptEquations, BuildGivesTheRowsOfEachLabelAlone) {
     }
 }
 
+// The same for blocks with many loop variables (29 and 19 for su(3) level 9 and su(5) level 3),
+// unitary pairs among them, under a ceiling that keeps the coefficients of some boundaries and
+// not of others.
+TEST_F(TadpoleTest, WideBuildGivesTheRowsOfEachLabelAlone) {
+    struct Block {
+        int rank, level;
+    };
+    for (const Block& b : {Block{2, 9}, Block{4, 3}, Block{2, 5}}) {
+        SCOPED_TRACE(testing::Message() << "su(" << b.rank + 1 << ") level " << b.level);
+        start(1, b.rank, b.level);
+        if (HasFatalFailure())
+            return;
+        int code = 0;
+        {
+            testsupport::Captured cap;
+            code = getTadpoleEquations();
+        }
+        ASSERT_EQ(code, 0);
+        const EquationData& ED = *getTadpoleEquationPointer();
+        const int Ncol = ED.Ncol;
+        const std::vector<double> all(ED.Equations.X, ED.Equations.X + ED.OrigEq * ED.Ncol);
+        const auto labels = static_cast<std::size_t>(ED.OrigEq / 2);
+        ASSERT_GT(Ncol, 9);
+        const std::vector<int> massless(getActiveEquations(), getActiveEquations() + labels);
+        for (const std::size_t ceiling : {std::size_t{0}, 3 * labels}) {
+            const std::size_t old = tadpole::setReflectionCeiling(ceiling);
+            initActiveBoundaries(-3);
+            BoundarySelectionChanged();
+            {
+                testsupport::Captured cap;
+                code = getTadpoleEquations();
+            }
+            ASSERT_EQ(code, 0);
+            EXPECT_TRUE(std::equal(all.begin(), all.end(), ED.Equations.X)) << "ceiling " << ceiling;
+            std::vector<double> alone(static_cast<std::size_t>(2 * Ncol));
+            std::array<int, 2> data{};
+            for (std::size_t k = 0; k < labels; k++) {
+                ASSERT_EQ(getTadpoleEquation(alone.data(), massless[k], data.data()), 2);
+                const auto first = all.begin() + static_cast<std::ptrdiff_t>(k * alone.size());
+                EXPECT_TRUE(std::equal(alone.begin(), alone.end(), first))
+                    << "ceiling " << ceiling << ", label " << massless[k];
+            }
+            tadpole::setReflectionCeiling(old);
+        }
+    }
+}
+
 // The kept tensions are those of the invariant in force, bit for bit, whichever was kept before.
 TEST_F(KeptEquations, TensionsFollowTheInvariant) {
     std::array<std::vector<double>, 2> fresh;
