@@ -653,6 +653,19 @@ bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex
     return true;
 }
 
+bool crossbound::flippedWeights(const std::vector<std::complex<double>>& w,
+                                std::vector<std::complex<double>>& v) {
+    if (!currentBulk()->simpleCurrentInvariant || static_cast<int>(w.size()) != IshibashiLabelCount)
+        return false;
+    OrientifoldInfo* OI = currentRecord();
+    loadIshibashiMetric(OI);
+    v.assign(w.size(), 0.0);
+    for (int m = 0; m < IshibashiLabelCount; m++)
+        v[static_cast<std::size_t>(getIshibashiMetricFlip(m))] +=
+            metricPhase(OI, m) * w[static_cast<std::size_t>(m)];
+    return true;
+}
+
 namespace {
 
 // Per theory: each field's charge vector as a small index, and the vectors in that order. The
