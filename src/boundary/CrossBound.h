@@ -514,6 +514,9 @@ bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& o
 // exceptional invariant or when w has not one weight per label.
 bool flippedWeights(const std::vector<std::complex<double>>& w,
                     std::vector<std::complex<double>>& v);
+// The sum over n of R(n, a) v(n) over boundary a's kept row into z; false when that row is not
+// made from the factors or v has not one weight per label.
+bool keptRowSum(int a, const std::vector<std::complex<double>>& v, std::complex<double>* z);
 // Every member b of boundary a's orbit under the boundary currents (trivial invariant, no fixed
 // labels) with sum over m of its flipped reflection coefficient at m times weights[m], from one
 // column of the factors' S; members the charges cannot give are left out. False when the

@@ -190,22 +190,9 @@ std::map<const OrientifoldInfo*, RowMoebii> KeptRowWeights;
 // The unrounded M(a) from a's kept row; false where that row is not made from the factors.
 bool rowSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a, Complex* z) {
     RowMoebii& kept = KeptRowWeights[OI];
-    if (kept.stamp.renew(OI)) {
+    if (kept.stamp.renew(OI))
         kept.made = crossbound::flippedWeights(crosscapWeights(crosscaps), kept.weights);
-    }
-    bool fromFactors = false;
-    const std::vector<Complex>& row =
-        kept.made ? crossbound::keptReflectionRow(a, &fromFactors) : kept.weights;
-    if (!fromFactors || row.size() != kept.weights.size())
-        return false;
-    double re = 0, im = 0;
-    for (std::size_t n = 0; n < row.size(); n++) {
-        const Complex r = row[n], w = kept.weights[n];
-        re += r.real() * w.real() - r.imag() * w.imag();
-        im += r.real() * w.imag() + r.imag() * w.real();
-    }
-    *z = Complex(re, im);
-    return true;
+    return kept.made && crossbound::keptRowSum(a, kept.weights, z);
 }
 
 // The unrounded M(a) term by term over the Ishibashi labels, with the crosscap coefficients
