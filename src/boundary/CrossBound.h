@@ -509,6 +509,14 @@ const std::vector<std::complex<double>>& keptReflectionRow(int a, bool* fromFact
 // current from the factors' S (the kept row). False when such a column cannot be made or the
 // product is below factorRowMinimum().
 bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
+// Weights w per Ishibashi label of the current record moved onto the labels of the unflipped
+// rows: the sum over m of the flipped R(m, a) w(m) is the sum over n of R(n, a) v(n). False on an
+// exceptional invariant or when w has not one weight per label.
+bool flippedWeights(const std::vector<std::complex<double>>& w,
+                    std::vector<std::complex<double>>& v);
+// The sum over n of R(n, a) v(n) over boundary a's kept row into z; false when that row is not
+// made from the factors or v has not one weight per label.
+bool keptRowSum(int a, const std::vector<std::complex<double>>& v, std::complex<double>* z);
 // Every member b of boundary a's orbit under the boundary currents (trivial invariant, no fixed
 // labels) with sum over m of its flipped reflection coefficient at m times weights[m], from one
 // column of the factors' S; members the charges cannot give are left out. False when the

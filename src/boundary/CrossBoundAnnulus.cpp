@@ -445,14 +445,14 @@ class MoebiusWeights {
 public:
     // Null after a stop.
     const std::vector<double>* weights(Stamps at, int i) {
-        const SumKey key = sumKey(at, IshibashiLabelCount, getCurrentCrosscapCoefficient,
-                                  compPAux, compSAux);
+        const SumKey key =
+            sumKey(at, IshibashiLabelCount, getCurrentCrosscapCoefficient, compPAux, compSAux);
         if (!(key == key_)) {
             key_ = key;
             kept_.clear();
             crosscaps_.clear();
             factorRows_ = getTotalPrimaries() >= FactorRowFields;
-            reflectionsOf_ = -1;
+            moved_.clear();
         }
         auto found = kept_.find(i);
         if (found != kept_.end())
@@ -522,26 +522,33 @@ private:
     }
 
 public:
-    // The flipped reflection coefficients of boundary a from the factors, where the weights came
-    // from them too; null otherwise. Kept for the last boundary, as a pass over the fields at one
-    // boundary asks for it again and again.
-    const std::vector<std::complex<double>>* reflections(int a) {
+    // The weights w of i moved onto the unflipped labels, where the weights come from the
+    // factors: a boundary's sum is then one pass over its kept row, where a flipped row would be
+    // made and summed after. Null otherwise.
+    const std::vector<std::complex<double>>* moved(int i, const std::vector<double>& w) {
         if (!factorRows_ || crosscaps_.empty())
             return nullptr;
-        if (reflectionsOf_ != a) {
-            reflectionsOf_ = -1;
-            if (!crossbound::flippedReflectionRowFromFactors(a, reflections_))
-                return nullptr;
-            reflectionsOf_ = a;
-        }
-        return &reflections_;
+        auto found = moved_.find(i);
+        if (found != moved_.end())
+            return &found->second;
+        if (moved_.size() >= MaxKept)
+            moved_.clear();
+        const auto n = static_cast<std::size_t>(IshibashiLabelCount);
+        std::vector<std::complex<double>> c(n);
+        for (std::size_t m = 0; m < n && n + m < w.size(); m++)
+            c[m] = {w[m], w[n + m]};
+        std::vector<std::complex<double>>& v = moved_[i];
+        if (crossbound::flippedWeights(c, v))
+            return &v;
+        moved_.erase(i);
+        return nullptr;
     }
 
 private:
     SumKey key_;
+    std::map<int, std::vector<std::complex<double>>> moved_;
     std::map<int, std::vector<double>> kept_;
-    std::vector<std::complex<double>> crosscaps_, reflections_;
-    int reflectionsOf_ = -1;
+    std::vector<std::complex<double>> crosscaps_;
     bool factorRows_ = true;
 };
 
@@ -578,13 +585,10 @@ int getMoebius(int i, int a) {
     const std::vector<double>& w = *kept;
     const auto n = static_cast<std::size_t>(IshibashiLabelCount);
     double re = 0.0, im = 0.0;
-    if (const std::vector<std::complex<double>>* x = moebiusWeights.reflections(a)) {
-        for (std::size_t m = 0; m < n; m++) {
-            re += (*x)[m].real() * w[m] - (*x)[m].imag() * w[n + m];
-            im += (*x)[m].real() * w[n + m] + (*x)[m].imag() * w[m];
-        }
-        return roundGenericSum(a, 0, -i, re, im);
-    }
+    const std::vector<std::complex<double>>* v = moebiusWeights.moved(i, w);
+    std::complex<double> z;
+    if (v && crossbound::keptRowSum(a, *v, &z))
+        return roundGenericSum(a, 0, -i, z.real(), z.imag());
     for (std::size_t m = 0; m < n; m++) {
         double xr, xi;
         getCurrentReflectionCoefficientFlipped(static_cast<int>(m), a, &xr, &xi);

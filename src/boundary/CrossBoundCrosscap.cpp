@@ -653,6 +653,34 @@ bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex
     return true;
 }
 
+bool crossbound::flippedWeights(const std::vector<std::complex<double>>& w,
+                                std::vector<std::complex<double>>& v) {
+    if (!currentBulk()->simpleCurrentInvariant || static_cast<int>(w.size()) != IshibashiLabelCount)
+        return false;
+    OrientifoldInfo* OI = currentRecord();
+    loadIshibashiMetric(OI);
+    v.assign(w.size(), 0.0);
+    for (int m = 0; m < IshibashiLabelCount; m++)
+        v[static_cast<std::size_t>(getIshibashiMetricFlip(m))] +=
+            metricPhase(OI, m) * w[static_cast<std::size_t>(m)];
+    return true;
+}
+
+bool crossbound::keptRowSum(int a, const std::vector<std::complex<double>>& v,
+                            std::complex<double>* z) {
+    bool fromFactors = false;
+    const std::vector<std::complex<double>>& row = keptReflectionRow(a, &fromFactors);
+    if (!fromFactors || row.size() != v.size())
+        return false;
+    double re = 0, im = 0;
+    for (std::size_t n = 0; n < row.size(); n++) {
+        re += row[n].real() * v[n].real() - row[n].imag() * v[n].imag();
+        im += row[n].real() * v[n].imag() + row[n].imag() * v[n].real();
+    }
+    *z = {re, im};
+    return true;
+}
+
 namespace {
 
 // Per theory: each field's charge vector as a small index, and the vectors in that order. The

@@ -83,6 +83,33 @@ int intersection(int a, int b, int* chir) {
     return ComputeIntersectionEntry(a, b, chir);
 }
 
+// I(a, a) per boundary under the bulk generation it was computed for: each orientifold's
+// diagonal sectors ask for it. A sum that was not integral is not kept, so that it is reported
+// again where it is asked for again.
+struct SelfIntersections {
+    int bulk = -10;
+    std::vector<int> values;
+    std::vector<char> known;
+};
+SelfIntersections Selves;
+
+int selfIntersection(int a) {
+    const int B = TotalBoundaries();
+    if (Selves.bulk != QueryBulkInvariant() || static_cast<int>(Selves.known.size()) != B) {
+        Selves.bulk = QueryBulkInvariant();
+        Selves.values.assign(at(B), 0);
+        Selves.known.assign(at(B), 0);
+    }
+    int unused = 0;
+    if (a < 0 || a >= B)
+        return intersection(a, a, &unused);
+    if (!Selves.known[at(a)]) {
+        Selves.values[at(a)] = intersection(a, a, &unused);
+        Selves.known[at(a)] = Selves.values[at(a)] != NotIntegral;
+    }
+    return Selves.values[at(a)];
+}
+
 // On large products the crosscap coefficients of the selected record from rows of P made factor
 // by factor, per record and bulk generation: loaded the plain way, each is a sum over P elements
 // that each cost a sum over all fields. Equal to the loaded ones only to rounding, which the
@@ -104,6 +131,14 @@ const std::vector<Complex>* factorCrosscaps(OrientifoldInfo* OI) {
     return kept.made ? &kept.values : nullptr;
 }
 
+// The crosscap coefficients times Pfac, per Ishibashi label.
+std::vector<Complex> crosscapWeights(const std::vector<Complex>& crosscaps) {
+    std::vector<Complex> w(Pfac.size());
+    for (std::size_t m = 0; m < Pfac.size(); m++)
+        w[m] = crosscaps[m] * Pfac[m];
+    return w;
+}
+
 // With the factor crosscaps, the unrounded sums of whole boundary orbits, per record and bulk
 // generation: the class analysis asks for nearly every member, and one column of S serves them
 // all. Rounded only when asked, so that a sum that is not integral is reported where it is used.
@@ -120,9 +155,7 @@ bool orbitSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a,
     OrbitMoebii& kept = KeptOrbitSums[OI];
     const int B = TotalBoundaries();
     if (kept.stamp.renew(OI) || static_cast<int>(kept.known.size()) != B) {
-        kept.weights.resize(Pfac.size());
-        for (std::size_t m = 0; m < Pfac.size(); m++)
-            kept.weights[m] = crosscaps[m] * Pfac[m];
+        kept.weights = crosscapWeights(crosscaps);
         kept.sums.assign(at(B), Complex());
         kept.known.assign(at(B), 0);
     }
@@ -144,23 +177,32 @@ bool orbitSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a,
     return true;
 }
 
+// With the factor crosscaps and no orbit sums, the weights crosscap times Pfac moved onto the
+// unflipped labels, per record and bulk generation: M(a) is then one pass over a's kept row,
+// which a's intersections have just made, where a flipped row would be made and summed after.
+struct RowMoebii {
+    RecordStamp stamp;
+    bool made = false;
+    std::vector<Complex> weights;
+};
+std::map<const OrientifoldInfo*, RowMoebii> KeptRowWeights;
+
+// The unrounded M(a) from a's kept row; false where that row is not made from the factors.
+bool rowSum(OrientifoldInfo* OI, const std::vector<Complex>& crosscaps, int a, Complex* z) {
+    RowMoebii& kept = KeptRowWeights[OI];
+    if (kept.stamp.renew(OI))
+        kept.made = crossbound::flippedWeights(crosscapWeights(crosscaps), kept.weights);
+    return kept.made && crossbound::keptRowSum(a, kept.weights, z);
+}
+
 // The unrounded M(a) term by term over the Ishibashi labels, with the crosscap coefficients
-// of the factors where given; the reflection coefficients then likewise from a column of S made
-// factor by factor.
+// of the factors where given.
 Complex labelSum(int a, const std::vector<Complex>* crosscaps) {
-    std::vector<Complex> reflections;
-    const bool rowOfA = crosscaps && crossbound::flippedReflectionRowFromFactors(a, reflections) &&
-                        reflections.size() == Pfac.size();
     Complex z;
     const int NI = static_cast<int>(Pfac.size());
     for (int i = 0; i < NI; i++) {
         double rr = 0, ri = 0, ur = 0, ui = 0;
-        if (rowOfA) {
-            rr = reflections[at(i)].real();
-            ri = reflections[at(i)].imag();
-        } else {
-            getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
-        }
+        getCurrentReflectionCoefficientFlipped(i, a, &rr, &ri);
         if (crosscaps) {
             ur = (*crosscaps)[at(i)].real();
             ui = (*crosscaps)[at(i)].imag();
@@ -180,7 +222,7 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
     setSelectedOrientifold(OI);
     const std::vector<Complex>* crosscaps = factorCrosscaps(OI);
     Complex z;
-    if (!crosscaps || !orbitSum(OI, *crosscaps, a, &z))
+    if (!crosscaps || (!orbitSum(OI, *crosscaps, a, &z) && !rowSum(OI, *crosscaps, a, &z)))
         z = labelSum(a, crosscaps);
     if (OI->Tension < 0)
         z = Complex(-z.real(), z.imag());
@@ -213,8 +255,8 @@ void storeDiagonal(OrientifoldInfo* OI, int a) {
     if (OI->Chirality[a] != Unknown)
         return;
     const int ac = conjugatesOf(OI)[a];
-    int unused = 0, chi = 0;
-    const long long Adj = intersection(a, a, &unused);
+    int chi = 0;
+    const long long Adj = selfIntersection(a);
     const long long A = intersection(a, ac, &chi);
     storeCharacterEntry(&OI->Annuli[a], A == NotIntegral ? Unknown : A);
     storeCharacterEntry(&OI->Adjoints[a], Adj == NotIntegral ? Unknown : Adj);
@@ -241,8 +283,7 @@ void ensureDiagonal(OrientifoldInfo* OI, int a) {
 
 int adjointsOf(OrientifoldInfo* OI, int a) {
     ensureDiagonal(OI, a);
-    int unused = 0;
-    return OI->Adjoints[a] != Unknown ? OI->Adjoints[a] : intersection(a, a, &unused);
+    return OI->Adjoints[a] != Unknown ? OI->Adjoints[a] : selfIntersection(a);
 }
 
 int annulusOf(OrientifoldInfo* OI, int a) {

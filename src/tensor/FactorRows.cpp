@@ -960,6 +960,9 @@ struct FieldPrefixes {
     // j - 1.
     std::vector<std::vector<std::pair<int, int>>> prefixes;
     std::vector<int> longest; // per field, its prefix without the last factor
+    // Per field, the column's normalisation |G| / (|U| mult): read through the field's stabilizer
+    // record, it cost a pointer chase and a division per element of every column.
+    std::vector<double> scale;
 };
 FieldPrefixes fieldPrefixes;
 
@@ -986,6 +989,12 @@ const FieldPrefixes& prefixesOf(TensorProduct* TP, int stamp) {
                 P.prefixes[j].push_back(key);
             P.longest[x] = it->second;
         }
+    }
+    const double G = rowCount(TP->ChiralAlgebra);
+    P.scale.resize(n);
+    for (std::size_t x = 0; x < n; x++) {
+        const FPType* Tx = TP->Stabilizers[x];
+        P.scale[x] = G / (Tx->dg->Order * Tx->mult);
     }
     return P;
 }
@@ -1015,7 +1024,6 @@ bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& c
     const std::vector<int>& labels = labelsOf(TP, stamp);
     const FieldPrefixes& P = prefixesOf(TP, stamp);
     const int N = TP->TensorSpectrum->Nfill;
-    const double G = rowCount(TP->ChiralAlgebra);
     // Per factor its value at each label met; then the products 1 v_0 v_1 ... per prefix, in the
     // order the product over the factors takes.
     static std::vector<std::vector<Complex>> values;
@@ -1045,8 +1053,7 @@ bool productSColumn(TensorProduct* TP, int f, int stamp, std::vector<Complex>& c
     for (std::size_t x = 0; x < column.size(); x++) {
         Complex s = now[static_cast<std::size_t>(P.longest[x])];
         s *= last[static_cast<std::size_t>(P.idOf[x * factors + factors - 1])];
-        const FPType* Tx = TP->Stabilizers[x];
-        column[x] = s * (G / (Tx->dg->Order * Tx->mult));
+        column[x] = s * P.scale[x];
     }
     return true;
 }

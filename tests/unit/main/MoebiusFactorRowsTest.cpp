@@ -4,6 +4,8 @@
 // diagonal sector must be the integers of the plain sums, with and without fixed massless fields
 // (whose rows stay plain). On the trivial invariant whole boundary orbits are summed at once from
 // the leader's column and the members' charges: each member's sum must be that of its own row.
+// Elsewhere one pass over a boundary's unflipped row takes the weights moved onto its labels: it
+// must give the sum over the flipped row.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
@@ -67,23 +69,33 @@ void countRows(int* with, int* without) {
         (compPRowFromFactors(m.field) ? *with : *without) += 1;
 }
 
+// One weight of no structure per Ishibashi label.
+std::vector<std::complex<double>> unstructuredWeights(unsigned& seed) {
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 2001) / 1000.0 - 1.0;
+    };
+    std::vector<std::complex<double>> weights;
+    for (int m = 0; m < TotalIshibashi(); m++)
+        weights.emplace_back(next(), next());
+    return weights;
+}
+
+bool close(std::complex<double> x, std::complex<double> y) {
+    return std::abs(x - y) < 1e-9 * (1 + std::abs(x));
+}
+
 // Every member's orbit sum against its own flipped row from the factors, with weights of no
 // structure, on every orientifold; the number of members the orbit sums gave into summed.
 void compareOrbitSums(int stride, int* summed) {
     const SearchData* SD = getSearchData();
     OrientifoldInfo* caller = getCurrentOrientifold();
     unsigned seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<double>((seed >> 8) % 2001) / 1000.0 - 1.0;
-    };
     std::vector<std::complex<double>> weights, row;
     std::vector<std::pair<int, std::complex<double>>> members;
     for (int o = 0; o < SD->Ori_eff; o++) {
         setSelectedOrientifold(SD->OI[o]);
-        weights.clear();
-        for (int m = 0; m < TotalIshibashi(); m++)
-            weights.emplace_back(next(), next());
+        weights = unstructuredWeights(seed);
         for (int a = 0; a < SD->Bnd; a += stride) {
             if (getBoundaryOrbitStart(a) != a || !crossbound::flippedOrbitSums(a, weights, members))
                 continue;
@@ -93,13 +105,43 @@ void compareOrbitSums(int stride, int* summed) {
                 std::complex<double> direct;
                 for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
                     direct += row[m] * weights[m];
-                expect(std::abs(direct - sum) < 1e-9 * (1 + std::abs(direct)),
-                       "orientifold " + std::to_string(o) + ", boundary " + std::to_string(b) +
-                           " of orbit " + std::to_string(a));
+                expect(close(direct, sum), "orientifold " + std::to_string(o) + ", boundary " +
+                                               std::to_string(b) + " of orbit " +
+                                               std::to_string(a));
                 *summed += b != a;
             }
         }
     }
+    setSelectedOrientifold(caller);
+}
+
+// Every boundary's flipped row from the factors against weights of no structure, summed as it
+// is and as the unflipped row against the weights moved onto its labels, on every orientifold.
+void compareMovedWeights(int stride) {
+    const SearchData* SD = getSearchData();
+    OrientifoldInfo* caller = getCurrentOrientifold();
+    unsigned seed = 6789;
+    std::vector<std::complex<double>> weights, onRows, row;
+    int rows = 0;
+    for (int o = 0; o < SD->Ori_eff; o++) {
+        setSelectedOrientifold(SD->OI[o]);
+        weights = unstructuredWeights(seed);
+        expect(crossbound::flippedWeights(weights, onRows), "weights not moved");
+        for (int a = 0; a < SD->Bnd; a += stride) {
+            if (!crossbound::flippedReflectionRowFromFactors(a, row))
+                continue;
+            std::complex<double> direct, unflipped;
+            for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
+                direct += row[m] * weights[m];
+            const std::vector<std::complex<double>>& plain = crossbound::keptReflectionRow(a);
+            for (std::size_t n = 0; n < plain.size() && n < onRows.size(); n++)
+                unflipped += plain[n] * onRows[n];
+            expect(close(direct, unflipped),
+                   "orientifold " + std::to_string(o) + ", boundary " + std::to_string(a));
+            rows++;
+        }
+    }
+    expect(rows > 0, "no row from the factors: the comparison says nothing");
     setSelectedOrientifold(caller);
 }
 
@@ -129,6 +171,7 @@ void compareOrbitSums(int stride, int* summed) {
     int summed = 0;
     compareOrbitSums(c.stride, &summed);
     expect(c.orbits == (summed > 0), "members summed with their orbit: " + std::to_string(summed));
+    compareMovedWeights(c.stride);
     crossbound::setFactorRowMinimum(bound);
     expect(rows.moebius.size() == plain.moebius.size(), "not the same boundaries");
     int nonZero = 0, chiral = 0;
