@@ -859,9 +859,6 @@ private:
 };
 PairCombinations pairCombinations;
 
-// The row the last stored combination was written to, or -1.
-int LastStoredRow = -1;
-
 // Per row in use, a bit per column where it is not zero within the tolerance, taken at the
 // row's first pair: a pair combines at the columns where both rows are not zero, found here a
 // word of 64 columns at a time instead of an entry at a time (3 million pairs of 650 columns
@@ -925,7 +922,8 @@ void storeCombination(EquationData* ED, const double* e, int verbosity) {
     std::copy(d, d + ED->IndEq, decomposition(ED, pos));
     if (pos == ED->AllEq)
         ED->AllEq += 1;
-    LastStoredRow = pos;
+    // The row may be one in use by the pairs of the present pass.
+    nonZeroColumns.retake(pos);
 }
 
 // The attempts of the propagation: calls of getVariableBounds and combinations dropped for their
@@ -1254,14 +1252,10 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
             for (int c = nonZero.nextCommon(ED, r1, r2, 0); c < Ncol;
                  c = nonZero.nextCommon(ED, r1, r2, c + 1)) {
                 const double e1 = row(ED, r1)[c], e2 = row(ED, r2)[c];
-                LastStoredRow = -1;
                 const int s = tryCombination(ED, r1, r2, -e1 / e2, verbosity, Min, Max, MaxCnt);
                 if (s < 0)
                     return s;
                 total += s;
-                // A stored combination may have taken the place of a row in use.
-                if (LastStoredRow >= 0 && LastStoredRow < A)
-                    nonZero.retake(LastStoredRow);
             }
         }
     }
