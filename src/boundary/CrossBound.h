@@ -505,10 +505,6 @@ bool reflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
 // on products of at least factorRowMinimum() fields where that row can be made (*fromFactors
 // then true), label by label otherwise. Valid until the next call but one.
 const std::vector<std::complex<double>>& keptReflectionRow(int a, bool* fromFactors = nullptr);
-// The flipped reflection coefficients of boundary a at every Ishibashi label, those without a
-// current from the factors' S (the kept row). False when such a column cannot be made or the
-// product is below factorRowMinimum().
-bool flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out);
 // Weights w per Ishibashi label of the current record moved onto the labels of the unflipped
 // rows: the sum over m of the flipped R(m, a) w(m) is the sum over n of R(n, a) v(n). False on an
 // exceptional invariant or when w has not one weight per label.

@@ -637,22 +637,6 @@ void getCurrentReflectionCoefficientFlipped(int m, int a, double* R, double* I) 
     timesMetric(m, R, I);
 }
 
-bool crossbound::flippedReflectionRowFromFactors(int a, std::vector<std::complex<double>>& out) {
-    if (!currentBulk()->simpleCurrentInvariant)
-        return false;
-    bool fromFactors = false;
-    const std::vector<std::complex<double>>& row = keptReflectionRow(a, &fromFactors);
-    if (!fromFactors)
-        return false;
-    OrientifoldInfo* OI = currentRecord();
-    loadIshibashiMetric(OI);
-    out.resize(static_cast<std::size_t>(IshibashiLabelCount));
-    for (int m = 0; m < IshibashiLabelCount; m++)
-        out[static_cast<std::size_t>(m)] =
-            row[static_cast<std::size_t>(getIshibashiMetricFlip(m))] * metricPhase(OI, m);
-    return true;
-}
-
 bool crossbound::flippedWeights(const std::vector<std::complex<double>>& w,
                                 std::vector<std::complex<double>>& v) {
     if (!currentBulk()->simpleCurrentInvariant || static_cast<int>(w.size()) != IshibashiLabelCount)

@@ -81,11 +81,27 @@ std::vector<std::complex<double>> unstructuredWeights(unsigned& seed) {
     return weights;
 }
 
+// The flipped reflection coefficients of boundary a label by label, where a's kept row is made
+// from the factors (the boundaries the orbit sums and the moved weights serve); false elsewhere.
+bool flippedRow(int a, std::vector<std::complex<double>>& row) {
+    bool fromFactors = false;
+    crossbound::keptReflectionRow(a, &fromFactors);
+    if (!fromFactors)
+        return false;
+    row.assign(static_cast<std::size_t>(TotalIshibashi()), {});
+    for (int m = 0; m < TotalIshibashi(); m++) {
+        double re = 0, im = 0;
+        getCurrentReflectionCoefficientFlipped(m, a, &re, &im);
+        row[static_cast<std::size_t>(m)] = {re, im};
+    }
+    return true;
+}
+
 bool close(std::complex<double> x, std::complex<double> y) {
     return std::abs(x - y) < 1e-9 * (1 + std::abs(x));
 }
 
-// Every member's orbit sum against its own flipped row from the factors, with weights of no
+// Every member's orbit sum against its own flipped row, label by label, with weights of no
 // structure, on every orientifold; the number of members the orbit sums gave into summed.
 void compareOrbitSums(int stride, int* summed) {
     const SearchData* SD = getSearchData();
@@ -100,7 +116,7 @@ void compareOrbitSums(int stride, int* summed) {
             if (getBoundaryOrbitStart(a) != a || !crossbound::flippedOrbitSums(a, weights, members))
                 continue;
             for (const auto& [b, sum] : members) {
-                expect(crossbound::flippedReflectionRowFromFactors(b, row),
+                expect(flippedRow(b, row),
                        "no row of " + std::to_string(b));
                 std::complex<double> direct;
                 for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
@@ -115,8 +131,9 @@ void compareOrbitSums(int stride, int* summed) {
     setSelectedOrientifold(caller);
 }
 
-// Every boundary's flipped row from the factors against weights of no structure, summed as it
-// is and as the unflipped row against the weights moved onto its labels, on every orientifold.
+// Every boundary's flipped row (label by label, where its kept row is made from the factors)
+// against weights of no structure, summed as it is and as the unflipped kept row against the
+// weights moved onto its labels, on every orientifold.
 void compareMovedWeights(int stride) {
     const SearchData* SD = getSearchData();
     OrientifoldInfo* caller = getCurrentOrientifold();
@@ -128,7 +145,7 @@ void compareMovedWeights(int stride) {
         weights = unstructuredWeights(seed);
         expect(crossbound::flippedWeights(weights, onRows), "weights not moved");
         for (int a = 0; a < SD->Bnd; a += stride) {
-            if (!crossbound::flippedReflectionRowFromFactors(a, row))
+            if (!flippedRow(a, row))
                 continue;
             std::complex<double> direct, unflipped;
             for (std::size_t m = 0; m < row.size() && m < weights.size(); m++)
