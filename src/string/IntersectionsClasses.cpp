@@ -1,6 +1,7 @@
 // Boundary classes, their byte cache slots and the lookups that answer a member's numbers from
 // its leader's slot; the chirality questions asked of brane configurations.
 #include "string/IntersectionsInternal.h"
+#include "string/IntersectionsSparse.h"
 
 #include "base/Allocation.h"
 #include "base/Error.h"
@@ -10,8 +11,11 @@
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,11 +43,94 @@ const int* conjugatesOf(OrientifoldInfo* OI) {
     return OI->Conjugates.X;
 }
 
+// Per slot, the numbers of the pairs the search asked that a byte cannot hold: intersections of
+// large products reach hundreds, and each such pair was summed again at every look-up.
+std::vector<std::unordered_map<int, std::pair<long long, long long>>> Wide;
+
 void fillSlot(int s) {
     Slot* slot = BoundaryClassIntersectionPointers[at(s)].get();
     for (int i = 0; i < 2 * SlotU; i++)
         slot->X[i] = Unknown;
+    if (at(s) >= Wide.size())
+        Wide.resize(at(s) + 1);
+    Wide[at(s)].clear();
 }
+
+// I(L,x) and c0 = chir(L,x) of usable partner u from slot s, if it holds them.
+bool slotNumbers(int s, int u, long long* Ilx, long long* c0) {
+    const Slot* slot = BoundaryClassIntersectionPointers[at(s)].get();
+    const int bc = slot->X[u], bs = slot->X[SlotU + u];
+    if (bc != Unknown && bs != Unknown) {
+        *c0 = bc;
+        *Ilx = (bs + bc) / 2;
+        return true;
+    }
+    const auto& wide = Wide[at(s)];
+    const auto it = wide.find(u);
+    if (it == wide.end())
+        return false;
+    *Ilx = it->second.first;
+    *c0 = it->second.second;
+    return true;
+}
+
+void keepNumbers(int s, int u, long long Ilx, long long c0) {
+    storeIntersectionData(s, u, static_cast<int>(Ilx), c0);
+    const signed char* X = BoundaryClassIntersectionPointers[at(s)]->X;
+    if (Ilx != NotIntegral && c0 != NotIntegral && (X[u] == Unknown || X[SlotU + u] == Unknown))
+        Wide[at(s)][u] = {Ilx, c0};
+}
+
+// The fusion rows of the leaders whose pairs the search last found missing: a weak-stack family
+// asks one stack for thousands of partners, each of them else a sum over every Ishibashi label.
+// The rows give the integers of the sums.
+class MissedRows {
+public:
+    void clear() {
+        for (Kept& k : rows)
+            k = Kept{};
+    }
+    // I(L,x) and chir(L,x) from L's row, if rows pay and it holds them.
+    bool numbers(int L, int x, long long* Ilx, long long* c0) {
+        if (!intersections::leaderRowsPay())
+            return false;
+        const intersections::FusionRow& row = of(L);
+        if (x < 0 || at(x) >= row.open.size() || row.open[at(x)])
+            return false;
+        *Ilx = row.ab[at(x)];
+        *c0 = row.ab[at(x)] - row.ba[at(x)];
+        return true;
+    }
+    long long made() const { return rowsMade; }
+
+private:
+    struct Kept {
+        int leader = -1;
+        unsigned long long used = 0;
+        intersections::FusionRow row;
+    };
+    const intersections::FusionRow& of(int L) {
+        Kept* slot = &rows[0];
+        for (Kept& k : rows) {
+            if (k.leader == L) {
+                k.used = ++clock;
+                return k.row;
+            }
+            if (k.used < slot->used)
+                slot = &k;
+        }
+        // A leader without a row keeps an empty one: its partners go to the sums.
+        intersections::fusionRow(L, slot->row);
+        slot->leader = L;
+        slot->used = ++clock;
+        rowsMade++;
+        return slot->row;
+    }
+    std::array<Kept, 8> rows;
+    unsigned long long clock = 0;
+    long long rowsMade = 0;
+};
+MissedRows Missed;
 
 // A member (a, partner b) reduced to the leader's pair (L, x).
 struct Reduced {
@@ -101,33 +188,27 @@ bool transposedNumbers(const Reduced& r, int a, int b, long long* Ilx, long long
     const Reduced t = reduce(b, a);
     if (t.u == -1 || t.o != -1 || ClassMap[at(t.cls)] == -1)
         return false;
-    const Slot* slot = BoundaryClassIntersectionPointers[at(ClassMap[at(t.cls)])].get();
-    const int bc = slot->X[t.u], bs = slot->X[SlotU + t.u];
-    if (bc == Unknown || bs == Unknown)
+    long long It = 0, ct = 0;
+    if (!slotNumbers(ClassMap[at(t.cls)], t.u, &It, &ct))
         return false;
-    *c0 = -bc;
-    *Ilx = (bs + bc) / 2 - bc;
+    *c0 = -ct;
+    *Ilx = It - ct;
     TransposesRead++;
     return true;
 }
 
-// I(L,x) and c0 of member a with partner b from the class's slot; when unknown, read transposed or
-// computed, and stored.
+// I(L,x) and c0 of member a with partner b from the class's slot; when unknown, read from the
+// leader's row, transposed or computed, and stored.
 void leaderNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0) {
     const int s = ClassMap[at(r.cls)];
-    Slot* slot = BoundaryClassIntersectionPointers[at(s)].get();
-    const int bc = slot->X[r.u], bs = slot->X[SlotU + r.u];
-    if (bc != Unknown && bs != Unknown) {
-        *c0 = bc;
-        *Ilx = (bs + bc) / 2;
+    if (slotNumbers(s, r.u, Ilx, c0))
         return;
-    }
-    if (!transposedNumbers(r, a, b, Ilx, c0)) {
+    if (!transposedNumbers(r, a, b, Ilx, c0) && !Missed.numbers(r.L, r.x, Ilx, c0)) {
         int c = 0;
         *Ilx = intersections::intersect_fcn(r.L, r.x, &c);
         *c0 = c;
     }
-    storeIntersectionData(s, r.u, static_cast<int>(*Ilx), *c0);
+    keepNumbers(s, r.u, *Ilx, *c0);
 }
 
 void unusablePartner(const Reduced& r, long long* Ilx, long long* c0) {
@@ -162,6 +243,10 @@ int classesBuiltFor() {
 
 long long transposeReads() {
     return TransposesRead;
+}
+
+long long missedRowsMade() {
+    return Missed.made();
 }
 
 bool classesReady(const char* routine) {
@@ -249,6 +334,7 @@ void initBoundaryClassStorage() {
     BoundaryClassIntersectionPointers.reserve(at(BCSize + 11));
     ClassMap.assign(at(BCSize), -1);
     NClass = -1;
+    Missed.clear();
     SlotU = getSearchData()->bndcnt;
     ClassesFor = QueryBulkInvariant();
 }
@@ -304,6 +390,8 @@ void storeIntersectionData(int slot, int usb, int N1, long long chir) {
 
 void freeBoundaryClassIntersectionPointers() {
     BoundaryClassIntersectionPointers.clear();
+    Wide.clear();
+    Missed.clear();
     NClass = -1;
 }
 

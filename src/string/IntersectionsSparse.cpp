@@ -26,7 +26,7 @@ using intersections::MasslessField;
 // Beyond this many fields a factor without closed-form fusion would need too long Verlinde sums.
 constexpr int VerlindeFactorLimit = 1000;
 // Below this many fields the closed-field sums are cheap, and the search keeps them.
-constexpr int SearchRowsFrom = 10000;
+int SearchRowsFrom = 10000;
 // The factors' products are forgotten beyond this many.
 constexpr std::size_t KeptProducts = std::size_t{1} << 16;
 
@@ -482,6 +482,16 @@ namespace intersections {
 bool fusionRowsApply() {
     prepare();
     return Current.applies;
+}
+
+int setLeaderRowsFrom(int fields) {
+    const int previous = SearchRowsFrom;
+    SearchRowsFrom = fields;
+    return previous;
+}
+
+bool leaderRowsPay() {
+    return getTotalPrimaries() >= SearchRowsFrom && fusionRowsApply();
 }
 
 bool fusionRow(int a, FusionRow& row) {

@@ -27,6 +27,11 @@ bool fusionRowsApply();
 // The row of boundary a; false (row empty) when the route does not apply, or a is fixed with a
 // resolution of multiplicity above 1.
 bool fusionRow(int a, FusionRow& row);
+// Whether the search reads leader rows off fusion: where the route applies, on products large
+// enough for a row to cost less than the sums it saves.
+bool leaderRowsPay();
+// Sets the number of fields from which they pay (for tests); answers the previous number.
+int setLeaderRowsFrom(int fields);
 // I(a,x) and *chir = I(a,x) - I(x,a) of an open partner x of a's row, from sums(a, x, chir); the
 // last copy of x's labels is what the total leaves once the sums have answered for the others.
 int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int*));

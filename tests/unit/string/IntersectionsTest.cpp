@@ -190,6 +190,48 @@ TEST_F(TypeZeroIntersections, LookupsFollowAChangeOfBulkInvariant) {
     EXPECT_EQ(cap.err().find("Intersections not initialized"), std::string::npos);
 }
 
+// Sums that a byte of the class slots cannot hold (large products reach hundreds): stands in for
+// the routine of the invariant and counts its calls.
+int BigSumsCalls = 0;
+int bigSums(int a, int b, int* chir) {
+    BigSumsCalls++;
+    *chir = b - a;
+    return 150 + 10 * a + b;
+}
+
+// Numbers beyond a byte are kept whole with the slot, so a pair is summed once, not at every
+// look-up; a fresh slot forgets them.
+TEST_F(TypeZeroIntersections, NumbersBeyondAByteAreSummedOnce) {
+    testsupport::Captured cap;
+    const int B = TotalBoundaries();
+    const INTERSECT saved = intersections::intersect_fcn;
+    intersections::intersect_fcn = bigSums;
+    auto all = [B] {
+        std::vector<int> numbers;
+        for (int a = 0; a < B; a++)
+            for (int b = 0; b < B; b++) {
+                int chir = 0;
+                numbers.push_back(FullIntersectionForClassMember(a, b, &chir));
+                numbers.push_back(chir);
+            }
+        return numbers;
+    };
+    initBoundaryClassStorage();
+    incrementBoundaryClassIntersectionPointer();
+    BigSumsCalls = 0;
+    const std::vector<int> first = all();
+    const int calls = BigSumsCalls;
+    EXPECT_EQ(all(), first);
+    EXPECT_EQ(BigSumsCalls, calls) << "read back, not summed again";
+    EXPECT_GT(calls, 0);
+    EXPECT_GE(*std::max_element(first.begin(), first.end()), 150) << "the numbers come back whole";
+    initBoundaryClassStorage();
+    incrementBoundaryClassIntersectionPointer();
+    EXPECT_EQ(all(), first);
+    EXPECT_EQ(BigSumsCalls, 2 * calls) << "fresh slots sum again";
+    intersections::intersect_fcn = saved;
+}
+
 // The cached variant keeps each partner's row of reflection coefficients and the charge classes
 // of each pair of charge vectors for the invariant of the sums: it answers as the orbit sum that
 // reads every coefficient afresh, asked twice, and again after a change of invariant.
