@@ -144,6 +144,11 @@ public:
         const std::size_t e = row + at(t);
         return {value.X[2 * e], value.X[2 * e + 1]};
     }
+    // Starts the read of a kept coefficient that will be asked for soon.
+    void prefetch(int t, int x) const {
+        if (kept && known[at(x)])
+            __builtin_prefetch(&value.X[2 * (at(x) * labels.size() + at(t))]);
+    }
 
 private:
     static constexpr long long Ceiling = 12000000;
@@ -240,10 +245,18 @@ public:
                 std::vector<int>& sorted = byLabel[at(i)];
                 v.resize(at(n));
                 sorted.clear();
-                // A value that is not a number matches nothing, and would break the order.
+                // Computed as fill does, but not kept in the tables: the entries lie apart
+                // there, and few of them are asked for again. The coefficients lie apart too,
+                // so they are fetched a few entries ahead.
+                const Label& l = labelAt(t);
                 for (int j = 0; j < n; j++) {
-                    fill(j, t);
-                    v[at(j)] = A2[at(j * L + t)];
+                    if (j + Ahead < n) {
+                        const int x = node->a[at(j + Ahead)];
+                        TwoFormR.prefetch(t, x);
+                        TwoFormR.prefetch(t, conj[x]);
+                    }
+                    v[at(j)] = twoFormCoupling(l.phase, difference(t, node->a[at(j)]));
+                    // A value that is not a number matches nothing, and would break the order.
                     if (!std::isnan(v[at(j)]))
                         sorted.push_back(j);
                 }
@@ -294,10 +307,7 @@ private:
     std::complex<double> difference(int t, int x) {
         return TwoFormR(t, x) - TwoFormR(t, conj[x]);
     }
-    void fill(int j, int t) {
-        const std::size_t e = at(j * L + t);
-        if (known[e])
-            return;
+    const Label& labelAt(int t) {
         Label& l = label[at(t)];
         if (!l.known) {
             context().metric(labels[at(t)], &l.n, &l.d);
@@ -305,12 +315,20 @@ private:
             l.dc = difference(t, node->c);
             l.known = true;
         }
+        return l;
+    }
+    void fill(int j, int t) {
+        const std::size_t e = at(j * L + t);
+        if (known[e])
+            return;
+        const Label& l = labelAt(t);
         const std::complex<double> da = difference(t, node->a[at(j)]);
         A[e] = twoFormCoupling(l.phase, da - l.dc);
         A2[e] = twoFormCoupling(l.phase, da);
         known[e] = 1;
     }
 
+    static constexpr int Ahead = 8;
     const IntersectionPair* node = nullptr;
     const int* conj = nullptr;
     std::vector<int> labels;
