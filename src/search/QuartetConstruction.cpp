@@ -274,11 +274,10 @@ public:
             const double a = A[at(k * L + t)];
             const std::vector<double>& v = keyValue[at(i)];
             const std::vector<int>& sorted = byLabel[at(i)];
-            const auto from = std::partition_point(sorted.begin(), sorted.end(), [&](int j) {
-                return a - v[at(j)] > Tolerance;
-            });
-            const auto to = std::partition_point(
-                from, sorted.end(), [&](int j) { return a - v[at(j)] >= -Tolerance; });
+            const auto from = std::partition_point(sorted.begin(), sorted.end(),
+                                                   [&](int j) { return a - v[at(j)] > Tolerance; });
+            const auto to = std::partition_point(from, sorted.end(),
+                                                 [&](int j) { return a - v[at(j)] >= -Tolerance; });
             range[i] = std::span<const int>(from, to);
         }
         if (keys == 1) {
