@@ -202,14 +202,14 @@ public:
                 fill(j, t);
             complete[at(j)] = 1;
         }
-        return &A[at(j * L)];
+        return A.data() + at(j * L);
     }
     // A(k, t) = A2(j, t) at every label t, within the tolerance. Which labels are compared first
     // does not change the answer; the one that told the last pair apart usually tells the next.
     bool match(int k, int j) {
         const bool filled = complete[at(k)] && complete[at(j)];
-        const double* a = &A[at(k * L)];
-        const double* a2 = &A2[at(j * L)];
+        const double* a = A.data() + at(k * L);
+        const double* a2 = A2.data() + at(j * L);
         for (int i = 0; i < L; i++) {
             const int t = order[at(i)];
             if (!filled) {
