@@ -103,8 +103,9 @@ AllocCount Walk_alloc = ALLOC_COUNTER("Quartet walk");
 
 // The reflection coefficients of the two-form labels at every boundary, kept for the walk: a
 // stack takes part in hundreds of nodes, and a coefficient costs a row of S from its cache and a
-// phase. Kept only where the table stays under a ceiling (and under the size of a request that is
-// announced); else each is computed when asked, as before.
+// phase. A boundary's coefficients are made together the first time one is asked for, so that a
+// look-up is one scattered read, not two. Kept only where the table stays under a ceiling (and
+// under the size of a request that is announced); else each is computed when asked, as before.
 class TwoFormReflections {
 public:
     void bind(const std::vector<int>& list, int n) {
@@ -116,29 +117,37 @@ public:
         kept = entries > 0 && entries <= Ceiling;
         if (kept) {
             value.reserveZeroed(static_cast<int>(2 * entries));
-            known.reserveZeroed(static_cast<int>(entries));
+            known.assign(at(n), 0);
         } else {
             value.release();
-            known.release();
+            known.clear();
         }
     }
     void forget() {
         labels.clear();
         boundaries = -1;
         value.release();
-        known.release();
+        known.clear();
     }
     std::complex<double> operator()(int t, int x) {
         if (!kept)
             return context().reflection(labels[at(t)], x);
-        const std::size_t e = at(x) * labels.size() + at(t);
-        if (!known.X[e]) {
-            const std::complex<double> r = context().reflection(labels[at(t)], x);
-            value.X[2 * e] = r.real();
-            value.X[2 * e + 1] = r.imag();
-            known.X[e] = 1;
+        const std::size_t row = at(x) * labels.size();
+        if (!known[at(x)]) {
+            for (std::size_t u = 0; u < labels.size(); u++) {
+                const std::complex<double> r = context().reflection(labels[u], x);
+                value.X[2 * (row + u)] = r.real();
+                value.X[2 * (row + u) + 1] = r.imag();
+            }
+            known[at(x)] = 1;
         }
+        const std::size_t e = row + at(t);
         return {value.X[2 * e], value.X[2 * e + 1]};
+    }
+    // Starts the read of a kept coefficient that will be asked for soon.
+    void prefetch(int t, int x) const {
+        if (kept && known[at(x)])
+            __builtin_prefetch(&value.X[2 * (at(x) * labels.size() + at(t))]);
     }
 
 private:
@@ -147,7 +156,8 @@ private:
     int boundaries = -1;
     bool kept = false;
     GuardedArray<double> value{"Two-form reflections", &Walk_alloc};
-    GuardedArray<char> known{"Two-form reflections known", &Walk_alloc};
+    // known[x]: the coefficients of boundary x are in value.
+    std::vector<char> known;
 };
 TwoFormReflections TwoFormR;
 
@@ -167,10 +177,11 @@ public:
         conj = orientifoldConjugates(p->ori);
         setStoredOrientifold(p->ori);
         n = p->size;
-        // Label by label, so that one label's entries of all a lie together.
+        // Entry by entry: a pair that passes the key labels reads both entries at every label.
         known.assign(at(n * L), 0);
         A.resize(at(n * L));
         A2.resize(at(n * L));
+        complete.assign(at(n), 0);
         label.assign(at(L), Label{});
         byLabelReady = false;
         if (static_cast<int>(order.size()) != L) {
@@ -182,20 +193,36 @@ public:
     int count() const { return L; }
     double first(int j, int t) {
         fill(j, t);
-        return A[at(t * n + j)];
+        return A[at(j * L + t)];
+    }
+    // A(j, t) at every label t.
+    const double* row(int j) {
+        if (!complete[at(j)]) {
+            for (int t = 0; t < L; t++)
+                fill(j, t);
+            complete[at(j)] = 1;
+        }
+        return A.data() + at(j * L);
     }
     // A(k, t) = A2(j, t) at every label t, within the tolerance. Which labels are compared first
     // does not change the answer; the one that told the last pair apart usually tells the next.
     bool match(int k, int j) {
+        const bool filled = complete[at(k)] && complete[at(j)];
+        const double* a = A.data() + at(k * L);
+        const double* a2 = A2.data() + at(j * L);
         for (int i = 0; i < L; i++) {
             const int t = order[at(i)];
-            fill(k, t);
-            fill(j, t);
-            if (ZeroCheck(A[at(t * n + k)] - A2[at(t * n + j)]) == 0) {
+            if (!filled) {
+                fill(k, t);
+                fill(j, t);
+            }
+            // ZeroCheck's test, spelt out in the walk's innermost loop; not a number fails it.
+            if (!(std::fabs(a[t] - a2[t]) <= Tolerance)) {
                 std::rotate(order.begin(), order.begin() + i, order.begin() + i + 1);
                 return false;
             }
         }
+        complete[at(k)] = complete[at(j)] = 1;
         return true;
     }
 
@@ -214,17 +241,27 @@ public:
         if (!byLabelReady) {
             for (int i = 0; i < keys; i++) {
                 const int t = key[at(i)] = order[at(i)];
+                std::vector<double>& v = keyValue[at(i)];
                 std::vector<int>& sorted = byLabel[at(i)];
+                v.resize(at(n));
                 sorted.clear();
-                // A value that is not a number matches nothing, and would break the order.
+                // Computed as fill does, but not kept in the tables: the entries lie apart
+                // there, and few of them are asked for again. The coefficients lie apart too,
+                // so they are fetched a few entries ahead.
+                const Label& l = labelAt(t);
                 for (int j = 0; j < n; j++) {
-                    fill(j, t);
-                    if (!std::isnan(A2[at(t * n + j)]))
+                    if (j + Ahead < n) {
+                        const int x = node->a[at(j + Ahead)];
+                        TwoFormR.prefetch(t, x);
+                        TwoFormR.prefetch(t, conj[x]);
+                    }
+                    v[at(j)] = twoFormCoupling(l.phase, difference(t, node->a[at(j)]));
+                    // A value that is not a number matches nothing, and would break the order.
+                    if (!std::isnan(v[at(j)]))
                         sorted.push_back(j);
                 }
-                std::stable_sort(sorted.begin(), sorted.end(), [&](int x, int y) {
-                    return A2[at(t * n + x)] < A2[at(t * n + y)];
-                });
+                std::stable_sort(sorted.begin(), sorted.end(),
+                                 [&](int x, int y) { return v[at(x)] < v[at(y)]; });
             }
             mark.assign(at(n), 0);
             stamp = 0;
@@ -234,14 +271,13 @@ public:
         for (int i = 0; i < keys; i++) {
             const int t = key[at(i)];
             fill(k, t);
-            const double a = A[at(t * n + k)];
+            const double a = A[at(k * L + t)];
+            const std::vector<double>& v = keyValue[at(i)];
             const std::vector<int>& sorted = byLabel[at(i)];
-            const auto from = std::partition_point(sorted.begin(), sorted.end(), [&](int j) {
-                return a - A2[at(t * n + j)] > Tolerance;
-            });
-            const auto to = std::partition_point(from, sorted.end(), [&](int j) {
-                return a - A2[at(t * n + j)] >= -Tolerance;
-            });
+            const auto from = std::partition_point(sorted.begin(), sorted.end(),
+                                                   [&](int j) { return a - v[at(j)] > Tolerance; });
+            const auto to = std::partition_point(from, sorted.end(),
+                                                 [&](int j) { return a - v[at(j)] >= -Tolerance; });
             range[i] = std::span<const int>(from, to);
         }
         if (keys == 1) {
@@ -270,10 +306,7 @@ private:
     std::complex<double> difference(int t, int x) {
         return TwoFormR(t, x) - TwoFormR(t, conj[x]);
     }
-    void fill(int j, int t) {
-        const std::size_t e = at(t * n + j);
-        if (known[e])
-            return;
+    const Label& labelAt(int t) {
         Label& l = label[at(t)];
         if (!l.known) {
             context().metric(labels[at(t)], &l.n, &l.d);
@@ -281,12 +314,20 @@ private:
             l.dc = difference(t, node->c);
             l.known = true;
         }
+        return l;
+    }
+    void fill(int j, int t) {
+        const std::size_t e = at(j * L + t);
+        if (known[e])
+            return;
+        const Label& l = labelAt(t);
         const std::complex<double> da = difference(t, node->a[at(j)]);
         A[e] = twoFormCoupling(l.phase, da - l.dc);
         A2[e] = twoFormCoupling(l.phase, da);
         known[e] = 1;
     }
 
+    static constexpr int Ahead = 8;
     const IntersectionPair* node = nullptr;
     const int* conj = nullptr;
     std::vector<int> labels;
@@ -294,10 +335,14 @@ private:
     std::vector<Label> label;
     std::vector<double> A, A2;
     std::vector<char> known;
+    // complete[j]: every label of entry j is filled, as after a match.
+    std::vector<char> complete;
     std::vector<int> order;
-    // The entries by A2 at each of two key labels, made when a node first asks for candidates;
-    // mark[j] == stamp for the entries of the smaller range of the query in hand.
+    // The entries by A2 at each of two key labels, made when a node first asks for candidates,
+    // with A2 there by entry; mark[j] == stamp for the entries of the smaller range of the query
+    // in hand.
     std::array<int, 2> key{};
+    std::array<std::vector<double>, 2> keyValue;
     std::array<std::vector<int>, 2> byLabel;
     bool byLabelReady = false;
     std::vector<unsigned> mark;
@@ -669,9 +714,11 @@ void analyseNode(const IntersectionPair* p) {
             if (!Couplings.match(k, j) || RowA(d) != 0 || RowA(conj[d]) != 0)
                 continue;
             double MBL = 0, MB = 0, ML = 0;
+            const double* rowA = Couplings.row(k);
+            const double* rowD = Couplings.row(j);
             for (int t = 0; t < L; t++) {
-                const double A = Couplings.first(k, t);
-                const double D = Couplings.first(j, t);
+                const double A = rowA[t];
+                const double D = rowD[t];
                 MBL += (A - D) * (A - D);
                 MB += A * A;
                 ML += D * D;

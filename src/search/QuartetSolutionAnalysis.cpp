@@ -568,10 +568,6 @@ std::complex<double> twoFormPhase(int n, int d) {
     return std::polar(1.0, std::numbers::pi * n / (d ? d : 1));
 }
 
-double twoFormCoupling(std::complex<double> phase, std::complex<double> diff) {
-    return (phase * diff).imag();
-}
-
 double twoFormCoupling(int n, int d, std::complex<double> diff) {
     return twoFormCoupling(twoFormPhase(n, d), diff);
 }

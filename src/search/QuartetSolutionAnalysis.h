@@ -60,5 +60,8 @@ double computeWeakPhotonMass(int b, int ori);
 double twoFormCoupling(int n, int d, std::complex<double> diff);
 // The same from the label's phase, which the walk makes once per label.
 std::complex<double> twoFormPhase(int n, int d);
-double twoFormCoupling(std::complex<double> phase, std::complex<double> diff);
+// Inline: the walk asks for it twice per entry and label.
+inline double twoFormCoupling(std::complex<double> phase, std::complex<double> diff) {
+    return (phase * diff).imag();
+}
 } // namespace quartet

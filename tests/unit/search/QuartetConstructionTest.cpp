@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -451,6 +452,59 @@ TEST_P(PlainConstruction, SameTripletsAndQuartets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PlainConstruction, testing::Values(1u, 2u, 3u, 4u));
+
+// A node's couplings, read entry by entry after some pairs were matched and others told apart
+// (entries complete, partly made and not made at all), are the plain values bit for bit, and the
+// matches are the plain ones.
+TEST(NodeCouplings, PlainValuesWhateverWasAskedBefore) {
+    RandomContext ctx(5, 24, 16);
+    OneOrientifold search;
+    search.install(ctx.Image, 0.5, &ctx);
+    {
+        testsupport::Captured cap;
+        quartet::FindBaryonAndLeptonBranes();
+    }
+    const int L = ctx.twoFormLabels()->cnt;
+    const int* labels = ctx.twoFormLabels()->list.X;
+    auto bits = [](double x) { return std::bit_cast<unsigned long long>(x); };
+    int matches = 0, apart = 0;
+    for (const auto& [key, node] : quartet::getPairTree()) {
+        const int* conj = quartet::orientifoldConjugates(node.ori);
+        auto difference = [&](int t, int x) {
+            return ctx.reflection(t, x) - ctx.reflection(t, conj[x]);
+        };
+        const int n = node.size;
+        std::vector<double> A(static_cast<std::size_t>(n * L)), A2(A.size());
+        for (int j = 0; j < n; j++)
+            for (int t = 0; t < L; t++) {
+                int nn = 0, d = 1;
+                ctx.metric(labels[t], &nn, &d);
+                const auto da = difference(labels[t], node.a[static_cast<std::size_t>(j)]);
+                A[static_cast<std::size_t>(j * L + t)] =
+                    quartet::twoFormCoupling(nn, d, da - difference(labels[t], node.c));
+                A2[static_cast<std::size_t>(j * L + t)] = quartet::twoFormCoupling(nn, d, da);
+            }
+        quartet::storeTwoFormCouplings(&node);
+        // Every other entry is matched against the next ones, so that the rest are read first
+        // through a single coupling.
+        for (int k = 0; k < n; k += 2)
+            for (int j = k + 1; j < n; j++) {
+                bool plain = true;
+                for (int t = 0; t < L; t++)
+                    plain = plain && std::fabs(A[static_cast<std::size_t>(k * L + t)] -
+                                               A2[static_cast<std::size_t>(j * L + t)]) <= 1e-7;
+                EXPECT_EQ(quartet::twoFormCouplingsMatch(k, j), plain) << k << " " << j;
+                (plain ? matches : apart)++;
+            }
+        for (int j = n - 1; j >= 0; j--)
+            for (int t = L - 1; t >= 0; t--)
+                ASSERT_EQ(bits(quartet::twoFormCouplingOf(j, t)),
+                          bits(A[static_cast<std::size_t>(j * L + t)]))
+                    << j << " " << t;
+    }
+    EXPECT_GT(matches, 0);
+    EXPECT_GT(apart, 0);
+}
 
 // Four boundaries, each its own class: 0 has no partner, so the later classes skip it as a
 // partner; 1-3 pair with I(1,2) = I(1,3) = -3, and I(1,0), I(2,0), I(3,0) are 1, 2, 4.
