@@ -641,6 +641,7 @@ struct SparseRows {
     std::vector<double> soleValue;
     // The rows by first column, a tie by row.
     std::vector<int> byFirstColumn;
+    bool finiteValues = true;
     // Each row's entries as runs of columns, read from the row itself, and lone entries: the
     // rows of a product have a long run where all but a few columns are not zero.
     std::vector<int> runStart, runFrom, runLength;
@@ -683,6 +684,8 @@ struct SparseRows {
                                 : std::numeric_limits<double>::quiet_NaN();
         }
         collectRuns();
+        finiteValues =
+            std::all_of(value.begin(), value.end(), [](double v) { return std::isfinite(v); });
         byFirstColumn.resize(pivot.size());
         for (std::size_t b = 0; b < pivot.size(); b++)
             byFirstColumn[b] = static_cast<int>(b);
@@ -791,10 +794,19 @@ double combinationEntry(const double* d, int k) {
     const SparseRows& S = sparseIndependent;
     double x = 0.0;
     const int end = S.columnStart[static_cast<std::size_t>(k) + 1];
+    const int* rowOf = S.rowOf.data();
+    const double* value = S.columnValue.data();
+    // With finite entries a zero factor adds ±0, which leaves the sum as it is (the sum is never
+    // -0.0): no branch that the pattern of zeros in d would mispredict.
+    if (S.finiteValues) {
+        for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++)
+            x += d[rowOf[j]] * value[j];
+        return x;
+    }
     for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++) {
-        const double f = d[S.rowOf[static_cast<std::size_t>(j)]];
+        const double f = d[rowOf[j]];
         if (f != 0.0)
-            x += f * S.columnValue[static_cast<std::size_t>(j)];
+            x += f * value[j];
     }
     return x;
 }
@@ -860,18 +872,21 @@ bool surelyDropped(EquationData* ED, const double* d, const double* row1, const 
     if (!finite)
         return false;
     int p = Ncol;
+    int leadRow = -1;
     for (int b : S.byFirstColumn)
         if (d[b] != 0.0) {
             p = first[b];
+            leadRow = b;
             break;
         }
     if (p == Ncol)
         return false;
-    const double leadValue = combinationEntry(d, p);
+    const double* sole = S.soleValue.data();
+    const double leadValue =
+        std::isnan(sole[leadRow]) ? combinationEntry(d, p) : 0.0 + d[leadRow] * sole[leadRow];
     if (ZeroCheck(leadValue) || !std::isfinite(leadValue))
         return false;
     const LeadEntry lead(leadValue);
-    const double* sole = S.soleValue.data();
     // An entry at a column of one row alone is 0 + d·value; NaN where the column is shared,
     // which the quick test lets through to the exact one.
     for (int b = 0; b < n; b++) {
