@@ -865,12 +865,6 @@ bool surelyDropped(EquationData* ED, const double* d, const double* row1, const 
     const int n = ED->IndEq;
     const int Ncol = ED->Ncol;
     const int* first = S.firstColumn.data();
-    // Without a branch per entry: NaN fails the comparison too.
-    int finite = 1;
-    for (int b = 0; b < n; b++)
-        finite &= std::fabs(d[b]) <= std::numeric_limits<double>::max();
-    if (!finite)
-        return false;
     int p = Ncol;
     int leadRow = -1;
     for (int b : S.byFirstColumn)
@@ -888,18 +882,25 @@ bool surelyDropped(EquationData* ED, const double* d, const double* row1, const 
         return false;
     const LeadEntry lead(leadValue);
     // An entry at a column of one row alone is 0 + d·value; NaN where the column is shared,
-    // which the quick test lets through to the exact one.
+    // which the quick test lets through to the exact one. A d that is not finite takes the
+    // dense path, seen in the same pass: a finite entry passes the quick test or is tested, and
+    // a drop found before it waits for the end of the pass.
+    bool dropped = false;
     for (int b = 0; b < n; b++) {
         const double x = 0.0 + d[b] * sole[b];
         if (lead.surelySmall(d[b]) && lead.surelySmall(x))
             continue;
-        if (lead.tooLargeAfterNormalizing(d[b]))
-            return true;
-        if (d[b] == 0.0 || first[b] == Ncol)
-            continue;
-        if (lead.tooLargeAfterNormalizing(std::isnan(sole[b]) ? combinationEntry(d, first[b]) : x))
-            return true;
+        if (!std::isfinite(d[b]))
+            return false;
+        if (dropped || d[b] == 0.0 || first[b] == Ncol)
+            dropped = dropped || lead.tooLargeAfterNormalizing(d[b]);
+        else
+            dropped = lead.tooLargeAfterNormalizing(d[b]) ||
+                      lead.tooLargeAfterNormalizing(
+                          std::isnan(sole[b]) ? combinationEntry(d, first[b]) : x);
     }
+    if (dropped)
+        return true;
     for (int k : S.tooLarge)
         if (lead.tooLargeAfterNormalizing(combinationEntry(d, k)))
             return true;
