@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -634,6 +635,18 @@ struct SparseRows {
     // The first non-zero column of each row, and which columns are one.
     std::vector<int> pivot;
     std::vector<char> isPivot;
+    // Per row: its first column, Ncol for an empty row; and the row's entry there when no other
+    // row has one in that column (its entry of a combination is then 0 + d·value), else NaN.
+    std::vector<int> firstColumn;
+    std::vector<double> soleValue;
+    // The rows by first column, a tie by row.
+    std::vector<int> byFirstColumn;
+    bool finiteValues = true;
+    // Each row's entries as runs of columns, read from the row itself, and lone entries: the
+    // rows of a product have a long run where all but a few columns are not zero.
+    std::vector<int> runStart, runFrom, runLength;
+    std::vector<int> loneStart, loneColumn;
+    std::vector<double> loneValue;
     // The columns where the last combinations that had to be built were too large, latest first.
     std::vector<int> tooLarge;
 
@@ -661,11 +674,68 @@ struct SparseRows {
             if (p >= 0)
                 isPivot[static_cast<std::size_t>(p)] = 1;
         collectColumns(Ncol, inColumn);
+        firstColumn.resize(pivot.size());
+        soleValue.resize(pivot.size());
+        for (std::size_t b = 0; b < pivot.size(); b++) {
+            const int p = pivot[b];
+            firstColumn[b] = p >= 0 ? p : Ncol;
+            const bool sole = p >= 0 && inColumn[static_cast<std::size_t>(p)] == 1;
+            soleValue[b] = sole ? value[static_cast<std::size_t>(start[b])]
+                                : std::numeric_limits<double>::quiet_NaN();
+        }
+        collectRuns();
+        finiteValues =
+            std::all_of(value.begin(), value.end(), [](double v) { return std::isfinite(v); });
+        byFirstColumn.resize(pivot.size());
+        for (std::size_t b = 0; b < pivot.size(); b++)
+            byFirstColumn[b] = static_cast<int>(b);
+        std::stable_sort(byFirstColumn.begin(), byFirstColumn.end(), [this](int a, int b) {
+            return firstColumn[static_cast<std::size_t>(a)] <
+                   firstColumn[static_cast<std::size_t>(b)];
+        });
         tooLarge.clear();
         ready = true;
     }
 
 private:
+    // Entries closer than MaxGap columns join a run; runs shorter than MinRun stay lone entries.
+    static constexpr int MaxGap = 4;
+    static constexpr int MinRun = 8;
+
+    void collectRuns() {
+        runStart.assign(1, 0);
+        runFrom.clear();
+        runLength.clear();
+        loneStart.assign(1, 0);
+        loneColumn.clear();
+        loneValue.clear();
+        for (std::size_t b = 0; b + 1 < start.size(); b++) {
+            int j = start[b];
+            const int end = start[b + 1];
+            while (j < end) {
+                int last = j;
+                while (last + 1 < end && column[static_cast<std::size_t>(last) + 1] -
+                                                 column[static_cast<std::size_t>(last)] <=
+                                             MaxGap)
+                    last++;
+                const int from = column[static_cast<std::size_t>(j)];
+                const int length = column[static_cast<std::size_t>(last)] - from + 1;
+                if (length >= MinRun) {
+                    runFrom.push_back(from);
+                    runLength.push_back(length);
+                } else {
+                    for (int i = j; i <= last; i++) {
+                        loneColumn.push_back(column[static_cast<std::size_t>(i)]);
+                        loneValue.push_back(value[static_cast<std::size_t>(i)]);
+                    }
+                }
+                j = last + 1;
+            }
+            runStart.push_back(static_cast<int>(runFrom.size()));
+            loneStart.push_back(static_cast<int>(loneColumn.size()));
+        }
+    }
+
     void collectColumns(int Ncol, const std::vector<int>& inColumn) {
         columnStart.assign(static_cast<std::size_t>(Ncol) + 1, 0);
         for (int k = 0; k < Ncol; k++)
@@ -700,14 +770,20 @@ void buildCombination(EquationData* ED, double* d, double* e) {
         }
     const SparseRows& S = sparseIndependent;
     std::fill(e, e + Ncol, 0.0);
-    const int* column = S.column.data();
-    const double* value = S.value.data();
+    const int* column = S.loneColumn.data();
+    const double* value = S.loneValue.data();
     for (int b = 0; b < n; b++) {
         const double f = d[b];
         if (f == 0.0)
             continue;
-        const int end = S.start[static_cast<std::size_t>(b) + 1];
-        for (int j = S.start[static_cast<std::size_t>(b)]; j < end; j++)
+        const std::size_t i = static_cast<std::size_t>(b);
+        // Inside a run the row's zero entries add f·0 = ±0, which changes no entry (f finite).
+        const double* rb = independentRow(ED, b);
+        for (int j = S.runStart[i]; j < S.runStart[i + 1]; j++) {
+            const int from = S.runFrom[static_cast<std::size_t>(j)];
+            addMultiple(e + from, rb + from, f, S.runLength[static_cast<std::size_t>(j)]);
+        }
+        for (int j = S.loneStart[i]; j < S.loneStart[i + 1]; j++)
             e[column[j]] += f * value[j];
     }
 }
@@ -718,10 +794,19 @@ double combinationEntry(const double* d, int k) {
     const SparseRows& S = sparseIndependent;
     double x = 0.0;
     const int end = S.columnStart[static_cast<std::size_t>(k) + 1];
+    const int* rowOf = S.rowOf.data();
+    const double* value = S.columnValue.data();
+    // With finite entries a zero factor adds ±0, which leaves the sum as it is (the sum is never
+    // -0.0): no branch that the pattern of zeros in d would mispredict.
+    if (S.finiteValues) {
+        for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++)
+            x += d[rowOf[j]] * value[j];
+        return x;
+    }
     for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++) {
-        const double f = d[S.rowOf[static_cast<std::size_t>(j)]];
+        const double f = d[rowOf[j]];
         if (f != 0.0)
-            x += f * S.columnValue[static_cast<std::size_t>(j)];
+            x += f * value[j];
     }
     return x;
 }
@@ -743,14 +828,28 @@ int largestEstimate(const double* row1, const double* row2, double f, int Ncol) 
 }
 
 // Whether entry x of a combination, divided by the lead, makes it dropped in NormalizeEquation.
-// A quotient below 999 rounds to less than 1000 whatever the rounding does.
-bool tooLargeAfterNormalizing(double x, double lead) {
-    const double q = x / lead;
-    if (std::fabs(q) < MaxCombinationCoefficient - 1.0)
-        return false;
-    bool integral = true;
-    return std::fabs(normalizedEntry(q, &integral)) >= MaxCombinationCoefficient;
-}
+// A quotient below 999 rounds to less than 1000 whatever the rounding does, and an entry below
+// 998·|lead| (rounded, a relative error of 2^-53) has a quotient below 999: most entries are
+// settled without the division.
+class LeadEntry {
+public:
+    explicit LeadEntry(double lead)
+        : lead(lead), settled((MaxCombinationCoefficient - 2.0) * std::fabs(lead)) {}
+    bool surelySmall(double x) const { return std::fabs(x) < settled; }
+    bool tooLargeAfterNormalizing(double x) const {
+        if (surelySmall(x))
+            return false;
+        const double q = x / lead;
+        if (std::fabs(q) < MaxCombinationCoefficient - 1.0)
+            return false;
+        bool integral = true;
+        return std::fabs(normalizedEntry(q, &integral)) >= MaxCombinationCoefficient;
+    }
+
+private:
+    double lead;
+    double settled;
+};
 
 // True when the combination of decomposition d is sure to be dropped for its coefficients,
 // seen from d and a few entries of the row. The combination is exactly zero before the least
@@ -763,29 +862,50 @@ bool tooLargeAfterNormalizing(double x, double lead) {
 bool surelyDropped(EquationData* ED, const double* d, const double* row1, const double* row2,
                    double f) {
     const SparseRows& S = sparseIndependent;
-    int p = ED->Ncol;
-    for (int b = 0; b < ED->IndEq; b++) {
+    const int n = ED->IndEq;
+    const int Ncol = ED->Ncol;
+    const int* first = S.firstColumn.data();
+    int p = Ncol;
+    int leadRow = -1;
+    for (int b : S.byFirstColumn)
+        if (d[b] != 0.0) {
+            p = first[b];
+            leadRow = b;
+            break;
+        }
+    if (p == Ncol)
+        return false;
+    const double* sole = S.soleValue.data();
+    const double leadValue =
+        std::isnan(sole[leadRow]) ? combinationEntry(d, p) : 0.0 + d[leadRow] * sole[leadRow];
+    if (ZeroCheck(leadValue) || !std::isfinite(leadValue))
+        return false;
+    const LeadEntry lead(leadValue);
+    // An entry at a column of one row alone is 0 + d·value; NaN where the column is shared,
+    // which the quick test lets through to the exact one. A d that is not finite takes the
+    // dense path, seen in the same pass: a finite entry passes the quick test or is tested, and
+    // a drop found before it waits for the end of the pass.
+    bool dropped = false;
+    for (int b = 0; b < n; b++) {
+        const double x = 0.0 + d[b] * sole[b];
+        if (lead.surelySmall(d[b]) && lead.surelySmall(x))
+            continue;
         if (!std::isfinite(d[b]))
             return false;
-        if (d[b] != 0.0 && S.pivot[static_cast<std::size_t>(b)] >= 0)
-            p = std::min(p, S.pivot[static_cast<std::size_t>(b)]);
+        if (dropped || d[b] == 0.0 || first[b] == Ncol)
+            dropped = dropped || lead.tooLargeAfterNormalizing(d[b]);
+        else
+            dropped = lead.tooLargeAfterNormalizing(d[b]) ||
+                      lead.tooLargeAfterNormalizing(
+                          std::isnan(sole[b]) ? combinationEntry(d, first[b]) : x);
     }
-    if (p == ED->Ncol)
-        return false;
-    const double lead = combinationEntry(d, p);
-    if (ZeroCheck(lead) || !std::isfinite(lead))
-        return false;
-    for (int b = 0; b < ED->IndEq; b++)
-        if (tooLargeAfterNormalizing(d[b], lead) ||
-            (d[b] != 0.0 && S.pivot[static_cast<std::size_t>(b)] >= 0 &&
-             tooLargeAfterNormalizing(combinationEntry(d, S.pivot[static_cast<std::size_t>(b)]),
-                                      lead)))
-            return true;
+    if (dropped)
+        return true;
     for (int k : S.tooLarge)
-        if (tooLargeAfterNormalizing(combinationEntry(d, k), lead))
+        if (lead.tooLargeAfterNormalizing(combinationEntry(d, k)))
             return true;
     const int k = largestEstimate(row1, row2, f, ED->Ncol);
-    return k >= 0 && tooLargeAfterNormalizing(combinationEntry(d, k), lead);
+    return k >= 0 && lead.tooLargeAfterNormalizing(combinationEntry(d, k));
 }
 
 // After a combination was built and dropped: its largest entry outside the pivot columns is
@@ -813,8 +933,9 @@ bool combineThroughDecompositions(EquationData* ED, int r1, int r2, double f, do
     double* d = e + ED->Ncol;
     const double* d1 = decomposition(ED, r1);
     const double* d2 = decomposition(ED, r2);
-    for (int b = 0; b < ED->IndEq; b++)
-        d[b] = d1[b] + f * d2[b];
+    // d1 + f·d2, a multiply and an add per entry.
+    std::copy(d1, d1 + ED->IndEq, d);
+    addMultiple(d, d2, f, ED->IndEq);
     if (!sparseIndependent.ready)
         sparseIndependent.collect(ED);
     if (surelyDropped(ED, d, row(ED, r1), row(ED, r2), f))

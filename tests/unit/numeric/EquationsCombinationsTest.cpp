@@ -203,6 +203,7 @@ struct Shape {
     int wideEntry; // an occasional entry this large, for dropped combinations (0: none)
     int lo, hi;    // the box of every variable
     int spare;     // room for stored rows beyond the working copies
+    int tail;      // every other base row not zero on this many last variables, a long run
 };
 
 // Caller's rows: sparse base rows and small integer combinations of them, constant included,
@@ -212,9 +213,13 @@ std::vector<std::vector<double>> randomRows(const Shape& S, unsigned seed) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<std::vector<double>> base(static_cast<std::size_t>(S.rank),
                                           std::vector<double>(static_cast<std::size_t>(S.Ncol)));
-    for (auto& b : base)
-        for (int k = 0; k < S.Ncol; k++)
-            if (unit(rng) < (k < S.Ncol - 1 ? S.density : 0.5)) {
+    for (std::size_t i = 0; i < base.size(); i++)
+        for (int k = 0; k < S.Ncol; k++) {
+            auto& b = base[i];
+            // A few zeros inside the run; the other shapes draw no more numbers for it.
+            const bool inTail =
+                i % 2 == 0 && k < S.Ncol - 1 && k >= S.Ncol - 1 - S.tail && unit(rng) < 0.85;
+            if (inTail || unit(rng) < (k < S.Ncol - 1 ? S.density : 0.5)) {
                 double v = (rng() % 2 != 0 ? 1 : -1) * (1 + static_cast<int>(rng() % S.maxEntry));
                 if (S.halves && rng() % 5 == 0)
                     v /= 2;
@@ -222,6 +227,7 @@ std::vector<std::vector<double>> randomRows(const Shape& S, unsigned seed) {
                     v *= S.wideEntry;
                 b[static_cast<std::size_t>(k)] = v;
             }
+        }
     std::vector<std::vector<double>> rows;
     for (int r = 0; r < S.rows; r++) {
         std::vector<double> row = base[static_cast<std::size_t>(r % S.rank)];
@@ -343,20 +349,24 @@ Outcome run(const Shape& S, unsigned seed, int budget, int persistence, int verb
 }
 
 const Shape Shapes[] = {
-    // name, rows, rank, Ncol, density, maxEntry, halves, wide, lo, hi, spare
-    {"sparse", 60, 20, 50, 0.15, 2, false, 0, 0, 40, 200},
-    {"dense", 30, 12, 25, 0.8, 3, false, 0, -10, 10, 200},
-    {"halves", 40, 15, 30, 0.3, 2, true, 0, 0, 30, 200},
-    {"wide entries", 40, 15, 30, 0.3, 1, false, 1500, 0, 30, 200},
-    {"tight box", 40, 15, 30, 0.3, 2, false, 0, 0, 3, 200},
-    {"few spare rows", 40, 12, 30, 0.3, 2, true, 0, 0, 20, 3},
-    {"unit entries", 50, 20, 40, 0.2, 1, false, 0, -5, 50, 100},
+    // name, rows, rank, Ncol, density, maxEntry, halves, wide, lo, hi, spare, tail
+    {"sparse", 60, 20, 50, 0.15, 2, false, 0, 0, 40, 200, 0},
+    {"dense", 30, 12, 25, 0.8, 3, false, 0, -10, 10, 200, 0},
+    {"halves", 40, 15, 30, 0.3, 2, true, 0, 0, 30, 200, 0},
+    {"wide entries", 40, 15, 30, 0.3, 1, false, 1500, 0, 30, 200, 0},
+    {"tight box", 40, 15, 30, 0.3, 2, false, 0, 0, 3, 200, 0},
+    {"few spare rows", 40, 12, 30, 0.3, 2, true, 0, 0, 20, 3, 0},
+    {"unit entries", 50, 20, 40, 0.2, 1, false, 0, -5, 50, 100, 0},
     // Stored rows soon take random places among the earlier stored ones, one of a pair too.
-    {"rows overwritten", 14, 14, 30, 0.3, 2, true, 0, 0, 20, 2},
-    {"rows overwritten, integral", 16, 16, 30, 0.25, 1, false, 0, 0, 12, 2},
+    {"rows overwritten", 14, 14, 30, 0.3, 2, true, 0, 0, 20, 2, 0},
+    {"rows overwritten, integral", 16, 16, 30, 0.25, 1, false, 0, 0, 12, 2, 0},
     // Rows made integral by a factor lead with it; most combinations dropped.
-    {"wide entries, halves", 40, 15, 30, 0.3, 2, true, 1500, -20, 40, 200},
-    {"wide entries, many rows", 90, 30, 40, 0.25, 2, false, 1500, -20, 40, 300},
+    {"wide entries, halves", 40, 15, 30, 0.3, 2, true, 1500, -20, 40, 200, 0},
+    {"wide entries, many rows", 90, 30, 40, 0.25, 2, false, 1500, -20, 40, 300, 0},
+    // Independent rows of a product: a first column, then a long run with a few zeros, next to
+    // short sparse rows; combinations built, dropped and stored.
+    {"long runs", 60, 20, 50, 0.1, 2, true, 0, -5, 30, 200, 24},
+    {"long runs, wide entries", 60, 20, 50, 0.1, 2, false, 1500, -20, 40, 200, 30},
 };
 
 TEST(EquationsCombinationsTest, ImproveBoundsMatchesThePlainPropagation) {
@@ -440,7 +450,7 @@ TEST(EquationsCombinationsTest, TheRandomSystemsReachEveryOutcome) {
 // A non-finite factor takes the dense path: an infinite entry of a caller's row makes the
 // decomposition infinite, and the combination must carry the NaNs that inf·0 gives.
 TEST(EquationsCombinationsTest, NonFiniteEntriesGiveThePlainBits) {
-    const Shape S{"inf", 12, 6, 10, 0.5, 2, false, 0, 0, 10, 50};
+    const Shape S{"inf", 12, 6, 10, 0.5, 2, false, 0, 0, 10, 50, 0};
     // Seeds where the NaNs reach the bounds.
     for (unsigned seed : {148u, 190u, 244u}) {
         auto rows = randomRows(S, seed);
