@@ -111,6 +111,31 @@ std::vector<std::vector<double>> randomRows(std::mt19937& rng, int Nrow, int Nco
     return rows;
 }
 
+// 1 when the reduction of `rows` is consistent, 0 when not; either way as the plain elimination
+// finds, and the independent rows its rows bit for bit.
+int expectPlainReduction(const std::vector<std::vector<double>>& rows, int Nrow, int Ncol) {
+    System s(Ncol, rows);
+    std::vector<double> flat;
+    for (const auto& r : rows)
+        flat.insert(flat.end(), r.begin(), r.end());
+    std::vector<double> expected;
+    const int plain = plainReduction(flat, Nrow, Ncol, &expected);
+    const int got = getIndependentEquations(&s.ED, nullptr);
+    EXPECT_EQ(got < 0, plain < 0);
+    if (got < 0 || plain < 0)
+        return 0;
+    EXPECT_EQ(s.ED.IndEq * Ncol, static_cast<int>(expected.size()));
+    if (s.ED.IndEq * Ncol != static_cast<int>(expected.size()))
+        return 0;
+    const double* reduced = s.row(s.ED.OrigEq);
+    for (std::size_t i = 0; i < expected.size(); i++)
+        if (std::memcmp(&reduced[i], &expected[i], sizeof(double)) != 0) {
+            ADD_FAILURE() << "entry " << i << ": " << reduced[i] << " against " << expected[i];
+            return 0;
+        }
+    return 1;
+}
+
 TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
     // Several panels of pivot rows and, for the wide systems, several blocks of columns; rows
     // with zeros, rational entries, rounding noise and dependent rows (sums of earlier rows).
@@ -121,25 +146,35 @@ TEST(EquationsTest, ReductionEqualsThePlainEliminationBitForBit) {
         const int Ncol = trial % 3 == 0 ? 1100 + static_cast<int>(rng() % 300)
                                         : 4 + static_cast<int>(rng() % 80);
         const std::vector<std::vector<double>> rows = randomRows(rng, Nrow, Ncol, trial % 5 == 4);
-        System s(Ncol, rows);
-        std::vector<double> flat;
-        for (const auto& r : rows)
-            flat.insert(flat.end(), r.begin(), r.end());
-        std::vector<double> expected;
-        const int plain = plainReduction(flat, Nrow, Ncol, &expected);
-        const int got = getIndependentEquations(&s.ED, nullptr);
-        ASSERT_EQ(got < 0, plain < 0) << "trial " << trial;
-        if (got < 0)
-            continue;
-        consistent++;
-        ASSERT_EQ(s.ED.IndEq * Ncol, static_cast<int>(expected.size())) << "trial " << trial;
-        const double* reduced = s.row(s.ED.OrigEq);
-        for (std::size_t i = 0; i < expected.size(); i++)
-            ASSERT_EQ(std::memcmp(&reduced[i], &expected[i], sizeof(double)), 0)
-                << "trial " << trial << " entry " << i << ": " << reduced[i] << " against "
-                << expected[i];
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        consistent += expectPlainReduction(rows, Nrow, Ncol);
     }
     EXPECT_GE(consistent, 8);
+}
+
+// Tall systems as the quartet search builds them (two rows per massless label, few loop
+// variables): many panels, most rows sums of earlier ones, so that the later panels change only
+// the rows that some pivot reaches.
+TEST(EquationsTest, TallReductionEqualsThePlainEliminationBitForBit) {
+    std::mt19937 rng(2718);
+    int consistent = 0;
+    for (int trial = 0; trial < 6; trial++) {
+        const int Ncol = 3 + static_cast<int>(rng() % 60);
+        const int Nrow = 300 + static_cast<int>(rng() % 400);
+        std::vector<std::vector<double>> rows = randomRows(rng, Ncol / 2 + 1, Ncol, trial % 2 == 1);
+        while (static_cast<int>(rows.size()) < Nrow) {
+            const auto& a = rows[rng() % rows.size()];
+            const auto& b = rows[rng() % rows.size()];
+            std::vector<double> row(static_cast<std::size_t>(Ncol));
+            for (int k = 0; k < Ncol; k++)
+                row[static_cast<std::size_t>(k)] =
+                    a[static_cast<std::size_t>(k)] - 0.25 * b[static_cast<std::size_t>(k)];
+            rows.push_back(std::move(row));
+        }
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        consistent += expectPlainReduction(rows, Nrow, Ncol);
+    }
+    EXPECT_GE(consistent, 3);
 }
 
 // The reduction of a column subset taken from the reduction of all columns is the reduction of
