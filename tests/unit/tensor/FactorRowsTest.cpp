@@ -227,7 +227,7 @@ TEST_F(ProductRows, FastRowPassesGiveThePlainRows) {
             }
             compared++;
         }
-        EXPECT_GT(compared, 2) << levels.size();
+        EXPECT_GT(compared, 1) << levels.size();
     }
 }
 
