@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -621,10 +622,10 @@ inline Complex times(Complex x, Complex y) {
 
 // One factor's step of a tail pass: next(from) = sum of x(part) now(to) over the factor's steps, in
 // their order. Two blocks at a time, each sum in its own order, so that the additions of one wait
-// less on each other.
-void tailStage(const std::vector<CurrentChain::Step>& steps,
-               const std::vector<CurrentChain::Run>& runs, const Complex* x, const Complex* now,
-               Complex* next, std::size_t width) {
+// less on each other. The plain form, which the paired lanes below must equal to the last bit.
+void tailStagePlain(const std::vector<CurrentChain::Step>& steps,
+                    const std::vector<CurrentChain::Run>& runs, const Complex* x,
+                    const Complex* now, Complex* next, std::size_t width) {
     std::fill(next, next + width, Complex(0.0));
     const CurrentChain::Step* st = steps.data();
     std::size_t r = 0;
@@ -652,6 +653,87 @@ void tailStage(const std::vector<CurrentChain::Step>& steps,
     }
 }
 
+// A complex number as two lanes (re, im).
+using Lanes = double __attribute__((vector_size(16)));
+using LaneIndex = long long __attribute__((vector_size(16)));
+
+Lanes lanesOf(const Complex& z) {
+    Lanes v;
+    std::memcpy(&v, &z, sizeof v);
+    return v;
+}
+
+// A factor's value x as (re x, re x) and (-im x, im x): x y is then (re x) y + (-im x)(im y, re y)
+// lane by lane, the products and the sums of times() (adding -(u v) is subtracting u v).
+struct SplitValue {
+    Lanes re, im;
+};
+
+Lanes timesSplit(const SplitValue& x, Lanes y) {
+    return x.re * y + x.im * __builtin_shuffle(y, LaneIndex{1, 0});
+}
+
+bool plainRowPasses = false;
+// A minimal factor's values at one l are made whole when they are at most this many calls' reads.
+std::size_t wholeTableReads = 1;
+
+// tailStagePlain with the factor's values split once per pass: a value serves several blocks.
+void tailStage(const std::vector<CurrentChain::Step>& steps,
+               const std::vector<CurrentChain::Run>& runs, const Complex* x, std::size_t parts,
+               const Complex* now, Complex* next, std::size_t width,
+               std::vector<SplitValue>& split) {
+    if (plainRowPasses) {
+        tailStagePlain(steps, runs, x, now, next, width);
+        return;
+    }
+    std::fill(next, next + width, Complex(0.0));
+    split.resize(parts);
+    for (std::size_t p = 0; p < parts; p++)
+        split[p] = {Lanes{x[p].real(), x[p].real()}, Lanes{-x[p].imag(), x[p].imag()}};
+    const SplitValue* xs = split.data();
+    const CurrentChain::Step* st = steps.data();
+    auto store = [next](int from, Lanes sum) { next[from] = Complex(sum[0], sum[1]); };
+    std::size_t r = 0;
+    for (; r + 1 < runs.size(); r += 2) {
+        const CurrentChain::Run &a = runs[r], &b = runs[r + 1];
+        const std::size_t n = std::min(a.end - a.begin, b.end - b.begin);
+        Lanes sa{0.0, 0.0}, sb{0.0, 0.0};
+        for (std::size_t i = 0; i < n; i++) {
+            const CurrentChain::Step &u = st[a.begin + i], &v = st[b.begin + i];
+            sa += timesSplit(xs[u.part], lanesOf(now[u.to]));
+            sb += timesSplit(xs[v.part], lanesOf(now[v.to]));
+        }
+        for (std::size_t i = a.begin + n; i < a.end; i++)
+            sa += timesSplit(xs[st[i].part], lanesOf(now[st[i].to]));
+        for (std::size_t i = b.begin + n; i < b.end; i++)
+            sb += timesSplit(xs[st[i].part], lanesOf(now[st[i].to]));
+        store(a.from, sa);
+        store(b.from, sb);
+    }
+    if (r < runs.size()) {
+        Lanes sum{0.0, 0.0};
+        for (std::size_t i = runs[r].begin; i < runs[r].end; i++)
+            sum += timesSplit(xs[st[i].part], lanesOf(now[st[i].to]));
+        store(runs[r].from, sum);
+    }
+}
+
+// The last factor's step, from the sums 1 past it: x(part) 1 differs from x(part) only in the
+// sign of a zero part, which no sum begun at +0 keeps (+0 + -0 = +0, and a sum cancelled to
+// zero is +0 again), so the values are added as they are.
+void lastTailStage(const std::vector<CurrentChain::Step>& steps,
+                   const std::vector<CurrentChain::Run>& runs, const Complex* x, Complex* next,
+                   std::size_t width) {
+    std::fill(next, next + width, Complex(0.0));
+    const CurrentChain::Step* st = steps.data();
+    for (const CurrentChain::Run& run : runs) {
+        Lanes sum{0.0, 0.0};
+        for (std::size_t i = run.begin; i < run.end; i++)
+            sum += lanesOf(x[st[i].part]);
+        next[run.from] = Complex(sum[0], sum[1]);
+    }
+}
+
 // The factors' values of a row at the labels met, and the sums on the way, kept from row to row
 // so that a row allocates nothing large. A factor's values are kept per label while they fit;
 // else they are made where a pass needs them, once per label for the last factor.
@@ -660,6 +742,7 @@ struct ChainScratch {
     std::vector<std::vector<int>> madeFor;          // per factor and label: the row that made them
     std::vector<std::vector<Complex>> level;        // per split: a tail's sums there
     std::vector<Complex> headSums, tailSums, now, next;
+    std::vector<SplitValue> split;
     int row = 0;
 };
 ChainScratch chainScratch;
@@ -718,9 +801,15 @@ bool chainRow(const CurrentChain& chain, const ChainLayout& L,
         S.level[k].resize(static_cast<std::size_t>(chain.blocks[k]));
     for (std::size_t i = 0; i < L.tailOrder.size(); i++) {
         const auto t = static_cast<std::size_t>(L.tailOrder[i]);
-        for (auto k = static_cast<std::size_t>(L.redo[i]) + 1; k-- > split;)
-            tailStage(chain.steps[k], chain.runs[k], at(k, L.tailCarrier[t]), S.level[k + 1].data(),
-                      S.level[k].data(), S.level[k].size());
+        for (auto k = static_cast<std::size_t>(L.redo[i]) + 1; k-- > split;) {
+            const Complex* x = at(k, L.tailCarrier[t]);
+            if (k + 1 == nf && !plainRowPasses)
+                lastTailStage(chain.steps[k], chain.runs[k], x, S.level[k].data(),
+                              S.level[k].size());
+            else
+                tailStage(chain.steps[k], chain.runs[k], x, parts[k], S.level[k + 1].data(),
+                          S.level[k].data(), S.level[k].size(), S.split);
+        }
         std::copy(S.level[split].begin(), S.level[split].end(),
                   S.tailSums.begin() + static_cast<long>(t * width));
     }
@@ -805,6 +894,12 @@ std::vector<std::vector<Complex>>& msPartTables(std::size_t factors) {
 
 } // namespace
 
+bool setPlainRowPasses(bool plain, std::size_t wholeReads) {
+    std::swap(plain, plainRowPasses);
+    wholeTableReads = wholeReads;
+    return plain;
+}
+
 std::size_t setKeptFactorValues(std::size_t bound) {
     std::swap(bound, maxKeptValues);
     return bound;
@@ -868,24 +963,41 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<Complex>& r
             const Complex* table = msTables[k].data();
             // A value depends on l and the shifted (m, s) alone: kept while l stays.
             ValuesOfL& kept = keptByL[k];
+            auto make = [&](std::size_t at) {
+                const Complex v =
+                    times(vacuum, times(l0, table[2 * at]) + times(l1, table[2 * at + 1]));
+                return Complex(v.real(), conj * v.imag());
+            };
+            auto shifted = [&](std::size_t x) {
+                const int m = t[1] + shifts[k][x][0];
+                return static_cast<std::size_t>(4 * (m >= M ? m - M : m) +
+                                                ((t[2] + shifts[k][x][1]) & 3));
+            };
+            const std::size_t size = 4 * static_cast<std::size_t>(M);
+            const bool whole = !plainRowPasses && size <= n * wholeTableReads;
             if (kept.l != t[0] || kept.row != rowNumber) {
                 kept.l = t[0];
                 kept.row = rowNumber;
-                const std::size_t size = 4 * static_cast<std::size_t>(M);
                 if (kept.madeIn.size() != size || ++kept.generation == 0) {
                     kept.value.resize(size);
                     kept.madeIn.assign(size, 0);
                     kept.generation = 1;
                 }
+                // A table no larger than one call's reads is made whole at once: the labels
+                // sharing l then read it without a check per value.
+                if (whole)
+                    for (std::size_t at = 0; at < size; at++)
+                        kept.value[at] = make(at);
+            }
+            if (whole) {
+                for (std::size_t x = 0; x < n; x++)
+                    out[x] = kept.value[shifted(x)];
+                return true;
             }
             for (std::size_t x = 0; x < n; x++) {
-                const int m = t[1] + shifts[k][x][0];
-                const auto at = static_cast<std::size_t>(4 * (m >= M ? m - M : m) +
-                                                         ((t[2] + shifts[k][x][1]) & 3));
+                const std::size_t at = shifted(x);
                 if (kept.madeIn[at] != kept.generation) {
-                    const Complex v =
-                        times(vacuum, times(l0, table[2 * at]) + times(l1, table[2 * at + 1]));
-                    kept.value[at] = Complex(v.real(), conj * v.imag());
+                    kept.value[at] = make(at);
                     kept.madeIn[at] = kept.generation;
                 }
                 out[x] = kept.value[at];

@@ -20,6 +20,12 @@ bool productSTTSRow(TensorProduct* TP, int a, int stamp, std::vector<std::comple
 // Above it a factor's values are made again where a row needs them: the rows stay the same.
 std::size_t setKeptFactorValues(std::size_t bound);
 
+// For checks: whether a row takes the plain complex products in its tail passes and makes a
+// minimal factor's values one by one as met; else a factor's values at one l are made whole
+// where they are at most wholeReads calls' reads (1 by default). The rows are the same to the
+// last bit either way. Returns the old plain setting.
+bool setPlainRowPasses(bool plain, std::size_t wholeReads = 1);
+
 // (S T^2 S)(x, y) of one block for every field y, from the closed form of an N=2 minimal block
 // or, for a block of at most maxPlain fields, from the plain sum over its S; false otherwise.
 // Denominator factors enter conjugated: sign -1 conjugates the row.

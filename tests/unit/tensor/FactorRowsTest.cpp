@@ -190,6 +190,47 @@ TEST_F(ProductRows, RowsDoNotDependOnKeptValues) {
     EXPECT_GT(compared, 3);
 }
 
+// The tail passes in paired lanes and the minimal factors' values made whole per l give the rows
+// of the plain complex products and values made one by one, to the last bit; the last factor's
+// values added without their products by 1 included. Whole tables at every call, too (the small
+// factors here take fewer currents than they have (m, s) pairs).
+TEST_F(ProductRows, FastRowPassesGiveThePlainRows) {
+    const std::pair<int, std::vector<int>> products[] = {
+        {5, {3, 3, 3, 3, 3}}, {6, {4, 4, 4}}, {7, {2, 2}}};
+    int stamp = 2000;
+    for (const auto& [rank, levels] : products) {
+        resetCoset(TP);
+        TP->InputDataChanged = 1;
+        gradedProduct(rank, levels);
+        const int N = *NumberOfTensorPrimaries(TP);
+        int compared = 0;
+        stamp++;
+        for (int a = 0; a < N; a += 1 + N / 16) {
+            std::vector<Complex> plain;
+            setPlainRowPasses(true);
+            const bool made = productSTTSRow(TP, a, stamp, plain);
+            setPlainRowPasses(false);
+            if (!made)
+                continue;
+            for (std::size_t wholeReads : {std::size_t{1}, std::size_t{1000}}) {
+                std::vector<Complex> fast;
+                setPlainRowPasses(false, wholeReads);
+                ASSERT_TRUE(productSTTSRow(TP, a, stamp, fast));
+                setPlainRowPasses(false);
+                ASSERT_EQ(fast.size(), plain.size());
+                for (std::size_t b = 0; b < plain.size(); b++) {
+                    EXPECT_EQ(fast[b].real(), plain[b].real())
+                        << levels.size() << " " << wholeReads << " " << a << "," << b;
+                    EXPECT_EQ(fast[b].imag(), plain[b].imag())
+                        << levels.size() << " " << wholeReads << " " << a << "," << b;
+                }
+            }
+            compared++;
+        }
+        EXPECT_GT(compared, 1) << levels.size();
+    }
+}
+
 // D6 at level 1 graded by its vector with three N=2 minimal blocks at level 4 (c = 6): at even
 // level the grade flips reach the currents that reflect l (99 fields).
 TEST_F(ProductRows, GradedEvenLevels) {
