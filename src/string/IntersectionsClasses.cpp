@@ -126,7 +126,9 @@ private:
         rowsMade++;
         return slot->row;
     }
-    std::array<Kept, 8> rows;
+    // The walk turns between the stacks of a node and their families: with 8 rows half of 1542922's
+    // 16,700 rows were made again; 64 take about 17 MB there.
+    std::array<Kept, 64> rows;
     unsigned long long clock = 0;
     long long rowsMade = 0;
 };
