@@ -11,7 +11,6 @@
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 
-#include <array>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -80,59 +79,6 @@ void keepNumbers(int s, int u, long long Ilx, long long c0) {
     if (Ilx != NotIntegral && c0 != NotIntegral && (X[u] == Unknown || X[SlotU + u] == Unknown))
         Wide[at(s)][u] = {Ilx, c0};
 }
-
-// The fusion rows of the leaders whose pairs the search last found missing: a weak-stack family
-// asks one stack for thousands of partners, each of them else a sum over every Ishibashi label.
-// The rows give the integers of the sums.
-class MissedRows {
-public:
-    void clear() {
-        for (Kept& k : rows)
-            k = Kept{};
-    }
-    // I(L,x) and chir(L,x) from L's row, if rows pay and it holds them.
-    bool numbers(int L, int x, long long* Ilx, long long* c0) {
-        if (!intersections::leaderRowsPay())
-            return false;
-        const intersections::FusionRow& row = of(L);
-        if (x < 0 || at(x) >= row.open.size() || row.open[at(x)])
-            return false;
-        *Ilx = row.ab[at(x)];
-        *c0 = row.ab[at(x)] - row.ba[at(x)];
-        return true;
-    }
-    long long made() const { return rowsMade; }
-
-private:
-    struct Kept {
-        int leader = -1;
-        unsigned long long used = 0;
-        intersections::FusionRow row;
-    };
-    const intersections::FusionRow& of(int L) {
-        Kept* slot = &rows[0];
-        for (Kept& k : rows) {
-            if (k.leader == L) {
-                k.used = ++clock;
-                return k.row;
-            }
-            if (k.used < slot->used)
-                slot = &k;
-        }
-        // A leader without a row keeps an empty one: its partners go to the sums.
-        intersections::fusionRow(L, slot->row);
-        slot->leader = L;
-        slot->used = ++clock;
-        rowsMade++;
-        return slot->row;
-    }
-    // The walk turns between the stacks of a node and their families: with 8 rows half of 1542922's
-    // 16,700 rows were made again; 64 take about 17 MB there.
-    std::array<Kept, 64> rows;
-    unsigned long long clock = 0;
-    long long rowsMade = 0;
-};
-MissedRows Missed;
 
 // A member (a, partner b) reduced to the leader's pair (L, x).
 struct Reduced {
@@ -205,7 +151,7 @@ void leaderNumbers(const Reduced& r, int a, int b, long long* Ilx, long long* c0
     const int s = ClassMap[at(r.cls)];
     if (slotNumbers(s, r.u, Ilx, c0))
         return;
-    if (!transposedNumbers(r, a, b, Ilx, c0) && !Missed.numbers(r.L, r.x, Ilx, c0)) {
+    if (!transposedNumbers(r, a, b, Ilx, c0) && !intersections::leaderRowNumbers(r.L, r.x, Ilx, c0)) {
         int c = 0;
         *Ilx = intersections::intersect_fcn(r.L, r.x, &c);
         *c0 = c;
@@ -245,10 +191,6 @@ int classesBuiltFor() {
 
 long long transposeReads() {
     return TransposesRead;
-}
-
-long long missedRowsMade() {
-    return Missed.made();
 }
 
 bool classesReady(const char* routine) {
@@ -336,7 +278,6 @@ void initBoundaryClassStorage() {
     BoundaryClassIntersectionPointers.reserve(at(BCSize + 11));
     ClassMap.assign(at(BCSize), -1);
     NClass = -1;
-    Missed.clear();
     SlotU = getSearchData()->bndcnt;
     ClassesFor = QueryBulkInvariant();
 }
@@ -393,7 +334,6 @@ void storeIntersectionData(int slot, int usb, int N1, long long chir) {
 void freeBoundaryClassIntersectionPointers() {
     BoundaryClassIntersectionPointers.clear();
     Wide.clear();
-    Missed.clear();
     NClass = -1;
 }
 

@@ -30,8 +30,6 @@ int classesBuiltFor();
 // How many member pairs that their class's slot lacked were read transposed from the partner's
 // class.
 long long transposeReads();
-// How many fusion rows of leaders were made for pairs their class's slot lacked.
-long long missedRowsMade();
 int parameter(const char* name);
 
 struct MasslessField {

@@ -74,7 +74,44 @@ struct Route {
     AnchorIndex anchor;
 };
 Route Current;
-FusionRow Kept;
+
+// The rows of the leaders last asked for, made from the current route: the class analysis asks
+// one leader for every partner, and the walk turns between the stacks of a node and their
+// families (with 8 rows, half of 1542922's 16,700 rows were made again; 64 take about 17 MB).
+class KeptRows {
+public:
+    void clear() {
+        for (Slot& k : rows)
+            k = Slot{};
+    }
+    FusionRow& of(int a) {
+        Slot* oldest = &rows[0];
+        for (Slot& k : rows) {
+            if (k.row.leader == a) {
+                k.used = ++clock;
+                return k.row;
+            }
+            if (k.used < oldest->used)
+                oldest = &k;
+        }
+        // A leader without a row keeps an empty one: every partner goes to the closed-field sums.
+        intersections::fusionRow(a, oldest->row);
+        oldest->row.leader = a;
+        oldest->used = ++clock;
+        made++;
+        return oldest->row;
+    }
+    long long made = 0;
+
+private:
+    struct Slot {
+        unsigned long long used = 0;
+        FusionRow row;
+    };
+    std::array<Slot, 64> rows;
+    unsigned long long clock = 0;
+};
+KeptRows Kept;
 
 bool factorsFuse(TensorProduct* TP) {
     for (int k = 0; k < TP->NTensor; k++) {
@@ -110,7 +147,7 @@ void prepare() {
     Current = Route{};
     Current.invariant = QueryBulkInvariant();
     Current.cft = QueryCFT();
-    Kept = FusionRow{};
+    Kept.clear();
     if (getCosetMode() != 1 || !trivialInvariant())
         return;
     TensorProduct* TP = getCurrentTensor();
@@ -490,8 +527,8 @@ int setLeaderRowsFrom(int fields) {
     return previous;
 }
 
-bool leaderRowsPay() {
-    return getTotalPrimaries() >= SearchRowsFrom && fusionRowsApply();
+long long leaderRowsMade() {
+    return Kept.made;
 }
 
 bool fusionRow(int a, FusionRow& row) {
@@ -549,40 +586,47 @@ int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int
 
 namespace {
 
-// False below the size where rows pay.
-bool keepRowOf(int a) {
+// a's row, null below the size where rows pay.
+FusionRow* keptRowOf(int a) {
     if (getTotalPrimaries() < SearchRowsFrom)
-        return false;
+        return nullptr;
     prepare();
-    if (Kept.leader != a) {
-        // A leader without a row keeps an empty one: every partner goes to the closed-field sums.
-        intersections::fusionRow(a, Kept);
-        Kept.leader = a;
-    }
-    return true;
+    return &Kept.of(a);
 }
 
-// Whether the kept row holds I(a,x) without closed-field sums.
-bool keptRowHolds(int x) {
-    return x >= 0 && static_cast<std::size_t>(x) < Kept.open.size() &&
-           !Kept.open[static_cast<std::size_t>(x)];
+// Whether the row holds I(a,x) without closed-field sums.
+bool holds(const FusionRow& row, int x) {
+    return x >= 0 && static_cast<std::size_t>(x) < row.open.size() &&
+           !row.open[static_cast<std::size_t>(x)];
 }
 
 } // namespace
 
+bool intersections::leaderRowNumbers(int a, int x, long long* I, long long* chir) {
+    const FusionRow* row = keptRowOf(a);
+    if (!row || !holds(*row, x))
+        return false;
+    const auto k = static_cast<std::size_t>(x);
+    *I = row->ab[k];
+    *chir = row->ab[k] - row->ba[k];
+    return true;
+}
+
 bool LeaderRowAnswers(int a, int x) {
-    return keepRowOf(a) && keptRowHolds(x);
+    const FusionRow* row = keptRowOf(a);
+    return row && holds(*row, x);
 }
 
 int LeaderIntersection(int a, int x, int* chir) {
-    if (!keepRowOf(a))
+    FusionRow* row = keptRowOf(a);
+    if (!row)
         return ComputeIntersectionUsingTranspose(a, x, chir);
     const auto k = static_cast<std::size_t>(x);
-    if (keptRowHolds(x)) {
-        *chir = Kept.ab[k] - Kept.ba[k];
-        return Kept.ab[k];
+    if (holds(*row, x)) {
+        *chir = row->ab[k] - row->ba[k];
+        return row->ab[k];
     }
-    if (k < Kept.open.size())
-        return intersections::openIntersection(Kept, x, chir, ComputeIntersectionUsingTranspose);
+    if (k < row->open.size())
+        return intersections::openIntersection(*row, x, chir, ComputeIntersectionUsingTranspose);
     return ComputeIntersectionUsingTranspose(a, x, chir);
 }

@@ -27,11 +27,14 @@ bool fusionRowsApply();
 // The row of boundary a; false (row empty) when the route does not apply, or a is fixed with a
 // resolution of multiplicity above 1.
 bool fusionRow(int a, FusionRow& row);
-// Whether the search reads leader rows off fusion: where the route applies, on products large
-// enough for a row to cost less than the sums it saves.
-bool leaderRowsPay();
-// Sets the number of fields from which they pay (for tests); answers the previous number.
+// I(a,x) and *chir = I(a,x) - I(x,a) from a's kept row, if the search reads leader rows off
+// fusion (on products large enough for a row to cost less than the sums it saves) and the row
+// holds them.
+bool leaderRowNumbers(int a, int x, long long* I, long long* chir);
+// Sets the number of fields from which leader rows pay (for tests); answers the previous number.
 int setLeaderRowsFrom(int fields);
+// How many leader rows were made.
+long long leaderRowsMade();
 // I(a,x) and *chir = I(a,x) - I(x,a) of an open partner x of a's row, from sums(a, x, chir); the
 // last copy of x's labels is what the total leaves once the sums have answered for the others.
 int openIntersection(FusionRow& row, int x, int* chir, int (*sums)(int, int, int*));

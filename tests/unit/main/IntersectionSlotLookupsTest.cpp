@@ -160,9 +160,9 @@ struct RowCase {
     // here whatever the size.
     const int from = intersections::setLeaderRowsFrom(0);
     freshSlots();
-    const long long before = intersections::missedRowsMade();
+    const long long before = intersections::leaderRowsMade();
     const Numbers read = lookups(A, P);
-    const long long rows = intersections::missedRowsMade() - before;
+    const long long rows = intersections::leaderRowsMade() - before;
     intersections::setLeaderRowsFrom(from);
     testing::internal::GetCapturedStdout();
     expectTheSums(A, P, summed, read);
