@@ -68,6 +68,12 @@ struct Route {
     TensorProduct* TP = nullptr;
     std::vector<MasslessField> massless;
     std::vector<int> conjugates;
+    // Per field y, the weights with which a * y adds to I(a, x) and to I(x, a): the massless fields
+    // are mostly each other's conjugates, so one product serves both counts.
+    struct Product {
+        int field, ab, ba;
+    };
+    std::vector<Product> products;
     std::vector<int> fixed;                 // the fields a current fixes
     std::map<int, std::vector<int>> copies; // per first copy, the fixed fields sharing its labels
     std::unique_ptr<UnfixedFusion> fusion;
@@ -162,6 +168,18 @@ void prepare() {
         if (mc < 0 || Current.fusion->fixed(m.field) || Current.fusion->fixed(mc))
             return;
         Current.conjugates.push_back(mc);
+    }
+    std::map<int, std::size_t> productOf;
+    const auto weigh = [&](int y, int ab, int ba) {
+        const auto [at, added] = productOf.try_emplace(y, Current.products.size());
+        if (added)
+            Current.products.push_back({y, 0, 0});
+        Current.products[at->second].ab += ab;
+        Current.products[at->second].ba += ba;
+    };
+    for (std::size_t i = 0; i < Current.massless.size(); i++) {
+        weigh(Current.conjugates[i], Current.massless[i].weight, 0);
+        weigh(Current.massless[i].field, 0, Current.massless[i].weight);
     }
     for (int f = 0; f < N; f++)
         if (Current.fusion->fixed(f))
@@ -377,10 +395,13 @@ Range rangeOf(TensorProduct* TP, const Ranged& f, const int* fa, const int* fy, 
     return {lo, hi, f.pair(ta[1] + ty[1] + h / 4, ta[2] + ty[2] + h % 4)};
 }
 
-// Adds to the counts the entries under key for every l2 and l of the ranges, mult each; false
-// when one is missing.
-bool addRuns(std::uint64_t key, const Range& r1, const Range& r2, int mult,
-             std::vector<int>& counts) {
+// Both counts of a field, I(a, x) and I(x, a), side by side.
+using Counts = std::vector<std::array<int, 2>>;
+
+// Adds to the counts the entries under key for every l2 and l of the ranges, mult times the
+// weights each; false when one is missing.
+bool addRuns(std::uint64_t key, const Range& r1, const Range& r2, std::array<int, 2> mult,
+             Counts& counts) {
     const AnchorIndex& ix = Current.anchor;
     const auto span = ix.spans.find(key);
     if (span == ix.spans.end())
@@ -395,17 +416,21 @@ bool addRuns(std::uint64_t key, const Range& r1, const Range& r2, int mult,
                                  return std::pair{x.l2, x.l} < y;
                              });
         int found = 0;
-        for (; e != last && e->l2 == l2 && e->l <= r1.hi; ++e, ++found)
-            counts[static_cast<std::size_t>(e->field)] += mult;
+        for (; e != last && e->l2 == l2 && e->l <= r1.hi; ++e, ++found) {
+            std::array<int, 2>& c = counts[static_cast<std::size_t>(e->field)];
+            c[0] += mult[0];
+            c[1] += mult[1];
+        }
         if (found != expected)
             return false;
     }
     return true;
 }
 
-// Adds w times every term of a * y to the row counts through the anchor index: per combination of
-// the other factors' terms, the ranges of l of the ranged factors are runs under one key.
-bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
+// Adds the weights times every term of a * y to the counts through the anchor index: per
+// combination of the other factors' terms, the ranges of l of the ranged factors are runs under
+// one key.
+bool addProduct(const int* fa, const int* fy, std::array<int, 2> w, Counts& counts) {
     AnchorIndex& ix = Current.anchor;
     TensorProduct* TP = Current.TP;
     const Range r1 = rangeOf(TP, ix.anchor, fa, fy, 0);
@@ -441,12 +466,12 @@ bool addProduct(const int* fa, const int* fy, int w, std::vector<int>& counts) {
         static_cast<std::uint64_t>(r2.pair) << ix.secondPairShift;
     while (true) {
         std::uint64_t key = base;
-        int mult = w;
+        int n = 1;
         for (std::size_t f = 0; f < F; f++) {
             key |= ix.terms[at[f]].first;
-            mult *= ix.terms[at[f]].second;
+            n *= ix.terms[at[f]].second;
         }
-        if (!addRuns(key, r1, r2, mult, counts))
+        if (!addRuns(key, r1, r2, {n * w[0], n * w[1]}, counts))
             return false;
         std::size_t f = 0;
         while (f < F && ++at[f] == begin[f + 1]) {
@@ -536,18 +561,17 @@ bool fusionRow(int a, FusionRow& row) {
     if (!fusionRowsApply() || a < 0 || a >= getTotalPrimaries() || stabilizerOrder(a) == 0)
         return false;
     const auto N = static_cast<std::size_t>(getTotalPrimaries());
-    row.ab.assign(N, 0);
-    row.ba.assign(N, 0);
     Current.fusion->limitKeptProducts(KeptProducts);
     const int* fa = TensorField(Current.TP, a);
-    for (std::size_t i = 0; i < Current.massless.size(); i++) {
-        const int w = Current.massless[i].weight;
-        const int* fm = TensorField(Current.TP, Current.massless[i].field);
-        const int* fmc = TensorField(Current.TP, Current.conjugates[i]);
-        if (!addProduct(fa, fmc, w, row.ab) || !addProduct(fa, fm, w, row.ba)) {
-            row = FusionRow{};
+    Counts counts(N, {0, 0});
+    for (const Route::Product& p : Current.products)
+        if (!addProduct(fa, TensorField(Current.TP, p.field), {p.ab, p.ba}, counts))
             return false;
-        }
+    row.ab.resize(N);
+    row.ba.resize(N);
+    for (std::size_t f = 0; f < N; f++) {
+        row.ab[f] = counts[f][0];
+        row.ba[f] = counts[f][1];
     }
     resolve(a, row);
     row.leader = a;
