@@ -132,18 +132,12 @@ public:
     std::complex<double> operator()(int t, int x) {
         if (!kept)
             return context().reflection(labels[at(t)], x);
-        const std::size_t row = at(x) * labels.size();
-        if (!known[at(x)]) {
-            for (std::size_t u = 0; u < labels.size(); u++) {
-                const std::complex<double> r = context().reflection(labels[u], x);
-                value.X[2 * (row + u)] = r.real();
-                value.X[2 * (row + u) + 1] = r.imag();
-            }
-            known[at(x)] = 1;
-        }
-        const std::size_t e = row + at(t);
-        return {value.X[2 * e], value.X[2 * e + 1]};
+        const double* r = make(x);
+        return {r[2 * at(t)], r[2 * at(t) + 1]};
     }
+    // Boundary x's coefficients at every label, real and imaginary parts in turn; null where
+    // they are not kept.
+    const double* all(int x) { return kept ? make(x) : nullptr; }
     // Starts the read of a kept coefficient that will be asked for soon.
     void prefetch(int t, int x) const {
         if (kept && known[at(x)])
@@ -151,6 +145,19 @@ public:
     }
 
 private:
+    const double* make(int x) {
+        double* row = &value.X[2 * at(x) * labels.size()];
+        if (!known[at(x)]) {
+            for (std::size_t u = 0; u < labels.size(); u++) {
+                const std::complex<double> r = context().reflection(labels[u], x);
+                row[2 * u] = r.real();
+                row[2 * u + 1] = r.imag();
+            }
+            known[at(x)] = 1;
+        }
+        return row;
+    }
+
     static constexpr long long Ceiling = 12000000;
     std::vector<int> labels;
     int boundaries = -1;
@@ -181,7 +188,7 @@ public:
         known.assign(at(n * L), 0);
         A.resize(at(n * L));
         A2.resize(at(n * L));
-        complete.assign(at(n), 0);
+        entryComplete.assign(at(n), 0);
         label.assign(at(L), Label{});
         byLabelReady = false;
         if (static_cast<int>(order.size()) != L) {
@@ -197,21 +204,24 @@ public:
     }
     // A(j, t) at every label t.
     const double* row(int j) {
-        if (!complete[at(j)]) {
-            for (int t = 0; t < L; t++)
-                fill(j, t);
-            complete[at(j)] = 1;
-        }
+        complete(j);
         return A.data() + at(j * L);
     }
     // A(k, t) = A2(j, t) at every label t, within the tolerance. Which labels are compared first
     // does not change the answer; the one that told the last pair apart usually tells the next.
+    // The candidates passed two labels already and nearly all of them match (on 1542922 all but
+    // 8 of 14 million): past the first few labels both entries are made whole.
     bool match(int k, int j) {
-        const bool filled = complete[at(k)] && complete[at(j)];
+        bool filled = entryComplete[at(k)] && entryComplete[at(j)];
         const double* a = A.data() + at(k * L);
         const double* a2 = A2.data() + at(j * L);
         for (int i = 0; i < L; i++) {
             const int t = order[at(i)];
+            if (!filled && i == LazyLabels) {
+                complete(k);
+                complete(j);
+                filled = true;
+            }
             if (!filled) {
                 fill(k, t);
                 fill(j, t);
@@ -222,7 +232,8 @@ public:
                 return false;
             }
         }
-        complete[at(k)] = complete[at(j)] = 1;
+        complete(k);
+        complete(j);
         return true;
     }
 
@@ -326,8 +337,36 @@ private:
         A2[e] = twoFormCoupling(l.phase, da);
         known[e] = 1;
     }
+    // Every label of entry j, with the same expressions as fill, in one pass over the kept
+    // coefficients of its boundary and of the boundary's image.
+    void complete(int j) {
+        if (entryComplete[at(j)])
+            return;
+        const int x = node->a[at(j)];
+        const double* rx = TwoFormR.all(x);
+        const double* rc = TwoFormR.all(conj[x]);
+        for (int t = 0; t < L; t++) {
+            const std::size_t e = at(j * L + t);
+            if (known[e])
+                continue;
+            if (!rx || !rc) {
+                fill(j, t);
+                continue;
+            }
+            const Label& l = labelAt(t);
+            const std::complex<double> da =
+                std::complex<double>(rx[2 * t], rx[2 * t + 1]) -
+                std::complex<double>(rc[2 * t], rc[2 * t + 1]);
+            A[e] = twoFormCoupling(l.phase, da - l.dc);
+            A2[e] = twoFormCoupling(l.phase, da);
+            known[e] = 1;
+        }
+        entryComplete[at(j)] = 1;
+    }
 
     static constexpr int Ahead = 8;
+    // Labels match compares one by one before it makes both entries whole.
+    static constexpr int LazyLabels = 4;
     const IntersectionPair* node = nullptr;
     const int* conj = nullptr;
     std::vector<int> labels;
@@ -335,8 +374,8 @@ private:
     std::vector<Label> label;
     std::vector<double> A, A2;
     std::vector<char> known;
-    // complete[j]: every label of entry j is filled, as after a match.
-    std::vector<char> complete;
+    // entryComplete[j]: every label of entry j is filled.
+    std::vector<char> entryComplete;
     std::vector<int> order;
     // The entries by A2 at each of two key labels, made when a node first asks for candidates,
     // with A2 there by entry; mark[j] == stamp for the entries of the smaller range of the query

@@ -209,11 +209,11 @@ TEST_F(Construction, PreselectedQuartet) {
 
 // B boundaries drawn at random: images in pairs, then boundaries that are their own; chiralities
 // from -3 to 3, antisymmetric and odd under taking both images; small tensions; Moebius signs;
-// and four two-form labels whose reflection coefficients come from three rows, so that couplings
-// agree often enough to leave quartets.
+// and two-form labels (four unless said) whose reflection coefficients come from three rows, so
+// that couplings agree often enough to leave quartets.
 class RandomContext : public quartettest::OwnLeaders {
 public:
-    RandomContext(unsigned seed, int pairs, int own)
+    RandomContext(unsigned seed, int pairs, int own, int labels = 4)
         : OwnLeaders(2 * pairs + own), B(2 * pairs + own) {
         std::mt19937 random(seed);
         for (int x = 0; x < B; x++)
@@ -233,11 +233,13 @@ public:
             Moebius.push_back(random() % 2 ? 1 : -1);
             Row.push_back(static_cast<int>(random() % 3));
         }
-        for (auto& row : Rows)
+        for (auto& row : Rows) {
+            row.resize(static_cast<std::size_t>(labels));
             for (auto& r : row)
                 r = {static_cast<double>(random() % 3) / 2, static_cast<double>(random() % 2)};
+        }
         initList(&Labels, 10);
-        for (int t = 1; t <= 4; t++)
+        for (int t = 1; t <= labels; t++)
             addToList(&Labels, t);
     }
     int image(int x) const { return Image[static_cast<std::size_t>(x)]; }
@@ -245,7 +247,8 @@ public:
     int moebius(int, int x) override { return Moebius[static_cast<std::size_t>(x)]; }
     std::complex<double> reflection(int m, int x) override {
         const std::size_t u = static_cast<std::size_t>(x);
-        return m == 0 ? Tension[u] : Rows[static_cast<std::size_t>(Row[u])][m - 1];
+        return m == 0 ? Tension[u]
+                      : Rows[static_cast<std::size_t>(Row[u])][static_cast<std::size_t>(m - 1)];
     }
     void metric(int m, int* n, int* d) override { *n = m % 2, *d = 2; }
     const IntegerList* twoFormLabels() override { return &Labels; }
@@ -257,7 +260,7 @@ private:
     void set(int x, int y, int v) { I[static_cast<std::size_t>(x * B + y)] = v; }
     std::vector<int> I, Moebius, Row;
     std::vector<double> Tension;
-    std::array<std::array<std::complex<double>, 4>, 3> Rows{};
+    std::array<std::vector<std::complex<double>>, 3> Rows;
     IntegerList Labels;
 };
 
@@ -455,9 +458,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PlainConstruction, testing::Values(1u, 2u, 3u, 4
 
 // A node's couplings, read entry by entry after some pairs were matched and others told apart
 // (entries complete, partly made and not made at all), are the plain values bit for bit, and the
-// matches are the plain ones.
+// matches are the plain ones. More labels than a match compares one by one before it makes both
+// entries whole.
 TEST(NodeCouplings, PlainValuesWhateverWasAskedBefore) {
-    RandomContext ctx(5, 24, 16);
+    RandomContext ctx(5, 24, 16, 9);
     OneOrientifold search;
     search.install(ctx.Image, 0.5, &ctx);
     {
