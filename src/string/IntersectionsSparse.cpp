@@ -68,8 +68,8 @@ struct Route {
     TensorProduct* TP = nullptr;
     std::vector<MasslessField> massless;
     std::vector<int> conjugates;
-    // Per field y, the weights with which a * y adds to I(a, x) and to I(x, a): the massless fields
-    // are mostly each other's conjugates, so one product serves both counts.
+    // Per field y, the weights with which a * y adds to I(a, x) and to I(x, a): a massless field
+    // that is its own conjugate (137 of 1542922's 257) needs one product for both counts.
     struct Product {
         int field, ab, ba;
     };
