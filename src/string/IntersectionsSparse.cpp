@@ -60,14 +60,12 @@ struct AnchorIndex {
     bool ranged(int k) const { return k == anchor.factor || k == second.factor; }
 };
 
-// What a route prepared for one invariant knows: the product, its massless fields with their
-// conjugates, the fusion of the factors and the index of the fields by the anchor.
+// What a route prepared for one invariant knows: the product, the products with its massless
+// fields a row is summed from, the fusion of the factors and the index of the fields by the anchor.
 struct Route {
     int invariant = -3, cft = -1;
     bool applies = false;
     TensorProduct* TP = nullptr;
-    std::vector<MasslessField> massless;
-    std::vector<int> conjugates;
     // Per field y, the weights with which a * y adds to I(a, x) and to I(x, a): a massless field
     // that is its own conjugate (137 of 1542922's 257) needs one product for both counts.
     struct Product {
@@ -162,13 +160,6 @@ void prepare() {
         return;
     Current.TP = TP;
     Current.fusion = std::make_unique<UnfixedFusion>(TP);
-    Current.massless = intersections::weightedMasslessFields();
-    for (const MasslessField& m : Current.massless) {
-        const int mc = getConjugate(m.field);
-        if (mc < 0 || Current.fusion->fixed(m.field) || Current.fusion->fixed(mc))
-            return;
-        Current.conjugates.push_back(mc);
-    }
     std::map<int, std::size_t> productOf;
     const auto weigh = [&](int y, int ab, int ba) {
         const auto [at, added] = productOf.try_emplace(y, Current.products.size());
@@ -177,14 +168,19 @@ void prepare() {
         Current.products[at->second].ab += ab;
         Current.products[at->second].ba += ba;
     };
-    for (std::size_t i = 0; i < Current.massless.size(); i++) {
-        weigh(Current.conjugates[i], Current.massless[i].weight, 0);
-        weigh(Current.massless[i].field, 0, Current.massless[i].weight);
+    for (const MasslessField& m : intersections::weightedMasslessFields()) {
+        const int mc = getConjugate(m.field);
+        if (mc < 0 || Current.fusion->fixed(m.field) || Current.fusion->fixed(mc)) {
+            Current.products.clear();
+            return;
+        }
+        weigh(mc, m.weight, 0);
+        weigh(m.field, 0, m.weight);
     }
     for (int f = 0; f < N; f++)
         if (Current.fusion->fixed(f))
             Current.fixed.push_back(f);
-    Current.applies = !Current.massless.empty() && indexByAnchor();
+    Current.applies = !Current.products.empty() && indexByAnchor();
     for (std::size_t i = 0; Current.applies && i < Current.fixed.size(); i++) {
         const int f = Current.fixed[i];
         Current.copies[Current.anchor.firstCopy[static_cast<std::size_t>(f)]].push_back(f);
