@@ -331,13 +331,15 @@ private:
         const std::size_t e = at(j * L + t);
         if (known[e])
             return;
-        const Label& l = labelAt(t);
-        const std::complex<double> da = difference(t, node->a[at(j)]);
+        set(e, labelAt(t), difference(t, node->a[at(j)]));
+    }
+    // Entry e's couplings at label l from the difference da of its boundary's coefficients.
+    void set(std::size_t e, const Label& l, std::complex<double> da) {
         A[e] = twoFormCoupling(l.phase, da - l.dc);
         A2[e] = twoFormCoupling(l.phase, da);
         known[e] = 1;
     }
-    // Every label of entry j, with the same expressions as fill, in one pass over the kept
+    // Every label of entry j, as fill makes them, in one pass over the kept
     // coefficients of its boundary and of the boundary's image.
     void complete(int j) {
         if (entryComplete[at(j)])
@@ -353,13 +355,9 @@ private:
                 fill(j, t);
                 continue;
             }
-            const Label& l = labelAt(t);
-            const std::complex<double> da =
+            set(e, labelAt(t),
                 std::complex<double>(rx[2 * t], rx[2 * t + 1]) -
-                std::complex<double>(rc[2 * t], rc[2 * t + 1]);
-            A[e] = twoFormCoupling(l.phase, da - l.dc);
-            A2[e] = twoFormCoupling(l.phase, da);
-            known[e] = 1;
+                    std::complex<double>(rc[2 * t], rc[2 * t + 1]));
         }
         entryComplete[at(j)] = 1;
     }
