@@ -190,6 +190,7 @@ public:
         A2.resize(at(n * L));
         entryComplete.assign(at(n), 0);
         label.assign(at(L), Label{});
+        labelParts.ready = false;
         byLabelReady = false;
         if (static_cast<int>(order.size()) != L) {
             order.resize(at(L));
@@ -340,26 +341,53 @@ private:
         known[e] = 1;
     }
     // Every label of entry j, as fill makes them, in one pass over the kept
-    // coefficients of its boundary and of the boundary's image.
+    // coefficients of its boundary and of the boundary's image. The pass makes the labels fill
+    // made already over again, to the same bits: a pass without a test per label is the cheaper.
     void complete(int j) {
         if (entryComplete[at(j)])
             return;
+        entryComplete[at(j)] = 1;
         const int x = node->a[at(j)];
         const double* rx = TwoFormR.all(x);
         const double* rc = TwoFormR.all(conj[x]);
-        for (int t = 0; t < L; t++) {
-            const std::size_t e = at(j * L + t);
-            if (known[e])
-                continue;
-            if (!rx || !rc) {
+        if (!rx || !rc) {
+            for (int t = 0; t < L; t++)
                 fill(j, t);
-                continue;
-            }
-            set(e, labelAt(t),
-                std::complex<double>(rx[2 * t], rx[2 * t + 1]) -
-                    std::complex<double>(rc[2 * t], rc[2 * t + 1]));
+            return;
         }
-        entryComplete[at(j)] = 1;
+        const LabelParts& p = allLabels();
+        double* a = A.data() + at(j * L);
+        double* a2 = A2.data() + at(j * L);
+        for (int t = 0; t < L; t++) {
+            const auto u = at(t);
+            const double re = rx[2 * u] - rc[2 * u], im = rx[2 * u + 1] - rc[2 * u + 1];
+            // The imaginary parts of set's complex products, term for term: the same bits.
+            a[u] = p.phaseRe[u] * (im - p.dcIm[u]) + p.phaseIm[u] * (re - p.dcRe[u]);
+            a2[u] = p.phaseRe[u] * im + p.phaseIm[u] * re;
+        }
+        std::fill_n(known.begin() + static_cast<std::ptrdiff_t>(j * L), L, 1);
+    }
+    // The phases and c's differences at every label, part by part, for complete's pass.
+    struct LabelParts {
+        bool ready = false;
+        std::vector<double> phaseRe, phaseIm, dcRe, dcIm;
+    };
+    const LabelParts& allLabels() {
+        LabelParts& p = labelParts;
+        if (p.ready)
+            return p;
+        for (auto* v : {&p.phaseRe, &p.phaseIm, &p.dcRe, &p.dcIm})
+            v->resize(at(L));
+        for (int t = 0; t < L; t++) {
+            const Label& l = labelAt(t);
+            const auto u = at(t);
+            p.phaseRe[u] = l.phase.real();
+            p.phaseIm[u] = l.phase.imag();
+            p.dcRe[u] = l.dc.real();
+            p.dcIm[u] = l.dc.imag();
+        }
+        p.ready = true;
+        return p;
     }
 
     static constexpr int Ahead = 8;
@@ -370,6 +398,7 @@ private:
     std::vector<int> labels;
     int L = 0, n = 0;
     std::vector<Label> label;
+    LabelParts labelParts;
     std::vector<double> A, A2;
     std::vector<char> known;
     // entryComplete[j]: every label of entry j is filled.

@@ -213,8 +213,11 @@ TEST_F(Construction, PreselectedQuartet) {
 // that couplings agree often enough to leave quartets.
 class RandomContext : public quartettest::OwnLeaders {
 public:
-    RandomContext(unsigned seed, int pairs, int own, int labels = 4)
-        : OwnLeaders(2 * pairs + own), B(2 * pairs + own) {
+    // rounded: the coefficients of the labels past the vacuum are not exact sums of halves, and
+    // the metric phases not multiples of i, so couplings made by other operations than the plain
+    // ones differ in their last bits.
+    RandomContext(unsigned seed, int pairs, int own, int labels = 4, bool rounded = false)
+        : OwnLeaders(2 * pairs + own), B(2 * pairs + own), Rounded(rounded) {
         std::mt19937 random(seed);
         for (int x = 0; x < B; x++)
             Image.push_back(x < 2 * pairs ? x ^ 1 : x);
@@ -236,7 +239,10 @@ public:
         for (auto& row : Rows) {
             row.resize(static_cast<std::size_t>(labels));
             for (auto& r : row)
-                r = {static_cast<double>(random() % 3) / 2, static_cast<double>(random() % 2)};
+                r = rounded ? std::complex<double>(static_cast<double>(random() % 1000) / 7,
+                                                   static_cast<double>(random() % 1000) / 11)
+                            : std::complex<double>(static_cast<double>(random() % 3) / 2,
+                                                   static_cast<double>(random() % 2));
         }
         initList(&Labels, 10);
         for (int t = 1; t <= labels; t++)
@@ -250,10 +256,14 @@ public:
         return m == 0 ? Tension[u]
                       : Rows[static_cast<std::size_t>(Row[u])][static_cast<std::size_t>(m - 1)];
     }
-    void metric(int m, int* n, int* d) override { *n = m % 2, *d = 2; }
+    void metric(int m, int* n, int* d) override {
+        *n = Rounded ? m : m % 2;
+        *d = Rounded ? 7 : 2;
+    }
     const IntegerList* twoFormLabels() override { return &Labels; }
 
     const int B;
+    const bool Rounded;
     std::vector<int> Image;
 
 private:
@@ -459,9 +469,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PlainConstruction, testing::Values(1u, 2u, 3u, 4
 // A node's couplings, read entry by entry after some pairs were matched and others told apart
 // (entries complete, partly made and not made at all), are the plain values bit for bit, and the
 // matches are the plain ones. More labels than a match compares one by one before it makes both
-// entries whole.
+// entries whole. The coefficients are rounded, so a value made by other operations fails.
 TEST(NodeCouplings, PlainValuesWhateverWasAskedBefore) {
-    RandomContext ctx(5, 24, 16, 9);
+    RandomContext ctx(5, 24, 16, 9, true);
     OneOrientifold search;
     search.install(ctx.Image, 0.5, &ctx);
     {
