@@ -190,7 +190,7 @@ public:
         A2.resize(at(n * L));
         entryComplete.assign(at(n), 0);
         label.assign(at(L), Label{});
-        labelParts.ready = false;
+        everyLabelKnown = false;
         byLabelReady = false;
         if (static_cast<int>(order.size()) != L) {
             order.resize(at(L));
@@ -267,7 +267,8 @@ public:
                         TwoFormR.prefetch(t, x);
                         TwoFormR.prefetch(t, conj[x]);
                     }
-                    v[at(j)] = twoFormCoupling(l.phase, difference(t, node->a[at(j)]));
+                    const std::complex<double> d = difference(t, node->a[at(j)]);
+                    v[at(j)] = valuesAt(l, d.real(), d.imag())[1];
                     // A value that is not a number matches nothing, and would break the order.
                     if (!std::isnan(v[at(j)]))
                         sorted.push_back(j);
@@ -336,9 +337,18 @@ private:
     }
     // Entry e's couplings at label l from the difference da of its boundary's coefficients.
     void set(std::size_t e, const Label& l, std::complex<double> da) {
-        A[e] = twoFormCoupling(l.phase, da - l.dc);
-        A2[e] = twoFormCoupling(l.phase, da);
+        const std::array<double, 2> v = valuesAt(l, da.real(), da.imag());
+        A[e] = v[0];
+        A2[e] = v[1];
         known[e] = 1;
+    }
+    // A and A2 at label l where a boundary's coefficients differ from its image's by (re, im): the
+    // imaginary parts of phase (d - dc) and of phase d, term for term as twoFormCoupling's complex
+    // products form them for finite values. fill and complete both make their values here, so an
+    // entry's bits do not depend on which of them made it.
+    static std::array<double, 2> valuesAt(const Label& l, double re, double im) {
+        const double pr = l.phase.real(), pi = l.phase.imag();
+        return {pr * (im - l.dc.imag()) + pi * (re - l.dc.real()), pr * im + pi * re};
     }
     // Every label of entry j, as fill makes them, in one pass over the kept
     // coefficients of its boundary and of the boundary's image. The pass makes the labels fill
@@ -355,39 +365,21 @@ private:
                 fill(j, t);
             return;
         }
-        const LabelParts& p = allLabels();
+        if (!everyLabelKnown) {
+            for (int t = 0; t < L; t++)
+                labelAt(t);
+            everyLabelKnown = true;
+        }
         double* a = A.data() + at(j * L);
         double* a2 = A2.data() + at(j * L);
         for (int t = 0; t < L; t++) {
             const auto u = at(t);
-            const double re = rx[2 * u] - rc[2 * u], im = rx[2 * u + 1] - rc[2 * u + 1];
-            // The imaginary parts of set's complex products, term for term: the same bits.
-            a[u] = p.phaseRe[u] * (im - p.dcIm[u]) + p.phaseIm[u] * (re - p.dcRe[u]);
-            a2[u] = p.phaseRe[u] * im + p.phaseIm[u] * re;
+            const std::array<double, 2> v =
+                valuesAt(label[u], rx[2 * u] - rc[2 * u], rx[2 * u + 1] - rc[2 * u + 1]);
+            a[u] = v[0];
+            a2[u] = v[1];
         }
         std::fill_n(known.begin() + static_cast<std::ptrdiff_t>(j * L), L, 1);
-    }
-    // The phases and c's differences at every label, part by part, for complete's pass.
-    struct LabelParts {
-        bool ready = false;
-        std::vector<double> phaseRe, phaseIm, dcRe, dcIm;
-    };
-    const LabelParts& allLabels() {
-        LabelParts& p = labelParts;
-        if (p.ready)
-            return p;
-        for (auto* v : {&p.phaseRe, &p.phaseIm, &p.dcRe, &p.dcIm})
-            v->resize(at(L));
-        for (int t = 0; t < L; t++) {
-            const Label& l = labelAt(t);
-            const auto u = at(t);
-            p.phaseRe[u] = l.phase.real();
-            p.phaseIm[u] = l.phase.imag();
-            p.dcRe[u] = l.dc.real();
-            p.dcIm[u] = l.dc.imag();
-        }
-        p.ready = true;
-        return p;
     }
 
     static constexpr int Ahead = 8;
@@ -398,7 +390,8 @@ private:
     std::vector<int> labels;
     int L = 0, n = 0;
     std::vector<Label> label;
-    LabelParts labelParts;
+    // Every label's record is made: complete reads them without labelAt's test.
+    bool everyLabelKnown = false;
     std::vector<double> A, A2;
     std::vector<char> known;
     // entryComplete[j]: every label of entry j is filled.

@@ -569,7 +569,7 @@ std::complex<double> twoFormPhase(int n, int d) {
 }
 
 double twoFormCoupling(int n, int d, std::complex<double> diff) {
-    return twoFormCoupling(twoFormPhase(n, d), diff);
+    return (twoFormPhase(n, d) * diff).imag();
 }
 
 double computeWeakPhotonMass(int b, int ori) {

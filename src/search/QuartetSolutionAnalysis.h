@@ -58,10 +58,6 @@ void printSMHiddenBraneEquivalences(FILE* ofp, ChanPatonData* CPD);
 double computeWeakPhotonMass(int b, int ori);
 // A two-form coupling: Im[e^(i pi n/d) diff], at half the metric phase n/d.
 double twoFormCoupling(int n, int d, std::complex<double> diff);
-// The same from the label's phase, which the walk makes once per label.
+// The phase e^(i pi n/d) of twoFormCoupling, which the walk makes once per label.
 std::complex<double> twoFormPhase(int n, int d);
-// Inline: the walk asks for it twice per entry and label.
-inline double twoFormCoupling(std::complex<double> phase, std::complex<double> diff) {
-    return (phase * diff).imag();
-}
 } // namespace quartet
