@@ -1641,7 +1641,7 @@ int checkPositive(double* Eqn, int Ncol) {
 int getNewPosition(int Neq, int Size, int Basic, int verbosity) {
     int pos = Neq;
     if (Neq + 2 >= Size)
-        pos = Basic + static_cast<int>((Size - Basic) * (std::rand() / 2147483647.0));
+        pos = Basic + drawBelow(Size - Basic, std::rand());
     if (verbosity > 2)
         Print("Equation added at position %d\n", pos);
     if (pos < Basic || pos > Size - 1) {

@@ -641,5 +641,10 @@ double dRandom() {
 
 int randomNumber(int Max) {
     seedOnce();
-    return truncToInt(Max * (std::rand() / 2147483647.0));
+    return drawBelow(Max, std::rand());
+}
+
+int drawBelow(int Max, int draw) {
+    const int n = truncToInt(Max * (draw / 2147483647.0));
+    return Max > 0 && n >= Max ? Max - 1 : n;
 }

@@ -83,3 +83,6 @@ void complexSquareRoot(double R, double I, double* Rout, double* Iout);
 // Random numbers; the first call of either seeds the generator with the clock.
 double dRandom();
 int randomNumber(int Max);
+// A draw of std::rand() as a number from 0 to Max - 1: scaled by RAND_MAX itself, the largest
+// draw gives Max, and is taken as Max - 1 so that every other draw keeps its value.
+int drawBelow(int Max, int draw);

@@ -555,9 +555,23 @@ TEST(MathUtilityRandom, Ranges) {
         ASSERT_LE(d, 1.0);
         int n = randomNumber(5);
         ASSERT_GE(n, 0);
-        ASSERT_LE(n, 5);
+        ASSERT_LT(n, 5);
         ASSERT_EQ(randomNumber(0), 0);
     }
+}
+
+// The largest draw stays below Max (a loop value drawn from a box stays in it), and the draws
+// still reach every value of the range.
+TEST(MathUtilityRandom, DrawsStayBelowMax) {
+    for (int max : {1, 2, 5, 1000, 1 << 30, INT_MAX}) {
+        EXPECT_EQ(drawBelow(max, RAND_MAX), max - 1) << max;
+        EXPECT_EQ(drawBelow(max, 0), 0) << max;
+    }
+    for (int draw : {0, 1, RAND_MAX / 2, RAND_MAX - 1, RAND_MAX})
+        EXPECT_EQ(drawBelow(0, draw), 0);
+    EXPECT_EQ(drawBelow(4, RAND_MAX / 4 + 1), 1);
+    EXPECT_EQ(drawBelow(4, RAND_MAX / 2), 1);
+    EXPECT_EQ(drawBelow(4, RAND_MAX / 2 + 1), 2);
 }
 
 } // namespace
