@@ -619,17 +619,19 @@ int boundPass(EquationData* ED, int* Min, int* Max) {
     return changes;
 }
 
-// The non-zero entries of the independent rows, row after row and column after column, taken
-// afresh by each AnalyseBoundsForCombinations at its first combination (the rows do not change
-// within it): a combination then costs the rows' non-zero entries, not rows times columns, and
-// one entry of it costs the entries of its column.
+// The non-zero entries of the independent rows, each row's as runs and lone entries, and column
+// after column, taken afresh by each AnalyseBoundsForCombinations at its first combination (the
+// rows do not change within it): a combination then costs the rows' non-zero entries, not rows
+// times columns, and one entry of it costs the entries of its column. A column's entries are
+// gathered at the first entry asked there: an analysis asks for few columns, and the rows of the
+// largest products are dense, where gathering every column held 12 bytes per entry, most of them
+// never read.
 struct SparseRows {
     bool ready = false;
-    std::vector<int> start;
-    std::vector<int> column;
-    std::vector<double> value;
-    // By column, rows in increasing order.
-    std::vector<int> columnStart;
+    EquationData* rows = nullptr;
+    // Per column the range of its entries in rowOf and columnValue, rows in increasing order;
+    // from -1 until the column is gathered.
+    std::vector<int> columnFrom, columnTo;
     std::vector<int> rowOf;
     std::vector<double> columnValue;
     // The first non-zero column of each row, and which columns are one.
@@ -652,40 +654,38 @@ struct SparseRows {
 
     void collect(EquationData* ED) {
         const int Ncol = ED->Ncol;
-        start.assign(1, 0);
-        column.clear();
-        value.clear();
         pivot.assign(static_cast<std::size_t>(ED->IndEq), -1);
         std::vector<int> inColumn(static_cast<std::size_t>(Ncol), 0);
+        finiteValues = true;
         for (int b = 0; b < ED->IndEq; b++) {
             const double* rb = independentRow(ED, b);
             for (int k = 0; k < Ncol; k++)
                 if (rb[k] != 0.0) {
                     if (pivot[static_cast<std::size_t>(b)] < 0)
                         pivot[static_cast<std::size_t>(b)] = k;
-                    column.push_back(k);
-                    value.push_back(rb[k]);
                     inColumn[static_cast<std::size_t>(k)] += 1;
+                    finiteValues = finiteValues && std::isfinite(rb[k]);
                 }
-            start.push_back(static_cast<int>(column.size()));
         }
         isPivot.assign(static_cast<std::size_t>(Ncol), 0);
         for (int p : pivot)
             if (p >= 0)
                 isPivot[static_cast<std::size_t>(p)] = 1;
-        collectColumns(Ncol, inColumn);
+        rows = ED;
+        columnFrom.assign(static_cast<std::size_t>(Ncol), -1);
+        columnTo.assign(static_cast<std::size_t>(Ncol), -1);
+        rowOf.clear();
+        columnValue.clear();
         firstColumn.resize(pivot.size());
         soleValue.resize(pivot.size());
         for (std::size_t b = 0; b < pivot.size(); b++) {
             const int p = pivot[b];
             firstColumn[b] = p >= 0 ? p : Ncol;
             const bool sole = p >= 0 && inColumn[static_cast<std::size_t>(p)] == 1;
-            soleValue[b] = sole ? value[static_cast<std::size_t>(start[b])]
+            soleValue[b] = sole ? independentRow(ED, static_cast<int>(b))[p]
                                 : std::numeric_limits<double>::quiet_NaN();
         }
-        collectRuns();
-        finiteValues =
-            std::all_of(value.begin(), value.end(), [](double v) { return std::isfinite(v); });
+        collectRuns(ED);
         byFirstColumn.resize(pivot.size());
         for (std::size_t b = 0; b < pivot.size(); b++)
             byFirstColumn[b] = static_cast<int>(b);
@@ -697,36 +697,57 @@ struct SparseRows {
         ready = true;
     }
 
+    // Column k's entries, gathered now if they were not.
+    std::pair<int, int> column(int k) {
+        const auto c = static_cast<std::size_t>(k);
+        if (columnFrom[c] < 0) {
+            columnFrom[c] = static_cast<int>(rowOf.size());
+            for (int b = 0; b < rows->IndEq; b++) {
+                const double v = independentRow(rows, b)[k];
+                if (v != 0.0) {
+                    rowOf.push_back(b);
+                    columnValue.push_back(v);
+                }
+            }
+            columnTo[c] = static_cast<int>(rowOf.size());
+        }
+        return {columnFrom[c], columnTo[c]};
+    }
+
 private:
     // Entries closer than MaxGap columns join a run; runs shorter than MinRun stay lone entries.
     static constexpr int MaxGap = 4;
     static constexpr int MinRun = 8;
 
-    void collectRuns() {
+    void collectRuns(EquationData* ED) {
         runStart.assign(1, 0);
         runFrom.clear();
         runLength.clear();
         loneStart.assign(1, 0);
         loneColumn.clear();
         loneValue.clear();
-        for (std::size_t b = 0; b + 1 < start.size(); b++) {
-            int j = start[b];
-            const int end = start[b + 1];
+        std::vector<int> columns; // the row's non-zero columns
+        for (int b = 0; b < ED->IndEq; b++) {
+            const double* rb = independentRow(ED, b);
+            columns.clear();
+            for (int k = 0; k < ED->Ncol; k++)
+                if (rb[k] != 0.0)
+                    columns.push_back(k);
+            const std::size_t end = columns.size();
+            std::size_t j = 0;
             while (j < end) {
-                int last = j;
-                while (last + 1 < end && column[static_cast<std::size_t>(last) + 1] -
-                                                 column[static_cast<std::size_t>(last)] <=
-                                             MaxGap)
+                std::size_t last = j;
+                while (last + 1 < end && columns[last + 1] - columns[last] <= MaxGap)
                     last++;
-                const int from = column[static_cast<std::size_t>(j)];
-                const int length = column[static_cast<std::size_t>(last)] - from + 1;
+                const int from = columns[j];
+                const int length = columns[last] - from + 1;
                 if (length >= MinRun) {
                     runFrom.push_back(from);
                     runLength.push_back(length);
                 } else {
-                    for (int i = j; i <= last; i++) {
-                        loneColumn.push_back(column[static_cast<std::size_t>(i)]);
-                        loneValue.push_back(value[static_cast<std::size_t>(i)]);
+                    for (std::size_t i = j; i <= last; i++) {
+                        loneColumn.push_back(columns[i]);
+                        loneValue.push_back(rb[columns[i]]);
                     }
                 }
                 j = last + 1;
@@ -734,23 +755,6 @@ private:
             runStart.push_back(static_cast<int>(runFrom.size()));
             loneStart.push_back(static_cast<int>(loneColumn.size()));
         }
-    }
-
-    void collectColumns(int Ncol, const std::vector<int>& inColumn) {
-        columnStart.assign(static_cast<std::size_t>(Ncol) + 1, 0);
-        for (int k = 0; k < Ncol; k++)
-            columnStart[static_cast<std::size_t>(k) + 1] =
-                columnStart[static_cast<std::size_t>(k)] + inColumn[static_cast<std::size_t>(k)];
-        rowOf.resize(column.size());
-        columnValue.resize(column.size());
-        std::vector<int> next(columnStart.begin(), columnStart.end() - 1);
-        for (std::size_t b = 0; b + 1 < start.size(); b++)
-            for (int j = start[b]; j < start[b + 1]; j++) {
-                const int at =
-                    next[static_cast<std::size_t>(column[static_cast<std::size_t>(j)])]++;
-                rowOf[static_cast<std::size_t>(at)] = static_cast<int>(b);
-                columnValue[static_cast<std::size_t>(at)] = value[static_cast<std::size_t>(j)];
-            }
     }
 };
 SparseRows sparseIndependent;
@@ -791,19 +795,19 @@ void buildCombination(EquationData* ED, double* d, double* e) {
 // Entry k of the combination of decomposition d (finite), the additions of buildCombination
 // for that entry in their order.
 double combinationEntry(const double* d, int k) {
-    const SparseRows& S = sparseIndependent;
+    SparseRows& S = sparseIndependent;
     double x = 0.0;
-    const int end = S.columnStart[static_cast<std::size_t>(k) + 1];
+    const auto [from, end] = S.column(k);
     const int* rowOf = S.rowOf.data();
     const double* value = S.columnValue.data();
     // With finite entries a zero factor adds ±0, which leaves the sum as it is (the sum is never
     // -0.0): no branch that the pattern of zeros in d would mispredict.
     if (S.finiteValues) {
-        for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++)
+        for (int j = from; j < end; j++)
             x += d[rowOf[j]] * value[j];
         return x;
     }
-    for (int j = S.columnStart[static_cast<std::size_t>(k)]; j < end; j++) {
+    for (int j = from; j < end; j++) {
         const double f = d[rowOf[j]];
         if (f != 0.0)
             x += f * value[j];
