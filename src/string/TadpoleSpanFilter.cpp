@@ -286,7 +286,44 @@ void SubsetSpanFilter::completions(std::span<const int> prefix, std::span<const 
     if (Mode == Impossible)
         return;
     prepare(prefix);
+    if (Mode == Rounded) {
+        switch (Dim) {
+        case 3:
+            roundedCompletions<3>(candidates, kept);
+            return;
+        case 4:
+            roundedCompletions<4>(candidates, kept);
+            return;
+        case 5:
+            roundedCompletions<5>(candidates, kept);
+            return;
+        default:
+            break;
+        }
+    }
     for (int v : candidates)
         if (passes(v))
             kept.push_back(v);
+}
+
+// passes() for every candidate with the prefix's cofactors and slack held in registers: the
+// member reads of passes() were made again for each candidate, since the stores of kept might
+// have changed them. The sums and the comparison are those of passes().
+template <int D>
+void SubsetSpanFilter::roundedCompletions(std::span<const int> candidates,
+                                          std::vector<int>& kept) const {
+    double cofactor[D];
+    for (int i = 0; i < D; i++)
+        cofactor[i] = RoundedCofactors[static_cast<std::size_t>(i)];
+    const double* units = Units.data();
+    const double* slack = Slack.data();
+    const double prefixSlack = PrefixSlack;
+    for (int v : candidates) {
+        const double* u = units + static_cast<std::size_t>(v) * D;
+        double det = 0;
+        for (int i = 0; i < D; i++)
+            det += cofactor[i] * u[i];
+        if (std::fabs(det) <= prefixSlack + slack[v])
+            kept.push_back(v);
+    }
 }

@@ -55,5 +55,7 @@ private:
     // Builds the wedges and cofactors of a prefix, sharing what the last prefix built.
     void prepare(std::span<const int> prefix);
     bool passes(int last) const;
+    template <int D>
+    void roundedCompletions(std::span<const int> candidates, std::vector<int>& kept) const;
     void setUpRounded(const double* rows, int nrows, int ncol);
 };
