@@ -96,6 +96,16 @@ void extendWedges(std::span<const int> prefix, std::size_t same, const std::vect
     cofactors(wedges[prefix.size()], dim, ring, cofs);
 }
 
+// The rounded test of one candidate: its determinant with the prefix, from the prefix's cofactors
+// and the candidate's scaled column, against the slack of the prefix and of the candidate.
+inline bool withinSlack(const double* cofactor, const double* unit, int dim, double prefixSlack,
+                        double slack) {
+    double det = 0;
+    for (int i = 0; i < dim; i++)
+        det += cofactor[i] * unit[i];
+    return std::fabs(det) <= prefixSlack + slack;
+}
+
 } // namespace
 
 SubsetSpanFilter::SubsetSpanFilter(const double* rows, int nrows, int ncol, int nset)
@@ -261,10 +271,8 @@ bool SubsetSpanFilter::passes(int last) const {
             det += Cofactors[static_cast<std::size_t>(i)] * Columns[at + i];
         return det % Prime == 0;
     }
-    double det = 0;
-    for (int i = 0; i < Dim; i++)
-        det += RoundedCofactors[static_cast<std::size_t>(i)] * Units[at + i];
-    return std::fabs(det) <= PrefixSlack + Slack[static_cast<std::size_t>(last)];
+    return withinSlack(RoundedCofactors.data(), &Units[at], Dim, PrefixSlack,
+                       Slack[static_cast<std::size_t>(last)]);
 }
 
 bool SubsetSpanFilter::mayHaveSolution(std::span<const int> set) {
@@ -306,9 +314,9 @@ void SubsetSpanFilter::completions(std::span<const int> prefix, std::span<const 
             kept.push_back(v);
 }
 
-// passes() for every candidate with the prefix's cofactors and slack held in registers: the
-// member reads of passes() were made again for each candidate, since the stores of kept might
-// have changed them. The sums and the comparison are those of passes().
+// The test of passes() for every candidate with the prefix's cofactors and slack held in
+// registers and the size fixed: passes() read them again through the filter for each candidate,
+// since the stores of kept might have changed them.
 template <int D>
 void SubsetSpanFilter::roundedCompletions(std::span<const int> candidates,
                                           std::vector<int>& kept) const {
@@ -318,12 +326,8 @@ void SubsetSpanFilter::roundedCompletions(std::span<const int> candidates,
     const double* units = Units.data();
     const double* slack = Slack.data();
     const double prefixSlack = PrefixSlack;
-    for (int v : candidates) {
-        const double* u = units + static_cast<std::size_t>(v) * D;
-        double det = 0;
-        for (int i = 0; i < D; i++)
-            det += cofactor[i] * u[i];
-        if (std::fabs(det) <= prefixSlack + slack[v])
+    for (int v : candidates)
+        if (withinSlack(cofactor, units + static_cast<std::size_t>(v) * D, D, prefixSlack,
+                        slack[v]))
             kept.push_back(v);
-    }
 }
