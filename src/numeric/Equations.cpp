@@ -657,15 +657,25 @@ struct SparseRows {
         pivot.assign(static_cast<std::size_t>(ED->IndEq), -1);
         std::vector<int> inColumn(static_cast<std::size_t>(Ncol), 0);
         finiteValues = true;
+        runStart.assign(1, 0);
+        runFrom.clear();
+        runLength.clear();
+        loneStart.assign(1, 0);
+        loneColumn.clear();
+        loneValue.clear();
+        std::vector<int> columns; // the row's non-zero columns
         for (int b = 0; b < ED->IndEq; b++) {
             const double* rb = independentRow(ED, b);
+            columns.clear();
             for (int k = 0; k < Ncol; k++)
                 if (rb[k] != 0.0) {
-                    if (pivot[static_cast<std::size_t>(b)] < 0)
-                        pivot[static_cast<std::size_t>(b)] = k;
+                    columns.push_back(k);
                     inColumn[static_cast<std::size_t>(k)] += 1;
                     finiteValues = finiteValues && std::isfinite(rb[k]);
                 }
+            if (!columns.empty())
+                pivot[static_cast<std::size_t>(b)] = columns.front();
+            addRuns(rb, columns);
         }
         isPivot.assign(static_cast<std::size_t>(Ncol), 0);
         for (int p : pivot)
@@ -685,7 +695,6 @@ struct SparseRows {
             soleValue[b] = sole ? independentRow(ED, static_cast<int>(b))[p]
                                 : std::numeric_limits<double>::quiet_NaN();
         }
-        collectRuns(ED);
         byFirstColumn.resize(pivot.size());
         for (std::size_t b = 0; b < pivot.size(); b++)
             byFirstColumn[b] = static_cast<int>(b);
@@ -719,42 +728,29 @@ private:
     static constexpr int MaxGap = 4;
     static constexpr int MinRun = 8;
 
-    void collectRuns(EquationData* ED) {
-        runStart.assign(1, 0);
-        runFrom.clear();
-        runLength.clear();
-        loneStart.assign(1, 0);
-        loneColumn.clear();
-        loneValue.clear();
-        std::vector<int> columns; // the row's non-zero columns
-        for (int b = 0; b < ED->IndEq; b++) {
-            const double* rb = independentRow(ED, b);
-            columns.clear();
-            for (int k = 0; k < ED->Ncol; k++)
-                if (rb[k] != 0.0)
-                    columns.push_back(k);
-            const std::size_t end = columns.size();
-            std::size_t j = 0;
-            while (j < end) {
-                std::size_t last = j;
-                while (last + 1 < end && columns[last + 1] - columns[last] <= MaxGap)
-                    last++;
-                const int from = columns[j];
-                const int length = columns[last] - from + 1;
-                if (length >= MinRun) {
-                    runFrom.push_back(from);
-                    runLength.push_back(length);
-                } else {
-                    for (std::size_t i = j; i <= last; i++) {
-                        loneColumn.push_back(columns[i]);
-                        loneValue.push_back(rb[columns[i]]);
-                    }
+    // Row rb's entries at its non-zero columns as runs and lone entries.
+    void addRuns(const double* rb, const std::vector<int>& columns) {
+        const std::size_t end = columns.size();
+        std::size_t j = 0;
+        while (j < end) {
+            std::size_t last = j;
+            while (last + 1 < end && columns[last + 1] - columns[last] <= MaxGap)
+                last++;
+            const int from = columns[j];
+            const int length = columns[last] - from + 1;
+            if (length >= MinRun) {
+                runFrom.push_back(from);
+                runLength.push_back(length);
+            } else {
+                for (std::size_t i = j; i <= last; i++) {
+                    loneColumn.push_back(columns[i]);
+                    loneValue.push_back(rb[columns[i]]);
                 }
-                j = last + 1;
             }
-            runStart.push_back(static_cast<int>(runFrom.size()));
-            loneStart.push_back(static_cast<int>(loneColumn.size()));
+            j = last + 1;
         }
+        runStart.push_back(static_cast<int>(runFrom.size()));
+        loneStart.push_back(static_cast<int>(loneColumn.size()));
     }
 };
 SparseRows sparseIndependent;
