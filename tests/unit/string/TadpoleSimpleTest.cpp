@@ -11,11 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
 
 using tadpoletest::TadpoleTest;
+
+// The number of stacks of each configuration the analysis is shown.
+std::vector<int> stacks;
+int countStacks(ChanPatonData* CPD) {
+    stacks.push_back(CPD->Nactive);
+    return 1;
+}
 
 class FewBranes : public TadpoleTest {
 protected:
@@ -84,6 +92,37 @@ TEST_F(FewBranes, EverySubsetIsSolvedCompletely) {
         }
         EXPECT_EQ(solutions, c.solutions) << set.size() << " variables from " << set[0];
     }
+}
+
+// The few-brane stage of the solvers and of the standard-model searches takes the first solution
+// of each subset: the two pairs, then the triple at x2 = 1, U(511) x U(512) x O(1); asked for one
+// solution, it stops at the first pair.
+TEST_F(FewBranes, StageFindsASolutionOfEverySubsetThatHasOne) {
+    struct Case {
+        int single;
+        std::vector<int> stacks;
+    };
+    setIntPar("Tadpole show_solution", 1);
+    for (const Case& c : {Case{0, {2, 2, 3}}, Case{1, {2}}}) {
+        SingleSolution = c.single;
+        setAnalysisFunction(countStacks);
+        stacks.clear();
+        analyse_solution(nullptr);
+        int pre = -1, found = -1;
+        std::string out;
+        {
+            testsupport::Captured cap;
+            found = findSimpleSolutions(&pre);
+            out = cap.out();
+        }
+        EXPECT_EQ(found, static_cast<int>(c.stacks.size())) << c.single;
+        EXPECT_EQ(pre, static_cast<int>(c.stacks.size())) << c.single;
+        EXPECT_EQ(stacks, c.stacks) << c.single;
+        EXPECT_EQ(out.find(" 0: U(511) 2: U(512) 4: O(1)\n") != std::string::npos, c.single == 0)
+            << out;
+        setCPthreshold(-1);
+    }
+    setIntPar("Tadpole show_solution", 0);
 }
 
 } // namespace
