@@ -118,12 +118,13 @@ int solveDetermined() {
 }
 
 // The point of the walk with its pivot unknowns filled in; false when one is not an integer or
-// does not exceed its lower bound.
+// lies below its lower bound. A pivot that a row fixes on its own has that value as its lower
+// bound, so the bound itself belongs to the box.
 bool completePoint() {
     for (int i = 0; i < Neq; i++) {
         const int p = sweepcol[i];
         int value = 0;
-        if (!DoubleToInteger(pivotValue(i, loop), &value) || value <= boxMin[p])
+        if (!DoubleToInteger(pivotValue(i, loop), &value) || value < boxMin[p])
             return false;
         solution[p] = value;
     }

@@ -21,8 +21,8 @@ struct SimpleSolData {
 //    the integer solution or -2 when it is not integral.
 //  5 add Eqn without solving; 1, 2 or -1.
 //  2 enumerate the box [min, max) (upper bounds exclusive; pivot unknowns are computed and must
-//    exceed their lower bound): 0 with *sol the first solution without SSD, with SSD 0 when its
-//    callbacks accepted at least one; -3 when nothing was found.
+//    reach their lower bound, not stay below their upper one): 0 with *sol the first solution
+//    without SSD, with SSD 0 when its callbacks accepted at least one; -3 when nothing was found.
 //  3 print the stored rows; 0.
 //  4 fewer rows than unknowns: integer rows, *sol = them, Neq + 10; a determined system: its real
 //    solution written into Eqn, 0; -2 when the integer conversion fails.

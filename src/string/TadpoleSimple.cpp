@@ -99,12 +99,14 @@ int restrictedSystem(int Nset, const int* set, int** values) {
     return 1;
 }
 
-// The subset's box: lower bounds, then the exclusive upper bounds.
+// The subset's box: lower bounds, then the exclusive upper bounds. Every variable of the subset
+// is at least 1: a walk from 0 would reach first the points that leave one out, and the stages
+// that take the first point would lose the subset.
 void subsetBox(int Nset, const int* set) {
     EquationData& ED = equations();
     Bounds.assign(3 * static_cast<std::size_t>(Nset) + 10, 0);
     for (int k = 0; k < Nset; k++) {
-        Bounds[static_cast<std::size_t>(k)] = ED.min[set[k]];
+        Bounds[static_cast<std::size_t>(k)] = std::max(ED.min[set[k]], 1);
         Bounds[static_cast<std::size_t>(Nset + k)] = ED.max[set[k]] + 1;
     }
 }

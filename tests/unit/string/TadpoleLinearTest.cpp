@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ TEST(SmallSystems, ThreeUnknownsInEveryOrder) {
 }
 
 // x + y = 5 in the box x in [0, 10), y in [1, 3): the pivot x is computed from y and must lie
-// strictly above its lower bound but not below its upper one.
+// in the box from below, like every looped unknown, but may lie beyond its upper bound.
 TEST(SmallSystems, EnumerationComputesPivotUnknowns) {
     struct Case {
         std::vector<int> min, max;
@@ -96,8 +97,10 @@ TEST(SmallSystems, EnumerationComputesPivotUnknowns) {
     };
     for (const Case& c : {// y = 1 gives x = 4.
                           Case{{0, 1}, {10, 3}, 0, {4, 1}},
-                          // x = 4 equals its lower bound: rejected; y = 2 gives x = 3 < 4 too.
-                          Case{{4, 1}, {10, 3}, -3, {}},
+                          // x = 4 at its lower bound lies in the box.
+                          Case{{4, 1}, {10, 3}, 0, {4, 1}},
+                          // Above it no y in [1, 3) gives x >= 5.
+                          Case{{5, 1}, {10, 3}, -3, {}},
                           // No upper bound on x: x = 4 above max 2 is accepted.
                           Case{{0, 1}, {2, 3}, 0, {4, 1}},
                           // An empty box.
@@ -139,6 +142,92 @@ TEST(SmallSystems, EnumerationHandsEveryPointToTheCallback) {
     EXPECT_EQ(CollectDoubleEquations(2, nullptr, &sol, 2, odd.data(), oddMax.data(), &SSD), -3)
         << "only rejected points";
     EXPECT_EQ(SSD.Nsol, 0);
+}
+
+std::vector<std::vector<int>> walked;
+int keepPoint(int Nset, int*, int* loop) {
+    walked.emplace_back(loop, loop + Nset);
+    return 1;
+}
+
+// Subset systems as the few-brane stages hand them over: the rows restricted to the subset (sum
+// of coefficient times value = right-hand side) and the box of the bound analysis, upper bounds
+// inclusive; a variable that a row of its own fixes has equal bounds. The count is that of the
+// solutions with every value at least 1, listed by hand; each must be walked exactly once.
+TEST(SmallSystems, EnumerationFindsEverySolutionOfASubset) {
+    struct Case {
+        const char* shape;
+        std::vector<std::vector<int>> rows; // coefficients, then the right-hand side
+        std::vector<int> min, max;
+        int count;
+    };
+    const Case cases[] = {
+        // x2 = 1..4 with x0 = 5 - x2.
+        {"one fixed, two sharing a row", {{1, 0, 1, 5}, {0, 1, 0, 3}}, {0, 3, 0}, {5, 3, 5}, 4},
+        // x0 + x1 + x2 = 5 in positive integers: C(4, 2) = 6.
+        {"all sharing one row", {{1, 1, 1, 5}}, {0, 0, 0}, {5, 5, 5}, 6},
+        // x1 = t, x0 = 4 - t, x2 = 5 - t for t = 1..3.
+        {"all sharing two rows", {{1, 1, 0, 4}, {0, 1, 1, 5}}, {0, 0, 0}, {4, 4, 5}, 3},
+        {"all fixed", {{1, 0, 0, 2}, {0, 1, 0, 3}, {0, 0, 1, 1}}, {2, 3, 1}, {2, 3, 1}, 1},
+        // x3 = 1..3 with x0 = 4 - x3.
+        {"two fixed",
+         {{1, 0, 0, 1, 4}, {0, 1, 0, 0, 2}, {0, 0, 1, 0, 7}},
+         {0, 2, 7, 0},
+         {4, 2, 7, 4},
+         3},
+        // x2 + x3 <= 4 with both at least 1: (1,1), (1,2), (2,1), (1,3), (2,2), (3,1).
+        {"coefficients 2, one fixed",
+         {{1, 0, 2, 2, 10}, {0, 1, 0, 0, 10}},
+         {0, 10, 0, 0},
+         {10, 10, 5, 5},
+         6},
+        // 2 x0 = 9 - x2 needs x2 odd: x2 = 1, 3, 5, 7.
+        {"coefficient 2 at the computed unknown",
+         {{2, 0, 1, 9}, {0, 1, 0, 6}},
+         {0, 6, 0},
+         {4, 6, 9},
+         4},
+        // x2 <= 3 raises the lower bound of x0 = 5 - x2 to 2, which x2 = 3 reaches.
+        {"a shared variable at its raised lower bound", {{1, 1, 5}}, {2, 0}, {5, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.min.size());
+        start(n);
+        for (const auto& r : c.rows) {
+            std::vector<double> row(r.begin(), r.end());
+            row.back() = -row.back();
+            ASSERT_EQ(add(5, row), 1) << c.shape;
+        }
+        std::vector<int> min = c.min, max = c.max;
+        for (int& m : max)
+            m++;
+        int set[4] = {0, 1, 2, 3};
+        SimpleSolData SSD{n, set, 0, keepPoint};
+        int* sol = nullptr;
+        walked.clear();
+        EXPECT_EQ(CollectDoubleEquations(n, nullptr, &sol, 2, min.data(), max.data(), &SSD), 0)
+            << c.shape;
+        std::vector<std::vector<int>> solutions;
+        for (const auto& point : walked) {
+            bool positive = true;
+            for (int k = 0; k < n; k++) {
+                EXPECT_GE(point[k], c.min[k]) << c.shape;
+                positive = positive && point[k] >= 1;
+            }
+            for (const auto& r : c.rows) {
+                int sum = 0;
+                for (int k = 0; k < n; k++)
+                    sum += r[k] * point[k];
+                EXPECT_EQ(sum, r.back()) << c.shape;
+            }
+            if (positive)
+                solutions.push_back(point);
+        }
+        EXPECT_EQ(static_cast<int>(solutions.size()), c.count) << c.shape;
+        std::sort(solutions.begin(), solutions.end());
+        EXPECT_EQ(std::adjacent_find(solutions.begin(), solutions.end()), solutions.end())
+            << c.shape;
+    }
 }
 
 TEST(SmallSystems, PointsAreCheckedAgainstStoredRows) {

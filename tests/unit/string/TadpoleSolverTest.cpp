@@ -117,6 +117,27 @@ TEST_F(Solutions, CheckIgnoresAStaleThreshold) {
     EXPECT_EQ(getCPthreshold(), -1);
 }
 
+// The few-brane stage on N_0/2 + N = 2048, where both variables share the row: the two single
+// stacks, then of the pair's 2047 solutions the first walked, N = 1: Sp(4094) x U(1).
+TEST_F(Solutions, FewBraneStageFindsThePair) {
+    const int single = SingleSolution;
+    SingleSolution = 0;
+    setIntPar("Tadpole show_solution", 1);
+    int pre = -1, found = -1;
+    std::string out;
+    {
+        testsupport::Captured cap;
+        found = findSimpleSolutions(&pre);
+        out = cap.out();
+    }
+    SingleSolution = single;
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(pre, 3);
+    EXPECT_TRUE(has(out, " 0: S(4096)\n")) << out;
+    EXPECT_TRUE(has(out, " 1: U(2048)\n")) << out;
+    EXPECT_TRUE(has(out, " 0: S(4094) 1: U(1)\n")) << out;
+}
+
 // ---- Drivers ----
 
 int calls = 0;
