@@ -350,8 +350,8 @@ void showPercentage(ProgressInfo* P) {
     ++P->lastpct;
     if (P->lastpct <= 100 && !getBackground()) {
         int p = P->lastpct;
-        // Nested displays ran once; their time would swell every later estimate.
-        double remaining = (now - P->InfoStart - P->InitTime) * (100 - p) / p;
+        // Nested displays and the set-up ran once; their time would swell every later estimate.
+        double remaining = (now - P->InfoStart - P->InitTime - P->SetupTime) * (100 - p) / p;
         LineLen = writeOut("\r%s; Progress: %d%%; Estimated remaining time: %7.2f sec\r",
                            titleOf(P), p, remaining);
     }
@@ -387,16 +387,17 @@ void endDisplay(const char* title, bool interrupted) {
     }
 }
 
-// True when the user chose to stop.
+// True when the user chose to stop. The estimate comes from the time of the steps: a set-up
+// before the first one (the rows a check prepares) says nothing about the millions that follow.
 bool checkTime(ProgressInfo* P) {
-    double elapsed = CPUTime() - P->InfoStart - P->InitTime;
-    if (elapsed < 1.0) {
+    double stepTime = CPUTime() - P->InfoStart - P->InitTime - P->SetupTime;
+    if (stepTime < 1.0) {
         P->NextTimeCheck = static_cast<int>(std::min<long long>(P->NextTimeCheck * 10LL, INT_MAX));
         return false;
     }
     P->NextTimeCheck = INT_MAX;
     double done = P->MCount * double(Billion) + P->Count;
-    double estimate = elapsed * P->Total / done;
+    double estimate = P->SetupTime + stepTime * P->Total / done;
     if (estimate <= 60.0 || P->lastpct > 0)
         return false;
     whipe();
@@ -433,6 +434,8 @@ void startProgressInfo(const char* title, double total, int interruptable) {
     P->Interruptable = interruptable;
     P->lastpct = 0;
     P->active = 1;
+    P->SetupTime = 0.0;
+    P->NextAction = 1; // the first step notes the set-up time
     setTitle(P, title);
 }
 
@@ -449,6 +452,8 @@ int incrementProgressInfo() {
         return 0;
     if (++P->Count != P->NextAction)
         return 0;
+    if (P->Count == 1 && P->MCount == 0)
+        P->SetupTime = CPUTime() - P->InfoStart - P->InitTime;
     if (P->Count == Billion) {
         P->Count = 0;
         ++P->MCount;

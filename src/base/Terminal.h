@@ -14,6 +14,7 @@ struct ProgressInfo {
     GuardedArray<char> Buffer{"Progress->Buffer"}; // the title
     double InfoStart = 0.0;
     double InitTime = 0.0; // spent in nested displays, kept out of the time estimate
+    double SetupTime = 0.0; // before the first step: set-up, which the steps do not repeat
     double LastPctTime = 0.0;
     double Total = 0.0;
     // Counts in two parts: M-part times 1,000,000,000 plus the plain part.

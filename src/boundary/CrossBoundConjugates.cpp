@@ -88,9 +88,11 @@ void pair(OrientifoldInfo* OI, int a, int b) {
     OI->Conjugates[b] = a;
 }
 
-// Where the search for a's conjugate may start: the orbit of the conjugate primary.
+// Where the search for a's conjugate may start: the orbit of the conjugate primary. Boundaries
+// of an exceptional invariant are numbered by the set that was found, not by primaries, so their
+// search starts at 0.
 int searchStart(int a) {
-    if (ModularOrbitsAvailable() != QueryCFT())
+    if (!currentBulk()->simpleCurrentInvariant || ModularOrbitsAvailable() != QueryCFT())
         return 0;
     return getFirstBoundaryForPrimary(getOrbitStart(getConjugate(getBoundaryField(a))));
 }
@@ -103,6 +105,25 @@ int selfConjugateType(const OrientifoldInfo* OI, int a) {
     if (std::fabs(OI->Tension) < TensionZero)
         return 2;
     return M * OI->Tension > 0 ? 1 : -1;
+}
+
+// An exceptional invariant's amplitudes follow its boundary set and Klein bottle, whose changes
+// move the orientifold counter but not the record: the record and the counter its tables were
+// last made under.
+const OrientifoldInfo* ExceptionalTables = nullptr;
+int ExceptionalTablesCounter = -1;
+
+bool tablesCurrent(const OrientifoldInfo* OI) {
+    if (OI->ConjugatesAvailable != OI->OrientifoldNr || OI->ModInvNr != QueryBulkInvariant())
+        return false;
+    return currentBulk()->simpleCurrentInvariant ||
+           (OI == ExceptionalTables && ExceptionalTablesCounter == QueryOrientifold());
+}
+
+void markTablesCurrent(OrientifoldInfo* OI) {
+    OI->ConjugatesAvailable = OI->OrientifoldNr;
+    ExceptionalTables = OI;
+    ExceptionalTablesCounter = QueryOrientifold();
 }
 
 int maximalCP(int a, const OrientifoldInfo* OI) {
@@ -151,12 +172,12 @@ void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
     // Tables with a boundary left without conjugate are not trusted by the next caller.
     if (!complete)
         return;
-    OI->ConjugatesAvailable = OI->OrientifoldNr;
+    markTablesCurrent(OI);
     Print("OLD ROUTINE SUCCESSFULL\n");
 }
 
 void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
-    if (OI->ConjugatesAvailable == OI->OrientifoldNr && OI->ModInvNr == QueryBulkInvariant())
+    if (tablesCurrent(OI))
         return;
     prepare(OI);
     {
@@ -204,7 +225,7 @@ void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
             }
         }
         if (!failed) {
-            OI->ConjugatesAvailable = OI->OrientifoldNr;
+            markTablesCurrent(OI);
             return;
         }
     }

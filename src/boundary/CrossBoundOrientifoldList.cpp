@@ -806,19 +806,26 @@ void printOrientifoldList() {
     Print("-------------------------------------------------\n\n");
 }
 
-int findOrientifoldClass(int mult, int KBC, int* signs) {
-    if (AllOri.empty() || mult != group.dg->Mult) {
-        Alert("findOrientifoldClass", 0, 212404, "Old orientifold not found");
-        return -1;
-    }
+namespace {
+
+constexpr int NotEnumerated = -1;
+constexpr int NotListed = -2;
+
+// The list position of the class of a choice; NotEnumerated for a choice outside the enumeration
+// (an inadmissible K), NotListed when the list does not hold the class.
+int listPosition(int mult, int KBC, const int* signs) {
+    if (AllOri.empty() || mult != group.dg->Mult || N_Ori <= 0)
+        return NotListed;
+    // With an odd number of simple currents every current is a square, and every choice is
+    // equivalent to the one orientifold, which was listed without enumerating the others.
+    if (getTotalCurrents() % 2 == 1)
+        return KBC >= 0 && KBC < getTotalCurrents() ? 0 : NotEnumerated;
     std::vector<int> vec(static_cast<std::size_t>(mult) + 1);
     vec[0] = KBC;
     std::copy(signs, signs + mult, vec.begin() + 1);
     const int r = findRow(vec.data());
-    if (r < 0 || N_Ori <= 0) {
-        Alert("findOrientifoldClass", 0, 212404, "Old orientifold not found");
-        return -1;
-    }
+    if (r < 0)
+        return NotEnumerated;
     const int c = AllOri[static_cast<std::size_t>(r)].cls;
     const auto first = std::find_if(AllOri.begin(), AllOri.end(),
                                     [c](const OrientifoldRow& row) { return row.cls == c; });
@@ -828,17 +835,28 @@ int findOrientifoldClass(int mult, int KBC, int* signs) {
             std::equal(first->signs.begin(), first->signs.end(), OI->CrosscapSigns.X))
             return j;
     }
+    return NotListed;
+}
+
+int oldOrientifoldNotFound() {
     Alert("findOrientifoldClass", 0, 212404, "Old orientifold not found");
     return -1;
 }
 
+} // namespace
+
+int findOrientifoldClass(int mult, int KBC, int* signs) {
+    const int j = listPosition(mult, KBC, signs);
+    return j >= 0 ? j : oldOrientifoldNotFound();
+}
+
 int matchToNewOrientifoldList(OrientifoldInfo* Old) {
     const int mult = AllOri.empty() ? 0 : group.dg->Mult;
-    if (!Old || !Old->CrosscapSigns.reserved() || Old->CrosscapSigns.X_oldsize < mult) {
-        Alert("findOrientifoldClass", 0, 212404, "Old orientifold not found");
-        return -1;
-    }
-    return findOrientifoldClass(mult, Old->KBC, Old->CrosscapSigns.X);
+    if (!Old || !Old->CrosscapSigns.reserved() || Old->CrosscapSigns.X_oldsize < mult)
+        return oldOrientifoldNotFound();
+    // A choice the enumeration does not hold is plainly not in the list.
+    const int j = listPosition(mult, Old->KBC, Old->CrosscapSigns.X);
+    return j == NotListed ? oldOrientifoldNotFound() : j;
 }
 
 int TotalOrientifolds() {

@@ -383,10 +383,12 @@ int COM_get_twist(void** commands, int parnum) {
     const int a = intArgument(commands, 0);
     const int K = intArgument(commands, 1);
     const int J = intArgument(commands, 2);
-    if (simpleFusion(J, a) != a) {
-        Print("Current %d does not fix field %d\n", J, a);
-        return 1;
-    }
+    // A product's twist reads both currents on the stabilizer of the field; a block's takes any K.
+    for (int current : tensorMode() ? std::vector<int>{J, K} : std::vector<int>{J})
+        if (simpleFusion(current, a) != a) {
+            Print("Current %d does not fix field %d\n", current, a);
+            return 1;
+        }
     const int F = tensorMode() ? CT_getCurrentTwist(getCurrentTensor(), a, K, J)
                                : SM_getCurrentTwist(getCurrentSD(), a, K, J);
     Print("Twist %s\n", twistName(F));

@@ -91,8 +91,9 @@ int initTadpole() {
         Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1)
         return 0;
     OrientifoldInfo* OI = getCurrentOrientifold();
-    if (OI->ConjugatesAvailable != OI->OrientifoldNr)
-        loadOrientifoldConjugates(OI, 0);
+    // The loader knows when the tables are stale: also when the record was made for an earlier
+    // bulk invariant, which stays current when the invariant is made exceptional.
+    loadOrientifoldConjugates(OI, 0);
     // Without a partner for every boundary the group types mean nothing.
     if (OI->ConjugatesAvailable != OI->OrientifoldNr) {
         Alert("initTadpole", 3, 100302, "Boundary conjugates not available");

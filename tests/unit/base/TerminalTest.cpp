@@ -333,6 +333,46 @@ TEST_F(Terminal, LongLoopAsksToContinueAndNoStopsIt) {
     EXPECT_EQ(isRunningModal, 0);
 }
 
+// The work before the first step (1.5 s of set-up here) is no step: the steps that follow take no
+// time, and a loop of a million of them is neither said to take 150000 s at the check of step 10
+// nor to need 148.5 s more at its first percent.
+TEST_F(Terminal, SetUpBeforeTheFirstStepIsLeftOutOfTheEstimate) {
+    testing::internal::CaptureStdout();
+    startProgressInfo("Setup", 1e6, 1);
+    setSeconds(1.5);
+    feedStdin("no\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(steps(1000000), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Continue?"), std::string::npos) << err;
+    EXPECT_EQ(stopSignal, 0);
+    stopProgressInfo("Setup");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Setup; Progress: 1%; Estimated remaining time:    0.00 sec"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Setup completed; Total time    1.50 sec.\n"), std::string::npos) << out;
+}
+
+// Steps of like cost after the set-up: 2 s for the first thousand steps give 2000 s for the
+// million, and the question adds the 1.5 s of set-up.
+TEST_F(Terminal, EstimateAfterASetUpComesFromTheSteps) {
+    testing::internal::CaptureStdout();
+    startProgressInfo("Slow", 1e6, 1);
+    setSeconds(1.5);
+    feedStdin("no\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(steps(100), 0); // step time is still below a second at the checks of 10 and 100
+    setSeconds(3.5);
+    EXPECT_EQ(steps(1000), 900); // the check at step 1000
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Process: Slow; Expected total time 2001.50 sec. Continue?"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(stopSignal, 1);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(Terminal, AnswerYesGoesOnWithoutAskingAgain) {
     testing::internal::CaptureStdout();
     startProgressInfo("Y", 1e6, 1);

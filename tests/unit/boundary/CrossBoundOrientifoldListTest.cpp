@@ -174,6 +174,28 @@ TEST_F(OrientifoldList, OddNumberOfCurrentsGivesOneOrientifold) {
     EXPECT_NE(cbi::KleinInfoInitialized, QueryBulkInvariant());
 }
 
+// With 3 or 5 simple currents every current is the square of another (K = L x L for L = K
+// times the inverse of 2), so every Klein bottle current gives the one orientifold of the list,
+// which holds K = 0 alone; its tension is the same for every K.
+TEST_F(OrientifoldList, EveryKleinCurrentOfAnOddGroupIsTheOneOrientifold) {
+    for (int rank : {2, 4}) {
+        SCOPED_TRACE(testing::Message() << "su(" << rank + 1 << ") level 1");
+        theory(1, rank, 1);
+        ASSERT_EQ(initializeOpenString(), 0);
+        ASSERT_EQ(quietLoad(), 1);
+        const double T = getOrientifoldByNumber(0)->Tension;
+        for (int K = 0; K <= rank; K++) {
+            ASSERT_EQ(quietKlein(K), 1);
+            int found = -1;
+            const auto [out, err] = invtest::outputOf(
+                [&] { found = matchToNewOrientifoldList(getCurrentOrientifold()); });
+            EXPECT_EQ(found, 0) << "K=" << K;
+            EXPECT_EQ(out + err, "") << "K=" << K;
+            EXPECT_NEAR(getCurrentOrientifold()->Tension, T, 1e-9) << "K=" << K;
+        }
+    }
+}
+
 // The table prints descending tension with K and the sign of the trivial group left out.
 TEST_F(OrientifoldList, TableOfSu2LevelTwo) {
     theory(1, 1, 2);
@@ -388,6 +410,16 @@ TEST_F(ProductList, HalfChargeUnderAnOrderTwoBulkCurrentIsNotAdmissible) {
                 << K;
         for (const cbi::OrientifoldRow& r : cbi::AllOri)
             EXPECT_NE(factorCurrents(r.K), 1) << r.K;
+        // Such a current set by hand is plainly not in the list.
+        int K = 0;
+        while (factorCurrents(K) != 1)
+            K++;
+        ASSERT_EQ(quietKlein(K), 1);
+        int found = 0;
+        const auto [out, err] =
+            invtest::outputOf([&] { found = matchToNewOrientifoldList(getCurrentOrientifold()); });
+        EXPECT_EQ(found, -1);
+        EXPECT_EQ(out + err, "");
     }
     EXPECT_TRUE(seen);
 }
