@@ -28,11 +28,7 @@
 
 namespace equations_internal {
 
-int REASON_CODE = 0;
-int REASON_INFO = 0;
-int REASON_INFO1 = 0;
-int REASON_INFO2 = 0;
-double REASON_INFOD = 0.0;
+FailureReason failure;
 EQNDUMP dumpHook = NoDump;
 
 void printBox(int Nvar, int* Min, int* Max) {
@@ -490,8 +486,7 @@ int eliminateWorkingRows(EquationData* ED, double* W) {
             return PanelElimination::NoPivot;
         isUsed[p] = 1;
         if (p == Ncol - 1) {
-            REASON_CODE = 1;
-            REASON_INFO = b;
+            failure = {.kind = FailureReason::Inconsistent, .row = b};
             return PanelElimination::Failed;
         }
         return p;
@@ -608,8 +603,9 @@ int boundPass(EquationData* ED, int* Min, int* Max) {
     for (int r = 0; r < ED->AllEq; r++) {
         int s = getVariableBounds(row(ED, r), ED->Ncol, Min, Max);
         if (s == -1) {
-            REASON_CODE = 3;
-            REASON_INFO1 = r;
+            // The variable stays as getVariableBounds recorded it.
+            failure.kind = FailureReason::EmptyRangeFromRow;
+            failure.row = r;
             return -1;
         }
         if (s < 0)
@@ -1090,9 +1086,9 @@ int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, in
     const double* e = P.row(slot);
     int s = getVariableBounds(const_cast<double*>(e), Ncol, Min, Max);
     if (s == -1) {
-        REASON_CODE = 4;
-        REASON_INFO1 = r1;
-        REASON_INFO2 = r2;
+        failure.kind = FailureReason::EmptyRangeFromPair;
+        failure.row = r1;
+        failure.otherRow = r2;
     }
     if (attemptsExceeded(verbosity, MaxCnt) < 0)
         return -2;
@@ -1112,12 +1108,20 @@ int tryCombination(EquationData* ED, int r1, int r2, double f, int verbosity, in
 // ---------------------------------------------------------------------------------------------
 // Failure reason and dump hook
 
+const FailureReason& lastFailureReason() {
+    return failure;
+}
+
 void QueryFailureReason(int* cd1, int* cd2, int* cd3, int* cd4, double* cd5) {
-    *cd1 = REASON_CODE;
-    *cd2 = REASON_INFO;
-    *cd3 = REASON_INFO1;
-    *cd4 = REASON_INFO2;
-    *cd5 = REASON_INFOD;
+    const bool rowFirst = failure.kind == FailureReason::Inconsistent ||
+                          failure.kind == FailureReason::EquationNotSatisfied;
+    const bool pair = failure.kind == FailureReason::EmptyRangeFromRow ||
+                      failure.kind == FailureReason::EmptyRangeFromPair;
+    *cd1 = failure.kind;
+    *cd2 = rowFirst ? failure.row : failure.variable;
+    *cd3 = pair ? failure.row : 0;
+    *cd4 = failure.otherRow;
+    *cd5 = failure.points;
 }
 
 int getBndCnt() {
@@ -1192,7 +1196,7 @@ Reduction LastReduction;
 
 int getIndependentEquations(EquationData* ED, AllocCount*) {
     const int Ncol = ED->Ncol;
-    REASON_CODE = 0;
+    failure = {};
     LastReduction.ED = nullptr;
     int* isUsed = holdAtLeast(used, Ncol);
     std::fill(isUsed, isUsed + Ncol, 0);
@@ -1253,7 +1257,7 @@ int reduceKeptColumns(EquationData* ED, int oldNcol, const int* from) {
         if (lead == oldNcol || !kept[static_cast<std::size_t>(lead)])
             return -2;
     }
-    REASON_CODE = 0;
+    failure = {};
     holdWorkingRows(ED);
     // Each row moves to the same or an earlier place, entries in increasing order: nothing is
     // overwritten before it is read.
@@ -1306,7 +1310,7 @@ int getNewMaximum(double newmax, int* Max) {
 
 int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
     BndCnt += 1;
-    REASON_CODE = 0;
+    failure = {};
     if (Ncol - 1 < 1)
         return -4;
     int changes = 0;
@@ -1326,8 +1330,7 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
         const int moved = getNewMinimum(L, &Min[i]) + getNewMaximum(U, &Max[i]);
         changes += moved;
         if (Min[i] > Max[i]) {
-            REASON_CODE = 2;
-            REASON_INFO = i;
+            failure = {.kind = FailureReason::EmptyRange, .variable = i};
             return -1;
         }
         if (moved > 0)
@@ -1344,7 +1347,7 @@ int getVariableBounds(double* Eqn, int Ncol, int* Min, int* Max) {
 }
 
 int AnalyseBounds(EquationData* ED, int* Min, int* Max) {
-    REASON_CODE = 0;
+    failure = {};
     if (ED->AllEq < 1)
         return 0;
     return boundPass(ED, Min, Max);
@@ -1356,7 +1359,7 @@ int AnalyseBounds2(EquationData* ED, int* Min, int* Max) {
 
 int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int* Max, int MaxCnt,
                                  int) {
-    REASON_CODE = 0;
+    failure = {};
     if (ED->AllEq < 1) {
         ED->LastAdded = ED->AllEq;
         return 0;
@@ -1392,7 +1395,7 @@ int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persiste
     for (int iteration = 1;; iteration++) {
         if (BndCnt + Dropped > MaxCnt)
             return -2;
-        REASON_CODE = 0;
+        failure = {};
         int changes = boundPass(ED, Min, Max);
         if (changes < 0)
             return changes;
@@ -1485,11 +1488,10 @@ int CheckEquation(double* Eqn, int* soln, int i, int Ncol) {
 }
 
 int CheckEquations(double* Eqn, int* soln, int Neq, int Ncol, int showFailure) {
-    REASON_CODE = 0;
+    failure = {};
     for (int b = 0; b < Neq; b++) {
         if (!CheckEquation(Eqn, soln, b, Ncol)) {
-            REASON_CODE = 6;
-            REASON_INFO = b;
+            failure = {.kind = FailureReason::EquationNotSatisfied, .row = b};
             if (showFailure == 1)
                 Alert("CheckEquations", 0, 100302, "Equation %d not satisfied", b);
             return 0;

@@ -119,6 +119,29 @@ int CheckEquation(double* Eqn, int* soln, int i, int Ncol);
 int CheckEquations(double* Eqn, int* soln, int Neq, int Ncol, int showFailure);
 void PrintBounds(int Ncol, int* Min, int* Max, int verbosity);
 void printProgressHeader(int verbosity, const char* txt);
+// Why the last reduction, bound analysis, check or search found no solution. Each detail
+// belongs to the kinds named beside it and is 0 for the others.
+struct FailureReason {
+    enum Kind : int {
+        None = 0,
+        Inconsistent = 1,         // the rows reduce to constant = 0
+        EmptyRange = 2,           // a row, as getVariableBounds reads it, emptied a range
+        EmptyRangeFromRow = 3,    // a row of the system emptied a range
+        EmptyRangeFromPair = 4,   // a combination of two rows emptied a range
+        NoSolutionInBox = 5,      // the search found no solution
+        EquationNotSatisfied = 6, // a row does not hold
+    };
+    int kind = None;
+    // Inconsistent: the working row; EmptyRangeFromRow and EquationNotSatisfied: the row;
+    // EmptyRangeFromPair: the first row of the combination.
+    int row = 0;
+    int otherRow = 0;    // EmptyRangeFromPair: the second row of the combination
+    int variable = 0;    // the kinds of an empty range: whose range it is
+    double points = 0.0; // NoSolutionInBox: the points of the box searched
+};
+const FailureReason& lastFailureReason();
+// The same reason in the five slots of the older interface: the kind, the variable (the row
+// for kinds 1 and 6), the (first) row of kinds 3 and 4, the second row, the points.
 void QueryFailureReason(int* cd1, int* cd2, int* cd3, int* cd4, double* cd5);
 int getBndCnt();
 void setEquationDumpFunction(EQNDUMP fcn);

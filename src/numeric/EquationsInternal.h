@@ -9,12 +9,8 @@
 
 namespace equations_internal {
 
-// The failure reason that QueryFailureReason hands out.
-extern int REASON_CODE;
-extern int REASON_INFO;
-extern int REASON_INFO1;
-extern int REASON_INFO2;
-extern double REASON_INFOD;
+// The reason of the last failure, as lastFailureReason hands it out.
+extern FailureReason failure;
 // The caller's dump, run before an internal inconsistency is reported.
 extern EQNDUMP dumpHook;
 

@@ -403,12 +403,12 @@ int firstNonZero(const int* v, int size) {
 
 // The bound set-up shared by the two loop searches: one propagation pass over all rows.
 void propagateKernelBounds(EquationData* ED, int* Min, int* Max) {
-    REASON_CODE = 0;
+    failure = {};
     for (int r = 0; r < ED->AllEq; r++) {
         int s = getVariableBounds(row(ED, r), ED->Ncol, Min, Max);
         if (s == -1) {
-            REASON_CODE = 3;
-            REASON_INFO1 = r;
+            failure.kind = FailureReason::EmptyRangeFromRow;
+            failure.row = r;
         }
         if (s < 0)
             return;

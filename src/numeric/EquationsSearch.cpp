@@ -465,7 +465,7 @@ bool reducedByDoubleTag(const KernelData* KD, const int* candidate) {
 
 // The re-check of a parametrised candidate against the independent and optimised rows.
 bool satisfiesAllRows(EquationData* ED, int* candidate) {
-    REASON_CODE = 0;
+    failure = {};
     const int Ncol = ED->Ncol;
     for (int b = 0; b < 2 * ED->IndEq; b++) {
         const bool independent = b < ED->IndEq;
@@ -473,8 +473,7 @@ bool satisfiesAllRows(EquationData* ED, int* candidate) {
         const int r = independent ? ED->OrigEq + b : b - ED->IndEq;
         if (CheckEquation(rows, candidate, r, Ncol))
             continue;
-        REASON_CODE = 6;
-        REASON_INFO = r;
+        failure = {.kind = FailureReason::EquationNotSatisfied, .row = r};
         PrintVec(Ncol, candidate, "Rejected solution: ");
         Alert("checkCandidate", 1, 212404, "Candidate solution does not satisfy equations");
         return false;
@@ -570,8 +569,8 @@ int parametrisedCandidate(LoopData* LD, int* candidate) {
 
 int searchResult(int r, int Ncol, int* Min, int* Max) {
     if (r == 0) {
-        REASON_CODE = 5;
-        REASON_INFOD = LoopLength(Ncol - 1, Min, Max);
+        failure = {.kind = FailureReason::NoSolutionInBox,
+                   .points = LoopLength(Ncol - 1, Min, Max)};
         return -1;
     }
     if (r > 0)
@@ -656,8 +655,7 @@ void InitializeEquationSolver() {
     hom_eval_double(0, nullptr, nullptr);
     DynamicBound(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     hom_eval(0, nullptr, nullptr);
-    REASON_CODE = REASON_INFO = REASON_INFO1 = REASON_INFO2 = 0;
-    REASON_INFOD = 0.0;
+    failure = {};
 }
 
 VectorSpace* getSolutionPointer() {
@@ -778,7 +776,7 @@ int DiophLoops(KernelData* KD, EquationData* ED, int* Min, int* Max, int verbosi
         Print("Starting nested variable loops\n");
     if (KD)
         KD->secCount = 0;
-    REASON_CODE = 0;
+    failure = {};
     LD->Start = CPUTime();
     startSolutions(Ncol);
     // An empty box has no solution; the loop driver would still visit its first point.
@@ -801,7 +799,7 @@ int DiophLoopsSingle(KernelData* KD, EquationData* ED, int* Min, int* Max, int i
     determineVariables(LD, KD, ED, Min, Max, 0);
     if (KD)
         KD->secCount = 0;
-    REASON_CODE = 0;
+    failure = {};
     LD->Start = CPUTime();
     startSolutions(Ncol);
     if (LoopLength(Ncol, Min, Max) < 0)

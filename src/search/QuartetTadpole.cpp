@@ -611,28 +611,28 @@ int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
 
 void printFailureReason(const char* step) {
     bufferTadpoleProgressInfo("No solution after %s; ", step);
-    int kind = 0, d1 = 0, d2 = 0, d3 = 0;
-    double length = 0;
-    QueryFailureReason(&kind, &d1, &d2, &d3, &length);
-    switch (kind) {
-    case 1:
-        bufferTadpoleProgressInfo("Equation nr %d is inconsistent with foregoing ones", d1);
+    const FailureReason& reason = lastFailureReason();
+    switch (reason.kind) {
+    case FailureReason::Inconsistent:
+        bufferTadpoleProgressInfo("Equation nr %d is inconsistent with foregoing ones", reason.row);
         break;
-    case 2:
-        bufferTadpoleProgressInfo("Bound violation for dilaton equation, variable %d", d1);
+    case FailureReason::EmptyRange:
+        bufferTadpoleProgressInfo("Bound violation for dilaton equation, variable %d",
+                                  reason.variable);
         break;
-    case 3:
-        bufferTadpoleProgressInfo("Bound violation for equation %d, variable %d\n", d1, d2);
+    case FailureReason::EmptyRangeFromRow:
+        bufferTadpoleProgressInfo("Bound violation for equation %d, variable %d\n", reason.row,
+                                  reason.variable);
         break;
-    case 4:
-        bufferTadpoleProgressInfo("Bound violation for lin. comb. (%d,%d), variable %d", d1, d2,
-                                  d3);
+    case FailureReason::EmptyRangeFromPair:
+        bufferTadpoleProgressInfo("Bound violation for lin. comb. (%d,%d), variable %d", reason.row,
+                                  reason.otherRow, reason.variable);
         break;
-    case 5:
-        bufferTadpoleProgressInfo("Loop search, length %-15.0f", length);
+    case FailureReason::NoSolutionInBox:
+        bufferTadpoleProgressInfo("Loop search, length %-15.0f", reason.points);
         break;
-    case 6:
-        bufferTadpoleProgressInfo("Candidate did not satisfy equation %d", d1);
+    case FailureReason::EquationNotSatisfied:
+        bufferTadpoleProgressInfo("Candidate did not satisfy equation %d", reason.row);
         break;
     default:
         bufferTadpoleProgressInfo("Terminated without identifiable cause");

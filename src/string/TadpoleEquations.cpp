@@ -531,15 +531,17 @@ int getTadpoleEquation(double* eqns, int m, int* Data) {
 
 namespace {
 
+// The doubles a system's rows may take: the decompositions of the stored rows take as many
+// again, plus a margin.
+constexpr long long RowCeiling = static_cast<long long>(AllocRefuseLimit / sizeof(double)) - 20000;
+
 // Room for the built rows, their independent copies and the combinations the bound analysis
 // stores. The combinations get what fits under the allocation ceiling (the analysis reuses
 // their rows when they run out); a system whose own rows do not fit is refused with a message
 // instead of ending the run.
 bool sizeTadpoleRows(EquationData& ED, int nm) {
     const long long needed = 2LL * 2 * nm + 2;
-    // The decompositions of the stored rows take as many doubles again, plus a margin.
-    const long long fitting =
-        (static_cast<long long>(AllocRefuseLimit / sizeof(double)) - 20000) / ED.Ncol;
+    const long long fitting = RowCeiling / ED.Ncol;
     if (needed > fitting) {
         Alert("getTadpoleEquations", 0, 100201,
               "Tadpole system of %lld rows and %d columns exceeds the memory limit", needed,
@@ -573,8 +575,13 @@ int computeTadpoleEquations() {
         Print("Number of loop variables: %d\n", nvar);
     if (!sizeTadpoleRows(ED, nm))
         return -1;
-    if (ED.Equations.X_oldsize < ED.Size * ED.Ncol)
-        ED.Equations.reserve(ED.Size * ED.Ncol);
+    // A system held to the ceiling takes all of it at once. Once its identical columns are gone
+    // the system has fewer columns and so a few more rows under the ceiling, and growing the
+    // block by them copied all of it (2 GB for a c = 9 product), every page made resident.
+    const long long doubles = static_cast<long long>(ED.Size) * ED.Ncol;
+    if (ED.Equations.X_oldsize < doubles)
+        ED.Equations.reserve(
+            static_cast<int>(ED.Size == RowCeiling / ED.Ncol ? RowCeiling : doubles));
     ED.LastAdded = 0;
     ED.OrigEq = 0;
     RowOrigin.assign(static_cast<std::size_t>(2 * nm), -1);

@@ -563,6 +563,31 @@ TEST(EquationsTest, LoopLengthFollowsRowsThatChangeOverTheSameBox) {
     EXPECT_EQ(Max[1], 2); // the caller's bounds stay
 }
 
+// The record names the row (or the pair of rows) and the variable whose range became empty; the
+// older five slots carry the variable second and the rows after it.
+TEST(EquationsTest, EmptiedRangeNamesItsRowsAndVariable) {
+    struct Case {
+        std::vector<std::vector<double>> rows;
+        int kind, row, otherRow;
+    };
+    const Case cases[] = {{rowEmptiesRange(), FailureReason::EmptyRangeFromRow, 1, 0},
+                          {pairEmptiesRange(), FailureReason::EmptyRangeFromPair, 1, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(improveOverEmptyingBox(c.rows), -1);
+        const FailureReason& reason = lastFailureReason();
+        EXPECT_EQ(reason.kind, c.kind);
+        EXPECT_EQ(reason.row, c.row);
+        EXPECT_EQ(reason.otherRow, c.otherRow);
+        EXPECT_EQ(reason.variable, EmptiedVariable);
+        int kind = 0, variable = 0, row = 0, otherRow = 0;
+        double points = -1.0;
+        QueryFailureReason(&kind, &variable, &row, &otherRow, &points);
+        EXPECT_EQ(std::vector<int>({kind, variable, row, otherRow}),
+                  std::vector<int>({c.kind, EmptiedVariable, c.row, c.otherRow}));
+        EXPECT_EQ(points, 0.0);
+    }
+}
+
 TEST(EquationsTest, CheckEquationsReportsFailingRow) {
     double rows[6] = {1, 1, -2, 1, -1, 0};
     int good[3] = {1, 1, 1}, bad[3] = {2, 0, 1};

@@ -43,6 +43,27 @@ struct System {
     double* row(int r) { return ED.Equations.X + r * Ncol; }
 };
 
+// Two systems on which ImproveBounds fails, worked out by hand: x0 .. x5 in [0, 1] and x6 in
+// [0, 10^8], so that the box stays too large to search; row 0 (x1 = x2) holds on all of it.
+// In the first, row 1 (x0 + x3 = 3/2) raises x0 to 1 and then leaves x3 = 1/2: no whole value.
+// In the second, neither row 1 (x0 + x4 - x5 = 1) nor row 2 (x3 - x4 + x5 = 1/2) moves a
+// bound, but their sum is the first system's row 1 and empties the range of x3 the same way.
+inline constexpr int EmptiedVariable = 3;
+inline std::vector<std::vector<double>> rowEmptiesRange() {
+    return {{0, 1, -1, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0, 0, -1.5}};
+}
+inline std::vector<std::vector<double>> pairEmptiesRange() {
+    return {{0, 1, -1, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 1, -1, 0, -1}, {0, 0, 0, 1, -1, 1, 0, -0.5}};
+}
+// ImproveBounds on such rows over that box, after the reduction; its status.
+inline int improveOverEmptyingBox(const std::vector<std::vector<double>>& rows) {
+    System s(8, rows);
+    s.box(0, 1);
+    s.ED.max[6] = 100000000;
+    EXPECT_EQ(getIndependentEquations(&s.ED, nullptr), 1);
+    return ImproveBounds(&s.ED, s.ED.min, s.ED.max, 1000, 5, 0);
+}
+
 // Print writes to the terminal only while terminal output is on.
 inline void startPrintCapture() {
     TerminalOutputOn();
