@@ -388,4 +388,22 @@ TEST_F(TerminalAtAPty, CtrlCStopsTheComputationAndAtThePromptGivesAFreshPrompt) 
     EXPECT_EQ(seen.find("spin ran out"), std::string::npos) << seen;
 }
 
+TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    const std::pair<const char*, const char*> steps[] = {
+        {"help tlgroup\n", "Enter Keyword (empty line to leave) > "},
+        {"alp\x03", "interrupted"},
+        {"", "> "},
+        {"tlsay alive\n", "\nalive\r\n"},
+    };
+    for (const auto& [keys, answer] : steps) {
+        type(keys);
+        ASSERT_TRUE(waitFor(answer)) << "after " << keys << ":\n" << seen;
+    }
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    EXPECT_EQ(seen.find("Command syntax: Tlgroup Alpha"), std::string::npos) << seen;
+}
+
 } // namespace
