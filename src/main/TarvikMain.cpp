@@ -9,11 +9,12 @@
 
 int main(int argc, char** argv) {
     enlargeOutputBuffer();
-    catchSignals(backgroundRequested(argc, argv));
+    const bool background = backgroundRequested(argc, argv);
+    catchSignals(background);
     printBanner(getCurrentHostName(), __DATE__, __TIME__);
     printProcessorNote();
     CPUTime();
-    initializeAll();
+    initializeAll(background);
     if (auto* interactive = static_cast<int*>(getIntParPointer("interactive")))
         *interactive = 1;
     const int first = readLeadingOptions(argc, argv);
