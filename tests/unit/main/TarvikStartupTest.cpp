@@ -51,7 +51,7 @@ struct Arguments {
 const char* const Usage = "Usage: tarvik [option] [input files]\nOptions:\n"
                           "-a       alloc_trace        shows all dynamical allocations\n"
                           "-b       background         i/o option for background running\n"
-                          "-p       progress           i/o show progess info\n"
+                          "-p       progress           i/o show progress info\n"
                           "-i       info               show this list and quit\n\n"
                           "\"Input files\" is an (optional) list of tarvik command files\n";
 
