@@ -83,6 +83,7 @@ void initializeAll(bool background) {
     done = true;
     initializeMemory();
     initializeCommands();
+    // Here, since the interpreter's set-up points the error output at standard error.
     if (background)
         ERROR_FILE = stdout;
     registerDefaults("Tarvik6", TarvikDefaults, convertPreferences);
