@@ -273,8 +273,9 @@ void announceSeriousError(const char* routine, int position, int severity) {
     if (errorPositionReport)
         errorPositionReport();
     flushOutput();
+    // The held-back messages hold the cause; they go where the other error texts went.
     if (errorBuffer.reserved())
-        std::fprintf(stderr, "%s\n", errorBuffer.X);
+        printErrorMessage("%s\n", errorBuffer.X);
     std::exit(1);
 }
 

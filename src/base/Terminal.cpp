@@ -163,23 +163,9 @@ int stopAlternative(const char* const* alternatives, int count) {
     return -1;
 }
 
-// Reads the answer with Ctrl-C ending the read instead of restarting it; true when Ctrl-C came.
-// The computation's own handler restarts reads, so that Ctrl-C cannot cut a file short.
+// True when Ctrl-C came instead of an answer.
 bool readAnswer(char* answer, int size, const char** line) {
-    struct sigaction current {};
-    const bool ours =
-        sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == noteInterrupt;
-    const std::sig_atomic_t before = interrupted;
-    interrupted = 0;
-    if (ours)
-        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
-    *line = getstring(answer, size);
-    if (ours)
-        catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
-    const bool hit = interrupted != 0;
-    if (before)
-        interrupted = 1;
-    return hit;
+    return interruptedWhileReading([&] { *line = getstring(answer, size); });
 }
 
 void showHelp(const char* const* alternatives, int count) {
@@ -547,6 +533,24 @@ void stopOnInterrupt() {
     // Reads and writes of the computation go on; the terminal loop's line editor installs its
     // own handler while it waits for a key and passes the signal on afterwards.
     catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+}
+
+bool interruptedWhileReading(const std::function<void()>& read) {
+    // The computation's own handler restarts reads, so that Ctrl-C cannot cut a file short.
+    struct sigaction current {};
+    const bool ours =
+        sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == noteInterrupt;
+    const std::sig_atomic_t before = interrupted;
+    interrupted = 0;
+    if (ours)
+        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
+    read();
+    if (ours)
+        catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+    const bool hit = interrupted != 0;
+    if (before)
+        interrupted = 1;
+    return hit;
 }
 
 int interruptRequested() {

@@ -5,6 +5,7 @@
 #include "base/Allocation.h"
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 // One progress display; displays nest as a stack (a nested one lies on next).
@@ -78,6 +79,9 @@ private:
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
+// Runs a read of the terminal with Ctrl-C ending it instead of letting it wait on; true when
+// Ctrl-C came meanwhile. A stop that was asked for before stays asked for.
+bool interruptedWhileReading(const std::function<void()>& read);
 // 1 after Ctrl-C since the last clearInterrupt().
 int interruptRequested();
 void clearInterrupt();

@@ -171,7 +171,10 @@ const CommandDefinition intersectionCommands[] = {
 };
 
 const CommandDefinition braneCommands[] = {
-    {"branescan", "", COM_branescan, "Scan all boundaries and list their annuli and moebii"},
+    {"branescan", "", COM_branescan,
+     "Scan all boundaries and write, for every orientifold of non-zero\ntension, a file of their "
+     "annulus and Moebius numbers, one line per\nboundary and its image, named\n"
+     "E<model>/MIPF_<invariant>_<orientifold>.branes\nin the output directory."},
     {"build brane_configuration", "[int code][int MIPF][int ori](entry_a)...(entry_d)",
      COM_build_braneconfig,
      "Build minimal model tensor product identified by \"code\"\nwith a supersymmetry extension "

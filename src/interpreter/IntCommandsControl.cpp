@@ -102,16 +102,28 @@ bool isKeywordOf(const std::string& typed, const CommandType* level) {
 }
 
 // Asks for one of the keywords and shows its help: the typed keyword is appended to the words
-// that led here. An empty line leaves; so does a word that is not a keyword, with a note instead
-// of the help of the command again.
+// that led here. An empty line leaves, and so does Ctrl-C; a line that is no keyword leaves too
+// and runs as typed, since the user took the question for the prompt.
 void askForKeyword(void** params, int keycnt, CommandType* keywords) {
-    std::printf("Enter Keyword (empty line to leave) > ");
-    std::fflush(stdout);
     std::string line = "Help ";
     for (int i = 0; i < keycnt; ++i)
         line += std::string(word(params, i)) + " ";
     copyStringToBuffer("HelpLineBuffer", line.c_str());
-    const char* full = readLineToEndBuffer("HelpLineBuffer", stdin);
+    const char* full = nullptr;
+    // Asked only once Ctrl-C would end the read, and not at all after one.
+    const auto ask = [&] {
+        std::printf("Enter Keyword (empty line to leave) > ");
+        std::fflush(stdout);
+        if (!interruptRequested())
+            full = readLineToEndBuffer("HelpLineBuffer", stdin);
+    };
+    if (interruptRequested())
+        return;
+    if (interruptedWhileReading(ask)) {
+        std::clearerr(stdin);
+        std::printf("\n");
+        return;
+    }
     if (!full || std::strlen(full) <= line.size())
         return;
     // The buffer is filled again by a nested question, so the line is run from a copy.
@@ -119,11 +131,7 @@ void askForKeyword(void** params, int keycnt, CommandType* keywords) {
     const std::string answer = firstWord(typed.substr(line.size()));
     if (answer.empty())
         return;
-    if (!isKeywordOf(answer, keywords)) {
-        Print("\"%s\" is not a keyword here; help left\n", answer.c_str());
-        return;
-    }
-    executeCommandLine(typed.c_str());
+    executeCommandLine(isKeywordOf(answer, keywords) ? typed.c_str() : typed.c_str() + line.size());
 }
 
 void printCommandHelp(void** params, int parnum) {

@@ -207,7 +207,8 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     return runLeftOver(cl, typed, keycnt, keycnt + used, AutoCnt);
 }
 
-// A command of a disabled mode: 1 when its mode function enabled the mode, else the refusal.
+// A command of a disabled mode: 1 when its mode function enabled the mode, else the refusal. The
+// mode's message says what to do; a line calling the command invalid would read as a typo.
 bool modeNowEnabled(CommandType* ct) {
     ModeType* mode = ct->mode;
     if (mode->function) {
@@ -215,9 +216,6 @@ bool modeNowEnabled(CommandType* ct) {
         if (mode->enabled)
             return true;
     }
-    flushOutput();
-    std::fprintf(ERROR_FILE, "Invalid command: %s\n", ct->command);
-    std::fflush(ERROR_FILE);
     Alert("executeCommandBlock", mode->function ? 1 : 0, 100301, "%s", mode->message);
     return false;
 }

@@ -30,13 +30,23 @@ GuardedArray<char> Clist("Clist", &InterpreterAlloc);
 constexpr int ScreenWidth = 80;
 constexpr int DescriptionWidth = 70;
 
+// Internal and removed words are not listed, and take neither a cell nor width.
+bool listed(const CommandType* ct) {
+    return ct->internal == 0;
+}
+
 void prepareColumns(CommandType* start) {
     layout = ColumnLayout{};
     Clist.reserve(1);
     Clist.X[0] = '\0';
     if (!start)
         return;
-    countCommands(start, &layout.words, &layout.longest);
+    forEachWord(start, [](CommandType* ct) {
+        if (!listed(ct))
+            return;
+        ++layout.words;
+        layout.longest = std::max(layout.longest, static_cast<int>(std::strlen(ct->command)));
+    });
     layout.columnWidth = layout.longest + 4;
     layout.columns = std::max(ScreenWidth / layout.columnWidth, 1);
     layout.rows = layout.words / layout.columns + (layout.words % layout.columns ? 1 : 0);
@@ -51,13 +61,12 @@ void prepareColumns(CommandType* start) {
 
 void fillColumns(CommandType* start) {
     forEachWord(start, [](CommandType* ct) {
-        if (ct->internal == 0) {
-            const std::string w = displayWord(ct->command);
-            char* cell =
-                Clist.X + layout.column * layout.columnWidth + layout.row * layout.lineLength;
-            std::memcpy(cell, w.data(), w.size());
-            cell[w.size()] = ' ';
-        }
+        if (!listed(ct))
+            return;
+        const std::string w = displayWord(ct->command);
+        char* cell = Clist.X + layout.column * layout.columnWidth + layout.row * layout.lineLength;
+        std::memcpy(cell, w.data(), w.size());
+        cell[w.size()] = ' ';
         if (++layout.row == layout.rows) {
             layout.row = 0;
             ++layout.column;

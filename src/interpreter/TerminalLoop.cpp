@@ -118,6 +118,8 @@ void readFromTerminal() {
             lineAbandoned = false;
             lineState = composeCommandLine(nullptr);
         }
+        // Piped, no line is typed: a Ctrl-C while the next one was awaited had nothing to stop.
+        clearInterrupt();
         if (line[0] == '@') {
             std::free(line);
             endWithMessage("Maximal number of commands exceeded (readline); quitting");

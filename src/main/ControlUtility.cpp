@@ -76,13 +76,16 @@ void initializeModules() {
 
 } // namespace
 
-void initializeAll() {
+void initializeAll(bool background) {
     static bool done = false;
     if (done)
         return;
     done = true;
     initializeMemory();
     initializeCommands();
+    // Here, since the interpreter's set-up points the error output at standard error.
+    if (background)
+        ERROR_FILE = stdout;
     registerDefaults("Tarvik6", TarvikDefaults, convertPreferences);
     addInternalParameter("log", "OFF", 't', 1);
     addInternalParameter("error_log", "OFF", 't', 1);

@@ -14,7 +14,9 @@ struct SpectrumData;
 
 double getTarvikVersionNumber();
 // Brings every subsystem up in its fixed order; a second call does nothing.
-void initializeAll();
+// A background run, told by `background`, has its error texts on standard output from the start,
+// where its log keeps them.
+void initializeAll(bool background = false);
 
 extern const BS_defaults TarvikDefaults[];
 extern char tarvik_pathname[1024];

@@ -12,6 +12,7 @@
 #include "main/ControlUtility.h"
 #include "modular/Modular.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* UsageText = "Usage: tarvik [option] [input files]\nOptions:\n"
                                   "-a       alloc_trace        shows all dynamical allocations\n"
                                   "-b       background         i/o option for background running\n"
-                                  "-p       progress           i/o show progess info\n"
+                                  "-p       progress           i/o show progress info\n"
                                   "-i       info               show this list and quit\n\n"
                                   "\"Input files\" is an (optional) list of tarvik command files";
 
@@ -34,6 +35,20 @@ bool opensForReading(const char* name) {
 }
 
 } // namespace
+
+void catchSignals(bool background) {
+    // Ctrl-C waits while the handlers change, so that none comes in between.
+    sigset_t interrupt;
+    sigset_t before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &before);
+    flushOutputOnAbnormalEnd();
+    // From the first moment on, so that Ctrl-C at the terminal never ends the start-up.
+    if (!background)
+        stopOnInterrupt();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 void printBanner(const char* host, const char* buildDate, const char* buildTime) {
     const double version = getTarvikVersionNumber();
@@ -54,24 +69,58 @@ void printUsage() {
     std::puts(UsageText);
 }
 
+namespace {
+
+enum class LeadingOption { AllocTrace, Background, Progress, Info, None };
+
+LeadingOption leadingOption(const char* word) {
+    if (std::strcmp(word, "-a") == 0)
+        return LeadingOption::AllocTrace;
+    if (std::strcmp(word, "-b") == 0)
+        return LeadingOption::Background;
+    if (std::strcmp(word, "-p") == 0)
+        return LeadingOption::Progress;
+    if (std::strcmp(word, "-i") == 0)
+        return LeadingOption::Info;
+    return LeadingOption::None;
+}
+
+} // namespace
+
+bool backgroundRequested(int argc, char** argv) {
+    bool background = false;
+    for (int at = 1; at < argc; ++at) {
+        const LeadingOption option = leadingOption(argv[at]);
+        if (option == LeadingOption::None || option == LeadingOption::Info)
+            break;
+        if (option == LeadingOption::Background)
+            background = true;
+        else if (option == LeadingOption::Progress)
+            background = false;
+    }
+    return background;
+}
+
 int readLeadingOptions(int argc, char** argv) {
-    int at = 1;
-    for (; at < argc; ++at) {
-        const char* word = argv[at];
-        if (std::strcmp(word, "-a") == 0) {
+    for (int at = 1; at < argc; ++at) {
+        switch (leadingOption(argv[at])) {
+        case LeadingOption::AllocTrace:
             setAllocTrace(1);
-        } else if (std::strcmp(word, "-b") == 0) {
+            break;
+        case LeadingOption::Background:
             setBackground(1);
-        } else if (std::strcmp(word, "-p") == 0) {
+            break;
+        case LeadingOption::Progress:
             setBackground(0);
-        } else if (std::strcmp(word, "-i") == 0) {
+            break;
+        case LeadingOption::Info:
             printUsage();
             std::exit(0);
-        } else {
-            break;
+        case LeadingOption::None:
+            return at;
         }
     }
-    return at;
+    return argc;
 }
 
 void startSingleAlgebraInput() {

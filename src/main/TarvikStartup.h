@@ -2,6 +2,9 @@
 // the command line and what follows them.
 #pragma once
 
+// What remains to be written goes out when a signal ends the process; Ctrl-C ends a background
+// run so, and elsewhere asks for a stop.
+void catchSignals(bool background);
 // The banner; the host name is left out when it contains "unknown".
 void printBanner(const char* host, const char* buildDate, const char* buildTime);
 // "CPU: " and the value of CPUFREQ, when that is set.
@@ -10,6 +13,8 @@ void printUsage();
 // Acts on the options "-a", "-b", "-p" and "-i" from argv[1] on, up to the first other word, and
 // returns the index of that word (argc when none is left). "-i" ends the process.
 int readLeadingOptions(int argc, char** argv);
+// Whether those options leave the run in background mode, read without acting on them.
+bool backgroundRequested(int argc, char** argv);
 // Terminal output on and back to single-algebra input with the building block current.
 void startSingleAlgebraInput();
 // Runs the files in order, each with "interactive" off; one that does not open is named and

@@ -3,3 +3,5 @@ help Intersect
 help set present right
 help get twist
 help check CP
+help branescan
+help set

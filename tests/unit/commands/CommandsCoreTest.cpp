@@ -234,8 +234,8 @@ TEST_F(CommandsTest, StartUpStateRefusesModularCommands) {
     Captured cap;
     EXPECT_EQ(run("s 1 2"), NotExecutable);
     EXPECT_TRUE(ran.empty());
-    EXPECT_TRUE(has(cap.err(), "Invalid command: s\n")) << cap.err();
     EXPECT_TRUE(has(cap.err(), "No modular data; type \"compute spectrum\" first.")) << cap.err();
+    EXPECT_FALSE(has(cap.err(), "Invalid command")) << cap.err();
 }
 
 TEST_F(CommandsTest, ModularCommandRunsOnceTheSpectrumIsComputed) {
@@ -289,13 +289,11 @@ TEST_F(CommandsTest, BoundaryCommandBeforeTheSpectrumIsRefusedTwice) {
     noBufOff();
     const std::string& e = cap.err();
     const std::size_t modular = e.find("No modular data; type \"compute spectrum\" first.");
-    const std::size_t invalid = e.find("Invalid command: nr\n");
     const std::size_t boundary = e.find("No open string and bulk invariant data available");
     ASSERT_NE(modular, std::string::npos) << e;
-    ASSERT_NE(invalid, std::string::npos) << e;
     ASSERT_NE(boundary, std::string::npos) << e;
-    EXPECT_LT(modular, invalid);
-    EXPECT_LT(invalid, boundary);
+    EXPECT_LT(modular, boundary);
+    EXPECT_EQ(e.find("Invalid command"), std::string::npos) << e;
     EXPECT_FALSE(BoundaryMode->enabled);
     EXPECT_TRUE(ran.empty());
 }
@@ -327,7 +325,6 @@ TEST_F(CommandsTest, SingleAlgebraAndTensorModesExcludeEachOther) {
     {
         Captured cap;
         EXPECT_EQ(run("browse decomposition"), NotExecutable);
-        EXPECT_TRUE(has(cap.err(), "Invalid command: decomposition\n")) << cap.err();
         EXPECT_TRUE(has(cap.err(), "Command only works in tensor mode")) << cap.err();
         EXPECT_EQ(run("weyl order"), 0);
     }
@@ -335,9 +332,9 @@ TEST_F(CommandsTest, SingleAlgebraAndTensorModesExcludeEachOther) {
     Captured cap;
     EXPECT_EQ(run("browse decomposition"), 0);
     EXPECT_EQ(run("weyl order"), NotExecutable);
-    EXPECT_TRUE(has(cap.err(), "Invalid command: order\n")) << cap.err();
     EXPECT_TRUE(has(cap.err(), "Command only works in single algebra mode")) << cap.err();
     EXPECT_EQ(ran.size(), 2u);
+    EXPECT_FALSE(has(cap.err(), "Invalid command")) << cap.err();
 }
 
 TEST_F(CommandsTest, StabilizerIsNeverExecuted) {

@@ -487,11 +487,16 @@ TEST_F(ControlCommandsDeathTest, InteractiveHelpOfAGroupShowsTheHelpOfTheTypedKe
                 "Command syntax: Cfgroup Alpha \\[n\\]\n");
 }
 
-TEST_F(ControlCommandsDeathTest, AWordThatIsNoKeywordLeavesTheHelpWithANote) {
-    // The group's own help is not shown again: the note is the last line.
-    EXPECT_EXIT(helpAtATerminal("cfsay hello\n"), testing::ExitedWithCode(0),
-                "Enter Keyword \\(empty line to leave\\) > \"cfsay\" is not a keyword here; help "
-                "left\n$");
+TEST_F(ControlCommandsDeathTest, ALineThatIsNoKeywordLeavesTheHelpAndRunsAsACommand) {
+    // The user took the question for the prompt: the whole line runs as typed there, and the
+    // group's own help is not shown again.
+    const std::pair<const char*, const char*> cases[] = {
+        {"cfsay hello\n", "hello\n"},
+        {"  cfsay {hello world}; cfsay again\n", "hello world\nagain\n"},
+    };
+    for (const auto& [typed, printed] : cases)
+        EXPECT_EXIT(helpAtATerminal(typed), testing::ExitedWithCode(0),
+                    std::string("Enter Keyword \\(empty line to leave\\) > ") + printed + "$");
 }
 
 // ---------------------------------------------------------------- errors

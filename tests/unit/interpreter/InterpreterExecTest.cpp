@@ -242,10 +242,10 @@ TEST_F(InterpreterExecTest, DisabledModeRefusesUnlessItsFunctionEnablesIt) {
     EXPECT_EQ(calls, (Calls{"b"}));
     EXPECT_EQ(enablingMode->enabled, 1);
     const std::string e = err();
-    EXPECT_TRUE(has(e, "Invalid command: zxmodeplain\n")) << e;
     EXPECT_TRUE(has(e, "Run zxsetup first")) << e;
-    EXPECT_TRUE(has(e, "Invalid command: zxmodestubborn\n")) << e;
     EXPECT_TRUE(has(e, "Still off")) << e;
+    // The mode's message alone: a line calling the command invalid reads as a typo.
+    EXPECT_FALSE(has(e, "Invalid command")) << e;
 }
 
 TEST_F(InterpreterExecTest, DisabledWordIsRefused) {

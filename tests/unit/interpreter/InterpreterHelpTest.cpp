@@ -51,7 +51,8 @@ std::string keyword(int i) {
     return name;
 }
 
-// 45 words, the longest of 12 letters: columns of width 16, five of them, nine rows of 80.
+// 45 words, the longest of 12 letters: columns of width 16, five of them, nine rows of 80. An
+// internal word, though longer, takes neither a cell nor width.
 TEST_F(InterpreterHelpTest, ColumnLayoutOfAKnownLevel) {
     std::vector<std::string> words;
     for (int i = 0; i < 44; ++i)
@@ -59,21 +60,21 @@ TEST_F(InterpreterHelpTest, ColumnLayoutOfAKnownLevel) {
     words.push_back("k44abcdefghi");
     for (const std::string& w : words)
         initCommand(("zhcols " + w).c_str(), "", nothing, "");
-    makeInternal("zhcols k05");
+    initCommand("zhcols k05internal_word", "", nothing, "");
+    makeInternal("zhcols k05internal_word");
     printComCol(matchComKey("zhcols")->keywords);
     const std::string text = out();
 
-    ASSERT_EQ(text.size(), 9u * 80u);
+    ASSERT_EQ(text.size(), 9u * 80u) << text;
     for (int row = 0; row < 9; ++row) {
         const std::string line = text.substr(static_cast<std::size_t>(row) * 80, 80);
         EXPECT_EQ(line.back(), '\n');
         for (int col = 0; col < 5; ++col) {
-            const int index = col * 9 + row;
-            std::string shown = words[static_cast<std::size_t>(index)];
+            std::string shown = words[static_cast<std::size_t>(col * 9 + row)];
             shown[0] = 'K';
-            const std::string cell = line.substr(static_cast<std::size_t>(col) * 16, shown.size());
-            const std::string expected = index == 5 ? std::string(shown.size(), ' ') : shown;
-            EXPECT_EQ(cell, expected) << "row " << row << " column " << col;
+            shown.resize(col == 4 ? 15 : 16, ' ');
+            EXPECT_EQ(line.substr(static_cast<std::size_t>(col) * 16, shown.size()), shown)
+                << "row " << row << " column " << col;
         }
     }
 }

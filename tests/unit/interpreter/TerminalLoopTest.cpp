@@ -264,6 +264,39 @@ TEST_F(TerminalLoopDeathTest, CtrlCInACommandFileLeavesOutTheRestOfTheFile) {
     std::remove(name);
 }
 
+// Lines piped in by a writer that presses Ctrl-C while the loop waits for its first line: at the
+// prompt there is nothing to stop, and no line is being typed, so the line that comes runs.
+TEST_F(TerminalLoopDeathTest, CtrlCWhileAPipedLineIsAwaitedLeavesTheLineToRun) {
+    EXPECT_EXIT(
+        {
+            int pipeEnds[2];
+            if (pipe(pipeEnds) != 0)
+                std::exit(7);
+            const pid_t loop = getpid();
+            if (fork() == 0) {
+                close(pipeEnds[0]);
+                // The loop is waiting by then; a second Ctrl-C changes nothing.
+                usleep(200000);
+                kill(loop, SIGINT);
+                usleep(100000);
+                kill(loop, SIGINT);
+                usleep(100000);
+                const char lines[] = "tlsay first\ntlsay second\ntlexit\n";
+                if (write(pipeEnds[1], lines, sizeof lines - 1) < 0)
+                    _exit(1);
+                _exit(0);
+            }
+            close(pipeEnds[1]);
+            dup2(pipeEnds[0], STDIN_FILENO);
+            setIntPar("interactive", 1);
+            TerminalOutputOn();
+            dup2(2, 1);
+            stopOnInterrupt();
+            readFromTerminal();
+        },
+        testing::ExitedWithCode(5), "^> tlsay first\nfirst\n> tlsay second\nsecond\n> tlexit\n$");
+}
+
 // The loop at a real terminal: the test types into a pseudo-terminal and reads what the loop
 // writes there.
 class TerminalAtAPty : public TerminalLoopDeathTest {
@@ -353,6 +386,24 @@ TEST_F(TerminalAtAPty, CtrlCStopsTheComputationAndAtThePromptGivesAFreshPrompt) 
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("\ndropped"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("spin ran out"), std::string::npos) << seen;
+}
+
+TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    const std::pair<const char*, const char*> steps[] = {
+        {"help tlgroup\n", "Enter Keyword (empty line to leave) > "},
+        {"alp\x03", "interrupted"},
+        {"", "> "},
+        {"tlsay alive\n", "\nalive\r\n"},
+    };
+    for (const auto& [keys, answer] : steps) {
+        type(keys);
+        ASSERT_TRUE(waitFor(answer)) << "after " << keys << ":\n" << seen;
+    }
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    EXPECT_EQ(seen.find("Command syntax: Tlgroup Alpha"), std::string::npos) << seen;
 }
 
 } // namespace

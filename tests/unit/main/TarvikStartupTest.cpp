@@ -5,11 +5,13 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "main/ControlUtility.h"
 #include "modular/Modular.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +51,7 @@ struct Arguments {
 const char* const Usage = "Usage: tarvik [option] [input files]\nOptions:\n"
                           "-a       alloc_trace        shows all dynamical allocations\n"
                           "-b       background         i/o option for background running\n"
-                          "-p       progress           i/o show progess info\n"
+                          "-p       progress           i/o show progress info\n"
                           "-i       info               show this list and quit\n\n"
                           "\"Input files\" is an (optional) list of tarvik command files\n";
 
@@ -121,6 +123,10 @@ TEST_F(TarvikStartup, OptionsEndAtTheFirstOtherWord) {
     for (const Case& c : cases) {
         setBackground(0);
         Arguments args(c.words);
+        // Known before the options are read, for the handling of Ctrl-C during the start-up.
+        EXPECT_EQ(backgroundRequested(args.argc(), args.argv()), c.background == 1)
+            << c.words.size();
+        EXPECT_EQ(getBackground(), 0);
         EXPECT_EQ(readLeadingOptions(args.argc(), args.argv()), c.first) << c.words.size();
         EXPECT_EQ(getBackground(), c.background) << c.first;
     }
@@ -161,6 +167,22 @@ TEST_F(TarvikStartup, InfoAmongOptionsEndsAtOnce) {
 TEST_F(TarvikStartup, InfoAfterAFileNameIsAFileName) {
     Arguments args({"run.cmd", "-i"});
     EXPECT_EQ(readLeadingOptions(args.argc(), args.argv()), 1);
+}
+
+// ------------------------------------------------------------ Ctrl-C
+
+// Ctrl-C once the signals are caught. The process may have been started with it ignored (a job
+// started by a script), which the handling keeps; it is reset first.
+void interruptAfterCatching(bool background) {
+    std::signal(SIGINT, SIG_DFL);
+    catchSignals(background);
+    std::raise(SIGINT);
+    std::exit(interruptRequested() && stopSignal ? 0 : 3);
+}
+
+TEST_F(TarvikStartup, CtrlCAsksForAStopUnlessInTheBackground) {
+    EXPECT_EXIT(interruptAfterCatching(false), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(interruptAfterCatching(true), testing::KilledBySignal(SIGINT), "");
 }
 
 // ------------------------------------------------------------ command files
