@@ -228,6 +228,9 @@ void registerLine(std::vector<int>& v, int type, bool solinfo,
     if (v[30] == 0)
         v[37] = 0;
     v[30] = 0;
+    // Lines of earlier versions still hold the asymmetry for the Pati-Salam types 13 and 15.
+    if (higgsAsymmetryCleared(type))
+        v[HiggsAsymmetryEntry + 1] = 0;
     const int k = solinfo ? 29 : 35;
     const auto found = keys.find(std::vector<int>(v.begin() + 1, v.begin() + 1 + k));
     if (found == keys.end())

@@ -263,6 +263,25 @@ TEST_F(QuartetSolutionFiles, SolinfoAlone) {
     EXPECT_EQ(stageOf(p), 3);
 }
 
+// A line of an earlier version for a type with a U(2) weak stack and a real stack c holds the
+// Higgs asymmetry (entry 14, line position 15), which the quartet's profile has as 0: it is
+// still known for types 3, 5, 13 and 15, and the entry still tells other types apart.
+TEST_F(QuartetSolutionFiles, HiggsAsymmetryOfARealStackCIsNotCompared) {
+    for (const int type : {3, 5, 13, 15, 11}) {
+        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
+        const int p = profile(type, 0);
+        rowOf(getProfiles(), p)[14] = 0;
+        std::istringstream in(lineOfProfile(p, 2));
+        std::vector<int> v;
+        for (int x; in >> x;)
+            v.push_back(x);
+        v[15] = 4;
+        write(".msol", msolLine(v));
+        registered(type);
+        EXPECT_EQ(stageOf(p), type == 11 ? ProfileStatus : 1) << type;
+    }
+}
+
 TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
     const int p = profile(7, 0);
     write(".msol", lineOfProfile(p, 2, 59999));
