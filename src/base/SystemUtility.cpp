@@ -772,8 +772,8 @@ const char* getOutputDir() {
     // A text parameter's value moves when it grows, so it is looked up afresh.
     const char* outputdir = static_cast<const char*>(getIntParPointer("OutputDir"));
     std::string dir = outputdir ? outputdir : "";
-    if (dir == "HOME")
-        dir = homeDirectory();
+    // Expanded as any file name is, so that every writer gets the same folder.
+    dir = dir == "HOME" ? homeDirectory() : convertFileName(dir.c_str());
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     outdir.reserve(static_cast<int>(dir.size()) + 1);

@@ -395,6 +395,25 @@ TEST_F(OutputDirectory, OutputDirectoryAlwaysEndsInSlash) {
     setOutputDir("HOME");
 }
 
+// "~" at the start stands for the home folder, as in every file name, so that no command writes
+// below a folder named "~" in the working folder.
+TEST_F(OutputDirectory, TildeIsTheHomeFolder) {
+    const struct {
+        const char* value;
+        std::string folder;
+    } cases[] = {
+        {"~", homeDir() + "/"},
+        {"~/out", homeDir() + "/out/"},
+        {"~/my dir/", homeDir() + "/my dir/"},
+        {"/data/~/out", "/data/~/out/"},
+    };
+    for (const auto& c : cases) {
+        setOutputDir(c.value);
+        EXPECT_EQ(std::string(getOutputDir()), c.folder) << c.value;
+    }
+    setOutputDir("HOME");
+}
+
 TEST_F(OutputDirectory, OutputDirectoryFollowsAValueThatGrew) {
     // A longer text moves the parameter's value; the directory must follow it.
     const std::string longName = "/data/" + std::string(500, 'x');
