@@ -149,6 +149,10 @@ char* getCurrentOutputFileName(const char* postfix) {
     return placeName(plainName);
 }
 
+std::string plannedOutputFileName(const char* postfix) {
+    return currentOutputName(postfix);
+}
+
 char* getCurrentOutputFileNameForExtension(const char* postfix) {
     std::string& name = extensionName;
     if (!appendDirectoryAndPrefix(name))
