@@ -4,6 +4,7 @@
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -309,6 +310,9 @@ PrintRedirect::~PrintRedirect() {
 }
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
+    // A stop asked for while the solution is written waits for its end: every amplitude would
+    // return its stop value meanwhile, and the files get whole blocks and lines only.
+    DeferredStop whole;
     bufferTadpoleProgressInfo("#### Solution found");
     storeTadpoleEquations(StoreSolution, CPD->CPmults.data());
     if (!CheckGlobalAnomalies(CPD)) {

@@ -169,6 +169,26 @@ TEST_F(SystemUtility, MoveOldFileTakesTheFirstFreeNumber) {
     EXPECT_EQ(text, "new");
 }
 
+// The file is renamed by the process itself: no child runs that Ctrl-C could end half-way (here
+// none could start, with no "mv" to be found), and a folder of the new name takes the file in.
+TEST_F(SystemUtility, MoveOldFileNeedsNoChildProcess) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    writeFile(home + "/res", "new");
+    moveOldFile("~/res");
+    writeFile(home + "/res", "newer");
+    fs::create_directory(home + "/res_1");
+    moveOldFile("~/res");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(exists(home + "/res"));
+    for (const char* moved : {"/res_0", "/res_1/res"}) {
+        std::ifstream in(home + moved);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, moved[5] == '0' ? "new" : "newer") << moved;
+    }
+}
+
 TEST_F(SystemUtility, GetstringKeepsAtMostLimitLessOneCharacters) {
     feedStdin(std::string(100, 'a') + "\n\nlast");
     char buffer[100];
