@@ -16,8 +16,10 @@
 # Each product is charged its invariants times the mean search and its pairs times the mean solve
 # of the sampled product nearest in primaries (log scale). The products of SCAN_CURRENT (default
 # the three largest, 1:1 each) are sampled too but stand apart with their own figures. A run past
-# SCAN_LIMIT seconds of CPU (default 300) is stopped and counted at the limit: the figures it
-# enters are lower bounds and say so. SCAN_RESULTS names a file that keeps the timed runs, one a
+# SCAN_LIMIT seconds of CPU (default 300) is stopped and counted at the limit, and a run that
+# ended without a verdict (an aborted loop search, a memory refusal) at its own time: the figures
+# they enter are lower bounds and say so. The total names the products it covers; the current
+# ones follow on their own lines and in a last total with them. SCAN_RESULTS names a file that keeps the timed runs, one a
 # line; when it is there they are read from it instead of run again.
 #
 #   QUARTET_CENSUS=~/census.txt SCAN_ORIENTIFOLD_CENSUS=~/orientifolds.txt SCAN_LIMIT=120 \
@@ -139,10 +141,18 @@ echo "current=$current" | cat - "$census" "$orientifolds" "$results" | awk -v li
     NR == 1 { n = split(substr($0, 9), cl, " "); for (i = 1; i <= n; i++) { split(cl[i], x, ":"); cur[x[1]] = 1 }
               file = 0; next }
     /^[qs] / {
-        t = $5 + 0; if ($7 == "stopped") { t = limit; stops[$2]++; kstops[$2, $1]++ }
+        # The verdict is the text after the seventh field; a run that gave up (an aborted loop
+        # search, a memory refusal, an interruption) or printed none has no verdict.
+        v = ""; for (i = 8; i <= NF; i++) v = v (i > 8 ? " " : "") $i
+        given = $1 == "q" ? v ~ /olution|No quartets/ && v !~ /interrupted|Memory limit|bad_alloc/ \
+                          : v ~ /Tadpole conditions solved|tadpole solutions found|No solution|not \(yet\) solved/
+        t = $5 + 0; if ($7 == "stopped") t = limit
+        if ($7 == "stopped" || !given) { stops[$2]++; kstops[$2, $1]++ }
         if ($1 == "q") { qsum[$2] += t; qn[$2]++ } else { ssum[$2] += t; sn[$2]++ }
         sampled[$2] = 1
-        if ($7 == "stopped") runs = runs sprintf("  %s %s invariant %s%s at %d s\n", $1 == "q" ? "search" : "solve ", $2, $3, $1 == "s" ? " orientifold " $4 : "", limit)
+        what = sprintf("  %s %s invariant %s%s", $1 == "q" ? "search" : "solve ", $2, $3, $1 == "s" ? " orientifold " $4 : "")
+        if ($7 == "stopped") runs = runs sprintf("%s at %d s\n", what, limit)
+        else if (!given) runs = runs sprintf("%s without a verdict after %.0f s (%s)\n", what, t, v)
         next
     }
     NF == 3 { prim[$1] = $2; inv[$1] = $3; order[++np] = $1; next }
@@ -165,7 +175,7 @@ echo "current=$current" | cat - "$census" "$orientifolds" "$results" | awk -v li
             if (counted[p] < inv[p]) partial++
             tens = counted[p] ? oten[p] * inv[p] / counted[p] : 0
             q = inv[p] * qm[best]; s = pairs * sm[best]
-            if (p in cur) { cq[p] = q; cs[p] = s; cpairs[p] = pairs; continue }
+            if (p in cur) { cq[p] = q; cs[p] = s; cpairs[p] = pairs; curlist = curlist " " p; continue }
             b = prim[p] > 15000 ? "over 15000 primaries" : (prim[p] > 3000 ? "3000 to 15000" : "up to 3000")
             bq[b] += q; bs[b] += s; bn[b]++; bi[b] += inv[p]; bp[b] += pairs
             tq += q; ts += s; ti += inv[p]; tp += pairs; tt += tens; products++
@@ -175,22 +185,28 @@ echo "current=$current" | cat - "$census" "$orientifolds" "$results" | awk -v li
         for (c in sampled)
             printf "  %-10s %6d primaries %4d invariants %6.0f orientifolds  search %8.2f s (%d)  solve %8.2f s (%d)%s%s\n",
                 c, prim[c], inv[c], inv[c] * per[c], qm[c], qn[c], sm[c], sn[c],
-                stops[c] ? "  " stops[c] " stopped" : "", c in cur ? "  current" : ""
+                stops[c] ? "  " stops[c] " lower bound" (stops[c] > 1 ? "s" : "") : "", c in cur ? "  current" : ""
         print "Estimate by class (CPU-hours):"
         split("up to 3000|3000 to 15000|over 15000 primaries", classes, "|")
         for (k = 1; k <= 3; k++)
             if ((b = classes[k]) in bq) printf "  %-22s %3d products %5d invariants %7.0f pairs  searches %8.2f  solves %8.2f\n",
                 b, bn[b], bi[b], bp[b], bq[b] / 3600, bs[b] / 3600
-        printf "%d products, %d symmetric invariants, %.0f invariant-orientifold pairs (%.0f of non-zero tension):\n",
-            products, ti, tp, tt
+        printf "%d products (every product of the census but the current ones%s%s), %d symmetric invariants, %.0f invariant-orientifold pairs (%.0f of non-zero tension):\n",
+            products, curlist != "" ? ":" curlist : "", unknown ? ", and those left out below" : "",
+            ti, tp, tt
         printf "  searches %s%.2f CPU-hours, solves %s%.2f CPU-hours, scan %s%.2f CPU-hours (%.1f days on 8 cores)\n",
             lowq ? "at least " : "", tq / 3600, lows ? "at least " : "", ts / 3600,
             lowq || lows ? "at least " : "", (tq + ts) / 3600, (tq + ts) / 3600 / 8 / 24
-        for (c in cq)
+        for (c in cq) {
             printf "Current %-10s %6d primaries %4d invariants %6.0f pairs  searches %s%.2f, solves %s%.2f CPU-hours (run limit %d s)\n",
-                c, prim[c], inv[c], cpairs[c], stops[c] ? "at least " : "", cq[c] / 3600,
-                stops[c] ? "at least " : "", cs[c] / 3600, limit
+                c, prim[c], inv[c], cpairs[c], kstops[c, "q"] ? "at least " : "", cq[c] / 3600,
+                kstops[c, "s"] ? "at least " : "", cs[c] / 3600, limit
+            aq += cq[c]; as += cs[c]; alow = alow || stops[c]; np2++
+        }
+        if (np2) printf "With the current products, %d products: scan %s%.2f CPU-hours (%.1f days on 8 cores)\n",
+            products + np2, lowq || lows || alow ? "at least " : "", (tq + ts + aq + as) / 3600,
+            (tq + ts + aq + as) / 3600 / 8 / 24
         if (partial) printf "Products with orientifolds counted in part (pairs scaled up): %d\n", partial
         if (unknown) printf "Products left out (invariants not collected in time): %d\n", unknown
-        if (runs != "") printf "Runs stopped at the limit (lower bounds):\n%s", runs
+        if (runs != "") printf "Runs stopped at the limit or without a verdict (lower bounds):\n%s", runs
     }'

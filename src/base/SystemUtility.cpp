@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -542,10 +543,19 @@ void moveOldFile(const char* fn) {
         return;
     for (int i = 0;; ++i) {
         std::string aside = name + "_" + std::to_string(i);
-        if (checkDir(aside.c_str()) != 1) {
-            runShell("mv " + shellQuoted(name) + " " + shellQuoted(aside));
-            return;
+        const int kind = checkDir(aside.c_str());
+        if (kind == 1)
+            continue;
+        // A folder of that name takes the file in, as "mv" would. Renamed here, not by a shell
+        // "mv": Ctrl-C would end that child and leave the file to be overwritten.
+        if (kind == 0) {
+            const std::size_t slash = name.rfind('/');
+            aside += "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
         }
+        if (std::rename(name.c_str(), aside.c_str()) != 0)
+            Alert("moveOldFile", 0, 120306, "Could not move %s to %s (%s)", name.c_str(),
+                  aside.c_str(), std::strerror(errno));
+        return;
     }
 }
 
@@ -772,8 +782,8 @@ const char* getOutputDir() {
     // A text parameter's value moves when it grows, so it is looked up afresh.
     const char* outputdir = static_cast<const char*>(getIntParPointer("OutputDir"));
     std::string dir = outputdir ? outputdir : "";
-    if (dir == "HOME")
-        dir = homeDirectory();
+    // Expanded as any file name is, so that every writer gets the same folder.
+    dir = dir == "HOME" ? homeDirectory() : convertFileName(dir.c_str());
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     outdir.reserve(static_cast<int>(dir.size()) + 1);

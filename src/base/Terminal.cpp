@@ -25,8 +25,15 @@ volatile std::sig_atomic_t interrupted = 0;
 // Set once a line has told the user that the computation stopped, so that it is said only once.
 bool stopAnnounced = false;
 
+// A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
+volatile std::sig_atomic_t pendingStop = 0;
+volatile std::sig_atomic_t deferredStops = 0;
+
 extern "C" void noteInterrupt(int) {
-    stopSignal = 1;
+    if (deferredStops > 0)
+        pendingStop = 1;
+    else
+        stopSignal = 1;
     interrupted = 1;
 }
 
@@ -38,6 +45,7 @@ int ErrorScrollMode = 0;
 int* TerminalInput = nullptr;
 int* math_mode = nullptr;
 NestedTerminalLoop nestedTerminalLoop = nullptr;
+int ownStopHandling = 0;
 
 [[noreturn]] void runNestedTerminalLoop() {
     if (nestedTerminalLoop)
@@ -196,6 +204,15 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
             *TerminalInput = 0;
         return 1;
     case StopAnswer:
+        // A computation that closes its files at a stop is stopped through its own checks; the
+        // question takes its default answer meanwhile.
+        if (ownStopHandling > 0) {
+            if (deferredStops > 0)
+                pendingStop = 1;
+            else
+                stopSignal = 1;
+            return 1;
+        }
         stopProgressInfo("Unknown");
         runNestedTerminalLoop();
     default:
@@ -569,6 +586,31 @@ void announceStop(const char* what) {
     Print("%s interrupted\n", what);
 }
 
+OwnStopHandling::OwnStopHandling() {
+    ownStopHandling++;
+}
+
+OwnStopHandling::~OwnStopHandling() {
+    ownStopHandling--;
+}
+
+DeferredStop::DeferredStop() {
+    deferredStops = deferredStops + 1;
+    // A stop asked for just before waits as well.
+    if (stopSignal) {
+        pendingStop = 1;
+        stopSignal = 0;
+    }
+}
+
+DeferredStop::~DeferredStop() {
+    deferredStops = deferredStops - 1;
+    if (deferredStops == 0 && pendingStop) {
+        pendingStop = 0;
+        stopSignal = 1;
+    }
+}
+
 void clearStop() {
     stopSignal = 0;
     stopAnnounced = false;
@@ -593,6 +635,9 @@ void resetTerminalState() {
     Progress = nullptr;
     stopSignal = 0;
     interrupted = 0;
+    pendingStop = 0;
+    deferredStops = 0;
+    ownStopHandling = 0;
     stopAnnounced = false;
     isRunningModal = 0;
     allowModal = 1;

@@ -88,6 +88,27 @@ void clearInterrupt();
 // After a stop (Ctrl-C or the answer "No"), tells the user once that "what" was interrupted,
 // unless a progress display already said so; nothing without a stop.
 void announceStop(const char* what);
+// While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
+// running computation for a nested terminal loop: the stop is requested, the question takes its
+// default answer, and the computation stops at its next check, closing the files it has open.
+class OwnStopHandling {
+public:
+    OwnStopHandling();
+    ~OwnStopHandling();
+    OwnStopHandling(const OwnStopHandling&) = delete;
+    OwnStopHandling& operator=(const OwnStopHandling&) = delete;
+};
+// While one lives, a stop request (one standing when it begins, Ctrl-C, the answer "Stop" under
+// OwnStopHandling) is noted and becomes the stop request again only when the last one ends: what is
+// computed meanwhile (a result written to a file) is made whole, as every computation returns its
+// stop value at once while a stop is requested.
+class DeferredStop {
+public:
+    DeferredStop();
+    ~DeferredStop();
+    DeferredStop(const DeferredStop&) = delete;
+    DeferredStop& operator=(const DeferredStop&) = delete;
+};
 // No stop requested and none announced: the state at each new terminal line.
 void clearStop();
 

@@ -6,6 +6,7 @@
 #include "commands/CommandsInternal.h"
 #include "modular/ModularFileNames.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetStatistics.h"
 #include "string/SearchPreselection.h"
 
 #include <vector>
@@ -22,6 +23,11 @@ constexpr int MaxChosenType = 7;
 constexpr int MaxSolutionType = 19;
 // Orientifold, type and the four stacks a to d.
 constexpr int MaxSolutionParameters = 6;
+
+// The folders the search writes and its files there.
+bool outputWritable(const char* routine) {
+    return currentOutputFoldersWritable(routine) && searchFilesWritable(routine);
+}
 
 int commandResult(int result, int parnum) {
     return result > 0 ? result : -parnum;
@@ -45,7 +51,7 @@ const CommandDefinition quartetSearchCommands[] = {
 
 int COM_search_sm(void** commands, int parnum) {
     if (parnum == 0 || parnum > MaxChosenTypes) {
-        if (!currentOutputFoldersWritable("COM_search_sm"))
+        if (!outputWritable("COM_search_sm"))
             return 1;
         return commandResult(SearchSM(nullptr), parnum);
     }
@@ -62,7 +68,7 @@ int COM_search_sm(void** commands, int parnum) {
         types.push_back(type);
     }
     types.push_back(-1);
-    if (!currentOutputFoldersWritable("COM_search_sm"))
+    if (!outputWritable("COM_search_sm"))
         return 1;
     setOrientifoldPreselection(-1);
     return commandResult(SearchSM(types.data()), parnum);
@@ -79,7 +85,7 @@ int COM_search_sm_ori(void** commands, int parnum) {
         Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d", type);
         return 1;
     }
-    if (!currentOutputFoldersWritable("COM_search_sm_ori"))
+    if (!outputWritable("COM_search_sm_ori"))
         return 1;
     static int typeList[2];
     typeList[0] = type;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,18 +111,24 @@ char* placeName(std::string& name) {
     return name.data();
 }
 
-// 0 when files can be written in the folder, else the error number. A folder that does not exist
-// yet is tried through the nearest one above it that does, where it would be made: a refused
-// search leaves no folder behind.
-int folderWriteError(const char* folder) {
+// Empty when files can be written in the folder, else why not. A folder that does not exist yet
+// is tried through the nearest one above it that does, where it would be made: a refused search
+// leaves no folder behind. A link that leads nowhere stands where a folder would be made.
+std::string folderWriteProblem(const char* folder) {
     std::string path = convertFileName(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     while (checkDir(path.c_str()) == -1) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0) {
+            const bool loop = stat(path.c_str(), &st) != 0 && errno == ELOOP;
+            return loop ? std::strerror(ELOOP) : "dangling symbolic link " + path;
+        }
         const std::size_t slash = path.rfind('/');
         path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     }
-    return checkDir(path.c_str()) == 1 ? ENOTDIR : writeTestDir(path.c_str());
+    const int error = checkDir(path.c_str()) == 1 ? ENOTDIR : writeTestDir(path.c_str());
+    return error == 0 ? "" : std::strerror(error);
 }
 
 std::string currentOutputName(const char* postfix) {
@@ -142,6 +149,10 @@ char* getCurrentOutputFileName(const char* postfix) {
     return placeName(plainName);
 }
 
+std::string plannedOutputFileName(const char* postfix) {
+    return currentOutputName(postfix);
+}
+
 char* getCurrentOutputFileNameForExtension(const char* postfix) {
     std::string& name = extensionName;
     if (!appendDirectoryAndPrefix(name))
@@ -152,11 +163,11 @@ char* getCurrentOutputFileNameForExtension(const char* postfix) {
 }
 
 bool outputFolderWritable(const char* routine, const char* folder) {
-    const int error = folderWriteError(folder);
-    if (error == 0)
+    const std::string problem = folderWriteProblem(folder);
+    if (problem.empty())
         return true;
     Alert(routine, 0, 120306, "Output folder %s cannot be written (%s); nothing done", folder,
-          std::strerror(error));
+          problem.c_str());
     return false;
 }
 

@@ -1,7 +1,8 @@
 // The lock file "Lock" that lets one process at a time number models in an output directory.
 // A claim is a complete file linked to the name, so it is atomic also on a network file system;
 // it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
-// by its process being gone (same host) or by a record that nobody refreshed for ten minutes, and
+// by its process being gone (same host) or by a record that nobody refreshed for ten minutes (by
+// the file's modification time when the holder cannot be looked for on this host), and
 // its file is moved aside before the claim, with a line naming it. A claim that cannot be written
 // at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
 #include "search/ModelLock.h"
@@ -134,10 +135,15 @@ Holder parseHolder(const std::string& text) {
     return h;
 }
 
+// A holder whose process this host can look for.
+bool checkableHere(const Holder& h, const Claim& own) {
+    return h.located && h.host == own.host;
+}
+
 // A holder whose process is gone: same host and no process of that pid, or this process's pid
 // with another nonce (an earlier process that had the same pid).
 bool holderGone(const Holder& h, const Claim& own) {
-    if (!h.located || h.host != own.host)
+    if (!checkableHere(h, own))
         return false;
     if (h.pid == own.pid)
         return h.nonce != own.nonce;
@@ -308,7 +314,11 @@ bool obtainLock() {
             break;
         const Holder h = parseHolder(r.text);
         const bool free = h.parsed && h.identifier == 0 && !h.located;
-        if (free || holderGone(h, own) || lockClock() - seenSince >= StaleSeconds) {
+        // A claim that cannot be checked here is as old as its file's last renewal, which may
+        // lie before this process began to watch.
+        const bool untouched =
+            !checkableHere(h, own) && lockClock() - r.modified.tv_sec >= StaleSeconds;
+        if (free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds) {
             if (moveAside(r, own) && !free)
                 std::printf("Lock file %s: stale claim of %s broken\n", gsmlock.c_str(),
                             describeHolder(h).c_str());

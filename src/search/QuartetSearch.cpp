@@ -131,6 +131,16 @@ void prepareTadpoleEquations() {
     State.Nvar = getNumberOfLoopVariables();
 }
 
+// A stop's report: the files stay as they are (each block and line written whole), and a rerun
+// resumes from them; before they were touched, the same command starts the search again. 0.
+int reportStop(bool filesTouched) {
+    announceStop("Standard model search");
+    Print(filesTouched && newSearch()
+              ? "To resume, set \"SM_search new_search\" off and rerun the search\n"
+              : "To resume, rerun the search\n");
+    return 0;
+}
+
 // Everything after the context, up to the closing of the statistics file; 0.
 int runSearch(SearchData* SD, int* SelType) {
     resetSearchCounters();
@@ -140,6 +150,9 @@ int runSearch(SearchData* SD, int* SelType) {
     State.SolutionCountPerMIPF = 0;
     State.AbortCount = 0;
     determineTypeList(SelType);
+    // An earlier search's files are moved aside only by a search that goes on.
+    if (stopSignal)
+        return reportStop(false);
     if (newSearch())
         initStatFile();
     if (CY_Check('B') == 0)
@@ -162,17 +175,15 @@ int runSearch(SearchData* SD, int* SelType) {
     sizeTables(SD);
     int unused = 0;
     CheckChirality(0, 0, 0, &unused, &unused, &unused);
+    // The statistics file stays without its closing text after a stop: the search did not end.
+    if (stopSignal)
+        return reportStop(true);
     setAnalysisFunction(PrintSolutionInfo);
     FindBaryonAndLeptonBranes();
     resetAnalysisFunction();
     resetTraceFunction();
-    if (stopSignal) {
-        // The statistics file stays without its closing text: the search did not end.
-        announceStop("Standard model search");
-        Print(newSearch() ? "To resume, set \"SM_search new_search\" off and rerun the search\n"
-                          : "To resume, rerun the search\n");
-        return 0;
-    }
+    if (stopSignal)
+        return reportStop(true);
     closeStatFile(newSearch() ? ClosedNewSearch : ClosedResumedSearch);
     return 0;
 }
@@ -196,8 +207,13 @@ void initializeZNX_SearchSM() {
 int SearchSM(int* SelType) {
     if (!superstringReading())
         return Type_IIB_Error(1);
+    // A question answered with "Stop" (or Ctrl-C) stops the search at its next check, with its
+    // files closed, instead of leaving it for a nested terminal loop with a solution file open.
+    OwnStopHandling ownStop;
     ProgressPrint("Standard Model Search Started\n");
     SearchData* SD = initStandardModelSearch();
+    if (stopSignal)
+        return reportStop(false);
     if (!SD)
         return 1;
     State.SD = SD;

@@ -161,6 +161,15 @@ void classifyHidden(std::vector<int>& s, const Row& w, const ChanPatonData* CPD,
     s[34] += std::abs(w.chi) * T;
 }
 
+} // namespace
+
+bool higgsAsymmetryCleared(int type) {
+    const int base = type % 10;
+    return base == 3 || base == 5;
+}
+
+namespace {
+
 void halve(std::vector<int>& s, int i) {
     s[at(i)] = divTwo(s[at(i)], i);
 }
@@ -182,8 +191,8 @@ void finishProfile(std::vector<int>& s, const ChanPatonData* CPD, int confinemen
     } else {
         std::fill(s.begin() + 9, s.begin() + 15, 0);
     }
-    if (type == 3 || type == 5)
-        s[14] = 0;
+    if (higgsAsymmetryCleared(type))
+        s[HiggsAsymmetryEntry] = 0;
     if (dimc == 1) {
         halve(s, 23);
         halve(s, 24);

@@ -28,6 +28,11 @@ int* SpectrumStatistics2(VectorSpace* Representations, ChanPatonData* CPD);
 int* solutionProfile(VectorSpace* Representations, ChanPatonData* CPD);
 // The number of ints the last profile of that variant holds.
 int profileSize(bool threeStacks);
+// The profile entry of the Higgs asymmetry, which a type with a U(2) weak stack and a real
+// stack c (O(2) or Sp(2); base type 3 or 5, Pati-Salam or not) leaves 0: (b,c) and (b,c*) are
+// the same states there.
+inline constexpr int HiggsAsymmetryEntry = 14;
+bool higgsAsymmetryCleared(int type);
 
 // Sorts the hidden stacks into canonical order, rewriting the configuration's stacks, types,
 // dimensions, equivalences and label map; returns the rows with their columns permuted, valid

@@ -4,6 +4,7 @@
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -228,6 +229,9 @@ void registerLine(std::vector<int>& v, int type, bool solinfo,
     if (v[30] == 0)
         v[37] = 0;
     v[30] = 0;
+    // Lines of earlier versions still hold the asymmetry for the Pati-Salam types 13 and 15.
+    if (higgsAsymmetryCleared(type))
+        v[HiggsAsymmetryEntry + 1] = 0;
     const int k = solinfo ? 29 : 35;
     const auto found = keys.find(std::vector<int>(v.begin() + 1, v.begin() + 1 + k));
     if (found == keys.end())
@@ -306,6 +310,9 @@ PrintRedirect::~PrintRedirect() {
 }
 
 int PrintSolutionInfo(ChanPatonData* CPD) {
+    // A stop asked for while the solution is written waits for its end: every amplitude would
+    // return its stop value meanwhile, and the files get whole blocks and lines only.
+    DeferredStop whole;
     bufferTadpoleProgressInfo("#### Solution found");
     storeTadpoleEquations(StoreSolution, CPD->CPmults.data());
     if (!CheckGlobalAnomalies(CPD)) {

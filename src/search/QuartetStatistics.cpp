@@ -1,5 +1,6 @@
 #include "search/QuartetStatistics.h"
 
+#include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -15,10 +16,16 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <span>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quartet;
 
@@ -34,6 +41,26 @@ Stamp ProgramStamp;
 // The files that a new search moves aside, in this order; ".trace" stays.
 constexpr const char* RotatedSuffixes[] = {".msol", ".glob", ".err", ".att",
                                            ".tpi",  ".hsol", ".stat"};
+
+// The files of an earlier search that a resumed one appends to, and those a new one writes.
+constexpr const char* AppendedSuffixes[] = {".stat", ".msol", ".hsol", ".tpi"};
+constexpr const char* WrittenSuffixes[] = {".stat", ".msol", ".hsol", ".tpi", ".err"};
+
+// Why the search could not append to the file; empty when it can or the file is not there. It
+// is opened as the search will open it, without creating it: the answer of the file system, for
+// root and for a read-only file alike.
+std::string appendProblem(const std::string& name) {
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0)
+        return "";
+    if (stat(name.c_str(), &st) != 0 && errno == ENOENT)
+        return "dangling symbolic link";
+    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::strerror(errno);
+    close(fd);
+    return "";
+}
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -145,6 +172,30 @@ void setStatFileStamp(double version, const char* date, const char* time) {
 
 double getProgramVersion() {
     return ProgramStamp.version;
+}
+
+bool searchFilesWritable(const char* routine) {
+    // Without an invariant there are no names; the search refuses for that reason.
+    const BulkInvariant* bi = currentBulk();
+    if (!bi || !bi->MD)
+        return true;
+    const bool fresh = value(parameters().NewSearch, 0) == 1;
+    const std::span<const char* const> suffixes =
+        fresh ? std::span<const char* const>(WrittenSuffixes)
+              : std::span<const char* const>(AppendedSuffixes);
+    for (const char* suffix : suffixes) {
+        const std::string name = plannedOutputFileName(suffix);
+        // A new search moves a plain file aside and writes a new one.
+        if (fresh && checkDir(name.c_str()) == 1)
+            continue;
+        const std::string problem = appendProblem(name);
+        if (problem.empty())
+            continue;
+        Alert(routine, 0, 120306, "Output file %s cannot be written (%s); nothing done",
+              name.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 void initStatFile() {

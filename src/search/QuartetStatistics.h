@@ -7,6 +7,11 @@ void setStatFileStamp(double version, const char* date, const char* time);
 // The version installed there; 0 until then.
 double getProgramVersion();
 
+// The files of the current output name that the search will write: a resumed search appends to
+// those of the earlier one, which must open for appending; a new one moves plain files aside and
+// writes new ones, so only something else in their place (a folder, a dangling link) stops it.
+// False, with a report naming the first file that cannot be written, when one cannot.
+bool searchFilesWritable(const char* routine);
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();

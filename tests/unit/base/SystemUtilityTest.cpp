@@ -169,6 +169,26 @@ TEST_F(SystemUtility, MoveOldFileTakesTheFirstFreeNumber) {
     EXPECT_EQ(text, "new");
 }
 
+// The file is renamed by the process itself: no child runs that Ctrl-C could end half-way (here
+// none could start, with no "mv" to be found), and a folder of the new name takes the file in.
+TEST_F(SystemUtility, MoveOldFileNeedsNoChildProcess) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    writeFile(home + "/res", "new");
+    moveOldFile("~/res");
+    writeFile(home + "/res", "newer");
+    fs::create_directory(home + "/res_1");
+    moveOldFile("~/res");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(exists(home + "/res"));
+    for (const char* moved : {"/res_0", "/res_1/res"}) {
+        std::ifstream in(home + moved);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, moved[5] == '0' ? "new" : "newer") << moved;
+    }
+}
+
 TEST_F(SystemUtility, GetstringKeepsAtMostLimitLessOneCharacters) {
     feedStdin(std::string(100, 'a') + "\n\nlast");
     char buffer[100];
@@ -392,6 +412,25 @@ TEST_F(OutputDirectory, OutputDirectoryAlwaysEndsInSlash) {
     setOutputDir("HOMEWORK");
     EXPECT_STREQ(getOutputDir(), "HOMEWORK/");
     EXPECT_STREQ(getDoneDir(), "HOMEWORK/");
+    setOutputDir("HOME");
+}
+
+// "~" at the start stands for the home folder, as in every file name, so that no command writes
+// below a folder named "~" in the working folder.
+TEST_F(OutputDirectory, TildeIsTheHomeFolder) {
+    const struct {
+        const char* value;
+        std::string folder;
+    } cases[] = {
+        {"~", homeDir() + "/"},
+        {"~/out", homeDir() + "/out/"},
+        {"~/my dir/", homeDir() + "/my dir/"},
+        {"/data/~/out", "/data/~/out/"},
+    };
+    for (const auto& c : cases) {
+        setOutputDir(c.value);
+        EXPECT_EQ(std::string(getOutputDir()), c.folder) << c.value;
+    }
     setOutputDir("HOME");
 }
 

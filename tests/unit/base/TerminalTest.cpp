@@ -648,6 +648,58 @@ TEST_F(Terminal, CtrlCAtAQuestionAnswersItWithItsStop) {
     }
 }
 
+// A computation that handles its stop itself (files to close) is not left for a nested terminal
+// loop: Ctrl-C at its question, or the answer "Stop", requests the stop and takes the default
+// answer, and the computation goes on to its next check. Without the scope "Stop" leaves.
+// While a result is written the stop waits for its end.
+TEST_F(Terminal, OwnStopHandlingTakesTheDefaultAnswerAndDeferralHoldsTheStop) {
+    struct sigaction saved {};
+    sigaction(SIGINT, nullptr, &saved);
+    // A test run as a background job starts with Ctrl-C ignored.
+    signal(SIGINT, SIG_DFL);
+    stopOnInterrupt();
+    setNestedTerminalLoop([] { std::_Exit(3); });
+    for (bool ctrlC : {false, true}) {
+        OwnStopHandling own;
+        std::optional<InterruptedInput> interrupted;
+        if (ctrlC)
+            interrupted.emplace("Quit");
+        else
+            feedStdin("Stop\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ask("Continue", "Ignore", "Quit"), 1) << ctrlC;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(stopSignal, 1) << ctrlC;
+        clearStop();
+        clearInterrupt();
+    }
+    // Within a deferral the stop waits for its end: Ctrl-C, the answer "Stop", and a stop that
+    // stood when it began.
+    for (int way : {0, 1, 2}) {
+        OwnStopHandling own;
+        if (way == 2)
+            stopSignal = 1;
+        {
+            DeferredStop whole;
+            if (way == 0)
+                std::raise(SIGINT);
+            if (way == 1) {
+                feedStdin("Stop\n");
+                testing::internal::CaptureStderr();
+                EXPECT_EQ(ask("Continue", "Ignore", "Quit"), 1);
+                testing::internal::GetCapturedStderr();
+            }
+            EXPECT_EQ(stopSignal, 0) << way;
+        }
+        EXPECT_EQ(stopSignal, 1) << way;
+        clearStop();
+        clearInterrupt();
+    }
+    feedStdin("Stop\n");
+    EXPECT_EXIT(ask("Continue", "Ignore", "Quit"), testing::ExitedWithCode(3), "");
+    sigaction(SIGINT, &saved, nullptr);
+}
+
 TEST_F(Terminal, ALoopDisplayShowsOnTheTerminalAndEndsOnceAtAStop) {
     testing::internal::CaptureStdout();
     startProgressInfo("Outer", 5000, 0);

@@ -5,6 +5,8 @@
 // closing; the rerun adds the missing solution and ends with the files of an uninterrupted run.
 #include "main/GepnerModelHelpers.h"
 
+#include "TestSupport.h"
+
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
@@ -97,6 +99,50 @@ std::size_t count(const std::string& text, const std::string& part) {
     std::filesystem::remove_all(whole);
     std::filesystem::remove_all(parted);
     gepnertest::report();
+}
+
+// At a terminal the first solution's spectrum table asks "Re-allocating table buffer"; the answer
+// "Stop" (which Ctrl-C there gives) stops the search through its own stop: the block is written
+// whole and the solution file closed, the search says how to resume, and the rerun adds the rest.
+[[noreturn]] void checkStopAtAQuestion() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run({"build cy 22266", "collect simple_current_invariants", "select invariant 31",
+         "set SM_search Nfamily 3", "set SM_search new_search on", "set SM_search pati-salam on",
+         "set OutputDir " + dir});
+    std::string said;
+    {
+        // Further questions, which a search that went on would ask, take the default.
+        testsupport::StdinText input("Stop\nOK\nOK\nOK\nOK\nOK\n");
+        setIntPar("interactive", 1);
+        said = run({"search standard_model"});
+        setIntPar("interactive", 0);
+    }
+    clearStop();
+    expect(count(said, "Help):") == 1 &&
+               said.find("Re-allocating table buffer") != std::string::npos,
+           "not the one question:\n" + said);
+    expect(count(said, "Standard model search interrupted") == 1 &&
+               said.find("To resume, set \"SM_search new_search\" off") != std::string::npos,
+           "no stop of the search's own:\n" + said);
+    const std::string hsol = maintest::readFile(getCurrentOutputFileName(".hsol"));
+    expect(count(hsol, "Bar code ") == 1 && count(hsol, "Solution nr. 1;") == 1 &&
+               hsol.find("To resume") == std::string::npos,
+           "the solution file does not hold the one whole block:\n" + hsol);
+    expect(gepnertest::integerLines(maintest::readFile(getCurrentOutputFileName(".msol"))).size() ==
+               1,
+           "the solution line is not written");
+    const std::string again = run({"set SM_search new_search off", "search standard_model"});
+    const std::string stat = maintest::readFile(getCurrentOutputFileName(".stat"));
+    expect(stat.find("Number of solutions added: 1 (aborted 0)") != std::string::npos,
+           "rerun: " + again);
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner22266, StopAtAQuestionStopsTheQuartetSearchItself) {
+    EXPECT_EXIT(checkStopAtAQuestion(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Gepner22266, StoppedQuartetSearchResumesToTheSameSolutions) {

@@ -200,4 +200,70 @@ TEST(Gepner22266, QuartetSearchFindsSolutionsThatSolveTheTadpoles) {
     EXPECT_EXIT(checkRealRun(), testing::ExitedWithCode(0), "");
 }
 
+// The Pati-Salam types with a U(2) weak stack and a real stack c: on 14444 (symmetric
+// simple-current invariant 16 without permutations, two families) types 13 and 15 find solutions,
+// and a resumed search must know every one of them again from its ".msol" line.
+[[noreturn]] void checkPatiSalamResume() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run({("set OutputDir " + dir).c_str(), "build cy 14444", "set Selection symmetric on",
+         "set Reject permutations on", "collect simple_current_invariants", "select invariant 16",
+         "set SM_search Nfamily 2", "set SM_search new_search on", "set SM_search pati-salam on"});
+    int types[] = {13, 15, -1};
+    {
+        CapturedOut cap;
+        SearchSM(types);
+    }
+    const std::string msolText = maintest::readFile(getCurrentOutputFileName(".msol"));
+    int found[2] = {0, 0};
+    for (const auto& line : integerLines(msolText))
+        if (line.size() > 1 && (line[1] == 13 || line[1] == 15))
+            found[line[1] == 15]++;
+    expect(found[0] > 0 && found[1] > 0,
+           "solutions of types 13 and 15: " + std::to_string(found[0]) + ", " +
+               std::to_string(found[1]));
+    run({"set SM_search new_search off"});
+    {
+        CapturedOut cap;
+        SearchSM(types);
+    }
+    const std::string stat = maintest::readFile(getCurrentOutputFileName(".stat"));
+    expect(stat.find("Number of solutions added: 0 (aborted 0)") != std::string::npos,
+           "resumed run: " + stat.substr(stat.size() > 300 ? stat.size() - 300 : 0));
+    expect(maintest::readFile(getCurrentOutputFileName(".msol")) == msolText,
+           "the resumed run wrote .msol lines");
+    // The quartets of the last type, 15, hold the profiles the lookup compares the lines with:
+    // each type-15 line agrees with its quartet's profile (but for the flag the reader clears).
+    int compared = 0;
+    for (const auto& line : integerLines(msolText)) {
+        if (line.size() < 60 || line[1] != 15)
+            continue;
+        const std::size_t ids = labelsOf(line);
+        for (const quartet::QuartetRow& q : quartet::state().Quartets) {
+            bool same = q[quartet::OrientifoldField] == line[ids + 7];
+            for (std::size_t k = 0; k < 4; k++)
+                same = same && q[k] == line[ids + 3 + k];
+            if (!same)
+                continue;
+            compared++;
+            const int* profile = rowOf(quartet::getProfiles(), q[quartet::ProfileField]);
+            for (int k = 0; k < 35; k++)
+                if (k != 29)
+                    expect(profile[k] == line[static_cast<std::size_t>(k + 1)],
+                           "type 15, profile entry " + std::to_string(k) + ": " +
+                               std::to_string(profile[k]) + ", the line " +
+                               std::to_string(line[static_cast<std::size_t>(k + 1)]));
+        }
+    }
+    expect(compared == found[1], std::to_string(compared) + " of " + std::to_string(found[1]) +
+                                     " type-15 lines matched a quartet");
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner14444, ResumedSearchKnowsThePatiSalamSolutions) {
+    EXPECT_EXIT(checkPatiSalamResume(), testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -320,4 +320,30 @@ TEST_F(FileNames, OutputFoldersAreTriedBeforeASearch) {
     }
 }
 
+// A symbolic link that leads nowhere, as the output folder, above it or as the folder of the
+// theory, is refused before any work: the folder could not be made there.
+TEST_F(FileNames, DanglingLinkIsNoOutputFolder) {
+    const std::string link = out.path() + "/link";
+    fs::create_symlink(out.path() + "/nowhere", link);
+    for (const std::string& dir : {link, link + "/below"}) {
+        setText("OutputDir", dir);
+        for (bool whole : {false, true}) {
+            testsupport::Captured cap;
+            EXPECT_FALSE(whole ? currentOutputFoldersWritable("test")
+                               : outputDirectoryWritable("test"));
+            const std::string reports = cap.err() + cap.out();
+            EXPECT_TRUE(contains(reports, "Output folder " + dir +
+                                              "/ cannot be written (dangling symbolic link " +
+                                              link + "); nothing done"))
+                << reports;
+        }
+    }
+    setText("OutputDir", out.path());
+    fs::create_symlink(out.path() + "/nowhere", out.path() + "/N_AlgebraA1_level_10");
+    testsupport::Captured cap;
+    EXPECT_TRUE(outputDirectoryWritable("test"));
+    EXPECT_FALSE(currentOutputFoldersWritable("test"));
+    EXPECT_FALSE(fs::exists(out.path() + "/nowhere"));
+}
+
 } // namespace

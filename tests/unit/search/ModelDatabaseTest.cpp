@@ -588,6 +588,41 @@ TEST(ModelLock, StaleHolderIsBroken) {
     }
 }
 
+// A claim the waiter cannot check on its own host (another host, or the one-line form of earlier
+// versions) is judged by the file's own modification time, which its holder renews: one left
+// untouched for twenty minutes is broken at once, one touched a minute ago nine minutes later.
+TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
+    struct Case {
+        std::string text;
+        long long age;
+        int pauses;
+        std::string holder;
+    };
+    const Case cases[] = {
+        {"6666\n", 1200, 0, "a process of tensor product 6666 (host and process not recorded)"},
+        {"555\nelsewhere 4242 abc\n", 1200, 0,
+         "process 4242 on host elsewhere (tensor product 555)"},
+        {"555\nelsewhere 4242 abc\n", 60, 108,
+         "process 4242 on host elsewhere (tensor product 555)"},
+    };
+    for (const Case& c : cases) {
+        LockSetup s;
+        s.holder(c.text);
+        startPauses();
+        fakeNow = 2000000;
+        const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - c.age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
+        testsupport::Captured out;
+        obtainLock();
+        EXPECT_EQ(pauses, c.pauses) << c.text << c.age;
+        EXPECT_TRUE(
+            ("\n" + out.out())
+                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
+            << out.out();
+        EXPECT_EQ(checkLock(), 1) << c.text;
+    }
+}
+
 TEST(ModelLock, RefreshedHolderIsNotBroken) {
     LockSetup s;
     s.holder("555\nelsewhere 4242 abc\n");
@@ -601,7 +636,7 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
                 std::ifstream in(pauseRemoves);
                 const std::string text((std::istreambuf_iterator<char>(in)), {});
                 std::ofstream(pauseRemoves) << text;
-                struct timespec times[2] = {{0, UTIME_NOW}, {pauses, 0}};
+                struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow, 0}};
                 utimensat(AT_FDCWD, pauseRemoves.c_str(), times, 0);
             }
             if (pauses == 720)

@@ -3,6 +3,7 @@
 #include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
+#include "base/Parameters.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
@@ -20,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -261,6 +265,104 @@ TEST_F(QuartetSolutionFiles, SolinfoAlone) {
     write(".solinfo", lineOfProfile(p, 2));
     EXPECT_EQ(registered(7), 0);
     EXPECT_EQ(stageOf(p), 3);
+}
+
+// A line of an earlier version for a type with a U(2) weak stack and a real stack c holds the
+// Higgs asymmetry (entry 14, line position 15), which the quartet's profile has as 0: it is
+// still known for types 3, 5, 13 and 15, and the entry still tells other types apart.
+TEST_F(QuartetSolutionFiles, HiggsAsymmetryOfARealStackCIsNotCompared) {
+    for (const int type : {3, 5, 13, 15, 11}) {
+        initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
+        const int p = profile(type, 0);
+        rowOf(getProfiles(), p)[14] = 0;
+        std::istringstream in(lineOfProfile(p, 2));
+        std::vector<int> v;
+        for (int x; in >> x;)
+            v.push_back(x);
+        v[15] = 4;
+        write(".msol", msolLine(v));
+        registered(type);
+        EXPECT_EQ(stageOf(p), type == 11 ? ProfileStatus : 1) << type;
+    }
+}
+
+// A resumed search appends to the files of the earlier one, which must open for appending; a new
+// search moves plain files aside, but not a folder in their place. What cannot be written is
+// refused before the search starts, with a report naming the file.
+TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
+    for (int fresh : {0, 1}) {
+        setIntPar("SM_search new_search", fresh);
+        testsupport::Captured cap;
+        EXPECT_TRUE(searchFilesWritable("test"));
+        EXPECT_EQ(cap.out() + cap.err(), "");
+    }
+    for (const char* suffix : {".stat", ".msol", ".hsol", ".tpi"})
+        write(suffix, "x\n");
+    for (const char* suffix : {".stat", ".msol", ".hsol", ".tpi"}) {
+        const std::string name = getCurrentOutputFileName(suffix);
+        std::filesystem::remove(name);
+        std::filesystem::create_directory(name);
+        for (int fresh : {0, 1}) {
+            setIntPar("SM_search new_search", fresh);
+            testsupport::Captured cap;
+            EXPECT_FALSE(searchFilesWritable("test")) << suffix;
+            const std::string said = cap.out() + cap.err();
+            EXPECT_EQ(said.find("Output file " + name + " cannot be written (Is a directory)"), 0u)
+                << said;
+        }
+        std::filesystem::remove(name);
+        write(suffix, "x\n");
+    }
+    setIntPar("SM_search new_search", 0);
+}
+
+// A read-only file refuses a resumed search of a user who is not root (root writes it all the
+// same, and is let on); a new search moves it aside.
+TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
+    const std::string name = getCurrentOutputFileName(".msol");
+    write(".msol", "x\n");
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    // 0 as expected, else what went wrong.
+    const auto check = [&name] {
+        const std::string refusal =
+            "Output file " + name + " cannot be written (Permission denied)";
+        for (int fresh : {0, 1}) {
+            setIntPar("SM_search new_search", fresh);
+            testsupport::Captured cap;
+            const bool writable = searchFilesWritable("test");
+            if (writable != (fresh == 1))
+                return 1;
+            if (!fresh && (cap.out() + cap.err()).find(refusal) != 0)
+                return 2;
+        }
+        setIntPar("SM_search new_search", 0);
+        return 0;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    setIntPar("SM_search new_search", 0);
+    {
+        testsupport::Captured cap;
+        EXPECT_TRUE(searchFilesWritable("test"));
+    }
+    // As another user, in a child: the folders on the way must let that user through.
+    for (std::filesystem::path p = name; p.has_parent_path() && p != p.parent_path();)
+        if ((p = p.parent_path()).string().rfind(out.path(), 0) == 0)
+            std::filesystem::permissions(p, std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
