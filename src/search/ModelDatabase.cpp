@@ -8,6 +8,7 @@
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
 #include "search/GenericSearchAnalysis.h"
@@ -334,10 +335,17 @@ void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, 
     loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
+    // The counts of a description made after a stop are cut short; the numbering itself goes on
+    // to its end, so that the database and ".models" stay whole.
+    std::string text;
+    if (!stopSignal)
+        text = writtenText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
+    if (stopSignal)
+        text = formatLine("\nModel nr %d: description left out (interrupted)\n", nr);
     FILE* out = Fopen(spectra.c_str(), "a");
     if (!out)
         return;
-    printCPD(SM, out, nr, 0);
+    std::fputs(text.c_str(), out);
     Fclose(out);
 }
 
