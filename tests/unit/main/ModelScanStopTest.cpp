@@ -2,7 +2,8 @@
 // line it is at and leaves files from which a rerun resumes: no result and no solution of the line
 // cut short, no end line, its input kept. On the Gepner model 122224 with invariant 36 (one to
 // three families, colour stack 0 alone: 48 candidates, 32 with a solution) the stop is raised in
-// the middle of the scan, while the tadpole solver runs on a candidate, as a Ctrl-C there would.
+// the middle of the scan, as the tadpole solver starts on a candidate with a solution, as a Ctrl-C
+// there would.
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Terminal.h"
@@ -95,18 +96,22 @@ std::vector<int> rowMultiplicities(const std::map<std::string, std::string>& fil
     expect(count(wholeResults, " -2\n") == 32, "uninterrupted run: solutions\n" + wholeResults);
 
     setModelSolver(countedStep);
-    StopAt = 20;
+    // Candidate 22 has a solution, which its solve meets after the stop.
+    StopAt = 22;
     const std::string said = run({"set OutputDir " + parted, "search generic_sm 0 1"});
     clearStop();
     expect(count(said, "\"search generic_sm\" interrupted") == 1, "the stop is not said:\n" + said);
     expect(said.find("To resume, run \"search generic_sm 0 1\" again") != std::string::npos,
            "no word on resuming:\n" + said);
+    // After the stop no configuration the loops still meet is analysed.
+    expect(said.find("rejected by analysis function") == std::string::npos,
+           "solutions analysed after the stop:\n" + said);
     const auto stoppedFiles = filesBelow(parted);
     const std::string results = maintest::readFile(getCurrentOutputFileName(".analysed"));
-    // The 19 candidates before the stop are recorded, as in the uninterrupted run; the 20th is
+    // The 21 candidates before the stop are recorded, as in the uninterrupted run; the 22nd is
     // not, nor is anything marked complete.
     expect(results == wholeResults.substr(0, results.size()) &&
-               gepnertest::integerLines(results).size() == 19,
+               gepnertest::integerLines(results).size() == 21,
            "after the stop: .analysed\n" + results);
     expect(std::filesystem::exists(getCurrentOutputFileName(".models")), ".models removed");
     for (int m : rowMultiplicities(stoppedFiles))
@@ -124,7 +129,7 @@ std::vector<int> rowMultiplicities(const std::map<std::string, std::string>& fil
     const std::string again = run({"search generic_sm 0 1"});
     setModelSolver(nullptr);
     expect(again.find("interrupted") == std::string::npos, "the rerun stops:\n" + again);
-    expect(Steps == 48 - 19, "the rerun solved " + std::to_string(Steps) + " lines");
+    expect(Steps == 48 - 21, "the rerun solved " + std::to_string(Steps) + " lines");
     const auto resumedFiles = filesBelow(parted);
     expect(resumedFiles.size() == wholeFiles.size(), "the resumed run has other files");
     for (const auto& [name, text] : wholeFiles)
