@@ -521,12 +521,12 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
             return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
-    // A scan reads its ".models" and resumes from its ".analysed"; ".pre_models" is a search's.
-    if (analysedFile)
-        return 1;
+    return 1;
+}
+
+void moveOldRunFiles() {
     for (const char* ext : {".pre_models", ".analysed", ".models"})
         moveOldFile(outputName(ext).c_str());
-    return 1;
 }
 
 int searchOrientifold(int first, int last) {
@@ -719,6 +719,16 @@ int FindSM(IntegerList* ORI) {
         scanModels(outputName(".models"));
         return 1;
     }
+    // A second process on the same files would move them aside under the first one and number
+    // its candidates from them.
+    const RunClaim claim(outputName(".mipf_data"), true);
+    if (!claim.free()) {
+        Alert("FindSM", 3, 100215,
+              "Another process is searching this model (%s); it is left to that one",
+              outputName("").c_str());
+        return 0;
+    }
+    moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);
     if (!preModels)
         return 0;

@@ -21,6 +21,7 @@
 #include "tensor/Coset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,6 +314,25 @@ std::string ModelLine::parse(std::string_view text) {
     return "";
 }
 
+RunClaim::RunClaim(const std::string& path, bool create) {
+    fd_ = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | (create ? O_CREAT : 0), 0644);
+    if (fd_ < 0)
+        return;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        free_ = errno != EWOULDBLOCK;
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+RunClaim::~RunClaim() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
 ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
     : in_(path), path_(path), routine_(routine) {}
 
@@ -568,6 +589,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         Print("Scanning file %s for models of type %d\n", filename, modelnr);
     if (!reader.opened()) {
         Alert("ModelScan", 0, 120406, "Could not open input file %s\n", filename);
+        return outcome;
+    }
+    // Two scans of one file would solve its lines twice and write each result twice.
+    const RunClaim claim(convertFileName(filename), false);
+    if (!claim.free()) {
+        Alert("ModelScan", 19, 100215, "Another process is scanning %s; it is left to that one",
+              filename);
         return outcome;
     }
     ScanFiles scan;

@@ -72,6 +72,25 @@ private:
     int theory = -1, bulk = -1;
 };
 
+// One process at a time works on a run's files: a search on its ".mipf_data", a scan on its
+// input. The claim is a lock of the open file (not of the process, so that the file may be opened
+// and closed elsewhere meanwhile) and ends with the object or the process.
+class RunClaim {
+public:
+    // create: the file is made when absent. A file that cannot be opened for writing is not
+    // claimed, and counts as free.
+    RunClaim(const std::string& path, bool create);
+    ~RunClaim();
+    RunClaim(const RunClaim&) = delete;
+    RunClaim& operator=(const RunClaim&) = delete;
+    // False when another process holds the file.
+    bool free() const { return free_; }
+
+private:
+    int fd_ = -1;
+    bool free_ = true;
+};
+
 // How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for
 // the line it was at and no end line, and kept its input: run again, it resumes at that line.
 struct ScanOutcome {
