@@ -212,6 +212,9 @@ void appendEndLine(const std::string& results, int status) {
 // range: its orientifold, labels and multiplicities must exist there.
 bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
     const SearchData* SD = initStandardModelSearch();
+    // Stopped, the search data are not made: the caller stops without a refusal.
+    if (stopSignal)
+        return false;
     if (!SD || l.ori < 0 || l.ori >= SD->Ori_eff || !SD->OI || !SD->OI[l.ori]) {
         Alert(routine, 11, 100215, "Model %d refused: orientifold %d does not exist", l.nr, l.ori);
         return false;

@@ -108,6 +108,10 @@ int buildSelectedEquations() {
 bool tadpoleBudgetExceeded(int ori, int Nfix, const int* vars, const int* mults, double* RHS) {
     OrientifoldInfo* OI = setStoredOrientifold(ori);
     loadOrientifoldConjugates(OI, 0);
+    *RHS = 0;
+    // Conjugates cut short by a stop are not read; the caller sees the stop.
+    if (stopSignal)
+        return false;
     const int* conj = OI->Conjugates.X;
     double re = 0, im = 0;
     getCurrentCrosscapCoefficient(0, 0, &re, &im);
