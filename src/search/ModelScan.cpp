@@ -443,8 +443,9 @@ struct ScanFiles {
     bool useStatus = false;
     std::string results;
     int failedCode = -1, failedInvariant = -1;
-    // Lines skipped as analysed before, and lines given a result in this scan.
-    int analysedBefore = 0, handled = 0;
+    // Lines skipped as analysed before or by their status, and lines given a result in this
+    // scan.
+    int analysedBefore = 0, skippedByStatus = 0, handled = 0;
 };
 
 // A line left alone: analysed already, or marked in the input as without solution or aborted, or
@@ -460,10 +461,12 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
               "An example of this type (%s) already exists, continuing anyway", line.spectrum);
     if (scan.useStatus && line.status == -1) {
         PrintNoRepeat("Case skipped; no solutions previously", "");
+        scan.skippedByStatus++;
         return true;
     }
     if (scan.useStatus && line.status == -3) {
         PrintNoRepeat("Case skipped; aborted previously", "");
+        scan.skippedByStatus++;
         return true;
     }
     return line.code == scan.failedCode && line.invariant == scan.failedInvariant;
@@ -563,6 +566,12 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
 }
 
 void reportAnalysedBefore(const ScanFiles& scan, const char* filename) {
+    // A line written by hand to be scanned ends in 0: -1 and -3 are the verdicts of a scan.
+    if (scan.skippedByStatus > 0)
+        Print("%d line%s of %s skipped by %s status (-1: no solution, -3: aborted); a line to be "
+              "scanned has the status 0\n",
+              scan.skippedByStatus, scan.skippedByStatus == 1 ? "" : "s", filename,
+              scan.skippedByStatus == 1 ? "its" : "their");
     if (scan.analysedBefore == 0)
         return;
     const bool one = scan.analysedBefore == 1;
