@@ -660,3 +660,11 @@ void setNestedTerminalLoop(NestedTerminalLoop loop) {
 void clearErrorScrollMode() {
     ErrorScrollMode = 0;
 }
+
+void announceCommandStop(const char* what) {
+    if (!stopSignal)
+        return;
+    stopAnnounced = true;
+    whipe();
+    Print("%s interrupted\n", what);
+}

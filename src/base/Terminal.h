@@ -88,6 +88,10 @@ void clearInterrupt();
 // After a stop (Ctrl-C or the answer "No"), tells the user once that "what" was interrupted,
 // unless a progress display already said so; nothing without a stop.
 void announceStop(const char* what);
+// The same for a command that goes on to say where it stopped and how to resume: said also after
+// a progress display inside it said its own loop was interrupted, since the command is what the
+// user stopped. Call it once per stop; announceStop says nothing after it.
+void announceCommandStop(const char* what);
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its
 // default answer, and the computation stops at its next check, closing the files it has open.

@@ -99,7 +99,15 @@ int COM_scan_tadpoles(void** commands, int parnum) {
     printConventionNotice();
     if (!scanFoldersWritable(commands::textArgument(commands, 0)))
         return 1;
-    ModelScan(commands::textArgument(commands, 0), parnum >= 2 ? intArgument(commands, 1) : -1, 1);
+    const char* file = commands::textArgument(commands, 0);
+    const ScanOutcome outcome = ModelScan(file, parnum >= 2 ? intArgument(commands, 1) : -1, 1);
+    if (outcome.stopped()) {
+        std::string again = "run \"scan tadpoles ";
+        again.append(file);
+        if (parnum >= 2)
+            again.append(" ").append(std::to_string(intArgument(commands, 1)));
+        reportStoppedScan(outcome, "\"scan tadpoles\"", again.append("\" again"));
+    }
     return -parnum;
 }
 

@@ -7,6 +7,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -19,12 +20,21 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::string GSM_filename;
+
+// The solution blocks of the line in hand, with the model data file of each: they are written
+// once the line's verdict stands, so that a line cut short by a stop leaves nothing behind.
+struct HeldBlock {
+    std::string path, block;
+};
+std::vector<HeldBlock> HeldBlocks;
 
 int dot(const int* row, const int* v) {
     return row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
@@ -88,17 +98,25 @@ std::string blockHeader(const SMinfo& SM, ChanPatonData* CPD) {
 
 // The open-sector analysis of the solution as text; the user's output file stays in place.
 std::string openSectorText(ChanPatonData* CPD) {
+    return writtenText([CPD](FILE* capture) {
+        FILE* previous = swapOutputFile(capture);
+        const int* info = static_cast<const int*>(getIntParPointer("Tadpole info_level"));
+        if (!info || *info == 0)
+            TerminalOutputOff();
+        CPD->mode = 1;
+        GeneralOpenSectorAnalysis(CPD);
+        TerminalOutputOn();
+        swapOutputFile(previous);
+    });
+}
+
+} // namespace
+
+std::string writtenText(const std::function<void(FILE*)>& write) {
     FILE* capture = std::tmpfile();
     if (!capture)
         return "";
-    FILE* previous = swapOutputFile(capture);
-    const int* info = static_cast<const int*>(getIntParPointer("Tadpole info_level"));
-    if (!info || *info == 0)
-        TerminalOutputOff();
-    CPD->mode = 1;
-    GeneralOpenSectorAnalysis(CPD);
-    TerminalOutputOn();
-    swapOutputFile(previous);
+    write(capture);
     std::string text;
     std::fflush(capture);
     std::rewind(capture);
@@ -108,8 +126,6 @@ std::string openSectorText(ChanPatonData* CPD) {
     std::fclose(capture);
     return text;
 }
-
-} // namespace
 
 std::string formatLine(const char* fmt, ...) {
     va_list ap;
@@ -234,6 +250,9 @@ void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum) {
 
 int analyseGenericSM(ChanPatonData* CPD) {
     SMinfo& SM = genericSearchRun().chain;
+    // After a stop the amplitudes read as unknown: nothing can be accepted.
+    if (stopSignal)
+        return 0;
     loadGlobalAnomalies(1);
     setStoredOrientifold(CPD->OI->SequenceNumber);
     const bool susy = getSusySearch() != 0;
@@ -257,7 +276,20 @@ int analyseGenericSM(ChanPatonData* CPD) {
     block += openSectorText(CPD);
     block +=
         formatLine("\n\n----------------------- END OF DATA (model nr %d) --------------\n", SM.nr);
-    if (!appendWhole(GSM_filename, block))
-        Alert("analyseGenericSM", 0, 120306, "Could not write file %s", GSM_filename.c_str());
+    // Counts made after a stop are cut short: no block of them.
+    if (stopSignal)
+        return 0;
+    HeldBlocks.push_back({GSM_filename, std::move(block)});
     return 1;
+}
+
+void writeHeldSolutions() {
+    for (const HeldBlock& held : HeldBlocks)
+        if (!appendWhole(held.path, held.block))
+            Alert("analyseGenericSM", 0, 120306, "Could not write file %s", held.path.c_str());
+    HeldBlocks.clear();
+}
+
+void dropHeldSolutions() {
+    HeldBlocks.clear();
 }

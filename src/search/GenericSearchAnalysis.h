@@ -5,6 +5,8 @@
 #include "numeric/Sorting.h"
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <string>
 
 struct ChanPatonData;
@@ -18,12 +20,18 @@ int anomalyEquations(const SMinfo& SM, VectorSpace* spectrum, int nr);
 // The cubic anomalies of the two extra U(1)s over an ordered spectrum (21-int rows).
 void extraAnomalySums(const SMinfo& SM, VectorSpace* OrderedSpectrum, long long* s1, long long* s2);
 void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum);
-// The model scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
+// The model scan's tadpole analysis: 1 accepts a solution, 0 rejects it. The block of an accepted
+// solution is held until the scan knows the line's verdict: then written to its model data file,
+// or dropped when a stop cut the line short.
 int analyseGenericSM(ChanPatonData* CPD);
+void writeHeldSolutions();
+void dropHeldSolutions();
 // The model data file accepted solutions are appended to; empty for none.
 void setModelDataFile(const std::string& path);
 const std::string& getModelDataFile();
 std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// What write puts into a stream, as text (through a temporary file, for writers of streams).
+std::string writtenText(const std::function<void(FILE*)>& write);
 
 // The part of a solution block both scans print: invariant, orientifold, multiplicities and the
 // active stacks (with their conjugates when asked).

@@ -420,29 +420,34 @@ void forgetAnalysedCases() {
 }
 
 int checkModelFileCompletion(const char* filename) {
-    FILE* in = std::fopen(filename, "r");
-    if (!in) {
+    const char* ext = std::strrchr(filename, '.');
+    const bool analysed = ext && std::strcmp(ext + 1, "analysed") == 0;
+    // The damaged lines of a ".models" file are reported by the scan that reads it next.
+    ModelLineReader reader(filename, analysed ? "checkModelFileCompletion" : nullptr);
+    if (!reader.opened()) {
         Alert("checkModelFileCompletion", 0, 120406, "Could not open input file %s\n", filename);
         return 0;
     }
-    const char* ext = std::strrchr(filename, '.');
-    const bool analysed = ext && std::strcmp(ext + 1, "analysed") == 0;
-    int v[13];
-    char word[256];
-    int complete = 0;
-    while (std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &v[0], &v[1], &v[2],
-                       &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], word,
-                       &v[12]) == 14) {
-        if (v[0] == -1) {
-            complete = 1;
-            break;
+    ModelLine line;
+    int endLine = 0;
+    while (reader.next(line)) {
+        if (line.nr == -1) {
+            endLine = reader.lineNumber();
+            continue;
         }
+        // Only a last line ends the file: the cases after an end line are results as well.
+        if (endLine > 0)
+            Alert("checkModelFileCompletion", 1, 100215,
+                  "The end line at line %d of %s is not its last line: not taken as the end",
+                  endLine, filename);
+        endLine = 0;
         if (analysed) {
-            int row[10] = {v[0], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
+            int row[10];
+            line.key(row);
             addVectorToCollection(&AnalysedCases, row);
         }
     }
-    std::fclose(in);
+    const int complete = reader.readToEnd() && reader.endsWithEndLine() ? 1 : 0;
     std::printf(complete ? "File %s is complete\n" : "File %s is not complete; rerun\n", filename);
     return complete;
 }
@@ -481,6 +486,9 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
               rowCount(&AnalysedCases));
     }
     SearchData* SD = initStandardModelSearch();
+    // Set up in part, the search data would be read as whole: the caller says it stopped.
+    if (stopSignal)
+        return 0;
     if (!SD) {
         Print("initSearchSM failed\n");
         return 0;
@@ -503,6 +511,8 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     int unused = 0;
     CheckChirality(0, 0, 0, &unused, &unused, &unused);
     loadGlobalAnomalies(2);
+    if (stopSignal)
+        return 0;
     const std::string models = fileOf(".models");
     if (checkDir(models.c_str()) == 1) {
         Print("Old file %s exists\n", models.c_str());
@@ -511,12 +521,12 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
             return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
-    // A scan reads its ".models" and resumes from its ".analysed"; ".pre_models" is a search's.
-    if (analysedFile)
-        return 1;
+    return 1;
+}
+
+void moveOldRunFiles() {
     for (const char* ext : {".pre_models", ".analysed", ".models"})
         moveOldFile(outputName(ext).c_str());
-    return 1;
 }
 
 int searchOrientifold(int first, int last) {
@@ -579,6 +589,11 @@ int searchOrientifolds(IntegerList* ORI, SearchData* SD, int first, int last) {
         Run.chain.ori = i;
         TheoryContext.bind(SD, i, susy);
         setGenericSearchContext(&TheoryContext);
+        // The orientifold's conjugates and tachyon lists may be half made.
+        if (stopSignal) {
+            Run.stopped = 1;
+            break;
+        }
         aborted = searchOrientifold(first, last);
         if (aborted || Run.stopped)
             break;
@@ -591,14 +606,43 @@ void closePreModels(FILE* preModels) {
     Run.preModels = nullptr;
 }
 
+// The command that runs the search, as the interpreter names it and as it is given again to
+// resume.
+std::string searchCommand(bool withRange) {
+    std::string command = "\"";
+    command.append(getSusySearch() ? "search generic_sm" : "search non_susy_sm");
+    if (withRange && FirstBoundary != -1)
+        command.append(" ")
+            .append(std::to_string(FirstBoundary))
+            .append(" ")
+            .append(std::to_string(LastBoundary));
+    return command.append("\"");
+}
+
+void announceSearchStop() {
+    announceCommandStop(searchCommand(false).c_str());
+}
+
+std::string rerunHint(const char* what) {
+    std::string hint = "run ";
+    return hint.append(searchCommand(true)).append(" again on this invariant: ").append(what);
+}
+
 int endStoppedSearch(FILE* preModels) {
     setGenericSearchContext(nullptr);
     closePreModels(preModels);
     if (stopSignal) {
         // The candidates are numbered only at the end, so a rerun starts the theory afresh.
-        announceStop("Standard model search");
-        Print("To resume, rerun the search\n");
+        announceSearchStop();
+        Print("To resume, %s\n", rerunHint("it starts afresh").c_str());
     }
+    return 0;
+}
+
+// Stopped while the theory's search data were set up: nothing was written or moved.
+int stoppedBeforeSearch() {
+    announceSearchStop();
+    Print("Nothing was written; to resume, %s\n", rerunHint("it starts afresh").c_str());
     return 0;
 }
 
@@ -614,8 +658,13 @@ void markNoCandidates() {
 
 void scanModels(const std::string& models) {
     const double start = CPUTime();
-    ModelScan(models.c_str(), -1, 0);
+    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
     Run.scanSeconds += CPUTime() - start;
+    if (outcome.stopped()) {
+        // Stopped within a line: the line's solutions and status were not written.
+        reportStoppedScan(outcome, searchCommand(false).c_str(),
+                          rerunHint("it scans the models not analysed yet"));
+    }
 }
 
 // The candidates numbered into the database and the ".models" so written scanned; 1 when the
@@ -630,6 +679,13 @@ int numberAndScan() {
     const std::string models = outputName(".models");
     if (checkDir(models.c_str()) != 1)
         return 0;
+    // The numbering ends whole; a stop during it leaves the scan to the rerun.
+    if (stopSignal) {
+        announceSearchStop();
+        Print("The models are numbered in %s\nTo resume, %s\n", models.c_str(),
+              rerunHint("it scans them").c_str());
+        return 0;
+    }
     scanModels(models);
     return 1;
 }
@@ -645,6 +701,8 @@ int FindSM(IntegerList* ORI) {
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
+    if (stopSignal)
+        return stoppedBeforeSearch();
     if (!SD) {
         Print("initStandardModelSearch failed\n");
         return 0;
@@ -653,12 +711,24 @@ int FindSM(IntegerList* ORI) {
     if (!colourRange(SD, &first, &last))
         return 0;
     const int prepared = initGenericSearchMemory(5000);
+    if (stopSignal)
+        return stoppedBeforeSearch();
     if (prepared == 0)
         return 0;
     if (prepared == ModelsFileComplete) {
         scanModels(outputName(".models"));
         return 1;
     }
+    // A second process on the same files would move them aside under the first one and number
+    // its candidates from them.
+    const RunClaim claim(outputName(".mipf_data"), true);
+    if (!claim.free()) {
+        Alert("FindSM", 3, 100215,
+              "Another process is searching this model (%s); it is left to that one",
+              outputName("").c_str());
+        return 0;
+    }
+    moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);
     if (!preModels)
         return 0;

@@ -18,9 +18,11 @@ void setLastBoundary(int a);
 // Prepares a search or scan: 1 to search, 0 nothing to do (after the report),
 // ModelsFileComplete when a complete ".models" is there to be scanned.
 // analysedFile names the ".analysed" file whose cases are read; null for the current output
-// name's. A scan names its own: ".none" and ".models" are then those beside it, and no file is
-// moved aside.
+// name's. A scan names its own: ".none" and ".models" are then those beside it.
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
+// The ".pre_models", ".analysed" and ".models" of an earlier search of the current output name
+// moved aside, before a search writes its own.
+void moveOldRunFiles();
 inline constexpr int ModelsFileComplete = -15;
 int checkModelFileCompletion(const char* filename);
 // The commands of ".mipf_data" that rebuild the current model.

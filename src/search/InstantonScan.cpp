@@ -9,6 +9,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -126,12 +127,16 @@ void printComplexRow(const Configuration& c, int m, int A, int M) {
     Print("\n");
 }
 
-// One row of the table; the tadpoles are solved when m is a required instanton.
-void scanInstanton(const ModelLine& line, Configuration& c, int m) {
+// One row of the table; the tadpoles are solved when m is a required instanton. False when a
+// stop came while they were solved.
+bool scanInstanton(const ModelLine& line, Configuration& c, int m) {
     InstantonLabel = m;
     const auto p = stackPairs(c, m);
     int A = 0, M = 0, Adj = 0;
     getDiagonalInfo(c.ori, m, &A, &M, &Adj);
+    // What the intersections read after a stop is no number.
+    if (stopSignal)
+        return false;
     Print("%5d %4d %4d %4d %4d | ", line.nr, c.labels[0], c.labels[1], c.labels[2], c.labels[3]);
     Print("%10d %5d %5d %5d | ", line.code, line.invariant, c.ori, m);
     switch (c.types[at(m)]) {
@@ -139,7 +144,9 @@ void scanInstanton(const ModelLine& line, Configuration& c, int m) {
         printRealRow("O1: ", c, A, M, Adj, p);
         if (A == M && meetsRequirements(p)) {
             Print("Required instanton found; checking tadpoles\n");
-            findTadpoleSolutionForInstanton(m, c.n, c.ori, c.labels, c.mults);
+            if (findTadpoleSolutionForInstanton(m, c.n, c.ori, c.labels, c.mults) ==
+                TadpoleSolveStopped)
+                return false;
         }
         break;
     case 1:
@@ -151,6 +158,7 @@ void scanInstanton(const ModelLine& line, Configuration& c, int m) {
     default:
         Print("Invalid case\n");
     }
+    return true;
 }
 
 void printRequirements(const Configuration& c) {
@@ -172,38 +180,37 @@ void printRequirements(const Configuration& c) {
 // The orientifold and labels of the line, checked against the current invariant: a line that
 // names what is not there would read outside its tables.
 bool readConfiguration(const ModelLine& line, Configuration& c) {
+    if (!modelLineFitsTheory(line, "InstantonScan"))
+        return false;
     std::copy(line.labels, line.labels + 4, c.labels);
     std::copy(line.mults, line.mults + 4, c.mults);
     c.ori = line.ori;
     OrientifoldInfo* OI = setStoredOrientifold(line.ori);
-    if (!OI) {
-        Alert("InstantonScan", 2, 100218, "Orientifold %d not available; line skipped", line.ori);
-        return false;
-    }
-    for (int x : line.labels)
-        if (x >= TotalBoundaries() || x < -1) {
-            Alert("InstantonScan", 3, 100218, "Boundary %d not available; line skipped", x);
-            return false;
-        }
     loadOrientifoldConjugates(OI, 0);
+    if (stopSignal)
+        return false;
     const int B = TotalBoundaries();
     c.conj.assign(OI->Conjugates.X, OI->Conjugates.X + B);
     c.types.assign(OI->GroupTypes, OI->GroupTypes + B);
     return true;
 }
 
-void scanConfiguration(const ModelLine& line) {
+// The table of the line's instantons; false when a stop cut it short.
+bool scanConfiguration(const ModelLine& line) {
     SMinfo& SM = genericSearchRun().chain;
     Print("######################### Model Data ###########################\n");
     Configuration c;
     if (!readConfiguration(line, c))
-        return;
+        return !stopSignal;
     c.n = mapVarsToSMData(SM, c.ori, c.labels, c.mults);
     printRequirements(c);
     SM.nr = line.nr;
     Print("Orientifold number %d; Number of fixed branes %d\n", c.ori, c.n);
     PrintVec(c.n, c.mults, "Multiplicities (after recombination of identical stack numbers): ");
     PrintVec(c.n, c.labels, "Boundaries: ");
+    // Stacks that leave no room in the budget have no hidden sector, with any instanton.
+    if (fixedStacksExceedBound(c.ori, c.n, c.labels, c.mults))
+        return !stopSignal;
     const int a = c.labels[0], b = c.labels[1];
     const int ac = c.conjugate(a), bc = c.conjugate(b);
     Print("      Brane a-b intersection: N_ab=%d, N_ab*=%d, N_a*b=%d, N_a*b*=%d\n", FI(a, bc),
@@ -215,8 +222,9 @@ void scanConfiguration(const ModelLine& line) {
     int unused = 0;
     CheckChirality(0, 0, 0, &unused, &unused, &unused);
     for (int m = 0; m < TotalBoundaries(); m++)
-        if (m <= c.conjugate(m))
-            scanInstanton(line, c, m);
+        if (m <= c.conjugate(m) && !scanInstanton(line, c, m))
+            return false;
+    return !stopSignal;
 }
 
 void announce(const ModelLine& line) {
@@ -230,18 +238,19 @@ void announce(const ModelLine& line) {
 }
 
 // Builds the line's tensor product and invariant when they are not the current ones; false
-// when the code cannot be built (the scan ends) or the invariant is not there (the line is
-// skipped, *stop false).
+// when the code cannot be built (the scan ends), the invariant is not there (the line is
+// skipped, *stop false) or a stop came (the scan ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, bool* stop) {
     *stop = false;
     if (line.code != Built.code) {
         Print("#################### New Tensor Product ########################\n");
-        if (BuildCY(line.code) != 1) {
+        const bool built = BuildCY(line.code) == 1;
+        Built.code = built && !stopSignal ? line.code : -1;
+        Built.invariant = -1;
+        if (!built || stopSignal) {
             *stop = true;
             return false;
         }
-        Built.code = line.code;
-        Built.invariant = -1;
         outcome("Finished building tensor product");
         Print("############ Finished building tensor product ##################\n");
     }
@@ -252,12 +261,17 @@ bool prepareTheory(const ModelLine& line, bool* stop) {
     std::printf("Building MIPF %d\n", line.invariant);
     useRecordedCollectionSwitches(line.code, line.invariant);
     // An invariant that is not there would leave the previous one to be read as this one.
+    Built.invariant = -1;
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
-        Built.invariant = -1;
+        *stop = stopSignal != 0;
         return false;
     }
     initializeOpenString();
     initInstantonScan();
+    if (stopSignal) {
+        *stop = true;
+        return false;
+    }
     Built.invariant = line.invariant;
     outcome("Finished building MIPF");
     Print("####################### Finished building MIPF #################\n");
@@ -355,32 +369,46 @@ int initInstantonScan() {
 }
 
 int InstantonScan(const char* filename, int modelnr) {
-    FILE* in = std::fopen(convertFileName(filename), "r");
-    if (!in) {
+    ModelLineReader reader(convertFileName(filename), "InstantonScan");
+    if (!reader.opened()) {
         Alert("InstantonScan", 0, 120406, "Could not open input file %s\n", filename);
         return 0;
     }
     AnalysisInstalled analysis;
     Built.forgetStale();
     ModelLine line;
+    bool stopped = false;
     // The end line (number -1) is no model.
-    while (line.read(in)) {
+    while (!stopped && reader.next(line)) {
         if (line.nr != modelnr || line.nr == -1)
             continue;
+        stopped = stopSignal != 0;
+        if (stopped)
+            break;
         announce(line);
         bool stop = false;
         if (prepareTheory(line, &stop))
-            scanConfiguration(line);
-        if (stop)
+            stopped = !scanConfiguration(line);
+        if (stop && stopSignal)
+            stopped = true;
+        else if (stop)
             break;
     }
-    std::fclose(in);
     Built.remember();
+    if (stopped) {
+        announceCommandStop("\"scan instanton\"");
+        Print("The instanton scan of %s stopped at line %d (model %d); run it again to scan the "
+              "line\n",
+              filename, reader.lineNumber(), line.nr);
+    }
     return 0;
 }
 
 int analyseGenericSM_with_instantons(ChanPatonData* CPD) {
     SMinfo& SM = genericSearchRun().chain;
+    // After a stop the amplitudes read as unknown: nothing can be accepted.
+    if (stopSignal)
+        return 0;
     OrientifoldInfo* OI = setStoredOrientifold(CPD->OI->SequenceNumber);
     loadOrientifoldConjugates(OI, 0);
     Print("Instanton tadpole solution found; checking global anomalies.\n");

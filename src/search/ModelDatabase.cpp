@@ -5,10 +5,13 @@
 #include "search/ModelDatabase.h"
 
 #include "base/Error.h"
+#include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Sorting.h"
+#include "search/GenericSearchAnalysis.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/GenericSearchRecords.h"
@@ -178,6 +181,14 @@ class DatabaseReader {
 public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
 
+    // What is wrong with the database, for the report of a count error: the file, the first line
+    // at fault and why.
+    std::string fault() const {
+        if (faultLine_ == 0)
+            return "";
+        return formatLine("Line %d of %s: %s", faultLine_, list_.path().c_str(), fault_.c_str());
+    }
+
     ReadResult read(int* rows) {
         VectorSpace* db = &DatabaseRows;
         // Room for the rows of a well-formed file, so that the collection grows at most once.
@@ -200,16 +211,23 @@ public:
             blockStart_ += static_cast<off_t>(used);
             filled -= used;
         }
-        if (filled > 0)
-            lineIsBad(blockStart_);
+        if (filled > 0) {
+            lineNumber_++;
+            lineIsBad(blockStart_, "a last line without its newline");
+        }
         if (cutAt_ >= 0 && !replaceIncompleteLine())
             return ReadResult::Failed;
         balanceVectorCollection(db);
         // Equal rows are all found at the one nearest the root; a bad line counts as a row.
         *rows = bad_;
-        for (int r = 0; r < rowCount(db); r++)
-            if (findVectorInCollection(db, rowOf(db, r)) == r)
+        for (int r = 0; r < rowCount(db); r++) {
+            const int first = findVectorInCollection(db, rowOf(db, r));
+            if (first == r)
                 (*rows)++;
+            else if (r < static_cast<int>(rowLines_.size()) && first >= 0)
+                noteFault(rowLines_[at(r)],
+                          formatLine("the spectrum of line %d again", rowLines_[at(first)]));
+        }
         return bad_ > 0 || *rows != LastModelNumber ? ReadResult::CountError : ReadResult::Ok;
     }
 
@@ -231,14 +249,26 @@ private:
             if (cutAt_ >= 0) {
                 bad_++;
                 cutAt_ = -1;
+                noteFault(pendingLine_, pending_);
             }
+            lineNumber_++;
             int count = 0;
-            if (parseLine(data + at, data + end, values, &count) && count == LineIntegers) {
+            const bool integers = parseLine(data + at, data + end, values, &count);
+            if (integers && count == LineIntegers) {
                 std::memcpy(row, values, DatabaseRowSize * sizeof(int));
                 addNewVectorToSpace(&DatabaseRows, row);
+                rowLines_.push_back(lineNumber_);
+                // Line k holds model k.
+                if (values[ProfileSize] != static_cast<int>(rowLines_.size()))
+                    noteFault(lineNumber_,
+                              formatLine("model number %d where %d is due", values[ProfileSize],
+                                         static_cast<int>(rowLines_.size())));
                 LastModelNumber = values[ProfileSize];
             } else {
-                lineIsBad(blockStart_ + static_cast<off_t>(at));
+                lineIsBad(blockStart_ + static_cast<off_t>(at),
+                          count == 0 && integers ? "an empty line"
+                          : !integers            ? "not a line of integers"
+                                      : formatLine("%d numbers, not %d", count, LineIntegers));
             }
             at = end + 1;
         }
@@ -261,16 +291,34 @@ private:
               list_.path().c_str(), nr);
         return true;
     }
-    void lineIsBad(off_t start) {
-        if (cutAt_ >= 0)
+    void lineIsBad(off_t start, const std::string& why) {
+        if (cutAt_ >= 0) {
             bad_++;
+            noteFault(pendingLine_, pending_);
+        }
         cutAt_ = start;
+        pendingLine_ = lineNumber_;
+        pending_ = why;
+    }
+    // The first fault found is the one reported.
+    void noteFault(int line, const std::string& why) {
+        if (faultLine_ == 0 || line < faultLine_) {
+            faultLine_ = line;
+            fault_ = why;
+        }
     }
 
     ModelList& list_;
     off_t blockStart_ = 0;
     off_t cutAt_ = -1;
     int bad_ = 0;
+    // Lines read so far, the line of each row, and the bad line that may yet be the last.
+    int lineNumber_ = 0;
+    std::vector<int> rowLines_;
+    int pendingLine_ = 0;
+    std::string pending_;
+    int faultLine_ = 0;
+    std::string fault_;
 };
 
 // The record's model number, or -1 for the index -1 or one that does not name a numbered record.
@@ -287,10 +335,17 @@ void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, 
     loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
+    // The counts of a description made after a stop are cut short; the numbering itself goes on
+    // to its end, so that the database and ".models" stay whole.
+    std::string text;
+    if (!stopSignal)
+        text = writtenText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
+    if (stopSignal)
+        text = formatLine("\nModel nr %d: description left out (interrupted)\n", nr);
     FILE* out = Fopen(spectra.c_str(), "a");
     if (!out)
         return;
-    printCPD(SM, out, nr, 0);
+    std::fputs(text.c_str(), out);
     Fclose(out);
 }
 
@@ -471,15 +526,16 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     int rows = 0;
-    const ReadResult read = DatabaseReader(list).read(&rows);
+    DatabaseReader reader(list);
+    const ReadResult read = reader.read(&rows);
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
         if (read == ReadResult::Failed)
             endAfterOpenFailure(files.list);
         else
-            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
-                  LastModelNumber);
+            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)\n%s",
+                  rows, LastModelNumber, reader.fault().c_str());
         return;
     }
     const int before = rowCount(&DatabaseRows);

@@ -7,6 +7,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -19,11 +20,17 @@
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -108,16 +115,71 @@ bool readCollectionSwitches(const std::string& file, int invariant, CollectionSw
     return !in.bad();
 }
 
-void appendResult(const std::string& results, const ModelLine& l, int status) {
-    if (results.empty())
-        return;
+// The last line of a results file, after a cut one (no newline: a process ended while writing)
+// was ended, when it is a whole model line, or dropped: a line appended to it would be glued on.
+// The file's last line as read.
+std::string endCutLastLine(const std::string& results) {
+    const int fd = open(convertFileName(results.c_str()), O_RDWR);
+    if (fd < 0)
+        return "";
+    std::string tail;
+    struct stat st {};
+    off_t start = fstat(fd, &st) == 0 ? st.st_size : 0;
+    const off_t size = start;
+    // Back from the end to the newline before the last line, a block at a time.
+    char block[4096];
+    while (start > 0) {
+        const off_t from =
+            start > static_cast<off_t>(sizeof block) ? start - static_cast<off_t>(sizeof block) : 0;
+        const ssize_t n = pread(fd, block, static_cast<std::size_t>(start - from), from);
+        if (n != start - from)
+            break;
+        tail.insert(0, block, static_cast<std::size_t>(n));
+        const std::size_t newline =
+            tail.size() > 1 ? tail.rfind('\n', tail.size() - 2) : std::string::npos;
+        start = from;
+        if (newline != std::string::npos) {
+            start += static_cast<off_t>(newline + 1);
+            tail.erase(0, newline + 1);
+            break;
+        }
+    }
+    if (!tail.empty() && tail.back() != '\n') {
+        ModelLine whole;
+        if (whole.parse(tail).empty()) {
+            if (pwrite(fd, "\n", 1, size) != 1)
+                Alert("ModelScan", 16, 120306, "Could not write file %s", results.c_str());
+        } else {
+            Alert("ModelScan", 17, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
+                  results.c_str(), tail.c_str());
+            if (ftruncate(fd, start) != 0)
+                Alert("ModelScan", 16, 120306, "Could not write file %s", results.c_str());
+            tail.clear();
+        }
+    }
+    close(fd);
+    if (!tail.empty() && tail.back() == '\n')
+        tail.pop_back();
+    return tail;
+}
+
+void appendLine(const std::string& results, const std::string& text) {
+    endCutLastLine(results);
     FILE* out = Fopen(results.c_str(), "a");
     if (!out)
         return;
-    std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", l.nr, l.code, l.invariant,
-                 l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3], l.mults[0], l.mults[1],
-                 l.mults[2], l.mults[3], l.spectrum, status);
+    std::fputs(text.c_str(), out);
     Fclose(out);
+}
+
+void appendResult(const std::string& results, const ModelLine& l, int status) {
+    if (results.empty())
+        return;
+    char text[512];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", l.nr, l.code,
+                  l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
+                  l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.spectrum, status);
+    appendLine(results, text);
     // A later scan of the same file in this process must not solve the case again.
     int key[10];
     l.key(key);
@@ -132,43 +194,48 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ea || eb ? a == b : ca == cb;
 }
 
+// A file complete already keeps its one end line.
 void appendEndLine(const std::string& results, int status) {
     if (results.empty())
         return;
-    FILE* out = Fopen(results.c_str(), "a");
-    if (!out)
+    ModelLine last;
+    if (checkDir(results.c_str()) == 1 && last.parse(endCutLastLine(results)).empty() &&
+        last.nr == -1)
         return;
-    std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", status);
-    Fclose(out);
+    appendLine(results,
+               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " + std::to_string(status) + "\n");
 }
 
+} // namespace
+
 // A damaged line, or one of another theory, would index the built invariant's tables out of
-// range: its orientifold, labels and multiplicities must exist there. Stacks after a may be absent
-// (-1) from the first absent one on.
-bool lineFitsTheory(const ModelLine& l) {
+// range: its orientifold, labels and multiplicities must exist there.
+bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
     const SearchData* SD = initStandardModelSearch();
+    // Stopped, the search data are not made: the caller stops without a refusal.
+    if (stopSignal)
+        return false;
     if (!SD || l.ori < 0 || l.ori >= SD->Ori_eff || !SD->OI || !SD->OI[l.ori]) {
-        Alert("ModelScan", 11, 100215, "Model %d refused: orientifold %d does not exist", l.nr,
-              l.ori);
+        Alert(routine, 11, 100215, "Model %d refused: orientifold %d does not exist", l.nr, l.ori);
         return false;
     }
     bool absent = false;
     for (int k = 0; k < 4; k++) {
         if (absent && l.labels[k] != -1) {
-            Alert("ModelScan", 12, 100215, "Model %d refused: stack %c follows an absent stack",
-                  l.nr, 'a' + k);
+            Alert(routine, 12, 100215, "Model %d refused: stack %c follows an absent stack", l.nr,
+                  'a' + k);
             return false;
         }
         absent = absent || (k > 0 && l.labels[k] == -1);
         if (!absent && (l.labels[k] < 0 || l.labels[k] >= SD->Bnd)) {
-            Alert("ModelScan", 13, 100215,
+            Alert(routine, 13, 100215,
                   "Model %d refused: boundary label %d of stack %c is not one of the %d "
                   "boundaries",
                   l.nr, l.labels[k], 'a' + k, SD->Bnd);
             return false;
         }
         if (l.mults[k] < 0) {
-            Alert("ModelScan", 14, 100215, "Model %d refused: multiplicity %d of stack %c", l.nr,
+            Alert(routine, 14, 100215, "Model %d refused: multiplicity %d of stack %c", l.nr,
                   l.mults[k], 'a' + k);
             return false;
         }
@@ -176,8 +243,15 @@ bool lineFitsTheory(const ModelLine& l) {
     return true;
 }
 
-// Solves one model line for a hidden sector; the status of the ".analysed" line.
-int solveModel(const ModelLine& line) {
+bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults) {
+    double RHS = 0;
+    if (!tadpoleBudgetExceeded(ori, n, labels, mults, &RHS))
+        return false;
+    Print("No solution: the fixed stacks exceed the tadpole bound by %.7f\n", RHS);
+    return true;
+}
+
+int solveModelLine(const ModelLine& line) {
     SMinfo& SM = genericSearchRun().chain;
     int labels[4], mults[4];
     std::memcpy(labels, line.labels, sizeof labels);
@@ -185,27 +259,106 @@ int solveModel(const ModelLine& line) {
     setAnalysisFunction(analyseGenericSM);
     const int n = mapVarsToSMData(SM, line.ori, labels, mults);
     SM.nr = line.nr;
+    if (fixedStacksExceedBound(line.ori, n, labels, mults))
+        return stopSignal ? TadpoleSolveStopped : -1;
     const int rc = findTadpoleSolutionForSM(n, line.ori, labels, mults);
     return rc == 1 ? -3 : rc;
 }
 
-ModelSolver solver = solveModel;
+namespace {
 
-// The solver's analysis and the model data file are the scan's only while it runs.
-struct ScanEnd {
-    ~ScanEnd() {
+ModelSolver solver = solveModelLine;
+
+// The solver's analysis, the model data file and the solutions held for a line are the scan's
+// only while it runs.
+struct ScanCleanup {
+    ~ScanCleanup() {
         Built.remember();
         resetAnalysisFunction();
         setModelDataFile("");
+        dropHeldSolutions();
     }
 };
 
 } // namespace
 
-bool ModelLine::read(FILE* in) {
-    return std::fscanf(in, "%d %d %d %d %d %d %d %d %d %d %d %d %255s %d", &nr, &code, &invariant,
-                       &ori, &labels[0], &labels[1], &labels[2], &labels[3], &mults[0], &mults[1],
-                       &mults[2], &mults[3], spectrum, &status) == 14;
+std::string ModelLine::parse(std::string_view text) {
+    constexpr int Fields = 14, Word = 12;
+    std::string_view field[Fields + 1];
+    int count = 0;
+    for (std::size_t at = 0; count <= Fields;) {
+        at = text.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of(" \t\r", at), text.size());
+        field[count++] = text.substr(at, end - at);
+        at = end;
+    }
+    if (count == 0)
+        return "an empty line";
+    int* value[Fields] = {&nr,        &code,      &invariant, &ori,      &labels[0],
+                          &labels[1], &labels[2], &labels[3], &mults[0], &mults[1],
+                          &mults[2],  &mults[3],  nullptr,    &status};
+    for (int k = 0; k < std::min(count, Fields); k++) {
+        const std::string_view f = field[k];
+        if (k == Word) {
+            if (f.size() >= sizeof spectrum)
+                return "a spectrum code of more than 255 characters";
+            f.copy(spectrum, f.size());
+            spectrum[f.size()] = '\0';
+            continue;
+        }
+        const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), *value[k]);
+        if (ec != std::errc() || end != f.data() + f.size())
+            return "field " + std::to_string(k + 1) + " is not an integer";
+    }
+    if (count != Fields)
+        return count > Fields ? "more than 14 fields" : std::to_string(count) + " fields, not 14";
+    return "";
+}
+
+RunClaim::RunClaim(const std::string& path, bool create) {
+    fd_ = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | (create ? O_CREAT : 0), 0644);
+    if (fd_ < 0)
+        return;
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        free_ = errno != EWOULDBLOCK;
+        close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+RunClaim::~RunClaim() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
+    : in_(path), path_(path), routine_(routine) {}
+
+bool ModelLineReader::next(ModelLine& line) {
+    for (std::string text; std::getline(in_, text);) {
+        number_++;
+        const std::string wrong = line.parse(text);
+        if (wrong.empty()) {
+            lastIsEnd_ = line.nr == -1;
+            if (lastIsEnd_)
+                endLine_ = number_;
+            return true;
+        }
+        // A last line that is empty ends the file as its newline would.
+        if (wrong == "an empty line" && in_.peek() == std::char_traits<char>::eof())
+            break;
+        lastIsEnd_ = false;
+        if (routine_)
+            Alert(routine_, 15, 100215, "Line %d of %s skipped: %s (\"%.60s\")", number_,
+                  path_.c_str(), wrong.c_str(), text.c_str());
+    }
+    atEnd_ = in_.eof() && !in_.bad();
+    return false;
 }
 
 void ModelLine::key(int* k) const {
@@ -234,11 +387,15 @@ void ScanMemory::remember() {
 }
 
 void setModelSolver(ModelSolver step) {
-    solver = step ? step : solveModel;
+    solver = step ? step : solveModelLine;
 }
 
 void setTensorProductBuilder(TensorProductBuilder builder) {
     tensorBuilder = builder;
+}
+
+TensorProductBuilder tensorProductBuilder() {
+    return tensorBuilder;
 }
 
 bool buildTensorProduct(int cy) {
@@ -281,35 +438,41 @@ namespace {
 
 // One scan's input, results file and the theory it could not build.
 struct ScanFiles {
-    FILE* in = nullptr;
     // Whether the input's own status column counts: a ".models" file, whose results go to the
     // ".analysed" beside it.
     bool useStatus = false;
     std::string results;
     int failedCode = -1, failedInvariant = -1;
+    // Lines skipped as analysed before or by their status, and lines given a result in this
+    // scan.
+    int analysedBefore = 0, skippedByStatus = 0, handled = 0;
 };
 
 // A line left alone: analysed already, or marked in the input as without solution or aborted, or
 // of a theory that could not be built. Names the line's model data file first.
-bool skipLine(const ScanFiles& scan, const ModelLine& line) {
-    if (line.analysed())
+bool skipLine(ScanFiles& scan, const ModelLine& line) {
+    if (line.analysed()) {
+        scan.analysedBefore++;
         return true;
+    }
     setModelDataFile(std::string(getOutputDir()) + line.spectrum);
     if (checkDir(getModelDataFile().c_str()) == 1)
         Alert("ModelScan", 2, 100218,
               "An example of this type (%s) already exists, continuing anyway", line.spectrum);
     if (scan.useStatus && line.status == -1) {
         PrintNoRepeat("Case skipped; no solutions previously", "");
+        scan.skippedByStatus++;
         return true;
     }
     if (scan.useStatus && line.status == -3) {
         PrintNoRepeat("Case skipped; aborted previously", "");
+        scan.skippedByStatus++;
         return true;
     }
     return line.code == scan.failedCode && line.invariant == scan.failedInvariant;
 }
 
-enum class LineTheory { Ready, Skip, Stop };
+enum class LineTheory { Ready, Skip, Stop, Stopped };
 
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases.
@@ -325,7 +488,14 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     // The cases analysed are those of the file the results go to.
     const std::string memory =
         scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");
-    if (!built || initGenericSearchMemory(200000, memory.c_str()) == 0) {
+    const bool ready = built && initGenericSearchMemory(200000, memory.c_str()) != 0;
+    // A stop in the middle leaves the invariant half made: built again by the resumed scan,
+    // and not taken for one that cannot be built.
+    if (stopSignal) {
+        Built.invariant = -1;
+        return LineTheory::Stopped;
+    }
+    if (!ready) {
         scan.failedCode = line.code;
         scan.failedInvariant = line.invariant;
         Built.invariant = -1;
@@ -336,7 +506,10 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     if (!scan.useStatus)
         scan.results = getCurrentOutputFileName(".analysed");
     // The memory has just read the cases an incomplete ".analysed" lists.
-    return line.analysed() ? LineTheory::Skip : LineTheory::Ready;
+    if (!line.analysed())
+        return LineTheory::Ready;
+    scan.analysedBefore++;
+    return LineTheory::Skip;
 }
 
 // The tensor product and invariant the line names made current, when the scan generates them;
@@ -348,6 +521,7 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
         Alert("ModelScan", 10, 100215, "Model %d refused: no invariant %d of tensor product %d",
               line.nr, line.invariant, line.code);
         appendResult(scan.results, line, RefusedStatus);
+        scan.handled++;
         return LineTheory::Skip;
     }
     // Also when the code was built before: the theory built since is no longer it.
@@ -357,44 +531,86 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
         return LineTheory::Stop;
     }
     if (line.code != Built.code) {
-        if (BuildCY(line.code) != 1)
-            return LineTheory::Stop;
-        Built.code = line.code;
+        const bool built = BuildCY(line.code) == 1;
+        Built.code = built && !stopSignal ? line.code : -1;
         Built.invariant = -1;
+        if (stopSignal)
+            return LineTheory::Stopped;
+        if (!built)
+            return LineTheory::Stop;
     }
     if (line.invariant != Built.invariant)
         return buildLineInvariant(scan, line);
     return LineTheory::Ready;
 }
 
-void scanLine(ScanFiles& scan, const ModelLine& line) {
+// The line solved and its result written, with the solutions it found; false when a stop cut it
+// short, which leaves no trace of it.
+bool scanLine(ScanFiles& scan, const ModelLine& line) {
     // Without ".models" in its name the input names no results file: the current output name
     // does.
     if (scan.results.empty())
         scan.results = getCurrentOutputFileName(".analysed");
-    if (!lineFitsTheory(line)) {
-        appendResult(scan.results, line, RefusedStatus);
-        return;
-    }
-    const int rc = solver(line);
+    const bool fits = modelLineFitsTheory(line, "ModelScan");
+    const int rc = fits && !stopSignal ? solver(line) : RefusedStatus;
     flushOutput();
     std::fflush(stdout);
+    if (rc == TadpoleSolveStopped || stopSignal) {
+        dropHeldSolutions();
+        return false;
+    }
+    writeHeldSolutions();
     appendResult(scan.results, line, rc);
+    scan.handled++;
+    return true;
+}
+
+void reportAnalysedBefore(const ScanFiles& scan, const char* filename) {
+    // A line written by hand to be scanned ends in 0: -1 and -3 are the verdicts of a scan.
+    if (scan.skippedByStatus > 0)
+        Print("%d line%s of %s skipped by %s status (-1: no solution, -3: aborted); a line to be "
+              "scanned has the status 0\n",
+              scan.skippedByStatus, scan.skippedByStatus == 1 ? "" : "s", filename,
+              scan.skippedByStatus == 1 ? "its" : "their");
+    if (scan.analysedBefore == 0)
+        return;
+    const bool one = scan.analysedBefore == 1;
+    Print("%d line%s of %s %s analysed before (listed in %s)%s\n", scan.analysedBefore,
+          one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(),
+          scan.handled == 0 ? "; nothing left to do" : "");
 }
 
 } // namespace
 
-void ModelScan(const char* filename, int modelnr, int generate_model) {
-    ScanFiles scan;
-    scan.in = std::fopen(convertFileName(filename), "r");
+void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume) {
+    announceCommandStop(command);
+    Print("The scan of %s stopped at line %d (model %d), which is not analysed yet",
+          outcome.input.c_str(), outcome.line, outcome.model);
+    if (!outcome.results.empty())
+        Print("; the lines analysed are in %s", outcome.results.c_str());
+    Print("\nTo resume, %s\n", resume.c_str());
+}
+
+ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
+    ScanOutcome outcome;
+    outcome.input = filename;
+    ModelLineReader reader(convertFileName(filename), "ModelScan");
     if (modelnr == -1)
         Print("Scanning file %s\n", filename);
     else
         Print("Scanning file %s for models of type %d\n", filename, modelnr);
-    if (!scan.in) {
+    if (!reader.opened()) {
         Alert("ModelScan", 0, 120406, "Could not open input file %s\n", filename);
-        return;
+        return outcome;
     }
+    // Two scans of one file would solve its lines twice and write each result twice.
+    const RunClaim claim(convertFileName(filename), false);
+    if (!claim.free()) {
+        Alert("ModelScan", 19, 100215, "Another process is scanning %s; it is left to that one",
+              filename);
+        return outcome;
+    }
+    ScanFiles scan;
     const char* renamed = changeExtension(convertFileName(filename), "models", "analysed");
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
@@ -409,10 +625,20 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
         forgetAnalysedCases();
         Built.invariant = -1;
     }
-    ScanEnd scanEnd;
+    ScanCleanup cleanup;
     int lastStatus = 0;
     ModelLine line;
-    while (line.read(scan.in)) {
+    const auto stoppedAt = [&] {
+        outcome.status = ScanOutcome::Stopped;
+        outcome.line = reader.lineNumber();
+        outcome.model = line.nr;
+        outcome.results = scan.results;
+        return outcome;
+    };
+    while (reader.next(line)) {
+        // A stop takes effect between two lines as well as within one.
+        if (stopSignal)
+            return stoppedAt();
         lastStatus = line.status;
         if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
             continue;
@@ -420,21 +646,34 @@ void ModelScan(const char* filename, int modelnr, int generate_model) {
             continue;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
-            if (theory == LineTheory::Stop) {
-                std::fclose(scan.in);
-                return;
-            }
+            if (theory == LineTheory::Stopped)
+                return stoppedAt();
+            if (theory == LineTheory::Stop)
+                return outcome;
             if (theory == LineTheory::Skip)
                 continue;
         }
-        scanLine(scan, line);
+        if (!scanLine(scan, line))
+            return stoppedAt();
     }
-    std::fclose(scan.in);
-    // A scan of one model number leaves the other models to later scans: no end line, and the
-    // input stays.
-    if (modelnr != -1)
-        return;
+    outcome.results = scan.results;
+    reportAnalysedBefore(scan, filename);
+    // An input not read to its end, or a scan of one model number, leaves the rest to later
+    // scans: no end line, and the input stays.
+    if (!reader.readToEnd()) {
+        Alert("ModelScan", 18, 120306,
+              "Reading %s failed after line %d; the rest is left for a later scan", filename,
+              reader.lineNumber());
+        outcome.status = ScanOutcome::Partial;
+        return outcome;
+    }
+    if (modelnr != -1) {
+        outcome.status = ScanOutcome::Partial;
+        return outcome;
+    }
     appendEndLine(scan.results, lastStatus);
     if (scan.useStatus)
         unlink(convertFileName(filename));
+    outcome.status = ScanOutcome::Complete;
+    return outcome;
 }

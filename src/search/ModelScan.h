@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 // One line of a ".models" or ".analysed" file.
 struct ModelLine {
@@ -13,11 +15,43 @@ struct ModelLine {
     char spectrum[256] = {};
     int status = 0;
 
-    bool read(FILE* in);
+    // The fourteen fields of one text line (without its newline): twelve integers, the spectrum
+    // code and the status, and nothing else. What is wrong with the line when it is none; empty
+    // when it is one.
+    std::string parse(std::string_view text);
     // Model number, orientifold, labels and multiplicities.
     void key(int* k) const;
     // Among the cases an incomplete ".analysed" file lists.
     bool analysed() const;
+};
+
+// A file of model lines read one text line at a time, so that a damaged line (words, a line cut
+// short, a field missing or one too many) loses only itself: it is reported with the file and its
+// line number and skipped.
+class ModelLineReader {
+public:
+    // routine names the reports (null: damaged lines are skipped silently, where another reader
+    // of the file reports them); the file is opened at once.
+    ModelLineReader(const std::string& path, const char* routine);
+    bool opened() const { return in_.is_open(); }
+    // The next model line; false at the end of the file or after a read error.
+    bool next(ModelLine& line);
+    // The end of the file was reached (not a read error).
+    bool readToEnd() const { return atEnd_; }
+    // The number of the line next() gave last.
+    int lineNumber() const { return number_; }
+    // Whether the last line that is not empty is an end line (model number -1): only a last line
+    // marks a file complete.
+    bool endsWithEndLine() const { return lastIsEnd_; }
+    // The number of the last end line read, 0 for none.
+    int lastEndLine() const { return endLine_; }
+
+private:
+    std::ifstream in_;
+    std::string path_;
+    const char* routine_;
+    int number_ = 0, endLine_ = 0;
+    bool atEnd_ = false, lastIsEnd_ = false;
 };
 
 // The tensor-product code and bulk invariant a scan built last, kept across its calls. They
@@ -38,17 +72,64 @@ private:
     int theory = -1, bulk = -1;
 };
 
-void ModelScan(const char* filename, int modelnr, int generate_model);
+// One process at a time works on a run's files: a search on its ".mipf_data", a scan on its
+// input. The claim is a lock of the open file (not of the process, so that the file may be opened
+// and closed elsewhere meanwhile) and ends with the object or the process.
+class RunClaim {
+public:
+    // create: the file is made when absent. A file that cannot be opened for writing is not
+    // claimed, and counts as free.
+    RunClaim(const std::string& path, bool create);
+    ~RunClaim();
+    RunClaim(const RunClaim&) = delete;
+    RunClaim& operator=(const RunClaim&) = delete;
+    // False when another process holds the file.
+    bool free() const { return free_; }
+
+private:
+    int fd_ = -1;
+    bool free_ = true;
+};
+
+// How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for
+// the line it was at and no end line, and kept its input: run again, it resumes at that line.
+struct ScanOutcome {
+    enum Status { Complete, Partial, Stopped, Ended };
+    // Complete: read to the end of the input, end line written. Partial: the lines of one model
+    // number scanned, or the input not read to its end. Ended: refused or broken off before or
+    // at a theory it could not build.
+    Status status = Ended;
+    // The input line and model number a stopped scan stopped at.
+    int line = 0, model = 0;
+    std::string input, results;
+    bool stopped() const { return status == Stopped; }
+};
+
+ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model);
+// Says that a scan stopped, where, and how to resume: "command" is the command interrupted, as
+// the interpreter names it, and "resume" the way to go on.
+void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume);
 // The step that solves one line for the model scan, giving the line's status; null restores the
 // tadpole solver. The benchmark measures the scan's own work per line with a step of its own.
 using ModelSolver = int (*)(const ModelLine& line);
 void setModelSolver(ModelSolver step);
+// The scan's own step: a hidden sector for the line's stacks by the tadpole solver. Its status,
+// or TadpoleSolveStopped when a stop came while it ran (what it found is then partial).
+int solveModelLine(const ModelLine& line);
+// The line's orientifold, boundary labels and multiplicities exist in the current invariant
+// (stacks after a may be absent, -1, from the first absent one on); otherwise the refusal is
+// reported in the name of routine. Both scans ask it before they read a line's stacks.
+bool modelLineFitsTheory(const ModelLine& line, const char* routine);
+// The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
+// line's result (no solution), said in its status line. False when there is room.
+bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants collected with the given switches; installed by the command
 // layer.
 using TensorProductBuilder = void (*)(int cy, int symmetric, int rejectPermutations);
 void setTensorProductBuilder(TensorProductBuilder builder);
+TensorProductBuilder tensorProductBuilder();
 // The installed builder run on cy (its levels already valid); false when none is installed.
 bool buildTensorProduct(int cy);
 // Collects the current product's invariants again when the switches in force differ from those

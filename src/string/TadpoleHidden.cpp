@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/Equations.h"
 #include "numeric/VectorUtility.h"
@@ -104,16 +105,25 @@ int buildSelectedEquations() {
 
 } // namespace
 
-double computeTadpoleRHS(int ori, int Nfix, int* vars, int* mults) {
+bool tadpoleBudgetExceeded(int ori, int Nfix, const int* vars, const int* mults, double* RHS) {
     OrientifoldInfo* OI = setStoredOrientifold(ori);
     loadOrientifoldConjugates(OI, 0);
+    *RHS = 0;
+    // Conjugates cut short by a stop are not read; the caller sees the stop.
+    if (stopSignal)
+        return false;
     const int* conj = OI->Conjugates.X;
     double re = 0, im = 0;
     getCurrentCrosscapCoefficient(0, 0, &re, &im);
-    double RHS = -std::fabs(4 * re);
+    *RHS = -std::fabs(4 * re);
     for (int i = 0; i < Nfix; i++)
-        RHS += (conj[vars[i]] != vars[i] ? 2 : 1) * mults[i] * tensionOf(vars[i]);
-    if (RHS > 1e-8) {
+        *RHS += (conj[vars[i]] != vars[i] ? 2 : 1) * mults[i] * tensionOf(vars[i]);
+    return *RHS > 1e-8;
+}
+
+double computeTadpoleRHS(int ori, int Nfix, int* vars, int* mults) {
+    double RHS = 0;
+    if (tadpoleBudgetExceeded(ori, Nfix, vars, mults, &RHS)) {
         std::printf("ori %d, Nfix=%d\n", ori, Nfix);
         std::fflush(stdout);
         std::vector<int> first(4, 0);
@@ -214,9 +224,7 @@ int smLoopVerdict(int r, bool longLoops) {
     return 0;
 }
 
-} // namespace
-
-int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults) {
+int solveForSM(int Nfix, int ori, int* vars, int* mults) {
     analyse_solution(nullptr);
     if (SMCalls % 1000 == 0)
         checkInterrupt();
@@ -267,7 +275,7 @@ int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults) {
     return n > 0 ? -2 : verdict;
 }
 
-int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
+int solveForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
     const double RHS = computeTadpoleRHS(ori, Nfix, vars, mults);
     selectHiddenSectorForInstanton(RHS, Nfix, instanton, ori, vars, mults);
     analyse_solution(nullptr);
@@ -326,4 +334,20 @@ int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars,
     Alert("findTadpoleSolutionForInstanton", 4, 212404,
           "Invalid return code after solving equations");
     return 0;
+}
+
+// After a stop the steps of a solve give up at their next check, and what they leave looks like
+// an answer (no solution, or a loop code): the stop itself is the answer.
+int stoppedOr(int code) {
+    return stopSignal ? TadpoleSolveStopped : code;
+}
+
+} // namespace
+
+int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults) {
+    return stoppedOr(solveForSM(Nfix, ori, vars, mults));
+}
+
+int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
+    return stoppedOr(solveForInstanton(instanton, Nfix, ori, vars, mults));
 }

@@ -3,6 +3,7 @@
 // user gives per boundary label.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
 #include "numeric/Equations.h"
@@ -162,6 +163,9 @@ int analyse_solution(int* soln) {
         AnalysedSolutions = 0;
         return 0;
     }
+    // After a stop the amplitudes read as unknown: the loops' last points are not analysed.
+    if (stopSignal)
+        return 0;
     if (nonZeroVariables(soln) <= CPthreshold) {
         Print("rejected (already known)\n");
         return 0;

@@ -95,12 +95,18 @@ void resetChiralCount();
 
 // The tadpole budget the stacks leave: non-positive when they fit (reported when not).
 double computeTadpoleRHS(int ori, int Nfix, int* vars, int* mults);
+// The same budget without the report, for callers that take an overfull one as their answer;
+// true when the stacks do not fit.
+bool tadpoleBudgetExceeded(int ori, int Nfix, const int* vars, const int* mults, double* RHS);
 // The code of the equation build when below 1, else 0.
 int selectHiddenSectorForSM(double RHS, int Nfix, int ori, int* boundaries, int* mults);
 // The same, keeping the hidden sector free of matter with the instanton boundary.
 int selectHiddenSectorForInstanton(double RHS, int Nfix, int instanton, int ori, int* boundaries,
                                    int* mults);
 // A hidden sector for the stacks, each solution handed to the analysis callback: -1 none, -2
-// found, 1 the loops were aborted, 0 an unexpected loop code (reported).
+// found, 1 the loops were aborted, 0 an unexpected loop code (reported), TadpoleSolveStopped when
+// a stop (Ctrl-C, or "No" to a question) came while it ran: its steps then give up early, so
+// what it found is partial and is no verdict.
+inline constexpr int TadpoleSolveStopped = 2;
 int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults);
 int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults);

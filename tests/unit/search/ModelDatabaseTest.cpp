@@ -756,6 +756,29 @@ TEST(ModelDatabase, RecordLockFailures) {
     EXPECT_TRUE(linesOf(dir.path() + "/Models.list").empty());
 }
 
+// Database line k of n distinct profiles, numbered k.
+std::string databaseLine(int k) {
+    std::vector<int> v = {0, 0, 0, 0, 3, 2, 1, 1};
+    v.resize(56, 0);
+    v[18] = 100 + k % 100;
+    v[19] = 100 + k / 100;
+    std::string text;
+    char field[16];
+    for (int x : v) {
+        std::snprintf(field, sizeof field, "%6d ", x);
+        text += field;
+    }
+    std::snprintf(field, sizeof field, "%5d ", k);
+    return text + field + "   -1     0   122224   36\n";
+}
+
+std::string databaseLines(int first, int last) {
+    std::string text;
+    for (int k = first; k <= last; k++)
+        text += databaseLine(k);
+    return text;
+}
+
 TEST(ModelDatabase, BadDatabaseIsACountError) {
     testsupport::TempDir first;
     outputOfChild([&] { searchAndNumber(first.path(), 0, 24); });
@@ -764,14 +787,30 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     struct Case {
         std::string text;
         const char* message;
+        // the line at fault and what is wrong with it
+        const char* fault;
     };
-    // One profile under the numbers 1 and 2; a short line before the last.
+    // One profile under the numbers 1 and 2; a short line before the last; a line of words, a
+    // line cut to 60 numbers, an empty line, each in the middle of a file.
     std::string twice = good[0];
     twice.replace(56 * 7, 5, "    2");
+    std::string cut = databaseLine(3);
+    cut.erase(cut.rfind(' '));
+    cut += "\n";
     const Case cases[] = {
-        {good[0] + "\n" + twice + "\n", "Fatal count error in model list (1 <--> 2)"},
+        {good[0] + "\n" + twice + "\n", "Fatal count error in model list (1 <--> 2)",
+         "Line 2 of %/Models.list: the spectrum of line 1 again"},
         {good[0] + "\n" + good[1].substr(0, 100) + "\n" + good[1] + "\n",
-         "Fatal count error in model list (3 <--> 2)"},
+         "Fatal count error in model list (3 <--> 2)",
+         "Line 2 of %/Models.list: 14 numbers, not 61"},
+        {databaseLines(1, 4) + "these are not numbers\n" + databaseLines(5, 8),
+         "Fatal count error in model list (9 <--> 8)",
+         "Line 5 of %/Models.list: not a line of integers"},
+        {databaseLines(1, 2) + cut + databaseLines(4, 8),
+         "Fatal count error in model list (8 <--> 8)",
+         "Line 3 of %/Models.list: 60 numbers, not 61"},
+        {databaseLines(1, 4) + "\n" + databaseLines(5, 14),
+         "Fatal count error in model list (15 <--> 14)", "Line 5 of %/Models.list: an empty line"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)
@@ -788,6 +827,9 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
                 &status);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == background) << out;
             EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+            std::string fault = c.fault;
+            fault.replace(fault.find('%'), 1, dir.path());
+            EXPECT_TRUE(testsupport::contains(out, fault)) << out;
             EXPECT_FALSE(testsupport::contains(out, "New spectrum")) << out;
             EXPECT_EQ(textOf(dir.path() + "/Models.list"), c.text);
             EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));

@@ -38,6 +38,11 @@ TEST(ModelScan, ACompleteScanEndsTheResultsAndRemovesTheInput) {
     const std::string text = scan(models, -1);
     EXPECT_TRUE(testsupport::contains(text, "Case skipped; no solutions previously")) << text;
     EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
+    // The verdicts -1 and -3 are an earlier scan's: a line written to be scanned has the status 0.
+    EXPECT_TRUE(testsupport::contains(text, "2 lines of " + models +
+                                                " skipped by their status (-1: no solution, -3: "
+                                                "aborted); a line to be scanned has the status 0"))
+        << text;
     EXPECT_FALSE(std::filesystem::exists(models));
     // The end line carries the input's own end status.
     EXPECT_EQ(textOf(dir.path() + "/S.analysed"), "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n");

@@ -1,0 +1,96 @@
+// One process at a time works on a run's files. A second "search generic_sm" on the same model,
+// invariant and range moved the first one's ".pre_models" aside under it, numbered from the
+// other's and ended in "Could not open input file ...pre_models"; a second scan of one ".models"
+// solved its lines again and wrote each result twice. Here the other process is stood for by a
+// lock the test holds on the file, as that process would (Gepner model 122224, invariant 36).
+#include "main/GepnerModelHelpers.h"
+
+#include "interpreter/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+using gepnertest::CapturedOut;
+using gepnertest::expect;
+
+std::string run(std::initializer_list<std::string> lines) {
+    CapturedOut cap;
+    for (const std::string& line : lines)
+        executeCommandLine(line.c_str());
+    return cap.out() + cap.err();
+}
+
+// The lock another process holds on a file while it works on it.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::string& path)
+        : fd_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            expect(false, "the test could not lock " + path);
+    }
+    ~OtherProcess() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void checkOneProcessPerRun() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run({"set OutputDir " + dir, "build cy 122224", "set Selection symmetric on",
+         "set Reject permutations on", "collect simple_current_invariants", "select invariant 36",
+         "set SM_search Nfamily 0"});
+    // While another process searches the model, colour stack 0: nothing is written or moved.
+    std::filesystem::create_directories(dir + "/N_Tensor122224");
+    const std::string run0 = dir + "/N_Tensor122224/Susy_MIPF__036[0:1]";
+    {
+        OtherProcess other(run0 + ".mipf_data");
+        std::ofstream(run0 + ".pre_models") << "its candidates\n";
+        const std::string said = run({"search generic_sm 0 1"});
+        expect(said.find("Another process is searching this model") != std::string::npos,
+               "the second search:\n" + said);
+        expect(maintest::readFile(run0 + ".pre_models") == "its candidates\n",
+               "the other process's candidates were moved or changed");
+    }
+    // Once it is done, the search runs.
+    const std::string said = run({"search generic_sm 0 1"});
+    expect(gepnertest::integerLines(maintest::readFile(run0 + ".analysed")).size() == 49,
+           "the search after the other:\n" + said);
+
+    // Two scans of one ".models".
+    const std::string scanned = dir + "/x.models";
+    const std::string line = "1 122224 36 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 0\n"
+                             "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
+    std::ofstream(scanned) << line;
+    {
+        OtherProcess other(scanned);
+        const std::string said = run({"scan tadpoles " + scanned});
+        expect(said.find("Another process is scanning " + scanned) != std::string::npos,
+               "the second scan:\n" + said);
+    }
+    expect(maintest::readFile(scanned) == line, "the scanned file was changed");
+    expect(!std::filesystem::exists(dir + "/x.analysed"), "the second scan wrote results");
+    // Once the other process is done, the scan runs.
+    run({"scan tadpoles " + scanned});
+    expect(gepnertest::integerLines(maintest::readFile(dir + "/x.analysed")).size() == 2,
+           "the scan after the other: " + maintest::readFile(dir + "/x.analysed"));
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, OneProcessAtATimeWorksOnARun) {
+    EXPECT_EXIT(checkOneProcessPerRun(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace

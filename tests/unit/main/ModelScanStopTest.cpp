@@ -1,0 +1,229 @@
+// A generic search or model scan stopped by the user (Ctrl-C, or "No" to a question) ends at the
+// line it is at and leaves files from which a rerun resumes: no result and no solution of the line
+// cut short, no end line, its input kept. On the Gepner model 122224 with invariant 36 (one to
+// three families, colour stack 0 alone: 48 candidates, 32 with a solution) the stop is raised in
+// the middle of the scan, as the tadpole solver starts on a candidate with a solution, as a Ctrl-C
+// there would.
+#include "main/GepnerModelHelpers.h"
+
+#include "base/Terminal.h"
+#include "interpreter/Interpreter.h"
+#include "modular/ModularFileNames.h"
+#include "search/ModelScan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using gepnertest::CapturedOut;
+using gepnertest::expect;
+
+std::string run(std::initializer_list<std::string> lines) {
+    CapturedOut cap;
+    for (const std::string& line : lines)
+        executeCommandLine(line.c_str());
+    return cap.out() + cap.err();
+}
+
+const std::initializer_list<std::string> Theory = {"build cy 122224",
+                                                   "set Selection symmetric on",
+                                                   "set Reject permutations on",
+                                                   "collect simple_current_invariants",
+                                                   "select invariant 36",
+                                                   "set SM_search Nfamily 0"};
+
+// The solver's steps counted; the stop comes with the step numbered StopAt, before its solve,
+// so that the whole solve runs under it.
+int Steps = 0;
+int StopAt = 0;
+int countedStep(const ModelLine& line) {
+    if (++Steps == StopAt)
+        stopSignal = 1;
+    return solveModelLine(line);
+}
+
+// Every file below dir (relative name -> text).
+std::map<std::string, std::string> filesBelow(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), dir).string()] =
+                maintest::readFile(e.path().string());
+    return files;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size()))
+        n++;
+    return n;
+}
+
+// The multiplicities of the representation rows ("  12 x ( ...") of the model data files.
+std::vector<int> rowMultiplicities(const std::map<std::string, std::string>& files) {
+    static const std::regex row("^ *(-?[0-9]+) x \\(");
+    std::vector<int> counts;
+    for (const auto& [name, text] : files) {
+        if (name.find('/') != std::string::npos || name.find("_V") == std::string::npos)
+            continue;
+        std::istringstream in(text);
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, m, row))
+                counts.push_back(std::stoi(m[1]));
+    }
+    return counts;
+}
+
+[[noreturn]] void checkStoppedSearchResumes() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string whole = maintest::freshDirectory(), parted = maintest::freshDirectory();
+    run(Theory);
+    run({"set OutputDir " + whole, "search generic_sm 0 1"});
+    const std::string analysed = getCurrentOutputFileName(".analysed");
+    const auto wholeFiles = filesBelow(whole);
+    const std::string wholeResults = maintest::readFile(analysed);
+    expect(gepnertest::integerLines(wholeResults).size() == 48 + 1,
+           "uninterrupted run: .analysed\n" + wholeResults);
+    expect(count(wholeResults, " -2\n") == 32, "uninterrupted run: solutions\n" + wholeResults);
+
+    setModelSolver(countedStep);
+    // Candidate 22 has a solution, which its solve meets after the stop.
+    StopAt = 22;
+    const std::string said = run({"set OutputDir " + parted, "search generic_sm 0 1"});
+    clearStop();
+    expect(count(said, "\"search generic_sm\" interrupted") == 1, "the stop is not said:\n" + said);
+    expect(said.find("To resume, run \"search generic_sm 0 1\" again") != std::string::npos,
+           "no word on resuming:\n" + said);
+    // After the stop no configuration the loops still meet is analysed.
+    expect(said.find("rejected by analysis function") == std::string::npos,
+           "solutions analysed after the stop:\n" + said);
+    const auto stoppedFiles = filesBelow(parted);
+    const std::string results = maintest::readFile(getCurrentOutputFileName(".analysed"));
+    // The 21 candidates before the stop are recorded, as in the uninterrupted run; the 22nd is
+    // not, nor is anything marked complete.
+    expect(results == wholeResults.substr(0, results.size()) &&
+               gepnertest::integerLines(results).size() == 21,
+           "after the stop: .analysed\n" + results);
+    expect(std::filesystem::exists(getCurrentOutputFileName(".models")), ".models removed");
+    for (int m : rowMultiplicities(stoppedFiles))
+        expect(m >= 0, "a negative multiplicity " + std::to_string(m) + " was written");
+    std::size_t blocks = 0;
+    for (const auto& [name, text] : stoppedFiles)
+        blocks += count(text, "END OF DATA");
+    expect(blocks == count(results, " -2\n"),
+           "solution blocks " + std::to_string(blocks) + " for the lines recorded");
+
+    // The same command resumes with the line cut short and ends with the files of an
+    // uninterrupted run.
+    Steps = 0;
+    StopAt = 0;
+    const std::string again = run({"search generic_sm 0 1"});
+    setModelSolver(nullptr);
+    expect(again.find("interrupted") == std::string::npos, "the rerun stops:\n" + again);
+    expect(Steps == 48 - 21, "the rerun solved " + std::to_string(Steps) + " lines");
+    const auto resumedFiles = filesBelow(parted);
+    expect(resumedFiles.size() == wholeFiles.size(), "the resumed run has other files");
+    for (const auto& [name, text] : wholeFiles)
+        expect(resumedFiles.count(name) && resumedFiles.at(name) == text,
+               name + " differs from the uninterrupted run's");
+    std::filesystem::remove_all(whole);
+    std::filesystem::remove_all(parted);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, StoppedGenericSearchResumesToTheSameFiles) {
+    EXPECT_EXIT(checkStoppedSearchResumes(), testing::ExitedWithCode(0), "");
+}
+
+// A stop while the scan builds the tensor product its lines name: the rest of the set-up (the
+// invariant, the search data) must not be taken as made, the lines not as unbuildable.
+TensorProductBuilder realBuilder = nullptr;
+void builderStoppedAtItsEnd(int cy, int symmetric, int reject) {
+    realBuilder(cy, symmetric, reject);
+    stopSignal = 1;
+}
+
+int noSolution(const ModelLine&) {
+    return -1;
+}
+
+[[noreturn]] void checkStopWhileBuilding() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    const std::string models = dir + "/x.models";
+    const std::string lines = "1 122224 36 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 0\n"
+                              "2 122224 36 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 0\n"
+                              "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
+    std::ofstream(models) << lines;
+    setModelSolver(noSolution);
+    realBuilder = tensorProductBuilder();
+    setTensorProductBuilder(builderStoppedAtItsEnd);
+    const std::string said = run({"set OutputDir " + dir, "scan tadpoles " + models});
+    setTensorProductBuilder(realBuilder);
+    clearStop();
+    expect(count(said, "\"scan tadpoles\" interrupted") == 1, "the stop is not said:\n" + said);
+    expect(said.find("refused") == std::string::npos, "a line was refused:\n" + said);
+    expect(maintest::readFile(models) == lines, "the input was changed or removed");
+    expect(!std::filesystem::exists(dir + "/x.analysed"),
+           "results were written:\n" + maintest::readFile(dir + "/x.analysed"));
+
+    // Run again, the scan builds the theory afresh and scans both lines.
+    const std::string again = run({"scan tadpoles " + models});
+    setModelSolver(nullptr);
+    expect(again.find("Building CY 122224") != std::string::npos, "not built again:\n" + again);
+    expect(maintest::readFile(dir + "/x.analysed") ==
+               "1 122224 36 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 -1\n"
+               "2 122224 36 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 -1\n"
+               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n",
+           "the rerun: " + maintest::readFile(dir + "/x.analysed"));
+    expect(!std::filesystem::exists(models), "the scanned input stays");
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, StopWhileAScanBuildsItsTheory) {
+    EXPECT_EXIT(checkStopWhileBuilding(), testing::ExitedWithCode(0), "");
+}
+
+// The instanton scan stopped while it builds: no table of the half-made theory, and the next
+// scan builds it again.
+[[noreturn]] void checkInstantonScanStop() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    const std::string models = dir + "/i.models";
+    std::ofstream(models) << "1 122224 36 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 -1\n";
+    realBuilder = tensorProductBuilder();
+    setTensorProductBuilder(builderStoppedAtItsEnd);
+    const std::string said = run({"scan instanton " + models + " 1"});
+    setTensorProductBuilder(realBuilder);
+    clearStop();
+    expect(count(said, "\"scan instanton\" interrupted") == 1, "the stop is not said:\n" + said);
+    expect(said.find("stopped at line 1 (model 1)") != std::string::npos, "no place:\n" + said);
+    expect(said.find("Serious error") == std::string::npos &&
+               said.find("Model Data") == std::string::npos,
+           "the scan went on:\n" + said);
+    const std::string again = run({"scan instanton " + models + " 1"});
+    expect(again.find("Building CY 122224") != std::string::npos &&
+               again.find("Starting Instanton Search") != std::string::npos &&
+               again.find("interrupted") == std::string::npos,
+           "the rerun:\n" + again);
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, StopWhileTheInstantonScanBuildsItsTheory) {
+    EXPECT_EXIT(checkInstantonScanStop(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
