@@ -187,6 +187,9 @@ void checkAnnulusOrbits(int i, int a, int b) {
         const int a1 = FastBoundaryCurrentFusion(J, a);
         const int b1 = FastBoundaryCurrentInverseFusion(J, b);
         const int A = getAnnulus(i, a1, b1);
+        // A stopped sum is no answer to compare.
+        if (A0 == Stopped || A == Stopped)
+            break;
         if (A != A0) {
             OrbitDataAvailable = saved;
             Alert("checkAnnulusOrbits", 1, 212404,

@@ -90,7 +90,10 @@ int COM_check_alg(void** params, int parnum) {
               fields, most);
         return 1;
     }
-    Print(checkAlgebra(L, mult) ? "Algebra not OK\n" : "Algebra OK\n");
+    const int failed = checkAlgebra(L, mult);
+    // A stop cuts the fusion rules short, after which the algebra would pass unchecked.
+    if (!stopSignal)
+        Print(failed ? "Algebra not OK\n" : "Algebra OK\n");
     return -used;
 }
 

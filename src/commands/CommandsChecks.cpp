@@ -175,7 +175,7 @@ int COM_checkEtaRelation(void**, int parnum) {
     }
     const int currents = SM_getCenter(sd);
     int* stabilizer = nullptr;
-    for (int f = 0; f < sd->Nprimaries && currents >= 2; f++) {
+    for (int f = 0; f < sd->Nprimaries && currents >= 2 && !stopSignal; f++) {
         if (SM_MakeStabilizer(sd, f, &stabilizer) < 2)
             continue;
         for (int J = 1; J < currents; J++) {
@@ -188,15 +188,21 @@ int COM_checkEtaRelation(void**, int parnum) {
             simplifyRat(&x);
             if (x.den != 1)
                 Alert("COM_checkEtaRelation", 0, 212404, "Fractional number");
+            // A stopped coefficient is no value to compare, and every later one is stopped too.
             const int y0 = Pfusion(f, 0, 0);
+            if (stopSignal)
+                break;
             // A complex fixed point has Frobenius-Schur indicator 0: nothing to compare, not an
             // inconsistency.
             if (y0 == 0) {
                 Alert("COM_checkEtaRelation", 1, 100201, "Zero FS");
                 continue;
             }
+            const int yJ = Pfusion(f, 0, J);
+            if (stopSignal)
+                break;
             const int sign = 1 - 2 * mod(x.num / x.den, 2);
-            std::printf("%d %d: %d %d\n", f, J, sign, Pfusion(f, 0, J) / y0);
+            std::printf("%d %d: %d %d\n", f, J, sign, yJ / y0);
         }
     }
     std::fflush(stdout);

@@ -236,12 +236,17 @@ int COM_get_conj(void** params, int parnum) {
     return -parnum;
 }
 
+} // namespace
+
 // ---- Checks ----
 
 int COM_check_sym(void**, int parnum) {
     bool symmetric = true;
     for (int i = 0; i < primaries(); i++)
         for (int j = i + 1; j < primaries(); j++) {
+            // A stopped check has no verdict: the pairs left might differ.
+            if (stopSignal)
+                return -parnum;
             double r1, i1, r2, i2;
             compS(i, j, &r1, &i1);
             compS(j, i, &r2, &i2);
@@ -251,7 +256,7 @@ int COM_check_sym(void**, int parnum) {
             Print("S not symmetric; \nS(%d,%d)=(%9.4f,%9.4f)\nS(%d,%d)=(%9.4f,%9.4f)\n", i, j, r1,
                   i1, j, i, r2, i2);
         }
-    if (symmetric)
+    if (symmetric && !stopSignal)
         Print("S is symmetric\n");
     return -parnum;
 }
@@ -266,7 +271,8 @@ int COM_check_unit(void** params, int parnum) {
     if (whole < 0)
         return -parnum;
     if (whole == 1) {
-        Print("Unitarity test OK\n");
+        if (!stopSignal)
+            Print("Unitarity test OK\n");
         return -parnum;
     }
     const char* title = "Checking unitarity";
@@ -287,10 +293,16 @@ int COM_check_unit(void** params, int parnum) {
                 Print("Unitarity test failed: S(%d,k)S(%d,k)^*  =(%15.7f,%15.7f)\n", i, j, re, im);
         }
     stopProgressInfo(title);
+    // Unitarity_check passes every pair once a stop is requested, also one stopped while S was
+    // prepared for it.
+    if (stopSignal)
+        return -parnum;
     if (!failed)
         Print("Unitarity test OK\n");
     return -parnum;
 }
+
+namespace {
 
 int COM_check_simple(void** params, int parnum) {
     Print(simpleCurrentCheck(intArgument(params, 0)) ? "TRUE\n" : "FALSE\n");
@@ -386,7 +398,12 @@ int COM_check_orb(void**, int parnum) {
             const int b = algebraicImage(J, a);
             // An action that found no image (it has said why) is a problem by itself; -1 is no
             // field to take a fusion coefficient with.
-            if (b < 0 || fusion(J, a, b, 0) != 1)
+            const int n = b < 0 ? 0 : fusion(J, a, b, 0);
+            // A stopped coefficient is no problem of the action, and the pairs after it would
+            // all be stopped too.
+            if (stopSignal)
+                return -parnum;
+            if (n != 1)
                 Print("Fusion problem: (%d) x (%d) != (%d)\n", J, a, b);
         }
     return -parnum;

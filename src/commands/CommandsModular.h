@@ -4,6 +4,10 @@
 // Hands the commands over and installs the facade's hooks for a newly computed theory.
 void installModularCommands();
 
+// "check symmetry": S against its transpose.
+int COM_check_sym(void** params, int parnum);
+// "check unitarity": S S^dagger = 1, on all fields or on the rows and columns given.
+int COM_check_unit(void** params, int parnum);
 // "check orbits": the algebraic simple-current action against fusion.
 int COM_check_orb(void** params, int parnum);
 // "check conjugates": the conjugates of the current theory against those S^2 gives.

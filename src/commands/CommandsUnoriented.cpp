@@ -5,6 +5,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -290,7 +291,7 @@ int COM_crosssign(void** commands, int parnum) {
 int COM_check_closed(void** commands, int parnum) {
     if (refuseWithoutCrosscaps("COM_check_closed", 0))
         return 1;
-    if (checkClosed(maxErrors(commands, parnum)) == 0)
+    if (checkClosed(maxErrors(commands, parnum)) == 0 && !stopSignal)
         Print("Closed sector OK\n");
     return -parnum;
 }
@@ -298,7 +299,7 @@ int COM_check_closed(void** commands, int parnum) {
 int COM_check_open(void** commands, int parnum) {
     if (refuseWithoutReflection("COM_check_open") || refuseWithoutCrosscaps("COM_check_open", 1))
         return 1;
-    if (checkOpen(maxErrors(commands, parnum)) == 0)
+    if (checkOpen(maxErrors(commands, parnum)) == 0 && !stopSignal)
         Print("Open sector OK\n");
     return -parnum;
 }
@@ -306,7 +307,7 @@ int COM_check_open(void** commands, int parnum) {
 int COM_check_projection(void** commands, int parnum) {
     if (refuseWithoutCrosscaps("COM_check_projection", 0))
         return 1;
-    if (checkKleinBottleConstraint(maxErrors(commands, parnum)) == 0)
+    if (checkKleinBottleConstraint(maxErrors(commands, parnum)) == 0 && !stopSignal)
         Print("Klein bottle constraint OK\n");
     return -parnum;
 }
@@ -332,7 +333,7 @@ int COM_check_full_open(void** commands, int parnum) {
         return -parnum;
     if (klein != 0)
         Print("**** Crosscap condition problems ****\n");
-    if (closed + open + klein == 0)
+    if (closed + open + klein == 0 && !stopSignal)
         Print("Partition functions are integer; Klein bottle constraint is satisfied\n");
     return -parnum;
 }
@@ -375,10 +376,13 @@ bool traceSum(int i, const std::vector<int>& K, double* re, double* im) {
             const int p = bi->trivial == 1 ? m : bi->orbits[m][k];
             if (getConjugate(p) != m)
                 continue;
+            const int Y = Pfusion(m, 0, 0);
+            if (stopSignal)
+                return false;
             double sr, si, s0r, s0i;
             compS(i, m, &sr, &si);
             compS(0, m, &s0r, &s0i);
-            const double f = Pfusion(m, 0, 0) * K[static_cast<std::size_t>(m)] / s0r;
+            const double f = Y * K[static_cast<std::size_t>(m)] / s0r;
             *re += f * sr;
             *im += f * si;
         }
@@ -404,7 +408,8 @@ int COM_check_trace_formula(void**, int parnum) {
             T += A;
         }
         double re, im;
-        traceSum(i, K, &re, &im);
+        if (!traceSum(i, K, &re, &im))
+            return -parnum;
         int Z;
         if (ComplexToInteger(re, im, &Z) && Z == T)
             continue;
@@ -412,7 +417,7 @@ int COM_check_trace_formula(void**, int parnum) {
         Print("Trace formula violated for label %d [%d != (%15.7f,%15.7f)]\n", i,
               static_cast<int>(T), re, im);
     }
-    if (ok)
+    if (ok && !stopSignal)
         Print("Trace formula OK\n");
     return -parnum;
 }

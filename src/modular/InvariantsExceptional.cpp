@@ -300,6 +300,9 @@ int checkInvariant(const int* Z, int maxerr) {
             result = 0;
     }
     stopProgressInfo("Checking Modular Invariant");
+    // The failures of the rows checked were told; their number is not that of the invariant.
+    if (stopSignal == 1)
+        return 0;
     if (failures > 0) {
         Alert("checkInvariant", 2, 100208,
               "Number of failures: %d\nTotal deviation (r.m.s.): %25.15f", failures,
@@ -376,7 +379,11 @@ int acceptCandidateInvariant(int* Z, int check, int store, int select, int prnt)
     if (store == 1)
         store = param(Par::Autostore) ? 1 : 0;
     if (check == 1) {
-        if (!checkInvariant(Z, 10)) {
+        const int invariant = checkInvariant(Z, 10);
+        // A stopped check passes no verdict and the candidate is not taken.
+        if (stopSignal == 1)
+            return 0;
+        if (!invariant) {
             if (select == 1 || store == 1)
                 Alert("acceptCandidateInvariant", 1, 100302, "Not modular invariant");
             else

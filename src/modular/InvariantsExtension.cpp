@@ -4,6 +4,7 @@
 #include "modular/Invariants.h"
 
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
 #include "numeric/MathUtility.h"
@@ -240,7 +241,7 @@ int CheckHomomorphism(int size, const int* fields) {
     // A zero matrix commutes with S but is no invariant: every block was marked, or there was
     // no field to extend by.
     const bool empty = std::all_of(Z, Z + at(N, N, 0), [](int z) { return z == 0; });
-    if (empty || !acceptCandidateInvariant(Z, 1, 1, 0, 1))
+    if ((empty || !acceptCandidateInvariant(Z, 1, 1, 0, 1)) && stopSignal == 0)
         Print("Construction completed; no invariant found\n");
     return 0;
 }

@@ -298,6 +298,9 @@ char* STcheck(char* txt, int maxlen) {
             }
     }
     stopProgressInfo("Checking unitarity");
+    // A stop after the last pair leaves the failures found, without a verdict.
+    if (stopSignal == 1)
+        return txt;
     if (f.modular)
         Alert("STcheck", 0, 100208, "ST^3 = S^2 test failed");
     if (f.unitary)
@@ -544,9 +547,17 @@ char* Hopfcheck(char* txt) {
     if (stopSignal == 1)
         return txt;
     resetAccuracy();
+    // A stop ends the report with the check it cut short (its "aborted"): the checks after it
+    // would stop at once, and a summary of the part done would pass what was never checked.
     txt = BVSTcheck(txt);
+    if (stopSignal == 1)
+        return txt;
     txt = BVS2TNcheck(txt, 6);
+    if (stopSignal == 1)
+        return txt;
     txt = BVSTQcheck(txt);
+    if (stopSignal == 1)
+        return txt;
     if (getAccuracy() < 1e-10)
         txt += std::sprintf(txt, "All tests OK\n");
     return txt + std::sprintf(txt, "Maximal deviation: %15.2g\n", getAccuracy());

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "boundary/TachyonFreeCases.h"
 #include "modular/Invariants.h"
@@ -15,6 +16,7 @@
 #include "string/StringTheoryInternal.h"
 #include "tensor/Coset.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -142,7 +144,11 @@ bool isTachyonicLabel(int lbl) {
 int leavesTachyon(const Reading& r, const BulkInvariant* BI, int i) {
     if (tachyonDimension(r, i) > 1)
         return 1;
-    return BI->multiplicity[i] + getKleinBottle(i) > 0 ? 1 : 0;
+    const int K = getKleinBottle(i);
+    // A stopped sum removes nothing: the orientifold is not recorded as free of tachyons.
+    if (K == INT_MAX)
+        return 1;
+    return BI->multiplicity[i] + K > 0 ? 1 : 0;
 }
 
 // The ordered orientifolds of the bulk invariant and how many lead with non-zero tension.
@@ -184,13 +190,16 @@ int walkPossiblyCancellable(int print) {
     UserOrientifold user;
     const OrientifoldWalk w = startWalk();
     checkUnorientedTachyon(nullptr);
-    for (int k = 0; k < w.N; k++) {
+    // A stop ends the walk: an orientifold it cut short has no answer.
+    for (int k = 0; k < w.N && !stopSignal; k++) {
         setStoredOrientifold(k);
+        if (stopSignal)
+            break;
         if (print)
             Print("Checking orientifold %d: ", k);
         const int rc = checkUnorientedTachyon(&PossiblyCancellableTachyons);
         if (print)
-            Print(rc == 1 ? "Tachyons!\n" : "No tachyons\n");
+            Print(stopSignal ? "\n" : rc == 1 ? "Tachyons!\n" : "No tachyons\n");
     }
     tachyon_function(2);
     return 1;

@@ -1,14 +1,21 @@
 // The commands on P and the checks of modular data, called as the interpreter calls them: what
 // they print on real blocks and what they refuse.
 #include "CommandsTestHelpers.h"
+#include "StopMoments.h"
 
 #include "base/Memory.h"
+#include "base/Parameters.h"
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
+#include "commands/CommandsAlgebraInvariants.h"
 #include "commands/CommandsChecks.h"
+#include "commands/CommandsInvariants.h"
+#include "commands/CommandsModular.h"
 #include "store/Storemanager.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -61,6 +68,90 @@ TEST_F(CheckCommands, StoppedModularCheckSaysSoInsteadOfAnEmptyLine) {
     }
     // What a wipe of a standing progress line leaves before it does not count.
     EXPECT_EQ(said.substr(said.find_last_of('\r') + 1), "Modular check interrupted\n");
+}
+
+// A check stopped at any moment, by Ctrl-C or by the answer "No", gives no verdict made from the
+// part it did; unstopped it gives its verdict. su(2) at level 4 has the fields of Dynkin labels
+// 0, 4, 1, 3, 2; the last is fixed by the current, with indicator (-1)^(k/2) = 1. At level 2
+// (labels 0, 2, 1) that indicator is -1, so that a ratio of stopped coefficients, 1, differs.
+TEST_F(CheckCommands, StoppedModularDataChecksGiveNoVerdict) {
+    struct Case {
+        const char* name;
+        int level;
+        COM handler;
+        std::vector<int> args;
+        const char* whole; // in what the unstopped check says
+        std::vector<std::string> verdicts;
+    };
+    const Case cases[] = {
+        {"check hopf", 4, COM_check_hopf, {}, "All tests OK", {"All tests OK", "deviation"}},
+        {"check modular", 4, COM_check_mod, {}, "unitarity test OK", {"test", "deviation"}},
+        {"check unitarity", 4, COM_check_unit, {}, "Unitarity test OK", {"Unitarity test"}},
+        {"check unitarity 2 3", 4, COM_check_unit, {2, 3}, "Unitarity test OK", {"Unitarity"}},
+        {"check symmetry", 4, COM_check_sym, {}, "S is symmetric", {"symmetric"}},
+        {"check orbits", 4, COM_check_orb, {}, "", {"Fusion problem"}},
+        {"check eta", 2, COM_checkEtaRelation, {}, "2 1: -1 -1\n", {}},
+        {"check algebra 1 1", 4, COM_check_alg, {1, 1}, "Algebra OK", {"Algebra"}},
+        {"check invariant", 4, COM_check_invariant, {}, "invariance OK", {"invarian", "failures"}},
+    };
+    if (findInternalParameter("Autostore"))
+        setIntPar("Autostore", 0); // a checked invariant is said to pass, not stored
+    for (const Case& c : cases) {
+        const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+            [&] {
+                use(1, 1, c.level);
+                CFTChanged(); // every run prepares S afresh
+            },
+            [&] {
+                // The invariant to check is the D-type one, |x0 + x4|^2 + 2 |x2|^2.
+                if (c.handler == COM_check_invariant)
+                    cmdtest::callWithTexts(c.handler, "invariant", {"(0+1)^2+2*(4)^2"});
+                else
+                    call(c.handler, "check", c.args);
+            });
+        EXPECT_TRUE(has(runs.whole, c.whole)) << c.name << "\n" << runs.whole;
+        testsupport::expectNoVerdictWhenStopped(runs, c.verdicts, c.name);
+    }
+}
+
+// A second of processor time at each reading: a loop of thousands of steps is expected to take
+// minutes at its tenth step, and asks whether to go on.
+long slowMicroseconds = 0;
+std::clock_t slowClock() {
+    return slowMicroseconds += 1000000;
+}
+
+// The answer "No" when the first trace check asks whether to go on: its display says it was
+// interrupted and the report ends with its "aborted", without the checks after it and without a
+// summary. su(2) at level 12: 13 fields, 2197 triples, a display at the terminal.
+TEST_F(CheckCommands, NoAtTheTraceCheckQuestionEndsTheCheckWithoutVerdict) {
+    use(1, 1, 12);
+    for (const char* name : {"interactive", "math"})
+        if (!findInternalParameter(name))
+            addInternalParameter(name, "OFF", 't', 0);
+    int* interactive = static_cast<int*>(getIntParPointer("interactive"));
+    initializeTerminal();
+    *interactive = 1;
+    setProcessorClock(slowClock);
+    clearStop();
+    std::string out, err;
+    {
+        testsupport::StdinText answer("no\n");
+        Captured cap;
+        EXPECT_EQ(call(COM_check_hopf, "hopf", {}), 0);
+        out = cap.out();
+        err = cap.err();
+    }
+    *interactive = 0;
+    setProcessorClock(nullptr);
+    EXPECT_EQ(stopSignal, 1);
+    clearStop();
+    EXPECT_TRUE(has(err, "Process: Checking Tr(S) and Tr(ST); Expected total time")) << err;
+    EXPECT_TRUE(has(out, "Checking Tr(S) and Tr(ST) interrupted; Total time")) << out;
+    EXPECT_TRUE(out.ends_with("\naborted\n\n")) << out;
+    EXPECT_FALSE(has(out, "Tr(S^2T^n)")) << out;
+    EXPECT_FALSE(has(out, "All tests OK")) << out;
+    EXPECT_FALSE(has(out, "Maximal deviation")) << out;
 }
 
 // The mirrored element of a row and column both printed appears once.

@@ -4,11 +4,13 @@
 #include "modular/ProductTestHelpers.h"
 #include "string/StringFixtures.h"
 
+#include "StopMoments.h"
 #include "TestSupport.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/VectorUtility.h"
@@ -117,6 +119,78 @@ TEST_F(ProductReadingTest, OrientedCheckLeavesCancellableTachyonsUndecided) {
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ((*getCurrentBulk())->hasTachyons, -1);
     EXPECT_EQ(cancellableTachyon(), 1);
+}
+
+// D8 alone, orientifold 1 of the walk (the spinor Klein bottle current, which cancels the
+// tachyon): a Klein bottle sum stopped by the user (2147483647) is no coefficient, so the
+// tachyon is not taken as cancelled and the orientifold is not recorded free of it.
+TEST_F(ProductReadingTest, StoppedKleinBottleSumCancelsNoTachyon) {
+    build({D8});
+    setTachyonFunction(recordCode);
+    Captured cap;
+    ASSERT_EQ(checkTachyon(0, 1), 1);
+    ASSERT_EQ(initializeOpenString(), 0);
+    int total = 0, positive = 0;
+    getPositiveTensionOrientifolds(&total, &positive);
+    ASSERT_EQ(total, 3);
+    setStoredOrientifold(1);
+    IntegerList tachyons;
+    initList(&tachyons, 10);
+    addToList(&tachyons, getTachyonLabels()->list[0]);
+    for (int stopped : {0, 1}) {
+        codes.clear();
+        checkUnorientedTachyon(nullptr);
+        stopSignal = stopped;
+        EXPECT_EQ(checkUnorientedTachyon(&tachyons), stopped) << stopped;
+        stopSignal = 0;
+        EXPECT_EQ(codes, stopped ? std::vector<int>{} : std::vector<int>{1}) << stopped;
+    }
+}
+
+// The orientifold walk of "check tachyon" on D8 alone, stopped at any moment, with the theory
+// built afresh (the stop meets the collection of orientifolds) and with its orientifolds known
+// (the stop meets the walk): no orientifold is said to have tachyons or to be free of them, nor
+// recorded free, unless the whole walk says so.
+TEST_F(ProductReadingTest, StoppedOrientifoldWalkJudgesOnlyWhatItChecked) {
+    static std::vector<int> freeOrientifolds;
+    setTachyonFunction([](int mode) {
+        if (mode == 1)
+            freeOrientifolds.push_back(getCurrentOrientifold()->SequenceNumber);
+        return 0;
+    });
+    {
+        Captured once; // the implicit E8 factor is announced once
+        build({D8});
+        checkTachyon(1, 1);
+    }
+    for (bool afresh : {true, false}) {
+        std::vector<std::vector<int>> recorded;
+        const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+            [&] {
+                if (afresh) {
+                    Captured quiet;
+                    build({D8});
+                }
+                freeOrientifolds.clear();
+            },
+            [&] {
+                checkTachyon(1, 1);
+                recorded.push_back(freeOrientifolds);
+            });
+        // Only the spinor Klein bottle current removes the scalar tachyon: its coefficient -1
+        // leaves the antisymmetric part of v x v.
+        EXPECT_TRUE(runs.whole.ends_with("Checking orientifold 0: Tachyons!\n"
+                                         "Checking orientifold 1: No tachyons\n"
+                                         "Checking orientifold 2: Tachyons!\n"))
+            << runs.whole;
+        testsupport::expectNoVerdictWhenStopped(runs, {}, "check tachyon");
+        ASSERT_EQ(recorded.size(), runs.stopped.size() + 1);
+        const std::vector<int>& whole = recorded.back();
+        EXPECT_EQ(whole.size(), 1u);
+        for (const std::vector<int>& part : recorded)
+            for (int o : part)
+                EXPECT_NE(std::find(whole.begin(), whole.end(), o), whole.end()) << o;
+    }
 }
 
 class BlockReadingTest : public stringtest::StringBlockTest {

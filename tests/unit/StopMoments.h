@@ -1,0 +1,103 @@
+// A computation stopped at each of its moments, as Ctrl-C or the answer "No" may stop it, and
+// what a stopped run may say.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Ctrl-C as a loop begins: the stop request is set at the n-th reading of the processor clock,
+// which every progress display takes as it starts (and at its time checks).
+inline int readingsBeforeStop = 0;
+inline std::clock_t clockThatStops() {
+    if (readingsBeforeStop > 0 && --readingsBeforeStop == 0)
+        stopSignal = 1;
+    return 0;
+}
+
+struct StoppedRuns {
+    std::vector<std::string> stopped; // what each stopped run said, output and messages
+    std::string whole;                // what the first run that met no stop said
+    bool ended = false;               // such a run came
+};
+
+// Runs the computation with the stop requested as it starts, then at its first, second, ... clock
+// reading, until a run ends without meeting the stop; prepare() before each run starts it afresh
+// (and keeps what it prints to itself).
+template <class Prepare, class Run> StoppedRuns runAtEveryMoment(Prepare prepare, Run run) {
+    StoppedRuns runs;
+    setProcessorClock(clockThatStops);
+    for (int moment = 0; moment < 1000; ++moment) {
+        prepare();
+        clearStop();
+        stopSignal = moment == 0 ? 1 : 0;
+        readingsBeforeStop = moment;
+        std::string said;
+        {
+            Captured cap;
+            run();
+            said = cap.out() + cap.err();
+        }
+        const bool stopped = stopSignal != 0;
+        readingsBeforeStop = 0;
+        clearStop();
+        if (!stopped) {
+            runs.whole = said;
+            runs.ended = true;
+            break;
+        }
+        runs.stopped.push_back(said);
+    }
+    setProcessorClock(nullptr);
+    return runs;
+}
+
+// The lines of a text as the terminal shows them: what a wipe of a progress line left before a
+// carriage return is gone.
+inline std::vector<std::string> shownLines(const std::string& text) {
+    std::vector<std::string> lines = linesOf(text);
+    for (std::string& line : lines)
+        line.erase(0, line.find_last_of('\r') + 1);
+    return lines;
+}
+
+// A stopped run says nothing the whole run would not say but the stop itself: each of its lines
+// is a line of the whole run, the start of one that the stop cut short, the "aborted" of a
+// stopped report or a line saying what was interrupted or stopped; and no verdict, which only
+// the whole run may give.
+inline void expectNoVerdictWhenStopped(const StoppedRuns& runs,
+                                       const std::vector<std::string>& verdicts,
+                                       const std::string& name) {
+    ASSERT_TRUE(runs.ended) << name;
+    EXPECT_FALSE(runs.stopped.empty()) << name;
+    const std::vector<std::string> whole = shownLines(runs.whole);
+    for (std::size_t moment = 0; moment < runs.stopped.size(); ++moment) {
+        const std::string& said = runs.stopped[moment];
+        for (const std::string& verdict : verdicts)
+            EXPECT_FALSE(said.find(verdict) != std::string::npos)
+                << name << " stopped at moment " << moment << ": " << verdict << "\n"
+                << said;
+        for (const std::string& line : shownLines(said)) {
+            bool known = line == "aborted" || line.ends_with(" interrupted") ||
+                         line.ends_with(" stopped") ||
+                         line.find(" interrupted; Total time") != std::string::npos;
+            for (const std::string& w : whole)
+                known = known || w.starts_with(line);
+            EXPECT_TRUE(known) << name << " stopped at moment " << moment << " said \"" << line
+                               << "\"\n"
+                               << said << "\nwhole run:\n"
+                               << runs.whole;
+        }
+    }
+}
+
+} // namespace testsupport

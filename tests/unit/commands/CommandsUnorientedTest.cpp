@@ -1,0 +1,72 @@
+// The checks of the open and unoriented string, called as the interpreter calls them, on the
+// D-type invariant |x0 + x4|^2 + 2 |x2|^2 of su(2) at level 4 (Dynkin labels; fields 0 .. 4 are
+// the labels 0, 4, 1, 3, 2) with its first orientifold, where every check passes.
+#include "CommandsTestHelpers.h"
+#include "StopMoments.h"
+
+#include "boundary/CrossBoundTestHelpers.h"
+
+#include "base/Terminal.h"
+#include "commands/CommandsBoundary.h"
+#include "commands/CommandsUnoriented.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using cmdtest::call;
+using cmdtest::has;
+
+namespace {
+
+class UnorientedChecks : public boundarytest::BoundaryTest {
+protected:
+    void TearDown() override {
+        clearStop();
+        BoundaryTest::TearDown();
+    }
+    // The theory made anew, so that every amplitude and table is computed again.
+    void dType() {
+        theory(1, 1, 4);
+        ASSERT_NE(simpleCurrentInvariant(1), nullptr);
+        testsupport::Captured quiet;
+        ASSERT_EQ(initializeOpenString(), 0);
+    }
+};
+
+// A check stopped at any moment gives no verdict made from the part it did, and no failure made
+// of a stopped sum (2147483647); unstopped it gives its verdict.
+TEST_F(UnorientedChecks, StoppedChecksGiveNoVerdict) {
+    struct Case {
+        const char* name;
+        COM handler;
+        std::vector<int> args;
+        const char* whole; // in what the unstopped check says
+        std::vector<std::string> verdicts;
+    };
+    const Case cases[] = {
+        {"check closed", COM_check_closed, {}, "Closed sector OK", {"Closed", "violation"}},
+        {"check open", COM_check_open, {}, "Open sector OK", {"Open sector", "violation"}},
+        {"check klein", COM_check_projection, {}, "Klein bottle constraint OK", {"constraint"}},
+        {"check full_open",
+         COM_check_full_open,
+         {},
+         "Partition functions are integer; Klein bottle constraint is satisfied",
+         {"integer", "problems", "violation"}},
+        {"check trace_formula", COM_check_trace_formula, {}, "Trace formula OK", {"Trace"}},
+        {"check annulus 4 1 1", COM_check_annulus, {4, 1, 1}, "", {"Different answer"}},
+        {"check UNIMrep moebius 4 4 1", COM_check_nim_moebius, {4, 4, 1}, "", {"fails"}},
+        {"check UNIMrep klein 4 4", COM_check_nim_klein, {4, 4}, "", {"fails"}},
+        {"check NIMrep 4 4 1 1", COM_check_nimfus, {4, 4, 1, 1}, "", {"!="}},
+        {"check oriented_annulus", COM_check_open_oriented, {}, "", {}},
+    };
+    for (const Case& c : cases) {
+        const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+            [&] { dType(); }, [&] { call(c.handler, "check", c.args); });
+        EXPECT_TRUE(has(runs.whole, c.whole)) << c.name << "\n" << runs.whole;
+        testsupport::expectNoVerdictWhenStopped(runs, c.verdicts, c.name);
+    }
+}
+
+} // namespace
