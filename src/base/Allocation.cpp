@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,17 +30,17 @@ void registerCounter(AllocCount* cnt) {
     firstMS = node;
 }
 
-// From this size on a block asks the kernel for pages of 2 MB: first touching hundreds of MB in
-// pages of 4 KB costs a fault per page.
-constexpr std::size_t HugePage = std::size_t{1} << 21;
-constexpr std::size_t HugeBlock = 32 * HugePage;
-
-void preferHugePages(void* block, std::size_t space) {
+// A large block asks the kernel for pages of 2 MB: first touching hundreds of MB in pages of 4 KB
+// costs a fault per page. The advice covers the block's whole mapping, from the page of its first
+// byte (where the heap keeps the block's header) to its usable end: advice on a part would split
+// the mapping into several areas, which the kernel cannot remap, so growing the block would copy
+// all of it.
+void preferHugePages(void* block) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t end = (start + space) & ~(HugePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const std::uintptr_t first = start & ~(page - 1);
+    const std::uintptr_t end = start + malloc_usable_size(block);
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 AllocCount* counterOrGeneral(AllocCount* cnt) {
@@ -61,8 +63,8 @@ void* obtain(std::size_t space, AllocCount* cnt, const char* name, bool zeroed) 
         printErrorMessage("Cannot allocate %s (space request %d)\n", name, static_cast<int>(space));
         std::exit(1);
     }
-    if (space >= HugeBlock)
-        preferHugePages(block, space);
+    if (space >= HugePageBlock)
+        preferHugePages(block);
     // The general counter is charged directly, so it registers through its own node too.
     AllocCount* target = counterOrGeneral(cnt);
     if (target->TotalAlloc == Unregistered)
@@ -100,6 +102,9 @@ void* reallocate(void* pt, std::size_t space, std::size_t old, AllocCount* cnt, 
         printErrorMessage("Cannot allocate %s\n", name);
         std::exit(1);
     }
+    // A remapped block keeps its advice; a block that grew large or was copied asks here.
+    if (taken >= HugePageBlock)
+        preferHugePages(block);
     counterOrGeneral(cnt)->TotalAlloc += static_cast<std::uint32_t>(taken - old);
     if (ShowAllocations)
         printErrorMessage("Re-allocated %d bytes for %s (was %d bytes))\n", static_cast<int>(taken),

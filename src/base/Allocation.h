@@ -28,6 +28,8 @@ struct MemStats {
 // Limits of a single request, in bytes.
 inline constexpr std::size_t AllocNoticeLimit = 210000000;
 inline constexpr std::size_t AllocRefuseLimit = 2100000000;
+// From this size on a block is advised to take pages of 2 MB.
+inline constexpr std::size_t HugePageBlock = std::size_t{64} << 20;
 
 void* allocate(std::size_t space, AllocCount* cnt, const char* name);
 // The same, filled with zero bytes.

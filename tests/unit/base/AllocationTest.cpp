@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -120,6 +125,70 @@ TEST(Allocation, NoticeAboveTheAnnouncementLimit) {
     p = allocate(210000001, &c, "large");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Allocating 210 Mb for large\n");
     freespace(p, 210000001, &c, "large");
+}
+
+// The mapping area of the process that holds an address, as the kernel lists it.
+struct Area {
+    std::uintptr_t end = 0;
+    bool hugePages = false; // advised to take huge pages
+};
+
+Area areaHolding(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    Area area;
+    while (std::getline(smaps, line)) {
+        std::uintptr_t low = 0;
+        std::uintptr_t high = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &low, &high) == 2) {
+            inside = low <= at && at < high;
+            if (inside)
+                area.end = high;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            std::istringstream flags(line.substr(8));
+            std::string flag;
+            while (flags >> flag)
+                area.hugePages |= flag == "hg";
+            return area;
+        }
+    }
+    return area;
+}
+
+// A large block, however obtained, lies in one area advised to take huge pages. Advice on a part
+// of it would split its mapping, and the kernel cannot remap a range over several areas: growing
+// the block would copy it whole.
+TEST(Allocation, LargeBlockLiesInOneHugePageArea) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "the kernel has no transparent huge pages";
+    static AllocCount c = ALLOC_COUNTER("huge pages");
+    const std::size_t large = HugePageBlock + 12345;
+    struct Case {
+        const char* how;
+        std::size_t first; // 0: the block is obtained at its size
+        bool zeroed;
+        std::size_t size;
+    };
+    for (const Case& k : {Case{"allocated", 0, false, large}, Case{"zeroed", 0, true, large},
+                          Case{"grown from a small block", HugePageBlock / 2, false, large},
+                          Case{"grown from a large block", large, false, 2 * large}}) {
+        void* p = nullptr;
+        if (k.first == 0) {
+            p = k.zeroed ? allocateZeroed(k.size, &c, k.how) : allocate(k.size, &c, k.how);
+        } else {
+            p = allocate(k.first, &c, k.how);
+            static_cast<char*>(p)[k.first - 1] = 'x';
+            p = reallocate(p, k.size, k.first, &c, k.how);
+            EXPECT_EQ(static_cast<char*>(p)[k.first - 1], 'x') << k.how;
+        }
+        const Area area = areaHolding(p);
+        EXPECT_GE(area.end, reinterpret_cast<std::uintptr_t>(p) + k.size) << k.how;
+        EXPECT_TRUE(area.hugePages) << k.how;
+        freespace(p, k.size, &c, k.how);
+    }
+    EXPECT_EQ(total(c), 0u);
 }
 
 TEST(GuardedArray, WritesInsideTheReservationKeepGuards) {
