@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,21 +282,20 @@ TEST_F(CommandsTest, CurrentComponentsBeyondTheFactorsAreRefused) {
     EXPECT_EQ(ran.size(), 1u);
 }
 
-TEST_F(CommandsTest, BoundaryCommandBeforeTheSpectrumIsRefusedTwice) {
-    // Unbuffered, so that both held-back messages show in their order.
-    noBuf();
+// A Boundary command without modular data (before the spectrum, or after a stopped build) is
+// refused as a Modular one is: the one message that says what to do, held back and shown as
+// it is, not two that make the interpreter ask about them.
+TEST_F(CommandsTest, BoundaryCommandBeforeTheSpectrumIsRefusedAsAModularOne) {
     Captured cap;
     EXPECT_EQ(run("select klein nr"), NotExecutable);
-    noBufOff();
     const std::string& e = cap.err();
-    const std::size_t modular = e.find("No modular data; type \"compute spectrum\" first.");
+    EXPECT_EQ(e.find("Interpretation error"), std::string::npos) << e;
+    EXPECT_EQ(e.find("No open string"), std::string::npos) << e;
     const std::size_t invalid = e.find("Invalid command: nr\n");
-    const std::size_t boundary = e.find("No open string and bulk invariant data available");
-    ASSERT_NE(modular, std::string::npos) << e;
+    const std::size_t modular = e.find("No modular data; type \"compute spectrum\" first.");
     ASSERT_NE(invalid, std::string::npos) << e;
-    ASSERT_NE(boundary, std::string::npos) << e;
-    EXPECT_LT(modular, invalid);
-    EXPECT_LT(invalid, boundary);
+    ASSERT_NE(modular, std::string::npos) << e;
+    EXPECT_LT(invalid, modular);
     EXPECT_FALSE(BoundaryMode->enabled);
     EXPECT_TRUE(ran.empty());
 }
@@ -630,7 +630,7 @@ void initializeAndCheckTypes() {
         names.size() > newest.size() && std::equal(newest.begin(), newest.end(), names.begin());
     const bool builtIns = findConversion("pos_int") && matchComKey("set");
     const bool modes = SingleAlgebraMode && TensorMode && ModularMode && BoundaryMode &&
-                       BoundaryMode->function == InitializeOpenStrings;
+                       std::strcmp(BoundaryMode->message, ModularMode->message) == 0;
     std::exit(typesInOrder && builtIns && modes ? 0 : 1);
 }
 
