@@ -55,7 +55,10 @@ int COM_browse_tad_bounds(void**, int parnum) {
 
 int COM_check_tad_parm(void** params, int parnum) {
     commands::KeepIdenticalBoundaries keep;
-    if (getTadcols() < 1) {
+    const int C = getTadcols();
+    if (stopSignal)
+        return -parnum;
+    if (C < 1) {
         Alert("COM_check_tad_parm", 2, 100302, "Tadpole equations not available or inconsistent");
         return -1;
     }

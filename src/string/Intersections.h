@@ -34,7 +34,8 @@ int ComputeFastIntersection_cached(int a, int b, int* chir);
 void releaseKeptIntersectionRows();
 // The routine in force (orbit or plain).
 int ComputeIntersectionEntry(int a, int b, int* chir);
-// The handler of "Intersect".
+// The handler of "Intersect": 1 after the report of a failed preparation; 0 otherwise, also
+// when a stop ended the preparation (nothing printed then).
 int PrintIntersectionEntry(int a, int b);
 // Number of charge classes of the orbit method; 0 under the plain method.
 int getChargeClassCount();

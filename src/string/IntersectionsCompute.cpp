@@ -581,6 +581,9 @@ int ComputeIntersectionEntry(int a, int b, int* chir) {
 
 int PrintIntersectionEntry(int a, int b) {
     if (InitIntersection() > 0) {
+        // A stopped preparation is no failure: the command is said to be interrupted.
+        if (stopSignal)
+            return 0;
         reportTypeIIBError(FailureReason);
         return 1;
     }

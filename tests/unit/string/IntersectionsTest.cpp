@@ -394,6 +394,8 @@ TEST_F(TypeZeroIntersections, AStoppedPreparationIsNotTakenAndIsMadeWholeLater) 
     int chir = 7;
     EXPECT_EQ(ComputeIntersectionEntry(0, 1, &chir), 0);
     EXPECT_EQ(FullIntersectionForClassMember(0, 1, &chir), 0);
+    EXPECT_EQ(PrintIntersectionEntry(0, 1), 0);
+    EXPECT_EQ(cap.out().find("Intersection("), std::string::npos) << cap.out();
     EXPECT_NE(intersections::classesBuiltFor(), QueryBulkInvariant());
     EXPECT_EQ(cap.err(), "");
     stopSignal = 0;
