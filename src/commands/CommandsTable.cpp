@@ -485,7 +485,9 @@ ModeType* makeModeOf(Mode mode) {
     // The Boundary mode is off exactly while the Modular mode is (they are switched together),
     // so its commands are refused as the Modular ones are: one message, no question about two.
     case Mode::B:
-        return BoundaryMode = makeMode(NoModularData);
+        BoundaryMode = makeMode(NoModularData);
+        addModeFunction(BoundaryMode, refuseBoundaryCommand);
+        return BoundaryMode;
     }
     return getDefaultMode();
 }

@@ -504,17 +504,25 @@ TEST_F(CommandsTest, SwitchesWorkBeforeTheModularDataExist) {
     EXPECT_EQ(cap.err(), "All previous modular data and stored MIPFs are erased\n \n");
 }
 
+// The mode's function leaves the reason to the refusal that follows it, which gives the Modular
+// mode's message, and reports only a Boundary mode off beside modular data.
 TEST_F(CommandsTest, OpenStringFunctionNeverEnablesTheBoundaryMode) {
     {
         Captured cap;
         InitializeOpenStrings();
         EXPECT_TRUE(has(cap.err(), "No modular data; type \"compute spectrum\" first."))
             << cap.err();
+        const std::size_t said = cap.err().size();
+        refuseBoundaryCommand();
+        EXPECT_EQ(cap.err().size(), said) << cap.err();
     }
     switchMode(ModularMode, 1);
-    Captured cap;
-    InitializeOpenStrings();
-    EXPECT_TRUE(has(cap.err(), "Unexpected call of function InitializeOpenStrings")) << cap.err();
+    for (void (*function)() : {InitializeOpenStrings, refuseBoundaryCommand}) {
+        Captured cap;
+        function();
+        EXPECT_TRUE(has(cap.err(), "Unexpected call of function InitializeOpenStrings"))
+            << cap.err();
+    }
     EXPECT_FALSE(BoundaryMode->enabled);
 }
 
@@ -630,6 +638,7 @@ void initializeAndCheckTypes() {
         names.size() > newest.size() && std::equal(newest.begin(), newest.end(), names.begin());
     const bool builtIns = findConversion("pos_int") && matchComKey("set");
     const bool modes = SingleAlgebraMode && TensorMode && ModularMode && BoundaryMode &&
+                       BoundaryMode->function == refuseBoundaryCommand &&
                        std::strcmp(BoundaryMode->message, ModularMode->message) == 0;
     std::exit(typesInOrder && builtIns && modes ? 0 : 1);
 }
