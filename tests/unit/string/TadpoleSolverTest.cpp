@@ -4,6 +4,7 @@
 #include "string/TadpoleTestHelpers.h"
 
 #include "base/Terminal.h"
+#include "numeric/Equations.h"
 #include "numeric/Sorting.h"
 #include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
@@ -117,6 +118,26 @@ TEST_F(Solutions, CheckIgnoresAStaleThreshold) {
     EXPECT_FALSE(has(cap.out(), "already known")) << cap.out();
     EXPECT_EQ(getAnalysedSolutionCount(), 1);
     EXPECT_EQ(getCPthreshold(), -1);
+}
+
+// A build of the equations that a stop cuts short is not taken: the request answers -1 without
+// a report, and the next one builds the same rows whole.
+TEST_F(Solutions, AStoppedBuildIsNotTakenAndTheNextIsWhole) {
+    testsupport::Captured cap;
+    const EquationData& ED = *getTadpoleEquationPointer();
+    ASSERT_EQ(getTadpoleEquations(), 0);
+    const std::vector<double> rows(ED.Equations.X,
+                                   ED.Equations.X + (ED.OrigEq + ED.IndEq) * ED.Ncol);
+    BoundarySelectionChanged();
+    stopSignal = 1;
+    EXPECT_EQ(getTadpoleEquations(), -1);
+    EXPECT_EQ(getTadpoleEquations(), -1) << "still not taken";
+    stopSignal = 0;
+    EXPECT_EQ(cap.err(), "");
+    ASSERT_EQ(getTadpoleEquations(), 0);
+    EXPECT_EQ(
+        std::vector<double>(ED.Equations.X, ED.Equations.X + (ED.OrigEq + ED.IndEq) * ED.Ncol),
+        rows);
 }
 
 // ---- Drivers ----
