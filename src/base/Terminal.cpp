@@ -524,13 +524,18 @@ void stopModal() {
 LoopProgress::LoopProgress(const char* title, double total, int interruptable)
     // A loop that begins while a stop is requested ends at its first step: nothing to show.
     : title_(title), running_(!getBackground() && !(interruptable && stopSignal)),
-      interruptable_(interruptable != 0) {
+      interruptable_(interruptable != 0), stopsWithoutAsking_(interruptable == StopWithoutAsking) {
     if (running_)
-        startProgressInfo(title, total, interruptable);
+        startProgressInfo(title, total, stopsWithoutAsking_ ? 0 : interruptable);
 }
 
 LoopProgress::~LoopProgress() {
-    if (running_)
+    if (!running_)
+        return;
+    // Ended plainly, a display that may not ask would say "completed" after its loop stopped.
+    if (stopsWithoutAsking_ && stopSignal)
+        incrementProgressInfo();
+    else
         stopProgressInfo(title_.c_str());
 }
 

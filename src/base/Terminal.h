@@ -60,7 +60,9 @@ int getNextAction(ProgressInfo* P);
 // The display of one loop, for the terminal only: a background run starts none, so that its
 // output stays what it was without the display. step() once per step is true when the user asked
 // to stop (the display has then ended); a display still running ends with the object. A loop
-// that may not be interrupted never asks "Continue?" and never stops: step() is then false.
+// that may not be interrupted never asks "Continue?" and never stops: step() is then false. One
+// made with StopWithoutAsking stops as an interruptable one does but never asks.
+constexpr int StopWithoutAsking = 2;
 class LoopProgress {
 public:
     LoopProgress(const char* title, double total, int interruptable = 1);
@@ -73,6 +75,7 @@ private:
     std::string title_;
     bool running_;
     bool interruptable_;
+    bool stopsWithoutAsking_;
 };
 
 // Makes Ctrl-C a request to stop instead of the end of the process: it sets stopSignal and

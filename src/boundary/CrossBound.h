@@ -368,16 +368,20 @@ int checkCPSumRule();
 // Group types: 0 unitary, +1 orthogonal, -1 symplectic, 2 self-conjugate on a zero tension.
 
 // Conjugates and group types of OI, once per choice; one progress step per label when progress
-// is 1. Falls back to the older search when a label finds no partner.
-void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress);
+// is 1. Falls back to the older search when a label finds no partner. True when the tables are
+// whole (OI->ConjugatesAvailable == OI->OrientifoldNr); false when they are not, in particular
+// after a stop request (stopSignal), which they heed at each label: the next call computes them
+// again.
+bool loadOrientifoldConjugates(OrientifoldInfo* OI, int progress);
 // The search from label 0 on; the tables count as valid only when every label has a partner.
-void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress);
-// The tables of every list entry, or of those of non-zero tension.
-void loadAllOrientifoldConjugates(int exclude_zero_tension);
-// The conjugate of boundary i on the current orientifold; -1 after a report for none.
+bool loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress);
+// The tables of every list entry, or of those of non-zero tension; false when one is not whole.
+bool loadAllOrientifoldConjugates(int exclude_zero_tension);
+// The conjugate of boundary i on the current orientifold; -1 after a report for none, and -1
+// without one when stopped.
 int BoundaryConjugate(int i);
 // The largest stack of boundary a that the tension of list entry i admits; 0 after a report
-// for an index outside the list or the labels.
+// for an index outside the list or the labels, and 0 without one when stopped.
 int MaximalCPGroup(int a, int i);
 void printMaximalCPGroup(int a, OrientifoldInfo* OI);
 // R(m, a^c) with the arguments swapped; 0 after the report of a missing conjugate.

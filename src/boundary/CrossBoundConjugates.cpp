@@ -97,16 +97,6 @@ int searchStart(int a) {
     return getFirstBoundaryForPrimary(getOrbitStart(getConjugate(getBoundaryField(a))));
 }
 
-// Type of a self-conjugate boundary from M(0, a); 3 when the amplitude vanishes.
-int selfConjugateType(const OrientifoldInfo* OI, int a) {
-    const int M = getMoebius(0, a);
-    if (M == 0)
-        return 3;
-    if (std::fabs(OI->Tension) < TensionZero)
-        return 2;
-    return M * OI->Tension > 0 ? 1 : -1;
-}
-
 // An exceptional invariant's amplitudes follow its boundary set and Klein bottle, whose changes
 // move the orientifold counter but not the record: the record and the counter its tables were
 // last made under.
@@ -126,6 +116,16 @@ void markTablesCurrent(OrientifoldInfo* OI) {
     ExceptionalTablesCounter = QueryOrientifold();
 }
 
+// Type of a self-conjugate boundary from M(0, a); 3 when the amplitude vanishes.
+int selfConjugateType(const OrientifoldInfo* OI, int a) {
+    const int M = getMoebius(0, a);
+    if (M == 0)
+        return 3;
+    if (std::fabs(OI->Tension) < TensionZero)
+        return 2;
+    return M * OI->Tension > 0 ? 1 : -1;
+}
+
 int maximalCP(int a, const OrientifoldInfo* OI) {
     double R, I;
     getCurrentReflectionCoefficient(0, a, &R, &I);
@@ -133,20 +133,97 @@ int maximalCP(int a, const OrientifoldInfo* OI) {
     return static_cast<int>(ratio + 1e-5);
 }
 
+// One step of a pass over the labels: true when a stop is requested. A caller's display
+// (progress 1) counts the labels of the first pass. Without one, both passes show a display of
+// their own, minutes long on a large product, begun at the first step; it stops as the tables do
+// but never asks whether to go on.
+class LabelSteps {
+public:
+    LabelSteps(int progress, double total) : progress_(progress), total_(total) {}
+    bool stopped(bool firstPass) {
+        if (progress_ == 0 && !own_)
+            own_.emplace("Computing boundary conjugates", total_, StopWithoutAsking);
+        if (own_)
+            return own_->step();
+        if (stopSignal)
+            return true;
+        if (progress_ == 1 && firstPass)
+            incrementProgressInfo();
+        return stopSignal != 0;
+    }
+
+private:
+    int progress_;
+    double total_;
+    std::optional<LoopProgress> own_;
+};
+
+enum class Outcome { Whole, Stopped, Failed };
+
+// Pairs every label with its conjugate, whole orbits at once where the orbits allow it.
+Outcome pairLabels(OrientifoldInfo* OI, LabelSteps& steps) {
+    const bool orbits = CrossBoundOrbitsAvailable() != 0;
+    for (int a = 0; a < BoundaryLabelCount; a++) {
+        if (steps.stopped(true))
+            return Outcome::Stopped;
+        if (OI->Conjugates[a] != -1)
+            continue;
+        const int c = searchStart(a);
+        const int b = findConjugate(OI, a, c);
+        // Stopped sums meet nothing: no partner is missing then.
+        if (b < 0 && stopSignal)
+            return Outcome::Stopped;
+        if (b < 0) {
+            reportMissing(OI, a, c);
+            return Outcome::Failed;
+        }
+        pair(OI, a, b);
+        if (orbits)
+            for (int t = 0; t < BoundaryOrder; t++)
+                pair(OI, FastBoundaryCurrentFusion(t, a), FastBoundaryCurrentInverseFusion(t, b));
+    }
+    return Outcome::Whole;
+}
+
+Outcome typeLabels(OrientifoldInfo* OI, LabelSteps& steps) {
+    for (int a = 0; a < BoundaryLabelCount; a++) {
+        if (steps.stopped(false))
+            return Outcome::Stopped;
+        if (OI->Conjugates[a] != a) {
+            OI->GroupTypes[a] = 0;
+            continue;
+        }
+        const int type = selfConjugateType(OI, a);
+        if (stopSignal)
+            return Outcome::Stopped;
+        OI->GroupTypes[a] = type;
+        if (type == 3) {
+            Alert("loadOrientifoldConjugates", 0, 212404,
+                  "Unexpectedly vanishing Moebius amplitude");
+            return Outcome::Failed;
+        }
+    }
+    return Outcome::Whole;
+}
+
 } // namespace
 
-void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
+bool loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
     Print("SERIOUS CONJUGATION ERROR\nTRYING OLD ROUTINE\n");
     prepare(OI);
     CurrentFor current(OI);
     loadIshibashiMetric(OI);
     bool complete = true;
     for (int a = 0; a < BoundaryLabelCount; a++) {
-        if (progress == 1)
+        if (progress == 1 && !stopSignal)
             incrementProgressInfo();
+        if (stopSignal)
+            return false;
         if (OI->Conjugates[a] != -1)
             continue;
         const int b = findConjugate(OI, a, 0);
+        if (b < 0 && stopSignal)
+            return false;
         if (b < 0) {
             reportMissing(OI, a, 0);
             complete = false;
@@ -160,6 +237,8 @@ void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
             continue;
         }
         const int type = selfConjugateType(OI, a);
+        if (stopSignal)
+            return false;
         if (type == 3) {
             // No sign to read: the group stays undetermined, as on a zero tension.
             Alert("loadOrientifoldConjugates_OLD", 0, 212404,
@@ -171,81 +250,61 @@ void loadOrientifoldConjugates_OLD(OrientifoldInfo* OI, int progress) {
     }
     // Tables with a boundary left without conjugate are not trusted by the next caller.
     if (!complete)
-        return;
+        return false;
     markTablesCurrent(OI);
     Print("OLD ROUTINE SUCCESSFULL\n");
+    return true;
 }
 
-void loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
+namespace {
+
+bool computeTables(OrientifoldInfo* OI, LabelSteps& steps) {
     if (tablesCurrent(OI))
-        return;
+        return true;
+    // Begun during a stop, the sums would find no partner at all.
+    if (stopSignal)
+        return false;
     prepare(OI);
+    Outcome outcome = Outcome::Whole;
     {
         CurrentFor current(OI);
         loadIshibashiMetric(OI);
-        // Without a caller's display counting the boundaries, both passes show one of their own:
-        // minutes on a large product. A display only, since the tables are needed whole.
-        std::optional<LoopProgress> own;
-        if (progress == 0)
-            own.emplace("Computing boundary conjugates", 2.0 * BoundaryLabelCount, 0);
-        const bool orbits = CrossBoundOrbitsAvailable() != 0;
-        bool failed = false;
-        for (int a = 0; a < BoundaryLabelCount && !failed; a++) {
-            if (own)
-                own->step();
-            else if (progress == 1)
-                incrementProgressInfo();
-            if (OI->Conjugates[a] != -1)
-                continue;
-            const int c = searchStart(a);
-            const int b = findConjugate(OI, a, c);
-            if (b < 0) {
-                reportMissing(OI, a, c);
-                failed = true;
-                break;
-            }
-            pair(OI, a, b);
-            if (orbits)
-                for (int t = 0; t < BoundaryOrder; t++)
-                    pair(OI, FastBoundaryCurrentFusion(t, a),
-                         FastBoundaryCurrentInverseFusion(t, b));
-        }
-        for (int a = 0; a < BoundaryLabelCount && !failed; a++) {
-            if (own)
-                own->step();
-            if (OI->Conjugates[a] != a) {
-                OI->GroupTypes[a] = 0;
-                continue;
-            }
-            OI->GroupTypes[a] = selfConjugateType(OI, a);
-            if (OI->GroupTypes[a] == 3) {
-                Alert("loadOrientifoldConjugates", 0, 212404,
-                      "Unexpectedly vanishing Moebius amplitude");
-                failed = true;
-            }
-        }
-        if (!failed) {
-            markTablesCurrent(OI);
-            return;
-        }
+        outcome = pairLabels(OI, steps);
+        if (outcome == Outcome::Whole)
+            outcome = typeLabels(OI, steps);
     }
-    loadOrientifoldConjugates_OLD(OI, 0);
+    // A stop leaves the stamp stale: prepare() moved the choice's generation on, or found it so.
+    if (outcome == Outcome::Whole)
+        markTablesCurrent(OI);
+    if (outcome != Outcome::Failed)
+        return outcome == Outcome::Whole;
+    return loadOrientifoldConjugates_OLD(OI, 0);
 }
 
-void loadAllOrientifoldConjugates(int exclude_zero_tension) {
+} // namespace
+
+bool loadOrientifoldConjugates(OrientifoldInfo* OI, int progress) {
+    LabelSteps steps(progress, 2.0 * BoundaryLabelCount);
+    return computeTables(OI, steps);
+}
+
+bool loadAllOrientifoldConjugates(int exclude_zero_tension) {
     int N;
     OrientifoldInfo** list = getOrientifolds(&N);
+    auto counted = [&](int i) {
+        return !exclude_zero_tension || std::fabs(list[i]->Tension) >= TensionZero;
+    };
     int total = 0;
     for (int i = 0; i < N; i++) {
         loadIshibashiMetric(list[i]);
-        if (!exclude_zero_tension || std::fabs(list[i]->Tension) >= TensionZero)
-            total += BoundaryLabelCount;
+        if (counted(i))
+            total += 2 * BoundaryLabelCount;
     }
-    startProgressInfo("Computing boundary conjugates", total, 0);
+    LabelSteps steps(0, total);
     for (int i = 0; i < N; i++)
-        if (!exclude_zero_tension || std::fabs(list[i]->Tension) >= TensionZero)
-            loadOrientifoldConjugates(list[i], 1);
-    stopProgressInfo("Computing boundary conjugates");
+        if (counted(i) && !computeTables(list[i], steps))
+            return false;
+    return true;
 }
 
 int BoundaryConjugate(int i) {
@@ -255,8 +314,8 @@ int BoundaryConjugate(int i) {
     }
     if (currentBulk()->simpleCurrentInvariant) {
         OrientifoldInfo* OI = currentRecord();
-        loadOrientifoldConjugates(OI, 0);
-        if (OI->Conjugates[i] >= 0)
+        const bool whole = loadOrientifoldConjugates(OI, 0);
+        if (whole && OI->Conjugates[i] >= 0)
             return OI->Conjugates[i];
     } else {
         if (getAnnulus(0, i, i) == 1)
@@ -265,7 +324,8 @@ int BoundaryConjugate(int i) {
             if (getAnnulus(0, i, b) == 1)
                 return b;
     }
-    Alert("BoundaryConjugate", 0, 212404, "No boundary conjugate for boundary %d", i);
+    if (!stopSignal)
+        Alert("BoundaryConjugate", 0, 212404, "No boundary conjugate for boundary %d", i);
     return -1;
 }
 
@@ -275,12 +335,12 @@ int MaximalCPGroup(int a, int i) {
         Alert("MaximalCPGroup", 0, 212404, "No orientifold %d or boundary %d", i, a);
         return 0;
     }
-    loadOrientifoldConjugates(OI, 0);
-    return maximalCP(a, OI);
+    return loadOrientifoldConjugates(OI, 0) ? maximalCP(a, OI) : 0;
 }
 
 void printMaximalCPGroup(int a, OrientifoldInfo* OI) {
-    loadOrientifoldConjugates(OI, 0);
+    if (!loadOrientifoldConjugates(OI, 0))
+        return;
     const int N = maximalCP(a, OI);
     if (OI->Conjugates[a] == a)
         Print("a=%d; i=%d: O/S-group, N_max=%d\n", a, OI->SequenceNumber, N);

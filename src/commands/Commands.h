@@ -30,8 +30,12 @@ void disableModular();
 void disableModularVerbose();
 void enableCoset();
 void disableCoset();
-// The Boundary mode's function: reports why the mode is off and leaves it off.
+// Reports why the Boundary mode is off and leaves it off.
 void InitializeOpenStrings();
+// The Boundary mode's function. The mode is off exactly while the Modular mode is, and the
+// refusal that follows it gives the Modular mode's message: it reports only a Boundary mode off
+// beside modular data, and leaves the mode off.
+void refuseBoundaryCommand();
 
 // -2 on the first call, -1 afterwards.
 int PreviousType();

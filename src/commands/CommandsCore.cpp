@@ -153,6 +153,11 @@ void InitializeOpenStrings() {
               ModularMode ? ModularMode->message : "No modular data");
 }
 
+void refuseBoundaryCommand() {
+    if (ModularMode && ModularMode->enabled)
+        InitializeOpenStrings();
+}
+
 // ============================================================ Other operations
 
 int PreviousType() {

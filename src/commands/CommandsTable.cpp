@@ -466,6 +466,8 @@ void registerArgumentTypes() {
             getConversion(type.name, makeConversionMethod(type.converter, 'i', type.description));
 }
 
+constexpr const char* NoModularData = "No modular data; type \"compute spectrum\" first.";
+
 ModeType* makeModeOf(Mode mode) {
     switch (mode) {
     case Mode::D:
@@ -479,10 +481,12 @@ ModeType* makeModeOf(Mode mode) {
         return TensorMode =
                    makeMode("Command only works in tensor mode; type \"tensor\" to enter it.");
     case Mode::M:
-        return ModularMode = makeMode("No modular data; type \"compute spectrum\" first.");
+        return ModularMode = makeMode(NoModularData);
+    // The Boundary mode is off exactly while the Modular mode is (they are switched together),
+    // so its commands are refused as the Modular ones are: one message, no question about two.
     case Mode::B:
-        BoundaryMode = makeMode("No open string and bulk invariant data available");
-        addModeFunction(BoundaryMode, InitializeOpenStrings);
+        BoundaryMode = makeMode(NoModularData);
+        addModeFunction(BoundaryMode, refuseBoundaryCommand);
         return BoundaryMode;
     }
     return getDefaultMode();

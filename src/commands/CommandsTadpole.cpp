@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -37,6 +38,9 @@ int COM_browse_CP(void**, int parnum) {
 
 int COM_check_tad_sol(void** params, int parnum) {
     const int C = getTadcols();
+    // Equations a stop cut short are no fault to report: the command is said to be interrupted.
+    if (stopSignal)
+        return -parnum;
     if (C < 1) {
         Alert("COM_check_tad_sol", 2, 100302, "Tadpole equations not available or inconsistent");
         return -1;
@@ -119,8 +123,9 @@ bool fixGivenLabels(void** params, int first, int parnum, std::vector<int>& Chan
     return true;
 }
 
+// A check that a stop cut short is no fault: the command is said to be interrupted.
 int reportCheck(int r) {
-    if (r >= 0)
+    if (r >= 0 || stopSignal)
         return 0;
     Alert("COM_check_tad", 1, 112301, "Tadpole equations not available or inconsistent\n");
     return -1;

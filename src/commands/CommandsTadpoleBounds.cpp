@@ -2,6 +2,7 @@
 // solver's result.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsTadpole.h"
@@ -14,6 +15,9 @@ using commands::intArgument;
 using commands::textArgument;
 
 void manageDiophantineCode(int rc) {
+    // A stopped solver has no verdict: the command is said to be interrupted instead.
+    if (stopSignal)
+        return;
     if (rc >= 0)
         Print("Tadpole equations not (yet) solved.\n");
     else if (rc == -1)
@@ -51,7 +55,10 @@ int COM_browse_tad_bounds(void**, int parnum) {
 
 int COM_check_tad_parm(void** params, int parnum) {
     commands::KeepIdenticalBoundaries keep;
-    if (getTadcols() < 1) {
+    const int C = getTadcols();
+    if (stopSignal)
+        return -parnum;
+    if (C < 1) {
         Alert("COM_check_tad_parm", 2, 100302, "Tadpole equations not available or inconsistent");
         return -1;
     }

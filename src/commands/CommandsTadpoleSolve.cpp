@@ -1,6 +1,7 @@
 // The commands that solve the tadpole conditions, each ending with one line on the result.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -54,7 +55,8 @@ void solveWithGrowingBraneNumber() {
     for (int k = 1; k <= L && k < 100000 && binomialD(TotalBoundaries(), k) < limit; k++) {
         Print("Trying %d brane configuration\n", k);
         if (findTadpoleSolutionsWithNbranes(k) == -2) {
-            Print("Solution explosion; aborted\n");
+            if (!stopSignal)
+                Print("Solution explosion; aborted\n");
             break;
         }
     }
@@ -69,9 +71,13 @@ int COM_solve_tad_simple(void** params, int parnum) {
     if (getTadpoleEquations() < 0)
         return -parnum;
     initStandardModelSearch();
+    if (stopSignal)
+        return -parnum;
     // Under the superstring reading every solution's chirality is counted from the
     // intersections, so they must be ready before the first solution.
     if (superstringReading() && InitIntersection() != 0) {
+        if (stopSignal)
+            return -parnum;
         Alert("COM_solve_tad_simple", 1, 100201,
               "Intersections not available for this theory; chirality of solutions cannot be "
               "counted");
@@ -85,7 +91,8 @@ int COM_solve_tad_simple(void** params, int parnum) {
         solveWithGrowingBraneNumber();
     // Later searches record nothing unless they ask for it.
     resetAnalysisFunction();
-    printSimpleSolutionStatisticsPerCase();
+    if (!stopSignal)
+        printSimpleSolutionStatisticsPerCase();
     return -parnum;
 }
 

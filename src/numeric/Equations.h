@@ -201,6 +201,8 @@ void printKernelVector(int Size, int* vector, const char* string);
 // ---------------------------------------------------------------------------------------------
 // Search, candidates and summary
 
+// The nested loops over the box, each point checked as a candidate; a stop request (stopSignal)
+// ends them at the next candidate, as the user's "No" to their question does (-2).
 int DiophLoops(KernelData* KD, EquationData* ED, int* Min, int* Max, int verbosity, int interrupt,
                AllocCount* allocSize, ANALYSE function, int parametrized_solution,
                int single_solution);

@@ -623,14 +623,23 @@ void determineVariables(LoopData* LD, KernelData* KD, EquationData* ED, int* Min
     checkDue = false;
 }
 
+// The display of the running loops, stepped at each candidate.
+LoopProgress* loopProgress = nullptr;
+
 // The nested loops under the progress line of the terminal (none in background runs); the
-// candidate checks ask their own question when the loops run long.
+// candidate checks ask their own question when the loops run long, and a stop request ends the
+// loops at the next candidate.
 int loopsWithProgress(int Ncol, int* Min, int* Max, int* loop, LoopData* LD, EVAL evaluate) {
-    const char* title = "Loop search";
-    startProgressInfo(title, LoopLength(Ncol, Min, Max), 0);
+    LoopProgress progress("Loop search", LoopLength(Ncol, Min, Max), StopWithoutAsking);
+    loopProgress = &progress;
     const int r = NestedLoops(Ncol, Min, Max, loop, LD, DynamicBound, evaluate);
-    stopProgressInfo(title);
+    loopProgress = nullptr;
     return r;
+}
+
+// One step of the loops' display; true when a stop was requested.
+bool stepStopped() {
+    return loopProgress ? loopProgress->step() : stopSignal != 0;
 }
 
 void startSolutions(int Ncol) {
@@ -694,6 +703,8 @@ void DynamicBound(int Size, int index, int* Loop, int* Min, int* Max, int* lo, i
         rangesSinceClock = 0;
         checkDue = TimeDifference(&intervalTimer, 0) > LD->interrupt;
     }
+    // Uncut, the loops reach a candidate at once, and its check hears the stop.
+    checkDue = checkDue || stopSignal;
     // The loops move on uncut until the time check: the cuts must not go on from sums of
     // values the loops have left.
     if (checkDue)
@@ -711,9 +722,8 @@ int checkCandidate(int Size, int* Loop, void* Data) {
     if (passCount == -1)
         startCheckCandidate(LD);
     rangesSinceClock = 0;
-    if (progressCheck(LD, Loop) == -3)
+    if (stepStopped() || progressCheck(LD, Loop) == -3)
         return -3;
-    incrementProgressInfo();
     int* candidate = prepareCandidate(LD, Size, Loop);
     if (!candidate)
         return 0;
@@ -739,12 +749,13 @@ int checkCandidateSingle(int Size, int* Loop, void* Data) {
         sizeCandidate(LD->ED->Ncol);
     }
     passCountSingle += 1;
+    if (stepStopped())
+        return -3;
     if (passCountSingle % checkRateSingle == checkRateSingle - 1 &&
         passCountSingle > LD->interrupt) {
         Print("ABORTED (during loop search) \n");
         return -3;
     }
-    incrementProgressInfo();
     int* candidate = prepareCandidate(LD, Size, Loop);
     if (!candidate)
         return 0;

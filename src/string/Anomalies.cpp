@@ -20,9 +20,9 @@ namespace {
 // The display of loadGlobalAnomalies, stepped once per boundary of each of the two passes.
 LoopProgress* anomalyProgress = nullptr;
 
-void stepAnomalyProgress() {
-    if (anomalyProgress)
-        anomalyProgress->step();
+// One step of the rows of an orientifold; true when a stop was requested.
+bool anomalyStepStopped() {
+    return anomalyProgress ? anomalyProgress->step() : stopSignal != 0;
 }
 
 constexpr int NotIntegral = 2147483647;
@@ -34,8 +34,9 @@ anomalies::BOUNDARY_COUNT boundaryCount = TotalBoundaries;
 PackedBinaryEquations WorkRows;
 int GLOBAL_ANOMALIES_LOADED = 0;
 
-void ensureConjugates(OrientifoldInfo* OI) {
-    loadOrientifoldConjugates(OI, 1);
+// False when the conjugates could not be had (a stop): nothing may read them then.
+bool ensureConjugates(OrientifoldInfo* OI) {
+    return loadOrientifoldConjugates(OI, 1);
 }
 
 int chirality(int a, int b) {
@@ -143,7 +144,8 @@ std::int64_t localAnomaly(ChanPatonData* CPD, int b) {
 } // namespace anomalies
 
 int CheckLocalAnomalies(ChanPatonData* CPD) {
-    ensureConjugates(CPD->OI);
+    if (!ensureConjugates(CPD->OI))
+        return 0;
     for (int b = 0; b < CPD->Nbnd; b++) {
         const std::int64_t A = anomalies::localAnomaly(CPD, b);
         if (A == 0)
@@ -157,8 +159,11 @@ int CheckLocalAnomalies(ChanPatonData* CPD) {
 }
 
 void getLocalAnomalyMod2(OrientifoldInfo* OI, int b, int* vector) {
-    ensureConjugates(OI);
     const int n = boundaryCount();
+    if (!ensureConjugates(OI)) {
+        std::fill_n(vector, n, 0);
+        return;
+    }
     const int* conj = OI->Conjugates.X;
     std::vector<std::int64_t> v(at(n), 0);
     for (int a = 0; a < n; a++) {
@@ -191,12 +196,13 @@ void getLocalAnomalyMod2(OrientifoldInfo* OI, int b, int* vector) {
 }
 
 void CorrectGlobalAnomaly(OrientifoldInfo* OI, int* vector) {
-    ensureConjugates(OI);
-    reduceForConfigurations(OI, boundaryCount(), vector);
+    if (ensureConjugates(OI))
+        reduceForConfigurations(OI, boundaryCount(), vector);
 }
 
 void CorrectLocalAnomaly(OrientifoldInfo* OI, int* vector) {
-    ensureConjugates(OI);
+    if (!ensureConjugates(OI))
+        return;
     const int* conj = OI->Conjugates.X;
     for (int a = 0; a < boundaryCount(); a++)
         if (OI->GroupTypes[a] == 0 && a < conj[a]) {
@@ -208,18 +214,22 @@ void CorrectLocalAnomaly(OrientifoldInfo* OI, int* vector) {
 void loadGlobalAnomaliesForOrientifold(OrientifoldInfo* OX) {
     if (OX->GlobalAnomaliesAvailable == OX->OrientifoldNr)
         return;
-    ensureConjugates(OX);
+    // Rows cut short by a stop would stand as the orientifold's anomalies: none are kept then.
+    if (!ensureConjugates(OX))
+        return;
     const int n = boundaryCount();
     WorkRows.reset(n);
     std::vector<int> v(at(n + 1), 0);
     for (int b = 0; b < n; b++) {
-        stepAnomalyProgress();
+        if (anomalyStepStopped())
+            return;
         getLocalAnomalyMod2(OX, b, v.data());
         collectRow(OX, n, v);
     }
     const int L = WorkRows.rows();
     for (int a = 0; a < n; a++) {
-        stepAnomalyProgress();
+        if (anomalyStepStopped())
+            return;
         if (OX->GroupTypes[a] != -1)
             continue;
         for (int c = 0; c < n; c++) {
@@ -249,19 +259,23 @@ void loadGlobalAnomalies(int mode) {
     // and the conditions cost every chirality of every pair of boundaries: an orientifold's are
     // computed when a configuration on it is first checked, which gives the same rows.
     if (mode != 0) {
-        // A display only: rows cut short by a stop would stand as the orientifold's anomalies.
-        LoopProgress progress("Computing global anomalies", 2.0 * positive * boundaryCount(), 0);
+        LoopProgress progress("Computing global anomalies", 2.0 * positive * boundaryCount(),
+                              StopWithoutAsking);
         anomalyProgress = &progress;
-        for (int o = 0; o < positive; o++)
+        for (int o = 0; o < positive && !stopSignal; o++)
             loadGlobalAnomaliesForOrientifold(list[o]);
         anomalyProgress = nullptr;
     }
-    GLOBAL_ANOMALIES_LOADED = 1;
+    if (!stopSignal)
+        GLOBAL_ANOMALIES_LOADED = 1;
 }
 
 int CheckGlobalAnomalies(ChanPatonData* CPD) {
     OrientifoldInfo* OI = CPD->OI;
     loadGlobalAnomaliesForOrientifold(OI);
+    // Stopped, the rows are not there to judge by.
+    if (OI->GlobalAnomaliesAvailable != OI->OrientifoldNr)
+        return 0;
     const VectorSpace* G = OI->GlobalAnomalies;
     const int* conj = OI->Conjugates.X;
     int ok = 1;

@@ -3,7 +3,9 @@
 // already imply. The global rows depend only on the orientifold and are kept in its record.
 //
 // Intersections and Moebius sums come from the boundary-class cache, so the search context must
-// be built for the current bulk invariant first.
+// be built for the current bulk invariant first. A stop request (stopSignal) ends the loading of
+// the rows at the next boundary and keeps none; the checks then answer 0 and the vectors stay
+// as they are (or all 0 for a probe's row).
 #pragma once
 
 struct ChanPatonData;

@@ -34,7 +34,8 @@ int ComputeFastIntersection_cached(int a, int b, int* chir);
 void releaseKeptIntersectionRows();
 // The routine in force (orbit or plain).
 int ComputeIntersectionEntry(int a, int b, int* chir);
-// The handler of "Intersect".
+// The handler of "Intersect": 1 after the report of a failed preparation; 0 otherwise, also
+// when a stop ended the preparation (nothing printed then).
 int PrintIntersectionEntry(int a, int b);
 // Number of charge classes of the orbit method; 0 under the plain method.
 int getChargeClassCount();
@@ -44,7 +45,11 @@ int getChargeClassCount();
 // conjugations; a cache slot keeps, per usable boundary u, the chirality (byte u) and the sum
 // I + I^T (byte U + u) of the leader with u; 127 is "unknown".
 
+// The classes of the context's boundaries; -1, the tables left as they were, when the
+// conjugates of an orientifold could not be had (a stop).
 int getBoundaryClasses();
+// The classes and their empty slots, for the sums of the current invariant; the classes stay
+// unprepared when the sums or the classes were stopped.
 void initBoundaryClassStorage();
 int initBoundaryClasses();
 int FullIntersectionForClassMember(int a, int b, int* chir);
@@ -112,7 +117,9 @@ void getDiagonalInfo(int ori, int a, int* A, int* M, int* Adj);
 // kept per orientifold record and bulk invariant like the diagonal sectors.
 int keptVacuumMoebius(OrientifoldInfo* OI, int a);
 // Mode 0 (re)makes the rank-two tables; 1 the status (-1 chiral, 0 not); 2 the numbers of a
-// non-chiral sector (-3 for a chiral one, -4 without the Moebius check).
+// non-chiral sector (-3 for a chiral one, -4 without the Moebius check). Sums that a stop cut
+// short are not kept: 0 (mode 1) or -4 (mode 2) then.
 int CheckChirality(int a, int i, int mode, int* Ann, int* Moeb, int* Adj);
-// The handler of "branescan": 0, or 1 when it cannot prepare or a file cannot be written.
+// The handler of "branescan": 0, or 1 when it cannot prepare or a file cannot be written. A stop
+// ends it with 0 and without a message; the file it was writing is removed.
 int BraneScan();

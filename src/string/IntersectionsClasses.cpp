@@ -6,6 +6,7 @@
 #include "base/Allocation.h"
 #include "base/Error.h"
 #include "base/Index.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
 #include "string/SearchSetup.h"
@@ -209,7 +210,9 @@ bool classesReady(const char* routine) {
     }
     if (ready())
         return true;
-    Alert(routine, 0, 212404, "Intersections not initialized");
+    // A stopped preparation is no fault: the caller stops too.
+    if (!stopSignal)
+        Alert(routine, 0, 212404, "Intersections not initialized");
     return false;
 }
 
@@ -217,6 +220,12 @@ bool classesReady(const char* routine) {
 
 int getBoundaryClasses() {
     SearchData* SD = getSearchData();
+    std::vector<const int*> conj;
+    for (int o = 0; o < SD->Ori; o++) {
+        if (!loadOrientifoldConjugates(SD->OI[o], 0))
+            return -1;
+        conj.push_back(SD->OI[o]->Conjugates.X);
+    }
     const int B = SD->Bnd;
     const bool orbits = CrossBoundOrbitsAvailable() != 0;
     const int K = orbits ? getBoundaryOrder() : 1;
@@ -229,9 +238,6 @@ int getBoundaryClasses() {
         FullBoundaryOrbits[at(3 * y + 2)] = o;
     };
     std::vector<int> scratch(at(K));
-    std::vector<const int*> conj;
-    for (int o = 0; o < SD->Ori; o++)
-        conj.push_back(conjugatesOf(SD->OI[o]));
     for (int b = 0; b < B; b++) {
         if (FullBoundaryOrbits[at(3 * b)] != -1)
             continue;
@@ -273,7 +279,13 @@ void initBoundaryClassStorage() {
         return;
     int unused = 0;
     ComputeFastIntersection_cached(-1, 0, &unused);
-    BCSize = getBoundaryClasses();
+    const int classes = getBoundaryClasses();
+    if (classes < 0) {
+        ClassesFor = -3;
+        NClass = -1;
+        return;
+    }
+    BCSize = classes;
     BoundaryClassIntersectionPointers.clear();
     BoundaryClassIntersectionPointers.reserve(at(BCSize + 11));
     ClassMap.assign(at(BCSize), -1);

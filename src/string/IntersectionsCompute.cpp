@@ -152,11 +152,13 @@ int InitFastIntersection() {
     for (int o = 0; o < Norbit; o++)
         rep[static_cast<std::size_t>(o)] = getIshibashiFieldForOrbit(o);
     // Massless row by massless row, as the weights per Ishibashi label are made; each sum keeps
-    // the order of its terms.
+    // the order of its terms. A stop ends the display and leaves the sums half made: the caller
+    // does not take them.
     for (std::size_t k = 0; k < fields.size(); k++) {
         preferRowOf(fields[k].field);
         for (int o = 0; o < Norbit; o++) {
-            incrementProgressInfo();
+            if (incrementProgressInfo())
+                return 4;
             if (classOf[k] < 0)
                 continue;
             double re = 0, im = 0;
@@ -362,10 +364,9 @@ int weightsPerIshibashi(const char* title, void (*matrix)(int, int, double*, dou
     // its terms in the order of the massless fields.
     startProgressInfo(title, static_cast<double>(fields.size()) + 1, 1);
     for (const MasslessField& m : fields) {
-        if (incrementProgressInfo()) {
-            stopProgressInfo(title);
+        // The step that reports a stop has ended the display.
+        if (incrementProgressInfo())
             return 4;
-        }
         if (todo.empty())
             continue;
         // The whole row from the factors, equal to P only to rounding, which the rounded Moebius
@@ -431,7 +432,9 @@ bool sumsReady(const char* routine) {
         return true;
     if (InitIntersection() == 0)
         return true;
-    Alert(routine, 0, 212404, "Intersections not initialized");
+    // A stopped preparation is no fault: the caller stops too.
+    if (!stopSignal)
+        Alert(routine, 0, 212404, "Intersections not initialized");
     return false;
 }
 
@@ -475,6 +478,7 @@ int InitIntersection() {
     if (rc != 0) {
         // The routine must not read sums of another invariant or half-built ones.
         intersect_fcn = nullptr;
+        IntersectionsInitiated = -3;
         FailureReason = 3;
         return rc;
     }
@@ -577,6 +581,9 @@ int ComputeIntersectionEntry(int a, int b, int* chir) {
 
 int PrintIntersectionEntry(int a, int b) {
     if (InitIntersection() > 0) {
+        // A stopped preparation is no failure: the command is said to be interrupted.
+        if (stopSignal)
+            return 0;
         reportTypeIIBError(FailureReason);
         return 1;
     }

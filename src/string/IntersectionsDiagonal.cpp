@@ -452,6 +452,9 @@ int CheckChirality(int a, int i, int mode, int* Ann, int* Moeb, int* Adj) {
         MoebiusPrepared = true;
     }
     const long long M1 = moebiusSum(OI, a), M2 = moebiusSum(OI, ac);
+    // Sums that a stop cut short are neither judged nor kept.
+    if (stopSignal)
+        return mode == 1 ? 0 : -4;
     const auto fits = [A](long long M) { return A >= std::llabs(M) && (A - M) % 2 == 0; };
     if (!fits(M1) || !fits(M2))
         Alert("CheckChirality", 2, 212404,
@@ -471,17 +474,22 @@ int CheckChirality(int a, int i, int mode, int* Ann, int* Moeb, int* Adj) {
 // ============================================================ The brane scan
 
 int BraneScan() {
-    // A command of every mode: the labels may not be there yet.
+    // A command of every mode: the labels may not be there yet. A stop at any step of the set-up
+    // ends the scan without a message of its own.
     if (initializeOpenString() != 0)
-        return 1;
+        return stopSignal ? 0 : 1;
     if (InitIntersection() != 0) {
+        if (stopSignal)
+            return 0;
         reportTypeIIBError(intersections::failureReason());
         return 1;
     }
     int total = 0, P = 0;
     getPositiveTensionOrientifolds(&total, &P);
-    SearchData* SD = initStandardModelSearch();
+    SearchData* SD = stopSignal ? nullptr : initStandardModelSearch();
     if (!SD) {
+        if (stopSignal)
+            return 0;
         reportTypeIIBError(0);
         return 1;
     }
@@ -509,13 +517,19 @@ int BraneScan() {
         std::fflush(stdout);
         OrientifoldInfo* OI = listEntry(ori);
         const int* conj = conjugatesOf(OI);
+        LoopProgress progress("Scanning boundaries", SD->Bnd);
         for (int a = 0; a < SD->Bnd; a++) {
+            if (progress.step())
+                break;
             const int ac = conj[a];
             if (ac < a)
                 continue;
             int Aa = 0, Ma = 0, Adja = 0, Ac = 0, Mc = 0, Adjc = 0;
             diagonalInfo(OI, a, &Aa, &Ma, &Adja);
             diagonalInfo(OI, ac, &Ac, &Mc, &Adjc);
+            // A line of sums that a stop cut short is not written.
+            if (stopSignal)
+                break;
             // Each half truncates toward zero before the difference is taken; 64 bits, since a
             // sum that was not integral stands as 2147483647.
             const long long sym = (0LL + Aa + Ma) / 2 - (0LL + Ac + Mc) / 2;
@@ -525,6 +539,11 @@ int BraneScan() {
                          Aa, Ac, Ma, Mc);
         }
         std::fclose(f);
+        // A file cut short would read as the whole scan.
+        if (stopSignal) {
+            std::filesystem::remove(name, ec);
+            return 0;
+        }
     }
     return result;
 }

@@ -55,6 +55,8 @@ using SPECTRUM_STATISTICS = void (*)(VectorSpace* Reps, ChanPatonData* CPD);
 void setSpectrumStatistics(SPECTRUM_STATISTICS fcn);
 
 // ---- Open-string tachyons ----
+// A stop request (stopSignal) makes the checks answer 1, which accepts nothing, and keeps none
+// of their answers; the caller stops too.
 
 // 1 when some stack pair of the configuration carries tachyons.
 int OpenSectorTachyonAnalysis(ChanPatonData* CPD, SusyType* ST);

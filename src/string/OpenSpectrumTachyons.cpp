@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace openspectrum;
@@ -35,9 +36,10 @@ std::vector<int> tachyonicFields() {
     return fields;
 }
 
+// Null when the conjugates could not be had (a stop): the checks then answer "tachyonic", which
+// accepts nothing, and keep nothing.
 const int* conjugatesOf(OrientifoldInfo* OI) {
-    loadOrientifoldConjugates(OI, 0);
-    return &OI->Conjugates[0];
+    return loadOrientifoldConjugates(OI, 0) ? &OI->Conjugates[0] : nullptr;
 }
 
 // Makes OI current for the amplitudes and the caller's orientifold current again when it ends.
@@ -59,13 +61,19 @@ int diagonalSector(int i, int a) {
     const int A = getAnnulus(i, a, a);
     if (A == 0)
         return 0;
-    return A + getMoebius(i, a) != 0 ? 1 : -1;
+    const int M = getMoebius(i, a);
+    // Stopped sums are no states: their stand-in value would overflow the sum.
+    if (stopSignal)
+        return 1;
+    return A + M != 0 ? 1 : -1;
 }
 
 int diagonalCheck(OrientifoldInfo* OI, int a) {
     if (getTotalPrimaries() < 2)
         return 0;
     const int* conj = conjugatesOf(OI);
+    if (!conj)
+        return 1;
     const int ac = conj[a];
     OrientifoldScope scope(OI);
     bool seen = false;
@@ -96,9 +104,13 @@ struct PairCache {
     int reading = -1;
 } cache;
 
-void resetPairCache(OrientifoldInfo* OI) {
+bool resetPairCache(OrientifoldInfo* OI) {
     const int B = TotalBoundaries();
     const int* conj = conjugatesOf(OI);
+    if (!conj) {
+        cache.OI = nullptr;
+        return false;
+    }
     cache.map.assign(at(std::max(B, 1)), -1);
     cache.P = 0;
     for (int x = 0; x < B; x++)
@@ -111,6 +123,7 @@ void resetPairCache(OrientifoldInfo* OI) {
     cache.bulk = QueryBulkInvariant();
     cache.choice = OI->OrientifoldNr;
     cache.reading = superstringReading();
+    return true;
 }
 
 bool cacheIsFor(OrientifoldInfo* OI) {
@@ -122,6 +135,8 @@ int pairCheck(OrientifoldInfo* OI, int p, int q) {
     if (getTotalPrimaries() < 2)
         return 0;
     const int* conj = conjugatesOf(OI);
+    if (!conj)
+        return 1;
     const int pc = conj[p], qc = conj[q];
     OrientifoldScope scope(OI);
     for (int i : tachyonicFields()) {
@@ -146,7 +161,8 @@ int DiagonalTachyonCheckForCharacter(OrientifoldInfo* OI, int l, int a) {
 
 int TachyonicIntersection(OrientifoldInfo* OI, int a, int b) {
     if (a == -1 || !cacheIsFor(OI)) {
-        resetPairCache(OI);
+        if (!resetPairCache(OI))
+            return a == -1 ? 0 : 1;
         if (a == -1)
             return 0;
     }
@@ -155,8 +171,11 @@ int TachyonicIntersection(OrientifoldInfo* OI, int a, int b) {
     if (entry != -2)
         return entry;
     const int* conj = conjugatesOf(OI);
-    entry = (q == p || p == conj[q]) ? diagonalCheck(OI, p) : pairCheck(OI, p, q);
-    return entry;
+    const int r = !conj ? 1 : (q == p || p == conj[q]) ? diagonalCheck(OI, p) : pairCheck(OI, p, q);
+    // Sums that a stop cut short answer "tachyonic" for now, but are not kept.
+    if (!stopSignal)
+        entry = r;
+    return r;
 }
 
 int checkCPDforTachyons(ChanPatonData* CPD) {
@@ -176,7 +195,7 @@ void getTachyonFreeBoundaryLabels(OrientifoldInfo* OI, IntegerList** Allow, Inte
     initList(&allow, 1000);
     initList(&avoid, 1000);
     const int* conj = conjugatesOf(OI);
-    for (int a = 0; a < TotalBoundaries(); a++) {
+    for (int a = 0; conj && a < TotalBoundaries(); a++) {
         const int ac = conj[a];
         if (a < ac) {
             const int r = DiagonalTachyonCheck(OI, a);
@@ -218,17 +237,18 @@ void checkDiagonalSector(int i, int a, int A, int M) {
 int OpenSectorTachyonAnalysis(ChanPatonData* CPD, SusyType* ST) {
     const int nc = RepCnt(ST->Left->Type, ST->Left->Rank);
     const int* conj = conjugatesOf(CPD->OI);
+    if (!conj)
+        return 1;
     const int N = getTotalPrimaries();
-    bool progress = N > 5000;
-    const char* title = "Computing open string spectrum";
-    if (progress)
-        startProgressInfo(title, N - 1, 0);
+    std::optional<LoopProgress> progress;
+    if (N > 5000)
+        progress.emplace("Computing open string spectrum", N - 1, StopWithoutAsking);
     int count = 0;
     int result = 0;
     for (int i = 1; i < N && result == 0; i++) {
-        // A stop ends the display; the answer needs every field.
-        if (progress && incrementProgressInfo())
-            progress = false;
+        // The answer needs every field: a stopped analysis has none, and accepts nothing.
+        if (progress ? progress->step() : stopSignal != 0)
+            return 1;
         if (!masslessCharacter(i, 1))
             continue;
         const int* info = getRepInfo(i);
@@ -238,6 +258,8 @@ int OpenSectorTachyonAnalysis(ChanPatonData* CPD, SusyType* ST) {
                 continue;
             const int A = getAnnulus(i, a, a);
             const int M = getMoebius(i, a);
+            if (stopSignal)
+                return 1;
             if (A != 0 && (Na * A + M) * Na != 0) {
                 result = 1;
                 break;
@@ -255,8 +277,6 @@ int OpenSectorTachyonAnalysis(ChanPatonData* CPD, SusyType* ST) {
                         classWeighted(info, nc, 2 * Na * CPD->CPmults[at(b)] * getAnnulus(i, a, b));
         }
     }
-    if (progress)
-        stopProgressInfo(title);
     if (result == 1)
         return 1;
     return nc >= 2 && count != 0 ? 1 : 0;

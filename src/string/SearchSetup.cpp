@@ -1,6 +1,7 @@
 #include "string/SearchSetup.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
 #include "string/Intersections.h"
@@ -23,16 +24,16 @@ void reserveMaps() {
     SD.InverseBoundaryMap = SD.BoundaryMap.X + SD.Bnd;
 }
 
-// The images are read from the orientifolds' conjugate lists, loaded here when stale.
-std::vector<const int*> tensionfulConjugates() {
-    std::vector<const int*> conj;
+// The images are read from the orientifolds' conjugate lists, loaded here when stale; false
+// when one of them is not whole (a stop).
+bool tensionfulConjugates(std::vector<const int*>& conj) {
     for (int o = 0; o < SD.Ori_eff; o++) {
         OrientifoldInfo* OI = SD.OI[o];
-        if (OI->ConjugatesAvailable != OI->OrientifoldNr)
-            loadOrientifoldConjugates(OI, 0);
+        if (!loadOrientifoldConjugates(OI, 0))
+            return false;
         conj.push_back(OI->Conjugates.X);
     }
-    return conj;
+    return true;
 }
 
 } // namespace
@@ -72,13 +73,15 @@ int numberUsableBoundaries(int Bnd, int limit, int currents, std::span<const int
 
 namespace {
 
-// The numbering for the counts and orientifolds the context holds.
+// The numbering for the counts and orientifolds the context holds; -1, the numbering left as it
+// was, when the conjugates it needs were stopped.
 int numberContextBoundaries() {
     reserveMaps();
     const int currents = getTotalCurrents();
     const bool limited = SD.Bnd > std::max(UsableBoundaryLimit, currents) + 1;
-    const std::vector<const int*> conj =
-        limited ? tensionfulConjugates() : std::vector<const int*>{};
+    std::vector<const int*> conj;
+    if (limited && !tensionfulConjugates(conj))
+        return -1;
     SD.bndcnt = numberUsableBoundaries(SD.Bnd, UsableBoundaryLimit, currents, conj,
                                        SD.BoundaryMap.X, SD.InverseBoundaryMap);
     return SD.bndcnt;
@@ -105,11 +108,17 @@ SearchData* initStandardModelSearch() {
         return nullptr;
     SD.OI = getPositiveTensionOrientifolds(&SD.Ori, &SD.Ori_eff);
     allocTadpoleInfo();
-    // The searches check the string reading themselves; the context is built either way.
+    // The searches check the string reading themselves; the context is built either way. Each
+    // step may be stopped: the context is then not taken as built, and the next call builds it.
     InitIntersection();
-    numberContextBoundaries();
+    if (stopSignal || numberContextBoundaries() < 0)
+        return nullptr;
     loadAllOrientifoldConjugates(0);
+    if (stopSignal)
+        return nullptr;
     initBoundaryClassStorage();
+    if (stopSignal)
+        return nullptr;
     incrementBoundaryClassIntersectionPointer();
     LastModInv = QueryBulkInvariant();
     return &SD;

@@ -29,11 +29,13 @@ struct SearchData {
 inline constexpr int UsableBoundaryLimit = 200000;
 
 // The context of the current bulk invariant, built when the invariant changed; null without
-// boundaries or without field contents.
+// boundaries or without field contents, and null after a stop request (stopSignal), which leaves
+// the context to be built whole at the next call.
 SearchData* initStandardModelSearch();
 // The context with its counts refreshed, nothing rebuilt.
 SearchData* getSearchData();
-// Numbers the usable boundaries of the context; returns their count.
+// Numbers the usable boundaries of the context; returns their count, or -1 (the numbering as it
+// was) when the conjugates it needs could not be had.
 int getUsableBoundaries();
 // The numbering itself: labels 0 .. Bnd-1 into map, usable indices into inverse (each with room
 // for Bnd entries). Labels up to max(limit, currents) keep their own label; when labels remain

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
 #include "string/StringTheory.h"
@@ -87,16 +88,20 @@ int initTadpole() {
         Alert("initTadpole", 1, 100302, "Reflection coefficients not available");
         return 0;
     }
-    if (CheckSpaceTime() == -1 &&
+    const int dimension = CheckSpaceTime();
+    // A stop is no inconsistency to ask about, nor a want of conjugates.
+    if (stopSignal)
+        return 0;
+    if (dimension == -1 &&
         Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1)
         return 0;
     OrientifoldInfo* OI = getCurrentOrientifold();
-    // The loader knows when the tables are stale: also when the record was made for an earlier
-    // bulk invariant, which stays current when the invariant is made exceptional.
-    loadOrientifoldConjugates(OI, 0);
-    // Without a partner for every boundary the group types mean nothing.
-    if (OI->ConjugatesAvailable != OI->OrientifoldNr) {
-        Alert("initTadpole", 3, 100302, "Boundary conjugates not available");
+    // Without a partner for every boundary the group types mean nothing. The loader knows when the
+    // tables are stale: also when the record was made for an earlier bulk invariant, which stays
+    // current when the invariant is made exceptional.
+    if (!loadOrientifoldConjugates(OI, 0)) {
+        if (!stopSignal)
+            Alert("initTadpole", 3, 100302, "Boundary conjugates not available");
         return 0;
     }
     if (std::fabs(OI->Tension) < tiny) {

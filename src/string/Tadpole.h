@@ -26,7 +26,8 @@ extern int FullSol;
 
 // ---- The orientifold ----
 
-// 1 when the current orientifold can carry tadpole equations, 0 (with a report) when not.
+// 1 when the current orientifold can carry tadpole equations, 0 (with a report) when not; 0
+// without one when stopped.
 int initTadpole();
 // Sign of the real part of the identity crosscap coefficient: 1, -1 (reported) or 0.
 int getTadpoleFlip();

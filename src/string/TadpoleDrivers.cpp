@@ -3,6 +3,7 @@
 // the time budget.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/Equations.h"
 #include "numeric/VectorUtility.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr double LongLoop = 1e8;
+// A solver stopped by the user (Ctrl-C or "No" to a display's question) answers as an
+// interrupted search and asks nothing more.
+constexpr int Stopped = -2;
 constexpr double LongKernelLoop = 100000.0;
 constexpr double UnboundedLoop = 1e7;
 
@@ -39,6 +43,8 @@ int finish(int r) {
 int simpleSearchResult() {
     int pre = 0;
     const int n = findSimpleSolutions(&pre);
+    if (stopSignal)
+        return Stopped;
     return n > 0 ? -3 - n : -1;
 }
 
@@ -75,6 +81,8 @@ void copyBounds(const int* min_in, const int* max_in) {
 }
 
 int askLongLoops(const char* routine, double L) {
+    if (stopSignal)
+        return 0;
     tadpoleTrace("Loop length (using equations): %6.0f", L);
     showKernelBounds();
     // A box of many variables overflows the double that counts its points.
@@ -123,7 +131,7 @@ int longLoops(int parm, int single, double L) {
     }
     EquationData& ED = equations();
     const int r = TadpoleLoops(getTadpoleMaxtime(), ED.ker_min, ED.ker_max, parm, single);
-    if (r == -2) {
+    if (r == -2 && !stopSignal) {
         std::fflush(stderr);
         Print(tadpole::parameter("interactive")
                   ? "Loop search aborted by user\n"
@@ -139,6 +147,8 @@ int solveTadpole(int parm, int single, int persistence) {
         return -2;
     }
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return Stopped;
     if (code < 0)
         return code;
     // The equations set the solver flags from the parameters: defaults are read after them.
@@ -153,6 +163,8 @@ int solveTadpole(int parm, int single, int persistence) {
     tadpoleTrace("Bound analysis started, MAXTIME=%d (in SolveTadpoleConditions)", maxtime);
     const int b = ImproveTadpoleBounds(maxtime * 5, persistence);
     tadpoleTrace("Bound analysis finished, MAXTIME=%d (in SolveTadpoleConditions)", maxtime);
+    if (stopSignal)
+        return Stopped;
     if (b <= -3) {
         tadpoleTrace("Short loops; Kernel not computed; maximal time set at 60 secs.");
         if (info() > 0)
@@ -166,7 +178,11 @@ int solveTadpole(int parm, int single, int persistence) {
     if (parm == 1 && SimplestOnly != 1) {
         std::printf("Kernel vector search");
         getSingleTagKernel(1000);
-        if (ImproveBounds(&ED, ED.ker_min, ED.ker_max, maxtime * 20000, persistence, info()) == -1)
+        const int kernel =
+            ImproveBounds(&ED, ED.ker_min, ED.ker_max, maxtime * 20000, persistence, info());
+        if (stopSignal)
+            return Stopped;
+        if (kernel == -1)
             return -1;
     }
     tadpoleTrace("Kernel analysis finished.");
@@ -192,6 +208,8 @@ int SolveTadpoleConditions(int parm, int single, int persistence) {
 int SolveTadpoleConditionsUsingLoops(int wait) {
     setCPthreshold(-1);
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return Stopped;
     if (code < 0)
         return code;
     EquationData& ED = equations();
@@ -202,10 +220,14 @@ namespace {
 
 int solveUsingKernel(int maxloop) {
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return Stopped;
     if (code < 0)
         return code;
     getSingleTagKernel(maxloop);
     getKernelDependentBounds();
+    if (stopSignal)
+        return Stopped;
     EquationData& ED = equations();
     const double L = kernelLoopLength();
     if (L >= LongKernelLoop) {
@@ -224,11 +246,15 @@ int solveUsingKernel(int maxloop) {
 
 int solveUsingBounds() {
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return Stopped;
     if (code < 0)
         return code;
     if (getTadpoleMaxtime() == 0)
         return 0;
     const int b = ImproveTadpoleBounds(0, 0);
+    if (stopSignal)
+        return Stopped;
     if (b == -1)
         return -1;
     EquationData& ED = equations();
@@ -269,6 +295,8 @@ int SolveSimpleCurrentTadpoleConditions() {
 
 int SolveTadpoleConditionsWithFewBranes(int maxbrane) {
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return Stopped;
     if (code < 0)
         return code;
     if (maxbrane > 4) {
@@ -278,14 +306,18 @@ int SolveTadpoleConditionsWithFewBranes(int maxbrane) {
     ImproveTadpoleBounds(10, 0);
     setCPthreshold(-1);
     int pre = 0;
-    findSimpleSolutions(&pre);
-    return finish(-3 - pre);
+    if (!stopSignal)
+        findSimpleSolutions(&pre);
+    return finish(stopSignal ? Stopped : -3 - pre);
 }
 
 int SolveTadpoleConditionsSingle(int rc) {
     EquationData& ED = equations();
     if (rc != -3) {
-        if (ImproveBounds(&ED, ED.ker_min, ED.ker_max, 1000000, 1, info()) == -1)
+        const int b = ImproveBounds(&ED, ED.ker_min, ED.ker_max, 1000000, 1, info());
+        if (stopSignal)
+            return Stopped;
+        if (b == -1)
             return -1;
         const double L = kernelLoopLength();
         if (L >= LongLoop) {
@@ -293,7 +325,7 @@ int SolveTadpoleConditionsSingle(int rc) {
             showKernelBounds();
             Print("Loops too long; trying anyway (limit %d)\n", 100000);
             const int r = TadpoleLoopsSingle(100000, ED.ker_min, ED.ker_max);
-            if (r == -2) {
+            if (r == -2 && !stopSignal) {
                 std::printf("ABORTED");
                 printTadpoleBounds();
             }

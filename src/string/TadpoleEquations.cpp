@@ -1,6 +1,7 @@
 #include "base/Allocation.h"
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -180,12 +181,15 @@ void coefficient(int m, int v, int b, int type, double* re, double* im) {
 // The coefficient columns of the two rows (real, imaginary) of each label in `labels`, at rows
 // 2k and 2k + 1 of eqns. Filled a variable at a time: a boundary's kept coefficients lie together,
 // while one row of the system reads one of them from every boundary. The columns are asked for
-// in the order a row-by-row fill asks for them, so the ceiling keeps the same ones.
+// in the order a row-by-row fill asks for them, so the ceiling keeps the same ones. A stop ends
+// the fill (a second on the larger products) with the rows unfinished.
 void coefficientColumns(double* eqns, int Ncol, std::span<const int> labels) {
     const bool kept =
         std::any_of(labels.begin(), labels.end(), [](int m) { return keptRow(m) >= 0; });
     const int* conj = getAnnulusConjugates();
     for (int i = 0; i < Ncol - 1; i++) {
+        if (stopSignal)
+            return;
         const auto v = static_cast<std::size_t>(i);
         const int b = LoopToCP[v];
         const int type = SolutionGroupTypes[v];
@@ -560,15 +564,24 @@ int computeTadpoleEquations() {
         return 0;
     tadpole::debugLine("getTadpoleEquations started\n");
     Inconsistent = false;
-    if (initializeOpenString() == 1 || !initTadpole())
+    // A system that a stop cut short is not taken: the next request builds it again.
+    auto stopped = [] {
+        TadpoleEquationsAvailable = {-10, -10, -10, -10, -10};
         return -1;
+    };
+    if (initializeOpenString() == 1 || !initTadpole())
+        return stopSignal ? stopped() : -1;
     if (!SusySpectrum())
         TachyonicIntersection(getCurrentOrientifold(), -1, 0);
+    if (stopSignal)
+        return stopped();
     printTadpoleCriteriaOnce();
     const int nm = findTadpoleEquations();
     // Nothing below changes the reading, while the selection is asked for every boundary.
     std::optional<tadpole::ReadingHold> hold(std::in_place);
     const int nvar = getLoopVariables();
+    if (stopSignal)
+        return stopped();
     EquationData& ED = TadpoleEquations;
     ED.Ncol = nvar + 1;
     if (info() > 0)
@@ -605,6 +618,8 @@ int computeTadpoleEquations() {
             row(0), std::span<const int>(ActiveEquations.data(), static_cast<std::size_t>(nm)),
             RowOrigin.data(), multiplicity, RowLeading.data());
     }
+    if (stopSignal)
+        return stopped();
     if (info() > 0)
         Print("\nNumber of nontrivial tadpole conditions: %d\n", ED.OrigEq);
     int r = -2;
@@ -616,6 +631,8 @@ int computeTadpoleEquations() {
     ReductionTakenOver = r != -2;
     if (r == -2)
         r = getIndependentEquations(&ED, nullptr);
+    if (stopSignal)
+        return stopped();
     if (r == -1) {
         Inconsistent = true;
         return -1;
@@ -632,8 +649,10 @@ int computeTadpoleEquations() {
     // Bounds and kernel belong to the new system: their stamps take its counter value.
     TadpoleEquationCounter++;
     if (initTadpoleBounds() == -1)
-        return -1;
+        return stopSignal ? stopped() : -1;
     initTadpoleKernel();
+    if (stopSignal)
+        return stopped();
     hold.reset();
     TadpoleEquationsAvailable = currentKey();
     return 0;
@@ -733,14 +752,15 @@ void printTadpoleEquations(int lbl) {
     }
     std::fflush(stdout);
     Print("Tadpole equations: min %d, max %d\n", from, to);
-    for (int r = from; r < to && r < ED.OrigEq + ED.IndEq; r++) {
+    // Rows of thousands of columns: a stop ends the listing at the next row.
+    for (int r = from; r < to && r < ED.OrigEq + ED.IndEq && !stopSignal; r++) {
         const int origin = r < ED.OrigEq ? RowOrigin[static_cast<std::size_t>(r)] : -1;
         Print("Eqn %3d (from massless ishibashi label %3d) \n", r, origin);
         printRow(row(r), ED.Ncol);
     }
-    if (lbl == -1 && ED.IndEq > 0) {
+    if (lbl == -1 && ED.IndEq > 0 && !stopSignal) {
         Print("Independent equations:\n");
-        for (int r = 0; r < ED.IndEq; r++) {
+        for (int r = 0; r < ED.IndEq && !stopSignal; r++) {
             Print("Eqn %d\n", r);
             printRow(row(ED.OrigEq + r), ED.Ncol);
         }

@@ -3,6 +3,7 @@
 // size with its line in the ".fbd" statistics file.
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -135,13 +136,15 @@ int* subsetCandidate(int Nset, const int* set) {
 
 struct Stage {
     int Nset;
-    const char* heading;
+    const char* title;
     const char* trace;
 };
 
 // One stage of the few-brane search: every subset of Nset variables with a non-zero upper bound,
-// in lexicographic order. True when the search is to end (a single solution was asked for and
-// found).
+// in lexicographic order, under a display stepped once per prefix of Nset - 1 variables: the
+// largest stages run for a minute and more, with prefixes of very unequal cost, so the display
+// does not ask whether to go on. True when the search is to end: a single solution was asked for
+// and found, or a stop was requested.
 bool runStage(const Stage& stage, int* pre_sol, int* found) {
     EquationData& ED = equations();
     const int Nvar = ED.Ncol - 1;
@@ -163,7 +166,10 @@ bool runStage(const Stage& stage, int* pre_sol, int* found) {
     for (int k = 0; k < m; k++)
         pick[static_cast<std::size_t>(k)] = k;
     const std::span<const int> prefix(set.data(), static_cast<std::size_t>(m));
+    LoopProgress progress(stage.title, binomialD(n - 1, m), StopWithoutAsking);
     do {
+        if (progress.step())
+            return true;
         for (int k = 0; k < m; k++)
             set[static_cast<std::size_t>(k)] =
                 usable[static_cast<std::size_t>(pick[static_cast<std::size_t>(k)])];
@@ -177,9 +183,10 @@ bool runStage(const Stage& stage, int* pre_sol, int* found) {
             ++*pre_sol;
             tadpoleTrace(stage.trace, set[0], stage.Nset > 1 ? set[1] : 0,
                          stage.Nset > 2 ? set[2] : 0, stage.Nset > 3 ? set[3] : 0);
+            // The analysis of a solution may take long: a stop it heard ends the stage.
             if (accepted(loop)) {
                 ++*found;
-                if (SingleSolution == 1)
+                if (SingleSolution == 1 || stopSignal)
                     return true;
             }
         }
@@ -268,8 +275,9 @@ int findSimpleSolutions(int* pre_sol) {
     if (info() > 0)
         Print("Checking two brane solution\n");
     setCPthreshold(1);
-    if (runStage({2, "", "Equations satisfied by two-brane solution (variables %d,%d)"}, pre_sol,
-                 &found))
+    if (runStage({2, "Searching two-brane solutions",
+                  "Equations satisfied by two-brane solution (variables %d,%d)"},
+                 pre_sol, &found))
         return found;
     if (Nvar > MaxThreeBraneVariables && getTadpoleMaxtime() == 0) {
         tadpoleTrace("Skipping three-brane search ( > 400 vars, maxtime exceeded)");
@@ -278,7 +286,8 @@ int findSimpleSolutions(int* pre_sol) {
     if (info() > 0)
         Print("Checking three brane solution\n");
     setCPthreshold(2);
-    if (runStage({3, "", "Equations satisfied by three-brane solution (variables %d,%d,%d)"},
+    if (runStage({3, "Searching three-brane solutions",
+                  "Equations satisfied by three-brane solution (variables %d,%d,%d)"},
                  pre_sol, &found))
         return found;
     if (Nvar > MaxFewBraneVariables) {
@@ -289,7 +298,8 @@ int findSimpleSolutions(int* pre_sol) {
         Print("Checking four brane solution\n");
     setCPthreshold(3);
     const bool done =
-        runStage({4, "", "Equations satisfied by four-brane solution (variables %d,%d,%d,%d)"},
+        runStage({4, "Searching four-brane solutions",
+                  "Equations satisfied by four-brane solution (variables %d,%d,%d,%d)"},
                  pre_sol, &found);
     if (!done)
         setCPthreshold(4);
@@ -330,9 +340,13 @@ int SolveTadpoleConditionsForSubset(int Nset, int* set) {
 
 int findTadpoleSolutionsWithNbranes(int Nset) {
     const int code = getTadpoleEquations();
+    if (stopSignal)
+        return -2;
     if (code < 0)
         return code;
     const int r = ImproveTadpoleBounds(0, 0);
+    if (stopSignal)
+        return -2;
     resetChiralCount();
     const int Nvar = getNumberOfLoopVariables();
     const int IndEq = equations().IndEq;
@@ -342,7 +356,12 @@ int findTadpoleSolutionsWithNbranes(int Nset) {
         std::vector<int> set(static_cast<std::size_t>(Nset));
         for (int k = 0; k < Nset; k++)
             set[static_cast<std::size_t>(k)] = k;
+        const std::string title = "Checking " + std::to_string(Nset) + "-brane configurations";
+        LoopProgress progress(title.c_str(), binomialD(Nvar, Nset), StopWithoutAsking);
         do {
+            // Counts of part of the subsets would read as the whole statistics.
+            if (progress.step())
+                return -2;
             solutions += SolveTadpoleConditionsForSubset(Nset, set.data());
             subsets++;
         } while (incrementBinomial(Nvar, Nset, set.data(), nullptr, nullptr));

@@ -4,7 +4,8 @@
 //
 // Result codes of the drivers and loop entries: -1 no solution, -2 aborted, -3 loops short and
 // not run, -4 exactly one solution (or the few-brane search found one), -(3+n) n solutions,
-// 0 ended without a verdict.
+// 0 ended without a verdict. A stop request (stopSignal) ends them at their next step with -2,
+// without a question or a verdict of their own.
 #pragma once
 
 struct ChanPatonData;
@@ -61,12 +62,14 @@ int CheckCPlabelsWithProbe(int* ChanPaton, int probe);
 // ---- Few-brane solutions ----
 
 // The zero configuration and every choice of one to four variables, solved exactly. Returns the
-// accepted solutions; *pre_sol counts the vectors that satisfied the equations.
+// accepted solutions; *pre_sol counts the vectors that satisfied the equations. A stop request
+// ends the search at the next prefix of its stage, with the solutions found until then.
 int findSimpleSolutions(int* pre_sol);
 int SolveTadpoleConditionsForSubset(int Nset, int* set);
 int checkSimpleSolution(int Nset, int* set, int* loop);
 int analyseSimpleSolution(int* candidate);
-// Every subset of Nset variables, with one statistics line appended to the ".fbd" file.
+// Every subset of Nset variables, with one statistics line appended to the ".fbd" file; -2
+// without the line when stopped.
 int findTadpoleSolutionsWithNbranes(int Nset);
 // The model name written into the ".fbd" lines; the command layer installs it.
 void setModelNameHook(const char* (*hook)());

@@ -742,6 +742,45 @@ TEST_F(Terminal, ALoopThatMayNotBeInterruptedRunsOnThroughAStopAndCompletes) {
     EXPECT_EQ(isRunningModal, 0);
 }
 
+// A loop that stops without asking prints the estimate where another would ask, stops at a stop
+// request seen by step() or by the loop itself, and says "interrupted" once either way, leaving
+// the display around it running.
+TEST_F(Terminal, ALoopThatStopsWithoutAskingNeverAsksAndEndsInterrupted) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    feedStdin("no\n");
+    startProgressInfo("Outer", 5000, 0);
+    {
+        LoopProgress progress("Quiet", 1e6, StopWithoutAsking);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(progress.step());
+        setSeconds(2.0);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_FALSE(progress.step());
+        stopSignal = 1;
+        EXPECT_TRUE(progress.step());
+        EXPECT_TRUE(progress.step());
+    }
+    stopSignal = 0;
+    {
+        LoopProgress progress("Left", 5000, StopWithoutAsking);
+        EXPECT_FALSE(progress.step());
+        stopSignal = 1; // seen by the loop before its next step
+    }
+    EXPECT_EQ(isRunningModal, 1);
+    stopSignal = 0;
+    stopProgressInfo("Outer");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err.find("Continue?"), std::string::npos) << err;
+    EXPECT_EQ(countOf(out, "Process: Quiet; Expected total time 20000.00 sec\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "Quiet interrupted; Total time"), 1) << out;
+    EXPECT_EQ(countOf(out, "Left interrupted; Total time"), 1) << out;
+    EXPECT_EQ(countOf(out, "Outer completed"), 1) << out;
+    EXPECT_EQ(out.find("Process mismatch"), std::string::npos) << out;
+    EXPECT_EQ(isRunningModal, 0);
+}
+
 TEST_F(Terminal, ALoopBegunWhileAStopIsRequestedEndsAtOnceAndShowsNothing) {
     stopSignal = 1;
     testing::internal::CaptureStdout();

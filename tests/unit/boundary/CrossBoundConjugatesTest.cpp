@@ -8,11 +8,13 @@
 
 #include "modular/ProductTestHelpers.h"
 
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -150,22 +152,70 @@ TEST_F(Conjugates, OneOrientifoldShowsItsProgress) {
     }
 }
 
-// A computation that finds no partner for some label (here: stopped sums) must not leave tables
-// that later callers take as valid, and the conjugate is reported as missing.
-TEST_F(Conjugates, MissingPartnersLeaveTheTablesInvalid) {
+// A stop request makes the sums find no partner: that is a stop, not a missing conjugate. The
+// tables are not taken as made, nothing is reported and the older search does not run; the
+// lookups answer "none" quietly, and once the stop is over the tables are computed whole.
+TEST_F(Conjugates, AStopLeavesTheTablesUnmadeAndReportsNothing) {
     theory(1, 1, 2);
     ASSERT_EQ(initializeOpenString(), 0);
+    listCurrent();
     OrientifoldInfo* OI = getCurrentOrientifold();
     stopSignal = 1;
     testsupport::Captured cap;
+    EXPECT_FALSE(loadOrientifoldConjugates(OI, 0));
+    EXPECT_FALSE(loadAllOrientifoldConjugates(0));
     EXPECT_EQ(BoundaryConjugate(0), -1);
+    EXPECT_EQ(MaximalCPGroup(0, 0), 0);
     EXPECT_NE(OI->ConjugatesAvailable, OI->OrientifoldNr);
-    EXPECT_NE(cap.out().find("TRYING OLD ROUTINE"), std::string::npos);
-    EXPECT_EQ(cap.out().find("SUCCESSFULL"), std::string::npos);
-    EXPECT_NE(cap.err().find("No boundary conjugate for boundary 0"), std::string::npos);
+    EXPECT_EQ(cap.out().find("OLD ROUTINE"), std::string::npos) << cap.out();
+    EXPECT_EQ(cap.err(), "");
     stopSignal = 0;
     EXPECT_EQ(BoundaryConjugate(0), 0) << "recomputed once the sums run again";
     EXPECT_EQ(OI->ConjugatesAvailable, OI->OrientifoldNr);
+    EXPECT_TRUE(loadAllOrientifoldConjugates(0));
+}
+
+// A processor clock that requests a stop at its second reading: the display of a long pass reads
+// it at its start and at its first time check, ten labels on, as Ctrl-C in the middle would.
+int ReadingsBeforeStop = 0;
+std::clock_t stoppingClock() {
+    if (--ReadingsBeforeStop == 0)
+        stopSignal = 1;
+    return 0;
+}
+
+// su(2) at level 1000 stopped ten labels into the first pass, alone and in the list: the display
+// says "interrupted", the half-paired tables are not taken as made, and the next call pairs and
+// types every label as the closed form says.
+TEST_F(Conjugates, AStopInTheMiddleIsReportedAndTheNextCallComputesWholeTables) {
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "list" : "one");
+        theory(1, 1, 1000);
+        ASSERT_EQ(initializeOpenString(), 0);
+        listCurrent();
+        OrientifoldInfo* OI = getCurrentOrientifold();
+        ReadingsBeforeStop = 2;
+        setProcessorClock(stoppingClock);
+        testsupport::Captured cap;
+        EXPECT_FALSE(all ? loadAllOrientifoldConjugates(0) : loadOrientifoldConjugates(OI, 0));
+        setProcessorClock(nullptr);
+        EXPECT_EQ(stopSignal, 1) << "the stop came from the clock";
+        EXPECT_NE(cap.out().find("Computing boundary conjugates interrupted"), std::string::npos)
+            << cap.out();
+        EXPECT_EQ(cap.err(), "");
+        EXPECT_NE(OI->ConjugatesAvailable, OI->OrientifoldNr);
+        int paired = 0;
+        for (int a = 0; a < TotalBoundaries(); a++)
+            paired += OI->Conjugates[a] != -1;
+        EXPECT_GT(paired, 0);
+        EXPECT_LT(paired, TotalBoundaries()) << "stopped in the first pass";
+        stopSignal = 0;
+        ASSERT_TRUE(loadOrientifoldConjugates(OI, 0));
+        for (int a = 0; a < TotalBoundaries(); a++) {
+            EXPECT_EQ(OI->Conjugates[a], a);
+            EXPECT_EQ(OI->GroupTypes[a], dynkinOf(getBoundaryField(a)) % 2 == 0 ? 1 : -1) << a;
+        }
+    }
 }
 
 TEST_F(Conjugates, MaximalGroupRefusesUnknownEntriesAndLabels) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,19 +282,17 @@ TEST_F(CommandsTest, CurrentComponentsBeyondTheFactorsAreRefused) {
     EXPECT_EQ(ran.size(), 1u);
 }
 
-TEST_F(CommandsTest, BoundaryCommandBeforeTheSpectrumIsRefusedTwice) {
-    // Unbuffered, so that both held-back messages show in their order.
-    noBuf();
+// A Boundary command without modular data (before the spectrum, or after a stopped build) is
+// refused as a Modular one is: the one message that says what to do, held back and shown as
+// it is, not two that make the interpreter ask about them.
+TEST_F(CommandsTest, BoundaryCommandBeforeTheSpectrumIsRefusedAsAModularOne) {
     Captured cap;
     EXPECT_EQ(run("select klein nr"), NotExecutable);
-    noBufOff();
     const std::string& e = cap.err();
-    const std::size_t modular = e.find("No modular data; type \"compute spectrum\" first.");
-    const std::size_t boundary = e.find("No open string and bulk invariant data available");
-    ASSERT_NE(modular, std::string::npos) << e;
-    ASSERT_NE(boundary, std::string::npos) << e;
-    EXPECT_LT(modular, boundary);
+    EXPECT_EQ(e.find("Interpretation error"), std::string::npos) << e;
+    EXPECT_EQ(e.find("No open string"), std::string::npos) << e;
     EXPECT_EQ(e.find("Invalid command"), std::string::npos) << e;
+    EXPECT_NE(e.find("No modular data; type \"compute spectrum\" first."), std::string::npos) << e;
     EXPECT_FALSE(BoundaryMode->enabled);
     EXPECT_TRUE(ran.empty());
 }
@@ -501,17 +500,25 @@ TEST_F(CommandsTest, SwitchesWorkBeforeTheModularDataExist) {
     EXPECT_EQ(cap.err(), "All previous modular data and stored MIPFs are erased\n \n");
 }
 
+// The mode's function leaves the reason to the refusal that follows it, which gives the Modular
+// mode's message, and reports only a Boundary mode off beside modular data.
 TEST_F(CommandsTest, OpenStringFunctionNeverEnablesTheBoundaryMode) {
     {
         Captured cap;
         InitializeOpenStrings();
         EXPECT_TRUE(has(cap.err(), "No modular data; type \"compute spectrum\" first."))
             << cap.err();
+        const std::size_t said = cap.err().size();
+        refuseBoundaryCommand();
+        EXPECT_EQ(cap.err().size(), said) << cap.err();
     }
     switchMode(ModularMode, 1);
-    Captured cap;
-    InitializeOpenStrings();
-    EXPECT_TRUE(has(cap.err(), "Unexpected call of function InitializeOpenStrings")) << cap.err();
+    for (void (*function)() : {InitializeOpenStrings, refuseBoundaryCommand}) {
+        Captured cap;
+        function();
+        EXPECT_TRUE(has(cap.err(), "Unexpected call of function InitializeOpenStrings"))
+            << cap.err();
+    }
     EXPECT_FALSE(BoundaryMode->enabled);
 }
 
@@ -627,7 +634,8 @@ void initializeAndCheckTypes() {
         names.size() > newest.size() && std::equal(newest.begin(), newest.end(), names.begin());
     const bool builtIns = findConversion("pos_int") && matchComKey("set");
     const bool modes = SingleAlgebraMode && TensorMode && ModularMode && BoundaryMode &&
-                       BoundaryMode->function == InitializeOpenStrings;
+                       BoundaryMode->function == refuseBoundaryCommand &&
+                       std::strcmp(BoundaryMode->message, ModularMode->message) == 0;
     std::exit(typesInOrder && builtIns && modes ? 0 : 1);
 }
 

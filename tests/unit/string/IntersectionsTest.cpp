@@ -5,6 +5,7 @@
 #include "string/StringFixtures.h"
 
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
@@ -364,6 +365,79 @@ TEST_F(TypeZeroIntersections, RankTwoTensorsWithoutStatesTowardsTheImage) {
         }
     }
     check = saved;
+}
+
+// Every intersection number and chirality of the current invariant, row by row.
+std::vector<int> allIntersections() {
+    std::vector<int> numbers;
+    for (int a = 0; a < TotalBoundaries(); a++)
+        for (int b = 0; b < TotalBoundaries(); b++) {
+            int chir = 0;
+            numbers.push_back(ComputeIntersectionEntry(a, b, &chir));
+            numbers.push_back(chir);
+        }
+    return numbers;
+}
+
+// A stop request while the sums, the conjugates and the classes of a new invariant are prepared:
+// the steps say so, keep nothing as prepared and report nothing; the lookups answer 0 quietly.
+// Once the stop is over the context is prepared whole and gives the numbers it gave before.
+TEST_F(TypeZeroIntersections, AStoppedPreparationIsNotTakenAndIsMadeWholeLater) {
+    testsupport::Captured cap;
+    const std::vector<int> before = allIntersections();
+    bulkInvariantChanged();
+    ASSERT_EQ(initializeOpenString(), 0);
+    stopSignal = 1;
+    EXPECT_NE(InitIntersection(), 0);
+    EXPECT_NE(getIntersectionsInitiated(), QueryBulkInvariant());
+    EXPECT_EQ(initStandardModelSearch(), nullptr);
+    int chir = 7;
+    EXPECT_EQ(ComputeIntersectionEntry(0, 1, &chir), 0);
+    EXPECT_EQ(FullIntersectionForClassMember(0, 1, &chir), 0);
+    EXPECT_EQ(PrintIntersectionEntry(0, 1), 0);
+    EXPECT_EQ(cap.out().find("Intersection("), std::string::npos) << cap.out();
+    EXPECT_NE(intersections::classesBuiltFor(), QueryBulkInvariant());
+    EXPECT_EQ(cap.err(), "");
+    stopSignal = 0;
+    ASSERT_NE(initStandardModelSearch(), nullptr);
+    EXPECT_EQ(getIntersectionsInitiated(), QueryBulkInvariant());
+    EXPECT_EQ(intersections::classesBuiltFor(), QueryBulkInvariant());
+    EXPECT_EQ(allIntersections(), before);
+    EXPECT_EQ(FullIntersectionForClassMember(0, 1, &chir), before[2]);
+}
+
+// A preparation stopped inside another display ends its own display only: the step that reports
+// the stop has ended it, and the display around it goes on to its own end.
+TEST_F(TypeZeroIntersections, AStoppedPreparationLeavesTheDisplayAroundIt) {
+    testsupport::Captured cap;
+    startProgressInfo("Around", 5000, 0);
+    stopSignal = 1;
+    std::vector<std::complex<double>> w;
+    EXPECT_NE(intersections::weightsPerIshibashi("Weights", compP, w), 0);
+    EXPECT_EQ(isRunningModal, 1);
+    stopSignal = 0;
+    stopProgressInfo("Around");
+    EXPECT_EQ(cap.out().find("Process mismatch"), std::string::npos) << cap.out();
+    EXPECT_NE(cap.out().find("Around completed"), std::string::npos) << cap.out();
+}
+
+// A scan stopped while it writes ends without a message and leaves no file that would read as
+// the whole scan.
+TEST_F(TypeZeroIntersections, AStoppedScanLeavesNoFile) {
+    testsupport::TempOutputDir out;
+    testsupport::Captured cap;
+    stopSignal = 1;
+    EXPECT_EQ(BraneScan(), 0);
+    stopSignal = 0;
+    EXPECT_EQ(cap.err(), "");
+    const std::string dir = out.path() + "/E" + std::to_string(fileIdentifier());
+    std::ifstream file(dir + "/MIPF_" + std::to_string(MIPFIdentifier(*getCurrentBulk())) +
+                       "_0.branes");
+    EXPECT_FALSE(file.good());
+    EXPECT_EQ(BraneScan(), 0);
+    std::ifstream whole(dir + "/MIPF_" + std::to_string(MIPFIdentifier(*getCurrentBulk())) +
+                        "_0.branes");
+    EXPECT_TRUE(whole.good());
 }
 
 // The Moebius sums and the scan work on list entries but leave the caller's orientifold current;

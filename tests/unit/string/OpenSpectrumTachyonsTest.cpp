@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 
+#include "base/Terminal.h"
 #include "boundary/CrossBoundInternal.h"
 #include "string/OpenSpectrum.h"
 #include "string/StringTheory.h"
@@ -169,6 +170,23 @@ TEST_F(TypeZeroBranes, OnlyPairsAcrossTheVectorAreTachyonic) {
     EXPECT_EQ(checkCPDforTachyons(generateChanPatonData(4, OI, vars, sixteen)), 1);
     const int fermionic[] = {0, 1};
     EXPECT_EQ(checkCPDforTachyons(generateChanPatonData(2, OI, fermionic, sixteen)), 0);
+}
+
+// Under a stop request the sums answer nothing: the pair checks count as tachyonic, which
+// accepts nothing, but that answer is not kept for the pairs once the stop is over.
+TEST_F(TypeZeroBranes, AnswersOfAStopAreNotKept) {
+    testsupport::Captured cap;
+    OrientifoldInfo* OI = getCurrentOrientifold();
+    TachyonicIntersection(OI, -1, 0);
+    const std::size_t before = cap.err().size();
+    stopSignal = 1;
+    EXPECT_EQ(TachyonicIntersection(OI, 0, 1), 1);
+    EXPECT_EQ(TachyonicIntersection(OI, 0, 0), 1);
+    stopSignal = 0;
+    EXPECT_EQ(TachyonicIntersection(OI, 0, 1), 0);
+    EXPECT_EQ(TachyonicIntersection(OI, 0, 0), 0);
+    EXPECT_EQ(TachyonicIntersection(OI, 0, 2), 1);
+    EXPECT_EQ(cap.err().substr(before), "") << "nothing reported";
 }
 
 } // namespace

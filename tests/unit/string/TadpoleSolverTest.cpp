@@ -3,7 +3,10 @@
 // conjugate pair 1/2. And the statistics of few-brane solutions, on records made by hand.
 #include "string/TadpoleTestHelpers.h"
 
+#include "base/Terminal.h"
+#include "numeric/Equations.h"
 #include "numeric/Sorting.h"
+#include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,26 @@ TEST_F(Solutions, FewBraneStageFindsThePair) {
     EXPECT_TRUE(has(out, " 0: S(4094) 1: U(1)\n")) << out;
 }
 
+// A build of the equations that a stop cuts short is not taken: the request answers -1 without
+// a report, and the next one builds the same rows whole.
+TEST_F(Solutions, AStoppedBuildIsNotTakenAndTheNextIsWhole) {
+    testsupport::Captured cap;
+    const EquationData& ED = *getTadpoleEquationPointer();
+    ASSERT_EQ(getTadpoleEquations(), 0);
+    const std::vector<double> rows(ED.Equations.X,
+                                   ED.Equations.X + (ED.OrigEq + ED.IndEq) * ED.Ncol);
+    BoundarySelectionChanged();
+    stopSignal = 1;
+    EXPECT_EQ(getTadpoleEquations(), -1);
+    EXPECT_EQ(getTadpoleEquations(), -1) << "still not taken";
+    stopSignal = 0;
+    EXPECT_EQ(cap.err(), "");
+    ASSERT_EQ(getTadpoleEquations(), 0);
+    EXPECT_EQ(
+        std::vector<double>(ED.Equations.X, ED.Equations.X + (ED.OrigEq + ED.IndEq) * ED.Ncol),
+        rows);
+}
+
 // ---- Drivers ----
 
 int calls = 0;
@@ -192,6 +215,83 @@ TEST_F(Drivers, NoThresholdSurvivesADriver) {
     setCPthreshold(4);
     EXPECT_EQ(SolveTadpoleConditions(-1, -1, -1), -3 - 2049);
     EXPECT_EQ(getCPthreshold(), -1);
+}
+
+// A stop requested while the analysis of the first solution runs (as Ctrl-C at a moment of the
+// loops would be): the loops end at the next candidate and answer "interrupted"; once the stop
+// is over they find all 2049 again.
+int stopsAtFirst(ChanPatonData*) {
+    calls++;
+    stopSignal = 1;
+    return 1;
+}
+
+TEST_F(Drivers, AStopRequestEndsTheLoopsAtTheNextCandidate) {
+    testsupport::Captured cap;
+    setAnalysisFunction(stopsAtFirst);
+    EXPECT_EQ(SolveTadpoleConditionsUsingLoops(60), -2);
+    EXPECT_EQ(calls, 1);
+    stopSignal = 0;
+    resetAnalysisFunction();
+    EXPECT_EQ(SolveTadpoleConditionsUsingLoops(60), -3 - 2049);
+}
+
+// A stop before the solver asks nothing and gives no verdict of its own: it answers as stopped
+// however its steps would have gone on, and leaves the equations to be built again.
+TEST_F(Drivers, AStopBeforeTheSolverEndsItAtOnce) {
+    testsupport::Captured cap;
+    setAnalysisFunction(stopAtFirst);
+    stopSignal = 1;
+    for (int (*solve)() : {+[] { return SolveTadpoleConditions(-1, -1, -1); },
+                           +[] { return SolveTadpoleConditionsUsingLoops(60); },
+                           +[] { return SolveTadpoleConditionsUsingKernel(10000); },
+                           +[] { return SolveTadpoleConditionsWithFewBranes(4); }})
+        EXPECT_EQ(solve(), -2);
+    stopSignal = 0;
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(cap.err(), "");
+}
+
+// su(3) at level 9 with unitary stacks only and identical boundaries skipped has three few-brane
+// solutions: 46: U(256) alone, and U(512) on 1 and 9 and U(256) on 1 and 36 in the two-brane
+// stage. A stop requested while the second one is analysed ends the search there; the next
+// search finds all three.
+int accepted = 0;
+int stopsAtSecond(ChanPatonData*) {
+    if (++accepted == 2)
+        stopSignal = 1;
+    return 1;
+}
+int countsAll(ChanPatonData*) {
+    ++accepted;
+    return 1;
+}
+
+TEST_F(TadpoleTest, AStopEndsTheFewBraneSearchAtTheSolutionItWasHeardIn) {
+    if (!findInternalParameter("Tadpole unitary_groups_only"))
+        addInternalParameter("Tadpole unitary_groups_only", "OFF", 't', 0);
+    start(1, 2, 9);
+    setIntPar("Tadpole unitary_groups_only", 1);
+    setIntPar("Tadpole remove_identical", 1);
+    setIntPar("Tadpole completeness", 1);
+    tadpoleSearchParametersChanged();
+    auto solve = [] {
+        testsupport::Captured cap;
+        return SolveTadpoleConditions(-1, -1, -1);
+    };
+    accepted = 0;
+    setAnalysisFunction(stopsAtSecond);
+    EXPECT_EQ(solve(), -2);
+    EXPECT_EQ(accepted, 2);
+    EXPECT_EQ(stopSignal, 1);
+    stopSignal = 0;
+    accepted = 0;
+    setAnalysisFunction(countsAll);
+    EXPECT_EQ(solve(), -3 - 3);
+    EXPECT_EQ(accepted, 3);
+    resetAnalysisFunction();
+    setIntPar("Tadpole unitary_groups_only", 0);
+    tadpoleSearchParametersChanged();
 }
 
 // ---- Statistics ----
