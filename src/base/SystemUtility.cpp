@@ -550,7 +550,8 @@ void moveOldFile(const char* fn) {
         // "mv": Ctrl-C would end that child and leave the file to be overwritten.
         if (kind == 0) {
             const std::size_t slash = name.rfind('/');
-            aside += "/" + name.substr(slash == std::string::npos ? 0 : slash + 1);
+            aside += '/';
+            aside.append(name, slash == std::string::npos ? 0 : slash + 1);
         }
         if (std::rename(name.c_str(), aside.c_str()) != 0)
             Alert("moveOldFile", 0, 120306, "Could not move %s to %s (%s)", name.c_str(),
