@@ -16,6 +16,9 @@
 #include <new>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 volatile std::sig_atomic_t stopSignal = 0;
 int isRunningModal = 0;
 
@@ -29,12 +32,23 @@ bool stopAnnounced = false;
 volatile std::sig_atomic_t pendingStop = 0;
 volatile std::sig_atomic_t deferredStops = 0;
 
+// The descriptor a question is read from while Ctrl-C may end the read, else -1.
+volatile std::sig_atomic_t readingFd = -1;
+
 extern "C" void noteInterrupt(int) {
     if (deferredStops > 0)
         pendingStop = 1;
     else
         stopSignal = 1;
     interrupted = 1;
+    // Ctrl-C just before the read begins would not cut it short: the read would wait for a line.
+    // Made non-blocking, it returns at once.
+    const int fd = readingFd;
+    if (fd >= 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
 }
 
 ProgressInfo* ProgressStart = nullptr;
@@ -564,11 +578,19 @@ bool interruptedWhileReading(const std::function<void()>& read) {
         sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == noteInterrupt;
     const std::sig_atomic_t before = interrupted;
     interrupted = 0;
-    if (ours)
+    const int flags = ours ? fcntl(STDIN_FILENO, F_GETFL) : -1;
+    if (ours) {
         catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
+        if (flags >= 0)
+            readingFd = STDIN_FILENO;
+    }
     read();
-    if (ours)
+    if (ours) {
+        readingFd = -1;
         catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+        if (flags >= 0)
+            fcntl(STDIN_FILENO, F_SETFL, flags);
+    }
     const bool hit = interrupted != 0;
     if (before)
         interrupted = 1;

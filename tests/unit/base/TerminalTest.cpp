@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <pthread.h>
 #include <stdio_ext.h>
@@ -615,6 +616,35 @@ private:
     std::atomic<bool> done_{false};
     std::thread sender_;
 };
+
+// Ctrl-C that comes after the last check for it but before the read has begun still ends the
+// read at once (it would otherwise wait for a line that never comes), and the input is left
+// blocking as it was.
+TEST_F(TerminalDeathTest, CtrlCJustBeforeTheReadEndsItAtOnce) {
+    EXPECT_EXIT(
+        {
+            // A test run as a background job starts with Ctrl-C ignored.
+            signal(SIGINT, SIG_DFL);
+            stopOnInterrupt();
+            int fds[2];
+            if (pipe(fds) != 0)
+                std::_Exit(4);
+            dup2(fds[0], STDIN_FILENO);
+            std::clearerr(stdin);
+            alarm(5); // a read that waits ends the child by the alarm
+            char answer[80];
+            const char* line = answer;
+            const bool hit = interruptedWhileReading([&] {
+                std::raise(SIGINT);
+                line = getstring(answer, sizeof answer);
+            });
+            alarm(0);
+            const bool blocking = (fcntl(STDIN_FILENO, F_GETFL) & O_NONBLOCK) == 0;
+            std::fprintf(stderr, "hit %d line %d blocking %d\n", hit, line != nullptr, blocking);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "hit 1 line 0 blocking 1\n$");
+}
 
 // Ctrl-C at a question answers it at once with the answer that stops: "No" where the question
 // has no "Stop", and the line says so. The input is read normally afterwards.

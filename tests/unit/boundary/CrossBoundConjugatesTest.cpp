@@ -175,8 +175,9 @@ TEST_F(Conjugates, AStopLeavesTheTablesUnmadeAndReportsNothing) {
     EXPECT_TRUE(loadAllOrientifoldConjugates(0));
 }
 
-// A processor clock that requests a stop at its second reading: the display of a long pass reads
-// it at its start and at its first time check, ten labels on, as Ctrl-C in the middle would.
+// A processor clock that requests a stop at its third reading: the display of a long pass reads
+// it at its start, at its first step (the set-up time) and at its first time check, ten labels
+// on, as Ctrl-C in the middle would.
 int ReadingsBeforeStop = 0;
 std::clock_t stoppingClock() {
     if (--ReadingsBeforeStop == 0)
@@ -194,7 +195,7 @@ TEST_F(Conjugates, AStopInTheMiddleIsReportedAndTheNextCallComputesWholeTables) 
         ASSERT_EQ(initializeOpenString(), 0);
         listCurrent();
         OrientifoldInfo* OI = getCurrentOrientifold();
-        ReadingsBeforeStop = 2;
+        ReadingsBeforeStop = 3;
         setProcessorClock(stoppingClock);
         testsupport::Captured cap;
         EXPECT_FALSE(all ? loadAllOrientifoldConjugates(0) : loadOrientifoldConjugates(OI, 0));

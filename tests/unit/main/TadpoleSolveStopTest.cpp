@@ -1,7 +1,7 @@
 // "solve tadpole" stopped by the user says one thing: that it was interrupted, not a verdict as
-// well. su(3) at level 9 with unitary stacks only has three few-brane solutions; the stop is
+// well. su(3) at level 9 with unitary stacks only has seven few-brane solutions; the stop is
 // raised while the second is analysed, as Ctrl-C during its printing would. The next solve, at
-// a new line, finds all three.
+// a new line, finds all seven.
 #include "main/MainTestHelpers.h"
 
 #include "base/Output.h"
@@ -56,8 +56,8 @@ TEST(TadpoleSolveStop, AStoppedSolveSaysItWasInterruptedAndNothingElse) {
     EXPECT_EQ(occurrences(stopped, " --- Solution (CP multiplicities):"), 2) << stopped;
     for (const char* verdict : {"solved", "found", "Search interrupted", "No solution"})
         EXPECT_EQ(stopped.find(verdict), std::string::npos) << verdict << "\n" << stopped;
-    EXPECT_EQ(occurrences(whole, " --- Solution (CP multiplicities):"), 3) << whole;
-    EXPECT_NE(whole.find("3 tadpole solutions found\n"), std::string::npos) << whole;
+    EXPECT_EQ(occurrences(whole, " --- Solution (CP multiplicities):"), 7) << whole;
+    EXPECT_NE(whole.find("7 tadpole solutions found\n"), std::string::npos) << whole;
     EXPECT_EQ(whole.find("interrupted"), std::string::npos) << whole;
 }
 

@@ -252,10 +252,12 @@ TEST_F(Drivers, AStopBeforeTheSolverEndsItAtOnce) {
     EXPECT_EQ(cap.err(), "");
 }
 
-// su(3) at level 9 with unitary stacks only and identical boundaries skipped has three few-brane
-// solutions: 46: U(256) alone, and U(512) on 1 and 9 and U(256) on 1 and 36 in the two-brane
-// stage. A stop requested while the second one is analysed ends the search there; the next
-// search finds all three.
+// su(3) at level 9 with unitary stacks only and identical boundaries skipped has seven few-brane
+// solutions: 46: U(256) alone; U(512) on 1 and 9 and U(256) on 1 and 36 in the two-brane stage;
+// 1: U(511) 9: U(510) 36: U(1), 1: U(510) 9: U(510) 46: U(1) and 1: U(255) 36: U(255) 46: U(1)
+// in the three-brane stage; 1: U(509) 9: U(508) 36: U(1) 46: U(1) with four (each satisfies the
+// two independent rows by substitution). A stop requested while the second one is analysed ends
+// the search there; the next search finds all seven.
 int accepted = 0;
 int stopsAtSecond(ChanPatonData*) {
     if (++accepted == 2)
@@ -287,8 +289,8 @@ TEST_F(TadpoleTest, AStopEndsTheFewBraneSearchAtTheSolutionItWasHeardIn) {
     stopSignal = 0;
     accepted = 0;
     setAnalysisFunction(countsAll);
-    EXPECT_EQ(solve(), -3 - 3);
-    EXPECT_EQ(accepted, 3);
+    EXPECT_EQ(solve(), -3 - 7);
+    EXPECT_EQ(accepted, 7);
     resetAnalysisFunction();
     setIntPar("Tadpole unitary_groups_only", 0);
     tadpoleSearchParametersChanged();
