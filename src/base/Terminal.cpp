@@ -176,9 +176,11 @@ int selectAlternative(const char* const* alternatives, int count, const char* an
     return selected;
 }
 
-// The answer that stops what the question is about, or -1 when the question has none.
+// The answer that stops what the question is about, or -1 when the question has none. A question
+// asked Yes or No ("Continue?") is declined: its "Stop", which "Quit" brings, would suspend the
+// computation under a nested terminal loop. An error question is left with "Stop".
 int stopAlternative(const char* const* alternatives, int count) {
-    for (const char* name : {"Stop", "Interrupt", "No", "Cancel"})
+    for (const char* name : {"No", "Stop", "Interrupt", "Cancel"})
         for (int i = 0; i < count; ++i)
             if (isNamed(alternatives[i], name))
                 return i;
@@ -241,7 +243,9 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
         askQuestion(alternatives, msg, options);
         const char* line = nullptr;
         if (readAnswer(answer, 78, &line)) {
-            const int stop = stopAlternative(alternatives, options);
+            // While the stop waits for a result to be made whole, the question takes the answer
+            // a run without questions takes.
+            const int stop = deferredStops > 0 ? 0 : stopAlternative(alternatives, options);
             if (stop >= 0) {
                 std::fprintf(ERROR_FILE, "interrupted\n");
                 std::fflush(ERROR_FILE);

@@ -382,6 +382,10 @@ int CommandLoop(int parnum, int* loop, void* data) {
         if (d->converted[i])
             args[i] = &loop[i];
     d->rc = d->exec(args, parnum);
+    // A stop (Ctrl-C or the answer "No") ends the range: the values left would each run to
+    // their end unless the handler polls the stop itself.
+    if (stopSignal)
+        return -2;
     return d->rc == -parnum ? 1 : -2;
 }
 

@@ -84,8 +84,14 @@ char* compare(char* txt, const char* label, Complex left, Complex right) {
 
 enum class Walk { Done, Stopped, Aborted, Failed };
 
-char* reportBroken(char* txt, Walk w) {
-    return txt + std::sprintf(txt, w == Walk::Failed ? "Error\n" : "aborted\n");
+// The part of a report that one trace check wrote, and whether it compared all its identities.
+struct TracePart {
+    char* end;
+    bool whole;
+};
+
+TracePart reportBroken(char* txt, Walk w) {
+    return {txt + std::sprintf(txt, w == Walk::Failed ? "Error\n" : "aborted\n"), false};
 }
 
 // Calls visit(i, j, k, N_ij^k) for every non-zero coefficient, i outermost, one progress step per
@@ -417,7 +423,9 @@ int unitarityOnOrbits() {
 
 // ============================================================ Trace identities
 
-char* BVSTcheck(char* txt) {
+namespace {
+
+TracePart traceSAndST(char* txt) {
     const CheckData d;
     const std::size_t F = d.fixed.size();
     TraceSums r;
@@ -457,10 +465,10 @@ char* BVSTcheck(char* txt) {
         txt = compare(txt, label, CheckData::shiftPhase(fc.shift, 1.0 / 6.0) * Complex(re, im),
                       r.RHSJ[F + c]);
     }
-    return txt;
+    return {txt, true};
 }
 
-char* BVS2TNcheck(char* txt, int maxpower) {
+TracePart traceS2TN(char* txt, int maxpower) {
     const CheckData d;
     const std::size_t F = d.fixed.size();
     std::vector<Complex> A(d.N, 0.0);
@@ -499,10 +507,10 @@ char* BVS2TNcheck(char* txt, int maxpower) {
                           fixedRight);
         }
     }
-    return txt;
+    return {txt, true};
 }
 
-char* BVSTQcheck(char* txt) {
+TracePart traceSTSquared(char* txt) {
     const CheckData d;
     const std::size_t F = d.fixed.size();
     std::vector<Complex> X(d.N, 0.0);
@@ -540,7 +548,21 @@ char* BVSTQcheck(char* txt) {
         txt = compare(txt, label, CheckData::shiftPhase(fc.shift, 1.0 / 3.0) * Complex(re, im),
                       T0 * fixedRight);
     }
-    return txt;
+    return {txt, true};
+}
+
+} // namespace
+
+char* BVSTcheck(char* txt) {
+    return traceSAndST(txt).end;
+}
+
+char* BVS2TNcheck(char* txt, int maxpower) {
+    return traceS2TN(txt, maxpower).end;
+}
+
+char* BVSTQcheck(char* txt) {
+    return traceSTSquared(txt).end;
 }
 
 char* Hopfcheck(char* txt) {
@@ -548,17 +570,19 @@ char* Hopfcheck(char* txt) {
         return txt;
     resetAccuracy();
     // A stop ends the report with the check it cut short (its "aborted"): the checks after it
-    // would stop at once, and a summary of the part done would pass what was never checked.
-    txt = BVSTcheck(txt);
+    // would stop at once, and a summary of the part done would pass what was never checked. A
+    // check whose fusion failed ("Error") compared nothing, so the report passes nothing either.
+    const TracePart first = traceSAndST(txt);
+    if (stopSignal == 1)
+        return first.end;
+    const TracePart second = traceS2TN(first.end, 6);
+    if (stopSignal == 1)
+        return second.end;
+    const TracePart third = traceSTSquared(second.end);
+    txt = third.end;
     if (stopSignal == 1)
         return txt;
-    txt = BVS2TNcheck(txt, 6);
-    if (stopSignal == 1)
-        return txt;
-    txt = BVSTQcheck(txt);
-    if (stopSignal == 1)
-        return txt;
-    if (getAccuracy() < 1e-10)
+    if (first.whole && second.whole && third.whole && getAccuracy() < 1e-10)
         txt += std::sprintf(txt, "All tests OK\n");
     return txt + std::sprintf(txt, "Maximal deviation: %15.2g\n", getAccuracy());
 }
@@ -629,6 +653,14 @@ void computeGeneralizedSchurIndex(int p, int q) {
     for (int i = 0; i < d.N; i++)
         for (int m = 0; m < d.N; m++) {
             const int Nimp = fusion(i, m, p, 0);
+            // A stopped or failed coefficient is no term: no value is printed then (a stop is
+            // said by the command).
+            if (Nimp == FusionStopped)
+                return;
+            if (Nimp == FusionFailed) {
+                Alert("computeGeneralizedSchurIndex", 2, 100301, "Error in fusion computation");
+                return;
+            }
             if (Nimp != 0)
                 W += double(Nimp) * d.S0[m] * S(q, i) * turn(-2.0 * (d.L[m] - d.L[i]));
         }

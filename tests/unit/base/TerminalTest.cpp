@@ -647,7 +647,8 @@ TEST_F(TerminalDeathTest, CtrlCJustBeforeTheReadEndsItAtOnce) {
 }
 
 // Ctrl-C at a question answers it at once with the answer that stops: "No" where the question
-// has no "Stop", and the line says so. The input is read normally afterwards.
+// asks Yes or No (also where "Quit" brings "Stop"), else "Stop", and the line says so. The input
+// is read normally afterwards.
 TEST_F(Terminal, CtrlCAtAQuestionAnswersItWithItsStop) {
     InterruptHandler handler;
     struct Case {
@@ -656,6 +657,8 @@ TEST_F(Terminal, CtrlCAtAQuestionAnswersItWithItsStop) {
         int result;
     } cases[] = {
         {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, 0},
+        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, 0},
+        {{"No", "Yes", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, 1},
         {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
          {1, 0, -4, -1, -5, -6, 0},
          -5},
@@ -703,9 +706,10 @@ TEST_F(Terminal, OwnStopHandlingTakesTheDefaultAnswerAndDeferralHoldsTheStop) {
         clearStop();
         clearInterrupt();
     }
-    // Within a deferral the stop waits for its end: Ctrl-C, the answer "Stop", and a stop that
-    // stood when it began.
-    for (int way : {0, 1, 2}) {
+    // Within a deferral the stop waits for its end: Ctrl-C, the answer "Stop", a stop that stood
+    // when it began, and Ctrl-C at a question asked Yes or No, which takes its default answer
+    // (its "No" would cut short what is made whole).
+    for (int way : {0, 1, 2, 3}) {
         OwnStopHandling own;
         if (way == 2)
             stopSignal = 1;
@@ -719,6 +723,13 @@ TEST_F(Terminal, OwnStopHandlingTakesTheDefaultAnswerAndDeferralHoldsTheStop) {
                 EXPECT_EQ(ask("Continue", "Ignore", "Quit"), 1);
                 testing::internal::GetCapturedStderr();
             }
+            if (way == 3) {
+                InterruptedInput interrupted("Quit");
+                testing::internal::CaptureStderr();
+                EXPECT_EQ(ask("Yes", "No", "Quit"), 1);
+                interrupted.finish();
+                testing::internal::GetCapturedStderr();
+            }
             EXPECT_EQ(stopSignal, 0) << way;
         }
         EXPECT_EQ(stopSignal, 1) << way;
@@ -728,6 +739,34 @@ TEST_F(Terminal, OwnStopHandlingTakesTheDefaultAnswerAndDeferralHoldsTheStop) {
     feedStdin("Stop\n");
     EXPECT_EXIT(ask("Continue", "Ignore", "Quit"), testing::ExitedWithCode(3), "");
     sigaction(SIGINT, &saved, nullptr);
+}
+
+// Ctrl-C at "Continue?" stops the loop as the answer "No" does: its display says it was
+// interrupted and the computation goes on to its own end instead of a nested terminal loop.
+TEST_F(TerminalDeathTest, CtrlCAtContinueStopsTheLoopAsNoDoes) {
+    EXPECT_EXIT(
+        {
+            // A test run as a background job starts with Ctrl-C ignored.
+            signal(SIGINT, SIG_DFL);
+            stopOnInterrupt();
+            setNestedTerminalLoop([] { std::_Exit(3); });
+            dup2(2, 1);
+            startProgressInfo("Q", 1e6, 1);
+            steps(10);
+            setSeconds(2.0);
+            int stoppedAt = 0;
+            {
+                InterruptedInput input("yes");
+                stoppedAt = steps(1000);
+            }
+            stopProgressInfo("Q");
+            std::printf("stopped at step %d; stop %d\n", stoppedAt, stopSignal);
+            std::fflush(stdout);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "Expected total time 20000.00 sec. Continue\\? \a\n\\(Yes/No/Quit/Stop/Auto/Help\\):"
+        "interrupted\nQ interrupted; Total time    2.00 sec.\nstopped at step 90; stop 1\n$");
 }
 
 TEST_F(Terminal, ALoopDisplayShowsOnTheTerminalAndEndsOnceAtAStop) {

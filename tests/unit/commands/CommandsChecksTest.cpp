@@ -93,6 +93,8 @@ TEST_F(CheckCommands, StoppedModularDataChecksGiveNoVerdict) {
         {"check eta", 2, COM_checkEtaRelation, {}, "2 1: -1 -1\n", {}},
         {"check algebra 1 1", 4, COM_check_alg, {1, 1}, "Algebra OK", {"Algebra"}},
         {"check invariant", 4, COM_check_invariant, {}, "invariance OK", {"invarian", "failures"}},
+        // Spin 1/2 is pseudo-real.
+        {"get g_schur 2 0", 4, COM_get_GenSchur, {2, 0}, "Z(2,0) = -1\n", {"Z("}},
     };
     if (findInternalParameter("Autostore"))
         setIntPar("Autostore", 0); // a checked invariant is said to pass, not stored

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,15 @@ int cfInc(void** params, int) {
     return -1;
 }
 
+// Ctrl-C as the terminal sends it, in the second run of this command.
+int ctrlCRuns = 0;
+int cfCtrlC(void**, int) {
+    calls.emplace_back("ctrlc");
+    if (++ctrlCRuns == 2)
+        std::raise(SIGINT);
+    return 0;
+}
+
 const char* findVariable(const char* name) {
     auto it = variables.find(name);
     return it == variables.end() ? nullptr : it->second.c_str();
@@ -90,6 +100,7 @@ void registerCommands() {
     initCommand("cffail", "", cfFail, "");
     initCommand("cfset", "[name][value]", cfSet, "");
     initCommand("cfinc", "[name]", cfInc, "");
+    initCommand("cfctrlc", "", cfCtrlC, "");
     initCommand("cfbreak", "(cf_count count)", COM_break, "");
 
     initCommand("cfif", "[condition][true_commandline](false_commandline)", COM_if, "");
@@ -296,6 +307,41 @@ TEST_F(ControlCommands, RepeatEndsOnABreakOrAnError) {
 TEST_F(ControlCommands, ContinueDoesNothing) {
     EXPECT_EQ(run("cfcontinue; cfrec after"), 0);
     EXPECT_EQ(calls, (Calls{"after"}));
+}
+
+// Ctrl-C in the body of a loop ends the loop, the loops around it, the rest of the line and of
+// the command file, and says once which command it stopped.
+TEST_F(ControlCommands, CtrlCInALoopEndsItAndEverythingAfterIt) {
+    TempDir dir;
+    const std::string file = dir.path + "/loop.cmd";
+    std::ofstream(file) << "cfrec first\ncfrepeat 3 {cfctrlc}\ncfrec second\n";
+    const std::string load = "cfload " + file + "; cfrec after";
+    struct Case {
+        std::string line;
+        Calls calls;
+    } cases[] = {
+        {"cfwhile {1==1} {cfctrlc}; cfrec after", {"ctrlc", "ctrlc"}},
+        {"cfrepeat 5 {cfctrlc; cfrec body}; cfrec after", {"ctrlc", "body", "ctrlc"}},
+        {"cffor {cfset cfi 0} {cfi<5} {cfinc cfi} {cfctrlc}; cfrec after",
+         {"ctrlc", "cfi=1", "ctrlc"}},
+        {"cfrepeat 3 {cfwhile {1==1} {cfctrlc}; cfrec inner}; cfrec after", {"ctrlc", "ctrlc"}},
+        {load, {"first", "ctrlc", "ctrlc"}},
+    };
+    struct sigaction saved {};
+    sigaction(SIGINT, nullptr, &saved);
+    // A test run as a background job starts with Ctrl-C ignored.
+    signal(SIGINT, SIG_DFL);
+    stopOnInterrupt();
+    for (const Case& c : cases) {
+        calls.clear();
+        ctrlCRuns = 0;
+        const std::string out = printed(c.line.c_str());
+        EXPECT_EQ(calls, c.calls) << c.line;
+        EXPECT_EQ(out, "\"cfctrlc\" interrupted\n") << c.line;
+        clearStop();
+        clearInterrupt();
+    }
+    sigaction(SIGINT, &saved, nullptr);
 }
 
 // ---------------------------------------------------------------- verify

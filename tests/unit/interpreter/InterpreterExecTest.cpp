@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -271,6 +272,47 @@ TEST_F(InterpreterExecTest, RangeRunsTheHandlerOncePerValue) {
     // A handler that leaves its argument unused ends the run after the first value.
     run("zxrangelazy 1-3");
     EXPECT_EQ(calls, (Calls{"none(1)"}));
+}
+
+// Stops the run at the value (1,8), as Ctrl-C or the answer "No" does while the handler runs.
+bool stopByCtrlC = false;
+int stoppedAtOneEight(void** params, int parnum) {
+    calls.push_back("all" + describe(params, parnum, 2));
+    if (*static_cast<int*>(params[0]) == 1 && *static_cast<int*>(params[1]) == 8) {
+        if (stopByCtrlC)
+            std::raise(SIGINT);
+        else
+            stopSignal = 1;
+    }
+    return -parnum;
+}
+
+// A stop ends a range at once, with one line saying that the command was interrupted. Ctrl-C
+// leaves out the rest of the line as well; the answer "No" stops the computation it answers.
+TEST_F(InterpreterExecTest, AStopEndsARangeRunAtOnceAndSaysSoOnce) {
+    initCommand("zxrangestop", "[zx_range a][zx_range b]", stoppedAtOneEight, "");
+    initCommand("zxsafe", "", handlerA, "");
+    struct sigaction saved {};
+    sigaction(SIGINT, nullptr, &saved);
+    // A test run as a background job starts with Ctrl-C ignored.
+    signal(SIGINT, SIG_DFL);
+    stopOnInterrupt();
+    TerminalOutputOn();
+    for (bool ctrlC : {false, true}) {
+        stopByCtrlC = ctrlC;
+        calls.clear();
+        testing::internal::CaptureStdout();
+        run("zxrangestop 1-3 7-9; zxsafe");
+        const std::string out = testing::internal::GetCapturedStdout();
+        clearStop();
+        clearInterrupt();
+        EXPECT_EQ(out, "\"zxrangestop\" interrupted\n") << ctrlC;
+        Calls expected{"all(1,7)", "all(1,8)"};
+        if (!ctrlC)
+            expected.push_back("a");
+        EXPECT_EQ(calls, expected) << ctrlC;
+    }
+    sigaction(SIGINT, &saved, nullptr);
 }
 
 TEST_F(InterpreterExecTest, StringPositionsKeepTheirWordsInARangeRun) {

@@ -175,6 +175,45 @@ TEST_F(ModularChecks, HopfStartsFromNoDeviation) {
     EXPECT_TRUE(contains(report(Hopfcheck), "All tests OK\n"));
 }
 
+// Fusion coefficients that fail while every identity of S itself holds: su(2) at level 1 with the
+// S columns of the fusion sums taken while S_00 was 0.3 too large (N_00^0 = S_00^2 + S_01^2 is
+// then 1.51), and S right again. The trace checks that sum fusion coefficients say "Error";
+// the report then gives no verdict, and the generalized indicator no value.
+TEST_F(ModularChecks, FailedFusionGivesNoVerdictAndNoValue) {
+    useBlock(1, 1, 1);
+    double* packed = initSMATRIX();
+    const double right = packed[0];
+    packed[0] += 0.3;
+    int n[2];
+    const std::string failure = reportsOf([&] { fusionProduct(0, 0, 0, n); });
+    EXPECT_TRUE(contains(failure, "Fusion rule failure")) << failure;
+    packed[0] = right;
+    std::string hopf;
+    const std::string reports = reportsOf([&] { hopf = report(Hopfcheck); });
+    EXPECT_TRUE(contains(reports, "Error in fusion computation")) << reports;
+    EXPECT_TRUE(hopf.starts_with("Error\nError\nMaximal deviation: ")) << hopf;
+    EXPECT_FALSE(contains(hopf, "OK")) << hopf;
+    std::string printed;
+    const std::string indicatorReports = reportsOf([&] {
+        printed = testsupport::stdoutOf([&] {
+            TerminalOutputOn();
+            computeGeneralizedSchurIndex(0, 0);
+            TerminalOutputOff();
+        });
+    });
+    EXPECT_EQ(printed, "") << printed;
+    EXPECT_TRUE(contains(indicatorReports, "Error in fusion computation")) << indicatorReports;
+    // With the fusion sums taken afresh: Z(0,0) = sum_i S_0i^2 = 1.
+    CFTChanged();
+    EXPECT_TRUE(report(Hopfcheck).starts_with("All tests OK\n"));
+    printed = testsupport::stdoutOf([&] {
+        TerminalOutputOn();
+        computeGeneralizedSchurIndex(0, 0);
+        TerminalOutputOff();
+    });
+    EXPECT_EQ(printed, "Z(0,0) = 1\n");
+}
+
 TEST_F(ModularChecks, TheoryWithoutFieldsPassesTheModularTest) {
     SpectrumData empty{};
     empty.S_Symmetry = 1;
