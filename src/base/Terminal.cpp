@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -408,6 +409,15 @@ void endDisplay(const char* title, bool interrupted) {
     }
 }
 
+// The title of the display a stop ended, until its owner ends it as well: a loop that breaks at
+// the stop and then ends its display as usual must not end the display around it.
+std::optional<std::string> stoppedDisplay;
+
+void endStoppedDisplay(ProgressInfo* P) {
+    stoppedDisplay = titleOf(P);
+    endDisplay(titleOf(P), true);
+}
+
 // True when the user chose to stop. The estimate comes from the time of the steps: a set-up
 // before the first one (the rows a check prepares) says nothing about the millions that follow.
 bool checkTime(ProgressInfo* P) {
@@ -432,7 +442,7 @@ bool checkTime(ProgressInfo* P) {
     if (answer != 0)
         return false;
     stopSignal = 1;
-    endDisplay(titleOf(P), true);
+    endStoppedDisplay(P);
     return true;
 }
 
@@ -446,6 +456,9 @@ void startProgressInfo(const char* title, double total, int interruptable) {
     P->InitTime = 0.0;
     isRunningModal = 1;
     P->active = 2;
+    // Even a display not shown is known by its title, should a stop end it.
+    setTitle(P, title);
+    stoppedDisplay.reset();
     if (total <= 2000 || getBackground())
         return;
     whipe();
@@ -457,7 +470,6 @@ void startProgressInfo(const char* title, double total, int interruptable) {
     P->active = 1;
     P->SetupTime = 0.0;
     P->NextAction = 1; // the first step notes the set-up time
-    setTitle(P, title);
 }
 
 int incrementProgressInfo() {
@@ -466,7 +478,7 @@ int incrementProgressInfo() {
     // answer "No" does: the display stops and the loop is told.
     if (stopSignal) {
         if (P && P->active != 0)
-            endDisplay(titleOf(P), true);
+            endStoppedDisplay(P);
         return 1;
     }
     if (!P || P->active != 1)
@@ -488,6 +500,11 @@ int incrementProgressInfo() {
 }
 
 void stopProgressInfo(const char* title) {
+    if (stoppedDisplay && *stoppedDisplay == (title ? title : "")) {
+        stoppedDisplay.reset();
+        return;
+    }
+    stoppedDisplay.reset();
     // A loop that may be stopped and ends while a stop is requested was cut short by it.
     endDisplay(title, stopSignal && Progress && Progress->Interruptable);
 }

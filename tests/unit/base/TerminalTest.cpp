@@ -327,10 +327,15 @@ TEST_F(Terminal, LongLoopAsksToContinueAndNoStopsIt) {
               std::string::npos);
     EXPECT_EQ(stopSignal, 1);
     EXPECT_EQ(isRunningModal, 1); // the outer display is current again
+    // The loop ends its display as usual: the answer ended it already, and the outer display is
+    // left to its own end.
     stopProgressInfo("Q");
+    EXPECT_EQ(isRunningModal, 1);
+    stopProgressInfo("Outer");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Q interrupted; Total time    2.00 sec.\n"), std::string::npos);
-    EXPECT_NE(out.find("Process mismatch: Q <---> Outer\nOuter completed"), std::string::npos);
+    EXPECT_EQ(out.find("Process mismatch"), std::string::npos) << out;
+    EXPECT_NE(out.find("Outer completed"), std::string::npos) << out;
     EXPECT_EQ(isRunningModal, 0);
 }
 

@@ -116,6 +116,33 @@ TEST_F(CheckCommands, StoppedModularDataChecksGiveNoVerdict) {
     }
 }
 
+// A check run inside a longer computation's display and stopped at any moment ends its own
+// display only: the stop has ended it already, so the display around it stays for its owner to
+// end, once, and no display is ended in place of another.
+TEST_F(CheckCommands, AStoppedCheckLeavesTheDisplayAroundItToItsOwner) {
+    const COM handlers[] = {COM_check_hopf, COM_check_unit, COM_check_mod};
+    for (COM handler : handlers) {
+        const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+            [&] {
+                use(1, 1, 4);
+                CFTChanged();
+            },
+            [&] {
+                startProgressInfo("Outer", 1e6, 1);
+                call(handler, "check", {});
+                stopProgressInfo("Outer");
+            });
+        ASSERT_TRUE(runs.ended);
+        for (const std::string& said : runs.stopped) {
+            EXPECT_FALSE(has(said, "Process mismatch")) << said;
+            std::size_t ends = 0;
+            for (const std::string& line : testsupport::shownLines(said))
+                ends += line.starts_with("Outer interrupted") || line.starts_with("Outer completed");
+            EXPECT_EQ(ends, 1u) << said;
+        }
+    }
+}
+
 // A second of processor time at each reading: a loop of thousands of steps is expected to take
 // minutes at its tenth step, and asks whether to go on.
 long slowMicroseconds = 0;
