@@ -240,7 +240,7 @@ void announce(const ModelLine& line) {
 // Builds the line's tensor product and invariant when they are not the current ones; false
 // when the code cannot be built (the scan ends), the invariant is not there (the line is
 // skipped, *stop false) or a stop came (the scan ends; what was half built is built again later).
-bool prepareTheory(const ModelLine& line, bool* stop) {
+bool prepareTheory(const ModelLine& line, const std::string& input, bool* stop) {
     *stop = false;
     if (line.code != Built.code) {
         Print("#################### New Tensor Product ########################\n");
@@ -259,7 +259,7 @@ bool prepareTheory(const ModelLine& line, bool* stop) {
     Print("######################## New MIPF ##############################\n");
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
-    useRecordedCollectionSwitches(line.code, line.invariant);
+    useRecordedCollectionSwitches(line.code, line.invariant, input);
     // An invariant that is not there would leave the previous one to be read as this one.
     Built.invariant = -1;
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
@@ -376,6 +376,7 @@ int InstantonScan(const char* filename, int modelnr) {
     }
     AnalysisInstalled analysis;
     Built.forgetStale();
+    const std::string input = convertFileName(filename);
     ModelLine line;
     bool stopped = false;
     // The end line (number -1) is no model.
@@ -387,7 +388,7 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, &stop))
+        if (prepareTheory(line, input, &stop))
             stopped = !scanConfiguration(line);
         if (stop && stopSignal)
             stopped = true;

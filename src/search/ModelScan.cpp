@@ -405,11 +405,20 @@ bool buildTensorProduct(int cy) {
     return true;
 }
 
-void useRecordedCollectionSwitches(int cy, int invariant) {
+void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input) {
     const CollectionSwitches forced;
     CollectionSwitches wanted;
     const std::string base = getCurrentOutputFileNameForExtension("");
-    const std::string found = recordedSwitchesFile(base, invariant);
+    // The search that wrote a scanned file recorded its switches beside it; the output folder
+    // may be another one now, with other records or none.
+    std::string found;
+    if (!input.empty())
+        found = recordedSwitchesFile(
+            (std::filesystem::path(input).parent_path() / std::filesystem::path(base).filename())
+                .string(),
+            invariant);
+    if (found.empty())
+        found = recordedSwitchesFile(base, invariant);
     if (!found.empty() && !readCollectionSwitches(found, invariant, wanted))
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
@@ -441,7 +450,7 @@ struct ScanFiles {
     // Whether the input's own status column counts: a ".models" file, whose results go to the
     // ".analysed" beside it.
     bool useStatus = false;
-    std::string results;
+    std::string input, results;
     int failedCode = -1, failedInvariant = -1;
     // Lines skipped as analysed before or by their status, and lines given a result in this
     // scan.
@@ -480,7 +489,7 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     if (!scan.useStatus && scan.results.find("analysed") != std::string::npos)
         appendEndLine(scan.results, line.status);
     Print("Building MIPF %d\n", line.invariant);
-    useRecordedCollectionSwitches(line.code, line.invariant);
+    useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
     const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
     if (built)
@@ -611,6 +620,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         return outcome;
     }
     ScanFiles scan;
+    scan.input = convertFileName(filename);
     const char* renamed = changeExtension(convertFileName(filename), "models", "analysed");
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";

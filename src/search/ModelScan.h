@@ -133,9 +133,10 @@ TensorProductBuilder tensorProductBuilder();
 // The installed builder run on cy (its levels already valid); false when none is installed.
 bool buildTensorProduct(int cy);
 // Collects the current product's invariants again when the switches in force differ from those
-// the searches in the output folder recorded for invariant `invariant` (without a record:
-// symmetric, permutations rejected), so that the invariant's number names the one searched.
-void useRecordedCollectionSwitches(int cy, int invariant);
+// the searches recorded for invariant `invariant` beside the scanned file `input`, else in the
+// output folder (without a record: symmetric, permutations rejected), so that the invariant's
+// number names the one searched.
+void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);
