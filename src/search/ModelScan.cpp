@@ -16,6 +16,7 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
+#include "search/QuartetStatistics.h"
 #include "string/SearchSetup.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
@@ -163,27 +164,31 @@ std::string endCutLastLine(const std::string& results) {
     return tail;
 }
 
-void appendLine(const std::string& results, const std::string& text) {
+bool appendLine(const std::string& results, const std::string& text) {
     endCutLastLine(results);
     FILE* out = Fopen(results.c_str(), "a");
     if (!out)
-        return;
-    std::fputs(text.c_str(), out);
+        return false;
+    const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
     Fclose(out);
+    return written;
 }
 
-void appendResult(const std::string& results, const ModelLine& l, int status) {
+// False when the result could not be written.
+bool appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
-        return;
+        return true;
     char text[512];
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", l.nr, l.code,
                   l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
                   l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.spectrum, status);
-    appendLine(results, text);
+    if (!appendLine(results, text))
+        return false;
     // A later scan of the same file in this process must not solve the case again.
     int key[10];
     l.key(key);
     rememberAnalysedCase(key);
+    return true;
 }
 
 // Two names of one file; names that cannot be resolved compare as written.
@@ -455,6 +460,8 @@ struct ScanFiles {
     // Lines skipped as analysed before or by their status, and lines given a result in this
     // scan.
     int analysedBefore = 0, skippedByStatus = 0, handled = 0;
+    // Lines whose result could not be written: the input keeps them for a later scan.
+    int unwritten = 0;
 };
 
 // A line left alone: analysed already, or marked in the input as without solution or aborted, or
@@ -569,7 +576,8 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
         return false;
     }
     writeHeldSolutions();
-    appendResult(scan.results, line, rc);
+    if (!appendResult(scan.results, line, rc))
+        scan.unwritten++;
     scan.handled++;
     return true;
 }
@@ -626,6 +634,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     scan.results = scan.useStatus ? renamed : "";
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    // Found only at the first result, each result would be lost and the input removed at the end.
+    if (const std::string problem = scan.useStatus ? appendProblem(scan.results) : "";
+        !problem.empty()) {
+        Alert("ModelScan", 21, 120306, "Output file %s cannot be written (%s); nothing done",
+              scan.results.c_str(), problem.c_str());
+        return outcome;
+    }
     Built.forgetStale();
     // The model memory read another ".analysed" than the one this scan writes: its cases are
     // not this file's, and the invariant is built again to read this file's.
@@ -678,6 +693,23 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         return outcome;
     }
     if (modelnr != -1) {
+        outcome.status = ScanOutcome::Partial;
+        return outcome;
+    }
+    if (scan.unwritten > 0) {
+        Alert("ModelScan", 22, 120306,
+              "The results of %d line%s could not be written to %s; %s is kept for a later scan",
+              scan.unwritten, scan.unwritten == 1 ? "" : "s", scan.results.c_str(), filename);
+        outcome.status = ScanOutcome::Partial;
+        return outcome;
+    }
+    // A ".models" file without its end line was cut short or is still being numbered: completing
+    // its results and removing it would lose the candidates it does not hold yet.
+    if (scan.useStatus && !reader.endsWithEndLine()) {
+        Alert("ModelScan", 20, 100215,
+              "%s does not end with its end line (cut short, or still being written); it is kept "
+              "and %s is not completed",
+              filename, scan.results.c_str());
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }

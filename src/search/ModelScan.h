@@ -96,8 +96,8 @@ private:
 struct ScanOutcome {
     enum Status { Complete, Partial, Stopped, Ended };
     // Complete: read to the end of the input, end line written. Partial: the lines of one model
-    // number scanned, or the input not read to its end. Ended: refused or broken off before or
-    // at a theory it could not build.
+    // number scanned, the input not read to its end, or a ".models" input without its end line.
+    // Ended: refused or broken off before or at a theory it could not build.
     Status status = Ended;
     // The input line and model number a stopped scan stopped at.
     int line = 0, model = 0;

@@ -46,9 +46,10 @@ constexpr const char* RotatedSuffixes[] = {".msol", ".glob", ".err", ".att",
 constexpr const char* AppendedSuffixes[] = {".stat", ".msol", ".hsol", ".tpi"};
 constexpr const char* WrittenSuffixes[] = {".stat", ".msol", ".hsol", ".tpi", ".err"};
 
-// Why the search could not append to the file; empty when it can or the file is not there. It
-// is opened as the search will open it, without creating it: the answer of the file system, for
-// root and for a read-only file alike.
+} // namespace
+
+// Opened as the search will open it, without creating it: the answer of the file system, for root
+// and for a read-only file alike.
 std::string appendProblem(const std::string& name) {
     struct stat st {};
     if (lstat(name.c_str(), &st) != 0)
@@ -61,6 +62,8 @@ std::string appendProblem(const std::string& name) {
     close(fd);
     return "";
 }
+
+namespace {
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);

@@ -2,6 +2,8 @@
 // ".glob" and ".trace", each named after the current output file name.
 #pragma once
 
+#include <string>
+
 // The program's version and build stamp for the header; start-up installs them.
 void setStatFileStamp(double version, const char* date, const char* time);
 // The version installed there; 0 until then.
@@ -12,6 +14,8 @@ double getProgramVersion();
 // writes new ones, so only something else in their place (a folder, a dangling link) stops it.
 // False, with a report naming the first file that cannot be written, when one cannot.
 bool searchFilesWritable(const char* routine);
+// Why a file cannot be appended to; empty when it can or is not there.
+std::string appendProblem(const std::string& name);
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();

@@ -60,6 +60,26 @@ TEST(ModelScan, AScanOfOneModelKeepsTheInputAndWritesNoEndLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
 }
 
+// A ".models" file whose last line is not its end line is cut short or still being written: the
+// numbering may add candidates to it, so the scan neither completes the results nor removes it.
+TEST(ModelScan, AnInputWithoutItsEndLineStaysAndItsResultsStayIncomplete) {
+    const std::string lines = "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 -1\n";
+    const std::string end = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n";
+    const std::string inputs[] = {lines, lines + end + "2 122224 36 0 2 7 12 17 3 2 1 1 x -3\n",
+                                  lines + "-1 -1 -1 -1 -1 -1 -1 -1"};
+    for (const std::string& input : inputs) {
+        testsupport::TempDir dir;
+        const std::string models = dir.path() + "/S.models";
+        std::ofstream(models) << input;
+        const std::string text = scan(models, -1);
+        EXPECT_TRUE(testsupport::contains(text, "Case skipped; no solutions previously")) << text;
+        EXPECT_TRUE(testsupport::contains(text, models + " does not end with its end line"))
+            << text;
+        EXPECT_EQ(textOf(models), input);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
+    }
+}
+
 TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
     struct Case {
         int code;
