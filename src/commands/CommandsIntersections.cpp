@@ -121,8 +121,9 @@ int COM_build_braneconfig(void** params, int parnum) {
               ori = intArgument(params, 2);
     // Entries are checked before the current theory is replaced.
     Stacks s;
+    // A refusal takes every argument: those left over would be read as a command of their own.
     if (!readStacks(params, 3, parnum, &s))
-        return -1;
+        return 1;
     if (buildSupersymmetricCY(code, false))
         return 1;
     setIntPar("Selection symmetric", 1);

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -44,6 +45,9 @@ int COM_compute_orientifolds(void**, int parnum) {
 
 int COM_select_orientifold(void** commands, int parnum) {
     const int n = loadOrientifolds();
+    // A stopped list has no numbers to pick from; the current orientifold stays.
+    if (stopSignal)
+        return -parnum;
     const int i = intArgument(commands, 0);
     if (i < 0 || i >= n) {
         Alert("COM_compute_orientifolds", 0, 100302, "Orientifold nr. out of range");

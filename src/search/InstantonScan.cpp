@@ -371,7 +371,7 @@ int initInstantonScan() {
 int InstantonScan(const char* filename, int modelnr) {
     ModelLineReader reader(convertFileName(filename), "InstantonScan");
     if (!reader.opened()) {
-        Alert("InstantonScan", 0, 120406, "Could not open input file %s\n", filename);
+        Alert("InstantonScan", 0, 100306, "Could not open input file %s\n", filename);
         return 0;
     }
     AnalysisInstalled analysis;

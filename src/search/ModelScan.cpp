@@ -617,7 +617,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     else
         Print("Scanning file %s for models of type %d\n", filename, modelnr);
     if (!reader.opened()) {
-        Alert("ModelScan", 0, 120406, "Could not open input file %s\n", filename);
+        Alert("ModelScan", 0, 100306, "Could not open input file %s\n", filename);
         return outcome;
     }
     // Two scans of one file would solve its lines twice and write each result twice.
