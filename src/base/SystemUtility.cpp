@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -558,6 +559,41 @@ void moveOldFile(const char* fn) {
                   aside.c_str(), std::strerror(errno));
         return;
     }
+}
+
+std::string dropCutLastLine(const char* name) {
+    const int fd = open(convertFileName(name), O_RDWR);
+    if (fd < 0)
+        return "";
+    struct stat st {};
+    off_t start = fstat(fd, &st) == 0 ? st.st_size : 0;
+    std::string tail;
+    // Back from the end to the last newline, a block at a time.
+    char block[4096];
+    while (start > 0) {
+        const off_t from =
+            start > static_cast<off_t>(sizeof block) ? start - static_cast<off_t>(sizeof block) : 0;
+        const ssize_t n = pread(fd, block, static_cast<std::size_t>(start - from), from);
+        if (n != start - from) {
+            tail.clear();
+            break;
+        }
+        const std::string_view read(block, static_cast<std::size_t>(n));
+        const std::size_t newline = read.rfind('\n');
+        if (newline != std::string_view::npos) {
+            tail.insert(0, read.substr(newline + 1));
+            start = from + static_cast<off_t>(newline + 1);
+            break;
+        }
+        tail.insert(0, read);
+        start = from;
+    }
+    if (!tail.empty() && ftruncate(fd, start) != 0) {
+        Alert("dropCutLastLine", 0, 120306, "Could not write file %s", name);
+        tail.clear();
+    }
+    close(fd);
+    return tail;
 }
 
 int FullCopy(const char* fileA, const char* fileB) {

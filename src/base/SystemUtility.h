@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <sys/time.h>
 
 // Files
@@ -54,6 +55,9 @@ void dirwalk(const char* dir, void (*fcn)(const char*));
 // Shell
 int System(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void moveOldFile(const char* fn);
+// A line without its newline was never finished: the last line of a file that does not end in
+// one is cut off. The text dropped; empty when the file ended whole or could not be opened.
+std::string dropCutLastLine(const char* name);
 int FullCopy(const char* fileA, const char* fileB);
 int Execute(const char* command, const char* filename, int dot);
 // Replaces every occurrence of tag in line; line must have room for the grown text.

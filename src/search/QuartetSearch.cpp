@@ -221,6 +221,12 @@ int SearchSM(int* SelType) {
         clearPreselections();
         return 1;
     }
+    // Held until the search ends, however it ends.
+    const auto claim = claimSearchFiles();
+    if (!claim) {
+        clearPreselections();
+        return 0;
+    }
     return runSearch(SD, SelType);
 }
 

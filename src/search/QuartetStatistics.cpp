@@ -8,6 +8,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
+#include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
 #include "string/SearchPreselection.h"
@@ -199,6 +200,27 @@ bool searchFilesWritable(const char* routine) {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<RunClaim> claimSearchFiles() {
+    auto claim = std::make_unique<RunClaim>(outputName(".trace"), true);
+    if (!claim->free()) {
+        Alert("SearchSM", 2, 100215,
+              "Another process is searching this invariant (%s); it is left to that one",
+              outputName("").c_str());
+        return nullptr;
+    }
+    if (value(parameters().NewSearch, 0) == 1)
+        return claim;
+    // A solution whose line was cut is read as missing and written again whole.
+    for (const char* suffix : {".msol", ".hsol"}) {
+        const std::string name = outputName(suffix);
+        const std::string cut = dropCutLastLine(name.c_str());
+        if (!cut.empty())
+            Alert("SearchSM", 3, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
+                  name.c_str(), cut.c_str());
+    }
+    return claim;
 }
 
 void initStatFile() {

@@ -2,6 +2,9 @@
 // ".glob" and ".trace", each named after the current output file name.
 #pragma once
 
+#include "search/ModelScan.h"
+
+#include <memory>
 #include <string>
 
 // The program's version and build stamp for the header; start-up installs them.
@@ -16,6 +19,12 @@ double getProgramVersion();
 bool searchFilesWritable(const char* routine);
 // Why a file cannot be appended to; empty when it can or is not there.
 std::string appendProblem(const std::string& name);
+// One search at a time works on an invariant's files: a second process would move the first
+// one's files aside under it, or read and append to them while the first one writes. The claim
+// is held on ".trace", the one file of the search never moved aside (made empty when absent).
+// Null, after a report, when another process holds it. A resumed search's ".msol" and ".hsol"
+// lose a last line cut short (no newline) here, before they are read or appended to.
+std::unique_ptr<RunClaim> claimSearchFiles();
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();

@@ -11,6 +11,7 @@
 #include "boundary/CrossBound.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
+#include "interpreter/Interpreter.h"
 #include "search/SearchMemory.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <initializer_list>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace gepnertest {
@@ -91,6 +97,43 @@ private:
     bool done = false;
     std::string text;
 };
+
+// What the command lines print, to standard output and the error file.
+inline std::string run(std::initializer_list<std::string> lines) {
+    CapturedOut cap;
+    for (const std::string& line : lines)
+        executeCommandLine(line.c_str());
+    return cap.out() + cap.err();
+}
+
+// The lock another process holds on a file while it works on it.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::string& path)
+        : fd_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0)
+            expect(false, "the test could not lock " + path);
+    }
+    ~OtherProcess() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+private:
+    int fd_;
+};
+
+// A ".msol" file without the bar code, solution number and version that end each line.
+inline std::string maskedSolutions(const std::string& text) {
+    static const std::regex trailer("( +[0-9]+){3} *$");
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out += std::regex_replace(line, trailer, "") + "\n";
+    return out;
+}
 
 // Orientifold 0 of the diagonal invariant, current; null when something failed.
 inline OrientifoldInfo* buildGepner133313() {

@@ -9,40 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 using gepnertest::CapturedOut;
 using gepnertest::expect;
-
-std::string run(std::initializer_list<std::string> lines) {
-    CapturedOut cap;
-    for (const std::string& line : lines)
-        executeCommandLine(line.c_str());
-    return cap.out() + cap.err();
-}
-
-// The lock another process holds on a file while it works on it.
-class OtherProcess {
-public:
-    explicit OtherProcess(const std::string& path)
-        : fd_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
-        if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0)
-            expect(false, "the test could not lock " + path);
-    }
-    ~OtherProcess() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-
-private:
-    int fd_;
-};
+using gepnertest::OtherProcess;
+using gepnertest::run;
 
 [[noreturn]] void checkOneProcessPerRun() {
     maintest::startUp();

@@ -23,13 +23,7 @@ namespace {
 
 using gepnertest::CapturedOut;
 using gepnertest::expect;
-
-std::string run(std::initializer_list<std::string> lines) {
-    CapturedOut cap;
-    for (const std::string& line : lines)
-        executeCommandLine(line.c_str());
-    return cap.out() + cap.err();
-}
+using gepnertest::run;
 
 const std::initializer_list<std::string> Theory = {"build cy 122224",
                                                    "set Selection symmetric on",

@@ -16,21 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using gepnertest::CapturedOut;
 using gepnertest::expect;
-
-std::string run(std::initializer_list<std::string> lines) {
-    CapturedOut cap;
-    for (const std::string& line : lines)
-        executeCommandLine(line.c_str());
-    return cap.out() + cap.err();
-}
+using gepnertest::maskedSolutions;
+using gepnertest::run;
 
 // The closing of a quartet raises the stop once a solution has been written, as a Ctrl-C
 // between two quartets would.
@@ -39,16 +32,6 @@ void stopAfterFirstSolution() {
     realClearSelection();
     if (getSolutionCountPerMIPF() >= 1)
         stopSignal = 1;
-}
-
-// A ".msol" file without the bar code, solution number and version that end each line.
-std::string maskedSolutions(const std::string& text) {
-    static const std::regex trailer("( +[0-9]+){3} *$");
-    std::string out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out += std::regex_replace(line, trailer, "") + "\n";
-    return out;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {

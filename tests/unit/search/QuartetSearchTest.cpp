@@ -19,12 +19,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -325,3 +328,102 @@ TEST_F(QuartetStatistics, PairTreeKeysWalkedByDecreasingStackThenOrientifold) {
         quartet::freeIntersectionPairs();
     }
 }
+
+namespace {
+
+// The lock another process holds on a file while it searches.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::string& path)
+        : fd_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+        locked_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherProcess() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+// A second search on the same invariant, new or resumed, neither moves nor reads the first one's
+// files; once the first is done, or its claim ends, the next one may start.
+TEST_F(QuartetStatistics, SecondSearchOfAnInvariantIsRefused) {
+    const char* files[] = {".msol", ".hsol", ".stat", ".tpi"};
+    for (const char* suffix : files)
+        std::ofstream(outputFile(suffix)) << "the other's " << suffix << " 1 2";
+    const auto untouched = [&](const std::string& what) {
+        for (const char* suffix : files) {
+            EXPECT_EQ(fileText(outputFile(suffix)), std::string("the other's ") + suffix + " 1 2")
+                << what;
+            EXPECT_FALSE(std::filesystem::exists(outputFile(suffix) + std::string("_0"))) << what;
+        }
+    };
+    for (int fresh : {1, 0}) {
+        setIntPar("SM_search new_search", fresh);
+        OtherProcess other(outputFile(".trace"));
+        ASSERT_TRUE(other.locked());
+        testsupport::Captured cap;
+        EXPECT_EQ(claimSearchFiles(), nullptr) << fresh;
+        EXPECT_NE((cap.out() + cap.err()).find("Another process is searching this invariant"),
+                  std::string::npos)
+            << cap.out() + cap.err();
+        untouched(fresh ? "new search" : "resumed search");
+    }
+    setIntPar("SM_search new_search", 1);
+    {
+        const auto first = claimSearchFiles();
+        ASSERT_NE(first, nullptr);
+        testsupport::Captured cap;
+        EXPECT_EQ(claimSearchFiles(), nullptr);
+    }
+    EXPECT_NE(claimSearchFiles(), nullptr);
+    untouched("after the claims");
+    setIntPar("SM_search new_search", 0);
+}
+
+// A line without its newline was never finished: a resumed search drops it from its solution
+// files before it reads them, and writes that solution again whole, not glued onto the cut one.
+TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
+    const std::string longCut = "7 8\n" + std::string(5000, '9');
+    struct Case {
+        std::string text, kept;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"3 1 2\n3 4 5\n", "3 1 2\n3 4 5\n", false},
+        {"3 1 2\n3 4", "3 1 2\n", true},
+        // Whole but for its newline: the process ended before it, so the line goes too.
+        {"3 1 2\n3 4 5", "3 1 2\n", true},
+        {"3 4", "", true},
+        {"", "", false},
+        {"\n", "\n", false},
+        // A cut line longer than the block the file's end is read in.
+        {longCut, "7 8\n", true},
+        {std::string(5000, '9'), "", true},
+    };
+    setIntPar("SM_search new_search", 0);
+    for (const Case& c : cases) {
+        for (const char* suffix : {".msol", ".hsol"})
+            std::ofstream(outputFile(suffix)) << c.text;
+        testsupport::Captured cap;
+        EXPECT_NE(claimSearchFiles(), nullptr);
+        for (const char* suffix : {".msol", ".hsol"})
+            EXPECT_EQ(fileText(outputFile(suffix)), c.kept) << suffix << " " << c.text.size();
+        const std::string said = cap.out() + cap.err();
+        EXPECT_EQ(said.find("was cut short") != std::string::npos, c.dropped) << said;
+    }
+    // A new search moves the files aside whole.
+    setIntPar("SM_search new_search", 1);
+    std::ofstream(outputFile(".msol")) << "3 1 2\n3 4";
+    EXPECT_NE(claimSearchFiles(), nullptr);
+    EXPECT_EQ(fileText(outputFile(".msol")), "3 1 2\n3 4");
+    setIntPar("SM_search new_search", 0);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The quartet search's files with two processes on one invariant, and after a process ended in
+// the middle of a line. On 14444 (symmetric simple-current invariant 16 without permutations,
+// two families, the Pati-Salam types 13 and 15): a second search while another holds the
+// invariant's claim moves and reads nothing; a resumed search after a ".msol" whose last line was
+// cut (or lost only its newline) writes that solution again whole, and ends with the lines of
+// the uninterrupted run.
+#include "main/GepnerModelHelpers.h"
+
+#include "interpreter/Interpreter.h"
+#include "modular/ModularFileNames.h"
+#include "search/QuartetSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using gepnertest::CapturedOut;
+using gepnertest::expect;
+using gepnertest::maskedSolutions;
+using gepnertest::OtherProcess;
+using gepnertest::run;
+
+std::string search() {
+    CapturedOut cap;
+    int types[] = {13, 15, -1};
+    SearchSM(types);
+    return cap.out() + cap.err();
+}
+
+[[noreturn]] void checkClaimAndCutLines() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run({"set OutputDir " + dir, "build cy 14444", "set Selection symmetric on",
+         "set Reject permutations on", "collect simple_current_invariants", "select invariant 16",
+         "set SM_search Nfamily 2", "set SM_search new_search on", "set SM_search pati-salam on"});
+    const std::string msol = getCurrentOutputFileName(".msol");
+    const std::string stat = getCurrentOutputFileName(".stat");
+    search();
+    const std::string whole = maintest::readFile(msol);
+    const std::string wholeStat = maintest::readFile(stat);
+    expect(gepnertest::integerLines(whole).size() >= 2, "uninterrupted run: .msol\n" + whole);
+
+    // Another process holds the invariant: a new search and a resumed one leave its files be.
+    for (const char* fresh : {"on", "off"}) {
+        OtherProcess other(getCurrentOutputFileName(".trace"));
+        const std::string said = run({std::string("set SM_search new_search ") + fresh}) + search();
+        expect(said.find("Another process is searching this invariant") != std::string::npos,
+               std::string("the second search, new_search ") + fresh + ":\n" + said);
+        expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
+               std::string("the other's files were changed, new_search ") + fresh);
+        expect(!std::filesystem::exists(msol + "_0"), "the other's files were moved aside");
+    }
+
+    // The last line cut short, or without its newline: the resume writes it again whole.
+    const std::size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
+    const std::string cuts[] = {whole.substr(0, lastLine + (whole.size() - lastLine) / 2),
+                                whole.substr(0, whole.size() - 1)};
+    for (const std::string& cut : cuts) {
+        std::ofstream(msol, std::ios::trunc) << cut;
+        const std::string said = run({"set SM_search new_search off"}) + search();
+        expect(said.find("was cut short") != std::string::npos,
+               "no word on the cut line:\n" + said);
+        const std::string resumed = maintest::readFile(msol);
+        expect(maskedSolutions(resumed) == maskedSolutions(whole),
+               "resumed after a cut at " + std::to_string(cut.size()) + ":\n" + resumed +
+                   "\nuninterrupted:\n" + whole);
+        expect(!resumed.empty() && resumed.back() == '\n', "the resumed .msol ends in a cut line");
+    }
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner14444, OneQuartetSearchPerInvariantAndCutLinesWrittenAgain) {
+    EXPECT_EXIT(checkClaimAndCutLines(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
