@@ -16,6 +16,9 @@ double getProgramVersion();
 bool searchFilesWritable(const char* routine);
 // Why a file cannot be appended to; empty when it can or is not there.
 std::string appendProblem(const std::string& name);
+// True when it can; otherwise false after the report, in the name of routine, that the command
+// does nothing.
+bool outputFileAppendable(const char* routine, int position, const std::string& name);
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();
