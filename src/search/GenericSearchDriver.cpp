@@ -20,6 +20,7 @@
 #include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelScan.h"
+#include "search/QuartetStatistics.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -646,6 +647,21 @@ int stoppedBeforeSearch() {
     return 0;
 }
 
+// Found only when they are written, a file the run cannot append to would cost the whole search,
+// with its candidates numbered into the shared database and never scanned.
+bool runFilesWritable() {
+    // A plain file of an earlier run is moved aside; a folder or a dangling link stays in place.
+    for (const char* ext : {".pre_models", ".analysed", ".models"}) {
+        const std::string name = outputName(ext);
+        if (checkDir(name.c_str()) != 1 && !outputFileAppendable("FindSM", 4, name))
+            return false;
+    }
+    for (const char* ext : {".mipf_data", ".spectra", ".none"})
+        if (!outputFileAppendable("FindSM", 4, outputName(ext)))
+            return false;
+    return outputFileAppendable("FindSM", 4, currentModelListPath());
+}
+
 // Without candidates the ".none" marker replaces ".pre_models".
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
@@ -698,6 +714,9 @@ int FindSM(IntegerList* ORI) {
     stopOnControlFile();
     // The models found are numbered into the output directory's database: one ordering each.
     if (!modelOrderingMatches("FindSM", currentModelListPath()))
+        return 0;
+    const BulkInvariant* bulk = *getCurrentBulk();
+    if (bulk && bulk->MD && !runFilesWritable())
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();

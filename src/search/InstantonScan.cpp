@@ -237,11 +237,24 @@ void announce(const ModelLine& line) {
     Print("----------------------------------------------------\n");
 }
 
+// The code and invariant of the last line whose invariant was not there: the lines after it
+// that name them are refused without building again.
+struct AbsentInvariant {
+    int code = -1, invariant = -1;
+};
+
 // Builds the line's tensor product and invariant when they are not the current ones; false
 // when the code cannot be built (the scan ends), the invariant is not there (the line is
-// skipped, *stop false) or a stop came (the scan ends; what was half built is built again later).
-bool prepareTheory(const ModelLine& line, const std::string& input, bool* stop) {
+// refused, *stop false) or a stop came (the scan ends; what was half built is built again later).
+bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
+                   bool* stop) {
     *stop = false;
+    if (!modelLineNamesTheory(line, "InstantonScan"))
+        return false;
+    if (line.code == absent.code && line.invariant == absent.invariant) {
+        refuseAbsentInvariant(line, "InstantonScan");
+        return false;
+    }
     if (line.code != Built.code) {
         Print("#################### New Tensor Product ########################\n");
         const bool built = BuildCY(line.code) == 1;
@@ -264,6 +277,10 @@ bool prepareTheory(const ModelLine& line, const std::string& input, bool* stop) 
     Built.invariant = -1;
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
         *stop = stopSignal != 0;
+        if (!*stop) {
+            absent = {line.code, line.invariant};
+            refuseAbsentInvariant(line, "InstantonScan");
+        }
         return false;
     }
     initializeOpenString();
@@ -378,6 +395,7 @@ int InstantonScan(const char* filename, int modelnr) {
     Built.forgetStale();
     const std::string input = convertFileName(filename);
     ModelLine line;
+    AbsentInvariant absent;
     bool stopped = false;
     // The end line (number -1) is no model.
     while (!stopped && reader.next(line)) {
@@ -388,7 +406,7 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, &stop))
+        if (prepareTheory(line, input, absent, &stop))
             stopped = !scanConfiguration(line);
         if (stop && stopSignal)
             stopped = true;

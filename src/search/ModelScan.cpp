@@ -248,6 +248,28 @@ bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
     return true;
 }
 
+void refuseAbsentInvariant(const ModelLine& l, const char* routine) {
+    Alert(routine, 10, 100215, "Model %d refused: no invariant %d of tensor product %d", l.nr,
+          l.invariant, l.code);
+}
+
+// The decoder's own report of a code outside its table would end a command file: the whole rest
+// of the input would stay unscanned, at every rerun.
+bool modelLineNamesTheory(const ModelLine& l, const char* routine) {
+    // -1 is the scan memory's mark for nothing built: such a line would take the theory that
+    // happens to be current.
+    if (l.code < 0 || l.invariant < 0) {
+        refuseAbsentInvariant(l, routine);
+        return false;
+    }
+    if (!isMinimalTensorCode(l.code)) {
+        Alert(routine, 23, 100215,
+              "Model %d refused: %d is no tensor product code (see \"list cy\")", l.nr, l.code);
+        return false;
+    }
+    return true;
+}
+
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults) {
     double RHS = 0;
     if (!tadpoleBudgetExceeded(ori, n, labels, mults, &RHS))
@@ -456,13 +478,41 @@ struct ScanFiles {
     // ".analysed" beside it.
     bool useStatus = false;
     std::string input, results;
+    // The theory a line named that could not be prepared: an invariant its product does not
+    // have (its lines are refused) or one whose model memory failed (they are left unscanned).
     int failedCode = -1, failedInvariant = -1;
+    bool failedAbsent = false;
     // Lines skipped as analysed before or by their status, and lines given a result in this
     // scan.
     int analysedBefore = 0, skippedByStatus = 0, handled = 0;
-    // Lines whose result could not be written: the input keeps them for a later scan.
-    int unwritten = 0;
+    // Lines whose result could not be written, and lines left without one: the input keeps them
+    // for a later scan.
+    int unwritten = 0, leftOut = 0;
 };
+
+// Without ".models" in its name the input names no results file: the current output name does.
+void nameResultsFile(ScanFiles& scan) {
+    if (scan.results.empty())
+        scan.results = getCurrentOutputFileName(".analysed");
+}
+
+// A refused line counts as scanned. Only a ".models" input has a results file of its own: any
+// other's results go to the file of the invariant built, which is not the line's.
+void recordRefusal(ScanFiles& scan, const ModelLine& line) {
+    if (scan.useStatus && !appendResult(scan.results, line, RefusedStatus))
+        scan.unwritten++;
+    scan.handled++;
+}
+
+// A line of the theory that could not be prepared, refused or left.
+void skipFailedTheory(ScanFiles& scan, const ModelLine& line) {
+    if (!scan.failedAbsent) {
+        scan.leftOut++;
+        return;
+    }
+    refuseAbsentInvariant(line, "ModelScan");
+    recordRefusal(scan, line);
+}
 
 // A line left alone: analysed already, or marked in the input as without solution or aborted, or
 // of a theory that could not be built. Names the line's model data file first.
@@ -485,7 +535,10 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
         scan.skippedByStatus++;
         return true;
     }
-    return line.code == scan.failedCode && line.invariant == scan.failedInvariant;
+    if (line.code != scan.failedCode || line.invariant != scan.failedInvariant)
+        return false;
+    skipFailedTheory(scan, line);
+    return true;
 }
 
 enum class LineTheory { Ready, Skip, Stop, Stopped };
@@ -504,6 +557,8 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     // The cases analysed are those of the file the results go to.
     const std::string memory =
         scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");
+    // A memory refused before it reads its file would keep the cases of the previous invariant.
+    forgetAnalysedCases();
     const bool ready = built && initGenericSearchMemory(200000, memory.c_str()) != 0;
     // A stop in the middle leaves the invariant half made: built again by the resumed scan,
     // and not taken for one that cannot be built.
@@ -514,7 +569,16 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     if (!ready) {
         scan.failedCode = line.code;
         scan.failedInvariant = line.invariant;
+        scan.failedAbsent = !built;
         Built.invariant = -1;
+        // A complete results file was read before it refused: its lines are analysed.
+        if (built && line.analysed()) {
+            scan.analysedBefore++;
+            if (!scan.useStatus)
+                scan.results = memory;
+        } else {
+            skipFailedTheory(scan, line);
+        }
         return LineTheory::Skip;
     }
     Built.invariant = line.invariant;
@@ -531,13 +595,8 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
 // The tensor product and invariant the line names made current, when the scan generates them;
 // Stop ends the scan.
 LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
-    // -1 is the memory's mark for nothing built: such a line would take the theory that happens
-    // to be current.
-    if (line.code < 0 || line.invariant < 0) {
-        Alert("ModelScan", 10, 100215, "Model %d refused: no invariant %d of tensor product %d",
-              line.nr, line.invariant, line.code);
-        appendResult(scan.results, line, RefusedStatus);
-        scan.handled++;
+    if (!modelLineNamesTheory(line, "ModelScan")) {
+        recordRefusal(scan, line);
         return LineTheory::Skip;
     }
     // Also when the code was built before: the theory built since is no longer it.
@@ -563,10 +622,7 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
 // The line solved and its result written, with the solutions it found; false when a stop cut it
 // short, which leaves no trace of it.
 bool scanLine(ScanFiles& scan, const ModelLine& line) {
-    // Without ".models" in its name the input names no results file: the current output name
-    // does.
-    if (scan.results.empty())
-        scan.results = getCurrentOutputFileName(".analysed");
+    nameResultsFile(scan);
     const bool fits = modelLineFitsTheory(line, "ModelScan");
     const int rc = fits && !stopSignal ? solver(line) : RefusedStatus;
     flushOutput();
@@ -582,7 +638,7 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
-void reportAnalysedBefore(const ScanFiles& scan, const char* filename) {
+void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
     // A line written by hand to be scanned ends in 0: -1 and -3 are the verdicts of a scan.
     if (scan.skippedByStatus > 0)
         Print("%d line%s of %s skipped by %s status (-1: no solution, -3: aborted); a line to be "
@@ -591,6 +647,9 @@ void reportAnalysedBefore(const ScanFiles& scan, const char* filename) {
               scan.skippedByStatus == 1 ? "its" : "their");
     if (scan.analysedBefore == 0)
         return;
+    // The invariant was built by an earlier scan in this process: its results file is the one
+    // whose cases were found.
+    nameResultsFile(scan);
     const bool one = scan.analysedBefore == 1;
     Print("%d line%s of %s %s analysed before (listed in %s)%s\n", scan.analysedBefore,
           one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(),
@@ -601,8 +660,13 @@ void reportAnalysedBefore(const ScanFiles& scan, const char* filename) {
 
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume) {
     announceCommandStop(command);
-    Print("The scan of %s stopped at line %d (model %d), which is not analysed yet",
-          outcome.input.c_str(), outcome.line, outcome.model);
+    if (outcome.line > 0)
+        Print("The scan of %s stopped at line %d (model %d), which is not analysed yet",
+              outcome.input.c_str(), outcome.line, outcome.model);
+    else
+        Print("The scan of %s stopped while it built the theory its lines need, before it read "
+              "which are analysed",
+              outcome.input.c_str());
     if (!outcome.results.empty())
         Print("; the lines analysed are in %s", outcome.results.c_str());
     Print("\nTo resume, %s\n", resume.c_str());
@@ -635,18 +699,17 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.
-    if (const std::string problem = scan.useStatus ? appendProblem(scan.results) : "";
-        !problem.empty()) {
-        Alert("ModelScan", 21, 120306, "Output file %s cannot be written (%s); nothing done",
-              scan.results.c_str(), problem.c_str());
+    if (scan.useStatus && !outputFileAppendable("ModelScan", 21, scan.results))
         return outcome;
-    }
     Built.forgetStale();
     // The model memory read another ".analysed" than the one this scan writes: its cases are
-    // not this file's, and the invariant is built again to read this file's.
-    if (generate_model == 1 && Built.invariant != -1 &&
-        !sameFile(Built.analysed,
-                  scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed"))) {
+    // not this file's, and the invariant is built again to read this file's. Without an
+    // invariant built it holds only the lines an earlier scan refused, which would be taken for
+    // this file's up to its first build.
+    if (generate_model == 1 &&
+        (Built.invariant == -1 ||
+         !sameFile(Built.analysed,
+                   scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed")))) {
         forgetAnalysedCases();
         Built.invariant = -1;
     }
@@ -671,8 +734,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
             continue;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
-            if (theory == LineTheory::Stopped)
-                return stoppedAt();
+            // The line may be among the analysed cases, which are read only once its invariant
+            // is built.
+            if (theory == LineTheory::Stopped) {
+                stoppedAt();
+                outcome.line = outcome.model = 0;
+                return outcome;
+            }
             if (theory == LineTheory::Stop)
                 return outcome;
             if (theory == LineTheory::Skip)
@@ -696,10 +764,18 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
-    if (scan.unwritten > 0) {
-        Alert("ModelScan", 22, 120306,
-              "The results of %d line%s could not be written to %s; %s is kept for a later scan",
-              scan.unwritten, scan.unwritten == 1 ? "" : "s", scan.results.c_str(), filename);
+    if (scan.unwritten > 0 || scan.leftOut > 0) {
+        if (scan.unwritten > 0)
+            Alert("ModelScan", 22, 120306,
+                  "The results of %d line%s could not be written to %s; %s is kept for a later "
+                  "scan",
+                  scan.unwritten, scan.unwritten == 1 ? "" : "s", scan.results.c_str(), filename);
+        if (scan.leftOut > 0)
+            Alert("ModelScan", 24, 100215,
+                  "%d line%s of %s could not be scanned (no model memory for %s invariant); it is "
+                  "kept for a later scan",
+                  scan.leftOut, scan.leftOut == 1 ? "" : "s", filename,
+                  scan.leftOut == 1 ? "its" : "their");
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }

@@ -99,7 +99,8 @@ struct ScanOutcome {
     // number scanned, the input not read to its end, or a ".models" input without its end line.
     // Ended: refused or broken off before or at a theory it could not build.
     Status status = Ended;
-    // The input line and model number a stopped scan stopped at.
+    // The input line and model number a stopped scan stopped at; 0 when it stopped while it built
+    // a theory, before it knew whether the line is analysed.
     int line = 0, model = 0;
     std::string input, results;
     bool stopped() const { return status == Stopped; }
@@ -120,6 +121,12 @@ int solveModelLine(const ModelLine& line);
 // (stacks after a may be absent, -1, from the first absent one on); otherwise the refusal is
 // reported in the name of routine. Both scans ask it before they read a line's stacks.
 bool modelLineFitsTheory(const ModelLine& line, const char* routine);
+// The line names a tensor product of the table of minimal-model products and an invariant
+// number; otherwise the refusal is reported in the name of routine. Both scans ask it before
+// they build what the line names.
+bool modelLineNamesTheory(const ModelLine& line, const char* routine);
+// The refusal of a line whose tensor product has no such invariant.
+void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
 // line's result (no solution), said in its status line. False when there is room.
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);

@@ -178,6 +178,15 @@ double getProgramVersion() {
     return ProgramStamp.version;
 }
 
+bool outputFileAppendable(const char* routine, int position, const std::string& name) {
+    const std::string problem = appendProblem(name);
+    if (problem.empty())
+        return true;
+    Alert(routine, position, 120306, "Output file %s cannot be written (%s); nothing done",
+          name.c_str(), problem.c_str());
+    return false;
+}
+
 bool searchFilesWritable(const char* routine) {
     // Without an invariant there are no names; the search refuses for that reason.
     const BulkInvariant* bi = currentBulk();
@@ -192,12 +201,8 @@ bool searchFilesWritable(const char* routine) {
         // A new search moves a plain file aside and writes a new one.
         if (fresh && checkDir(name.c_str()) == 1)
             continue;
-        const std::string problem = appendProblem(name);
-        if (problem.empty())
-            continue;
-        Alert(routine, 0, 120306, "Output file %s cannot be written (%s); nothing done",
-              name.c_str(), problem.c_str());
-        return false;
+        if (!outputFileAppendable(routine, 0, name))
+            return false;
     }
     return true;
 }

@@ -25,6 +25,9 @@ std::string appendProblem(const std::string& name);
 // Null, after a report, when another process holds it. A resumed search's ".msol" and ".hsol"
 // lose a last line cut short (no newline) here, before they are read or appended to.
 std::unique_ptr<RunClaim> claimSearchFiles();
+// True when it can; otherwise false after the report, in the name of routine, that the command
+// does nothing.
+bool outputFileAppendable(const char* routine, int position, const std::string& name);
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();

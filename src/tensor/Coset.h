@@ -479,6 +479,8 @@ void MapMinimal2(int level, int* L, int* Q, int* S);
 // The levels of a code of the table of N=2 minimal-model products with c = 9 (up to nine) and
 // their number; code -1 prints the table; -1 after a report for a code not in it.
 int interpretMinimalTensor(int code, int* factors);
+// Whether code is one of that table, without a report.
+bool isMinimalTensorCode(int code);
 
 // ---- Names and replayable descriptions ----
 

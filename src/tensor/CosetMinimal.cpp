@@ -270,6 +270,23 @@ void createMinimal2(int level) {
 
 // ---- The table ----
 
+namespace {
+
+const CYRow* findCYRow(int code) {
+    if (cyTable.empty())
+        buildCYTable();
+    for (const CYRow& row : cyTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+bool isMinimalTensorCode(int code) {
+    return findCYRow(code) != nullptr;
+}
+
 int interpretMinimalTensor(int code, int* factors) {
     if (cyTable.empty())
         buildCYTable();
@@ -278,12 +295,11 @@ int interpretMinimalTensor(int code, int* factors) {
             PrintVec(row.r, row.k.data(), "");
         return -1;
     }
-    for (const CYRow& row : cyTable)
-        if (row.code == code) {
-            for (int j = 0; j < row.r; j++)
-                factors[j] = row.k[static_cast<std::size_t>(j)];
-            return row.r;
-        }
+    if (const CYRow* row = findCYRow(code)) {
+        for (int j = 0; j < row->r; j++)
+            factors[j] = row->k[static_cast<std::size_t>(j)];
+        return row->r;
+    }
     Alert("interpretMinimalTensor", 0, 100302, "invalid CY code %d", code);
     return -1;
 }

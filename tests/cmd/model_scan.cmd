@@ -15,7 +15,8 @@ system printf '1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 -1\n2 122224 36
 scan tadpoles ~/N_Tensor122224/Susy_MIPF__036.models 5
 system ls ~/N_Tensor122224
 system cat ~/N_Tensor122224/Susy_MIPF__036.analysed
-# A bulk invariant that is not there skips its lines: none is solved on the invariant before
+# A bulk invariant that is not there refuses its lines, each with status 0 in the results: none
+# is solved on the invariant before
 system printf '7 122224 999 0 0 0 0 0 1 0 0 0 U1_V_0_7 0\n8 122224 999 0 0 0 0 0 1 0 0 0 U1_V_0_8 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > n.models
 scan tadpoles n.models
 system cat n.analysed

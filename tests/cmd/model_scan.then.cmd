@@ -16,7 +16,9 @@ select invariant 37
 system printf '9 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_9 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > y.models
 scan tadpoles y.models
 system cat y.analysed
-# A code that names no tensor product ends the scan before its first model (and, through the
-# decoder's report, the background run)
+# A code that names no tensor product refuses its line alone, before the decoder's report would
+# end the background run; the scan completes
 system printf '1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > x.models
 scan tadpoles x.models
+print finished
+system cat x.analysed

@@ -2,6 +2,7 @@
 // and the removal of a ".models" file, a scan of one model number, and the scans that end early.
 #include "TestSupport.h"
 
+#include "base/Terminal.h"
 #include "modular/ModularFileNames.h"
 #include "search/ModelScan.h"
 #include "tensor/Coset.h"
@@ -86,8 +87,7 @@ TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
         int susy;
         const char* reported;
     };
-    const Case cases[] = {{999, 1, "invalid CY code 999"},
-                          {122224, 0, "Model re-generation for non-supersymmetric spectra"}};
+    const Case cases[] = {{122224, 0, "Model re-generation for non-supersymmetric spectra"}};
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         const std::string models = dir.path() + "/S.models";
@@ -103,6 +103,57 @@ TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
         EXPECT_EQ(textOf(models), lines);
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
     }
+}
+
+// The decoder's own report of a code outside its table ends a command file: every rerun stopped at
+// that line. Such a line, like one naming invariant -1, loses only itself.
+TEST(ModelScan, LinesNamingNoTheoryAreRefusedAndTheScanGoesOn) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    const std::string lines = "1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n"
+                              "2 122224 -1 0 0 0 0 0 1 0 0 0 U1_V_0_2 0\n"
+                              "3 -5 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n";
+    std::ofstream(models) << lines << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+    const std::string text = scan(models, -1);
+    EXPECT_TRUE(testsupport::contains(text, "Model 1 refused: 999 is no tensor product code"))
+        << text;
+    EXPECT_TRUE(testsupport::contains(text, "Model 2 refused: no invariant -1 of tensor product"))
+        << text;
+    EXPECT_TRUE(
+        testsupport::contains(text, "Model 3 refused: no invariant 36 of tensor product -5"))
+        << text;
+    EXPECT_FALSE(testsupport::contains(text, "invalid CY code")) << text;
+    // Each line has its result (status 0), so the scan is complete.
+    EXPECT_EQ(textOf(dir.path() + "/S.analysed"),
+              lines + "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n");
+    EXPECT_FALSE(std::filesystem::exists(models));
+}
+
+// Stopped while the theory of its first line is built, a resumed scan has not read yet which lines
+// are analysed: that line may be one of them, so no line is named.
+TEST(ModelScan, AStopWhileTheTheoryIsBuiltNamesNoLine) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    const std::string lines = "1 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n"
+                              "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+    std::ofstream(models) << lines;
+    const TensorProductBuilder builder = tensorProductBuilder();
+    setTensorProductBuilder([](int, int, int) { stopSignal = 1; });
+    testsupport::Captured cap;
+    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 1);
+    reportStoppedScan(outcome, "\"scan tadpoles\"", "run it again");
+    stopSignal = 0;
+    setTensorProductBuilder(builder);
+    setIgnoreOuterAutomorphisms(0);
+    const std::string text = cap.out() + cap.err();
+    EXPECT_TRUE(outcome.stopped());
+    EXPECT_FALSE(testsupport::contains(text, "stopped at line")) << text;
+    EXPECT_TRUE(testsupport::contains(text, "The scan of " + models +
+                                                " stopped while it built the theory its lines "
+                                                "need, before it read which are analysed"))
+        << text;
+    EXPECT_EQ(textOf(models), lines);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
 }
 
 TEST(ModelScan, AnUnreadableInputIsReported) {

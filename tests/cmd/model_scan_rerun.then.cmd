@@ -1,0 +1,4 @@
+# A new process builds the invariant again and reads the complete ".analysed": both lines are
+# listed there, the first as well as the second.
+scan tadpoles m.txt
+print rescanned
