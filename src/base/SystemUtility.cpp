@@ -561,33 +561,39 @@ void moveOldFile(const char* fn) {
     }
 }
 
-std::string dropCutLastLine(const char* name) {
-    const int fd = open(convertFileName(name), O_RDWR);
-    if (fd < 0)
-        return "";
+std::string lastLineOf(int fd, off_t& start) {
     struct stat st {};
-    off_t start = fstat(fd, &st) == 0 ? st.st_size : 0;
+    start = fstat(fd, &st) == 0 ? st.st_size : 0;
     std::string tail;
-    // Back from the end to the last newline, a block at a time.
+    // Back from the end to the newline before the last line, a block at a time.
     char block[4096];
     while (start > 0) {
         const off_t from =
             start > static_cast<off_t>(sizeof block) ? start - static_cast<off_t>(sizeof block) : 0;
         const ssize_t n = pread(fd, block, static_cast<std::size_t>(start - from), from);
-        if (n != start - from) {
-            tail.clear();
-            break;
-        }
-        const std::string_view read(block, static_cast<std::size_t>(n));
-        const std::size_t newline = read.rfind('\n');
-        if (newline != std::string_view::npos) {
-            tail.insert(0, read.substr(newline + 1));
-            start = from + static_cast<off_t>(newline + 1);
-            break;
-        }
-        tail.insert(0, read);
+        if (n != start - from)
+            return "";
+        tail.insert(0, block, static_cast<std::size_t>(n));
+        const std::size_t newline =
+            tail.size() > 1 ? tail.rfind('\n', tail.size() - 2) : std::string::npos;
         start = from;
+        if (newline != std::string::npos) {
+            start += static_cast<off_t>(newline + 1);
+            tail.erase(0, newline + 1);
+            break;
+        }
     }
+    return tail;
+}
+
+std::string dropCutLastLine(const char* name) {
+    const int fd = open(convertFileName(name), O_RDWR);
+    if (fd < 0)
+        return "";
+    off_t start = 0;
+    std::string tail = lastLineOf(fd, start);
+    if (!tail.empty() && tail.back() == '\n')
+        tail.clear();
     if (!tail.empty() && ftruncate(fd, start) != 0) {
         Alert("dropCutLastLine", 0, 120306, "Could not write file %s", name);
         tail.clear();

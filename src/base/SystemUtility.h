@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 #include <sys/time.h>
+#include <sys/types.h>
 
 // Files
 FILE* Fopen(const char* fn, const char* mode);
@@ -55,6 +56,9 @@ void dirwalk(const char* dir, void (*fcn)(const char*));
 // Shell
 int System(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void moveOldFile(const char* fn);
+// The last line of an open file, with its newline when it has one, and the offset it starts at;
+// empty when the file is empty or cannot be read.
+std::string lastLineOf(int fd, off_t& start);
 // A line without its newline was never finished: the last line of a file that does not end in
 // one is cut off. The text dropped; empty when the file ended whole or could not be opened.
 std::string dropCutLastLine(const char* name);

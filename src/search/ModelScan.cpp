@@ -123,28 +123,9 @@ std::string endCutLastLine(const std::string& results) {
     const int fd = open(convertFileName(results.c_str()), O_RDWR);
     if (fd < 0)
         return "";
-    std::string tail;
-    struct stat st {};
-    off_t start = fstat(fd, &st) == 0 ? st.st_size : 0;
-    const off_t size = start;
-    // Back from the end to the newline before the last line, a block at a time.
-    char block[4096];
-    while (start > 0) {
-        const off_t from =
-            start > static_cast<off_t>(sizeof block) ? start - static_cast<off_t>(sizeof block) : 0;
-        const ssize_t n = pread(fd, block, static_cast<std::size_t>(start - from), from);
-        if (n != start - from)
-            break;
-        tail.insert(0, block, static_cast<std::size_t>(n));
-        const std::size_t newline =
-            tail.size() > 1 ? tail.rfind('\n', tail.size() - 2) : std::string::npos;
-        start = from;
-        if (newline != std::string::npos) {
-            start += static_cast<off_t>(newline + 1);
-            tail.erase(0, newline + 1);
-            break;
-        }
-    }
+    off_t start = 0;
+    std::string tail = lastLineOf(fd, start);
+    const off_t size = start + static_cast<off_t>(tail.size());
     if (!tail.empty() && tail.back() != '\n') {
         ModelLine whole;
         if (whole.parse(tail).empty()) {
