@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +170,30 @@ bool outputFolderWritable(const char* routine, const char* folder) {
         return true;
     Alert(routine, 0, 120306, "Output folder %s cannot be written (%s); nothing done", folder,
           problem.c_str());
+    return false;
+}
+
+// Opened as a search opens it for appending, without creating it: the answer of the file system, for root
+// and for a read-only file alike.
+std::string appendProblem(const std::string& name) {
+    struct stat st {};
+    if (lstat(name.c_str(), &st) != 0)
+        return "";
+    if (stat(name.c_str(), &st) != 0 && errno == ENOENT)
+        return "dangling symbolic link";
+    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::strerror(errno);
+    close(fd);
+    return "";
+}
+
+bool outputFileAppendable(const char* routine, int position, const std::string& name) {
+    const std::string problem = appendProblem(name);
+    if (problem.empty())
+        return true;
+    Alert(routine, position, 120306, "Output file %s cannot be written (%s); nothing done",
+          name.c_str(), problem.c_str());
     return false;
 }
 

@@ -26,6 +26,11 @@ char* getCurrentOutputFileNameForExtension(const char* postfix);
 bool outputFolderWritable(const char* routine, const char* folder);
 bool outputDirectoryWritable(const char* routine);
 bool currentOutputFoldersWritable(const char* routine);
+// Why a file cannot be appended to; empty when it can or is not there.
+std::string appendProblem(const std::string& name);
+// Whether a file a search or scan will append to can be: false after the report, in the name of
+// routine, that the command does nothing.
+bool outputFileAppendable(const char* routine, int position, const std::string& name);
 
 // The boundary-range tag "[a:b]" of the output file names; a = -1 empties it.
 void setBoundaryLimitString(int a, int b);

@@ -20,7 +20,6 @@
 #include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelScan.h"
-#include "search/QuartetStatistics.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"

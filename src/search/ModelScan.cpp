@@ -16,7 +16,6 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
-#include "search/QuartetStatistics.h"
 #include "string/SearchSetup.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"

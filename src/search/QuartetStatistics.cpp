@@ -17,16 +17,11 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <span>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace quartet;
 
@@ -46,25 +41,6 @@ constexpr const char* RotatedSuffixes[] = {".msol", ".glob", ".err", ".att",
 // The files of an earlier search that a resumed one appends to, and those a new one writes.
 constexpr const char* AppendedSuffixes[] = {".stat", ".msol", ".hsol", ".tpi"};
 constexpr const char* WrittenSuffixes[] = {".stat", ".msol", ".hsol", ".tpi", ".err"};
-
-} // namespace
-
-// Opened as the search will open it, without creating it: the answer of the file system, for root
-// and for a read-only file alike.
-std::string appendProblem(const std::string& name) {
-    struct stat st {};
-    if (lstat(name.c_str(), &st) != 0)
-        return "";
-    if (stat(name.c_str(), &st) != 0 && errno == ENOENT)
-        return "dangling symbolic link";
-    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return std::strerror(errno);
-    close(fd);
-    return "";
-}
-
-namespace {
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -176,15 +152,6 @@ void setStatFileStamp(double version, const char* date, const char* time) {
 
 double getProgramVersion() {
     return ProgramStamp.version;
-}
-
-bool outputFileAppendable(const char* routine, int position, const std::string& name) {
-    const std::string problem = appendProblem(name);
-    if (problem.empty())
-        return true;
-    Alert(routine, position, 120306, "Output file %s cannot be written (%s); nothing done",
-          name.c_str(), problem.c_str());
-    return false;
 }
 
 bool searchFilesWritable(const char* routine) {

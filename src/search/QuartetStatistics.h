@@ -17,17 +17,12 @@ double getProgramVersion();
 // writes new ones, so only something else in their place (a folder, a dangling link) stops it.
 // False, with a report naming the first file that cannot be written, when one cannot.
 bool searchFilesWritable(const char* routine);
-// Why a file cannot be appended to; empty when it can or is not there.
-std::string appendProblem(const std::string& name);
 // One search at a time works on an invariant's files: a second process would move the first
 // one's files aside under it, or read and append to them while the first one writes. The claim
 // is held on ".trace", the one file of the search never moved aside (made empty when absent).
 // Null, after a report, when another process holds it. A resumed search's ".msol" and ".hsol"
 // lose a last line cut short (no newline) here, before they are read or appended to.
 std::unique_ptr<RunClaim> claimSearchFiles();
-// True when it can; otherwise false after the report, in the name of routine, that the command
-// does nothing.
-bool outputFileAppendable(const char* routine, int position, const std::string& name);
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();
