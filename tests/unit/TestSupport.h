@@ -301,6 +301,14 @@ inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// How often part stands in text, overlapping runs counted.
+inline int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
 // The lines of a printed text, without their newlines.
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

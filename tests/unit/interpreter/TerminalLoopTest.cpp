@@ -23,6 +23,7 @@
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -326,6 +327,13 @@ protected:
     void type(const std::string& keys) {
         ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
+    // Types each step's keys and waits for what the loop writes next.
+    void play(std::span<const std::pair<const char*, const char*>> steps) {
+        for (const auto& [keys, answer] : steps) {
+            type(keys);
+            ASSERT_TRUE(waitFor(answer)) << "after " << keys << ":\n" << seen;
+        }
+    }
     // Reads until `text` has come after what was read before; false after ten seconds.
     bool waitFor(const std::string& text) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -378,10 +386,7 @@ TEST_F(TerminalAtAPty, CtrlCStopsTheComputationAndAtThePromptGivesAFreshPrompt) 
         {"tlsignal\n", "signal 0"},
         {"tlsay alive\n", "\nalive\r\n"},
     };
-    for (const auto& [keys, answer] : steps) {
-        type(keys);
-        ASSERT_TRUE(waitFor(answer)) << "after " << keys << ":\n" << seen;
-    }
+    ASSERT_NO_FATAL_FAILURE(play(steps));
     type("tlexit\n");
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("\ndropped"), std::string::npos) << seen;
@@ -397,10 +402,7 @@ TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
         {"", "> "},
         {"tlsay alive\n", "\nalive\r\n"},
     };
-    for (const auto& [keys, answer] : steps) {
-        type(keys);
-        ASSERT_TRUE(waitFor(answer)) << "after " << keys << ":\n" << seen;
-    }
+    ASSERT_NO_FATAL_FAILURE(play(steps));
     type("tlexit\n");
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("Command syntax: Tlgroup Alpha"), std::string::npos) << seen;

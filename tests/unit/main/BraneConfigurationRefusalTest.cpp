@@ -27,17 +27,8 @@ TEST(BraneConfigurationRefusal, SaysOnlyWhatIsWrong) {
           Case{"build brane_configuration 99 1 1 0:1 x 2:1 3:1", "Invalid assignment: x"}}) {
         const std::string out = testsupport::stdoutOfChild([&] {
             // Any question would read these lines as its answers.
-            int lines[2];
-            if (pipe(lines) != 0)
-                _exit(2);
-            const char answers[] = "get weight 1\nget weight 1\nget weight 1\n";
-            if (write(lines[1], answers, sizeof answers - 1) < 0)
-                _exit(2);
-            close(lines[1]);
-            dup2(lines[0], STDIN_FILENO);
-            ERROR_FILE = stdout;
-            setBackground(0);
-            startSingleAlgebraInput();
+            maintest::answersOnStdin("get weight 1\nget weight 1\nget weight 1\n");
+            maintest::atThePrompt();
             executeCommandLine("algebra a 1 4");
             executeCommandLine(c.line);
             std::fflush(stdout);

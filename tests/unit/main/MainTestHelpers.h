@@ -4,7 +4,9 @@
 
 #include "TestSupport.h"
 
+#include "base/Output.h"
 #include "main/ControlUtility.h"
+#include "main/TarvikStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,27 @@ inline void startUp() {
     }
     setenv("HOME", std::getenv("TARVIK_UNIT_HOME"), 1);
     initializeAll();
+}
+
+// A forked child as a typed session at the prompt: reports on standard output with the rest, not
+// in the background, in single algebra mode.
+inline void atThePrompt() {
+    ERROR_FILE = stdout;
+    setBackground(0);
+    startSingleAlgebraInput();
+}
+
+// Standard input of a forked child made these lines and then its end, so that any question the
+// child asks reads them as its answers instead of the test's own input.
+inline void answersOnStdin(const std::string& lines) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(2);
+    if (write(ends[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
+        _exit(2);
+    close(ends[1]);
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
 }
 
 inline std::string readFile(const std::string& name) {

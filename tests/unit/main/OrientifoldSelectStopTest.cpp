@@ -18,9 +18,7 @@ namespace {
 TEST(OrientifoldSelectStop, AStoppedSelectionRefusesNoNumber) {
     maintest::startUp();
     const std::string out = testsupport::stdoutOfChild([] {
-        ERROR_FILE = stdout;
-        setBackground(0);
-        startSingleAlgebraInput();
+        maintest::atThePrompt();
         executeCommandLine("algebra a 1 4");
         executeCommandLine("browse current Orientifold");
         std::printf("FIRST\n");

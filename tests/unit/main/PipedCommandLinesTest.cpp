@@ -17,12 +17,7 @@
 
 namespace {
 
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
-}
+using testsupport::occurrences;
 
 class PipedLines : public testing::Test {
 protected:
@@ -37,9 +32,7 @@ protected:
         const std::string file = dir + "/lines.cmd";
         std::ofstream(file) << lines;
         return testsupport::stdoutOfChild([&] {
-            ERROR_FILE = stdout;
-            setBackground(0);
-            startSingleAlgebraInput();
+            maintest::atThePrompt();
             executeCommandFile(file.c_str(), 0);
             std::fflush(stdout);
         });

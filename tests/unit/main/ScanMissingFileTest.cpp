@@ -24,17 +24,8 @@ TEST(ScanMissingFile, IsRefusedPlainly) {
          {"scan tadpoles " + missing, "scan instanton " + missing + " 1"}) {
         const std::string out = testsupport::stdoutOfChild([&] {
             // Any question would read these lines as its answers.
-            int lines[2];
-            if (pipe(lines) != 0)
-                _exit(2);
-            const char answers[] = "get weight 1\nget weight 1\nget weight 1\n";
-            if (write(lines[1], answers, sizeof answers - 1) < 0)
-                _exit(2);
-            close(lines[1]);
-            dup2(lines[0], STDIN_FILENO);
-            ERROR_FILE = stdout;
-            setBackground(0);
-            startSingleAlgebraInput();
+            maintest::answersOnStdin("get weight 1\nget weight 1\nget weight 1\n");
+            maintest::atThePrompt();
             executeCommandLine("algebra a 1 4");
             executeCommandLine(scan.c_str());
             std::printf("AFTER\n");

@@ -16,12 +16,7 @@
 
 namespace {
 
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
-}
+using testsupport::occurrences;
 
 int analysed = 0;
 int stopAtTheSecond(ChanPatonData*) {
@@ -33,9 +28,7 @@ int stopAtTheSecond(ChanPatonData*) {
 TEST(TadpoleSolveStop, AStoppedSolveSaysItWasInterruptedAndNothingElse) {
     maintest::startUp();
     const std::string out = testsupport::stdoutOfChild([] {
-        ERROR_FILE = stdout;
-        setBackground(0);
-        startSingleAlgebraInput();
+        maintest::atThePrompt();
         for (const char* line : {"algebra a 2 9", "set Tadpole unitary_groups_only on",
                                  "set Tadpole completeness 1", "set Tadpole show_solution on"})
             executeCommandLine(line);

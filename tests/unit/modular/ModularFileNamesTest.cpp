@@ -57,6 +57,19 @@ protected:
         initializeAlgebra();
         CFTChanged();
     }
+    // Both checks refuse dir as output folder, for the reason given.
+    static void expectRefusedOutputFolder(const std::string& dir, const std::string& why) {
+        setText("OutputDir", dir);
+        for (bool whole : {false, true}) {
+            testsupport::Captured cap;
+            EXPECT_FALSE(whole ? currentOutputFoldersWritable("test")
+                               : outputDirectoryWritable("test"));
+            const std::string reports = cap.err() + cap.out();
+            EXPECT_TRUE(contains(reports, "Output folder " + dir + "/ cannot be written (" + why +
+                                              "); nothing done"))
+                << dir << "\n" << reports;
+        }
+    }
     // The name relative to the output directory.
     std::string name(const char* postfix) {
         const std::string full = getCurrentOutputFileName(postfix);
@@ -305,19 +318,8 @@ TEST_F(FileNames, OutputFoldersAreTriedBeforeASearch) {
     }
     const std::string blocker = out.path() + "/file";
     std::ofstream(blocker) << "x";
-    for (const std::string& dir : {blocker, blocker + "/below"}) {
-        setText("OutputDir", dir);
-        for (bool whole : {false, true}) {
-            testsupport::Captured cap;
-            EXPECT_FALSE(whole ? currentOutputFoldersWritable("test")
-                               : outputDirectoryWritable("test"));
-            const std::string reports = cap.err() + cap.out();
-            EXPECT_TRUE(
-                contains(reports, "Output folder " + dir +
-                                      "/ cannot be written (Not a directory); nothing done"))
-                << reports;
-        }
-    }
+    for (const std::string& dir : {blocker, blocker + "/below"})
+        expectRefusedOutputFolder(dir, "Not a directory");
 }
 
 // A symbolic link that leads nowhere, as the output folder, above it or as the folder of the
@@ -325,19 +327,8 @@ TEST_F(FileNames, OutputFoldersAreTriedBeforeASearch) {
 TEST_F(FileNames, DanglingLinkIsNoOutputFolder) {
     const std::string link = out.path() + "/link";
     fs::create_symlink(out.path() + "/nowhere", link);
-    for (const std::string& dir : {link, link + "/below"}) {
-        setText("OutputDir", dir);
-        for (bool whole : {false, true}) {
-            testsupport::Captured cap;
-            EXPECT_FALSE(whole ? currentOutputFoldersWritable("test")
-                               : outputDirectoryWritable("test"));
-            const std::string reports = cap.err() + cap.out();
-            EXPECT_TRUE(contains(reports, "Output folder " + dir +
-                                              "/ cannot be written (dangling symbolic link " +
-                                              link + "); nothing done"))
-                << reports;
-        }
-    }
+    for (const std::string& dir : {link, link + "/below"})
+        expectRefusedOutputFolder(dir, "dangling symbolic link " + link);
     setText("OutputDir", out.path());
     fs::create_symlink(out.path() + "/nowhere", out.path() + "/N_AlgebraA1_level_10");
     testsupport::Captured cap;
