@@ -162,7 +162,8 @@ void checkTextBuffer(MakeState& st) {
     int average = textLength / st.rowsMade;
     if (textLength <= st.bufferSize - 5 * average)
         return;
-    Alert("makeTable", 1, 112210, "Re-allocating table buffer");
+    // Internal bookkeeping, not the user's decision: a notice for the diagnostics file at most.
+    Alert("makeTable", 1, 100110, "Re-allocating table buffer");
     st.bufferSize *= 2;
     reserveText(st.bufferSize);
 }

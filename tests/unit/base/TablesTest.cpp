@@ -3,6 +3,9 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
 
 #include "TestSupport.h"
 
@@ -13,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +282,37 @@ TEST_F(Tables, ManyLongRowsGrowTheText) {
         expected += row;
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), expected);
+}
+
+// A run that asks questions, for a terminal or with its commands piped in: the parameter and the
+// terminal's binding of it, switched on.
+void questionsOn() {
+    for (const char* name : {"interactive", "math"})
+        if (!findInternalParameter(name))
+            addInternalParameter(name, "OFF", 't', 0);
+    initializeTerminal();
+    setIntPar("interactive", 1);
+}
+
+// Growing the text of a table is not the user's decision: with questions on and the next
+// commands waiting on standard input, the whole table is made and the input is left unread.
+TEST_F(Tables, GrowingTheTextAsksNothing) {
+    int status = 0;
+    const std::string child = testsupport::stdoutOfChild(
+        [] {
+            questionsOn();
+            testsupport::StdinText next("print after\n");
+            cellLength = 300; // far beyond the column's allocated width
+            char end[] = "e";
+            const char* text = sprintTable("TestLong", 0, 50, 0, 0, end);
+            char line[40];
+            std::printf("%zu %s", text ? std::strlen(text) : 0,
+                        getstring(line, sizeof line) ? line : "(nothing)");
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_EQ(child, std::to_string(50 * (300 + 7)) + " print after");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(Tables, DynamicalColumnGetsItsDescription) {
