@@ -402,8 +402,31 @@ TEST_F(Tables, SavedTextsWithUnknownTablesOrTooManyColumns) {
     EXPECT_EQ(td->cols[2]->space, 4);
     EXPECT_EQ(td->cols[0]->adjust, 'R');
     EXPECT_EQ(td->cols[2]->printPref, 0);
-    EXPECT_NE(err.find("(routine getTableDefault, position 2)"), std::string::npos) << err;
     EXPECT_NE(err.find("Table TestNoSuch not found"), std::string::npos) << err;
+}
+
+// A saved line naming a table this version does not have, or a prefix of several, is skipped with
+// a notice and asks nothing: every start, one with nothing on standard input included, reads the
+// defaults file and goes on.
+TEST_F(Tables, SavedLinesOfUnknownOrAmbiguousTablesAreSkippedWithANotice) {
+    int status = 0;
+    const std::string child = testsupport::stdoutOfChild(
+        [] {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            questionsOn();
+            resetError();
+            testsupport::StdinText nothing("");
+            getTableDefault("Table:TestNoSuch:Header", "1");
+            getTableDefault("Table:Test:PrintPrefs", "0");
+            getTableDefault("Table:TestSp:Header", "0");
+            std::printf("header %d", getHeader("TestSpace"));
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_EQ(child, "Table TestNoSuch not found \n(This message will not be repeated.)\n"
+                     "Table name Test ambiguous \n(This message will not be repeated.)\n"
+                     "header 0");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(Tables, ResetRemovesEveryTableAndGivesItsMemoryBack) {
