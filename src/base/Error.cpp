@@ -551,8 +551,13 @@ void setRepRate(ErrorType* sd) {
     int rate = 0;
     do {
         printErrorMessage("Enter repetition rate: ");
-        // Without more input nobody can answer: keep the rate rather than ask forever.
-        if (!getstring(line, 78))
+        const char* answer = nullptr;
+        // Ctrl-C keeps the rate, as does the end of the input: nobody is left to answer.
+        if (interruptedWhileReading([&] { answer = getstring(line, 78); })) {
+            printErrorMessage("interrupted\n");
+            return;
+        }
+        if (!answer)
             return;
     } while (strnumChk(line, &rate) != 0);
     __fpurge(stdin);

@@ -148,7 +148,15 @@ char* readAnswer(const char* name) {
     static char answer[1024];
     std::printf("Enter %s :", name);
     std::fflush(stdout);
-    if (!getstring(answer, sizeof answer))
+    const char* line = nullptr;
+    // Ctrl-C gives up asking, as "quit" does; the read would otherwise wait on and take the next
+    // command line for the answer.
+    if (interruptedWhileReading([&] { line = getstring(answer, sizeof answer); })) {
+        std::printf("interrupted\n");
+        std::fflush(stdout);
+        return nullptr;
+    }
+    if (!line)
         return nullptr;
     if (std::strcmp(answer, "quit") == 0)
         return nullptr;

@@ -162,7 +162,8 @@ void checkTextBuffer(MakeState& st) {
     int average = textLength / st.rowsMade;
     if (textLength <= st.bufferSize - 5 * average)
         return;
-    Alert("makeTable", 1, 112210, "Re-allocating table buffer");
+    // Internal bookkeeping, not the user's decision: a notice for the diagnostics file at most.
+    Alert("makeTable", 1, 100110, "Re-allocating table buffer");
     st.bufferSize *= 2;
     reserveText(st.bufferSize);
 }
@@ -274,6 +275,24 @@ char* copyToBuffer(GuardedArray<char>& buffer, const std::string& text, int size
 }
 
 // ---------------------------------------------------------------- lookups
+
+// The table a saved preference names, exactly or by a unique prefix, without the lookup's
+// messages; matches counts the tables the prefix fits.
+TableData* findSavedTable(const char* word, int* matches) {
+    *matches = 0;
+    TableData* found = nullptr;
+    for (TableData* td = firstTable; td; td = td->next) {
+        if (std::strcmp(td->name, word) == 0) {
+            *matches = 1;
+            return td;
+        }
+        if (cmpcom(td->name, word) == 0) {
+            found = td;
+            ++*matches;
+        }
+    }
+    return *matches == 1 ? found : nullptr;
+}
 
 // The one item of the list whose name the word abbreviates; ambiguity and absence are reported
 // with the routine's two messages.
@@ -720,9 +739,16 @@ void getTableDefault(const char* name, const char* value) {
         return;
     const char* begin = name + 6;
     std::string table(begin, static_cast<std::size_t>(std::max<long>(suffix - begin, 0)));
-    TableData* td = getTable(table.c_str());
+    // A line of a hand-edited file or of another version is skipped with a notice shown once: a
+    // question here, before any option is read, would end every later start that cannot answer.
+    int matches = 0;
+    TableData* td = findSavedTable(table.c_str(), &matches);
+    if (matches > 1) {
+        Alert("getTableDefault", 3, 100218, "Table name %s ambiguous", table.c_str());
+        return;
+    }
     if (!td) {
-        Alert("getTableDefault", kind == PrefKind::PrintPrefs ? 0 : 2, 112415, "Table %s not found",
+        Alert("getTableDefault", kind == PrefKind::PrintPrefs ? 0 : 2, 100218, "Table %s not found",
               table.c_str());
         return;
     }

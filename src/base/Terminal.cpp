@@ -436,10 +436,23 @@ bool checkTime(ProgressInfo* P) {
         ProgressPrint("Process: %s; Expected total time %7.2f sec\n", titleOf(P), estimate);
         return false;
     }
-    int answer =
-        Alert("incrementProgressInfo", 0, 332209,
-              "Process: %s; Expected total time %7.2f sec. Continue?", titleOf(P), estimate);
-    if (answer != 0)
+    int answer = 0;
+    {
+        // "Stop" stops this loop as "No" does; a nested terminal loop would leave it suspended
+        // and run the rest of the input on top of it.
+        OwnStopHandling ownStop;
+        answer =
+            Alert("incrementProgressInfo", 0, 332209,
+                  "Process: %s; Expected total time %7.2f sec. Continue?", titleOf(P), estimate);
+    }
+    if (deferredStops > 0) {
+        // The result in hand is made whole first.
+        if (answer == 0)
+            pendingStop = 1;
+        return false;
+    }
+    // "Stop" took the default answer and requested the stop.
+    if (answer != 0 && !stopSignal)
         return false;
     stopSignal = 1;
     endStoppedDisplay(P);

@@ -70,14 +70,8 @@ int COM_pmatrix(void** params, int parnum) {
     const std::vector<int> columns = fieldsOf(params, parnum, 1);
     char* text = modText(1000);
     Print("\n");
-    for (int i : rows)
-        for (int j : columns) {
-            // P is symmetric.
-            if (mirrored(rows, columns, i, j))
-                continue;
-            displayP(text, i, j);
-            Print("%s", text);
-        }
+    // P is symmetric.
+    printPairs(rows, columns, true, text, [](char* txt, int i, int j) { displayP(txt, i, j); });
     writePOrbits();
     Print("\n");
     return -parnum;
@@ -87,7 +81,9 @@ int COM_pfusion(void** params, int parnum) {
     if (parnum == 3) {
         const int i = intArgument(params, 0), j = intArgument(params, 1),
                   k = intArgument(params, 2);
-        Print("\nY_%d_%d^%d=%d\n\n", i, j, k, Pfusion(i, j, k));
+        const int n = Pfusion(i, j, k);
+        if (!stopSignal)
+            Print("\nY_%d_%d^%d=%d\n\n", i, j, k, n);
         return -3;
     }
     const std::vector<int> rows = fieldsOf(params, parnum, 0);
@@ -95,11 +91,7 @@ int COM_pfusion(void** params, int parnum) {
     // Room for every term, " + n x (k) " with ten-digit numbers, and the line breaks.
     char* text = modText(getTotalPrimaries() * 40 + 100);
     Print("\n");
-    for (int i : rows)
-        for (int j : columns) {
-            compFp(text, i, j, 0);
-            Print("%s", text);
-        }
+    printPairs(rows, columns, false, text, [](char* txt, int i, int j) { compFp(txt, i, j, 0); });
     return -parnum;
 }
 
@@ -112,7 +104,7 @@ int COM_get_Schur(void** params, int parnum) {
     }
     initSMATRIX();
     Print("Field  Indicator\n");
-    for (int a = 0; a < getTotalPrimaries(); a++)
+    for (int a = 0; a < getTotalPrimaries() && !stopSignal; a++)
         Print("%4d %4d \n", a, getSchurIndex(a));
     return -parnum;
 }

@@ -7,6 +7,7 @@
 #include "modular/Modular.h"
 #include "store/Storemanager.h"
 
+#include <functional>
 #include <vector>
 
 struct SpectrumData;
@@ -92,6 +93,11 @@ std::vector<int> fieldsOf(void** params, int parnum, int position);
 bool mirrored(const std::vector<int>& rows, const std::vector<int>& columns, int i, int j);
 // The named work area "ModText", made to hold size characters.
 char* modText(int size);
+// Prints what make writes into text for each pair of rows and columns, the mirror of a printed
+// pair left out where skipMirrors. A stop ends the listing at the pair in hand, which is not
+// printed either: what it computed may have been cut short.
+void printPairs(const std::vector<int>& rows, const std::vector<int>& columns, bool skipMirrors,
+                char* text, const std::function<void(char*, int, int)>& make);
 
 } // namespace commands
 

@@ -83,6 +83,22 @@ char* modText(int size) {
     return allocMemory("ModText", size).cSpace;
 }
 
+void printPairs(const std::vector<int>& rows, const std::vector<int>& columns, bool skipMirrors,
+                char* text, const std::function<void(char*, int, int)>& make) {
+    for (int i : rows)
+        for (int j : columns) {
+            if (skipMirrors && mirrored(rows, columns, i, j))
+                continue;
+            if (stopSignal)
+                return;
+            text[0] = '\0';
+            make(text, i, j);
+            if (stopSignal)
+                return;
+            Print("%s", text);
+        }
+}
+
 } // namespace commands
 
 using namespace commands;
@@ -91,51 +107,9 @@ namespace {
 
 // ---- Matrices and fusion ----
 
-int COM_s(void** params, int parnum) {
-    if (parnum < 2) {
-        initSMATRIX();
-        if (stopSignal == 1)
-            return -parnum;
-    }
-    const std::vector<int> rows = fieldsOf(params, parnum, 0);
-    const std::vector<int> columns = fieldsOf(params, parnum, 1);
-    char* text = modText(1000);
-    Print("\n");
-    for (int i : rows)
-        for (int j : columns) {
-            if (S_Symmetric() && mirrored(rows, columns, i, j))
-                continue;
-            displayS(text, i, j);
-            Print("%s", text);
-        }
-    Print("\n");
-    return -parnum;
-}
-
 // Room for every term of a product: " + n x (k) " with ten-digit numbers, and the line breaks.
 int fusionTextSize() {
     return primaries() * 40 + 100;
-}
-
-int COM_fusion(void** params, int parnum) {
-    if (parnum == 3) {
-        const int i = intArgument(params, 0), j = intArgument(params, 1),
-                  k = intArgument(params, 2);
-        Print("\nN_%d_%d^%d=%d\n\n", i, j, k, fusion(i, j, k, vacuum));
-        return -3;
-    }
-    const std::vector<int> rows = fieldsOf(params, parnum, 0);
-    const std::vector<int> columns = fieldsOf(params, parnum, 1);
-    char* text = modText(fusionTextSize());
-    Print("\n");
-    for (int i : rows)
-        for (int j : columns) {
-            if (mirrored(rows, columns, i, j))
-                continue;
-            compF(text, i, j, vacuum);
-            Print("%s", text);
-        }
-    return -parnum;
 }
 
 int COM_simple_fusion(void** params, int parnum) {
@@ -146,7 +120,7 @@ int COM_simple_fusion(void** params, int parnum) {
         return -parnum;
     }
     Print("\n");
-    for (int j = 0; j < primaries(); j++)
+    for (int j = 0; j < primaries() && !stopSignal; j++)
         Print("(%d) x (%d) = (%d)\n", J, j, simpleFusion(J, j));
     Print("\n");
     return -parnum;
@@ -159,6 +133,9 @@ int COM_fusion_benchmark(void**, int parnum) {
     double start = CPUTime();
     for (int i = 0; i < N; i++)
         for (int j = i; j < N; j++) {
+            // A stopped benchmark has no time to report.
+            if (stopSignal)
+                return -parnum;
             compF(text, i, j, vacuum);
             if (j != i)
                 compF(text, j, i, vacuum);
@@ -168,15 +145,18 @@ int COM_fusion_benchmark(void**, int parnum) {
     start = CPUTime();
     std::vector<int> coefficients(N);
     for (int i = 0; i < N; i++)
-        for (int j = i; j < N; j++)
+        for (int j = i; j < N; j++) {
+            if (stopSignal)
+                return -parnum;
             fusionProduct(i, j, 0, coefficients.data());
+        }
     Print("Fusion entries: %7.2f sec.\n", CPUTime() - start);
     MemoryStatistics(0);
     return -parnum;
 }
 
 int COM_S_sum(void** params, int parnum) {
-    for (int i = 0; i < primaries(); i++) {
+    for (int i = 0; i < primaries() && !stopSignal; i++) {
         double sumRe = 0.0, sumIm = 0.0;
         for (int l = 0; l < parnum; l++) {
             double re, im;
@@ -237,6 +217,43 @@ int COM_get_conj(void** params, int parnum) {
 }
 
 } // namespace
+
+// ---- Matrices and fusion ----
+
+int COM_s(void** params, int parnum) {
+    if (parnum < 2) {
+        initSMATRIX();
+        if (stopSignal == 1)
+            return -parnum;
+    }
+    const std::vector<int> rows = fieldsOf(params, parnum, 0);
+    const std::vector<int> columns = fieldsOf(params, parnum, 1);
+    char* text = modText(1000);
+    Print("\n");
+    printPairs(rows, columns, S_Symmetric() != 0, text,
+               [](char* txt, int i, int j) { displayS(txt, i, j); });
+    Print("\n");
+    return -parnum;
+}
+
+int COM_fusion(void** params, int parnum) {
+    if (parnum == 3) {
+        const int i = intArgument(params, 0), j = intArgument(params, 1),
+                  k = intArgument(params, 2);
+        const int n = fusion(i, j, k, vacuum);
+        // A stopped coefficient is no value.
+        if (!stopSignal)
+            Print("\nN_%d_%d^%d=%d\n\n", i, j, k, n);
+        return -3;
+    }
+    const std::vector<int> rows = fieldsOf(params, parnum, 0);
+    const std::vector<int> columns = fieldsOf(params, parnum, 1);
+    char* text = modText(fusionTextSize());
+    Print("\n");
+    printPairs(rows, columns, true, text,
+               [](char* txt, int i, int j) { compF(txt, i, j, vacuum); });
+    return -parnum;
+}
 
 // ---- Checks ----
 

@@ -4,6 +4,10 @@
 // Hands the commands over and installs the facade's hooks for a newly computed theory.
 void installModularCommands();
 
+// "s": elements of S, all of them, a row or one; "fusion": fusion products, all of them, those of
+// one field, of one pair, or one coefficient.
+int COM_s(void** params, int parnum);
+int COM_fusion(void** params, int parnum);
 // "check symmetry": S against its transpose.
 int COM_check_sym(void** params, int parnum);
 // "check unitarity": S S^dagger = 1, on all fields or on the rows and columns given.

@@ -118,7 +118,7 @@ bool appendWeight(int rank, const int* loop, int remainder, int affineComark, in
         return false;
     int need = (Nenumerated + 1) * (rank + 1);
     if (need >= capacity) {
-        Alert("spectrum_", 1, 112210, "Unexpected need for memory re-allocation");
+        Alert("spectrum_", 1, 100210, "Unexpected need for memory re-allocation");
         capacity = (Nenumerated + 1000) * (rank + 1) + 10;
         area = getIntSpace("ExtendedDynkin", capacity);
     }

@@ -43,7 +43,7 @@ std::vector<std::vector<int>> transposedColumns(const BulkInvariant* bi) {
     const long long longest =
         lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
     while (longest > room) {
-        Alert("reflectBulkInvariant", 0, 112210, "Orbit length overflow. Reallocating");
+        Alert("reflectBulkInvariant", 0, 100210, "Orbit length overflow. Reallocating");
         room *= 2;
     }
     std::vector<std::vector<int>> columns(static_cast<std::size_t>(N));

@@ -597,8 +597,11 @@ private:
 char* compF(char* txt, int i, int j, int vacuum) {
     DimensionSum dimensionSum(i, j);
     initSMATRIX();
-    if (stopSignal == 1)
+    // Stopped, the text is empty: what the buffer held before is no product of i and j.
+    if (stopSignal == 1) {
+        *txt = '\0';
         return txt;
+    }
     char* lineStart = txt;
     txt += std::sprintf(txt, "(%d) x (%d) = ", i, j);
     ProductTerms terms;
@@ -650,8 +653,10 @@ int Pfusion(int i, int j, int k) {
 char* compFp(char* txt, int i, int j, int vacuum) {
     initSMATRIX();
     initPMATRIX();
-    if (stopSignal == 1)
+    if (stopSignal == 1) {
+        *txt = '\0';
         return txt;
+    }
     const int N = totalPrimaries();
     char* lineStart = txt;
     txt += std::sprintf(txt, "(%d) x (%d) = ", i, j);

@@ -143,9 +143,60 @@ Claim claimDirectory(const std::string& name, const std::string& identity, bool*
 // would take.
 std::vector<std::string> ReadOnlyDirs;
 
+// A directory chosen for the rows of a theory is made with the first row written into it: a
+// command stopped or refused before any row is written leaves no empty directory behind.
+struct PendingDirectory {
+    std::string name;
+    std::string identity;
+    bool forS;
+};
+std::vector<PendingDirectory> PendingDirs;
+// Chosen directories that could not be made, or that another theory took first: the rows of
+// this one stay in memory.
+std::vector<std::string> LostDirs;
+
+bool listed(const std::vector<std::string>& dirs, const std::string& dir) {
+    return std::find(dirs.begin(), dirs.end(), dir) != dirs.end();
+}
+
+auto pendingEntry(const std::string& dir) {
+    return std::find_if(PendingDirs.begin(), PendingDirs.end(),
+                        [&](const PendingDirectory& p) { return p.name == dir; });
+}
+
+void reportUncreated(bool forS) {
+    if (forS)
+        Alert("compSBaseFromDisk", 1, 120406, "S-matrix directory not created");
+    else
+        Alert("initOrbitPmatrix", 1, 120406, "P-matrix directory could not be not created");
+}
+
+// True when the directory is there to take a row, made now if it is still pending.
+bool madeForRows(const std::string& dir) {
+    const auto entry = pendingEntry(dir);
+    if (entry == PendingDirs.end())
+        return true;
+    const PendingDirectory pending = *entry;
+    PendingDirs.erase(entry);
+    bool created = false;
+    if (claimDirectory(pending.name, pending.identity, &created) != Claim::Ours) {
+        LostDirs.push_back(pending.name);
+        reportUncreated(pending.forS);
+        return false;
+    }
+    if (created)
+        Print(pending.forS ? "Creating directory %s for S matrix\n"
+                           : "Creating directory %s for P matrix\n",
+              pending.name.c_str());
+    return true;
+}
+
+bool mayReadFrom(const std::string& dir) {
+    return !dir.empty() && pendingEntry(dir) == PendingDirs.end() && !listed(LostDirs, dir);
+}
+
 bool mayWriteInto(const std::string& dir) {
-    return !dir.empty() &&
-           std::find(ReadOnlyDirs.begin(), ReadOnlyDirs.end(), dir) == ReadOnlyDirs.end();
+    return !dir.empty() && !listed(ReadOnlyDirs, dir) && !listed(LostDirs, dir) && madeForRows(dir);
 }
 
 double bytesIn(const std::string& dir) {
@@ -249,7 +300,7 @@ void writeSRow(const std::string& name, const double* slot, int values) {
 void fillSlot(double* row, int o, const std::string& dir, bool computed) {
     const int NOrbit = getNOrbit();
     const std::string name = dir.empty() ? "" : rowFileName(dir.c_str(), o);
-    if (!dir.empty() && readSRow(name, row, 2 * NOrbit))
+    if (mayReadFrom(dir) && readSRow(name, row, 2 * NOrbit))
         return;
     if (!computed)
         for (int k = 0; k < NOrbit; k++)
@@ -391,6 +442,8 @@ std::string rowDirectory(const char* postfix, const char* what, double rowBytes)
                 continue;
         }
         std::erase(ReadOnlyDirs, name);
+        std::erase(LostDirs, name);
+        std::erase_if(PendingDirs, [&](const PendingDirectory& p) { return p.name == name; });
         if (!diskGranted(forS, name, rowBytes - (exists ? bytesIn(name) : 0.0))) {
             Print("No %s-matrix rows are written to disk\n", what);
             // Rows already there are still read; without any, the rows stay in memory.
@@ -398,29 +451,16 @@ std::string rowDirectory(const char* postfix, const char* what, double rowBytes)
                 return "";
             ReadOnlyDirs.push_back(name);
         }
-        bool created = false;
         if (!exists) {
-            const Claim claim = claimDirectory(name, identity, &created);
-            if (claim == Claim::Failed)
-                break;
-            if (claim == Claim::Foreign)
-                continue;
+            PendingDirs.push_back({name, identity, forS});
+            return name;
         }
-        if (created)
-            Print(forS ? "Creating directory %s for S matrix\n"
-                       : "Creating directory %s for P matrix\n",
-                  name.c_str());
-        else
-            Print(forS ? "Reading existing S-matrix from %s\n"
-                       : "Reading existing P-matrix from %s\n",
-                  name.c_str());
+        Print(forS ? "Reading existing S-matrix from %s\n" : "Reading existing P-matrix from %s\n",
+              name.c_str());
         return name;
     }
     // The rows then stay in memory: the theory is served, only not shared.
-    if (forS)
-        Alert("compSBaseFromDisk", 1, 120406, "S-matrix directory not created");
-    else
-        Alert("initOrbitPmatrix", 1, 120406, "P-matrix directory could not be not created");
+    reportUncreated(forS);
     return "";
 }
 
@@ -512,7 +552,7 @@ void getSBaseRow(double* SBaseData, int, int slot, int o, const char* Sdir) {
 // ============================================================ P rows
 
 int getPBaseRow(double* row, int o, int size, const char* Pdir) {
-    if (getNOrbit() < RowThreshold || !Pdir || Pdir[0] == '\0')
+    if (getNOrbit() < RowThreshold || !Pdir || !mayReadFrom(Pdir))
         return 0;
     const std::string name = rowFileName(Pdir, o);
     if (!isPlainFile(name))

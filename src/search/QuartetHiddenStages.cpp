@@ -239,8 +239,9 @@ int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr) {
         break;
     case CloseAborted:
         countAbortedQuartet();
-        std::printf("AbortCount++; rc=%d; mode=%d; stage=%d; pos=%d; nr=%d\n", rc, mode, stage, pos,
-                    nr);
+        // For the progress record, not the user: the statistics count the aborted quartets.
+        bufferTadpoleProgressInfo("Quartet %d aborted (mode %d, stage %d, closed at %d)", nr, mode,
+                                  stage, pos);
         count(StatAborted);
         status(nr) = StatusAborted;
         break;

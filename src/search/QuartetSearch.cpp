@@ -7,8 +7,10 @@
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
+#include "modular/ModularFileNames.h"
 #include "search/QuartetSearchState.h"
 #include "search/QuartetSolutionAnalysis.h"
+#include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
 #include "search/QuartetStatistics.h"
 #include "string/Intersections.h"
@@ -155,6 +157,8 @@ int runSearch(SearchData* SD, int* SelType) {
         return reportStop(false);
     if (newSearch())
         initStatFile();
+    else
+        completeSolutionFile(getCurrentOutputFileName(".hsol"));
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension\n");
     if (CY_Check('I') == 0) {

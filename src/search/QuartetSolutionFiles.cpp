@@ -26,6 +26,7 @@
 #include "tensor/Branching.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include <map>
 #include <string>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace quartet {
 
@@ -57,6 +59,74 @@ int cyclicFactors() {
 
 std::string line(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
+}
+
+// What write puts into a file, made in memory first: a run that ends while it is made (the answer
+// "Quit" to a question on the way) leaves the file it is for as it was.
+template <class Write> std::string composed(Write write) {
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::string result;
+    if (FILE* m = open_memstream(&text, &length)) {
+        write(m);
+        std::fclose(m);
+        result.assign(text, length);
+    }
+    std::free(text);
+    return result;
+}
+
+bool appendText(const std::string& name, const std::string& text) {
+    FILE* f = Fopen(name.c_str(), "a");
+    if (!f)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), f);
+    Fclose(f);
+    return true;
+}
+
+const std::string HeaderRule = line('-', 49);
+const std::string HeaderOpening = "Simple Currents:\n" + HeaderRule + "\n";
+
+// The header of a solution file: the simple currents of the current theory between two rules.
+std::string solutionFileHeader() {
+    return composed([](FILE* f) {
+        std::fputs(HeaderOpening.c_str(), f);
+        MOD_printSpectrum(0, getTotalCurrents(), f);
+        std::fprintf(f, "%s\n", HeaderRule.c_str());
+    });
+}
+
+// The first solution's bulk-invariant block and every solution block begin with one of these;
+// the header's table holds neither.
+constexpr std::size_t NoBody = std::string::npos;
+std::size_t bodyStart(const std::string& text) {
+    const std::size_t bulk = text.find(line('#', 26));
+    const std::size_t block = text.find(line('*', 57));
+    return std::min(bulk, block);
+}
+
+// The text before the first block, read until a block begins or the file ends; false when the
+// file cannot be read or no block begins within what a header could take.
+bool readHead(FILE* f, std::string* head, std::size_t* body) {
+    constexpr std::size_t Chunk = 1 << 16, MostHeader = std::size_t{1} << 26;
+    char block[Chunk];
+    for (;;) {
+        *body = bodyStart(*head);
+        if (*body != NoBody)
+            return true;
+        const std::size_t n = std::fread(block, 1, Chunk, f);
+        if (n == 0)
+            return !std::ferror(f);
+        head->append(block, n);
+        if (head->size() > MostHeader)
+            return false;
+    }
+}
+
+bool headerWhole(const std::string& head) {
+    return head.size() > HeaderOpening.size() && head.starts_with(HeaderOpening) &&
+           head.ends_with(HeaderRule + "\n");
 }
 
 const int* conjugatesOf(OrientifoldInfo* OI) {
@@ -344,15 +414,16 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
-    FILE* f = Fopen(hsol.c_str(), "a");
-    if (!f)
-        return 1;
-    if (getSolutionCountPerMIPF() == 1)
-        printBulkInfo(f);
     const int bar = barCode();
     const int* repcnt = nullptr;
-    const int braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt);
-    Fclose(f);
+    int braneEQ = 0;
+    const std::string block = composed([&](FILE* f) {
+        if (getSolutionCountPerMIPF() == 1)
+            printBulkInfo(f);
+        braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt);
+    });
+    if (!appendText(hsol, block))
+        return 1;
     if (FILE* m = Fopen(outputName(".msol").c_str(), "a")) {
         writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionCountPerMIPF(), repcnt);
         Fclose(m);
@@ -361,13 +432,53 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
 }
 
 void initSolutionFile(const char* fn) {
+    const std::string header = solutionFileHeader();
     FILE* f = Fopen(fn, "w");
     if (!f)
         return;
-    std::fprintf(f, "Simple Currents:\n%s\n", line('-', 49).c_str());
-    MOD_printSpectrum(0, getTotalCurrents(), f);
-    std::fprintf(f, "%s\n", line('-', 49).c_str());
+    std::fwrite(header.data(), 1, header.size(), f);
     Fclose(f);
+}
+
+void completeSolutionFile(const char* fn) {
+    FILE* in = std::fopen(fn, "r");
+    if (!in)
+        return;
+    std::string head;
+    std::size_t body = NoBody;
+    const bool read = readHead(in, &head, &body);
+    const std::string before = head.substr(0, std::min(body, head.size()));
+    // Only a header of ours that was cut short is made whole; other text is left alone.
+    const bool cut = before.starts_with(HeaderOpening) ? !headerWhole(before)
+                                                       : HeaderOpening.starts_with(before);
+    if (!read || !cut) {
+        std::fclose(in);
+        return;
+    }
+    const std::string scratch = std::string(fn) + ".new" + std::to_string(getpid());
+    FILE* out = std::fopen(scratch.c_str(), "w");
+    bool written = out != nullptr;
+    if (out) {
+        const std::string header = solutionFileHeader();
+        written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+        if (body != NoBody) {
+            const std::size_t rest = head.size() - body;
+            written = written && std::fwrite(head.data() + body, 1, rest, out) == rest;
+            char block[1 << 16];
+            for (std::size_t n; written && (n = std::fread(block, 1, sizeof block, in)) > 0;)
+                written = std::fwrite(block, 1, n, out) == n;
+            written = written && !std::ferror(in);
+        }
+        written = std::fclose(out) == 0 && written;
+    }
+    std::fclose(in);
+    // The file is replaced whole or not at all.
+    if (written && std::rename(scratch.c_str(), fn) == 0) {
+        Print("Simple-current table of %s completed\n", fn);
+        return;
+    }
+    std::remove(scratch.c_str());
+    Alert("completeSolutionFile", 0, 100201, "The header of %s could not be completed", fn);
 }
 
 void printBulkInfo(FILE* f) {

@@ -18,6 +18,9 @@ namespace quartet {
 // search's steps), accepts a solution whose global anomalies cancel; a configuration with
 // uncancelled local anomalies ends the program with code 1.
 void initSolutionFile(const char* fn);
+// A solution file whose header was cut short (the table of simple currents missing, as a search
+// stopped while it wrote the header left it) gets its header whole; the blocks after it stay.
+void completeSolutionFile(const char* fn);
 void printBulkInfo(FILE* ofp);
 // 1 when two standard-model branes are equivalent.
 int writeSMInfoToSolutionFile(FILE* ofp, ChanPatonData* CPD);

@@ -327,7 +327,7 @@ int closeAbortedLoops(int pre, const Closing& close) {
     const CandidateInfo& CI = currentCandidate();
     const int status = profileStage(close.nr);
     const auto& B = CI.boundaries;
-    std::printf("Aborted, spectrum status %d\n", status);
+    bufferTadpoleProgressInfo("Aborted, spectrum status %d", status);
     std::printf("Case (%d,%d,%d,%d | %d), type %d aborted\n", B[0], B[2], B[4], B[6], CI.ori,
                 CI.type);
     return close.withVerdict(StoreAborted, status == ProfileStatus ? CloseAborted : ClosePassedOn,

@@ -3,6 +3,9 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
 
 #include "TestSupport.h"
 
@@ -13,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -279,6 +284,37 @@ TEST_F(Tables, ManyLongRowsGrowTheText) {
     EXPECT_EQ(std::string(text), expected);
 }
 
+// A run that asks questions, for a terminal or with its commands piped in: the parameter and the
+// terminal's binding of it, switched on.
+void questionsOn() {
+    for (const char* name : {"interactive", "math"})
+        if (!findInternalParameter(name))
+            addInternalParameter(name, "OFF", 't', 0);
+    initializeTerminal();
+    setIntPar("interactive", 1);
+}
+
+// Growing the text of a table is not the user's decision: with questions on and the next
+// commands waiting on standard input, the whole table is made and the input is left unread.
+TEST_F(Tables, GrowingTheTextAsksNothing) {
+    int status = 0;
+    const std::string child = testsupport::stdoutOfChild(
+        [] {
+            questionsOn();
+            testsupport::StdinText next("print after\n");
+            cellLength = 300; // far beyond the column's allocated width
+            char end[] = "e";
+            const char* text = sprintTable("TestLong", 0, 50, 0, 0, end);
+            char line[40];
+            std::printf("%zu %s", text ? std::strlen(text) : 0,
+                        getstring(line, sizeof line) ? line : "(nothing)");
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_EQ(child, std::to_string(50 * (300 + 7)) + " print after");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(Tables, DynamicalColumnGetsItsDescription) {
     EXPECT_EQ(printed("TestDynamic", 0, 2, 1, 0, nullptr),
               "Dyn                  \nfrom the description \nfrom the description \n");
@@ -366,8 +402,31 @@ TEST_F(Tables, SavedTextsWithUnknownTablesOrTooManyColumns) {
     EXPECT_EQ(td->cols[2]->space, 4);
     EXPECT_EQ(td->cols[0]->adjust, 'R');
     EXPECT_EQ(td->cols[2]->printPref, 0);
-    EXPECT_NE(err.find("(routine getTableDefault, position 2)"), std::string::npos) << err;
     EXPECT_NE(err.find("Table TestNoSuch not found"), std::string::npos) << err;
+}
+
+// A saved line naming a table this version does not have, or a prefix of several, is skipped with
+// a notice and asks nothing: every start, one with nothing on standard input included, reads the
+// defaults file and goes on.
+TEST_F(Tables, SavedLinesOfUnknownOrAmbiguousTablesAreSkippedWithANotice) {
+    int status = 0;
+    const std::string child = testsupport::stdoutOfChild(
+        [] {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            questionsOn();
+            resetError();
+            testsupport::StdinText nothing("");
+            getTableDefault("Table:TestNoSuch:Header", "1");
+            getTableDefault("Table:Test:PrintPrefs", "0");
+            getTableDefault("Table:TestSp:Header", "0");
+            std::printf("header %d", getHeader("TestSpace"));
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_EQ(child, "Table TestNoSuch not found \n(This message will not be repeated.)\n"
+                     "Table name Test ambiguous \n(This message will not be repeated.)\n"
+                     "header 0");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(Tables, ResetRemovesEveryTableAndGivesItsMemoryBack) {

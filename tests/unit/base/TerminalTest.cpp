@@ -339,6 +339,35 @@ TEST_F(Terminal, LongLoopAsksToContinueAndNoStopsIt) {
     EXPECT_EQ(isRunningModal, 0);
 }
 
+// While a result is made whole, "No" or "Stop" at "Continue?" waits for its end: the loop runs on
+// to its last step and the stop is requested after the deferral.
+TEST_F(Terminal, AStopAnsweredAtContinueWhileDeferredWaitsForTheResult) {
+    for (const char* answer : {"No\n", "Stop\n"}) {
+        OwnStopHandling own;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int stoppedAt = -1;
+        {
+            DeferredStop whole;
+            startProgressInfo("Q", 1000000, 1);
+            steps(10);
+            setSeconds(2.0);
+            feedStdin(answer);
+            stoppedAt = steps(1000);
+            EXPECT_EQ(stopSignal, 0) << answer;
+            stopProgressInfo("Q");
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(stoppedAt, 0) << answer;
+        EXPECT_NE(err.find("Continue?"), std::string::npos) << err;
+        EXPECT_NE(out.find("Q completed"), std::string::npos) << answer << out;
+        EXPECT_EQ(stopSignal, 1) << answer;
+        clearStop();
+        setSeconds(0);
+    }
+}
+
 // The work before the first step (1.5 s of set-up here) is no step: the steps that follow take no
 // time, and a loop of a million of them is neither said to take 150000 s at the check of step 10
 // nor to need 148.5 s more at its first percent.
@@ -746,32 +775,41 @@ TEST_F(Terminal, OwnStopHandlingTakesTheDefaultAnswerAndDeferralHoldsTheStop) {
     sigaction(SIGINT, &saved, nullptr);
 }
 
-// Ctrl-C at "Continue?" stops the loop as the answer "No" does: its display says it was
-// interrupted and the computation goes on to its own end instead of a nested terminal loop.
-TEST_F(TerminalDeathTest, CtrlCAtContinueStopsTheLoopAsNoDoes) {
-    EXPECT_EXIT(
-        {
-            // A test run as a background job starts with Ctrl-C ignored.
-            signal(SIGINT, SIG_DFL);
-            stopOnInterrupt();
-            setNestedTerminalLoop([] { std::_Exit(3); });
-            dup2(2, 1);
-            startProgressInfo("Q", 1e6, 1);
-            steps(10);
-            setSeconds(2.0);
-            int stoppedAt = 0;
+// Ctrl-C at "Continue?", or the answer "Stop", stops the loop as the answer "No" does: its display
+// says it was interrupted and the computation goes on to its own end instead of a nested terminal
+// loop, which would take the rest of the input; no display is ended as another one.
+TEST_F(TerminalDeathTest, CtrlCOrStopAtContinueStopsTheLoopAsNoDoes) {
+    for (const bool ctrlC : {true, false}) {
+        EXPECT_EXIT(
             {
-                InterruptedInput input("yes");
-                stoppedAt = steps(1000);
-            }
-            stopProgressInfo("Q");
-            std::printf("stopped at step %d; stop %d\n", stoppedAt, stopSignal);
-            std::fflush(stdout);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0),
-        "Expected total time 20000.00 sec. Continue\\? \a\n\\(Yes/No/Quit/Stop/Auto/Help\\):"
-        "interrupted\nQ interrupted; Total time    2.00 sec.\nstopped at step 90; stop 1\n$");
+                // A test run as a background job starts with Ctrl-C ignored.
+                signal(SIGINT, SIG_DFL);
+                stopOnInterrupt();
+                setNestedTerminalLoop([] { std::_Exit(3); });
+                dup2(2, 1);
+                startProgressInfo("Q", 1e6, 1);
+                steps(10);
+                setSeconds(2.0);
+                int stoppedAt = 0;
+                if (ctrlC) {
+                    InterruptedInput input("yes");
+                    stoppedAt = steps(1000);
+                } else {
+                    feedStdin("Stop\n");
+                    stoppedAt = steps(1000);
+                }
+                stopProgressInfo("Q");
+                std::printf("stopped at step %d; stop %d\n", stoppedAt, stopSignal);
+                std::fflush(stdout);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0),
+            std::string("Expected total time 20000.00 sec. Continue\\? \a\n"
+                        "\\(Yes/No/Quit/Stop/Auto/Help\\):") +
+                (ctrlC ? "interrupted\n" : "") +
+                "Q interrupted; Total time    2.00 sec.\nstopped at step 90; stop 1\n$")
+            << ctrlC;
+    }
 }
 
 TEST_F(Terminal, ALoopDisplayShowsOnTheTerminalAndEndsOnceAtAStop) {

@@ -199,6 +199,85 @@ TEST_F(CheckCommands, PmatrixPrintsTheUpperTriangle) {
     EXPECT_TRUE(has(row.out(), "P(2,0)")) << row.out();
 }
 
+// A listing of S, P or fusion products begun while a stop is requested prints none of its
+// elements, neither a value nor the text a stopped element left in the work area.
+TEST_F(CheckCommands, AListingBegunWhileAStopIsRequestedPrintsNothing) {
+    use(1, 1, 4);
+    struct Case {
+        const char* name;
+        COM handler;
+        std::vector<int> args;
+    } cases[] = {
+        {"fusion", COM_fusion, {}},        {"fusion", COM_fusion, {2}},
+        {"fusion", COM_fusion, {1, 1, 0}}, {"pmatrix", COM_pmatrix, {}},
+        {"pfusion", COM_pfusion, {}},      {"pfusion", COM_pfusion, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        {
+            // What an earlier element left in the work area.
+            Captured earlier;
+            call(COM_fusion, "fusion", {2, 2});
+        }
+        Captured stopped;
+        clearStop();
+        stopSignal = 1;
+        call(c.handler, c.name, c.args);
+        clearStop();
+        for (const char* element : {" x (", "P(", "N_", "Y_"})
+            EXPECT_FALSE(has(stopped.out(), element)) << c.name << " " << c.args.size() << "\n"
+                                                      << stopped.out();
+    }
+}
+
+// Stopped at any element, a whole-table listing ends there: it prints the elements before it, in
+// their order and each once, and neither the one in hand nor any after it.
+TEST_F(CheckCommands, AStoppedListingEndsAtTheElementInHand) {
+    use(1, 1, 4);
+    const std::vector<int> all = commands::fieldsOf(nullptr, 0, 0);
+    char* text = commands::modText(2000);
+    struct Case {
+        const char* name;
+        bool skipMirrors;
+        void (*make)(char*, int, int);
+    } cases[] = {
+        {"S", true, [](char* t, int i, int j) { displayS(t, i, j); }},
+        {"P", true, [](char* t, int i, int j) { displayP(t, i, j); }},
+        {"fusion", true, [](char* t, int i, int j) { compF(t, i, j, 0); }},
+        {"P-fusion", false, [](char* t, int i, int j) { compFp(t, i, j, 0); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> whole;
+        {
+            Captured cap;
+            commands::printPairs(all, all, c.skipMirrors, text, [&](char* t, int i, int j) {
+                c.make(t, i, j);
+                whole.push_back(t);
+            });
+        }
+        ASSERT_GT(whole.size(), 5u) << c.name;
+        // The stop comes as element k is begun, or once its text is made.
+        for (bool afterwards : {false, true})
+            for (std::size_t k = 0; k < whole.size(); k++) {
+                std::size_t made = 0;
+                Captured cap;
+                clearStop();
+                commands::printPairs(all, all, c.skipMirrors, text, [&](char* t, int i, int j) {
+                    if (made == k && !afterwards)
+                        stopSignal = 1;
+                    c.make(t, i, j);
+                    if (made++ == k && afterwards)
+                        stopSignal = 1;
+                });
+                clearStop();
+                std::string expected;
+                for (std::size_t e = 0; e < k; e++)
+                    expected += whole[e];
+                EXPECT_EQ(cap.out(), expected)
+                    << c.name << " stopped at " << k << " " << afterwards;
+            }
+    }
+}
+
 TEST_F(CheckCommands, FixedPointFusionRefusals) {
     use(1, 1, 3);
     {

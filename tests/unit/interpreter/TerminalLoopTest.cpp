@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -87,6 +88,12 @@ int tlSpin(void**, int) {
     return 0;
 }
 
+// A message whose question offers "Set repetition rate".
+int tlRate(void**, int) {
+    Alert("tlRate", 0, 113301, "Repeated");
+    return 0;
+}
+
 void registerCommands() {
     makeDefaultMode();
     getConversion("id", makeConversionMethod(nullptr, 'c', "String"));
@@ -98,6 +105,8 @@ void registerCommands() {
     initCommand("tlhistory", "", tlHistory, "");
     initCommand("tlinterrupt", "", tlInterrupt, "");
     initCommand("tlspin", "", tlSpin, "");
+    initCommand("tlrate", "", tlRate, "");
+    initCommand("tlfile", "[text]", COM_file, "");
     initCommand("tlgroup alpha", "", tlSignal, "");
     initCommand("tlgroup beta", "", tlSignal, "");
     initCommand("help", "(command)(key_1)...(key_n)", COM_help, "");
@@ -391,6 +400,36 @@ TEST_F(TerminalAtAPty, CtrlCStopsTheComputationAndAtThePromptGivesAFreshPrompt) 
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("\ndropped"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("spin ran out"), std::string::npos) << seen;
+}
+
+// Ctrl-C where a file name or a repetition rate is asked for gives up asking at once: the prompt
+// comes back, and the next line typed runs as a command instead of being taken as the answer.
+TEST_F(TerminalAtAPty, CtrlCWhereAFileNameOrARateIsAskedForLeavesAtOnce) {
+    const testsupport::TempWorkingDir here;
+    const std::string fileLine = "tlfile " + here.path() + "/no/such/dir/x.txt\n";
+    const std::pair<const char*, const char*> steps[] = {
+        {fileLine.c_str(), "Could not open file"},
+        {"OK\n", "Enter file name :"},
+        {"\x03", "interrupted"},
+        {"", "> "},
+        {"tlsay alive\n", "\nalive\r\n"},
+        {"tlrate\n", "(OK/Ignore/Scroll/Set repetition rate/Auto/Help):"},
+        {"Set\n", "Enter repetition rate: "},
+        {"\x03", "interrupted"},
+        {"", "> "},
+        {"tlsay again\n", "\nagain\r\n"},
+    };
+    // The output module asks again for a name only where "interactive" is on.
+    for (const char* name : {"echo", "log"})
+        addInternalParameter(name, "OFF", 't', 0);
+    initializeInterpreter();
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    ASSERT_NO_FATAL_FAILURE(play(steps));
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    // Nothing typed after Ctrl-C was taken for a file name.
+    EXPECT_TRUE(std::filesystem::is_empty(here.path())) << seen;
 }
 
 TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {

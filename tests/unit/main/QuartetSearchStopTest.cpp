@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 
+#include "base/Tables.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -84,28 +86,38 @@ std::size_t count(const std::string& text, const std::string& part) {
     gepnertest::report();
 }
 
-// At a terminal the first solution's spectrum table asks "Re-allocating table buffer"; the answer
-// "Stop" (which Ctrl-C there gives) stops the search through its own stop: the block is written
-// whole and the solution file closed, the search says how to resume, and the rerun adds the rest.
-[[noreturn]] void checkStopAtAQuestion() {
+// Ctrl-C as the first solution is written, here as the solution file's header gets the table of
+// simple currents: the stop waits for the solution, whose block is written whole with the file
+// closed, and then stops the search through its own stop; the rerun adds the rest.
+bool ctrlCSent = false;
+COL_CONT realCell = nullptr;
+char* cellThenCtrlC(char* txt, void* row, int lbl) {
+    char* end = realCell(txt, row, lbl);
+    if (!ctrlCSent && getSolutionCountPerMIPF() >= 1) {
+        ctrlCSent = true;
+        std::raise(SIGINT);
+    }
+    return end;
+}
+
+[[noreturn]] void checkStopWhileASolutionIsWritten() {
     maintest::startUp();
+    // A test run as a background job starts with Ctrl-C ignored.
+    signal(SIGINT, SIG_DFL);
+    stopOnInterrupt();
     setIntPar("interactive", 0);
     const std::string dir = maintest::freshDirectory();
     run({"build cy 22266", "collect simple_current_invariants", "select invariant 31",
          "set SM_search Nfamily 3", "set SM_search new_search on", "set SM_search pati-salam on",
          "set OutputDir " + dir});
-    std::string said;
-    {
-        // Further questions, which a search that went on would ask, take the default.
-        testsupport::StdinText input("Stop\nOK\nOK\nOK\nOK\nOK\n");
-        setIntPar("interactive", 1);
-        said = run({"search standard_model"});
-        setIntPar("interactive", 0);
-    }
+    ColumnData* cell = findTable("TensorSpectrum")->cols[0];
+    realCell = cell->content;
+    cell->content = cellThenCtrlC;
+    const std::string said = run({"search standard_model"});
+    cell->content = realCell;
     clearStop();
-    expect(count(said, "Help):") == 1 &&
-               said.find("Re-allocating table buffer") != std::string::npos,
-           "not the one question:\n" + said);
+    clearInterrupt();
+    expect(ctrlCSent, "no solution written");
     expect(count(said, "Standard model search interrupted") == 1 &&
                said.find("To resume, set \"SM_search new_search\" off") != std::string::npos,
            "no stop of the search's own:\n" + said);
@@ -113,6 +125,9 @@ std::size_t count(const std::string& text, const std::string& part) {
     expect(count(hsol, "Bar code ") == 1 && count(hsol, "Solution nr. 1;") == 1 &&
                hsol.find("To resume") == std::string::npos,
            "the solution file does not hold the one whole block:\n" + hsol);
+    const std::string rule = std::string(49, '-') + "\n";
+    expect(count(hsol.substr(0, hsol.find(std::string(26, '#'))), rule) == 2,
+           "the header lacks its table:\n" + hsol);
     expect(gepnertest::integerLines(maintest::readFile(getCurrentOutputFileName(".msol"))).size() ==
                1,
            "the solution line is not written");
@@ -124,8 +139,8 @@ std::size_t count(const std::string& text, const std::string& part) {
     gepnertest::report();
 }
 
-TEST(Gepner22266, StopAtAQuestionStopsTheQuartetSearchItself) {
-    EXPECT_EXIT(checkStopAtAQuestion(), testing::ExitedWithCode(0), "");
+TEST(Gepner22266, CtrlCWhileASolutionIsWrittenStopsTheQuartetSearchItself) {
+    EXPECT_EXIT(checkStopWhileASolutionIsWritten(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Gepner22266, StoppedQuartetSearchResumesToTheSameSolutions) {

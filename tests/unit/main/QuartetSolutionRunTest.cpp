@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -223,11 +224,23 @@ TEST(Gepner22266, QuartetSearchFindsSolutionsThatSolveTheTadpoles) {
     expect(found[0] > 0 && found[1] > 0,
            "solutions of types 13 and 15: " + std::to_string(found[0]) + ", " +
                std::to_string(found[1]));
+    // A solution file whose header lost its table (a search stopped while writing the header
+    // left only its opening, and a resumed search appended its blocks) is whole again after the
+    // resume.
+    const std::string hsolName = getCurrentOutputFileName(".hsol");
+    const std::string hsolText = maintest::readFile(hsolName);
+    const std::string opening = "Simple Currents:\n" + std::string(49, '-') + "\n";
+    const std::size_t firstBlock = hsolText.find(std::string(26, '#'));
+    expect(hsolText.starts_with(opening) && firstBlock != std::string::npos,
+           "no header and block in .hsol");
+    std::ofstream(hsolName, std::ios::trunc) << opening << hsolText.substr(firstBlock);
     run({"set SM_search new_search off"});
     {
         CapturedOut cap;
         SearchSM(types);
     }
+    expect(maintest::readFile(hsolName) == hsolText,
+           "the resumed run left .hsol without its table");
     const std::string stat = maintest::readFile(getCurrentOutputFileName(".stat"));
     expect(stat.find("Number of solutions added: 0 (aborted 0)") != std::string::npos,
            "resumed run: " + stat.substr(stat.size() > 300 ? stat.size() - 300 : 0));

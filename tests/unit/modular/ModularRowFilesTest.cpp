@@ -130,7 +130,6 @@ TEST_F(RowFiles, BelowTheThresholdNoDirectoryIsMade) {
 TEST_F(RowFiles, RowsReadBackBitIdentical) {
     const std::string printed = start();
     EXPECT_TRUE(contains(printed, "Creating directory " + sdir() + " for S matrix\n")) << printed;
-    EXPECT_TRUE(contains(printed, "Creating directory " + pdir() + " for P matrix\n")) << printed;
     EXPECT_TRUE(fs::exists(sdir() + "/identity"));
     for (int o = 0; o < Orbits; o++) {
         const std::string file = sdir() + "/" + std::to_string(o);
@@ -149,6 +148,25 @@ TEST_F(RowFiles, RowsReadBackBitIdentical) {
             SM_getS(sd, i, j, &re, &im);
             EXPECT_NEAR(std::abs(S(i, j) - std::complex<double>(re, im)), 0.0, 1e-14);
         }
+}
+
+// A directory is made with the first row written into it: the S rows' at once, since the first row
+// measures them all; the P rows' only when a P row is written. A command that writes none (one
+// that needs S alone, or one stopped or refused before) leaves no empty directory behind.
+TEST_F(RowFiles, ADirectoryIsMadeWithItsFirstRow) {
+    const std::string printed = start();
+    EXPECT_TRUE(fs::exists(sdir() + "/0")) << printed;
+    EXPECT_FALSE(fs::exists(pdir())) << printed;
+    EXPECT_FALSE(contains(printed, "for P matrix")) << printed;
+    modulartest::P(0, 5);
+    const std::string written = testsupport::outputOf([] {
+        TerminalOutputOn();
+        writePOrbits();
+        TerminalOutputOff();
+    });
+    EXPECT_EQ(written, "Creating directory " + pdir() + " for P matrix\n");
+    EXPECT_TRUE(fs::exists(pdir() + "/identity"));
+    EXPECT_TRUE(fs::exists(pdir() + "/0"));
 }
 
 // With the orbit S in row files, one coefficient reads the columns of its own fields, not a table
@@ -306,8 +324,7 @@ TEST_F(RowFiles, ASecondProcessReadsTheRows) {
         std::printf("%s%.17g\n", printed.c_str(), S(0, 0).real());
         std::fflush(stdout);
     });
-    EXPECT_EQ(child, "Reading existing S-matrix from " + sdir() +
-                         "\nReading existing P-matrix from " + pdir() + "\n0.25\n");
+    EXPECT_EQ(child, "Reading existing S-matrix from " + sdir() + "\n0.25\n");
 
     writeNumbers(vacuumRow, {0.25, 0.25, 0.25});
     char expected[40];
@@ -344,7 +361,6 @@ TEST_F(RowFiles, UncreatableDirectoryFallsBackToMemory) {
     // What start() shows holds the reports as well.
     const std::string reports = start();
     EXPECT_TRUE(contains(reports, "S-matrix directory not created")) << reports;
-    EXPECT_TRUE(contains(reports, "P-matrix directory could not be not created")) << reports;
     for (int i = 0; i < 10; i++) {
         double re, im;
         SM_getS(sd, i, 3, &re, &im);
@@ -353,7 +369,9 @@ TEST_F(RowFiles, UncreatableDirectoryFallsBackToMemory) {
     for (int i = 0; i < 10; i++)
         for (int j = 0; j < 10; j++)
             modulartest::P(i, j);
-    writePOrbits();
+    // The P rows' directory is tried when their first row is written.
+    const std::string written = testsupport::outputOf([] { writePOrbits(); });
+    EXPECT_TRUE(contains(written, "P-matrix directory could not be not created")) << written;
 }
 
 // Room for fewer than two rows: every element is computed, after the report.
@@ -415,7 +433,9 @@ TEST_F(RowFiles, AYesWritesTheRows) {
         setIntPar("S_matrix maxdisk", 0);
         testsupport::StdinText answers("Yes\nYes\n");
         start();
-        std::printf("%d %d", fs::exists(sdir() + "/0") ? 1 : 0, fs::is_directory(pdir()) ? 1 : 0);
+        modulartest::P(0, 5);
+        writePOrbits();
+        std::printf("%d %d", fs::exists(sdir() + "/0") ? 1 : 0, fs::exists(pdir() + "/0") ? 1 : 0);
         std::fflush(stdout);
     });
     EXPECT_EQ(child, "1 1");
@@ -623,7 +643,8 @@ TEST_F(RowFiles, FiveThousandOrbitsGoToFiles) {
     EXPECT_EQ(getNOrbit(), 5000);
     EXPECT_TRUE(contains(printed, "SA1_level_9999.sdir for S matrix")) << printed;
     EXPECT_TRUE(fs::exists(out.path() + "/SA1_level_9999.sdir/0"));
-    EXPECT_TRUE(fs::is_directory(out.path() + "/SA1_level_9999.pdir"));
+    // No P row is written yet.
+    EXPECT_FALSE(fs::exists(out.path() + "/SA1_level_9999.pdir"));
 }
 
 } // namespace

@@ -407,6 +407,44 @@ TEST_F(QuartetSolutionFiles, CutLastLineEndsTheFile) {
     EXPECT_NE(said.find("Premature end of solinfo file"), std::string::npos) << said;
 }
 
+// A solution file whose header was cut short, as a search stopped while writing it left it, gets
+// the header whole, and what followed the cut stays: the blocks written after it by a resumed
+// search, which did not look at the header. A whole header, and text that is no header of ours,
+// are left alone.
+TEST_F(QuartetSolutionFiles, CutHeaderIsCompletedAndItsBlocksStay) {
+    const std::string name = getCurrentOutputFileName(".hsol");
+    initSolutionFile(name.c_str());
+    const std::string header = quartettest::fileText(name);
+    const std::string opening = "Simple Currents:\n" + std::string(49, '-') + "\n";
+    ASSERT_TRUE(header.starts_with(opening)) << header;
+    const std::string bulkBlock = std::string(67, '#') + "\nInvariant nr.    3\n";
+    const std::string block = std::string(57, '*') + "\n --- Solution (CP multiplicities): 0:1\n";
+    struct Case {
+        std::string before, after;
+    } cases[] = {
+        {"", header},
+        {opening, header},
+        {opening.substr(0, 20), header},
+        {opening + bulkBlock + block, header + bulkBlock + block},
+        // A table row cut in the middle runs into the block after it.
+        {opening + "  0  (0", header},
+        {opening + "  0  (0" + block, header + block},
+        {header + bulkBlock + block, header + bulkBlock + block},
+        {"Another file\n" + block, "Another file\n" + block},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(name, std::ios::trunc) << c.before;
+        {
+            testsupport::Captured quiet;
+            completeSolutionFile(name.c_str());
+        }
+        EXPECT_EQ(quartettest::fileText(name), c.after) << c.before;
+    }
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(name).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();
+}
+
 } // namespace
 
 namespace {

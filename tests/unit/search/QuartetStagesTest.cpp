@@ -359,13 +359,14 @@ TEST_F(QuartetStages, AbortedLoops) {
     }
 }
 
-// An invalid loop code closes the quartet as aborted, so the stage ends.
+// An invalid loop code closes the quartet as aborted, so the stage ends. The count is the
+// user's; the internal codes of the closing are no line of the output.
 TEST_F(QuartetStages, InvalidLoopCodeAbortsTheQuartet) {
     quartetRow(0, 0, profile(1), 0.5, 7);
     Scripts[0].loops = 0;
     const std::string text = runStages(0, 0);
-    EXPECT_NE(text.find("AbortCount++; rc=5; mode=1; stage=0; pos=1000; nr=0\n"), std::string::npos)
-        << text;
+    EXPECT_EQ(text.find("AbortCount"), std::string::npos) << text;
+    EXPECT_EQ(text.find("rc=5"), std::string::npos) << text;
     EXPECT_EQ(statusOf(0), 5);
     EXPECT_EQ(getAbortCount(), 1);
     expectBalanced(0);
