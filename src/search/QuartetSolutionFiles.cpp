@@ -1,6 +1,7 @@
 #include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -30,15 +31,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace quartet {
 
 namespace {
 
 int SolutionCountPerRun = 0;
+// The orientifold whose closed sector ends the solution file a resumed search appends to, until
+// its first block: a block of the same orientifold says "as above" there, as it would have in an
+// uninterrupted run. -1 for none.
+int ShownOrientifold = -1;
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -150,7 +159,7 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     for (int k = CPD->Nfix; k < CPD->Nactive; k++)
         if (CPD->equivalences[at(k)] < k)
             std::fprintf(f, "Factor %d is equivalent to factor %d\n", k, CPD->equivalences[at(k)]);
-    printSolutionProfile(f, s, getSolutionCountPerMIPF());
+    printSolutionProfile(f, s, getSolutionNumber());
     std::fprintf(f, "Bar code %d\n", bar);
     writeRemarks(f, s, s[0]);
     return braneEQ;
@@ -169,6 +178,24 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     std::fflush(stdout);
     // An accepted configuration with a local anomaly is an internal inconsistency.
     std::exit(1);
+}
+
+// A solution is in both files or in neither: a block whose line could not be written is taken
+// back, so that a resumed search writes the two again.
+void writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
+    const FileMark before = markFile(hsol);
+    if (const int error = appendWhole(hsol, block)) {
+        searchFileFailed(hsol, error);
+        return;
+    }
+    const std::string msol = outputName(".msol");
+    if (const int error = appendWhole(msol, line)) {
+        if (!restoreFile(before))
+            Alert("PrintSolutionInfo", 1, 100215,
+                  "The last solution block of %s has no line in %s; a resumed search drops it",
+                  hsol.c_str(), msol.c_str());
+        searchFileFailed(msol, error);
+    }
 }
 
 // ---- Reading back ----
@@ -329,8 +356,6 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     SusyType& ST = internal.ST;
     getSpaceTimeSymmetry(H, &ST, 'I');
     const std::string hsol = outputName(".hsol");
-    if (checkDir(hsol.c_str()) == -1)
-        initSolutionFile(hsol.c_str());
     const CandidateInfo& CI = currentCandidate();
     setStoredOrientifold(CI.ori);
     VectorSpace* ordered = OrderSpectrum(CPD, CollectOpenSectorRepresentations(CPD, 1, &ST));
@@ -344,30 +369,33 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
-    FILE* f = Fopen(hsol.c_str(), "a");
-    if (!f)
-        return 1;
-    if (getSolutionCountPerMIPF() == 1)
-        printBulkInfo(f);
+    // A search whose files could not be written takes no more solutions.
+    if (searchFilesFailed())
+        return 0;
+    std::string block;
+    if (checkDir(hsol.c_str()) == -1)
+        block = capturedText(initSolutionFile);
+    if (getSolutionNumber() == 1)
+        block += capturedText(printBulkInfo);
+    if (ShownOrientifold >= 0 && ShownOrientifold == CI.ori)
+        capturedText([&CI](FILE* f) { printClosedSectorInfo(f, CI.ori); });
+    ShownOrientifold = -1;
     const int bar = barCode();
     const int* repcnt = nullptr;
-    const int braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt);
-    Fclose(f);
-    if (FILE* m = Fopen(outputName(".msol").c_str(), "a")) {
-        writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionCountPerMIPF(), repcnt);
-        Fclose(m);
-    }
+    int braneEQ = 0;
+    block += capturedText(
+        [&](FILE* f) { braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt); });
+    const std::string line = capturedText([&](FILE* m) {
+        writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionNumber(), repcnt);
+    });
+    writeSolution(hsol, block, line);
     return 1;
 }
 
-void initSolutionFile(const char* fn) {
-    FILE* f = Fopen(fn, "w");
-    if (!f)
-        return;
+void initSolutionFile(FILE* f) {
     std::fprintf(f, "Simple Currents:\n%s\n", line('-', 49).c_str());
     MOD_printSpectrum(0, getTotalCurrents(), f);
     std::fprintf(f, "%s\n", line('-', 49).c_str());
-    Fclose(f);
 }
 
 void printBulkInfo(FILE* f) {
@@ -611,6 +639,65 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
     v.push_back(nr);
     v.push_back(versionInteger(getProgramVersion()));
     std::fputs(msolLine(v).c_str(), f);
+}
+
+int prepareSolutionFiles(bool resumed) {
+    forgetClosedSector();
+    ShownOrientifold = -1;
+    if (!resumed)
+        return 0;
+    const std::string msol = outputName(".msol");
+    std::set<int> barCodes;
+    int lines = 0;
+    std::vector<int> v;
+    std::ifstream listed(convertFileName(msol.c_str()));
+    for (std::string text; std::getline(listed, text);) {
+        if (!integersOf(text.c_str(), &v) || v.size() < 3)
+            continue;
+        lines++;
+        barCodes.insert(v[v.size() - 3]);
+    }
+    const std::string hsol = outputName(".hsol");
+    const std::string path = convertFileName(hsol.c_str());
+    std::ifstream in(path);
+    if (!in)
+        return lines;
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::string start = line('*', 57) + "\n --- Solution (CP multiplicities):";
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            starts.push_back(at);
+    // From the end, the blocks whose bar code no line of ".msol" holds: a process that ended
+    // between the two writes, or a line that could not be written.
+    std::size_t cut = text.size(), dropped = 0;
+    while (dropped < starts.size()) {
+        const std::size_t begin = starts[starts.size() - 1 - dropped];
+        const std::size_t bar = text.find("\nBar code ", begin);
+        if (bar < cut && barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
+            break;
+        cut = begin;
+        dropped++;
+    }
+    if (dropped < starts.size()) {
+        const std::size_t shown =
+            text.find(">>>>>>>>> Orientifold nr ", starts[starts.size() - 1 - dropped]);
+        if (shown < cut)
+            ShownOrientifold = std::atoi(text.c_str() + shown + 25);
+    }
+    if (dropped == 0)
+        return lines;
+    // The invariant's block goes with its first solution.
+    const std::size_t info = text.rfind("########################## MIPF INFO", cut);
+    if (lines == 0 && dropped == starts.size() && info != std::string::npos)
+        cut = info;
+    if (truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
+        Alert("SearchSM", 4, 100215,
+              "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
+              static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
+    return lines;
 }
 
 int registerPreviousSolutions(int type) {

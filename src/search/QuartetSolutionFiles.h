@@ -17,7 +17,8 @@ namespace quartet {
 // PrintSolutionInfo, the solver's analysis callback during the search (declared with the
 // search's steps), accepts a solution whose global anomalies cancel; a configuration with
 // uncancelled local anomalies ends the program with code 1.
-void initSolutionFile(const char* fn);
+// The head of the solution file: the table of the model's simple currents.
+void initSolutionFile(FILE* f);
 void printBulkInfo(FILE* ofp);
 // 1 when two standard-model branes are equivalent.
 int writeSMInfoToSolutionFile(FILE* ofp, ChanPatonData* CPD);
@@ -40,6 +41,12 @@ private:
     FILE* user_;
     int terminal_;
 };
+
+// The solution files made ready for a search: a new one writes its first closed sector in full.
+// A resumed one gets the number of solutions that ".msol" lists, which its own follow; the
+// blocks at the end of ".hsol" that no line of ".msol" lists are dropped first, so that each
+// solution is once in each file once the search has written them again.
+int prepareSolutionFiles(bool resumed);
 
 // The version as the line's last integer: times 10,000 in extended precision, truncated.
 int versionInteger(double version);
