@@ -641,22 +641,43 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
     std::fputs(msolLine(v).c_str(), f);
 }
 
+namespace {
+
+// The bar codes of the lines of ".msol" (each the third integer from the end); their count goes
+// to lines.
+std::set<int> listedBarCodes(const std::string& msol, int* lines) {
+    std::set<int> barCodes;
+    std::vector<int> v;
+    std::ifstream listed(convertFileName(msol.c_str()));
+    for (std::string text; std::getline(listed, text);) {
+        if (!integersOf(text.c_str(), &v) || v.size() < 3)
+            continue;
+        (*lines)++;
+        barCodes.insert(v[v.size() - 3]);
+    }
+    return barCodes;
+}
+
+// Where each solution block of the text starts.
+std::vector<std::size_t> blockStarts(const std::string& text) {
+    const std::string start = line('*', 57) + "\n --- Solution (CP multiplicities):";
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            starts.push_back(at);
+    return starts;
+}
+
+} // namespace
+
 int prepareSolutionFiles(bool resumed) {
     forgetClosedSector();
     ShownOrientifold = -1;
     if (!resumed)
         return 0;
     const std::string msol = outputName(".msol");
-    std::set<int> barCodes;
     int lines = 0;
-    std::vector<int> v;
-    std::ifstream listed(convertFileName(msol.c_str()));
-    for (std::string text; std::getline(listed, text);) {
-        if (!integersOf(text.c_str(), &v) || v.size() < 3)
-            continue;
-        lines++;
-        barCodes.insert(v[v.size() - 3]);
-    }
+    const std::set<int> barCodes = listedBarCodes(msol, &lines);
     const std::string hsol = outputName(".hsol");
     const std::string path = convertFileName(hsol.c_str());
     std::ifstream in(path);
@@ -665,11 +686,7 @@ int prepareSolutionFiles(bool resumed) {
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string text = whole.str();
-    const std::string start = line('*', 57) + "\n --- Solution (CP multiplicities):";
-    std::vector<std::size_t> starts;
-    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
-        if (at == 0 || text[at - 1] == '\n')
-            starts.push_back(at);
+    const std::vector<std::size_t> starts = blockStarts(text);
     // From the end, the blocks whose bar code no line of ".msol" holds: a process that ended
     // between the two writes, or a line that could not be written.
     std::size_t cut = text.size(), dropped = 0;

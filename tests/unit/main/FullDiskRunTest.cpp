@@ -10,6 +10,7 @@
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
+#include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,97 @@ const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 
 
 TEST(Gepner122224, ModelScanOnAFullDiskResumesToTheSameFiles) {
     EXPECT_EXIT(checkScanOnAFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the generic search
+
+// The writes of the files a name ends with fail from the n-th on; every other write goes in.
+std::string FailingFile;
+int FileWrites = 0;
+int FailFrom = 0;
+int failingFileWrite(const char* name) {
+    return std::string(name).ends_with(FailingFile) && ++FileWrites >= FailFrom ? ENOSPC : 0;
+}
+
+int noSolution(const ModelLine&) {
+    return -1;
+}
+
+// On 122224 with invariant 36 and three families no colour stack has a weak stack: the search
+// writes ".mipf_data" and the ".none" marker, each of which may fail. With one to three families
+// colour stack 0 gives 48 candidates, written to ".pre_models" before their numbering (the scan
+// solves nothing here): a failure at the first line, at one in the middle or at the end line
+// leaves no ".pre_models" that the numbering could take for the search's whole, and the rerun
+// searches afresh to the files of a search that met no full disk.
+[[noreturn]] void checkGenericSearchOnAFullDisk() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 122224", "set Selection symmetric on", "set Reject permutations on",
+         "collect simple_current_invariants", "select invariant 36", "set SM_search Nfamily 3"});
+    const std::string wholeDir = maintest::freshDirectory();
+    run({"set OutputDir " + wholeDir, "search generic_sm 0 1"});
+    const auto whole = filesBelow(wholeDir);
+    expect(whole.size() == 2, std::to_string(whole.size()) + " files without candidates");
+    for (int k = 1;; k++) {
+        const std::string dir = maintest::freshDirectory();
+        run({"set OutputDir " + dir});
+        std::string said;
+        if (!runWithFailure(k, {"search generic_sm 0 1"}, &said)) {
+            std::filesystem::remove_all(dir);
+            break;
+        }
+        const std::string at = "no candidates, write " + std::to_string(k);
+        expect(said.find("Could not write file " + dir) != std::string::npos &&
+                   said.find(Failure + "; the search stopped\nTo resume, run \"search "
+                                       "generic_sm 0 1\" again") != std::string::npos,
+               at + ": no report of the failed write:\n" + said);
+        run({"search generic_sm 0 1"});
+        // The commands of ".mipf_data" are written at each start.
+        auto after = filesBelow(dir);
+        for (auto& [name, text] : after)
+            if (name.ends_with(".mipf_data") && whole.count(name) &&
+                text == whole.at(name) + whole.at(name))
+                text = whole.at(name);
+        expect(after == whole, at + ", rerun: other files than an uninterrupted search's");
+        std::filesystem::remove_all(dir);
+    }
+
+    run({"set SM_search Nfamily 0"});
+    setModelSolver(noSolution);
+    const std::string candidatesDir = maintest::freshDirectory();
+    run({"set OutputDir " + candidatesDir, "search generic_sm 0 1"});
+    const auto numbered = filesBelow(candidatesDir);
+    for (int n : {1, 20, 49}) {
+        const std::string dir = maintest::freshDirectory();
+        FailingFile = ".pre_models";
+        FileWrites = 0;
+        FailFrom = n;
+        setWriteFault(failingFileWrite);
+        const std::string said = run({"set OutputDir " + dir, "search generic_sm 0 1"});
+        setWriteFault(nullptr);
+        const std::string at = "line " + std::to_string(n) + " of .pre_models";
+        expect(said.find(".pre_models" + Failure + "; the search stopped") != std::string::npos,
+               at + ": no report of the failed write:\n" + said);
+        const auto left = filesBelow(dir);
+        for (const auto& [name, text] : left)
+            expect(name.ends_with(".mipf_data"), at + ": " + name + " was left");
+        run({"search generic_sm 0 1"});
+        auto after = filesBelow(dir);
+        for (auto& [name, text] : after)
+            if (name.ends_with(".mipf_data") && numbered.count(name) &&
+                text == numbered.at(name) + numbered.at(name))
+                text = numbered.at(name);
+        expect(after == numbered, at + ", rerun: other files than an uninterrupted search's");
+        std::filesystem::remove_all(dir);
+    }
+    setModelSolver(nullptr);
+    std::filesystem::remove_all(candidatesDir);
+    std::filesystem::remove_all(wholeDir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, GenericSearchOnAFullDiskStartsAfreshToTheSameFiles) {
+    EXPECT_EXIT(checkGenericSearchOnAFullDisk(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
