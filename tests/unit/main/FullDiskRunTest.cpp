@@ -231,6 +231,17 @@ int noSolution(const ModelLine&) {
     return -1;
 }
 
+// The files below dir are those of the uninterrupted run, but for the commands of ".mipf_data",
+// which each start writes: the rerun's are there twice.
+bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std::string>& whole) {
+    auto after = filesBelow(dir);
+    for (auto& [name, text] : after)
+        if (name.ends_with(".mipf_data") && whole.count(name) &&
+            text == whole.at(name) + whole.at(name))
+            text = whole.at(name);
+    return after == whole;
+}
+
 // On 122224 with invariant 36 and three families no colour stack has a weak stack: the search
 // writes ".mipf_data" and the ".none" marker, each of which may fail. With one to three families
 // colour stack 0 gives 48 candidates, written to ".pre_models" before their numbering (the scan
@@ -260,13 +271,8 @@ int noSolution(const ModelLine&) {
                                        "generic_sm 0 1\" again") != std::string::npos,
                at + ": no report of the failed write:\n" + said);
         run({"search generic_sm 0 1"});
-        // The commands of ".mipf_data" are written at each start.
-        auto after = filesBelow(dir);
-        for (auto& [name, text] : after)
-            if (name.ends_with(".mipf_data") && whole.count(name) &&
-                text == whole.at(name) + whole.at(name))
-                text = whole.at(name);
-        expect(after == whole, at + ", rerun: other files than an uninterrupted search's");
+        expect(sameFilesAfterRerun(dir, whole),
+               at + ", rerun: other files than an uninterrupted search's");
         std::filesystem::remove_all(dir);
     }
 
@@ -290,12 +296,8 @@ int noSolution(const ModelLine&) {
         for (const auto& [name, text] : left)
             expect(name.ends_with(".mipf_data"), at + ": " + name + " was left");
         run({"search generic_sm 0 1"});
-        auto after = filesBelow(dir);
-        for (auto& [name, text] : after)
-            if (name.ends_with(".mipf_data") && numbered.count(name) &&
-                text == numbered.at(name) + numbered.at(name))
-                text = numbered.at(name);
-        expect(after == numbered, at + ", rerun: other files than an uninterrupted search's");
+        expect(sameFilesAfterRerun(dir, numbered),
+               at + ", rerun: other files than an uninterrupted search's");
         std::filesystem::remove_all(dir);
     }
     setModelSolver(nullptr);
