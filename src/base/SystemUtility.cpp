@@ -108,13 +108,19 @@ FILE* Fopen(const char* fn, const char* mode) {
     return file;
 }
 
-void Fclose(FILE* ifp) {
+int Fclose(FILE* ifp) {
     if (!ifp) {
         Alert("Fclose", 0, 120406, "Could not close file ; null pointer");
-        return;
+        return EBADF;
     }
-    std::fclose(ifp);
+    // What the stream still holds is written here, and may not fit on the disk.
+    int error = std::fflush(ifp) != 0 ? errno : 0;
+    if (error == 0 && std::ferror(ifp))
+        error = EIO;
+    if (std::fclose(ifp) != 0 && error == 0)
+        error = errno;
     --openedFiles;
+    return error;
 }
 
 const char* convertFileName(const char* fn) {

@@ -11,7 +11,8 @@
 
 // Files
 FILE* Fopen(const char* fn, const char* mode);
-void Fclose(FILE* ifp);
+// 0, or the error number of a write to the file that failed (a full disk) or of the close.
+int Fclose(FILE* ifp);
 const char* convertFileName(const char* fn);
 int checkDir(const char* name);
 long fsize(const char* name);

@@ -722,6 +722,14 @@ void clearErrorScrollMode() {
     ErrorScrollMode = 0;
 }
 
+void stopAfterFailure() {
+    if (deferredStops > 0)
+        pendingStop = 1;
+    else
+        stopSignal = 1;
+    stopAnnounced = true;
+}
+
 void announceCommandStop(const char* what) {
     if (!stopSignal)
         return;

@@ -95,6 +95,9 @@ void announceStop(const char* what);
 // a progress display inside it said its own loop was interrupted, since the command is what the
 // user stopped. Call it once per stop; announceStop says nothing after it.
 void announceCommandStop(const char* what);
+// A failure already reported (a result file that could not be written) ends the running
+// computation as a stop does, at its next check, without being announced as an interruption.
+void stopAfterFailure();
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its
 // default answer, and the computation stops at its next check, closing the files it has open.

@@ -4,6 +4,7 @@
 #include "search/GenericSearchAnalysis.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -20,8 +21,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,22 +69,46 @@ void checkGenerator(VectorSpace* anomalies, const int* generator, int trivialAt)
             Alert("anomalyEquations", trivialAt + 1, 212404, "Extra U(1) is anomalous");
 }
 
+// Where a block went in, to be taken back.
+struct WrittenBlock {
+    std::string path;
+    off_t start = 0, end = 0;
+};
+std::vector<WrittenBlock> WrittenBlocks;
+
 // The model data file is shared by every process that finds this spectrum type: the block goes
-// in with one write under a record lock, so blocks never interleave.
-bool appendWhole(const std::string& path, const std::string& block) {
+// in whole under a record lock, so blocks never interleave. 0 or the error number.
+int appendLocked(const std::string& path, const std::string& block, WrittenBlock* written) {
     // The output directory may start with "~".
     const int fd = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0)
-        return false;
+        return errno;
     if (!lockWholeFile(fd, F_WRLCK)) {
+        const int error = errno;
         close(fd);
-        return false;
+        return error;
     }
-    const bool written =
-        write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+    *written = {path, lseek(fd, 0, SEEK_END), 0};
+    const int error = appendWholeTo(fd, block, path);
+    written->end = written->start + static_cast<off_t>(block.size());
     lockWholeFile(fd, F_UNLCK);
     close(fd);
-    return written;
+    return error;
+}
+
+// Cut back to where the block began, unless another process has written after it.
+void takeBack(const WrittenBlock& block) {
+    const int fd = open(convertFileName(block.path.c_str()), O_WRONLY);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (lockWholeFile(fd, F_WRLCK)) {
+        if (fstat(fd, &st) == 0 && st.st_size == block.end && ftruncate(fd, block.start) != 0)
+            Alert("analyseGenericSM", 1, 100215, "The block written to %s could not be taken back",
+                  block.path.c_str());
+        lockWholeFile(fd, F_UNLCK);
+    }
+    close(fd);
 }
 
 char groupLetter(int type) {
@@ -98,7 +123,7 @@ std::string blockHeader(const SMinfo& SM, ChanPatonData* CPD) {
 
 // The open-sector analysis of the solution as text; the user's output file stays in place.
 std::string openSectorText(ChanPatonData* CPD) {
-    return writtenText([CPD](FILE* capture) {
+    return capturedText([CPD](FILE* capture) {
         FILE* previous = swapOutputFile(capture);
         const int* info = static_cast<const int*>(getIntParPointer("Tadpole info_level"));
         if (!info || *info == 0)
@@ -111,21 +136,6 @@ std::string openSectorText(ChanPatonData* CPD) {
 }
 
 } // namespace
-
-std::string writtenText(const std::function<void(FILE*)>& write) {
-    FILE* capture = std::tmpfile();
-    if (!capture)
-        return "";
-    write(capture);
-    std::string text;
-    std::fflush(capture);
-    std::rewind(capture);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;)
-        text.append(buffer, n);
-    std::fclose(capture);
-    return text;
-}
 
 std::string formatLine(const char* fmt, ...) {
     va_list ap;
@@ -283,11 +293,27 @@ int analyseGenericSM(ChanPatonData* CPD) {
     return 1;
 }
 
-void writeHeldSolutions() {
-    for (const HeldBlock& held : HeldBlocks)
-        if (!appendWhole(held.path, held.block))
-            Alert("analyseGenericSM", 0, 120306, "Could not write file %s", held.path.c_str());
+int writeHeldSolutions(std::string* failedFile) {
+    WrittenBlocks.clear();
+    int error = 0;
+    for (const HeldBlock& held : HeldBlocks) {
+        WrittenBlock written;
+        error = appendLocked(held.path, held.block, &written);
+        if (error != 0) {
+            *failedFile = held.path;
+            takeBackHeldSolutions();
+            break;
+        }
+        WrittenBlocks.push_back(written);
+    }
     HeldBlocks.clear();
+    return error;
+}
+
+void takeBackHeldSolutions() {
+    for (auto block = WrittenBlocks.rbegin(); block != WrittenBlocks.rend(); ++block)
+        takeBack(*block);
+    WrittenBlocks.clear();
 }
 
 void dropHeldSolutions() {

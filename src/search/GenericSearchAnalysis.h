@@ -24,14 +24,18 @@ void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum);
 // solution is held until the scan knows the line's verdict: then written to its model data file,
 // or dropped when a stop cut the line short.
 int analyseGenericSM(ChanPatonData* CPD);
-void writeHeldSolutions();
+// The blocks held for the line appended to their model data files, each whole; 0, or the error
+// of the first that failed (its file named in failedFile), the blocks written before it taken
+// back. Nothing is held afterwards.
+int writeHeldSolutions(std::string* failedFile);
+// The blocks the last writeHeldSolutions wrote taken back, when the line's result could not be
+// written: a rerun solves the line again. A block another process has written after is left.
+void takeBackHeldSolutions();
 void dropHeldSolutions();
 // The model data file accepted solutions are appended to; empty for none.
 void setModelDataFile(const std::string& path);
 const std::string& getModelDataFile();
 std::string formatLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// What write puts into a stream, as text (through a temporary file, for writers of streams).
-std::string writtenText(const std::function<void(FILE*)>& write);
 
 // The part of a solution block both scans print: invariant, orientifold, multiplicities and the
 // active stacks (with their conjugates when asked).

@@ -99,6 +99,8 @@ struct GenericSearchRun {
     // Set when a severity-3 inconsistency stopped the search; every link returns at once.
     int stopped = 0;
     FILE* preModels = nullptr;
+    // The error of the write to ".pre_models" that failed; the search stopped at it.
+    int preModelsError = 0;
     // Boundaries tried by each link (a, b, c, d), for the speed figures.
     long long nodes[4] = {};
     // CPU seconds of the numbering and of the model scan a search ends with, likewise.

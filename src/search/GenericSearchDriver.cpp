@@ -4,6 +4,7 @@
 #include "search/GenericSearchDriver.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -541,8 +542,7 @@ int searchOrientifold(int first, int last) {
             Print("************************************************************\n");
             Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
             Print("************************************************************\n");
-            if (Run.preModels)
-                std::fprintf(Run.preModels, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
+            writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
             return 1;
         }
         const int a = Context->usableLabel(j);
@@ -565,17 +565,41 @@ void stopOnControlFile() {
     std::exit(12);
 }
 
+// The command that runs the search, as the interpreter names it and as it is given again to
+// resume.
+std::string searchCommand(bool withRange) {
+    std::string command = "\"";
+    command.append(getSusySearch() ? "search generic_sm" : "search non_susy_sm");
+    if (withRange && FirstBoundary != -1)
+        command.append(" ")
+            .append(std::to_string(FirstBoundary))
+            .append(" ")
+            .append(std::to_string(LastBoundary));
+    return command.append("\"");
+}
+
+std::string rerunHint(const char* what) {
+    std::string hint = "run ";
+    return hint.append(searchCommand(true)).append(" again on this invariant: ").append(what);
+}
+
+// A write of the search that failed stops it: a rerun searches afresh. 0.
+int reportWriteFailure(const std::string& name, int error) {
+    Alert("FindSM", 5, 120306, "%s; the search stopped\nTo resume, %s",
+          writeFailureText(name, error).c_str(), rerunHint("it starts afresh").c_str());
+    return 0;
+}
+
 // ".mipf_data" written and ".pre_models" opened for the run; null after the report of a failure.
 FILE* openRunFiles(const SearchData* SD) {
     Print("Number of boundaries %d\n", SD->bndcnt);
     Print("---- Scanning model %s;\n", outputName("").c_str());
     const std::string mipf = outputName(".mipf_data");
     std::printf("Writing file %s\n", mipf.c_str());
-    FILE* data = openForAppending(mipf);
-    if (!data)
+    if (const int error = appendWhole(mipf, capturedText(writeModelData))) {
+        reportWriteFailure(mipf, error);
         return nullptr;
-    writeModelData(data);
-    Fclose(data);
+    }
     return openForAppending(outputName(".pre_models"));
 }
 
@@ -601,36 +625,20 @@ int searchOrientifolds(IntegerList* ORI, SearchData* SD, int first, int last) {
     return aborted;
 }
 
-void closePreModels(FILE* preModels) {
-    Fclose(preModels);
+// The error of the first write to ".pre_models" that failed, its closing included; 0 when all
+// went in.
+int closePreModels(FILE* preModels) {
+    const int closed = Fclose(preModels);
     Run.preModels = nullptr;
-}
-
-// The command that runs the search, as the interpreter names it and as it is given again to
-// resume.
-std::string searchCommand(bool withRange) {
-    std::string command = "\"";
-    command.append(getSusySearch() ? "search generic_sm" : "search non_susy_sm");
-    if (withRange && FirstBoundary != -1)
-        command.append(" ")
-            .append(std::to_string(FirstBoundary))
-            .append(" ")
-            .append(std::to_string(LastBoundary));
-    return command.append("\"");
+    return Run.preModelsError != 0 ? Run.preModelsError : closed;
 }
 
 void announceSearchStop() {
     announceCommandStop(searchCommand(false).c_str());
 }
 
-std::string rerunHint(const char* what) {
-    std::string hint = "run ";
-    return hint.append(searchCommand(true)).append(" again on this invariant: ").append(what);
-}
-
-int endStoppedSearch(FILE* preModels) {
+int endStoppedSearch() {
     setGenericSearchContext(nullptr);
-    closePreModels(preModels);
     if (stopSignal) {
         // The candidates are numbered only at the end, so a rerun starts the theory afresh.
         announceSearchStop();
@@ -664,11 +672,10 @@ bool runFilesWritable() {
 // Without candidates the ".none" marker replaces ".pre_models".
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
-    FILE* marker = openForAppending(outputName(".none"));
-    if (!marker)
-        return;
-    Fclose(marker);
     removeFile(outputName(".pre_models"));
+    const std::string none = outputName(".none");
+    if (const int error = appendWhole(none, ""))
+        reportWriteFailure(none, error);
 }
 
 void scanModels(const std::string& models) {
@@ -752,11 +759,17 @@ int FindSM(IntegerList* ORI) {
         return 0;
     startGenericSearchRun(preModels);
     const int aborted = searchOrientifolds(ORI, SD, first, last);
+    if (!Run.stopped && !aborted)
+        writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
+    // Candidates missing from ".pre_models" would be taken for a complete search by the
+    // numbering: the file is dropped, and a rerun searches afresh.
+    if (const int error = closePreModels(preModels)) {
+        setGenericSearchContext(nullptr);
+        removeFile(outputName(".pre_models"));
+        return reportWriteFailure(outputName(".pre_models"), error);
+    }
     if (Run.stopped)
-        return endStoppedSearch(preModels);
-    if (!aborted)
-        std::fprintf(preModels, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
-    closePreModels(preModels);
+        return endStoppedSearch();
     if (Settings.infoLevel > 0)
         printSummary();
     if (Run.PreModelCount == 0) {

@@ -1,6 +1,7 @@
 #include "search/GenericSearchOrdering.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
 
@@ -29,6 +30,12 @@ bool hasRecords(const std::string& listPath) {
     return stat(listPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
+// An empty marker was left by a disk that filled up as it was written: it names nothing, and
+// counts as absent.
+bool marked(const std::string& marker) {
+    return checkDir(marker.c_str()) == 1 && hasRecords(marker);
+}
+
 int orderingInForce() {
     if (!findInternalParameter("ZNX_VERSION"))
         return 0;
@@ -38,19 +45,17 @@ int orderingInForce() {
 
 } // namespace
 
-void markModelOrdering(const std::string& listPath) {
-    const std::string marker = besideList(listPath);
-    if (checkDir(marker.c_str()) == 1)
-        return;
-    std::ofstream out(convertFileName(marker.c_str()));
-    out << OrderingNames[orderingInForce()] << "\n";
-    if (!out.flush())
-        Alert("markModelOrdering", 0, 100201, "Could not write %s", marker.c_str());
+int markModelOrdering(const std::string& listPath, std::string* marker) {
+    *marker = besideList(listPath);
+    if (marked(convertFileName(marker->c_str())))
+        return 0;
+    // Whole or not at all: a marker cut short would refuse every later numbering.
+    return replaceWhole(*marker, std::string(OrderingNames[orderingInForce()]) + "\n");
 }
 
 int readModelOrdering(const std::string& directory) {
     const std::string marker = directory + "/" + MarkerName;
-    if (checkDir(marker.c_str()) != 1)
+    if (!marked(convertFileName(marker.c_str())))
         return 1;
     std::ifstream in(convertFileName(marker.c_str()));
     std::string name;
@@ -65,11 +70,11 @@ int readModelOrdering(const std::string& directory) {
 
 bool modelOrderingMatches(const char* routine, const std::string& listPath) {
     // Without the marker, records already there were written with the older ordering.
-    const bool marked = checkDir(besideList(listPath).c_str()) == 1;
-    if (!marked && !hasRecords(listPath))
+    const bool withMarker = marked(convertFileName(besideList(listPath).c_str()));
+    if (!withMarker && !hasRecords(listPath))
         return true;
     const std::string folder = folderOf(listPath);
-    const int ordering = marked ? readModelOrdering(folder) : 1;
+    const int ordering = withMarker ? readModelOrdering(folder) : 1;
     const int inForce = orderingInForce();
     if (ordering == inForce)
         return true;

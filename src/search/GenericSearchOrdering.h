@@ -8,10 +8,12 @@
 #include <string>
 
 // Writes the marker beside the list file listPath, naming the ordering now in force, unless a
-// marker is there already.
-void markModelOrdering(const std::string& listPath);
+// marker is there already; an empty one, which names nothing, is written anew. The marker's name
+// goes to marker; 0, or the error number when it could not be written (it is then as before).
+int markModelOrdering(const std::string& listPath, std::string* marker);
 // The "ZNX_VERSION" value the database in directory was written with: 0 the present ordering, 1
-// the older one; -1 after the alert when its marker names no ordering.
+// the older one (also without a marker, or with an empty one); -1 after the alert when its
+// marker names no ordering.
 int readModelOrdering(const std::string& directory);
 // True when models numbered now into the database of the list file listPath keep the ordering it
 // was written with: a new or empty database, or one whose ordering is in force. Otherwise false

@@ -3,7 +3,9 @@
 // ".mipf_data" that rebuild the model.
 #include "search/GenericSearchRecords.h"
 
+#include "base/FileWrites.h"
 #include "base/Output.h"
+#include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
 #include "search/GenericSearchChain.h"
@@ -11,7 +13,9 @@
 #include "search/GenericSearchMasses.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -109,10 +113,9 @@ void writePreModelLine(const SMinfo& SM, int r) {
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     int mults[4] = {SM.mults[0], SM.mults[1], SM.mults[2], SM.mults[3]};
     const double rhs = ctx->tadpoleRHS(SM.Nbnd, vars, mults);
-    if (run.preModels)
-        std::fprintf(run.preModels, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", r, ctx->fileId(),
-                     ctx->mipfId(), SM.ori, vars[0], vars[1], vars[2], vars[3], mults[0], mults[1],
-                     mults[2], mults[3], std::fabs(rhs) < 1e-7 ? 1 : 0, 0);
+    writePreModels("%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", r, ctx->fileId(), ctx->mipfId(),
+                   SM.ori, vars[0], vars[1], vars[2], vars[3], mults[0], mults[1], mults[2],
+                   mults[3], std::fabs(rhs) < 1e-7 ? 1 : 0, 0);
     run.PreModelCount++;
     char count[32];
     std::snprintf(count, sizeof count, "%d", run.PreModelCount);
@@ -139,6 +142,21 @@ void getGenericSMRecord(int r, int* record) {
 
 void setGenericSMRecordModel(int r, int nr) {
     rowOf(&RunRecords, r)[56] = nr;
+}
+
+bool writePreModels(const char* fmt, ...) {
+    GenericSearchRun& run = genericSearchRun();
+    if (!run.preModels || run.preModelsError != 0)
+        return false;
+    va_list ap;
+    va_start(ap, fmt);
+    const std::string line = formatText(fmt, ap);
+    va_end(ap);
+    run.preModelsError = putText(run.preModels, line, getCurrentOutputFileName(".pre_models"));
+    if (run.preModelsError == 0)
+        return true;
+    run.stopped = 1;
+    return false;
 }
 
 void startGenericSearchRun(FILE* preModels) {

@@ -10,6 +10,9 @@ struct SMinfo;
 
 // Starts a run: counters zeroed, the record collection emptied, candidates to preModels.
 void startGenericSearchRun(FILE* preModels);
+// A line for ".pre_models"; a write that fails stops the search, its error kept in the run.
+// False then, and for every line after it.
+bool writePreModels(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A chain's profile: the ints that identify its spectrum type in a run and in the database.
 inline constexpr int ProfileSize = 56;
 // The records of the run, identified by their first 56 ints (the profile). They are kept

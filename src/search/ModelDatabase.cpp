@@ -5,6 +5,7 @@
 #include "search/ModelDatabase.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -45,10 +46,8 @@ int standardRecordLock(int fd, int command, struct flock* lock) {
 }
 RecordLockCall recordLockCall = standardRecordLock;
 
-long standardLineWriter(int fd, const char* line, std::size_t length) {
-    return static_cast<long>(write(fd, line, length));
-}
-DatabaseLineWriter lineWriter = standardLineWriter;
+// A test's writer of database lines; without one, lines are appended whole.
+DatabaseLineWriter lineWriter = nullptr;
 
 // Releases the lock file when the numbering ends, on every path.
 struct LockRelease {
@@ -151,15 +150,17 @@ std::string databaseLine(const int* row, int fileId, int mipfId) {
     return std::string(text, static_cast<std::size_t>(n));
 }
 
-// Appends a line whole, or cuts back what a failed write left.
-bool appendLine(ModelList& list, const std::string& line) {
+// Appends a line whole, or cuts back what a failed write left; 0 or the error number.
+int appendLine(ModelList& list, const std::string& line) {
+    if (!lineWriter)
+        return appendWholeTo(list.fd(), line, list.path());
     const off_t before = lseek(list.fd(), 0, SEEK_END);
     if (lineWriter(list.fd(), line.data(), line.size()) == static_cast<long>(line.size()))
-        return true;
+        return 0;
     const int error = errno;
     if (before >= 0 && ftruncate(list.fd(), before) != 0)
-        errno = error;
-    return false;
+        return error;
+    return error;
 }
 
 // The row that keeps the number of a line cut off incomplete taken: no chain has a negative
@@ -188,6 +189,9 @@ public:
             return "";
         return formatLine("Line %d of %s: %s", faultLine_, list_.path().c_str(), fault_.c_str());
     }
+
+    // The error of a placeholder that could not be written; 0 when reading failed, or nothing.
+    int writeError() const { return writeError_; }
 
     ReadResult read(int* rows) {
         VectorSpace* db = &DatabaseRows;
@@ -277,12 +281,15 @@ private:
     // The incomplete last line held the next number, which another process may have named in a
     // ".models" file already: a placeholder keeps it taken.
     bool replaceIncompleteLine() {
-        if (ftruncate(list_.fd(), cutAt_) != 0)
+        if (ftruncate(list_.fd(), cutAt_) != 0) {
+            writeError_ = errno;
             return false;
+        }
         const int nr = LastModelNumber + 1;
         int row[DatabaseRowSize + 2] = {};
         placeholderRow(nr, row);
-        if (!appendLine(list_, databaseLine(row, 0, 0)))
+        writeError_ = appendLine(list_, databaseLine(row, 0, 0));
+        if (writeError_ != 0)
             return false;
         addNewVectorToSpace(&DatabaseRows, row);
         LastModelNumber = nr;
@@ -319,6 +326,7 @@ private:
     std::string pending_;
     int faultLine_ = 0;
     std::string fault_;
+    int writeError_ = 0;
 };
 
 // The record's model number, or -1 for the index -1 or one that does not name a numbered record.
@@ -330,8 +338,9 @@ int modelNumberOfRecord(VectorSpace* records, int index) {
     return record[56];
 }
 
-void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
-                      const std::string& spectra) {
+// The description of a new model appended to ".spectra"; 0 or the error number.
+int describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
+                     const std::string& spectra) {
     loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
@@ -339,19 +348,23 @@ void describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, 
     // to its end, so that the database and ".models" stay whole.
     std::string text;
     if (!stopSignal)
-        text = writtenText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
+        text = capturedText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
     if (stopSignal)
         text = formatLine("\nModel nr %d: description left out (interrupted)\n", nr);
-    FILE* out = Fopen(spectra.c_str(), "a");
-    if (!out)
-        return;
-    std::fputs(text.c_str(), out);
-    Fclose(out);
+    return appendWhole(spectra, text);
 }
 
+// A write of the numbering that failed: the file and its error.
+struct WriteFailure {
+    std::string file;
+    int error = 0;
+};
+
 // Every record of the run gets its model number; new profiles are appended to the database.
+// A new model is described before its line goes in, and the description is taken back when the
+// line fails: a model is new to a rerun exactly when it has no description yet.
 bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
-                   const std::string& spectra, int* writeError) {
+                   const std::string& spectra, WriteFailure* failure) {
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
@@ -363,44 +376,55 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
             continue;
         }
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
+        const int nr = LastModelNumber + 1;
         int row[DatabaseRowSize + 2] = {};
         std::memcpy(row, record, ProfileSize * sizeof(int));
-        row[56] = LastModelNumber + 1;
+        row[56] = nr;
         row[57] = modelNumberOfRecord(records, record[57]);
         row[58] = record[58];
-        if (!appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
-            *writeError = errno;
+        record[56] = nr;
+        const FileMark described = markFile(spectra);
+        if (const int error = describeNewModel(SM, ctx, record, nr, spectra)) {
+            *failure = {spectra, error};
             return false;
         }
-        LastModelNumber++;
-        setGenericSMRecordModel(k, LastModelNumber);
-        record[56] = LastModelNumber;
+        if (const int error = appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
+            restoreFile(described);
+            *failure = {list.path(), error};
+            return false;
+        }
+        LastModelNumber = nr;
+        setGenericSMRecordModel(k, nr);
         addVectorToCollection(db, row);
-        describeNewModel(SM, ctx, record, LastModelNumber, spectra);
         refreshLock();
     }
     return true;
 }
 
-// ".models" from ".pre_models", written under a temporary name and renamed into
-// place. False after the report of a file that did not open.
+// A write of the numbering that failed, reported once the lock is released: the models
+// numbered so far keep their numbers and descriptions, and a rerun, which searches afresh,
+// numbers the others (the candidates of this run are dropped with ".pre_models").
+void reportNumberingFailure(const WriteFailure& failure, const ModelDatabaseFiles& files) {
+    removeLock();
+    unlink((files.output + ".pre_models").c_str());
+    Alert("getModelNumbers", 2, 120306,
+          "%s; the models of %s are not numbered to their end\nTo resume, run the search again "
+          "on this invariant: it numbers the models not numbered yet",
+          writeFailureText(failure.file, failure.error).c_str(), files.output.c_str());
+}
+
+// ".models" from ".pre_models", written whole under a temporary name and renamed into place.
+// False after the report of a file that did not open or could not be written.
 bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
     const std::string pre = files.output + ".pre_models";
     const std::string models = files.output + ".models";
-    const std::string part = models + ".part" + std::to_string(getpid());
     FILE* in = std::fopen(pre.c_str(), "r");
     if (!in) {
         removeLock();
         Alert("getModelNumbers", 0, 120406, "Could not open input file %s\n", pre.c_str());
         return false;
     }
-    FILE* out = std::fopen(part.c_str(), "w");
-    if (!out) {
-        std::fclose(in);
-        removeLock();
-        Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
-        return false;
-    }
+    std::string out;
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     // Without a closing line the search did not end: the file is marked as not complete.
@@ -423,18 +447,14 @@ bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
         const int s1 = found >= 0 ? rowOf(db, found)[57] : -1;
         const int s2 = found >= 0 ? rowOf(db, found)[58] : 0;
         const int lastY = modelNumberOfRecord(records, record[85]);
-        std::fprintf(out, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", n, v[1], v[2], v[3], v[4],
-                     v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                     spectrumCode(SM, v[12], n, s1, s2, lastY), v[13]);
+        out += formatLine("%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", n, v[1], v[2], v[3], v[4],
+                          v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                          spectrumCode(SM, v[12], n, s1, s2, lastY), v[13]);
     }
     std::fclose(in);
-    std::fprintf(out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", stopFlag);
-    const bool written = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed || std::rename(part.c_str(), models.c_str()) != 0) {
-        unlink(part.c_str());
-        removeLock();
-        Alert("getModelNumbers", 0, 120406, "Could not open output file %s\n", models.c_str());
+    out += formatLine("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name %d\n", stopFlag);
+    if (const int error = replaceWhole(models, out)) {
+        reportNumberingFailure({models, error}, files);
         return false;
     }
     return true;
@@ -485,7 +505,7 @@ void setRecordLockCall(RecordLockCall call) {
 }
 
 void setDatabaseLineWriter(DatabaseLineWriter writer) {
-    lineWriter = writer ? writer : standardLineWriter;
+    lineWriter = writer;
 }
 
 void numberModels(const ModelDatabaseFiles& files) {
@@ -531,7 +551,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
-        if (read == ReadResult::Failed)
+        if (reader.writeError() != 0)
+            reportNumberingFailure({files.list, reader.writeError()}, files);
+        else if (read == ReadResult::Failed)
             endAfterOpenFailure(files.list);
         else
             Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)\n%s",
@@ -540,17 +562,20 @@ void numberModels(const ModelDatabaseFiles& files) {
     }
     const int before = rowCount(&DatabaseRows);
     // A database started here is written with this process's simple-current ordering.
+    WriteFailure failure;
     if (before == 0)
-        markModelOrdering(files.list);
-    if (!numberRecords(SM, list, ctx, files.output + ".spectra", &error)) {
+        failure.error = markModelOrdering(files.list, &failure.file);
+    if (failure.error != 0 || !numberRecords(SM, list, ctx, files.output + ".spectra", &failure)) {
         list.close();
-        removeLock();
-        Alert("getModelNumbers", 1, 120306, "Could not write file %s; error %d", files.list.c_str(),
-              error);
+        reportNumberingFailure(failure, files);
         return;
     }
-    if (rowCount(&DatabaseRows) != before)
-        fsync(list.fd());
+    if (rowCount(&DatabaseRows) != before && fsync(list.fd()) != 0) {
+        failure = {files.list, errno};
+        list.close();
+        reportNumberingFailure(failure, files);
+        return;
+    }
     if (!list.unlock()) {
         list.close();
         removeLock();

@@ -4,6 +4,7 @@
 #include "search/ModelScan.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -117,24 +118,23 @@ bool readCollectionSwitches(const std::string& file, int invariant, CollectionSw
 
 // The last line of a results file, after a cut one (no newline: a process ended while writing)
 // was ended, when it is a whole model line, or dropped: a line appended to it would be glued on.
-// The file's last line as read.
-std::string endCutLastLine(const std::string& results) {
+// The file's last line as read; the error of a newline that could not be written goes to error.
+std::string endCutLastLine(const std::string& results, int* error) {
+    *error = 0;
     const int fd = open(convertFileName(results.c_str()), O_RDWR);
     if (fd < 0)
         return "";
     off_t start = 0;
     std::string tail = lastLineOf(fd, start);
-    const off_t size = start + static_cast<off_t>(tail.size());
     if (!tail.empty() && tail.back() != '\n') {
         ModelLine whole;
         if (whole.parse(tail).empty()) {
-            if (pwrite(fd, "\n", 1, size) != 1)
-                Alert("ModelScan", 16, 120306, "Could not write file %s", results.c_str());
+            *error = appendWholeTo(fd, "\n", results);
         } else {
             Alert("ModelScan", 17, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
                   results.c_str(), tail.c_str());
             if (ftruncate(fd, start) != 0)
-                Alert("ModelScan", 16, 120306, "Could not write file %s", results.c_str());
+                *error = errno;
             tail.clear();
         }
     }
@@ -144,31 +144,28 @@ std::string endCutLastLine(const std::string& results) {
     return tail;
 }
 
-bool appendLine(const std::string& results, const std::string& text) {
-    endCutLastLine(results);
-    FILE* out = Fopen(results.c_str(), "a");
-    if (!out)
-        return false;
-    const bool written = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
-    Fclose(out);
-    return written;
+// 0 or the error number.
+int appendLine(const std::string& results, const std::string& text) {
+    int error = 0;
+    endCutLastLine(results, &error);
+    return error != 0 ? error : appendWhole(results, text);
 }
 
-// False when the result could not be written.
-bool appendResult(const std::string& results, const ModelLine& l, int status) {
+// 0, or the error number when the result could not be written.
+int appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
-        return true;
+        return 0;
     char text[512];
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", l.nr, l.code,
                   l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
                   l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.spectrum, status);
-    if (!appendLine(results, text))
-        return false;
+    if (const int error = appendLine(results, text))
+        return error;
     // A later scan of the same file in this process must not solve the case again.
     int key[10];
     l.key(key);
     rememberAnalysedCase(key);
-    return true;
+    return 0;
 }
 
 // Two names of one file; names that cannot be resolved compare as written.
@@ -179,16 +176,18 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ea || eb ? a == b : ca == cb;
 }
 
-// A file complete already keeps its one end line.
-void appendEndLine(const std::string& results, int status) {
+// A file complete already keeps its one end line. 0 or the error number.
+int appendEndLine(const std::string& results, int status) {
     if (results.empty())
-        return;
+        return 0;
     ModelLine last;
-    if (checkDir(results.c_str()) == 1 && last.parse(endCutLastLine(results)).empty() &&
+    int error = 0;
+    if (checkDir(results.c_str()) == 1 && last.parse(endCutLastLine(results, &error)).empty() &&
         last.nr == -1)
-        return;
-    appendLine(results,
-               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " + std::to_string(status) + "\n");
+        return error;
+    return error != 0 ? error
+                      : appendLine(results, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " +
+                                                std::to_string(status) + "\n");
 }
 
 } // namespace
@@ -465,9 +464,19 @@ struct ScanFiles {
     // Lines skipped as analysed before or by their status, and lines given a result in this
     // scan.
     int analysedBefore = 0, skippedByStatus = 0, handled = 0;
-    // Lines whose result could not be written, and lines left without one: the input keeps them
-    // for a later scan.
-    int unwritten = 0, leftOut = 0;
+    // Lines left without a result: the input keeps them for a later scan.
+    int leftOut = 0;
+    // The write that failed, which stops the scan.
+    std::string failedFile;
+    int writeError = 0;
+    // False, with the failure noted, when error is one.
+    bool written(const std::string& file, int error) {
+        if (error != 0 && writeError == 0) {
+            failedFile = file;
+            writeError = error;
+        }
+        return error == 0;
+    }
 };
 
 // Without ".models" in its name the input names no results file: the current output name does.
@@ -479,8 +488,9 @@ void nameResultsFile(ScanFiles& scan) {
 // A refused line counts as scanned. Only a ".models" input has a results file of its own: any
 // other's results go to the file of the invariant built, which is not the line's.
 void recordRefusal(ScanFiles& scan, const ModelLine& line) {
-    if (scan.useStatus && !appendResult(scan.results, line, RefusedStatus))
-        scan.unwritten++;
+    if (scan.useStatus &&
+        !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
+        return;
     scan.handled++;
 }
 
@@ -526,8 +536,9 @@ enum class LineTheory { Ready, Skip, Stop, Stopped };
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases.
 LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
-    if (!scan.useStatus && scan.results.find("analysed") != std::string::npos)
-        appendEndLine(scan.results, line.status);
+    if (!scan.useStatus && scan.results.find("analysed") != std::string::npos &&
+        !scan.written(scan.results, appendEndLine(scan.results, line.status)))
+        return LineTheory::Stop;
     Print("Building MIPF %d\n", line.invariant);
     useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
@@ -611,9 +622,15 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
         dropHeldSolutions();
         return false;
     }
-    writeHeldSolutions();
-    if (!appendResult(scan.results, line, rc))
-        scan.unwritten++;
+    // The solutions go in before the result that names the line analysed: a line whose result
+    // could not be written is solved again by a rerun, its solutions taken back.
+    std::string blocks;
+    if (!scan.written(blocks, writeHeldSolutions(&blocks)))
+        return true;
+    if (!scan.written(scan.results, appendResult(scan.results, line, rc))) {
+        takeBackHeldSolutions();
+        return true;
+    }
     scan.handled++;
     return true;
 }
@@ -703,6 +720,17 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.results = scan.results;
         return outcome;
     };
+    // A write that failed stops the scan at the line it was writing for.
+    const auto failedAt = [&] {
+        outcome.status = ScanOutcome::Failed;
+        outcome.results = scan.results;
+        Alert("ModelScan", 25, 120306,
+              "%s; the scan of %s stopped at line %d (model %d), which is not analysed yet\nTo "
+              "resume, run \"scan tadpoles %s\" again: it goes on with the lines not analysed yet",
+              writeFailureText(scan.failedFile, scan.writeError).c_str(), filename,
+              reader.lineNumber(), line.nr, filename);
+        return outcome;
+    };
     while (reader.next(line)) {
         // A stop takes effect between two lines as well as within one.
         if (stopSignal)
@@ -710,10 +738,15 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         lastStatus = line.status;
         if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
             continue;
-        if (skipLine(scan, line))
+        const bool skipped = skipLine(scan, line);
+        if (scan.writeError != 0)
+            return failedAt();
+        if (skipped)
             continue;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
+            if (scan.writeError != 0)
+                return failedAt();
             // The line may be among the analysed cases, which are read only once its invariant
             // is built.
             if (theory == LineTheory::Stopped) {
@@ -726,7 +759,10 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
             if (theory == LineTheory::Skip)
                 continue;
         }
-        if (!scanLine(scan, line))
+        const bool whole = scanLine(scan, line);
+        if (scan.writeError != 0)
+            return failedAt();
+        if (!whole)
             return stoppedAt();
     }
     outcome.results = scan.results;
@@ -744,18 +780,12 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
-    if (scan.unwritten > 0 || scan.leftOut > 0) {
-        if (scan.unwritten > 0)
-            Alert("ModelScan", 22, 120306,
-                  "The results of %d line%s could not be written to %s; %s is kept for a later "
-                  "scan",
-                  scan.unwritten, scan.unwritten == 1 ? "" : "s", scan.results.c_str(), filename);
-        if (scan.leftOut > 0)
-            Alert("ModelScan", 24, 100215,
-                  "%d line%s of %s could not be scanned (no model memory for %s invariant); it is "
-                  "kept for a later scan",
-                  scan.leftOut, scan.leftOut == 1 ? "" : "s", filename,
-                  scan.leftOut == 1 ? "its" : "their");
+    if (scan.leftOut > 0) {
+        Alert("ModelScan", 24, 100215,
+              "%d line%s of %s could not be scanned (no model memory for %s invariant); it is "
+              "kept for a later scan",
+              scan.leftOut, scan.leftOut == 1 ? "" : "s", filename,
+              scan.leftOut == 1 ? "its" : "their");
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
@@ -769,7 +799,14 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
-    appendEndLine(scan.results, lastStatus);
+    if (const int error = appendEndLine(scan.results, lastStatus)) {
+        outcome.status = ScanOutcome::Failed;
+        Alert("ModelScan", 26, 120306,
+              "%s; the scan of %s is not completed, and %s is kept\nTo resume, run \"scan "
+              "tadpoles %s\" again: it completes the results",
+              writeFailureText(scan.results, error).c_str(), filename, filename, filename);
+        return outcome;
+    }
     if (scan.useStatus)
         unlink(convertFileName(filename));
     outcome.status = ScanOutcome::Complete;

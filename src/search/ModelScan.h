@@ -94,10 +94,11 @@ private:
 // How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for
 // the line it was at and no end line, and kept its input: run again, it resumes at that line.
 struct ScanOutcome {
-    enum Status { Complete, Partial, Stopped, Ended };
+    enum Status { Complete, Partial, Stopped, Ended, Failed };
     // Complete: read to the end of the input, end line written. Partial: the lines of one model
     // number scanned, the input not read to its end, or a ".models" input without its end line.
-    // Ended: refused or broken off before or at a theory it could not build.
+    // Ended: refused or broken off before or at a theory it could not build. Failed: a write
+    // failed (reported, with the way to resume); nothing after it was written.
     Status status = Ended;
     // The input line and model number a stopped scan stopped at; 0 when it stopped while it built
     // a theory, before it knew whether the line is analysed.

@@ -134,8 +134,11 @@ void prepareTadpoleEquations() {
 }
 
 // A stop's report: the files stay as they are (each block and line written whole), and a rerun
-// resumes from them; before they were touched, the same command starts the search again. 0.
+// resumes from them; before they were touched, the same command starts the search again. A
+// failed write has said all that in its own report. 0.
 int reportStop(bool filesTouched) {
+    if (searchFilesFailed())
+        return 0;
     announceStop("Standard model search");
     Print(filesTouched && newSearch()
               ? "To resume, set \"SM_search new_search\" off and rerun the search\n"
@@ -159,6 +162,8 @@ int runSearch(SearchData* SD, int* SelType) {
         initStatFile();
     else
         completeSolutionFile(getCurrentOutputFileName(".hsol"));
+    if (searchFilesFailed())
+        return reportStop(false);
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension\n");
     if (CY_Check('I') == 0) {
@@ -175,6 +180,8 @@ int runSearch(SearchData* SD, int* SelType) {
     Print("Number of usable boundaries: %d (out of %d)\n", SD->bndcnt, SD->Bnd);
     if (newSearch())
         writeMIPFDataToStatFile();
+    if (searchFilesFailed())
+        return reportStop(false);
     prepareTadpoleEquations();
     sizeTables(SD);
     int unused = 0;
@@ -226,11 +233,13 @@ int SearchSM(int* SelType) {
         return 1;
     }
     // Held until the search ends, however it ends.
+    startSearchFiles();
     const auto claim = claimSearchFiles();
     if (!claim) {
         clearPreselections();
         return 0;
     }
+    State.SolutionsOnFile = prepareSolutionFiles(!newSearch());
     return runSearch(SD, SelType);
 }
 
@@ -322,6 +331,9 @@ void countGlobalAnomaly() {
 }
 int getSolutionCountPerMIPF() {
     return State.SolutionCountPerMIPF;
+}
+int getSolutionNumber() {
+    return State.SolutionsOnFile + State.SolutionCountPerMIPF;
 }
 int getSolutionCountPerType() {
     return State.SolutionCountPerType;

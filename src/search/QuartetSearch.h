@@ -41,6 +41,9 @@ void countAbortedQuartet();
 // A solution the global-anomaly check rejects.
 void countGlobalAnomaly();
 int getSolutionCountPerMIPF();
+// The number of the last solution written, in the numbering of the invariant's files: a resumed
+// search goes on from the solutions they hold.
+int getSolutionNumber();
 int getSolutionCountPerType();
 int getAbortCount();
 int getGlobalAnomalyCount();

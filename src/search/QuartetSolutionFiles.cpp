@@ -1,6 +1,7 @@
 #include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -31,7 +32,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/time.h>
 #include <unistd.h>
@@ -41,6 +45,10 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
+// The orientifold whose closed sector ends the solution file a resumed search appends to, until
+// its first block: a block of the same orientifold says "as above" there, as it would have in an
+// uninterrupted run. -1 for none.
+int ShownOrientifold = -1;
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -61,36 +69,12 @@ std::string line(char c, int n) {
     return std::string(static_cast<std::size_t>(n), c);
 }
 
-// What write puts into a file, made in memory first: a run that ends while it is made (the answer
-// "Quit" to a question on the way) leaves the file it is for as it was.
-template <class Write> std::string composed(Write write) {
-    char* text = nullptr;
-    std::size_t length = 0;
-    std::string result;
-    if (FILE* m = open_memstream(&text, &length)) {
-        write(m);
-        std::fclose(m);
-        result.assign(text, length);
-    }
-    std::free(text);
-    return result;
-}
-
-bool appendText(const std::string& name, const std::string& text) {
-    FILE* f = Fopen(name.c_str(), "a");
-    if (!f)
-        return false;
-    std::fwrite(text.data(), 1, text.size(), f);
-    Fclose(f);
-    return true;
-}
-
 const std::string HeaderRule = line('-', 49);
 const std::string HeaderOpening = "Simple Currents:\n" + HeaderRule + "\n";
 
 // The header of a solution file: the simple currents of the current theory between two rules.
 std::string solutionFileHeader() {
-    return composed([](FILE* f) {
+    return capturedText([](FILE* f) {
         std::fputs(HeaderOpening.c_str(), f);
         MOD_printSpectrum(0, getTotalCurrents(), f);
         std::fprintf(f, "%s\n", HeaderRule.c_str());
@@ -220,7 +204,7 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     for (int k = CPD->Nfix; k < CPD->Nactive; k++)
         if (CPD->equivalences[at(k)] < k)
             std::fprintf(f, "Factor %d is equivalent to factor %d\n", k, CPD->equivalences[at(k)]);
-    printSolutionProfile(f, s, getSolutionCountPerMIPF());
+    printSolutionProfile(f, s, getSolutionNumber());
     std::fprintf(f, "Bar code %d\n", bar);
     writeRemarks(f, s, s[0]);
     return braneEQ;
@@ -239,6 +223,24 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     std::fflush(stdout);
     // An accepted configuration with a local anomaly is an internal inconsistency.
     std::exit(1);
+}
+
+// A solution is in both files or in neither: a block whose line could not be written is taken
+// back, so that a resumed search writes the two again.
+void writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
+    const FileMark before = markFile(hsol);
+    if (const int error = appendWhole(hsol, block)) {
+        searchFileFailed(hsol, error);
+        return;
+    }
+    const std::string msol = outputName(".msol");
+    if (const int error = appendWhole(msol, line)) {
+        if (!restoreFile(before))
+            Alert("PrintSolutionInfo", 1, 100215,
+                  "The last solution block of %s has no line in %s; a resumed search drops it",
+                  hsol.c_str(), msol.c_str());
+        searchFileFailed(msol, error);
+    }
 }
 
 // ---- Reading back ----
@@ -399,8 +401,6 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     SusyType& ST = internal.ST;
     getSpaceTimeSymmetry(H, &ST, 'I');
     const std::string hsol = outputName(".hsol");
-    if (checkDir(hsol.c_str()) == -1)
-        initSolutionFile(hsol.c_str());
     const CandidateInfo& CI = currentCandidate();
     setStoredOrientifold(CI.ori);
     VectorSpace* ordered = OrderSpectrum(CPD, CollectOpenSectorRepresentations(CPD, 1, &ST));
@@ -414,30 +414,32 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
+    // A search whose files could not be written takes no more solutions.
+    if (searchFilesFailed())
+        return 0;
+    std::string block;
+    if (checkDir(hsol.c_str()) == -1)
+        block = solutionFileHeader();
+    if (getSolutionNumber() == 1)
+        block += capturedText(printBulkInfo);
+    if (ShownOrientifold >= 0 && ShownOrientifold == CI.ori)
+        capturedText([&CI](FILE* f) { printClosedSectorInfo(f, CI.ori); });
+    ShownOrientifold = -1;
     const int bar = barCode();
     const int* repcnt = nullptr;
     int braneEQ = 0;
-    const std::string block = composed([&](FILE* f) {
-        if (getSolutionCountPerMIPF() == 1)
-            printBulkInfo(f);
-        braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt);
+    block += capturedText(
+        [&](FILE* f) { braneEQ = writeSolutionBlock(f, CPD, ordered, s.data(), H, bar, &repcnt); });
+    const std::string line = capturedText([&](FILE* m) {
+        writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionNumber(), repcnt);
     });
-    if (!appendText(hsol, block))
-        return 1;
-    if (FILE* m = Fopen(outputName(".msol").c_str(), "a")) {
-        writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionCountPerMIPF(), repcnt);
-        Fclose(m);
-    }
+    writeSolution(hsol, block, line);
     return 1;
 }
 
 void initSolutionFile(const char* fn) {
-    const std::string header = solutionFileHeader();
-    FILE* f = Fopen(fn, "w");
-    if (!f)
-        return;
-    std::fwrite(header.data(), 1, header.size(), f);
-    Fclose(f);
+    if (const int error = appendWhole(fn, solutionFileHeader()))
+        searchFileFailed(fn, error);
 }
 
 void completeSolutionFile(const char* fn) {
@@ -457,6 +459,7 @@ void completeSolutionFile(const char* fn) {
     }
     const std::string scratch = std::string(fn) + ".new" + std::to_string(getpid());
     FILE* out = std::fopen(scratch.c_str(), "w");
+    int error = out ? 0 : errno;
     bool written = out != nullptr;
     if (out) {
         const std::string header = solutionFileHeader();
@@ -469,6 +472,8 @@ void completeSolutionFile(const char* fn) {
                 written = std::fwrite(block, 1, n, out) == n;
             written = written && !std::ferror(in);
         }
+        if (!written && error == 0)
+            error = errno ? errno : EIO;
         written = std::fclose(out) == 0 && written;
     }
     std::fclose(in);
@@ -477,8 +482,11 @@ void completeSolutionFile(const char* fn) {
         Print("Simple-current table of %s completed\n", fn);
         return;
     }
+    if (error == 0)
+        error = errno ? errno : EIO;
     std::remove(scratch.c_str());
-    Alert("completeSolutionFile", 0, 100201, "The header of %s could not be completed", fn);
+    // The search goes on only with its files whole.
+    searchFileFailed(fn, error);
 }
 
 void printBulkInfo(FILE* f) {
@@ -722,6 +730,82 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
     v.push_back(nr);
     v.push_back(versionInteger(getProgramVersion()));
     std::fputs(msolLine(v).c_str(), f);
+}
+
+namespace {
+
+// The bar codes of the lines of ".msol" (each the third integer from the end); their count goes
+// to lines.
+std::set<int> listedBarCodes(const std::string& msol, int* lines) {
+    std::set<int> barCodes;
+    std::vector<int> v;
+    std::ifstream listed(convertFileName(msol.c_str()));
+    for (std::string text; std::getline(listed, text);) {
+        if (!integersOf(text.c_str(), &v) || v.size() < 3)
+            continue;
+        (*lines)++;
+        barCodes.insert(v[v.size() - 3]);
+    }
+    return barCodes;
+}
+
+// Where each solution block of the text starts.
+std::vector<std::size_t> blockStarts(const std::string& text) {
+    const std::string start = line('*', 57) + "\n --- Solution (CP multiplicities):";
+    std::vector<std::size_t> starts;
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1))
+        if (at == 0 || text[at - 1] == '\n')
+            starts.push_back(at);
+    return starts;
+}
+
+} // namespace
+
+int prepareSolutionFiles(bool resumed) {
+    forgetClosedSector();
+    ShownOrientifold = -1;
+    if (!resumed)
+        return 0;
+    const std::string msol = outputName(".msol");
+    int lines = 0;
+    const std::set<int> barCodes = listedBarCodes(msol, &lines);
+    const std::string hsol = outputName(".hsol");
+    const std::string path = convertFileName(hsol.c_str());
+    std::ifstream in(path);
+    if (!in)
+        return lines;
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::vector<std::size_t> starts = blockStarts(text);
+    // From the end, the blocks whose bar code no line of ".msol" holds: a process that ended
+    // between the two writes, or a line that could not be written.
+    std::size_t cut = text.size(), dropped = 0;
+    while (dropped < starts.size()) {
+        const std::size_t begin = starts[starts.size() - 1 - dropped];
+        const std::size_t bar = text.find("\nBar code ", begin);
+        if (bar < cut && barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
+            break;
+        cut = begin;
+        dropped++;
+    }
+    if (dropped < starts.size()) {
+        const std::size_t shown =
+            text.find(">>>>>>>>> Orientifold nr ", starts[starts.size() - 1 - dropped]);
+        if (shown < cut)
+            ShownOrientifold = std::atoi(text.c_str() + shown + 25);
+    }
+    if (dropped == 0)
+        return lines;
+    // The invariant's block goes with its first solution.
+    const std::size_t info = text.rfind("########################## MIPF INFO", cut);
+    if (lines == 0 && dropped == starts.size() && info != std::string::npos)
+        cut = info;
+    if (truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
+        Alert("SearchSM", 4, 100215,
+              "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
+              static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
+    return lines;
 }
 
 int registerPreviousSolutions(int type) {

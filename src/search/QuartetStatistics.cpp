@@ -1,8 +1,10 @@
 #include "search/QuartetStatistics.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "interpreter/IntCommandsStatus.h"
 #include "modular/Invariants.h"
@@ -22,6 +24,7 @@
 #include <ctime>
 #include <span>
 #include <string>
+#include <unistd.h>
 
 using namespace quartet;
 
@@ -56,14 +59,11 @@ std::string nowText() {
     return std::ctime(&now);
 }
 
-// Appends text to an existing or new file; nothing when it cannot be opened.
-void appendTo(const char* suffix, const std::string& text) {
-    const std::string name = outputName(suffix);
-    if (FILE* f = Fopen(name.c_str(), "a")) {
-        std::fputs(text.c_str(), f);
-        Fclose(f);
-    }
-}
+// The first write of the search that failed; nothing is written after it.
+bool WriteFailed = false;
+// The statistics file holds its header and the invariant's line: a rerun can resume from the
+// files instead of starting afresh.
+bool StatStarted = false;
 
 __attribute__((format(printf, 1, 2))) std::string formatted(const char* fmt, ...) {
     va_list ap;
@@ -203,10 +203,12 @@ void initStatFile() {
         moveOldFile(outputName(suffix).c_str());
     const std::string name = outputName(".stat");
     std::printf("Writing to file %s\n", name.c_str());
-    if (FILE* f = Fopen(name.c_str(), "w")) {
-        writeHeader(f, host, started, hetero);
-        Fclose(f);
-    }
+    if (WriteFailed)
+        return;
+    const std::string header =
+        capturedText([&](FILE* f) { writeHeader(f, host, started, hetero); });
+    if (const int error = replaceWhole(name, header))
+        searchFileFailed(name, error);
 }
 
 void writeMIPFDataToStatFile() {
@@ -221,7 +223,12 @@ void writeMIPFDataToStatFile() {
         for (int g = 0; g < MD->Ngen && MD->Generators.X; g++)
             line += formatted("%d ", MD->Generators[g]);
     }
-    appendTo(".stat", line + "\n");
+    // A header without the invariant's line starts nothing a rerun could resume.
+    if (!appendToSearchFile(".stat", line + "\n")) {
+        unlink(convertFileName(outputName(".stat").c_str()));
+        return;
+    }
+    StatStarted = true;
 }
 
 void writeStat(int type) {
@@ -250,7 +257,7 @@ void writeStat(int type) {
         if (c[StatFound] != 0 || (o == 0 && listFirst))
             line += statEntry(seq, type, c);
     }
-    appendTo(".stat", line + "\n");
+    appendToSearchFile(".stat", line + "\n");
 }
 
 void closeStatFile(int mode) {
@@ -287,17 +294,45 @@ void closeStatFile(int mode) {
     default:
         text = timeLine();
     }
-    appendTo(".stat", text);
+    appendToSearchFile(".stat", text);
 }
 
 void writeTadpoleError(const char* txt) {
-    appendTo(".err", invariantLine(txt));
+    appendToSearchFile(".err", invariantLine(txt));
 }
 
 void writeGlobalAnomalyInfo(const char* txt) {
-    appendTo(".glob", txt);
+    appendToSearchFile(".glob", txt);
 }
 
 void writeTadpoleTrace(const char* txt) {
-    appendTo(".trace", std::string(txt) + "\n");
+    appendToSearchFile(".trace", std::string(txt) + "\n");
+}
+
+void startSearchFiles() {
+    WriteFailed = false;
+    StatStarted = false;
+}
+
+bool searchFilesFailed() {
+    return WriteFailed;
+}
+
+bool searchFileFailed(const std::string& name, int error) {
+    WriteFailed = true;
+    stopAfterFailure();
+    const bool resumable = StatStarted && value(parameters().NewSearch, 0) == 1;
+    Alert("SearchSM", 5, 120306, "%s; the search stopped\n%s",
+          writeFailureText(name, error).c_str(),
+          resumable ? "To resume, set \"SM_search new_search\" off and rerun the search"
+                    : "To resume, rerun the search");
+    return false;
+}
+
+bool appendToSearchFile(const char* suffix, const std::string& text) {
+    if (WriteFailed)
+        return false;
+    const std::string name = outputName(suffix);
+    const int error = appendWhole(name, text);
+    return error == 0 || searchFileFailed(name, error);
 }

@@ -42,6 +42,16 @@ enum StatFileClosing : int {
 };
 void closeStatFile(int mode);
 
+// The files of the search take whole texts only (a full disk leaves each as it was), and the
+// first write that fails stops the search, with a report naming the file, the error and how to
+// resume; nothing is written after it. Each start of a search clears the failure.
+void startSearchFiles();
+bool searchFilesFailed();
+// The report of a failed write of the file name; false.
+bool searchFileFailed(const std::string& name, int error);
+// Text appended to the file of the current output name with that suffix; false after a failure.
+bool appendToSearchFile(const char* suffix, const std::string& text);
+
 void writeTadpoleError(const char* txt);
 void writeGlobalAnomalyInfo(const char* txt);
 void writeTadpoleTrace(const char* txt);

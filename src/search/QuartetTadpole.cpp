@@ -11,6 +11,7 @@
 #include "numeric/MathUtility.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetStages.h"
+#include "search/QuartetStatistics.h"
 #include "search/Quartets.h"
 #include "string/Intersections.h"
 #include "string/SearchPreselection.h"
@@ -166,12 +167,7 @@ double RecordStart = 0.0;
 double LastRecord = 0.0;
 
 void appendRecord(const std::string& text) {
-    const std::string name = getCurrentOutputFileName(".tpi");
-    // An unwritable record is dropped; the file layer has reported it.
-    if (FILE* f = Fopen(name.c_str(), "a")) {
-        std::fputs(text.c_str(), f);
-        Fclose(f);
-    }
+    appendToSearchFile(".tpi", text);
 }
 
 // ---- The solver's steps ----

@@ -28,6 +28,9 @@ int* printClosedSectorInfo(FILE* ofp, int ori);
 // invariant and orientifold, to ofp or through Print; a repeat for the same pair prints "Closed
 // sector as above". Six counts in four dimensions, else null.
 int* ClosedSectorAnalysis(SusyType* ST, int st_dim, FILE* ofp);
+// The next analysis prints the closed sector in full: what was printed before is not where the
+// next one goes (a new file).
+void forgetClosedSector();
 // Six counts from fill vectors of st_dim + 10 ints followed by their fill counts; null
 // (reported) outside D = 4.
 int* OrderRepCount(int* repcnt, int* SusyReps, int st_dim, int fill);

@@ -193,6 +193,10 @@ int* ClosedSectorAnalysis(SusyType* ST, int st_dim, FILE* ofp) {
     return lastHasCounts ? lastCounts.data() : nullptr;
 }
 
+void forgetClosedSector() {
+    lastClosed = ClosedStamp{};
+}
+
 int* printClosedSectorInfo(FILE* ofp, int ori) {
     Heterotic* H = getStringSpectrum(0);
     if (!H)

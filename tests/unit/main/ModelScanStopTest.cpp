@@ -24,6 +24,7 @@ namespace {
 using gepnertest::CapturedOut;
 using gepnertest::expect;
 using gepnertest::run;
+using maintest::filesBelow;
 
 const std::initializer_list<std::string> Theory = {"build cy 122224",
                                                    "set Selection symmetric on",
@@ -40,16 +41,6 @@ int countedStep(const ModelLine& line) {
     if (++Steps == StopAt)
         stopSignal = 1;
     return solveModelLine(line);
-}
-
-// Every file below dir (relative name -> text).
-std::map<std::string, std::string> filesBelow(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), dir).string()] =
-                maintest::readFile(e.path().string());
-    return files;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {

@@ -5,12 +5,14 @@
 // database names.
 #include "TestSupport.h"
 
+#include "base/FileWrites.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/ModelBrowser.h"
 #include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -244,22 +246,37 @@ TEST(ModelBrowser, TheDatabaseNamesItsOrdering) {
 }
 
 // A database this program starts is marked with the ordering in force; an existing marker is
-// kept, whatever the ordering now.
+// kept, whatever the ordering now, but an empty one (a disk that filled up as it was written)
+// names nothing and is written anew. A marker that cannot be written is not left behind.
 TEST(ModelBrowser, TheMarkerNamesTheOrderingOfTheStart) {
     ModelDirectory db;
     const std::string list = db.path() + "/Models.list";
+    const std::string marker = db.path() + "/Models.ordering";
+    std::string named;
     for (int znx : {0, 1}) {
-        std::filesystem::remove(db.path() + "/Models.ordering");
+        std::filesystem::remove(marker);
         setIntPar("ZNX_VERSION", znx);
-        markModelOrdering(list);
+        EXPECT_EQ(markModelOrdering(list, &named), 0);
+        EXPECT_EQ(named, marker);
         EXPECT_EQ(readModelOrdering(db.path()), znx);
         setIntPar("ZNX_VERSION", 1 - znx);
-        markModelOrdering(list);
+        EXPECT_EQ(markModelOrdering(list, &named), 0);
         EXPECT_EQ(readModelOrdering(db.path()), znx);
     }
-    std::ifstream in(db.path() + "/Models.ordering");
+    std::ifstream in(marker);
     std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(text, "ZNX\n");
+
+    std::ofstream(marker).close();
+    setIntPar("ZNX_VERSION", 0);
+    setWriteFault([](const char*) { return ENOSPC; });
+    EXPECT_EQ(markModelOrdering(list, &named), ENOSPC);
+    setWriteFault(nullptr);
+    EXPECT_EQ(std::filesystem::file_size(marker), 0u);
+    for (const auto& e : std::filesystem::directory_iterator(db.path()))
+        EXPECT_FALSE(testsupport::contains(e.path().filename().string(), ".part")) << e.path();
+    EXPECT_EQ(markModelOrdering(list, &named), 0);
+    EXPECT_EQ(readModelOrdering(db.path()), 0);
 }
 
 // Models are numbered into a database only under the ordering it was written with: its marker's,
@@ -277,14 +294,23 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         {nullptr, "", 0, nullptr},
         {nullptr, nullptr, 1, nullptr},
         {nullptr, "1 2 3\n", 1, nullptr},
-        {nullptr, "1 2 3\n", 0, "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
-                                 "force; \"set ZNX_VERSION on\" matches it"},
+        {nullptr, "1 2 3\n", 0,
+         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
+         "force; \"set ZNX_VERSION on\" matches it"},
         {"new\n", nullptr, 0, nullptr},
-        {"new\n", "1 2 3\n", 1, "with the \"new\" simple-current ordering, not with \"ZNX\" now "
-                                 "in force; \"set ZNX_VERSION off\" matches it"},
+        {"new\n", "1 2 3\n", 1,
+         "with the \"new\" simple-current ordering, not with \"ZNX\" now "
+         "in force; \"set ZNX_VERSION off\" matches it"},
         {"ZNX\n", nullptr, 0, "\"set ZNX_VERSION on\" matches it"},
         {"ZNX\n", "1 2 3\n", 1, nullptr},
         {"sorted\n", "1 2 3\n", 0, "names no simple-current ordering"},
+        // An empty marker names nothing: as if there were none.
+        {"", nullptr, 0, nullptr},
+        {"", nullptr, 1, nullptr},
+        {"", "1 2 3\n", 1, nullptr},
+        {"", "1 2 3\n", 0,
+         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
+         "force"},
     };
     for (const Case& c : cases) {
         ModelDirectory db;

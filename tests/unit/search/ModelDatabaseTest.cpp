@@ -9,6 +9,7 @@
 #include "GenericSearchFixture.h"
 #include "TestSupport.h"
 
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "search/GenericSearchContext.h"
@@ -86,8 +87,10 @@ ModelDatabaseFiles filesIn(const std::string& dir, int first, int last) {
             dir + "/N[" + std::to_string(first) + ":" + std::to_string(last) + "]"};
 }
 
-// The chain search over colour stacks first..last-1 into ".pre_models" and its numbering.
-void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 1000000000) {
+// The chain search over colour stacks first..last-1 into ".pre_models" and its numbering;
+// before the numbering, the writes are given the fault.
+void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 1000000000,
+                     WriteFault fault = nullptr) {
     const ModelDatabaseFiles files = filesIn(dir, first, last);
     FILE* pre = std::fopen((files.output + ".pre_models").c_str(), "a");
     ThreeCopyFixture fixture;
@@ -101,7 +104,9 @@ void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 
         std::fprintf(pre, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
     std::fclose(pre);
     genericSearchRun().preModels = nullptr;
+    setWriteFault(fault);
     numberModels(files);
+    setWriteFault(nullptr);
     setGenericSearchContext(nullptr);
 }
 
@@ -328,6 +333,52 @@ TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
     EXPECT_EQ(linesOf(dir.path() + "/Models.list"), list);
     EXPECT_EQ(std::filesystem::file_size(output + ".spectra"), spectraSize);
     EXPECT_EQ(linesOf(output + ".models"), first);
+}
+
+// The numbering's k-th write fails, for every k, as on a full disk: the report names the file
+// and its error, no ".models" is written and the lock is released; the rerun (which searches
+// afresh) ends with the files of a numbering that met no full disk, each new model numbered and
+// described once.
+int Writes = 0;
+int FailAt = 0;
+int failingWrite(const char*) {
+    return ++Writes == FailAt ? ENOSPC : 0;
+}
+
+std::map<std::string, std::string> textsBelow(const std::string& dir) {
+    std::map<std::string, std::string> texts;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        texts[e.path().filename().string()] = textOf(e.path().string());
+    return texts;
+}
+
+TEST(ModelDatabase, ANumberingOnAFullDiskIsCompletedByTheRerun) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    ASSERT_EQ(countOf(expected.at("N[0:24].spectra"), "Model nr"), 2);
+    for (int k = 1; k < 100; k++) {
+        testsupport::TempDir dir;
+        const std::string output = filesIn(dir.path(), 0, 24).output;
+        FailAt = k;
+        const std::string out =
+            outputOfChild([&] { searchAndNumber(dir.path(), 0, 24, 1000000000, failingWrite); },
+                          &status);
+        if (!testsupport::contains(out, "Could not write file")) {
+            EXPECT_EQ(textsBelow(dir.path()), expected) << "write " << k << " not reached";
+            break;
+        }
+        EXPECT_TRUE(testsupport::contains(out, "Could not write file " + dir.path()) &&
+                    testsupport::contains(out, "(No space left on device); the models of " +
+                                                   output + " are not numbered to their end"))
+            << k << out;
+        EXPECT_FALSE(std::filesystem::exists(output + ".models")) << k;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock")) << k;
+        const std::string again =
+            outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        EXPECT_EQ(textsBelow(dir.path()), expected) << "write " << k << ", rerun:\n" << again;
+    }
 }
 
 TEST(ModelDatabase, MaxconfStopMarksTheModelsFile) {
