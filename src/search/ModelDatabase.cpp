@@ -544,11 +544,14 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
+        // The line at fault says what to mend; counts, which may even agree, would not.
         if (read == ReadResult::Failed)
             endAfterOpenFailure(files.list);
+        else if (!reader.fault().empty())
+            Alert("printSMdata", 0, 220502, "%s", reader.fault().c_str());
         else
-            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)\n%s",
-                  rows, LastModelNumber, reader.fault().c_str());
+            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
+                  LastModelNumber);
         return;
     }
     const int before = rowCount(&DatabaseRows);

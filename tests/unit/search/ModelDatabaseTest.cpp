@@ -786,7 +786,6 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     ASSERT_EQ(good.size(), 2u);
     struct Case {
         std::string text;
-        const char* message;
         // the line at fault and what is wrong with it
         const char* fault;
     };
@@ -798,16 +797,12 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     cut.erase(cut.rfind(' '));
     cut += "\n";
     const Case cases[] = {
-        {good[0] + "\n" + twice + "\n", "Fatal count error in model list (1 <--> 2)",
-         "Line 2 of %/Models.list: the spectrum of line 1 again"},
+        {good[0] + "\n" + twice + "\n", "Line 2 of %/Models.list: the spectrum of line 1 again"},
         {good[0] + "\n" + good[1].substr(0, 100) + "\n" + good[1] + "\n",
-         "Fatal count error in model list (3 <--> 2)",
          "Line 2 of %/Models.list: 14 numbers, not 61"},
         {databaseLines(1, 4) + "these are not numbers\n" + databaseLines(5, 8),
-         "Fatal count error in model list (9 <--> 8)",
          "Line 5 of %/Models.list: not a line of integers"},
         {databaseLines(1, 2) + cut + databaseLines(4, 8),
-         "Fatal count error in model list (8 <--> 8)",
          "Line 3 of %/Models.list: 60 numbers, not 61"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
@@ -824,7 +819,8 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
                 },
                 &status);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == background) << out;
-            EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+            // The line at fault says it all; counts that may even agree would only confuse.
+            EXPECT_FALSE(testsupport::contains(out, "count error")) << out;
             std::string fault = c.fault;
             fault.replace(fault.find('%'), 1, dir.path());
             EXPECT_TRUE(testsupport::contains(out, fault)) << out;
