@@ -941,6 +941,24 @@ void IndentFormatPrint(FILE* ofp, int indentation, const char* fmt, ...) {
     va_end(ap);
 }
 
+std::string escapedText(std::string_view text, std::size_t limit) {
+    std::string shown;
+    for (const char c : text.substr(0, limit)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            shown += '\\';
+            shown += c;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        }
+    }
+    return shown;
+}
+
 // ===================================================================== files and diagnostics
 
 int stringToFile(const char* string, const char* fn) {

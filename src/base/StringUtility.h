@@ -11,7 +11,10 @@
 // the standard library's strchr does.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 // ---- Numbers and text ----
 
@@ -164,6 +167,10 @@ void leftAdjust(char* s, const char* t, int n, int maxlen);
 void IndentPrint(FILE* ofp, const char* line, int indentation);
 void IndentFormatPrint(FILE* ofp, int indentation, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+// At most limit bytes of text as printable ASCII, for echoing what a file holds: a backslash,
+// a double quote and every byte that is not a printable character are written as escapes
+// ("\\", "\"", "\x1b").
+std::string escapedText(std::string_view text, std::size_t limit = std::string_view::npos);
 
 // ---- Files and diagnostics ----
 

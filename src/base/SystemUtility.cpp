@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -43,6 +44,44 @@ constexpr double WrapSeconds = 4294.96;
 std::string homeDirectory() {
     const char* home = std::getenv("HOME");
     return home ? home : "";
+}
+
+// The user a name's leading "~user" names, "" for a bare "~"; false when it does not start so.
+bool tildeUser(std::string_view name, std::string* user) {
+    if (name.empty() || name[0] != '~')
+        return false;
+    *user = std::string(name.substr(1, name.find('/') - 1));
+    return true;
+}
+
+bool homeOfUser(const std::string& user, std::string* home) {
+    if (user.empty()) {
+        *home = homeDirectory();
+        return true;
+    }
+    std::vector<char> buffer(16384);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found || !entry.pw_dir)
+            return false;
+        *home = entry.pw_dir;
+        return true;
+    }
+}
+
+// A leading "~" or "~user" as the shell reads it; the name as it stands for an unknown user,
+// whom the folder makers refuse (read as the home folder's own name, it landed beside it).
+std::string tildeExpanded(const std::string& name) {
+    std::string user, home;
+    if (!tildeUser(name, &user) || !homeOfUser(user, &home))
+        return name;
+    return home + name.substr(1 + user.size());
 }
 
 std::string expandedName(const char* fn) {
@@ -127,8 +166,15 @@ const char* convertFileName(const char* fn) {
     static std::string filename;
     if (!fn || fn[0] != '~')
         return fn;
-    filename = homeDirectory() + (fn + 1);
+    filename = tildeExpanded(fn);
     return filename.c_str();
+}
+
+std::string unknownUserOf(const char* name) {
+    std::string user, home;
+    if (!name || !tildeUser(name, &user) || homeOfUser(user, &home))
+        return "";
+    return user;
 }
 
 int checkDir(const char* name) {
@@ -354,8 +400,8 @@ char* getFullPath(const char* filename, const char* currentdir) {
     std::string name = filename ? filename : "";
     if (!name.empty() && name[0] == '/')
         fullPath = name;
-    else if (!name.empty() && name[0] == '~')
-        fullPath = homeDirectory() + name.substr(1);
+    else if (!name.empty() && name[0] == '~' && unknownUserOf(name.c_str()).empty())
+        fullPath = tildeExpanded(name);
     else
         fullPath = (currentdir ? std::string(currentdir) : currentDirectory()) + "/" + name;
     fullPath = cleanPath(fullPath);
@@ -434,7 +480,23 @@ int nextdir(char* path) {
 
 // ---------------------------------------------------------------- directories
 
+namespace {
+
+// A folder for "~user" of an unknown user would be made under a name nobody meant.
+bool refusedForUnknownUser(const char* name) {
+    const std::string user = unknownUserOf(name);
+    if (user.empty())
+        return false;
+    Alert("createDir", 1, 120306, "Cannot create directory %s; there is no user %s", name,
+          user.c_str());
+    return true;
+}
+
+} // namespace
+
 int createDir(const char* name) {
+    if (refusedForUnknownUser(name))
+        return -1;
     int kind = checkDir(name);
     if (kind == 0)
         return 0;
@@ -447,6 +509,8 @@ int createDir(const char* name) {
 }
 
 int CreateDir(const char* path) {
+    if (refusedForUnknownUser(path))
+        return -1;
     std::string full = getFullPath(path, nullptr);
     if (checkDir(full.c_str()) == 0)
         return 0;

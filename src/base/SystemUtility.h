@@ -13,7 +13,11 @@
 FILE* Fopen(const char* fn, const char* mode);
 // 0, or the error number of a write to the file that failed (a full disk) or of the close.
 int Fclose(FILE* ifp);
+// A leading "~" is the home folder, "~user" that user's; a name of an unknown user is left as
+// it is.
 const char* convertFileName(const char* fn);
+// The user that a leading "~user" names when no such user exists, else "".
+std::string unknownUserOf(const char* name);
 int checkDir(const char* name);
 long fsize(const char* name);
 int checkSocket(const char* name);

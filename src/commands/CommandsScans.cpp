@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
@@ -280,7 +281,7 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
         ok = ok && static_cast<bool>(fields >> name);
         // A line cut short (a crash while it was written) carries no invariant.
         if (!ok || in.eof()) {
-            Print("Skipping incomplete line in %s: %s\n", file.c_str(), line.c_str());
+            Print("Skipping incomplete line in %s: %s\n", file.c_str(), escapedText(line).c_str());
             continue;
         }
         complete = in.tellg();

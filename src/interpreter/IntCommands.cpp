@@ -15,8 +15,12 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
+
+// By parameter name: what addParameter was given, which help shows as the default.
+std::unordered_map<std::string, std::string> builtInDefaults;
 
 bool initialized = false;
 ConversionResult conversionResult;
@@ -353,6 +357,7 @@ InternalParameter* addParameter(const char* name, const char* value, const char*
                                 const char* text, int addToDefaults) {
     const char kind = !datatype ? 's' : std::strcmp(datatype, "switch") == 0 ? 't' : 'i';
     InternalParameter* ip = addInternalParameter(name, value, kind, addToDefaults);
+    builtInDefaults[name] = value ? value : "";
     const std::string word = lowerCase(name);
     const std::string description = text ? text : "";
     const std::string set = "set " + word;
@@ -374,6 +379,15 @@ InternalParameter* addParameter(const char* name, const char* value, const char*
     if (CommandType* showCommand = initCommand(show.c_str(), "", COM_show_inpar, showHelp.c_str()))
         showCommand->FunctionInfo = ip;
     return ip;
+}
+
+const char* builtInDefaultOf(const CommandType* ct) {
+    if (!ct || !ct->FunctionInfo ||
+        (ct->exec != COM_set_switch && ct->exec != COM_set_value && ct->exec != COM_set_string))
+        return nullptr;
+    const auto* ip = static_cast<const InternalParameter*>(ct->FunctionInfo);
+    const auto found = builtInDefaults.find(ip->name);
+    return found == builtInDefaults.end() ? nullptr : found->second.c_str();
 }
 
 // ---- Conversions ----

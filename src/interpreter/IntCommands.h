@@ -17,6 +17,9 @@ void resetGeneralCommands();
 // switch, another registered type an integer, null a text kept in the defaults database.
 InternalParameter* addParameter(const char* name, const char* value, const char* datatype,
                                 const char* text, int addToDefaults);
+// The value a parameter starts with, before any saved preference, when ct is its "set" command;
+// null for any other command.
+const char* builtInDefaultOf(const CommandType* ct);
 
 // ---- The standard argument types ----
 

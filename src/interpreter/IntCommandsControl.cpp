@@ -8,9 +8,11 @@
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
+#include "interpreter/IntCommands.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/TerminalLoop.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +136,20 @@ void askForKeyword(void** params, int keycnt, CommandType* keywords) {
     executeCommandLine(isKeywordOf(answer, keywords) ? typed.c_str() : typed.c_str() + line.size());
 }
 
+bool mentionsDefault(const char* text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("default") != std::string::npos;
+}
+
+// A setting's value before any change, unless its help already names it.
+void printDefault(const CommandType* ct) {
+    const char* value = builtInDefaultOf(ct);
+    if (value && !mentionsDefault(ct->help))
+        Print("    Default: %s\n", *value ? value : "(empty)");
+}
+
 void printCommandHelp(void** params, int parnum) {
     std::vector<void*> words(params, params + parnum);
     words.push_back(nullptr);
@@ -148,6 +164,7 @@ void printCommandHelp(void** params, int parnum) {
     printCommandState(ct);
     if (*ct->help)
         printHelp(ct->help);
+    printDefault(ct);
     if (ct->helpexec) {
         Print("\n");
         ct->helpexec();

@@ -97,7 +97,7 @@ std::string directoryOf(const std::string& name) {
 
 // The directory made where it can be; whether it exists after that.
 bool makeDirectory(const std::string& directory) {
-    if (!blockedByFile(directory))
+    if (!blockedByFile(directory) && unknownUserOf(directory.c_str()).empty())
         CreateDir(directory.c_str());
     return checkDir(directory.c_str()) == 0;
 }
@@ -107,9 +107,13 @@ bool makeDirectory(const std::string& directory) {
 // temporary directory is one that another user can have planted a link under.
 char* placeName(std::string& name) {
     const std::string directory = directoryOf(name);
-    if (!makeDirectory(directory))
-        Alert("getCurrentOutputFileName", 0, 120306,
-              "Cannot write file %s: directory %s cannot be made", name.c_str(), directory.c_str());
+    if (makeDirectory(directory))
+        return name.data();
+    const std::string user = unknownUserOf(directory.c_str());
+    const std::string why = user.empty() ? "" : " (no user " + user + ")";
+    Alert("getCurrentOutputFileName", 0, 120306,
+          "Cannot write file %s: directory %s cannot be made%s", name.c_str(), directory.c_str(),
+          why.c_str());
     return name.data();
 }
 
@@ -117,6 +121,9 @@ char* placeName(std::string& name) {
 // is tried through the nearest one above it that does, where it would be made: a refused search
 // leaves no folder behind. A link that leads nowhere stands where a folder would be made.
 std::string folderWriteProblem(const char* folder) {
+    const std::string user = unknownUserOf(folder);
+    if (!user.empty())
+        return "no user " + user;
     std::string path = convertFileName(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();

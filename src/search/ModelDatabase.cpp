@@ -119,11 +119,20 @@ private:
     int fd_ = -1;
 };
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// A line of blanks alone, which holds no model (an editor may leave one at the end).
+bool blankLine(const char* from, const char* to) {
+    return std::all_of(from, to, isBlank);
+}
+
 // The integers of one line; false when a character other than blanks and integers is met.
 bool parseLine(const char* from, const char* to, int* values, int* count) {
     *count = 0;
     while (from < to) {
-        if (*from == ' ' || *from == '\t' || *from == '\r') {
+        if (isBlank(*from)) {
             from++;
             continue;
         }
@@ -177,7 +186,7 @@ enum class ReadResult { Ok, CountError, Failed };
 // Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
 // while writing it) gives way to a placeholder, with a warning; a bad line elsewhere is a count
-// error.
+// error. Empty lines are passed over.
 class DatabaseReader {
 public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
@@ -249,6 +258,11 @@ private:
         while (const void* found = std::memchr(data + at, '\n', filled - at)) {
             const std::size_t end =
                 static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            if (blankLine(data + at, data + end)) {
+                lineNumber_++;
+                at = end + 1;
+                continue;
+            }
             // A bad line followed by another one is not the last.
             if (cutAt_ >= 0) {
                 bad_++;
@@ -270,9 +284,8 @@ private:
                 LastModelNumber = values[ProfileSize];
             } else {
                 lineIsBad(blockStart_ + static_cast<off_t>(at),
-                          count == 0 && integers ? "an empty line"
-                          : !integers            ? "not a line of integers"
-                                      : formatLine("%d numbers, not %d", count, LineIntegers));
+                          !integers ? "not a line of integers"
+                                    : formatLine("%d numbers, not %d", count, LineIntegers));
             }
             at = end + 1;
         }
@@ -551,13 +564,16 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
+        // The line at fault says what to mend; counts, which may even agree, would not.
         if (reader.writeError() != 0)
             reportNumberingFailure({files.list, reader.writeError()}, files);
         else if (read == ReadResult::Failed)
             endAfterOpenFailure(files.list);
+        else if (!reader.fault().empty())
+            Alert("printSMdata", 0, 220502, "%s", reader.fault().c_str());
         else
-            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)\n%s",
-                  rows, LastModelNumber, reader.fault().c_str());
+            Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
+                  LastModelNumber);
         return;
     }
     const int before = rowCount(&DatabaseRows);

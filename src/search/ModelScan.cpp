@@ -7,6 +7,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
@@ -360,8 +361,8 @@ bool ModelLineReader::next(ModelLine& line) {
             break;
         lastIsEnd_ = false;
         if (routine_)
-            Alert(routine_, 15, 100215, "Line %d of %s skipped: %s (\"%.60s\")", number_,
-                  path_.c_str(), wrong.c_str(), text.c_str());
+            Alert(routine_, 15, 100215, "Line %d of %s skipped: %s (\"%s\")", number_,
+                  path_.c_str(), wrong.c_str(), escapedText(text, 60).c_str());
     }
     atEnd_ = in_.eof() && !in_.bad();
     return false;

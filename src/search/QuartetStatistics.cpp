@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
@@ -189,8 +190,8 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
         const std::string name = outputName(suffix);
         const std::string cut = dropCutLastLine(name.c_str());
         if (!cut.empty())
-            Alert("SearchSM", 3, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
-                  name.c_str(), cut.c_str());
+            Alert("SearchSM", 3, 100215, "The last line of %s was cut short (\"%s\"); dropped",
+                  name.c_str(), escapedText(cut, 60).c_str());
     }
     return claim;
 }

@@ -11,6 +11,9 @@ sh maxr
 help show maxrank
 help set outputdir
 help set echo
+# A setting's help names its default, a parameter of a help of its own too
+help set tadpole completeness
+help set maxrank
 help free
 help set debug level
 help define

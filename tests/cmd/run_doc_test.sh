@@ -3,6 +3,8 @@
 # one after the other as one session, and compares what the program prints with the output the
 # document shows. A block fenced as "```tarvik" holds commands, one fenced as "```output" what
 # they print; a line "..." in an output block stands for any number of lines left out.
+# All sections one after the other must leave every setting that an example sets ("set NAME ...")
+# as a fresh start has it: a command typed after them (a search) must not run under it.
 # Each example runs twice. As a command file ("tarvik -b") it must print what the document shows.
 # Typed at the prompt (the commands fed to the terminal loop, where questions are asked) it must
 # print the same lines in the same order, with the status lines and empty lines that only the
@@ -44,8 +46,28 @@ clear_home() {
 }
 run_batch() {
     clear_home
-    HOME="$home" "$tarvik" -b examples.cmd 2>&1 < /dev/null | tail -n +$((startup + 1)) |
+    HOME="$home" "$tarvik" -b "${1:-examples.cmd}" 2>&1 < /dev/null | tail -n +$((startup + 1)) |
         sed '/^End of command file(s) reached; terminating$/,$d'
+}
+
+# The settings table, from its heading on.
+SettingsHeading='Parameters labelled with "(*)" are in default data base'
+settings_of() {
+    awk -v h="$SettingsHeading" '$0 == h { on = 1 } on' "$1"
+}
+
+# "NAME = VALUE" for each row of a settings table whose name a "set" line of the examples gives
+# in full.
+settings_set_by_examples() {
+    awk -v cmds=examples.cmd '
+        BEGIN { while ((getline line < cmds) > 0) set[n++] = tolower(line) " " }
+        FNR > 2 {
+            name = substr($0, 1, 33); sub(/ +$/, "", name)
+            value = substr($0, 34, 12); sub(/ +$/, "", value)
+            for (i = 0; i < n; i++)
+                if (index(set[i], "set " tolower(name) " ") == 1) { print name " = " value; break }
+        }
+    ' "$1"
 }
 
 # What the commands print typed at the prompt, without the prompt lines that echo them (where the
@@ -120,10 +142,32 @@ check_prompt() {
     return 1
 }
 
+# In the run of all sections the settings are listed after the examples, and taken out again.
+check_settings() {
+    [ "$section" = all ] || return 0
+    echo "status parameters" > settings.cmd
+    run_batch settings.cmd > fresh.settings
+    settings_of batch.out > after.settings
+    awk -v h="$SettingsHeading" '$0 == h { exit } { print }' batch.out > examples.out
+    mv examples.out batch.out
+    settings_set_by_examples fresh.settings > fresh.set
+    settings_set_by_examples after.settings > after.set
+    [ -s after.set ] && diff fresh.set after.set > /dev/null && return 0
+    echo "The commands of $(basename "$doc") leave settings changed (< fresh start, > after them):"
+    diff fresh.set after.set
+    return 1
+}
+
 mask < expected | sed 's/[[:space:]]*$//' > expected.masked
-run_batch > batch.out
-run_prompt > prompt.out
+if [ "$section" = all ]; then
+    { cat examples.cmd; echo "status parameters"; } > batch.cmd
+    run_batch batch.cmd > batch.out
+else
+    run_batch > batch.out
+fi
 status=0
+check_settings || status=1
+run_prompt > prompt.out
 check_batch || status=1
 check_prompt || status=1
 exit $status

@@ -17,9 +17,11 @@ system cat ~/out/stopped.hodge
 set loop end 1000
 scan hodge_numbers stopped
 system cat ~/out/stopped.hodge
-# A file cut in the middle of its second line (a crash while writing): the broken line is
-# skipped, and the scan resumes after the first invariant.
+# A file cut in the middle of its second line (a crash while writing, which can leave NUL bytes
+# behind): the broken line is skipped, shown escaped, and the scan resumes after the first
+# invariant.
 system head -c 120 ~/out/115519.hodge > ~/out/cut.hodge
+system printf '\000\033[2J' >> ~/out/cut.hodge
 scan hodge_numbers cut
 system cat ~/out/cut.hodge
 system cat ~/out/cut.hodge_summary

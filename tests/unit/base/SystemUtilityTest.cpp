@@ -86,6 +86,59 @@ TEST_F(SystemUtility, ConvertFileNameExpandsOnlyALeadingTilde) {
     EXPECT_EQ(convertFileName(plain), plain);
 }
 
+// What the shell makes of a word, as an independent answer.
+std::string shellWord(const std::string& word) {
+    std::string text;
+    if (FILE* p = popen(("printf %s " + word).c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            text.append(buffer, n);
+        pclose(p);
+    }
+    return text;
+}
+
+// "~user" is that user's home folder, as in the shell; an unknown user's name is left as it is
+// (not read as a folder beside the home folder).
+TEST_F(SystemUtility, TildeWithAUserNameIsThatUsersHome) {
+    const std::string rootHome = shellWord("~root");
+    ASSERT_EQ(rootHome.rfind('/', 0), 0u) << rootHome;
+    const std::string unknown = "~no_such_user_tarvik/out";
+    struct Case {
+        const char* name;
+        std::string converted, full;
+    } cases[] = {
+        {"~", home, home},
+        {"~/a/", home + "/a/", home + "/a"},
+        {"~root", rootHome, rootHome},
+        {"~root/a/b", rootHome + "/a/b", rootHome + "/a/b"},
+        {unknown.c_str(), unknown, "/base/" + unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::string(convertFileName(c.name)), c.converted) << c.name;
+        EXPECT_EQ(std::string(getFullPath(c.name, "/base")), c.full) << c.name;
+    }
+}
+
+// No folder is made for a name of an unknown user: neither beside the home folder nor, under
+// the name as it stands, in the working folder.
+TEST_F(SystemUtility, NoFolderIsMadeForAnUnknownUser) {
+    testsupport::TempWorkingDir cwd;
+    for (const bool deep : {true, false}) {
+        testsupport::Captured cap;
+        EXPECT_NE(deep ? CreateDir("~no_such_user_tarvik/out") : createDir("~no_such_user_tarvik"),
+                  0);
+        const std::string said = cap.err() + cap.out();
+        EXPECT_TRUE(testsupport::contains(said, "Cannot create directory ~no_such_user_tarvik" +
+                                                    std::string(deep ? "/out" : "") +
+                                                    "; there is no user no_such_user_tarvik"))
+            << said;
+        EXPECT_FALSE(exists(home + "no_such_user_tarvik"));
+        EXPECT_FALSE(exists(cwd.path() + "/~no_such_user_tarvik"));
+        fs::remove_all(home + "no_such_user_tarvik");
+    }
+}
+
 TEST_F(SystemUtility, CheckDirTellsDirectoryFileAndNothing) {
     writeFile(home + "/file", "abc");
     EXPECT_EQ(checkDir(home.c_str()), 0);

@@ -337,4 +337,28 @@ TEST_F(FileNames, DanglingLinkIsNoOutputFolder) {
     EXPECT_FALSE(fs::exists(out.path() + "/nowhere"));
 }
 
+// "~user" of a user that does not exist is no folder: refused before a search, and no name is
+// placed beside the home folder or below the working folder.
+TEST_F(FileNames, UnknownUserIsNoOutputFolder) {
+    testsupport::TempHome home;
+    testsupport::TempWorkingDir cwd;
+    const std::string dir = "~no_such_user_tarvik/out";
+    expectRefusedOutputFolder(dir, "no user no_such_user_tarvik");
+    setText("OutputDir", dir);
+    testsupport::Captured cap;
+    const std::string got = getCurrentOutputFileName(".finish");
+    const std::string reports = cap.err() + cap.out();
+    EXPECT_TRUE(contains(reports, "Cannot write file " + dir +
+                                      "/N_AlgebraA1_level_10/"
+                                      "Susy_MIPF__000.finish: directory " +
+                                      dir +
+                                      "/N_AlgebraA1_level_10/ cannot be made (no user "
+                                      "no_such_user_tarvik)"))
+        << reports;
+    EXPECT_EQ(got, dir + "/N_AlgebraA1_level_10/Susy_MIPF__000.finish");
+    EXPECT_FALSE(fs::exists(home.path() + "no_such_user_tarvik"));
+    EXPECT_FALSE(fs::exists(cwd.path() + "/~no_such_user_tarvik"));
+    fs::remove_all(home.path() + "no_such_user_tarvik");
+}
+
 } // namespace

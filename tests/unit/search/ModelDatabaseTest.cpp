@@ -837,7 +837,6 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     ASSERT_EQ(good.size(), 2u);
     struct Case {
         std::string text;
-        const char* message;
         // the line at fault and what is wrong with it
         const char* fault;
     };
@@ -849,19 +848,13 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
     cut.erase(cut.rfind(' '));
     cut += "\n";
     const Case cases[] = {
-        {good[0] + "\n" + twice + "\n", "Fatal count error in model list (1 <--> 2)",
-         "Line 2 of %/Models.list: the spectrum of line 1 again"},
+        {good[0] + "\n" + twice + "\n", "Line 2 of %/Models.list: the spectrum of line 1 again"},
         {good[0] + "\n" + good[1].substr(0, 100) + "\n" + good[1] + "\n",
-         "Fatal count error in model list (3 <--> 2)",
          "Line 2 of %/Models.list: 14 numbers, not 61"},
         {databaseLines(1, 4) + "these are not numbers\n" + databaseLines(5, 8),
-         "Fatal count error in model list (9 <--> 8)",
          "Line 5 of %/Models.list: not a line of integers"},
         {databaseLines(1, 2) + cut + databaseLines(4, 8),
-         "Fatal count error in model list (8 <--> 8)",
          "Line 3 of %/Models.list: 60 numbers, not 61"},
-        {databaseLines(1, 4) + "\n" + databaseLines(5, 14),
-         "Fatal count error in model list (15 <--> 14)", "Line 5 of %/Models.list: an empty line"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)
@@ -877,7 +870,8 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
                 },
                 &status);
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == background) << out;
-            EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+            // The line at fault says it all; counts that may even agree would only confuse.
+            EXPECT_FALSE(testsupport::contains(out, "count error")) << out;
             std::string fault = c.fault;
             fault.replace(fault.find('%'), 1, dir.path());
             EXPECT_TRUE(testsupport::contains(out, fault)) << out;
@@ -885,6 +879,37 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
             EXPECT_EQ(textOf(dir.path() + "/Models.list"), c.text);
             EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
         }
+}
+
+// An empty line, one of blanks alone included, holds no model wherever it is: the next new
+// spectrum takes the number after the last one written.
+TEST(ModelDatabase, EmptyLinesHoldNoModel) {
+    const std::string texts[] = {
+        databaseLines(1, 5) + "\n",
+        databaseLines(1, 5) + " \t \n\n",
+        databaseLines(1, 2) + "\n" + databaseLines(3, 5),
+    };
+    for (const std::string& text : texts) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/Models.list") << text;
+        std::ofstream(dir.path() + "/Models.ordering") << "new\n";
+        int status = 0;
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_FALSE(testsupport::contains(out, "placeholder")) << out;
+        EXPECT_FALSE(testsupport::contains(out, "Line ")) << out;
+        EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 6)")) << out;
+        EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 7)")) << out;
+        std::vector<int> numbers;
+        for (const std::string& line : linesOf(dir.path() + "/Models.list"))
+            if (line.find_first_not_of(" \t") != std::string::npos)
+                numbers.push_back(integersOf(line).at(56));
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+        std::set<int> named;
+        for (const ModelLine& m : modelLines(filesIn(dir.path(), 0, 24).output + ".models"))
+            named.insert(m.nr);
+        EXPECT_EQ(named, (std::set<int>{6, 7}));
+    }
 }
 
 // A database of several read blocks (3,000 lines of other profiles) with a half line at its end.

@@ -49,6 +49,28 @@ TEST(ModelScan, ACompleteScanEndsTheResultsAndRemovesTheInput) {
     EXPECT_EQ(textOf(dir.path() + "/S.analysed"), "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n");
 }
 
+// A damaged line is shown as text: bytes that are no printable characters (a NUL, an escape
+// sequence that would drive the terminal) are written as escapes, and the excerpt stays 60 bytes
+// of the line.
+TEST(ModelScan, ASkippedLineIsEchoedEscaped) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    const std::string damaged = std::string("1 \"x\\\0\x1b[2J\xff\t", 12) + std::string(60, 'y');
+    std::ofstream(models) << damaged << "\n" << SkippedLines;
+    testsupport::Captured cap;
+    ModelLineReader reader(models, "ModelScan");
+    ModelLine line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line.nr, 1);
+    const std::string said = cap.out() + cap.err();
+    const std::string shown = "1 \\\"x\\\\\\x00\\x1b[2J\\xff\\x09" + std::string(48, 'y');
+    EXPECT_TRUE(testsupport::contains(
+        said, "Line 1 of " + models + " skipped: field 2 is not an integer (\"" + shown + "\")"))
+        << said;
+    for (const char c : {'\0', '\x1b', '\xff', '\t'})
+        EXPECT_EQ(said.find(c), std::string::npos) << said;
+}
+
 TEST(ModelScan, AScanOfOneModelKeepsTheInputAndWritesNoEndLine) {
     testsupport::TempDir dir;
     const std::string models = dir.path() + "/S.models";

@@ -418,6 +418,18 @@ TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
         const std::string said = cap.out() + cap.err();
         EXPECT_EQ(said.find("was cut short") != std::string::npos, c.dropped) << said;
     }
+    // What a crash can leave at a file's end, NUL bytes, is shown escaped, as is a terminal's
+    // escape sequence.
+    std::ofstream(outputFile(".msol")) << std::string("3 1 2\n\0\0\x1b[2J", 12);
+    std::ofstream(outputFile(".hsol")) << "";
+    {
+        testsupport::Captured cap;
+        EXPECT_NE(claimSearchFiles(), nullptr);
+        const std::string said = cap.out() + cap.err();
+        EXPECT_NE(said.find("was cut short (\"\\x00\\x00\\x1b[2J\"); dropped"), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    }
     // A new search moves the files aside whole.
     setIntPar("SM_search new_search", 1);
     std::ofstream(outputFile(".msol")) << "3 1 2\n3 4";
