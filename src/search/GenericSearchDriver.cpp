@@ -692,8 +692,14 @@ int numberAndScan() {
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
-    if (checkDir(models.c_str()) != 1)
+    if (checkDir(models.c_str()) != 1) {
+        // Stopped before it could number (waiting for another process's claim on the database).
+        if (stopSignal) {
+            announceSearchStop();
+            Print("No model was numbered; to resume, %s\n", rerunHint("it starts afresh").c_str());
+        }
         return 0;
+    }
     // The numbering ends whole; a stop during it leaves the scan to the rerun.
     if (stopSignal) {
         announceSearchStop();
