@@ -661,6 +661,18 @@ bool runFilesWritable() {
     return outputFileAppendable("FindSM", 4, currentModelListPath());
 }
 
+// The range tag of the files the search will write, as far as it is known before the search data
+// are set up; false when the range is not valid (refused once they are).
+bool planRangeTag() {
+    if (FirstBoundary == -1)
+        setBoundaryLimitString(-1, -1);
+    else if (FirstBoundary >= 0 && LastBoundary > FirstBoundary)
+        setBoundaryLimitString(FirstBoundary, LastBoundary);
+    else
+        return false;
+    return true;
+}
+
 // Without candidates the ".none" marker replaces ".pre_models".
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
@@ -721,7 +733,12 @@ int FindSM(IntegerList* ORI) {
     if (!modelOrderingMatches("FindSM", currentModelListPath()))
         return 0;
     const BulkInvariant* bulk = *getCurrentBulk();
-    if (bulk && bulk->MD && !runFilesWritable())
+    const bool named = bulk && bulk->MD;
+    // The files of the range asked for are tried before anything is computed, and again once
+    // the range's end is cut to the usable boundaries.
+    const bool planned = planRangeTag();
+    const std::string triedTag = getBoundaryLimitString();
+    if (named && planned && !runFilesWritable())
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
@@ -734,6 +751,21 @@ int FindSM(IntegerList* ORI) {
     int first = 0, last = 0;
     if (!colourRange(SD, &first, &last))
         return 0;
+    if (named && (!planned || triedTag != getBoundaryLimitString()) && !runFilesWritable())
+        return 0;
+    // A second process on the same files would move them aside under the first one and number
+    // its candidates from them.
+    const RunClaim claim(outputName(".mipf_data"), true, true);
+    if (claim.taken()) {
+        Alert("FindSM", 3, 100215,
+              "Another process is searching this model (%s); it is left to that one",
+              outputName("").c_str());
+        return 0;
+    }
+    if (!claim.free()) {
+        claim.reportFailure("FindSM", 5);
+        return 0;
+    }
     const int prepared = initGenericSearchMemory(5000);
     if (stopSignal)
         return stoppedBeforeSearch();
@@ -742,15 +774,6 @@ int FindSM(IntegerList* ORI) {
     if (prepared == ModelsFileComplete) {
         scanModels(outputName(".models"));
         return 1;
-    }
-    // A second process on the same files would move them aside under the first one and number
-    // its candidates from them.
-    const RunClaim claim(outputName(".mipf_data"), true);
-    if (!claim.free()) {
-        Alert("FindSM", 3, 100215,
-              "Another process is searching this model (%s); it is left to that one",
-              outputName("").c_str());
-        return 0;
     }
     moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);

@@ -324,14 +324,26 @@ std::string ModelLine::parse(std::string_view text) {
     return "";
 }
 
-RunClaim::RunClaim(const std::string& path, bool create) {
-    fd_ = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | (create ? O_CREAT : 0), 0644);
+RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
+    : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
+    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (create) {
+        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+        made_ = fd_ >= 0;
+    }
     if (fd_ < 0)
+        fd_ = open(path_.c_str(), Flags);
+    if (fd_ < 0 && create && errno == ENOENT)
+        fd_ = open(path_.c_str(), Flags | O_CREAT, 0644);
+    if (fd_ < 0) {
+        error_ = errno;
         return;
+    }
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        free_ = errno != EWOULDBLOCK;
+        taken_ = errno == EWOULDBLOCK;
+        error_ = errno;
         close(fd_);
         fd_ = -1;
         return;
@@ -339,8 +351,17 @@ RunClaim::RunClaim(const std::string& path, bool create) {
 }
 
 RunClaim::~RunClaim() {
-    if (fd_ >= 0)
-        close(fd_);
+    if (fd_ < 0)
+        return;
+    struct stat st {};
+    if (made_ && dropUnused_ && fstat(fd_, &st) == 0 && st.st_size == 0)
+        unlink(path_.c_str());
+    close(fd_);
+}
+
+void RunClaim::reportFailure(const char* routine, int position) const {
+    Alert(routine, position, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+          path_.c_str(), std::strerror(error_));
 }
 
 ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
@@ -666,9 +687,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     }
     // Two scans of one file would solve its lines twice and write each result twice.
     const RunClaim claim(convertFileName(filename), false);
-    if (!claim.free()) {
+    if (claim.taken()) {
         Alert("ModelScan", 19, 100215, "Another process is scanning %s; it is left to that one",
               filename);
+        return outcome;
+    }
+    if (!claim.free()) {
+        claim.reportFailure("ModelScan", 25);
         return outcome;
     }
     ScanFiles scan;

@@ -74,21 +74,28 @@ private:
 
 // One process at a time works on a run's files: a search on its ".mipf_data", a scan on its
 // input. The claim is a lock of the open file (not of the process, so that the file may be opened
-// and closed elsewhere meanwhile) and ends with the object or the process.
+// and closed elsewhere meanwhile) and ends with the object or the process. It needs only to read
+// the file, so that a read-only file, or another user's in a shared folder, is claimed as well.
 class RunClaim {
 public:
-    // create: the file is made when absent. A file that cannot be opened for writing is not
-    // claimed, and counts as free.
-    RunClaim(const std::string& path, bool create);
+    // create: the file is made when absent; dropUnused: a file so made that is still empty when
+    // the claim ends is removed (nothing was written under it).
+    RunClaim(const std::string& path, bool create, bool dropUnused = false);
     ~RunClaim();
     RunClaim(const RunClaim&) = delete;
     RunClaim& operator=(const RunClaim&) = delete;
-    // False when another process holds the file.
-    bool free() const { return free_; }
+    // True when this process holds the file.
+    bool free() const { return fd_ >= 0; }
+    // Another process holds the file.
+    bool taken() const { return taken_; }
+    // Neither: the file could not be opened; reported in the name of routine.
+    void reportFailure(const char* routine, int position) const;
 
 private:
+    std::string path_;
     int fd_ = -1;
-    bool free_ = true;
+    bool taken_ = false, made_ = false, dropUnused_ = false;
+    int error_ = 0;
 };
 
 // How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for

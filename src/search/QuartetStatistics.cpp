@@ -176,10 +176,14 @@ bool searchFilesWritable(const char* routine) {
 
 std::unique_ptr<RunClaim> claimSearchFiles() {
     auto claim = std::make_unique<RunClaim>(outputName(".trace"), true);
-    if (!claim->free()) {
+    if (claim->taken()) {
         Alert("SearchSM", 2, 100215,
               "Another process is searching this invariant (%s); it is left to that one",
               outputName("").c_str());
+        return nullptr;
+    }
+    if (!claim->free()) {
+        claim->reportFailure("SearchSM", 4);
         return nullptr;
     }
     if (value(parameters().NewSearch, 0) == 1)
