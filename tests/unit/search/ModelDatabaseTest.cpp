@@ -671,47 +671,36 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
     EXPECT_EQ(checkLock(), 1);
 }
 
-// A claim that cannot be written (the lock's folder is a plain file) is given up after the
-// patience, with the wait and the holder on lines of their own.
+// A claim that cannot be written (the lock's folder is a plain file, or a folder stands in the
+// lock's place, which no claim can replace) is given up after the patience, with the wait and the
+// holder on lines of their own; the folder stays.
 TEST(ModelLock, UnwritableClaimIsGivenUp) {
-    LockSetup s;
-    std::ofstream(s.dir.path() + "/file") << "x";
-    const std::string lock = s.dir.path() + "/file/Lock";
-    setLockFile(lock);
-    setLockClaimPatience(60);
-    startPauses();
-    testsupport::Captured out;
-    EXPECT_FALSE(obtainLock());
-    setLockClaimPatience(0);
-    EXPECT_EQ(pauses, 12);
-    EXPECT_EQ(out.out(), "Could not write lock file " + lock +
-                             " (Not a directory); retrying for 60 s\n"
-                             "Gave up claiming lock file " +
-                             lock +
-                             " after 60 s\n"
-                             "Lock file holder: none\n");
-    EXPECT_EQ(checkLock(), 0);
-}
-
-// A folder in the lock's place is no claim that can end: the claim is given up as one that cannot
-// be written, and the folder stays.
-TEST(ModelLock, FolderInTheLockPlaceIsNoClaim) {
-    LockSetup s;
-    std::filesystem::create_directory(s.lock);
-    setLockClaimPatience(60);
-    startPauses();
-    testsupport::Captured out;
-    EXPECT_FALSE(obtainLock());
-    setLockClaimPatience(0);
-    EXPECT_EQ(pauses, 12);
-    EXPECT_EQ(out.out(), "Could not write lock file " + s.lock +
-                             " (Is a directory); retrying for 60 s\n"
-                             "Gave up claiming lock file " +
-                             s.lock +
-                             " after 60 s\n"
-                             "Lock file holder: none (a folder stands in its place)\n");
-    EXPECT_TRUE(std::filesystem::is_directory(s.lock));
-    EXPECT_EQ(filesOf(s.dir.path()), std::set<std::string>{"Lock"});
+    for (const bool folder : {false, true}) {
+        LockSetup s;
+        std::string lock = s.lock;
+        if (folder) {
+            std::filesystem::create_directory(lock);
+        } else {
+            std::ofstream(s.dir.path() + "/file") << "x";
+            lock = s.dir.path() + "/file/Lock";
+            setLockFile(lock);
+        }
+        setLockClaimPatience(60);
+        startPauses();
+        testsupport::Captured out;
+        EXPECT_FALSE(obtainLock());
+        setLockClaimPatience(0);
+        EXPECT_EQ(pauses, 12);
+        EXPECT_EQ(out.out(), "Could not write lock file " + lock + " (" +
+                                 (folder ? "Is a directory" : "Not a directory") +
+                                 "); retrying for 60 s\nGave up claiming lock file " + lock +
+                                 " after 60 s\nLock file holder: " +
+                                 (folder ? "none (a folder stands in its place)" : "none") + "\n");
+        EXPECT_EQ(checkLock(), 0);
+        if (folder) {
+            EXPECT_EQ(filesOf(s.dir.path()), std::set<std::string>{"Lock"});
+        }
+    }
 }
 
 // A stop (Ctrl-C) ends the wait for a live holder and the retries of a claim that cannot be
