@@ -13,6 +13,7 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
+#include "search/CollectionRecords.h"
 #include "search/GenericSearchChain.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
@@ -673,6 +674,22 @@ bool planRangeTag() {
     return true;
 }
 
+// Files of the same names written for the invariant of the same number in a collection with other
+// switches are another invariant's: moved aside before they are taken as this one's results.
+void setAsideOtherCollection(const BulkInvariant& bulk) {
+    const std::string record = outputName(".mipf_data");
+    const int invariant = MIPFIdentifier(&bulk);
+    const auto recorded = recordedCollection(record, invariant);
+    const CollectionSwitches own = CollectionSwitches::of(*bulk.MD);
+    if (!recorded || *recorded == own)
+        return;
+    Print("%s records invariant %d as collected with %s; this one is collected with %s: the files "
+          "of that one are moved aside\n",
+          record.c_str(), invariant, recorded->text().c_str(), own.text().c_str());
+    for (const char* ext : {".none", ".pre_models", ".analysed", ".models", ".spectra"})
+        moveOldFile(outputName(ext).c_str());
+}
+
 // Without candidates the ".none" marker replaces ".pre_models".
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
@@ -766,6 +783,8 @@ int FindSM(IntegerList* ORI) {
         claim.reportFailure("FindSM", 5);
         return 0;
     }
+    if (named)
+        setAsideOtherCollection(*bulk);
     const int prepared = initGenericSearchMemory(5000);
     if (stopSignal)
         return stoppedBeforeSearch();

@@ -148,8 +148,8 @@ TensorProductBuilder tensorProductBuilder();
 bool buildTensorProduct(int cy);
 // Collects the current product's invariants again when the switches in force differ from those
 // the searches recorded for invariant `invariant` beside the scanned file `input`, else in the
-// output folder (without a record: symmetric, permutations rejected), so that the invariant's
-// number names the one searched.
+// output folder, so that the invariant's number names the one searched. Without a record:
+// symmetric, permutations rejected, and a line says so.
 void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.

@@ -8,6 +8,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
+#include "search/CollectionRecords.h"
 #include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
@@ -144,6 +145,24 @@ bool standardListHead() {
     return true;
 }
 
+// A resumed search reads and appends to the files of its name: those of the invariant of the
+// same number in a collection with other switches are not its own.
+bool ownCollection() {
+    const BulkInvariant* bi = currentBulk();
+    if (!bi || !bi->MD)
+        return true;
+    const std::string stat = outputName(".stat");
+    const auto recorded = statCollection(stat);
+    const CollectionSwitches own = CollectionSwitches::of(*bi->MD);
+    if (!recorded || *recorded == own)
+        return true;
+    Alert("SearchSM", 5, 100215,
+          "%s is of invariant %d collected with %s, not of this one (%s); nothing done\nTo "
+          "search this one, set \"SM_search new_search\" on: those files are moved aside",
+          stat.c_str(), MIPFIdentifier(bi), recorded->text().c_str(), own.text().c_str());
+    return false;
+}
+
 } // namespace
 
 void setStatFileStamp(double version, const char* date, const char* time) {
@@ -188,6 +207,8 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
     }
     if (value(parameters().NewSearch, 0) == 1)
         return claim;
+    if (!ownCollection())
+        return nullptr;
     // A solution whose line was cut is read as missing and written again whole.
     for (const char* suffix : {".msol", ".hsol"}) {
         const std::string name = outputName(suffix);

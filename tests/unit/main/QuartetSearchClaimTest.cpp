@@ -1,7 +1,8 @@
 // The quartet search's files with two processes on one invariant, and after a process ended in
 // the middle of a line. On 14444 (symmetric simple-current invariant 16 without permutations,
 // two families, the Pati-Salam types 13 and 15): a second search while another holds the
-// invariant's claim moves and reads nothing; a resumed search after a ".msol" whose last line was
+// invariant's claim moves and reads nothing, nor does a resume of invariant 16 of another
+// collection; a resumed search after a ".msol" whose last line was
 // cut (or lost only its newline) writes that solution again whole, and ends with the lines of
 // the uninterrupted run.
 #include "main/GepnerModelHelpers.h"
@@ -66,6 +67,19 @@ std::string search() {
         }
     }
     std::filesystem::remove(trace);
+
+    // Invariant 16 of a collection with permutations kept is another invariant: the files of
+    // the first are not resumed from (nor cut, read or appended to).
+    run({"set Reject permutations off", "collect simple_current_invariants", "select invariant 16",
+         "set SM_search new_search off"});
+    const std::string other = search();
+    expect(other.find(stat + " is of invariant 16 collected with Selection symmetric on, Reject "
+                             "permutations on, not of this one (Selection symmetric on, Reject "
+                             "permutations off); nothing done") != std::string::npos,
+           "the resume on another collection's files:\n" + other);
+    expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
+           "another collection's files were changed");
+    run({"set Reject permutations on", "collect simple_current_invariants", "select invariant 16"});
 
     // The last line cut short, or without its newline: the resume writes it again whole.
     const std::size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
