@@ -269,14 +269,14 @@ RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
         error_ = errno;
         return;
     }
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        taken_ = errno == EWOULDBLOCK;
-        error_ = errno;
+    int locked = 0;
+    while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks cannot keep another process off: the run goes on unclaimed.
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        taken_ = true;
         close(fd_);
         fd_ = -1;
-        return;
     }
 }
 

@@ -84,7 +84,7 @@ public:
     ~RunClaim();
     RunClaim(const RunClaim&) = delete;
     RunClaim& operator=(const RunClaim&) = delete;
-    // True when this process holds the file.
+    // True when this process holds the file (or works unclaimed: its file system has no locks).
     bool free() const { return fd_ >= 0; }
     // Another process holds the file.
     bool taken() const { return taken_; }
