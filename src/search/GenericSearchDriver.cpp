@@ -14,6 +14,7 @@
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/MathUtility.h"
+#include "search/CollectionRecords.h"
 #include "search/GenericSearchChain.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
@@ -669,6 +670,34 @@ bool runFilesWritable() {
     return outputFileAppendable("FindSM", 4, currentModelListPath());
 }
 
+// The range tag of the files the search will write, as far as it is known before the search data
+// are set up; false when the range is not valid (refused once they are).
+bool planRangeTag() {
+    if (FirstBoundary == -1)
+        setBoundaryLimitString(-1, -1);
+    else if (FirstBoundary >= 0 && LastBoundary > FirstBoundary)
+        setBoundaryLimitString(FirstBoundary, LastBoundary);
+    else
+        return false;
+    return true;
+}
+
+// Files of the same names written for the invariant of the same number in a collection with other
+// switches are another invariant's: moved aside before they are taken as this one's results.
+void setAsideOtherCollection(const BulkInvariant& bulk) {
+    const std::string record = outputName(".mipf_data");
+    const int invariant = MIPFIdentifier(&bulk);
+    const auto recorded = recordedCollection(record, invariant);
+    const CollectionSwitches own = CollectionSwitches::of(*bulk.MD);
+    if (!recorded || *recorded == own)
+        return;
+    Print("%s records invariant %d as collected with %s; this one is collected with %s: the files "
+          "of that one are moved aside\n",
+          record.c_str(), invariant, recorded->text().c_str(), own.text().c_str());
+    for (const char* ext : {".none", ".pre_models", ".analysed", ".models", ".spectra"})
+        moveOldFile(outputName(ext).c_str());
+}
+
 // Without candidates the ".none" marker replaces ".pre_models".
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
@@ -699,8 +728,14 @@ int numberAndScan() {
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
-    if (checkDir(models.c_str()) != 1)
+    if (checkDir(models.c_str()) != 1) {
+        // Stopped before it could number (waiting for another process's claim on the database).
+        if (stopSignal) {
+            announceSearchStop();
+            Print("No model was numbered; to resume, %s\n", rerunHint("it starts afresh").c_str());
+        }
         return 0;
+    }
     // The numbering ends whole; a stop during it leaves the scan to the rerun.
     if (stopSignal) {
         announceSearchStop();
@@ -722,7 +757,12 @@ int FindSM(IntegerList* ORI) {
     if (!modelOrderingMatches("FindSM", currentModelListPath()))
         return 0;
     const BulkInvariant* bulk = *getCurrentBulk();
-    if (bulk && bulk->MD && !runFilesWritable())
+    const bool named = bulk && bulk->MD;
+    // The files of the range asked for are tried before anything is computed, and again once
+    // the range's end is cut to the usable boundaries.
+    const bool planned = planRangeTag();
+    const std::string triedTag = getBoundaryLimitString();
+    if (named && planned && !runFilesWritable())
         return 0;
     readSettings();
     SearchData* SD = initStandardModelSearch();
@@ -735,6 +775,23 @@ int FindSM(IntegerList* ORI) {
     int first = 0, last = 0;
     if (!colourRange(SD, &first, &last))
         return 0;
+    if (named && (!planned || triedTag != getBoundaryLimitString()) && !runFilesWritable())
+        return 0;
+    // A second process on the same files would move them aside under the first one and number
+    // its candidates from them.
+    const RunClaim claim(outputName(".mipf_data"), true, true);
+    if (claim.taken()) {
+        Alert("FindSM", 3, 100215,
+              "Another process is searching this model (%s); it is left to that one",
+              outputName("").c_str());
+        return 0;
+    }
+    if (!claim.free()) {
+        claim.reportFailure("FindSM", 5);
+        return 0;
+    }
+    if (named)
+        setAsideOtherCollection(*bulk);
     const int prepared = initGenericSearchMemory(5000);
     if (stopSignal)
         return stoppedBeforeSearch();
@@ -743,15 +800,6 @@ int FindSM(IntegerList* ORI) {
     if (prepared == ModelsFileComplete) {
         scanModels(outputName(".models"));
         return 1;
-    }
-    // A second process on the same files would move them aside under the first one and number
-    // its candidates from them.
-    const RunClaim claim(outputName(".mipf_data"), true);
-    if (!claim.free()) {
-        Alert("FindSM", 3, 100215,
-              "Another process is searching this model (%s); it is left to that one",
-              outputName("").c_str());
-        return 0;
     }
     moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);

@@ -530,6 +530,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     }
     setLockFile(files.lock);
     if (!obtainLock()) {
+        // Stopped while waiting: the command stopped says so.
+        if (stopSignal)
+            return;
         Alert("getModelNumbers", 0, 120306,
               "Models not numbered; the candidates are kept in %s.pre_models\nTo resume, run "
               "the search again once %s can be written",

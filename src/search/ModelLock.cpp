@@ -9,6 +9,7 @@
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "search/GenericSearchContext.h"
 
 #include <cerrno>
@@ -81,6 +82,8 @@ Claim ownClaim() {
 // What a lock file held when it was read, and which file it was.
 struct LockRecord {
     bool present = false;
+    // A folder (or another file that is not plain) in the lock's place is no claim at all.
+    bool plain = true;
     std::string text;
     dev_t device = 0;
     ino_t inode = 0;
@@ -103,6 +106,7 @@ LockRecord readLockRecord(const std::string& path) {
     struct stat st {};
     if (fstat(fd, &st) == 0) {
         r.present = true;
+        r.plain = S_ISREG(st.st_mode);
         r.device = st.st_dev;
         r.inode = st.st_ino;
         r.modified = st.st_mtim;
@@ -151,9 +155,10 @@ bool holderGone(const Holder& h, const Claim& own) {
 }
 
 // Who holds a claim, for the messages that name the holder.
-std::string describeHolder(const Holder& h) {
+std::string describeHolder(const Holder& h, const std::string& text) {
     if (!h.parsed)
-        return "an unreadable claim";
+        return text.find_first_not_of(" \t\r\n") == std::string::npos ? "an empty claim"
+                                                                      : "an unreadable claim";
     if (!h.located)
         return "a process of tensor product " + std::to_string(h.identifier) +
                " (host and process not recorded)";
@@ -227,8 +232,28 @@ void reportClaimGivenUp(long long waited) {
     std::printf("Gave up claiming lock file %s after %lld s\n", gsmlock.c_str(), waited);
     const LockRecord r = readLockRecord(gsmlock);
     std::printf("Lock file holder: %s\n",
-                r.present ? describeHolder(parseHolder(r.text)).c_str() : "none");
+                !r.present ? "none"
+                : !r.plain ? "none (a folder stands in its place)"
+                           : describeHolder(parseHolder(r.text), r.text).c_str());
     std::fflush(stdout);
+}
+
+// A holder that names no process is named by what is wrong with its file.
+void reportWait(const Holder& h, const std::string& text) {
+    if (h.parsed)
+        Print("Waiting for process %d\n", h.identifier);
+    else
+        Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
+              "has renewed it for ten minutes\n",
+              gsmlock.c_str(), describeHolder(h, text).c_str());
+}
+
+// A stop ends the wait: false when one was asked for, before or during the pause.
+bool pauseUnlessStopped() {
+    if (stopSignal)
+        return false;
+    pauseFor(PollSeconds);
+    return !stopSignal;
 }
 
 void releaseAtExit() {
@@ -280,9 +305,16 @@ bool obtainLock() {
     long long failingSince = -1;
     for (int w = 0;;) {
         int error = 0;
-        const int claimed = tryClaim(own, &error);
+        int claimed = tryClaim(own, &error);
         if (claimed == 1)
             break;
+        // A lock released meanwhile is claimed again at once; one that cannot be read waits.
+        const LockRecord r = claimed == 0 ? readLockRecord(gsmlock) : LockRecord{};
+        // Nothing can be linked in the place of a folder, however long one waits for it.
+        if (r.present && !r.plain) {
+            claimed = -1;
+            error = EISDIR;
+        }
         if (claimed < 0) {
             if (failingSince < 0) {
                 failingSince = lockClock();
@@ -293,15 +325,14 @@ bool obtainLock() {
                 reportClaimGivenUp(lockClock() - failingSince);
                 return false;
             }
-            pauseFor(PollSeconds);
+            if (!pauseUnlessStopped())
+                return false;
             continue;
         }
         failingSince = -1;
-        // A lock released meanwhile is claimed again at once; one that cannot be read waits.
-        const LockRecord r = readLockRecord(gsmlock);
         if (!r.present) {
-            if (vanished++ > 0)
-                pauseFor(PollSeconds);
+            if (vanished++ > 0 && !pauseUnlessStopped())
+                return false;
             continue;
         }
         vanished = 0;
@@ -314,22 +345,22 @@ bool obtainLock() {
             break;
         const Holder h = parseHolder(r.text);
         const bool free = h.parsed && h.identifier == 0 && !h.located;
-        // A claim that cannot be checked here is as old as its file's last renewal, which may
-        // lie before this process began to watch.
-        const bool untouched =
-            !checkableHere(h, own) && lockClock() - r.modified.tv_sec >= StaleSeconds;
+        // A claim is as old as its file's last renewal, which may lie before this process began
+        // to watch; a live process of the holder's pid may be another one that got it since.
+        const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
         if (free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds) {
             if (moveAside(r, own) && !free)
                 std::printf("Lock file %s: stale claim of %s broken\n", gsmlock.c_str(),
-                            describeHolder(h).c_str());
+                            describeHolder(h, r.text).c_str());
             seen = LockRecord{};
             continue;
         }
         if (w % 20 == 0)
-            Print("Waiting for process %d\n", h.identifier);
+            reportWait(h, r.text);
         std::fflush(stdout);
         w++;
-        pauseFor(PollSeconds);
+        if (!pauseUnlessStopped())
+            return false;
     }
     LockSet = 1;
     heldText = own.text();

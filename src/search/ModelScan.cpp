@@ -14,6 +14,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
+#include "search/CollectionRecords.h"
 #include "search/GenericSearchAnalysis.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
@@ -45,77 +46,6 @@ constexpr int RefusedStatus = 0;
 
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
 ScanMemory Built;
-
-// The two switches that number the simple-current invariants.
-struct CollectionSwitches {
-    int symmetric = 1, reject = 1;
-    bool operator==(const CollectionSwitches&) const = default;
-    static CollectionSwitches inForce() {
-        auto on = [](const char* name) {
-            const int* value = static_cast<const int*>(getIntParPointer(name));
-            return value && *value ? 1 : 0;
-        };
-        return {on("Selection symmetric"), on("Reject permutations")};
-    }
-};
-
-// The ".mipf_data" of the invariant among the files `base` starts the names of (the plain one or
-// one of a boundary range); empty when there is none.
-std::string recordedSwitchesFile(const std::string& base, int invariant) {
-    const std::filesystem::path prefix(base);
-    const std::string stem = prefix.filename().string() + "_";
-    std::error_code error;
-    std::filesystem::directory_iterator it(prefix.parent_path(), error);
-    if (error)
-        return "";
-    std::string first;
-    for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(stem, 0) != 0 || name.size() < stem.size() + 10 ||
-            name.compare(name.size() - 10, 10, ".mipf_data") != 0)
-            continue;
-        const char* digits = name.c_str() + stem.size();
-        char* end = nullptr;
-        const long nr = std::strtol(digits, &end, 10);
-        if (end == digits || nr != invariant || (*end != '.' && *end != '['))
-            continue;
-        if (first.empty() || entry.path().string() < first)
-            first = entry.path().string();
-    }
-    return first;
-}
-
-// The switches the last "select invariant" of the file was collected with, left as they are when
-// the file (written before the switches were recorded) does not name both; false when it cannot
-// be read.
-bool readCollectionSwitches(const std::string& file, int invariant, CollectionSwitches& out) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return false;
-    std::ifstream in(file);
-    if (!in)
-        return false;
-    int symmetric = -1, reject = -1;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        auto value = [&line](const char* name, int& to) {
-            const std::string head = std::string("set ") + name;
-            if (line == head || line == head + " on")
-                to = 1;
-            else if (line == head + " off")
-                to = 0;
-        };
-        value("selection symmetric", symmetric);
-        value("reject permutations", reject);
-        int nr = -1;
-        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1 && nr == invariant &&
-            symmetric != -1 && reject != -1)
-            out = {symmetric, reject};
-    }
-    return !in.bad();
-}
 
 // The last line of a results file, after a cut one (no newline: a process ended while writing)
 // was ended, when it is a whole model line, or dropped: a line appended to it would be glued on.
@@ -324,23 +254,44 @@ std::string ModelLine::parse(std::string_view text) {
     return "";
 }
 
-RunClaim::RunClaim(const std::string& path, bool create) {
-    fd_ = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | (create ? O_CREAT : 0), 0644);
+RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
+    : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
+    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (create) {
+        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+        made_ = fd_ >= 0;
+    }
     if (fd_ < 0)
+        fd_ = open(path_.c_str(), Flags);
+    if (fd_ < 0 && create && errno == ENOENT)
+        fd_ = open(path_.c_str(), Flags | O_CREAT, 0644);
+    if (fd_ < 0) {
+        error_ = errno;
         return;
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        free_ = errno != EWOULDBLOCK;
+    }
+    int locked = 0;
+    while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks cannot keep another process off: the run goes on unclaimed.
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        taken_ = true;
         close(fd_);
         fd_ = -1;
-        return;
     }
 }
 
 RunClaim::~RunClaim() {
-    if (fd_ >= 0)
-        close(fd_);
+    if (fd_ < 0)
+        return;
+    struct stat st {};
+    if (made_ && dropUnused_ && fstat(fd_, &st) == 0 && st.st_size == 0)
+        unlink(path_.c_str());
+    close(fd_);
+}
+
+void RunClaim::reportFailure(const char* routine, int position) const {
+    Alert(routine, position, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+          path_.c_str(), std::strerror(error_));
 }
 
 ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
@@ -412,30 +363,56 @@ bool buildTensorProduct(int cy) {
     return true;
 }
 
+namespace {
+
+// The files of the current theory's invariants, without the colour range of a search run before.
+std::string invariantFilesBase() {
+    std::string base = getCurrentOutputFileNameForExtension("");
+    const std::string range = getBoundaryLimitString();
+    if (!range.empty() && base.ends_with(range))
+        base.resize(base.size() - range.size());
+    return base;
+}
+
+} // namespace
+
 void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input) {
-    const CollectionSwitches forced;
-    CollectionSwitches wanted;
-    const std::string base = getCurrentOutputFileNameForExtension("");
+    const std::string base = invariantFilesBase();
     // The search that wrote a scanned file recorded its switches beside it; the output folder
     // may be another one now, with other records or none.
     std::string found;
-    if (!input.empty())
-        found = recordedSwitchesFile(
-            (std::filesystem::path(input).parent_path() / std::filesystem::path(base).filename())
-                .string(),
-            invariant);
+    std::string where = "in " + std::filesystem::path(base).parent_path().string();
+    if (!input.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(input).parent_path();
+        found = recordedSwitchesFile((folder / std::filesystem::path(base).filename()).string(),
+                                     invariant);
+        where = "beside " + input + " or " + where;
+    }
     if (found.empty())
         found = recordedSwitchesFile(base, invariant);
-    if (!found.empty() && !readCollectionSwitches(found, invariant, wanted))
+    bool unreadable = false;
+    const auto recorded =
+        found.empty() ? std::nullopt : recordedCollection(found, invariant, &unreadable);
+    // Without a record the invariant is the one a collection symmetric and without permutations
+    // numbers, which need not be the one the lines were found on: said, so that it can be
+    // mended (a record written beside the file).
+    CollectionSwitches wanted = CollectionSwitches::inForce();
+    wanted.symmetric = recorded ? recorded->symmetric : 1;
+    wanted.reject = recorded ? recorded->reject : 1;
+    if (unreadable)
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
               found.c_str());
+    else if (!recorded)
+        Print("No record of the switches invariant %d was collected with (no \".mipf_data\" "
+              "selecting it %s); invariants symmetric, permutations rejected\n",
+              invariant, where.c_str());
     if (wanted == CollectionSwitches::inForce() || !tensorBuilder)
         return;
-    if (wanted == forced)
-        Print("Collecting invariants symmetric, permutations rejected\n");
-    else
+    if (recorded)
         Print("Collecting invariants as recorded in %s\n", found.c_str());
+    else
+        Print("Collecting invariants symmetric, permutations rejected\n");
     tensorBuilder(cy, wanted.symmetric, wanted.reject);
 }
 
@@ -684,9 +661,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     }
     // Two scans of one file would solve its lines twice and write each result twice.
     const RunClaim claim(convertFileName(filename), false);
-    if (!claim.free()) {
+    if (claim.taken()) {
         Alert("ModelScan", 19, 100215, "Another process is scanning %s; it is left to that one",
               filename);
+        return outcome;
+    }
+    if (!claim.free()) {
+        claim.reportFailure("ModelScan", 25);
         return outcome;
     }
     ScanFiles scan;

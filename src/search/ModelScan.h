@@ -74,21 +74,28 @@ private:
 
 // One process at a time works on a run's files: a search on its ".mipf_data", a scan on its
 // input. The claim is a lock of the open file (not of the process, so that the file may be opened
-// and closed elsewhere meanwhile) and ends with the object or the process.
+// and closed elsewhere meanwhile) and ends with the object or the process. It needs only to read
+// the file, so that a read-only file, or another user's in a shared folder, is claimed as well.
 class RunClaim {
 public:
-    // create: the file is made when absent. A file that cannot be opened for writing is not
-    // claimed, and counts as free.
-    RunClaim(const std::string& path, bool create);
+    // create: the file is made when absent; dropUnused: a file so made that is still empty when
+    // the claim ends is removed (nothing was written under it).
+    RunClaim(const std::string& path, bool create, bool dropUnused = false);
     ~RunClaim();
     RunClaim(const RunClaim&) = delete;
     RunClaim& operator=(const RunClaim&) = delete;
-    // False when another process holds the file.
-    bool free() const { return free_; }
+    // True when this process holds the file (or works unclaimed: its file system has no locks).
+    bool free() const { return fd_ >= 0; }
+    // Another process holds the file.
+    bool taken() const { return taken_; }
+    // Neither: the file could not be opened; reported in the name of routine.
+    void reportFailure(const char* routine, int position) const;
 
 private:
+    std::string path_;
     int fd_ = -1;
-    bool free_ = true;
+    bool taken_ = false, made_ = false, dropUnused_ = false;
+    int error_ = 0;
 };
 
 // How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for
@@ -142,8 +149,8 @@ TensorProductBuilder tensorProductBuilder();
 bool buildTensorProduct(int cy);
 // Collects the current product's invariants again when the switches in force differ from those
 // the searches recorded for invariant `invariant` beside the scanned file `input`, else in the
-// output folder (without a record: symmetric, permutations rejected), so that the invariant's
-// number names the one searched.
+// output folder, so that the invariant's number names the one searched. Without a record:
+// symmetric, permutations rejected, and a line says so.
 void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.

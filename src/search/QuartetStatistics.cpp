@@ -11,6 +11,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
+#include "search/CollectionRecords.h"
 #include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
@@ -145,6 +146,24 @@ bool standardListHead() {
     return true;
 }
 
+// A resumed search reads and appends to the files of its name: those of the invariant of the
+// same number in a collection with other switches are not its own.
+bool ownCollection() {
+    const BulkInvariant* bi = currentBulk();
+    if (!bi || !bi->MD)
+        return true;
+    const std::string stat = outputName(".stat");
+    const auto recorded = statCollection(stat);
+    const CollectionSwitches own = CollectionSwitches::of(*bi->MD);
+    if (!recorded || *recorded == own)
+        return true;
+    Alert("SearchSM", 5, 100215,
+          "%s is of invariant %d collected with %s, not of this one (%s); nothing done\nTo "
+          "search this one, set \"SM_search new_search\" on: those files are moved aside",
+          stat.c_str(), MIPFIdentifier(bi), recorded->text().c_str(), own.text().c_str());
+    return false;
+}
+
 } // namespace
 
 void setStatFileStamp(double version, const char* date, const char* time) {
@@ -177,14 +196,20 @@ bool searchFilesWritable(const char* routine) {
 
 std::unique_ptr<RunClaim> claimSearchFiles() {
     auto claim = std::make_unique<RunClaim>(outputName(".trace"), true);
-    if (!claim->free()) {
+    if (claim->taken()) {
         Alert("SearchSM", 2, 100215,
               "Another process is searching this invariant (%s); it is left to that one",
               outputName("").c_str());
         return nullptr;
     }
+    if (!claim->free()) {
+        claim->reportFailure("SearchSM", 4);
+        return nullptr;
+    }
     if (value(parameters().NewSearch, 0) == 1)
         return claim;
+    if (!ownCollection())
+        return nullptr;
     // A solution whose line was cut is read as missing and written again whole.
     for (const char* suffix : {".msol", ".hsol"}) {
         const std::string name = outputName(suffix);

@@ -8,7 +8,7 @@ collect simple_current_invariants
 select invariant 36
 search generic_sm 0 20
 system ls ~/"it's"/N_Tensor122224
-# A ".pre_models" that cannot be opened stops the search after the report, before any chain
-# (the report ends the background run)
+# A folder in the place of the range's ".pre_models" refuses the search before it starts (the
+# report ends the background run)
 system mkdir ~/"it's"/N_Tensor122224/"Susy_MIPF__036[20:40].pre_models"
 search generic_sm 20 40

@@ -106,11 +106,13 @@ inline std::string run(std::initializer_list<std::string> lines) {
     return cap.out() + cap.err();
 }
 
-// The lock another process holds on a file while it works on it.
+// The lock another process holds on a file while it works on it (opened for reading, as a
+// process that may not write the file holds it).
 class OtherProcess {
 public:
-    explicit OtherProcess(const std::string& path)
-        : fd_(open(path.c_str(), O_WRONLY | O_CREAT, 0644)) {
+    explicit OtherProcess(const std::string& path) : fd_(open(path.c_str(), O_RDONLY)) {
+        if (fd_ < 0)
+            fd_ = open(path.c_str(), O_RDONLY | O_CREAT, 0644);
         if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0)
             expect(false, "the test could not lock " + path);
     }

@@ -6,6 +6,7 @@
 // there would.
 #include "main/GepnerModelHelpers.h"
 
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
@@ -209,6 +210,63 @@ TEST(Gepner122224, StopWhileAScanBuildsItsTheory) {
 
 TEST(Gepner122224, StopWhileTheInstantonScanBuildsItsTheory) {
     EXPECT_EXIT(checkInstantonScanStop(), testing::ExitedWithCode(0), "");
+}
+
+// Another process numbers into the same database: the search waits at its claim ("Lock"), where
+// Ctrl-C ends the wait with nothing numbered, and the rerun starts afresh. The pauses of the wait
+// are counted; the stop comes at the first. (Should the wait go on, the holder goes away at the
+// fortieth, so that the test ends.)
+std::string LockPath;
+int LockPauses = 0;
+void pauseAtTheLock(unsigned) {
+    if (++LockPauses == 1)
+        stopSignal = 1;
+    if (LockPauses == 40)
+        std::filesystem::remove(LockPath);
+}
+
+[[noreturn]] void checkStopWhileWaitingForTheLock() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run(Theory);
+    LockPath = dir + "/Lock";
+    // Process 1 lives as long as the system does.
+    const std::string holder = "777\n" + std::string(getCurrentHostName()) + " 1 feedface\n";
+    std::ofstream(LockPath) << holder;
+    setInterruptServices(pauseAtTheLock, nullptr);
+    setModelSolver(noSolution);
+    const std::string said = run({"set OutputDir " + dir, "search generic_sm 0 1"});
+    clearStop();
+    setInterruptServices(nullptr, nullptr);
+    expect(LockPauses == 1, "the wait went on for " + std::to_string(LockPauses) + " pauses");
+    expect(count(said, "Waiting for process 777") == 1, "no word on the wait:\n" + said);
+    expect(count(said, "\"search generic_sm\" interrupted") == 1, "the stop is not said:\n" + said);
+    expect(said.find("No model was numbered; to resume, run \"search generic_sm 0 1\" again on "
+                     "this invariant: it starts afresh") != std::string::npos,
+           "no word on resuming:\n" + said);
+    expect(said.find("Models not numbered") == std::string::npos,
+           "reported as a failure:\n" + said);
+    expect(!std::filesystem::exists(dir + "/Models.list") ||
+               maintest::readFile(dir + "/Models.list").empty(),
+           "models were numbered:\n" + maintest::readFile(dir + "/Models.list"));
+    expect(!std::filesystem::exists(getCurrentOutputFileName(".models")), "a .models was written");
+    expect(maintest::readFile(LockPath) == holder, "the other process's claim was changed");
+
+    // Once the other process is done, the same command numbers and scans.
+    std::filesystem::remove(LockPath);
+    const std::string again = run({"search generic_sm 0 1"});
+    setModelSolver(nullptr);
+    expect(again.find("interrupted") == std::string::npos, "the rerun stops:\n" + again);
+    expect(gepnertest::integerLines(maintest::readFile(getCurrentOutputFileName(".analysed")))
+                   .size() == 48 + 1,
+           "the rerun: .analysed\n" + maintest::readFile(getCurrentOutputFileName(".analysed")));
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, StopWhileWaitingForTheDatabaseLock) {
+    EXPECT_EXIT(checkStopWhileWaitingForTheLock(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

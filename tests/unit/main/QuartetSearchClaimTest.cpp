@@ -1,7 +1,8 @@
 // The quartet search's files with two processes on one invariant, and after a process ended in
 // the middle of a line. On 14444 (symmetric simple-current invariant 16 without permutations,
 // two families, the Pati-Salam types 13 and 15): a second search while another holds the
-// invariant's claim moves and reads nothing; a resumed search after a ".msol" whose last line was
+// invariant's claim moves and reads nothing, nor does a resume of invariant 16 of another
+// collection; a resumed search after a ".msol" whose last line was
 // cut (or lost only its newline) writes that solution again whole, and ends with the lines of
 // the uninterrupted run.
 #include "main/GepnerModelHelpers.h"
@@ -45,16 +46,40 @@ std::string search() {
     const std::string wholeStat = maintest::readFile(stat);
     expect(gepnertest::integerLines(whole).size() >= 2, "uninterrupted run: .msol\n" + whole);
 
-    // Another process holds the invariant: a new search and a resumed one leave its files be.
-    for (const char* fresh : {"on", "off"}) {
-        OtherProcess other(getCurrentOutputFileName(".trace"));
-        const std::string said = run({std::string("set SM_search new_search ") + fresh}) + search();
-        expect(said.find("Another process is searching this invariant") != std::string::npos,
-               std::string("the second search, new_search ") + fresh + ":\n" + said);
-        expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
-               std::string("the other's files were changed, new_search ") + fresh);
-        expect(!std::filesystem::exists(msol + "_0"), "the other's files were moved aside");
+    // Another process holds the invariant: a new search and a resumed one leave its files be,
+    // also where this process may not write the claimed file (a folder stands for a read-only
+    // file, which root may write).
+    const std::string trace = getCurrentOutputFileName(".trace");
+    for (const bool unwritable : {false, true}) {
+        if (unwritable) {
+            std::filesystem::remove(trace);
+            std::filesystem::create_directory(trace);
+        }
+        for (const char* fresh : {"on", "off"}) {
+            OtherProcess other(trace);
+            std::string said = run({std::string("set SM_search new_search ") + fresh});
+            said += search();
+            expect(said.find("Another process is searching this invariant") != std::string::npos,
+                   std::string("the second search, new_search ") + fresh + ":\n" + said);
+            expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
+                   std::string("the other's files were changed, new_search ") + fresh);
+            expect(!std::filesystem::exists(msol + "_0"), "the other's files were moved aside");
+        }
     }
+    std::filesystem::remove(trace);
+
+    // Invariant 16 of a collection with permutations kept is another invariant: the files of
+    // the first are not resumed from (nor cut, read or appended to).
+    run({"set Reject permutations off", "collect simple_current_invariants", "select invariant 16",
+         "set SM_search new_search off"});
+    const std::string other = search();
+    expect(other.find(stat + " is of invariant 16 collected with Selection symmetric on, Reject "
+                             "permutations on, not of this one (Selection symmetric on, Reject "
+                             "permutations off); nothing done") != std::string::npos,
+           "the resume on another collection's files:\n" + other);
+    expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
+           "another collection's files were changed");
+    run({"set Reject permutations on", "collect simple_current_invariants", "select invariant 16"});
 
     // The last line cut short, or without its newline: the resume writes it again whole.
     const std::size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
@@ -62,7 +87,8 @@ std::string search() {
                                 whole.substr(0, whole.size() - 1)};
     for (const std::string& cut : cuts) {
         std::ofstream(msol, std::ios::trunc) << cut;
-        const std::string said = run({"set SM_search new_search off"}) + search();
+        std::string said = run({"set SM_search new_search off"});
+        said += search();
         expect(said.find("was cut short") != std::string::npos,
                "no word on the cut line:\n" + said);
         const std::string resumed = maintest::readFile(msol);

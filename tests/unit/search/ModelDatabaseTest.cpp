@@ -12,6 +12,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchDriver.h"
 #include "search/GenericSearchRecords.h"
@@ -583,18 +584,31 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
     }
 }
 
-// A live holder is waited for, also one working on the same tensor product.
+// A live holder is waited for, also one working on the same tensor product; a lock file that
+// names no process (a claim still being written) is waited for under its own name.
 TEST(ModelLock, LiveHolderIsWaitedFor) {
-    for (int identifier : {777, 122224}) {
+    struct Case {
+        std::string text, waiting;
+    };
+    const std::string live = std::string(getCurrentHostName()) + " 1 feedface\n";
+    const std::string unnamed = ", naming no process; it counts as dead once nobody has renewed "
+                                "it for ten minutes\n";
+    for (const Case& c :
+         {Case{"777\n" + live, "Waiting for process 777\n"},
+          Case{"122224\n" + live, "Waiting for process 122224\n"},
+          Case{"", "Waiting for lock file <lock>: an empty claim" + unnamed},
+          Case{"words\n", "Waiting for lock file <lock>: an unreadable claim" + unnamed}}) {
         LockSetup s;
         // Process 1 lives as long as the system does.
-        s.holder(std::to_string(identifier) + "\n" + getCurrentHostName() + " 1 feedface\n");
+        s.holder(c.text);
         startPauses(s.lock, 25);
-        testsupport::Captured c;
+        testsupport::Captured out;
         obtainLock();
         EXPECT_EQ(pauses, 25);
-        const std::string waiting = "Waiting for process " + std::to_string(identifier) + "\n";
-        EXPECT_EQ(c.out(), waiting + waiting);
+        std::string waiting = c.waiting;
+        if (const std::size_t at = waiting.find("<lock>"); at != std::string::npos)
+            waiting.replace(at, 6, s.lock);
+        EXPECT_EQ(out.out(), waiting + waiting) << c.text;
         EXPECT_EQ(checkLock(), 1);
     }
 }
@@ -619,7 +633,8 @@ TEST(ModelLock, StaleHolderIsBroken) {
          "process " + std::to_string(getpid()) + " on host " + host + " (tensor product 777)"},
         {"555\nelsewhere 4242 abc\n", 120, "process 4242 on host elsewhere (tensor product 555)"},
         {"555\n", 120, "a process of tensor product 555 (host and process not recorded)"},
-        {"", 120, "an unreadable claim"},
+        {"", 120, "an empty claim"},
+        {"words\n", 120, "an unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -639,9 +654,9 @@ TEST(ModelLock, StaleHolderIsBroken) {
     }
 }
 
-// A claim the waiter cannot check on its own host (another host, or the one-line form of earlier
-// versions) is judged by the file's own modification time, which its holder renews: one left
+// A claim is judged by the file's own modification time, which its holder renews: one left
 // untouched for twenty minutes is broken at once, one touched a minute ago nine minutes later.
+// So is a claim of this host whose process lives: its pid may belong to another process since.
 TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
     struct Case {
         std::string text;
@@ -655,6 +670,10 @@ TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
          "process 4242 on host elsewhere (tensor product 555)"},
         {"555\nelsewhere 4242 abc\n", 60, 108,
          "process 4242 on host elsewhere (tensor product 555)"},
+        {"777\n" + std::string(getCurrentHostName()) + " 1 feedface\n", 1200, 0,
+         "process 1 on host " + std::string(getCurrentHostName()) + " (tensor product 777)"},
+        {"777\n" + std::string(getCurrentHostName()) + " 1 feedface\n", 60, 108,
+         "process 1 on host " + std::string(getCurrentHostName()) + " (tensor product 777)"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -703,26 +722,71 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
     EXPECT_EQ(checkLock(), 1);
 }
 
-// A claim that cannot be written (the lock's folder is a plain file) is given up after the
-// patience, with the wait and the holder on lines of their own.
+// A claim that cannot be written (the lock's folder is a plain file, or a folder stands in the
+// lock's place, which no claim can replace) is given up after the patience, with the wait and the
+// holder on lines of their own; the folder stays.
 TEST(ModelLock, UnwritableClaimIsGivenUp) {
-    LockSetup s;
-    std::ofstream(s.dir.path() + "/file") << "x";
-    const std::string lock = s.dir.path() + "/file/Lock";
-    setLockFile(lock);
-    setLockClaimPatience(60);
-    startPauses();
-    testsupport::Captured out;
-    EXPECT_FALSE(obtainLock());
-    setLockClaimPatience(0);
-    EXPECT_EQ(pauses, 12);
-    EXPECT_EQ(out.out(), "Could not write lock file " + lock +
-                             " (Not a directory); retrying for 60 s\n"
-                             "Gave up claiming lock file " +
-                             lock +
-                             " after 60 s\n"
-                             "Lock file holder: none\n");
-    EXPECT_EQ(checkLock(), 0);
+    for (const bool folder : {false, true}) {
+        LockSetup s;
+        std::string lock = s.lock;
+        if (folder) {
+            std::filesystem::create_directory(lock);
+        } else {
+            std::ofstream(s.dir.path() + "/file") << "x";
+            lock = s.dir.path() + "/file/Lock";
+            setLockFile(lock);
+        }
+        setLockClaimPatience(60);
+        startPauses();
+        testsupport::Captured out;
+        EXPECT_FALSE(obtainLock());
+        setLockClaimPatience(0);
+        EXPECT_EQ(pauses, 12);
+        EXPECT_EQ(out.out(), "Could not write lock file " + lock + " (" +
+                                 (folder ? "Is a directory" : "Not a directory") +
+                                 "); retrying for 60 s\nGave up claiming lock file " + lock +
+                                 " after 60 s\nLock file holder: " +
+                                 (folder ? "none (a folder stands in its place)" : "none") + "\n");
+        EXPECT_EQ(checkLock(), 0);
+        if (folder) {
+            EXPECT_EQ(filesOf(s.dir.path()), std::set<std::string>{"Lock"});
+        }
+    }
+}
+
+// A stop (Ctrl-C) ends the wait for a live holder and the retries of a claim that cannot be
+// written: nothing is claimed, broken or given up.
+int pausesBeforeStop = 0;
+void pauseThatStops(unsigned seconds) {
+    testPause(seconds);
+    if (pauses == pausesBeforeStop)
+        stopSignal = 1;
+}
+
+TEST(ModelLock, AStopEndsTheWait) {
+    for (const bool folder : {false, true}) {
+        LockSetup s;
+        const std::string live = "777\n" + std::string(getCurrentHostName()) + " 1 feedface\n";
+        if (folder)
+            std::filesystem::create_directory(s.lock);
+        else
+            s.holder(live);
+        startPauses();
+        pausesBeforeStop = 3;
+        setInterruptServices(pauseThatStops, nullptr);
+        testsupport::Captured out;
+        EXPECT_FALSE(obtainLock()) << folder;
+        const bool stopped = stopSignal != 0;
+        stopSignal = 0;
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(pauses, 3) << folder;
+        EXPECT_FALSE(testsupport::contains(out.out(), "Gave up")) << out.out();
+        EXPECT_FALSE(testsupport::contains(out.out(), "broken")) << out.out();
+        EXPECT_EQ(checkLock(), 0);
+        if (!folder) {
+            EXPECT_EQ(s.held(), live);
+        }
+    }
 }
 
 TEST(ModelLock, LostClaimIsReportedOnALineOfItsOwn) {

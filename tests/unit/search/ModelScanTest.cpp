@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +179,61 @@ TEST(ModelScan, AStopWhileTheTheoryIsBuiltNamesNoLine) {
         << text;
     EXPECT_EQ(textOf(models), lines);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
+}
+
+// A run's claim needs only to read its file: one the process may not write (a read-only file,
+// another user's in a shared folder; a folder, which no process can open for writing, stands in
+// for them here, where tests run as root) is claimed as well, so that another process holding it
+// keeps this one off. One that cannot be opened at all is refused with its name.
+TEST(RunClaim, AFileThatCannotBeWrittenIsClaimedAsWell) {
+    testsupport::TempDir dir;
+    const std::string plain = dir.path() + "/run.mipf_data", folder = dir.path() + "/run.trace";
+    std::ofstream(plain) << "build cy 6666\n";
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {plain, folder}) {
+        {
+            const int other = open(path.c_str(), O_RDONLY);
+            ASSERT_GE(other, 0) << path;
+            ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << path;
+            const RunClaim second(path, true);
+            EXPECT_TRUE(second.taken()) << path;
+            EXPECT_FALSE(second.free()) << path;
+            close(other);
+        }
+        const RunClaim claim(path, false);
+        EXPECT_TRUE(claim.free()) << path;
+        const RunClaim second(path, true);
+        EXPECT_TRUE(second.taken()) << path;
+    }
+    EXPECT_EQ(textOf(plain), "build cy 6666\n");
+
+    const std::string nowhere = plain + "/run.trace";
+    const RunClaim failed(nowhere, true);
+    EXPECT_FALSE(failed.free());
+    EXPECT_FALSE(failed.taken());
+    testsupport::Captured cap;
+    failed.reportFailure("SearchSM", 4);
+    const std::string text = cap.out() + cap.err();
+    EXPECT_TRUE(testsupport::contains(text, "File " + nowhere +
+                                                " cannot be claimed for this run (Not a "
+                                                "directory); nothing done"))
+        << text;
+}
+
+// A file made for the claim and left empty (the run wrote nothing) goes with the claim.
+TEST(RunClaim, AnUnusedFileMadeForTheClaimIsRemoved) {
+    testsupport::TempDir dir;
+    const std::string unused = dir.path() + "/a.mipf_data", used = dir.path() + "/b.mipf_data",
+                      kept = dir.path() + "/c.trace";
+    {
+        const RunClaim a(unused, true, true), b(used, true, true), c(kept, true);
+        EXPECT_TRUE(a.free() && b.free() && c.free());
+        EXPECT_TRUE(std::filesystem::exists(unused));
+        std::ofstream(used) << "spectrum_action\n";
+    }
+    EXPECT_FALSE(std::filesystem::exists(unused));
+    EXPECT_EQ(textOf(used), "spectrum_action\n");
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 TEST(ModelScan, AnUnreadableInputIsReported) {

@@ -1,0 +1,133 @@
+#include "search/CollectionRecords.h"
+
+#include "base/Parameters.h"
+#include "modular/Invariants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+int switchInForce(const char* name) {
+    const int* value = static_cast<const int*>(getIntParPointer(name));
+    return value && *value ? 1 : 0;
+}
+
+std::string lowered(std::string line) {
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return line;
+}
+
+// "set <name>", "set <name> on" or "set <name> off" sets to; any other line leaves it.
+void readSwitch(const std::string& line, const char* name, int& to) {
+    const std::string head = std::string("set ") + name;
+    if (line == head || line == head + " on")
+        to = 1;
+    else if (line == head + " off")
+        to = 0;
+}
+
+} // namespace
+
+CollectionSwitches CollectionSwitches::inForce() {
+    return {switchInForce("Selection symmetric"), switchInForce("Selection extension"),
+            switchInForce("Selection automorphism"), switchInForce("Reject permutations")};
+}
+
+CollectionSwitches CollectionSwitches::of(const SCData& collected) {
+    return {collected.SymmetryRequired ? 1 : 0, collected.Extension ? 1 : 0,
+            collected.Automorphism ? 1 : 0, collected.RejectPermutations ? 1 : 0};
+}
+
+std::string CollectionSwitches::text() const {
+    std::string t = std::string("Selection symmetric ") + (symmetric ? "on" : "off");
+    if (extension)
+        t += ", Selection extension on";
+    if (automorphism)
+        t += ", Selection automorphism on";
+    return t + ", Reject permutations " + (reject ? "on" : "off");
+}
+
+std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
+                                                     bool* unreadable) {
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, error))
+        in.open(file);
+    if (!in.is_open()) {
+        if (unreadable)
+            *unreadable = std::filesystem::exists(file, error);
+        return std::nullopt;
+    }
+    std::optional<CollectionSwitches> found;
+    CollectionSwitches record{0, 0, 0, 0};
+    for (std::string text; std::getline(in, text);) {
+        const std::string line = lowered(text);
+        // Each record starts from nothing set.
+        if (line.rfind("build ", 0) == 0 || line == "spectrum_action")
+            record = {0, 0, 0, 0};
+        readSwitch(line, "selection symmetric", record.symmetric);
+        readSwitch(line, "selection extension", record.extension);
+        readSwitch(line, "selection automorphism", record.automorphism);
+        readSwitch(line, "reject permutations", record.reject);
+        int nr = -1;
+        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1 && nr == invariant)
+            found = record;
+    }
+    if (in.bad() && unreadable)
+        *unreadable = true;
+    return in.bad() ? std::nullopt : found;
+}
+
+std::optional<CollectionSwitches> statCollection(const std::string& file) {
+    std::ifstream in(file);
+    // "> <invariant> ... > <usable> | <symmetric><automorphism><extension><rejected> ..."
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("> ", 0) != 0)
+            continue;
+        const std::size_t bar = line.find(" | ");
+        if (bar == std::string::npos || line.size() < bar + 7)
+            continue;
+        const std::string digits = line.substr(bar + 3, 4);
+        if (digits.find_first_not_of("01") != std::string::npos)
+            continue;
+        return CollectionSwitches{digits[0] - '0', digits[2] - '0', digits[1] - '0',
+                                  digits[3] - '0'};
+    }
+    return std::nullopt;
+}
+
+std::string recordedSwitchesFile(const std::string& base, int invariant) {
+    const std::filesystem::path prefix(base);
+    const std::string stem = prefix.filename().string() + "_";
+    std::error_code error;
+    const std::filesystem::path folder =
+        prefix.has_parent_path() ? prefix.parent_path() : std::filesystem::path(".");
+    std::filesystem::directory_iterator it(folder, error);
+    if (error)
+        return "";
+    std::string first;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) != 0 || name.size() < stem.size() + 10 ||
+            name.compare(name.size() - 10, 10, ".mipf_data") != 0)
+            continue;
+        const char* digits = name.c_str() + stem.size();
+        char* end = nullptr;
+        const long nr = std::strtol(digits, &end, 10);
+        if (end == digits || nr != invariant || (*end != '.' && *end != '['))
+            continue;
+        // A bare name is shown as it was given.
+        const std::string found = prefix.has_parent_path() ? entry.path().string() : name;
+        if (first.empty() || found < first)
+            first = found;
+    }
+    return first;
+}

@@ -1,0 +1,33 @@
+// The switches that number the simple-current invariants of a theory: "select invariant N" names
+// another invariant when they differ. The searches record them (".mipf_data", the invariant line
+// of ".stat"), so that files of one name are known to be of the invariant searched.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct SCData;
+
+struct CollectionSwitches {
+    int symmetric = 1, extension = 0, automorphism = 0, reject = 1;
+    bool operator==(const CollectionSwitches&) const = default;
+    // Those in force for the next collection.
+    static CollectionSwitches inForce();
+    // Those an invariant was collected with.
+    static CollectionSwitches of(const SCData& collected);
+    // As the parameters are named: "Selection symmetric on, Reject permutations off", with
+    // extension and automorphism only when on.
+    std::string text() const;
+};
+
+// The switches of the last record of a ".mipf_data" file that selects invariant `invariant` (a
+// switch the record does not set was off: every version writes those that are on); none when no
+// record selects it. unreadable is set when the file is there and cannot be read.
+std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
+                                                     bool* unreadable = nullptr);
+// The switches on the invariant line of a quartet search's ".stat"; none without such a line.
+std::optional<CollectionSwitches> statCollection(const std::string& file);
+// The ".mipf_data" of invariant `invariant` among the files `base` starts the names of (the plain
+// one or one of a colour range; a bare name's folder is the working folder); empty when there is
+// none.
+std::string recordedSwitchesFile(const std::string& base, int invariant);
