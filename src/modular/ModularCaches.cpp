@@ -113,14 +113,25 @@ void fillCurrentProducts(Discrete_Group* dg, const int* map) {
             CurMultTable[map[a] * G + map[b]] = DG_product(a, b, dg);
 }
 
-// Places every field on its orbit and gathers the weights over one common denominator. False when
-// the theory could not say where a current takes some field (it has reported why): no table then.
-bool buildOrbits(int N) {
+enum class Built { Whole, Failed, Stopped };
+
+// Each field meets every current: with hundreds of thousands of fields and thousands of currents
+// these loops run for minutes, so they show progress and hear a stop, and never ask.
+constexpr const char* OrbitsTitle = "Computing simple current orbits";
+constexpr const char* ChargesTitle = "Computing simple current charges";
+
+// Places every field on its orbit and gathers the weights over one common denominator. Failed
+// when the theory could not say where a current takes some field (it has reported why): no
+// table then.
+Built buildOrbits(int N) {
     for (int x = 0; x < N; x++)
         Primaries[x].orbit_start = -1;
     NOrbit = 0;
     int L = 1;
+    LoopProgress progress(OrbitsTitle, N, StopWithoutAsking);
     for (int x = 0; x < N; x++) {
+        if (progress.step())
+            return Built::Stopped;
         const rat* w = ratWeight(x);
         Weights_den[x] = w->den;
         Weights[x] = mod(w->num, w->den);
@@ -134,7 +145,7 @@ bool buildOrbits(int N) {
         for (int J = 0; J < G; J++) {
             const int y = J == 0 ? x : directAction(J, x);
             if (y < 0 || y >= N)
-                return false;
+                return Built::Failed;
             list[J] = y;
             OrbitInfo& r = Primaries[y];
             if (r.orbit_start == -1) {
@@ -152,7 +163,7 @@ bool buildOrbits(int N) {
         Weights[x] *= L / Weights_den[x];
     for (int x = 0; x < N; x++)
         Weights_den[x] = L;
-    return true;
+    return Built::Whole;
 }
 
 int* storeChargeVector(const std::vector<int>& q) {
@@ -167,17 +178,21 @@ int* storeChargeVector(const std::vector<int>& q) {
 }
 
 // Each charge is a multiple of 1/G (its denominator is the order of a cyclic factor of the
-// group), so G Q is an exact integer.
-void computeCharges(int N) {
+// group), so G Q is an exact integer. False when stopped.
+bool computeCharges(int N) {
     std::vector<int> q(G);
     rat Q;
+    LoopProgress progress(ChargesTitle, N, StopWithoutAsking);
     for (int x = 0; x < N; x++) {
+        if (progress.step())
+            return false;
         for (int J = 0; J < G; J++) {
             monodromyCharge(J, x, &Q);
             q[J] = mod(static_cast<int>(static_cast<long long>(G) * Q.num / Q.den), G);
         }
         Primaries[x].charge = storeChargeVector(q);
     }
+    return true;
 }
 
 void fillPhases() {
@@ -316,13 +331,18 @@ void initOrbitData() {
     Discrete_Group* dg = getCenter(&map);
     growOrbitTable(N);
     fillCurrentProducts(dg, map);
-    if (!buildOrbits(N)) {
+    const Built orbits = buildOrbits(N);
+    if (orbits == Built::Failed)
         OrbitDataFailed = CFTCounter;
+    // A stopped table is left unstamped, to be built whole when next asked for.
+    if (orbits != Built::Whole)
         return;
-    }
     // The table is complete: the charges read products from it.
     OrbitDataAvailable = CFTCounter;
-    computeCharges(N);
+    if (!computeCharges(N)) {
+        OrbitDataAvailable = -1;
+        return;
+    }
     fillPhases();
     if (debugInit() == 1)
         ProgressPrint("##init: Simple current orbits available\n");
