@@ -107,18 +107,25 @@ void growOrbitTable(int N) {
     chargeNumbers.clear();
 }
 
-void fillCurrentProducts(Discrete_Group* dg, const int* map) {
-    for (int a = 0; a < G; a++)
-        for (int b = 0; b < G; b++)
-            CurMultTable[map[a] * G + map[b]] = DG_product(a, b, dg);
-}
-
 enum class Built { Whole, Failed, Stopped };
 
-// Each field meets every current: with hundreds of thousands of fields and thousands of currents
-// these loops run for minutes, so they show progress and hear a stop, and never ask.
+// Each field (and current) meets every current: with hundreds of thousands of fields and thousands
+// of currents these loops run for minutes, so they show progress and hear a stop, and never ask.
+constexpr const char* ProductsTitle = "Computing simple current products";
 constexpr const char* OrbitsTitle = "Computing simple current orbits";
 constexpr const char* ChargesTitle = "Computing simple current charges";
+
+// False when stopped.
+bool fillCurrentProducts(Discrete_Group* dg, const int* map) {
+    LoopProgress progress(ProductsTitle, G, StopWithoutAsking);
+    for (int a = 0; a < G; a++) {
+        if (progress.step())
+            return false;
+        for (int b = 0; b < G; b++)
+            CurMultTable[map[a] * G + map[b]] = DG_product(a, b, dg);
+    }
+    return true;
+}
 
 // Places every field on its orbit and gathers the weights over one common denominator. Failed
 // when the theory could not say where a current takes some field (it has reported why): no
@@ -330,7 +337,8 @@ void initOrbitData() {
     int* map = nullptr;
     Discrete_Group* dg = getCenter(&map);
     growOrbitTable(N);
-    fillCurrentProducts(dg, map);
+    if (!fillCurrentProducts(dg, map))
+        return;
     const Built orbits = buildOrbits(N);
     if (orbits == Built::Failed)
         OrbitDataFailed = CFTCounter;
@@ -465,7 +473,8 @@ double* initSMATRIX() {
     const int N = totalPrimaries();
     if (N > smatrixMaxsize()) {
         SMATRIXavailable = -1;
-        if (!orbitDataValid())
+        // Without orbits for want of time, not of structure, the warning would mislead.
+        if (!orbitDataValid() && !stopSignal)
             Alert("initSMATRIX", 0, 100218,
                   "Too many primaries; Internal storage for full matrix S not used.\nThis may "
                   "result in slower execution.\nCurrently the maximum number of primaries is %d",
