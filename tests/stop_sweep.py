@@ -18,7 +18,7 @@ build:
     cmake --workflow --preset release
     python3 tests/stop_sweep.py                    # every group, a table on standard output
     python3 tests/stop_sweep.py --list             # the groups and their commands
-    python3 tests/stop_sweep.py --group cy111111111 --at 1 --at 7 --limit 300
+    python3 tests/stop_sweep.py --group cy111111111 --command "check modular" --at 1 --at 7
 
 Each group runs in one process with a home folder of its own, made afresh and removed at the end.
 """
@@ -86,11 +86,18 @@ GROUPS = [
     # "build non_susy_cy" only enters the product: its spectrum is the long part.
     {"name": "non_susy33333", "setup": ["build non_susy_cy 33333"], "probe": ["total primaries"],
      "commands": [("compute spectrum", [])]},
+    {"name": "non_susy33333_spectrum", "setup": ["build non_susy_cy 33333", "compute spectrum"],
+     "probe": ["s 0 1"],
+     "commands": [(c, []) for c in ["collect simple_current_invariants", "check modular",
+                                    "total orientifolds"]]},
 ]
 
 # The listings without arguments: one that runs on after a stop prints for hours, so the sweep
 # waits for it only --listing-limit seconds.
 LISTINGS = {"display", "s", "fusion", "pmatrix"}
+
+DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|"
+                           r"will not be repeated|primaries is|Too many primaries|slower execution")
 
 # Lines a stop itself prints: they are no part of a listing that ran on.
 STOP_LINES = re.compile(r"(interrupted|stopped|aborted|[Ii]nterrupt|[Rr]esume)|^\s*$|^> ")
@@ -210,7 +217,9 @@ def probe_output(session, group, limit):
     text = session.run(group["probe"], limit)
     if text is None:
         return None
-    lines = [l for l in shown(text) if l.strip() and not l.startswith(">")]
+    # Progress displays and the messages shown once tell how the answer was found, not what it is.
+    lines = [l for l in shown(text) if l.strip() and not l.startswith(">") and
+             not DISPLAY_LINES.search(l)]
     return "\n".join(lines)
 
 
@@ -301,11 +310,15 @@ def run_group(group, args, report):
             if session.run([line], args.setup_limit) is None:
                 raise RuntimeError("set-up line did not end: " + line)
         if expected is None:
+            # The first probe may build what the later ones find built.
+            probe_output(session, group, args.setup_limit)
             expected = group.get("expect") or probe_output(session, group, args.setup_limit)
 
     start()
     prepared = []
     for command, prep in group["commands"]:
+        if args.command and command not in args.command:
+            continue
         for at in args.at:
             if prep and prep != prepared:
                 session.run(prep, args.setup_limit)
@@ -337,6 +350,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tarvik", default="build/release/tarvik")
     parser.add_argument("--group", action="append", help="only these groups (repeatable)")
+    parser.add_argument("--command", action="append",
+                        help="only these commands of the groups (repeatable)")
     parser.add_argument("--at", action="append", type=float,
                         help="seconds into each command to stop it (repeatable; default 1)")
     parser.add_argument("--limit", type=float, default=600,

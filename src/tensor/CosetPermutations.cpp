@@ -242,6 +242,10 @@ void computeBasicPermutations(TensorProduct* TP, Numbering& num, int symmetries,
     num.symmetries = symmetries;
     num.BasicPermutations.assign(static_cast<std::size_t>(symmetries) * mult, -1);
     for (int s = 0; s < symmetries; s++) {
+        // Hundreds of thousands of symmetries on nine identical factors: a stop leaves the rest
+        // unknown (-1), and the symmetries unmarked by their caller.
+        if (stopSignal)
+            return;
         const auto [o, p] = pairOfSymmetry(s);
         for (int g = 0; g < mult; g++)
             num.BasicPermutations[static_cast<std::size_t>(s) * mult + g] =
@@ -311,6 +315,11 @@ void prepareCache(TensorProduct* TP, Numbering& num, int symmetries, int current
     if (static_cast<long long>(num.cursize) * num.permsize > 10000)
         Print("Allocated %d x %d integers for CurrPerms\n", num.cursize, num.permsize);
     for (int r = 0; r < num.cursize; r++) {
+        // Hundreds of megabytes on nine identical factors: a stop keeps the rows made so far.
+        if (stopSignal) {
+            num.cursize = r;
+            break;
+        }
         std::fill_n(rowOf(cache, cache->Nfill), num.permsize, -1);
         addVectorToSpace(cache);
     }
