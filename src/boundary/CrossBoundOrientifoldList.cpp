@@ -303,9 +303,14 @@ int initKleinInfo() {
         return 0;
     KleinDependentProjectionSigns.clear();
     projectionSignClass(0);
-    for (int K = 0; K < getTotalCurrents(); K++)
+    // Each class loads an orientifold's metric and crosscap: seconds on a Gepner model. A stop
+    // leaves the classes unmarked, to be formed whole next time.
+    for (int K = 0; K < getTotalCurrents(); K++) {
+        if (stopSignal)
+            return 0;
         if (KleinInfo[static_cast<std::size_t>(K)].rep >= 0)
             projectionSignClass(K);
+    }
     KleinInfoInitialized = QueryBulkInvariant();
     return 1;
 }

@@ -28,6 +28,13 @@ int countAfterSetUp(int (*count)()) {
     return count();
 }
 
+// A stopped list counts only what it had: no count then, the command is said to be interrupted.
+void printCount(int (*count)()) {
+    const int n = countAfterSetUp(count);
+    if (!stopSignal)
+        Print("%d\n", n);
+}
+
 } // namespace
 
 int COM_browse_orientifolds(void**, int parnum) {
@@ -79,12 +86,12 @@ int COM_identify_orientifold(void**, int parnum) {
 }
 
 int COM_tot_ori_eff(void**, int) {
-    Print("%d\n", countAfterSetUp(TotalOrientifoldsWithTension));
+    printCount(TotalOrientifoldsWithTension);
     return 0;
 }
 
 int COM_tot_ori(void**, int) {
-    Print("%d\n", countAfterSetUp(TotalOrientifolds));
+    printCount(TotalOrientifolds);
     return 0;
 }
 

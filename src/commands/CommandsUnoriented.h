@@ -30,6 +30,9 @@ int COM_check_annulus(void** commands, int parnum);
 int COM_check_nim_moebius(void** commands, int parnum);
 int COM_check_nim_klein(void** commands, int parnum);
 int COM_check_trace_formula(void** commands, int parnum);
+// The counts of the orientifold list, and of its orientifolds of non-zero tension.
+int COM_tot_ori(void** commands, int parnum);
+int COM_tot_ori_eff(void** commands, int parnum);
 int COM_localize_boundary(void** commands, int parnum);
 int COM_localize_crosscap(void** commands, int parnum);
 int COM_boundary_permutations(void** commands, int parnum);

@@ -343,6 +343,10 @@ Subgroup* buildSubGroups(Discrete_Group* dg, int* map) {
         return DG_buildSubgroups(dg);
     }
     MOD_getCurrentOuterAutomorphisms();
+    // Stopped while the symmetries were found: none are known, and every subgroup would be
+    // listed without them.
+    if (stopSignal)
+        return nullptr;
     const int n = MOD_TotalOuterAutomorphisms();
     if (infoLevel() > 0)
         Print("Total number of permutations and automorphisms used in subgroup reduction: %d\n", n);
@@ -438,6 +442,8 @@ int scanSubgroups(int* map, Subgroup* list, int K) {
         if (sg->next && I >= 1)
             printTotal(total, true);
     }
+    // A stop before the first subgroup (the list is then empty) ends the scan as well.
+    stopped = stopped || stopSignal;
     printTotal(total, false);
     scanCompleted = !stopped;
     return endScan(total, nullptr);

@@ -107,20 +107,38 @@ void growOrbitTable(int N) {
     chargeNumbers.clear();
 }
 
-void fillCurrentProducts(Discrete_Group* dg, const int* map) {
-    for (int a = 0; a < G; a++)
+enum class Built { Whole, Failed, Stopped };
+
+// Each field (and current) meets every current: with hundreds of thousands of fields and thousands
+// of currents these loops run for minutes, so they show progress and hear a stop, and never ask.
+constexpr const char* ProductsTitle = "Computing simple current products";
+constexpr const char* OrbitsTitle = "Computing simple current orbits";
+constexpr const char* ChargesTitle = "Computing simple current charges";
+
+// False when stopped.
+bool fillCurrentProducts(Discrete_Group* dg, const int* map) {
+    LoopProgress progress(ProductsTitle, G, StopWithoutAsking);
+    for (int a = 0; a < G; a++) {
+        if (progress.step())
+            return false;
         for (int b = 0; b < G; b++)
             CurMultTable[map[a] * G + map[b]] = DG_product(a, b, dg);
+    }
+    return true;
 }
 
-// Places every field on its orbit and gathers the weights over one common denominator. False when
-// the theory could not say where a current takes some field (it has reported why): no table then.
-bool buildOrbits(int N) {
+// Places every field on its orbit and gathers the weights over one common denominator. Failed
+// when the theory could not say where a current takes some field (it has reported why): no
+// table then.
+Built buildOrbits(int N) {
     for (int x = 0; x < N; x++)
         Primaries[x].orbit_start = -1;
     NOrbit = 0;
     int L = 1;
+    LoopProgress progress(OrbitsTitle, N, StopWithoutAsking);
     for (int x = 0; x < N; x++) {
+        if (progress.step())
+            return Built::Stopped;
         const rat* w = ratWeight(x);
         Weights_den[x] = w->den;
         Weights[x] = mod(w->num, w->den);
@@ -134,7 +152,7 @@ bool buildOrbits(int N) {
         for (int J = 0; J < G; J++) {
             const int y = J == 0 ? x : directAction(J, x);
             if (y < 0 || y >= N)
-                return false;
+                return Built::Failed;
             list[J] = y;
             OrbitInfo& r = Primaries[y];
             if (r.orbit_start == -1) {
@@ -152,7 +170,7 @@ bool buildOrbits(int N) {
         Weights[x] *= L / Weights_den[x];
     for (int x = 0; x < N; x++)
         Weights_den[x] = L;
-    return true;
+    return Built::Whole;
 }
 
 int* storeChargeVector(const std::vector<int>& q) {
@@ -167,17 +185,21 @@ int* storeChargeVector(const std::vector<int>& q) {
 }
 
 // Each charge is a multiple of 1/G (its denominator is the order of a cyclic factor of the
-// group), so G Q is an exact integer.
-void computeCharges(int N) {
+// group), so G Q is an exact integer. False when stopped.
+bool computeCharges(int N) {
     std::vector<int> q(G);
     rat Q;
+    LoopProgress progress(ChargesTitle, N, StopWithoutAsking);
     for (int x = 0; x < N; x++) {
+        if (progress.step())
+            return false;
         for (int J = 0; J < G; J++) {
             monodromyCharge(J, x, &Q);
             q[J] = mod(static_cast<int>(static_cast<long long>(G) * Q.num / Q.den), G);
         }
         Primaries[x].charge = storeChargeVector(q);
     }
+    return true;
 }
 
 void fillPhases() {
@@ -315,14 +337,20 @@ void initOrbitData() {
     int* map = nullptr;
     Discrete_Group* dg = getCenter(&map);
     growOrbitTable(N);
-    fillCurrentProducts(dg, map);
-    if (!buildOrbits(N)) {
-        OrbitDataFailed = CFTCounter;
+    if (!fillCurrentProducts(dg, map))
         return;
-    }
+    const Built orbits = buildOrbits(N);
+    if (orbits == Built::Failed)
+        OrbitDataFailed = CFTCounter;
+    // A stopped table is left unstamped, to be built whole when next asked for.
+    if (orbits != Built::Whole)
+        return;
     // The table is complete: the charges read products from it.
     OrbitDataAvailable = CFTCounter;
-    computeCharges(N);
+    if (!computeCharges(N)) {
+        OrbitDataAvailable = -1;
+        return;
+    }
     fillPhases();
     if (debugInit() == 1)
         ProgressPrint("##init: Simple current orbits available\n");
@@ -445,7 +473,8 @@ double* initSMATRIX() {
     const int N = totalPrimaries();
     if (N > smatrixMaxsize()) {
         SMATRIXavailable = -1;
-        if (!orbitDataValid())
+        // Without orbits for want of time, not of structure, the warning would mislead.
+        if (!orbitDataValid() && !stopSignal)
             Alert("initSMATRIX", 0, 100218,
                   "Too many primaries; Internal storage for full matrix S not used.\nThis may "
                   "result in slower execution.\nCurrently the maximum number of primaries is %d",

@@ -202,8 +202,10 @@ bool checkPairsOnOrbits(char*& txt, const char* end, const CheckData& d, STFailu
     if (!orbitPathPossible(d))
         return false;
     const FusionColumns* t = fusionColumns(true, true);
-    if (!t)
-        return false;
+    if (!t) {
+        *stopped = stopSignal != 0;
+        return *stopped;
+    }
     // S rebuilt from the orbit starts follows them by construction (given the charges, which the
     // scan checks); S kept whole is checked here. Both are symmetric.
     const bool whole = SMATRIXavailable == CFTCounter;
@@ -293,8 +295,12 @@ char* STcheck(char* txt, int maxlen) {
     const double pairs = d.N * (d.N + 1.0) / 2.0;
     startProgressInfo("Checking unitarity", orbitPathPossible(d) ? d.N + pairs : pairs, 1);
     if (checkPairsOnOrbits(txt, end, d, f, &stopped)) {
-        if (stopped)
+        // A stop in a set-up ended the set-up's own display: this one is ended here (a stop in
+        // the steps has ended it already, which this call then only notes).
+        if (stopped) {
+            stopProgressInfo("Checking unitarity");
             return txt;
+        }
     } else {
         for (int i = 0; i < d.N && !f.full; i++)
             for (int j = i; j < d.N && !f.full; j++) {
@@ -409,7 +415,7 @@ int unitarityOnOrbits() {
     const bool onOrbits = orbitDataValid();
     const FusionColumns* t = fusionColumns(onOrbits, true);
     if (!t)
-        return 0;
+        return stopSignal ? -1 : 0;
     const int N = totalPrimaries();
     const char* title = "Checking unitarity";
     startProgressInfo(title, onOrbits ? 2.0 * N : N, 1);

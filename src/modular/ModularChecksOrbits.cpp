@@ -44,18 +44,26 @@ const int* chargesOf(int x) {
 // The characters of G that the charges of the fields generate, numbered, with their sums.
 class Characters {
 public:
-    // False when the charges are no characters (not additive) or generate more than G.
-    bool build(int G, const int* mult, const std::vector<const int*>& generators) {
+    // False when the charges are no characters (not additive) or generate more than G, or when
+    // stopped (*stopped is then set). Each generator, each character found and each character
+    // summed with all others is a step of progress.
+    bool build(int G, const int* mult, const std::vector<const int*>& generators,
+               LoopProgress& progress, bool* stopped) {
         G_ = G;
-        for (const int* q : generators)
+        for (const int* q : generators) {
+            if ((*stopped = progress.step()))
+                return false;
             for (int J = 0; J < G; J++)
                 for (int K = 0; K < G; K++)
                     if (q[mult[J * G + K]] != (q[J] + q[K]) % G)
                         return false;
+        }
         vectors_.assign(1, std::vector<int>(G, 0));
         numbers_.clear();
         numbers_.emplace(vectors_[0], 0);
-        for (std::size_t next = 0; next < vectors_.size(); next++)
+        for (std::size_t next = 0; next < vectors_.size(); next++) {
+            if ((*stopped = progress.step()))
+                return false;
             for (const int* q : generators) {
                 std::vector<int> v(vectors_[next]);
                 for (int J = 0; J < G; J++)
@@ -65,11 +73,14 @@ public:
                 if (static_cast<int>(vectors_.size()) > G)
                     return false;
             }
+        }
         const int C = count();
         sum_.assign(static_cast<std::size_t>(C) * C, 0);
         negative_.assign(C, 0);
         std::vector<int> v(G);
-        for (int x = 0; x < C; x++)
+        for (int x = 0; x < C; x++) {
+            if ((*stopped = progress.step()))
+                return false;
             for (int y = 0; y < C; y++) {
                 for (int J = 0; J < G; J++)
                     v[J] = (vectors_[x][J] + vectors_[y][J]) % G;
@@ -78,6 +89,7 @@ public:
                 if (s == 0)
                     negative_[x] = y;
             }
+        }
         return true;
     }
     int count() const { return static_cast<int>(vectors_.size()); }
@@ -101,7 +113,8 @@ public:
         : t_(t), logT_(logT), N_(static_cast<int>(logT.size())), L_(t.points()), G_(groupOrder()),
           mult_(curMultTable()) {}
 
-    bool build() {
+    // True when the structure holds; false also when stopped (*stopped is then set).
+    bool build(bool* stopped) {
         const OrbitInfo* vacuum = getOrbitInfo(0);
         if (N_ == 0 || vacuum->orbit_start != 0 || !vacuum->orbit || orbitMap()[0] != 0)
             return false;
@@ -123,7 +136,7 @@ public:
             members_[oy->orbit_index].push_back({y, oy->current});
         }
         return std::ranges::find(inverse_, -1) == inverse_.end() && currentsConsistent() &&
-               fieldsFollowStarts() && stabilisersHarmless() && numberCharacters();
+               fieldsFollowStarts() && stabilisersHarmless() && numberCharacters(stopped);
     }
 
     void scan(PairScan& result, std::size_t keep);
@@ -196,11 +209,14 @@ private:
         return true;
     }
 
-    bool numberCharacters() {
+    // With thousands of currents the characters cost minutes before the first pair is judged.
+    bool numberCharacters(bool* stopped) {
         std::set<const int*> distinct;
         for (int x = 0; x < N_; x++)
             distinct.insert(chargesOf(x));
-        if (!characters_.build(G_, mult_, {distinct.begin(), distinct.end()}))
+        LoopProgress progress("Numbering charge characters",
+                              static_cast<double>(distinct.size()) + 2.0 * G_, StopWithoutAsking);
+        if (!characters_.build(G_, mult_, {distinct.begin(), distinct.end()}, progress, stopped))
             return false;
         const int C = characters_.count();
         F_.assign(C, 0.0);
@@ -440,9 +456,11 @@ PairScan scanPairsByCharacters(const FusionColumns& t, const std::vector<double>
     if (!t.onOrbits() || !orbitDataValid())
         return result;
     CharacterSums sums(t, logT);
-    if (!sums.build())
+    const bool holds = sums.build(&result.stopped);
+    // A stopped set-up has judged nothing, and said so.
+    result.applies = holds || result.stopped;
+    if (!holds)
         return result;
-    result.applies = true;
     sums.scan(result, keep); // its steps go to the caller's display
     return result;
 }

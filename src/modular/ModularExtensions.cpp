@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "modular/ModularExtensions.h"
 #include "modular/ModularInternal.h"
 #include "numeric/Sorting.h"
@@ -213,6 +214,11 @@ void CollectExtensions() {
     const int P = MOD_computeIntegerSpinPermutation(0, -1);
     const Subgroup* list = DG_buildInequivalentSubgroupsSelected(dg, marks.data(), P,
                                                                  MOD_computeIntegerSpinPermutation);
+    // A stopped enumeration listed only some subgroups: nothing is kept as the theory's list.
+    if (stopSignal) {
+        Extensions.Nfill = 0;
+        return;
+    }
     recordUsedGenerators(list);
     const int G = largestGeneratorCount(list);
     int count = 0;

@@ -3,6 +3,7 @@
 // built from compS (and so from the orbit S while the full S is not kept) whenever it fits in
 // what the allocator grants, whatever "S_matrix maxsize" says about the full S.
 #include "base/Allocation.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "modular/ModularInternal.h"
 #include "numeric/Discrete.h"
@@ -101,7 +102,8 @@ void FusionColumns::sortIntoClasses(int N) {
         largestClass_ = std::max(largestClass_, classEnd(c) - classStart(c));
 }
 
-void FusionColumns::fillColumns(int N) {
+// False when stopped.
+bool FusionColumns::fillColumns(int N, LoopProgress& progress) {
     const int L = points_;
     length_.assign(L, 1.0);
     if (onOrbits_)
@@ -110,6 +112,8 @@ void FusionColumns::fillColumns(int N) {
     double* data = data_.reserve(2 * L * N);
     real_ = true;
     for (int p = 0; p < N; p++) {
+        if (progress.step())
+            return false;
         const int k = fieldAt_[p];
         double* column = data + static_cast<std::size_t>(p) * 2 * L;
         for (int m = 0; m < L; m++) {
@@ -121,17 +125,20 @@ void FusionColumns::fillColumns(int N) {
     if (N > 0)
         for (int m = 0; m < L; m++)
             weight_[m] = length_[m] / column(0)[m];
+    return true;
 }
 
 // Conjugates from S itself, so that theories whose blocks cannot conjugate are served too. The
 // conjugate has the opposite charges; within a class the columns on the orbit starts tell the
 // fields apart (S on any field is S on its orbit start times a phase fixed by the charges).
-void FusionColumns::findConjugates(int N) {
+bool FusionColumns::findConjugates(int N, LoopProgress& progress) {
     const int L = points_;
     const int G = groupOrder();
     conjugate_.assign(N, -1);
     std::vector<int> q;
     for (int c = 0; c < N; c++) {
+        if (progress.step())
+            return false;
         int cls = 0;
         if (onOrbits_) {
             q = classCharges_[classOf_[c]];
@@ -148,6 +155,7 @@ void FusionColumns::findConjugates(int N) {
                 break;
             }
     }
+    return true;
 }
 
 bool FusionColumns::build(bool onOrbits) {
@@ -155,11 +163,15 @@ bool FusionColumns::build(bool onOrbits) {
     const int L = onOrbits ? getNOrbit() : N;
     if (!grantable(2LL * L * N))
         return false;
+    // A table stopped half way is valid for no theory: the next call builds it whole.
+    stamp_ = -1;
     onOrbits_ = onOrbits;
     points_ = L;
+    // Each field meets every point: on large theories minutes without a display of their own.
+    LoopProgress progress("Preparing S columns", 2.0 * N, StopWithoutAsking);
     sortIntoClasses(N);
-    fillColumns(N);
-    findConjugates(N);
+    if (!fillColumns(N, progress) || !findConjugates(N, progress))
+        return false;
     stamp_ = QueryCFT();
     return true;
 }

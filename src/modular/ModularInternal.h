@@ -10,6 +10,7 @@
 #include <vector>
 
 struct SpectrumData;
+class LoopProgress;
 
 namespace modular_internal {
 
@@ -154,14 +155,14 @@ public:
     const double* weights() const { return weight_.data(); }
 
     // Rebuilds the table for the current theory; false when it would need more than the
-    // allocator grants.
+    // allocator grants, or when stopped (the table is then not valid for any theory).
     bool build(bool onOrbits);
     bool validFor(bool onOrbits) const;
 
 private:
     void sortIntoClasses(int N);
-    void fillColumns(int N);
-    void findConjugates(int N);
+    bool fillColumns(int N, LoopProgress& progress);
+    bool findConjugates(int N, LoopProgress& progress);
 
     int stamp_ = -1;
     bool onOrbits_ = false;

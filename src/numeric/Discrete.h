@@ -123,6 +123,8 @@ int DG_tryAdding(Subgroup* sg, int newElement, Discrete_Group* dg);
 // The lists returned by the builders belong to this module and stay valid until the next build.
 Subgroup* DG_buildSubgroups(Discrete_Group* dg);
 int* DG_getOrbit(Discrete_Group* dg, int* Selected, int i);
+// 0 when every extension of sg is listed, -1 for no sg or the whole group, 1 when a stop was
+// requested (stopSignal): the list then ends short, and so does the one the builder returns.
 int DG_addInequivalentGeneratorSelected(Discrete_Group* dg, Subgroup* sg, int* Selected, int Nperm,
                                         PERM permfunc);
 Subgroup* DG_buildInequivalentSubgroupsSelected(Discrete_Group* dg, int* Selected, int Nperm,

@@ -4,6 +4,7 @@
 
 #include "base/Allocation.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/DiscreteInternal.h"
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
@@ -352,6 +353,10 @@ int DG_addInequivalentGeneratorSelected(Discrete_Group* dg, Subgroup* sg, int* S
     int* image = K + dg->Order;
     std::vector<int> stab;
     for (int c = first; c < dg->Order; ++c) {
+        // Each candidate meets every symmetry (hundreds of thousands of them): a stop is heard
+        // here, and the list is left short.
+        if (stopSignal)
+            return 1;
         if (!start[c] || !accepted[c] || inSorted(sg->elements, sg->order, c))
             continue;
         const Extension x = powersOutside(sg, c);

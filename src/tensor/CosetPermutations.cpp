@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/Permutations.h"
 #include "numeric/VectorUtility.h"
 #include "tensor/CosetInternal.h"
@@ -149,6 +150,9 @@ int getAllTensorPermutations(TensorProduct* TP) {
         const int R = perms->Nfill;
         VectorSpace* all = generateAllPermutations(n);
         for (int t = 0; t < all->Nfill; t++) {
+            // Nine identical factors give 362880 of them, each looked up: a stop is heard here.
+            if (stopSignal)
+                return perms->Nfill;
             const int* q = rowOf(all, t);
             int* row = rowOf(perms, perms->Nfill);
             for (int k = 0; k < N; k++)
@@ -158,7 +162,7 @@ int getAllTensorPermutations(TensorProduct* TP) {
             addScratch();
         }
         const int Rnew = perms->Nfill;
-        for (int r = 1; r < R; r++)
+        for (int r = 1; r < R && !stopSignal; r++)
             for (int m = R; m < Rnew; m++) {
                 int* row = rowOf(perms, perms->Nfill);
                 const int* earlier = rowOf(perms, r);
@@ -238,6 +242,10 @@ void computeBasicPermutations(TensorProduct* TP, Numbering& num, int symmetries,
     num.symmetries = symmetries;
     num.BasicPermutations.assign(static_cast<std::size_t>(symmetries) * mult, -1);
     for (int s = 0; s < symmetries; s++) {
+        // Hundreds of thousands of symmetries on nine identical factors: a stop leaves the rest
+        // unknown (-1), and the symmetries unmarked by their caller.
+        if (stopSignal)
+            return;
         const auto [o, p] = pairOfSymmetry(s);
         for (int g = 0; g < mult; g++)
             num.BasicPermutations[static_cast<std::size_t>(s) * mult + g] =
@@ -307,6 +315,11 @@ void prepareCache(TensorProduct* TP, Numbering& num, int symmetries, int current
     if (static_cast<long long>(num.cursize) * num.permsize > 10000)
         Print("Allocated %d x %d integers for CurrPerms\n", num.cursize, num.permsize);
     for (int r = 0; r < num.cursize; r++) {
+        // Hundreds of megabytes on nine identical factors: a stop keeps the rows made so far.
+        if (stopSignal) {
+            num.cursize = r;
+            break;
+        }
         std::fill_n(rowOf(cache, cache->Nfill), num.permsize, -1);
         addVectorToSpace(cache);
     }
@@ -457,18 +470,24 @@ void setTensorFusionProduct(TensorFusionProduct fusion) {
     theoryFusion = fusion;
 }
 
+// A stop leaves the symmetries unmarked (and a count of none), to be found whole next time: on
+// nine identical factors their set-up alone runs for many seconds.
 void CT_SymmetrizeTensorProduct(TensorProduct* TP) {
     if (TP->PermutationsAvailable || !spectrumReady(TP))
         return;
     const int Nouter = loadOuterAutomorphisms(TP);
     const int Nperm = getAllTensorPermutations(TP);
-    Print("Degeneracies: %d outer automorphisms, %d permutations.\n", Nouter, Nperm);
     VectorSpace* pairs = TP->TensorOuterPerm;
     initVectorCollection(pairs, 2, 1000);
+    if (stopSignal)
+        return;
+    Print("Degeneracies: %d outer automorphisms, %d permutations.\n", Nouter, Nperm);
     for (int o = 0; o < Nouter; o++) {
+        if (stopSignal)
+            return;
         if (Nperm > 25 && !CheckAutomorphismModuloPermutations(TP, o))
             continue;
-        for (int p = 0; p < Nperm; p++)
+        for (int p = 0; p < Nperm && !stopSignal; p++)
             if (CheckAutomorphismTimesPermutation(TP, o, p)) {
                 int* pair = rowOf(pairs, pairs->Nfill);
                 pair[0] = o;
@@ -476,12 +495,18 @@ void CT_SymmetrizeTensorProduct(TensorProduct* TP) {
                 addVectorToSpace(pairs);
             }
     }
+    if (stopSignal)
+        return;
     CT_getCurrentPermutation(TP, -1, 0);
     const int order = TP->SimpleCurrents->Order;
     VectorSpace* table = TP->CurrPerms;
     const int rows = std::min(pairs->Nfill, 1000);
     initVectorCollection(table, order, std::max(rows, 1));
     for (int s = 0; s < rows; s++) {
+        if (stopSignal) {
+            resetVectorCollection(table);
+            return;
+        }
         int* row = rowOf(table, table->Nfill);
         for (int c = 0; c < order; c++)
             row[c] = computeCurrentPermutation(TP, s, c);

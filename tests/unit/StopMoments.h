@@ -61,6 +61,25 @@ template <class Prepare, class Run> StoppedRuns runAtEveryMoment(Prepare prepare
     return runs;
 }
 
+// Runs the computation once with the stop requested at its moment-th clock reading (0: as it
+// starts), keeping what it prints to itself; true when the stop came, which is then cleared, so
+// that what follows runs unstopped.
+template <class Run> bool stoppedAt(int moment, Run run) {
+    setProcessorClock(clockThatStops);
+    clearStop();
+    stopSignal = moment == 0 ? 1 : 0;
+    readingsBeforeStop = moment;
+    {
+        Captured quiet;
+        run();
+    }
+    const bool stopped = stopSignal != 0;
+    readingsBeforeStop = 0;
+    clearStop();
+    setProcessorClock(nullptr);
+    return stopped;
+}
+
 // The lines of a text as the terminal shows them: what a wipe of a progress line left before a
 // carriage return is gone.
 inline std::vector<std::string> shownLines(const std::string& text) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ TEST_F(UnorientedChecks, StoppedChecksGiveNoVerdict) {
         EXPECT_TRUE(has(runs.whole, c.whole)) << c.name << "\n" << runs.whole;
         testsupport::expectNoVerdictWhenStopped(runs, c.verdicts, c.name);
     }
+}
+
+// The orientifold counts stopped at any moment give no count (the list they count was cut
+// short); unstopped, and again after a stop, they count the whole list.
+TEST_F(UnorientedChecks, StoppedOrientifoldCountsGiveNoCount) {
+    if (!BoundaryMode)
+        BoundaryMode = makeMode("No open string and bulk invariant data available");
+    const int enabled = BoundaryMode->enabled;
+    BoundaryMode->enabled = 1;
+    for (COM handler : {COM_tot_ori, COM_tot_ori_eff}) {
+        auto count = [&] { call(handler, "total orientifolds", {}); };
+        const testsupport::StoppedRuns runs =
+            testsupport::runAtEveryMoment([&] { dType(); }, count);
+        const std::vector<std::string> whole = testsupport::shownLines(runs.whole);
+        ASSERT_FALSE(whole.empty()) << runs.whole;
+        EXPECT_GT(std::atoi(whole.back().c_str()), 0) << runs.whole;
+        testsupport::expectNoVerdictWhenStopped(runs, {}, "total orientifolds");
+        dType();
+        ASSERT_TRUE(testsupport::stoppedAt(0, count));
+        testsupport::Captured again;
+        count();
+        EXPECT_EQ(testsupport::shownLines(again.out()), whole);
+    }
+    BoundaryMode->enabled = enabled;
 }
 
 } // namespace

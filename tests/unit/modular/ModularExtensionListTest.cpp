@@ -6,6 +6,7 @@
 
 #include "ModularTestHelpers.h"
 #include "ProductTestHelpers.h"
+#include "StopMoments.h"
 #include "base/Parameters.h"
 #include "modular/Modular.h"
 #include "numeric/Sorting.h"
@@ -109,6 +110,18 @@ TEST_F(Extensions, AllSubgroupsWithoutSymmetries) {
         ASSERT_EQ(CenterOrder(), 1 << c.n);
         EXPECT_EQ(collect(), c.subgroups) << c.n;
     }
+}
+
+// Ctrl-C while the extensions are collected: no list is kept for the theory, not even the one of
+// the theory before it, and the next collection is whole.
+TEST_F(Extensions, AStoppedCollectionKeepsNoList) {
+    useProduct({2, 2});
+    ASSERT_EQ(collect(), 2);
+    useProduct({4, 4, 4});
+    ASSERT_TRUE(testsupport::stoppedAt(0, [] { CollectExtensions(); }));
+    EXPECT_EQ(TotalExtensions(), -1);
+    EXPECT_EQ(getExtensions()->Nfill, 8) << "asked for, the list is collected whole";
+    EXPECT_EQ(TotalExtensions(), 8);
 }
 
 TEST_F(Extensions, TheListIsStaleAfterTheProductChanges) {

@@ -1,5 +1,6 @@
 #include "numeric/Discrete.h"
 
+#include "base/Terminal.h"
 #include "numeric/Sorting.h"
 
 #include "DiscreteTestHelpers.h"
@@ -250,6 +251,39 @@ TEST(DiscreteTest, Z4xZ4UpToTheSwap) {
     for (auto& row : symmetryTable)
         addVectorToCollection(&rows, row.data());
     expectOneRepresentativePerClass(dg, listed(DG_buildInequivalentSubgroups(dg, &rows)), 2, 11);
+}
+
+// Ctrl-C while the subgroups are enumerated, at the n-th look-up of a symmetry (the loop's unit of
+// work, hundreds of thousands per candidate on large theories): the list ends short at the next
+// candidate, what it holds is the start of the whole list, and the next enumeration is whole.
+int lookUpsBeforeStop = 0;
+int stoppingSymmetry(int n, int elt) {
+    if (lookUpsBeforeStop > 0 && --lookUpsBeforeStop == 0)
+        stopSignal = 1;
+    return tableSymmetry(n, elt);
+}
+
+TEST(DiscreteTest, AStopEndsTheSelectedEnumerationShort) {
+    Discrete_Group* dg = groupOf({2, 2, 2});
+    symmetryTable = factorPermutations(3);
+    const auto whole = listed(DG_buildInequivalentSubgroupsSelected(dg, nullptr, 6, tableSymmetry));
+    ASSERT_EQ(whole.size(), 8u);
+    for (int lookUps : {0, 1, 30, 100}) {
+        clearStop();
+        stopSignal = lookUps == 0 ? 1 : 0;
+        lookUpsBeforeStop = lookUps;
+        const auto cut =
+            listed(DG_buildInequivalentSubgroupsSelected(dg, nullptr, 6, stoppingSymmetry));
+        EXPECT_EQ(stopSignal, 1) << lookUps;
+        clearStop();
+        lookUpsBeforeStop = 0;
+        EXPECT_LT(cut.size(), whole.size()) << "stopped after " << lookUps << " look-ups";
+        for (std::size_t i = 0; i < cut.size() && i < whole.size(); ++i)
+            EXPECT_EQ(cut[i].elements, whole[i].elements) << lookUps;
+        EXPECT_EQ(
+            listed(DG_buildInequivalentSubgroupsSelected(dg, nullptr, 6, tableSymmetry)).size(),
+            whole.size());
+    }
 }
 
 TEST(DiscreteTest, TryAddingInequivalent) {

@@ -4,6 +4,7 @@
 // su(3): 2 with conjugation, so(8): 6 with triality), with one conjugation left out when a complex
 // factor has just that one. With currents only the symmetries that keep the chiral algebra
 // remain. A symmetry acts on the simple currents by moving the labels of their fields.
+#include "StopMoments.h"
 #include "TensorTestHelpers.h"
 
 #include "numeric/Sorting.h"
@@ -102,6 +103,29 @@ TEST_F(PermutationsTest, OnlyThoseKeepingTheChiralAlgebra) {
     make({{1, 2, 1}, {1, 2, 1}, {1, 2, 1}}, {{1, 1, 1}});
     EXPECT_EQ(symmetries(), 6);
     EXPECT_EQ(TP->TensorOuterAutomorphisms->Nfill, 4);
+}
+
+// Ctrl-C as the symmetries are looked for (on nine identical factors their set-up runs many
+// seconds): none are marked found, and asked for again they are found whole with their current
+// images. (A1_4)^4 extended by (J,J,0,0).
+TEST_F(PermutationsTest, AStopLeavesTheSymmetriesToBeFoundWhole) {
+    make({{1, 1, 4}, {1, 1, 4}, {1, 1, 4}, {1, 1, 4}}, {{1, 1, 0, 0}});
+    const int whole = symmetries();
+    ASSERT_GT(whole, 1);
+    std::vector<V> images;
+    for (int s = 0; s < whole; s++)
+        for (int c = 0; c < TP->SimpleCurrents->Order; c++)
+            images.push_back({CT_getCurrentPermutation(TP, s, c)});
+    TP->PermutationsAvailable = 0;
+    ASSERT_TRUE(testsupport::stoppedAt(0, [&] { CT_SymmetrizeTensorProduct(TP); }));
+    EXPECT_EQ(TP->PermutationsAvailable, 0);
+    EXPECT_EQ(CT_getCurrentPermutation(TP, 0, 0), -1);
+    EXPECT_EQ(symmetries(), whole);
+    std::vector<V> again;
+    for (int s = 0; s < whole; s++)
+        for (int c = 0; c < TP->SimpleCurrents->Order; c++)
+            again.push_back({CT_getCurrentPermutation(TP, s, c)});
+    EXPECT_EQ(again, images);
 }
 
 TEST_F(PermutationsTest, IgnoringOuterAutomorphisms) {
