@@ -14,6 +14,7 @@
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
 
+#include <climits>
 #include <complex>
 #include <cstdio>
 #include <utility>
@@ -210,7 +211,7 @@ void checkReflectionCoefficients();
 void compSAux(int m, int x, double* re, double* im);
 void compSAux_orb(int o, int x, double* re, double* im);
 // The number of open states i between boundaries a and b; a negative i takes the conjugate
-// field. 2147483647 while the user's stop flag is set.
+// field. StoppedAmplitude while the user's stop flag is set.
 int getOrientedAnnulus(int i, int a, int b);
 // The same as an orbit sum, without the charge rule.
 int FastOrientedAnnulus(int i, int a, int b);
@@ -346,7 +347,13 @@ void showSigns();
 
 // ---- Unoriented amplitudes and their checks ----
 // Each returns the nearest integer; a negative field label takes the conjugate field. While the
-// user's stop flag is set every sum is 2147483647.
+// user's stop flag is set every sum (and the oriented annulus) is StoppedAmplitude: no number, so
+// a caller looks at the flag after its look-ups and before any arithmetic with what they gave.
+
+inline constexpr int StoppedAmplitude = INT_MAX;
+// Called as each annulus, Moebius or Klein bottle look-up starts (null: nothing), so that a test
+// can stop a computation between two of them.
+void setAmplitudeProbe(void (*probe)());
 
 int getAnnulus(int i, int a, int b);
 int getMoebius(int i, int a);

@@ -371,6 +371,15 @@ IntegerList* getTrivialModInvGroupCharges() {
 
 namespace {
 
+void (*AmplitudeProbe)() = nullptr;
+
+// The stand-in while stopped, after the probe had its say.
+bool lookupStopped() {
+    if (AmplitudeProbe)
+        AmplitudeProbe();
+    return stopSignal == 1;
+}
+
 int orbitSum(Stamps at, int i, int a, int b) {
     return annulusSum(at, -i, a, b, NIshiOrbit, compSAux_orb, getCurrentReflectionCoefficient_orb,
                       getCurrentReflectionCoefficientStarred_orb);
@@ -378,15 +387,19 @@ int orbitSum(Stamps at, int i, int a, int b) {
 
 } // namespace
 
+void setAmplitudeProbe(void (*probe)()) {
+    AmplitudeProbe = probe;
+}
+
 int FastOrientedAnnulus(int i, int a, int b) {
-    if (stopSignal == 1)
-        return INT_MAX;
+    if (lookupStopped())
+        return StoppedAmplitude;
     return orbitSum(stamps(), i, a, b);
 }
 
 int getOrientedAnnulus(int i, int a, int b) {
-    if (stopSignal == 1)
-        return INT_MAX;
+    if (lookupStopped())
+        return StoppedAmplitude;
     const Stamps at = stamps();
     if (orbitSumUsable(at)) {
         allocateOrientifoldInfo_stage2(&Trivial);
@@ -416,8 +429,8 @@ bool unorientedOrbitsUsable(Stamps at) {
 } // namespace
 
 int getAnnulus(int i, int a, int b) {
-    if (stopSignal == 1)
-        return INT_MAX;
+    if (lookupStopped())
+        return StoppedAmplitude;
     const Stamps at = stamps();
     if (unorientedOrbitsUsable(at)) {
         if (!chargeRule.allowed(at, i, a, b, 1, allowedFor(currentRecord())))
@@ -567,8 +580,8 @@ int crossbound::setFactorRowMinimum(int fields) {
 }
 
 int getMoebius(int i, int a) {
-    if (stopSignal == 1)
-        return INT_MAX;
+    if (lookupStopped())
+        return StoppedAmplitude;
     initPMATRIX();
     const Stamps at = stamps();
     if (unorientedOrbitsUsable(at) &&
@@ -581,7 +594,7 @@ int getMoebius(int i, int a) {
     initSMATRIX();
     const std::vector<double>* kept = moebiusWeights.weights(at, i);
     if (!kept)
-        return INT_MAX;
+        return StoppedAmplitude;
     const std::vector<double>& w = *kept;
     const auto n = static_cast<std::size_t>(IshibashiLabelCount);
     double re = 0.0, im = 0.0;
@@ -599,8 +612,8 @@ int getMoebius(int i, int a) {
 }
 
 int getKleinBottle(int i) {
-    if (stopSignal == 1)
-        return INT_MAX;
+    if (lookupStopped())
+        return StoppedAmplitude;
     return GenericVerlinde(-i, 0, 0, IshibashiLabelCount, compSAux,
                            getCurrentCrosscapCoefficientFlipped, getCurrentCrosscapCoefficient,
                            compSAux);
@@ -612,12 +625,12 @@ int checkNIMfusion(int i, int j, int a, int b) {
     long long left = 0, right = 0;
     for (int c = 0; c < BoundaryLabelCount; c++) {
         const int x = getOrientedAnnulus(-i, a, c);
-        if (x == INT_MAX)
+        if (x == StoppedAmplitude)
             return -1;
         if (x == 0)
             continue;
         const int y = getOrientedAnnulus(-j, c, b);
-        if (y == INT_MAX)
+        if (y == StoppedAmplitude)
             return -1;
         left += static_cast<long long>(x) * y;
     }
@@ -628,7 +641,7 @@ int checkNIMfusion(int i, int j, int a, int b) {
         if (n == 0)
             continue;
         const int o = getOrientedAnnulus(-k, a, b);
-        if (o == INT_MAX)
+        if (o == StoppedAmplitude)
             return -1;
         right += static_cast<long long>(n) * o;
     }

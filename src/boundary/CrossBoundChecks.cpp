@@ -12,7 +12,6 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 
-#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -20,7 +19,7 @@ using namespace crossbound_internal;
 
 namespace {
 
-constexpr int Stopped = INT_MAX;
+constexpr int Stopped = StoppedAmplitude;
 
 // Z(i, i^c) of the bulk invariant.
 int torusCoefficient(int i) {
@@ -58,6 +57,9 @@ int kleinConjugate(int a) {
     for (int b = 0; b < BoundaryLabelCount; b++)
         if (getAnnulus(0, a, b) == 1)
             return b;
+    // Stopped sums are no proof that a has none.
+    if (stopSignal)
+        return -1;
     Alert("checkUNIMKlein", 0, 212404, "No boundary conjugate for boundary %d", a);
     return -1;
 }
@@ -239,6 +241,8 @@ int checkUNIMKlein(int i, int j) {
             continue;
         // Without a conjugate the term is left out.
         const int c = kleinConjugate(a);
+        if (c < 0 && stopSignal)
+            return -1;
         if (c < 0)
             continue;
         const int y = getMoebius(-j, c);

@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/MathUtility.h"
 #include "numeric/Permutations.h"
 #include "numeric/Sorting.h"
@@ -146,8 +147,13 @@ int CompareBoundarySets(const CompleteBoundarySet& one, const CompleteBoundarySe
     Print("Boundary sets %d and %d are similar; Comparison:\n", one.Number, two.Number);
     AnnulusTable t1, t2;
     storeAnnulus(one, &t1);
+    // Tables of stopped sums compare to nothing.
+    if (stopSignal)
+        return 0;
     printConjugates(t1, one.Number);
     storeAnnulus(two, &t2);
+    if (stopSignal)
+        return 0;
     printConjugates(t2, two.Number);
     const int N = one.Nfield, L = one.Nbound;
     for (int i = 0; i < N; i++)
@@ -175,8 +181,8 @@ int CompareBoundarySets(const CompleteBoundarySet& one, const CompleteBoundarySe
 }
 
 void CompareAllBoundarySets() {
-    for (const CompleteBoundarySet* s = completeBS.get(); s; s = s->next.get())
-        for (const CompleteBoundarySet* t = s->next.get(); t; t = t->next.get())
+    for (const CompleteBoundarySet* s = completeBS.get(); s && !stopSignal; s = s->next.get())
+        for (const CompleteBoundarySet* t = s->next.get(); t && !stopSignal; t = t->next.get())
             CompareBoundarySets(*s, *t);
 }
 

@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "base/Index.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
@@ -97,8 +98,12 @@ int chooseBoundary(const CrosscapSearch& c) {
         if (!nonZero)
             continue;
         long long length = 1;
-        for (int i = 0; i < c.N; i++)
-            length = std::min<long long>(length * (getAnnulus(i, b, b) + 1), LLONG_MAX / 1024);
+        for (int i = 0; i < c.N; i++) {
+            const int A = getAnnulus(i, b, b);
+            if (A == StoppedAmplitude)
+                return -1;
+            length = std::min<long long>(length * (A + 1), LLONG_MAX / 1024);
+        }
         if (searchInfoLevel() > 0)
             Print("Nonzero boundary: %d; loop length: %lld\n", b, length);
         if (length < shortest) {
@@ -236,7 +241,12 @@ void FindCrosscapCoefsFromMoebius() {
         return;
     }
     load(c);
+    // The loaded annuli and the loop bounds would be stand-ins of stopped sums.
+    if (stopSignal)
+        return;
     const int b = chooseBoundary(c);
+    if (stopSignal)
+        return;
     if (b < 0) {
         abandon();
         return;
@@ -245,11 +255,17 @@ void FindCrosscapCoefsFromMoebius() {
     const int N = c.N;
     std::vector<int> Min(at(N), 0), Max(at(N)), Loop(at(N)), M(at(N));
     std::vector<double> re(at(N)), im(at(N));
-    for (int i = 0; i < N; i++)
-        Max[at(i)] = getAnnulus(i, b, b) + 1;
+    for (int i = 0; i < N; i++) {
+        const int A = getAnnulus(i, b, b);
+        if (A == StoppedAmplitude)
+            return;
+        Max[at(i)] = A + 1;
+    }
     if (incrementInit(N, Min.data(), Max.data(), Loop.data()) != 0)
         return;
     do {
+        if (stopSignal)
+            return;
         for (int i = 0; i < N; i++)
             M[at(i)] = 2 * Loop[at(i)] - (Max[at(i)] - 1);
         if (firstEntryNegative(N, M.data()))

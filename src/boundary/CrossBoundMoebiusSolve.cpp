@@ -12,6 +12,7 @@
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/EquationCollections.h"
@@ -90,6 +91,9 @@ void fillVariables(MoebiusProblem& p, const int* Envelop) {
         for (int b = 0; b < p.L; b++) {
             const int B =
                 getAnnulusForMoebiusSearch(-i, b, b, p.matrix, p.permutation, 0, nimAnnulusRows);
+            // The caller sees the stop; a stand-in is no trace term.
+            if (B == StoppedAmplitude)
+                return;
             p.Velder[at(i)] += B;
             const bool isVariable = Envelop ? Envelop[b * p.N + i] > 0 : B >= 1;
             if (!isVariable)
@@ -513,10 +517,15 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
     p.matrix = annulus_matrix;
     p.permutation = permutation;
     fillVariables(p, Envelop);
+    // The strips, variables and annuli read after a stop are stand-ins.
+    if (stopSignal)
+        return 0;
     Print("Number of variables: %d\n", p.V);
     p.Standard.assign(at(p.N), 0);
     resetExceptionalKleinBottle(p.Standard.data());
     fillAnnulus(p);
+    if (stopSignal)
+        return 0;
     referenceModulus = modulus;
     if (pass < 1) {
         initEquationCollection(MoebiusEquations, p.V, 100);
@@ -561,6 +570,9 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
 }
 
 int searchMoebius(int* conjugates, int largestAnnulus) {
+    // The largest annulus of stopped sums is a stand-in, no bound for the modulus.
+    if (stopSignal)
+        return 0;
     return SolveForMoebius(nullptr, conjugates, nullptr, nullptr, nullptr,
                            moebiusModulus(largestAnnulus), 0);
 }

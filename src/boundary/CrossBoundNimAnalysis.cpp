@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Permutations.h"
@@ -359,6 +360,9 @@ void storeNIMrep() {
         for (int b = 0; b < L; b++) {
             for (int i = 0; i < N; i++)
                 v[static_cast<std::size_t>(i)] = getOrientedAnnulus(i, a, b);
+            // A vector of stopped sums is none the search may meet.
+            if (stopSignal)
+                return;
             const int before = rowCount(known);
             const int found = findVectorInCollection(known, v.data());
             int number = found;

@@ -15,7 +15,6 @@
 #include "tensor/FixedPoints.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -419,7 +418,7 @@ int annulusPartner(int J, int a, int b0, bool fixedOnly) {
         if (fixedOnly && !boundaryLabel(b).isfixed)
             continue;
         const int A = getOrientedAnnulus(-J, a, b);
-        if (A == INT_MAX)
+        if (A == StoppedAmplitude)
             return -2;
         if (A == 1)
             return b;

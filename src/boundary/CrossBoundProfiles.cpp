@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "tensor/FixedPoints.h"
@@ -218,7 +219,8 @@ int uniqueUnresolved(const int* row, const int* BP) {
     return found;
 }
 
-// One pass of the resolution by annuli: 1 when it added a pair, 0 when not, -1 after a report.
+// One pass of the resolution by annuli: 1 when it added a pair, 0 when not, -1 after a report or
+// a stop.
 int resolveByAnnuli(const int* Permutations, int* BP, int* row1, int* row2) {
     int added = 0;
     for (int i = 0; i < getTotalPrimaries(); i++) {
@@ -233,6 +235,9 @@ int resolveByAnnuli(const int* Permutations, int* BP, int* row1, int* row2) {
                 row1[b] = getAnnulus(i, a, b);
                 row2[b] = getAnnulus(pi, BP[a], b);
             }
+            // Rows of stopped sums resolve nothing.
+            if (stopSignal)
+                return -1;
             const int b1 = uniqueUnresolved(row1, BP), b2 = uniqueUnresolved(row2, BP);
             if (b1 < 0 || b2 < 0)
                 continue;

@@ -281,8 +281,13 @@ int selectBoundary(int number, int quiet) {
         return 1;
     Print("Diagonal annulus:\n");
     for (int a = 0; a < L; a++)
-        for (int i = 0; i < N; i++)
-            Print(i + 1 < N ? "%d," : "%d\n", getAnnulus(-i, a, a));
+        for (int i = 0; i < N; i++) {
+            const int A = getAnnulus(-i, a, a);
+            // The set is loaded; only its listing is cut short.
+            if (A == StoppedAmplitude)
+                return 1;
+            Print(i + 1 < N ? "%d," : "%d\n", A);
+        }
     return 1;
 }
 

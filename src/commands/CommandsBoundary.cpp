@@ -12,7 +12,6 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 
-#include <climits>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,7 @@ using commands::intArgument;
 namespace {
 
 // What every sum returns while the user's stop flag is set.
-constexpr int StoppedSum = INT_MAX;
+constexpr int StoppedSum = StoppedAmplitude;
 
 // The guard of the commands that show boundaries; true after the refusal.
 bool refuseWithoutBoundaries() {

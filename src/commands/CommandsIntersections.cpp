@@ -6,6 +6,7 @@
 #include "base/Index.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -151,6 +152,8 @@ int COM_build_braneconfig(void** params, int parnum) {
                               s.labels.data(), s.mults.data());
     CPD->mode = 1;
     GeneralOpenSectorAnalysis(CPD);
+    if (stopSignal)
+        return -parnum;
     printVec(4, s.labels.data(), "vars");
     printVec(4, s.mults.data(), "mults");
     OrientifoldInfo* R = setStoredOrientifold(ori);

@@ -23,7 +23,7 @@ using commands::intArgument;
 
 namespace {
 
-constexpr int StoppedSum = INT_MAX;
+constexpr int StoppedSum = StoppedAmplitude;
 constexpr int MatrixLimit = 30;
 
 const BulkInvariant* bulk() {

@@ -267,7 +267,10 @@ int analyseGenericSM(ChanPatonData* CPD) {
     setStoredOrientifold(CPD->OI->SequenceNumber);
     const bool susy = getSusySearch() != 0;
     if (!susy) {
-        if (checkCPDforTachyons(CPD) == 1) {
+        const int tachyonic = checkCPDforTachyons(CPD);
+        if (stopSignal)
+            return 0;
+        if (tachyonic == 1) {
             Print("Tachyonic tadpole solution\n");
             return 0;
         }

@@ -206,6 +206,9 @@ int CurrentInvariantContext::tachyonic() {
     SusyType* ST = &sides.ST;
     const int quick = checkCPDforTachyons(CPD);
     const int full = OpenSectorTachyonAnalysis(CPD, ST);
+    // Both read stopped sums as tachyonic: no discrepancy, and no candidate.
+    if (stopSignal)
+        return 1;
     if (quick == full)
         return quick;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};

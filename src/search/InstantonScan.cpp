@@ -448,6 +448,9 @@ int analyseGenericSM_with_instantons(ChanPatonData* CPD) {
     appendInstanton(CPD, OI->GroupTypes[I]);
     CPD->mode = 1;
     GeneralOpenSectorAnalysis(CPD);
+    // The spectrum was cut short: the solution is not taken.
+    if (stopSignal)
+        return 0;
     Print("\n\n_______________________________________________________\n");
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "numeric/VectorUtility.h"
@@ -259,6 +260,8 @@ void printModelSpectrum(SMinfo& SM) {
     ChanPatonData* CPD = generateChanPatonData(SM.Nbnd, OI, vars, SM.mults);
     CPD->mode = 1;
     GeneralOpenSectorAnalysis(CPD);
+    if (stopSignal)
+        return;
     printDetailedStandardModelData(SM, stdout);
 }
 

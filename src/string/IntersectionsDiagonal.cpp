@@ -345,7 +345,7 @@ int keptVacuumMoebius(OrientifoldInfo* OI, int a) {
     // A stopped sum is no value.
     if (M == NotKept) {
         const int m = getMoebius(0, a);
-        if (m == INT_MAX)
+        if (m == StoppedAmplitude)
             return m;
         M = m;
     }

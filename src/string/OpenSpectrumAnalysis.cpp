@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/Sorting.h"
 #include "store/StringData.h"
 #include "string/OpenSpectrum.h"
@@ -43,6 +44,8 @@ void openReport(Heterotic* H, ChanPatonData* CPD) {
     std::fflush(stdout);
     for (int k = 1; k < nc; k++) {
         VectorSpace* rows = CollectOpenSectorRepresentations(CPD, k, &open.ST);
+        if (stopSignal)
+            return;
         PrintOpenSpectrum(rows, &open.ST, CPD, k);
         if (k == 1)
             copyVectorCollection(&Fermions, rows);

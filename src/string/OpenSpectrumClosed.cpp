@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -74,12 +75,15 @@ void addPair(SusyType* ST, int i, int iprime, int mu, int K) {
     }
 }
 
-void collectPass(SusyType* ST, int tachyonic) {
+// False when a stop cut the pass short.
+bool collectPass(SusyType* ST, int tachyonic) {
     const BulkInvariant* BI = *getCurrentBulk();
     for (int i = 0; i < BI->Nprimaries; i++) {
         if (!masslessCharacter(i, tachyonic) || !BI->orbits[i])
             continue;
         const int K = getKleinBottle(i);
+        if (stopSignal)
+            return false;
         const int mu = BI->multiplicity[i];
         for (int p = 0; p < BI->orbitlength[i]; p++) {
             const int j = BI->orbits[i][p];
@@ -87,6 +91,7 @@ void collectPass(SusyType* ST, int tachyonic) {
                 addPair(ST, i, getConjugate(j), mu, K);
         }
     }
+    return true;
 }
 
 void printPass(SusyType* ST, int st_dim, FILE* ofp, int tachyonic) {
@@ -180,7 +185,12 @@ int* ClosedSectorAnalysis(SusyType* ST, int st_dim, FILE* ofp) {
     const int passes = isSupersymmetric(ST) ? 1 : 2;
     for (int t = 0; t < passes; t++) {
         SusyReps.clear(st_dim + 10);
-        collectPass(ST, t);
+        // A stopped pass is no closed sector, to print now or to refer to later.
+        if (!collectPass(ST, t)) {
+            lastClosed = ClosedStamp{};
+            lastHasCounts = false;
+            return nullptr;
+        }
         printPass(ST, st_dim, ofp, t);
     }
     // Counts exist only for four dimensions; elsewhere there are none, and that is no error.

@@ -3,6 +3,7 @@
 #include "string/OpenSpectrum.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
@@ -110,6 +111,9 @@ void checkSector(int A, int M) {
 void collectDiagonal(VectorSpace* Reps, int n, int s, int m, int a, int w, int sign) {
     const int M = getMoebius(m, a);
     const int A = getAnnulus(m, a, a);
+    // From a stop on the sums are stand-ins: nothing to check or collect.
+    if (stopSignal)
+        return;
     checkSector(A, M);
     if (A != 0)
         CollectRep1(Reps, s, n, A, M, w, sign, 0);
@@ -118,7 +122,7 @@ void collectDiagonal(VectorSpace* Reps, int n, int s, int m, int a, int w, int s
 void collectPair(VectorSpace* Reps, int n, int s, int t, int m, int a, int b, int w, int sa,
                  int sb) {
     const int A = getAnnulus(m, a, b);
-    if (A != 0)
+    if (A != 0 && !stopSignal)
         CollectRep2(Reps, n, s, t, A, w, sa, sb);
 }
 
@@ -132,7 +136,7 @@ void collectField(VectorSpace* Reps, ChanPatonData* CPD, const int* conj, int m,
         if (a != ac) {
             collectDiagonal(Reps, n, s, m, ac, w, -sa);
             const int Aad = getAnnulus(m, a, ac);
-            if (Aad != 0)
+            if (Aad != 0 && !stopSignal)
                 CollectRep1(Reps, s, n, Aad, 0, w, 0, 1);
         }
         for (int t = s + 1; t < n; t++) {
@@ -161,13 +165,16 @@ void collectRepresentations(VectorSpace* Reps, ChanPatonData* CPD, int k) {
     if (!massless || CPD->Nactive == 0)
         return;
     const int* conj = &CPD->OI->Conjugates[0];
-    for (int e = 1; e < massless->cnt; e++) {
+    for (int e = 1; e < massless->cnt && !stopSignal; e++) {
         const int m = massless->list[e];
         const int* info = getRepInfo(m);
         const int w = info ? info[k] : 0;
         if (w != 0)
             collectField(Reps, CPD, conj, m, w);
     }
+    // Rows collected until a stop are part of a spectrum, which would read as a whole one.
+    if (stopSignal)
+        initRepresentationCollection(Reps, CPD->Nactive);
 }
 
 } // namespace openspectrum

@@ -151,6 +151,9 @@ int gaugeBosonCount(ChanPatonData* CPD, int position, std::vector<char>* types) 
             continue;
         const int ac = conjugateOf(CPD, a);
         const int M0 = getMoebius(0, a);
+        // A stopped sum names no group; the caller sees the stop.
+        if (stopSignal)
+            return 0;
         const int Nc = CPD->CPmults[static_cast<std::size_t>(ac)];
         char type = 0;
         if (M0 == 1 && a == ac) {
@@ -181,6 +184,8 @@ int DetailedGaugeSectorAnalysis(ChanPatonData* CPD, SusyType* ST) {
     Print("Gauge sector analysis:\n");
     std::vector<char> types;
     const int bosons = gaugeBosonCount(CPD, 0, &types);
+    if (stopSignal)
+        return 0;
     // The open string's right side is the Chan-Paton side: no space-time content of its own.
     ST->Right->Type = 0;
     ST->Right->Chir = 0;
@@ -221,6 +226,8 @@ void collectPrimary(const ChanPatonData* CPD, int nc, int i, ListingPass* P) {
             continue;
         const int ac = conjugateOf(CPD, a);
         const int M = getMoebius(i, a), A = getAnnulus(i, a, a);
+        if (stopSignal)
+            return;
         for (int k = 1; k < nc && A != 0; k++) {
             if (r[k] == 0)
                 continue;
@@ -229,6 +236,8 @@ void collectPrimary(const ChanPatonData* CPD, int nc, int i, ListingPass* P) {
         }
         amplitudeChecks("DetailedOpenSectorAnalysis", i, a, A, M, true);
         const int Aac = ac > a ? getAnnulus(i, a, ac) : 0;
+        if (stopSignal)
+            return;
         for (int k = 1; k < nc && Aac != 0; k++) {
             if (r[k] == 0)
                 continue;
@@ -239,6 +248,8 @@ void collectPrimary(const ChanPatonData* CPD, int nc, int i, ListingPass* P) {
             if (N(b) == 0 || b == ac)
                 continue;
             const int A3 = getAnnulus(i, a, b);
+            if (stopSignal)
+                return;
             const int n = 2 * N(a) * N(b) * A3;
             for (int k = 1; k < nc && n != 0; k++) {
                 if (r[k] == 0)
@@ -270,9 +281,14 @@ int DetailedOpenSectorAnalysis(ChanPatonData* CPD, SusyType* ST) {
                 progress = false;
             if (masslessCharacter(i, t))
                 collectPrimary(CPD, std::min(nc, 4), i, &P);
+            if (stopSignal)
+                break;
         }
         if (progress)
             stopProgressInfo("Computing open string spectrum");
+        // The counts of a stopped listing are part of a spectrum.
+        if (stopSignal)
+            return 0;
         PrintGroups(CPD);
         S = P.total();
         if (S == 0) {

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "numeric/Sorting.h"
 #include "numeric/VectorUtility.h"
 #include "string/OpenSpectrumInternal.h"
@@ -328,6 +329,9 @@ void GeneralOpenSectorAnalysis(ChanPatonData* CPD) {
     bool any = false;
     for (int k = 1; k < nc; k++) {
         collectRepresentations(&classRows, CPD, k);
+        // A stopped analysis says nothing more: the caller reports the stop.
+        if (stopSignal)
+            return;
         if (rowCount(&classRows) == 0)
             continue;
         any = true;

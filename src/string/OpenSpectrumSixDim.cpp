@@ -2,6 +2,7 @@
 // Klein bottle, the open string's vector and hyper multiplets, and the anomaly tests.
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/VectorUtility.h"
 #include "store/StringData.h"
@@ -31,6 +32,8 @@ ClosedCount countClosed() {
     for (int k = 1; M && k < M->cnt; k++) {
         const int m = M->list[k];
         const int K = getKleinBottle(m);
+        if (stopSignal)
+            return c;
         const int* info = getRepInfo(m);
         const int w = info ? info[1] : 0;
         c.h += 2 * w * (w + K);
@@ -44,6 +47,9 @@ ClosedCount countClosed() {
 // report when the hypers are fractional.
 int sixDimensionalClosedCount(int* H, int* T, int* H1, int* t) {
     const ClosedCount c = countClosed();
+    // Counts of stopped sums: no multiplets and no report.
+    if (stopSignal)
+        return -1;
     *t = c.t;
     if (!c.fields) {
         *T = 0;
@@ -96,6 +102,8 @@ GaugeFactors gaugeFactors(const ChanPatonData* CPD) {
             continue;
         const int ac = CPD->OI->Conjugates.X[a];
         const int M0 = getMoebius(0, a);
+        if (stopSignal)
+            return G;
         int coefficient = 0;
         if (M0 == 1 && a == ac)
             coefficient = 4 * N - 32;
@@ -134,11 +142,13 @@ void openHypers(const ChanPatonData* CPD, GaugeFactors* G, int* h) {
             const int f = G->factorOf[static_cast<std::size_t>(a)];
             const int ac = conj(a);
             const int A = getAnnulus(m, a, a), M = getMoebius(m, a);
+            const int Aac = ac > a ? getAnnulus(m, a, ac) : 0;
+            if (stopSignal)
+                return;
             *h += (w * M + w * N(a) * A) * N(a);
             amplitudeChecks("SixDimensionalAnalysis", m, a, A, M, false);
             lessAnomaly(f, 2 * w * N(a) * A + 16 * w * M);
             PrintRep1(f, factors, A, M, w, m, a - ac);
-            const int Aac = ac > a ? getAnnulus(m, a, ac) : 0;
             if (Aac != 0) {
                 *h += 2 * w * N(a) * N(ac) * Aac;
                 lessAnomaly(f, 4 * w * N(a) * Aac);
@@ -148,6 +158,8 @@ void openHypers(const ChanPatonData* CPD, GaugeFactors* G, int* h) {
                 if (N(b) == 0 || b == ac)
                     continue;
                 const int A3 = getAnnulus(m, a, b);
+                if (stopSignal)
+                    return;
                 const int fb = G->factorOf[static_cast<std::size_t>(b)];
                 *h += N(b) * N(a) * 2 * w * A3;
                 lessAnomaly(f, N(b) * 2 * w * A3);
@@ -179,12 +191,17 @@ int SixDimensionalAnalysis(ChanPatonData* CPD) {
     Print("----- Open sector\n");
     const int V = gaugeBosonCount(CPD, 5, nullptr);
     GaugeFactors G = gaugeFactors(CPD);
+    // The analysis of stopped sums has no multiplets and no anomalies to judge.
+    if (stopSignal)
+        return -1;
     Print("Identity component: %d Vector multiplets\n", V);
     Print("--------------- Representation content -----------------------\n");
     Print("(NOTE: multiplicities are for 1/2 of a standard hypermultiplet)\n");
     PrintGroups(CPD);
     int h = 4 * H1;
     openHypers(CPD, &G, &h);
+    if (stopSignal)
+        return -1;
     Print("-------------------------------------------------------------\n");
     bool gaugeAnomaly = false;
     for (std::size_t f = 0; f < G.anomaly.size(); f++) {

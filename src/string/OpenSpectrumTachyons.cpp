@@ -268,13 +268,20 @@ int OpenSectorTachyonAnalysis(ChanPatonData* CPD, SusyType* ST) {
             if (nc < 2)
                 continue;
             const int ac = conj[a];
-            if (ac > a)
-                count +=
-                    classWeighted(info, nc, 2 * Na * CPD->CPmults[at(ac)] * getAnnulus(i, a, ac));
-            for (int b = a + 1; b < CPD->Nbnd; b++)
-                if (b != ac && CPD->CPmults[at(b)] != 0)
-                    count +=
-                        classWeighted(info, nc, 2 * Na * CPD->CPmults[at(b)] * getAnnulus(i, a, b));
+            if (ac > a) {
+                const int Aac = getAnnulus(i, a, ac);
+                if (stopSignal)
+                    return 1;
+                count += classWeighted(info, nc, 2 * Na * CPD->CPmults[at(ac)] * Aac);
+            }
+            for (int b = a + 1; b < CPD->Nbnd; b++) {
+                if (b == ac || CPD->CPmults[at(b)] == 0)
+                    continue;
+                const int Ab = getAnnulus(i, a, b);
+                if (stopSignal)
+                    return 1;
+                count += classWeighted(info, nc, 2 * Na * CPD->CPmults[at(b)] * Ab);
+            }
         }
     }
     if (result == 1)

@@ -16,7 +16,6 @@
 #include "string/StringTheoryInternal.h"
 #include "tensor/Coset.h"
 
-#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,7 +145,7 @@ int leavesTachyon(const Reading& r, const BulkInvariant* BI, int i) {
         return 1;
     const int K = getKleinBottle(i);
     // A stopped sum removes nothing: the orientifold is not recorded as free of tachyons.
-    if (K == INT_MAX)
+    if (K == StoppedAmplitude)
         return 1;
     return BI->multiplicity[i] + K > 0 ? 1 : 0;
 }
@@ -441,7 +440,11 @@ void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
 }
 
 int UnphysicalTadpole(int lbl) {
-    const int KF = getKleinBottle(lbl) * getSchurIndex(lbl);
+    const int K = getKleinBottle(lbl);
+    // A stopped sum is no tadpole of either kind.
+    if (K == StoppedAmplitude)
+        return 0;
+    const int KF = K * getSchurIndex(lbl);
     if (!superstringReading())
         return KF < 0 ? 1 : 0;
     const Heterotic* H = getStringData();

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Modular.h"
@@ -88,13 +89,21 @@ int initTadpole() {
         Alert("initTadpole", 1, 100302, "Reflection coefficients not available");
         return 0;
     }
+    // Reading the string data switches "Super" off where there are none; a command that goes no
+    // further leaves it as the user set it.
+    const int super = tadpole::parameter("Super");
+    const auto refused = [super] {
+        if (tadpole::parameter("Super") != super)
+            setIntPar("Super", super);
+        return 0;
+    };
     const int dimension = CheckSpaceTime();
     // A stop is no inconsistency to ask about, nor a want of conjugates.
     if (stopSignal)
-        return 0;
+        return refused();
     if (dimension == -1 &&
         Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1)
-        return 0;
+        return refused();
     OrientifoldInfo* OI = getCurrentOrientifold();
     // Without a partner for every boundary the group types mean nothing. The loader knows when the
     // tables are stale: also when the record was made for an earlier bulk invariant, which stays

@@ -56,6 +56,20 @@ int getRequireConfinement(int a);
 int getFixedVariables();
 const int* getFixedVariableList();
 int activeBoundarySelection();
+// Puts back, when it ends, the selection in force when it was made: a solver that builds a
+// selection for each candidate of a scan leaves the user's own in place, and with it the system
+// the next request builds.
+class KeptBoundarySelection {
+public:
+    KeptBoundarySelection();
+    ~KeptBoundarySelection();
+    KeptBoundarySelection(const KeptBoundarySelection&) = delete;
+    KeptBoundarySelection& operator=(const KeptBoundarySelection&) = delete;
+
+private:
+    std::vector<int> active_, fixed_, confinement_, fixedList_;
+    int set_ = 0, anyConfinement_ = 0, stamp_ = -2;
+};
 // The width of the label column of the group-type listing for Nbnd boundaries.
 int cpLabelWidth(int Nbnd);
 void browseCP();

@@ -345,9 +345,11 @@ int stoppedOr(int code) {
 } // namespace
 
 int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults) {
+    const KeptBoundarySelection kept;
     return stoppedOr(solveForSM(Nfix, ori, vars, mults));
 }
 
 int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
+    const KeptBoundarySelection kept;
     return stoppedOr(solveForInstanton(instanton, Nfix, ori, vars, mults));
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +171,23 @@ const int* getFixedVariableList() {
 int activeBoundarySelection() {
     refresh();
     return ActBoundSet;
+}
+
+KeptBoundarySelection::KeptBoundarySelection()
+    : active_(ActBound), fixed_(FixVar), confinement_(RequireConfinement), fixedList_(FixVarSet),
+      set_(ActBoundSet), anyConfinement_(ReqConf), stamp_(ActiveBoundaryStatus) {}
+
+KeptBoundarySelection::~KeptBoundarySelection() {
+    ActBound = std::move(active_);
+    FixVar = std::move(fixed_);
+    RequireConfinement = std::move(confinement_);
+    FixVarSet = std::move(fixedList_);
+    ActBoundSet = set_;
+    ReqConf = anyConfinement_;
+    ActiveBoundaryStatus = stamp_;
+    // What the candidates' systems switched off is no judgement on the selection put back.
+    clearDerived();
+    tadpole::selectionChanged();
 }
 
 int cpLabelWidth(int Nbnd) {

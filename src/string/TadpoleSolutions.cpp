@@ -67,7 +67,11 @@ bool rejectedForTachyons(ChanPatonData* CPD) {
     if (tadpole::parameter("Tadpole allow_tachyons") || SusySpectrum() != 0 ||
         !tadpole::parameter("Super"))
         return false;
-    if (checkCPDforTachyons(CPD)) {
+    const int tachyonic = checkCPDforTachyons(CPD);
+    // Stopped sums answer "tachyonic" for now, which is no verdict.
+    if (stopSignal)
+        return true;
+    if (tachyonic) {
         PrintNoRepeat("Tadpole solution rejected because of tachyons", "");
         return true;
     }
@@ -176,13 +180,16 @@ int analyse_solution(int* soln) {
         return 0;
     }
     ChanPatonData* CPD = computeChanPatonData(soln);
-    if (rejectedForTachyons(CPD))
+    if (rejectedForTachyons(CPD) || stopSignal)
         return 0;
     CPD->mode = 1;
     if (tadpole::parameter("Tadpole show_solution"))
         showSolution(soln, *CPD);
     separator();
     const int r = analysis_fcn(CPD);
+    // A stopped analysis judged by stand-ins: neither accepted nor rejected.
+    if (stopSignal)
+        return 0;
     if (r == 0) {
         Print("rejected by analysis function\n");
         return 0;

@@ -109,7 +109,8 @@ int selectHiddenSectorForInstanton(double RHS, int Nfix, int instanton, int ori,
 // A hidden sector for the stacks, each solution handed to the analysis callback: -1 none, -2
 // found, 1 the loops were aborted, 0 an unexpected loop code (reported), TadpoleSolveStopped when
 // a stop (Ctrl-C, or "No" to a question) came while it ran: its steps then give up early, so
-// what it found is partial and is no verdict.
+// what it found is partial and is no verdict. The boundary selection in force before is put back
+// at the end: the hidden sector's stands for no system after it.
 inline constexpr int TadpoleSolveStopped = 2;
 int findTadpoleSolutionForSM(int Nfix, int ori, int* vars, int* mults);
 int findTadpoleSolutionForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults);

@@ -16,11 +16,15 @@
 namespace testsupport {
 
 // Ctrl-C as a loop begins: the stop request is set at the n-th reading of the processor clock,
-// which every progress display takes as it starts (and at its time checks).
+// which every progress display takes as it starts (and at its time checks), or at the n-th call
+// of another probe a computation offers (the amplitude look-ups have one).
 inline int readingsBeforeStop = 0;
-inline std::clock_t clockThatStops() {
+inline void momentPassed() {
     if (readingsBeforeStop > 0 && --readingsBeforeStop == 0)
         stopSignal = 1;
+}
+inline std::clock_t clockThatStops() {
+    momentPassed();
     return 0;
 }
 
@@ -32,11 +36,13 @@ struct StoppedRuns {
 
 // Runs the computation with the stop requested as it starts, then at its first, second, ... clock
 // reading, until a run ends without meeting the stop; prepare() before each run starts it afresh
-// (and keeps what it prints to itself).
-template <class Prepare, class Run> StoppedRuns runAtEveryMoment(Prepare prepare, Run run) {
+// (and keeps what it prints to itself). With every > 1 only every so many moments are taken,
+// for a computation with thousands of them.
+template <class Prepare, class Run>
+StoppedRuns runAtEveryMoment(Prepare prepare, Run run, int every = 1) {
     StoppedRuns runs;
     setProcessorClock(clockThatStops);
-    for (int moment = 0; moment < 1000; ++moment) {
+    for (int moment = 0; moment < 1000 * every; moment += every) {
         prepare();
         clearStop();
         stopSignal = moment == 0 ? 1 : 0;

@@ -1,0 +1,42 @@
+// "solve tadpole" under "Super" on su(2) at level 3, which has no superstring data: reading them
+// switches "Super" off before the question whether to go on despite the inconsistent space-time.
+// Answered "No", the command goes no further and "Super" is on again; an answer that goes on
+// leaves the bosonic reading in force for the solve.
+#include "main/MainTestHelpers.h"
+
+#include "base/Parameters.h"
+#include "interpreter/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(TadpoleReadingRefusal, ARefusedSolveLeavesSuperAsItWas) {
+    maintest::startUp();
+    struct Case {
+        const char* answers;
+        const char* superAfter;
+    };
+    for (const Case& c : {Case{"n\n", "Super after: 1"}, Case{"y\n", "Super after: 0"}}) {
+        const std::string out = testsupport::stdoutOfChild([&] {
+            maintest::answersOnStdin(c.answers);
+            maintest::atThePrompt();
+            setIntPar("interactive", 1);
+            executeCommandLine("algebra a 1 3");
+            executeCommandLine("set Super on");
+            executeCommandLine("solve tadpole");
+            std::printf("\nSuper after: %d\n", *static_cast<const int*>(getIntParPointer("Super")));
+            std::fflush(stdout);
+        });
+        EXPECT_NE(out.find("Space-time inconsistent; continue anyway?"), std::string::npos)
+            << "answers \"" << c.answers << "\"\n"
+            << out;
+        EXPECT_NE(out.find(c.superAfter), std::string::npos) << "answers \"" << c.answers << "\"\n"
+                                                             << out;
+    }
+}
+
+} // namespace
