@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 
@@ -215,6 +216,8 @@ inline std::unique_ptr<BulkInvariant> z2Invariant() {
 class InvariantsTest : public testing::Test {
 protected:
     void useTheory(int type, int rank, int level) {
+        // A status line another test left standing would be wiped inside the output compared.
+        setLineLen(0);
         registerParameters();
         resetSelectionCriteria();
         resetAlgebraRequirements();
