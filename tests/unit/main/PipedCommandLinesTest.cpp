@@ -62,6 +62,9 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         // A NIM-rep gives boundary labels but no annulus; the range stops at its first label.
         {"algebra a 1 10\nsearch NIMrep 3\nbrowse conjugation boundary *\n",
          "Reflection coefficients not available"},
+        // A command of another mode, and a word that groups keywords, are names in use.
+        {"procedure g {print 1}\n", "Command g is already in use"},
+        {"procedure algebra {print 1}\n", "Command algebra is already in use"},
     };
     for (const Case& c : cases) {
         const std::string out = run(c.lines);
