@@ -286,6 +286,8 @@ struct BoundaryHooks {
     void (*resetBulk)();
     void (*resetOrientifold)(); // re-initialises the orientifold and advances its counter
     int (*QueryOrientifold)();
+    // Forgets what the boundary searches found for the invariant that was current.
+    void (*bulkReplaced)();
 };
 void setBoundaryHooks(const BoundaryHooks& hooks);
 void resetBulk();

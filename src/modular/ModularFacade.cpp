@@ -245,9 +245,15 @@ void CFTChanged() {
     debugLine("##init: CFT counter increased\n");
 }
 
+namespace {
+void forgetBoundarySearchOfOldBulk();
+} // namespace
+
 void bulkInvariantChanged() {
     BulkInvariantCounter++;
     debugLine("##init: Bulk Invariant counter increased\n");
+    // Boundary sets of another invariant compared through this one's fusion rules are nonsense.
+    forgetBoundarySearchOfOldBulk();
     resetOrientifold();
 }
 
@@ -647,6 +653,11 @@ char* PrintEntry(char* txt, int i, int j) {
 namespace {
 int OrientifoldCounter = 0;
 BoundaryHooks boundaryHooks{};
+
+void forgetBoundarySearchOfOldBulk() {
+    if (boundaryHooks.bulkReplaced)
+        boundaryHooks.bulkReplaced();
+}
 } // namespace
 
 void setBoundaryHooks(const BoundaryHooks& hooks) {
