@@ -394,7 +394,8 @@ ConversionResult* CONV_ExpressionToNat(void* Expression, int) {
 ConversionResult* CONV_ExpressionToNat0(void* Expression, int) {
     ConversionResult* r = convertedInteger(Expression);
     if (r->rc == 0 && r->value < 0) {
-        Alert("CONV_ExpressionToNat0", 0, 100301, "Parameter (%d) must be positive", r->value);
+        Alert("CONV_ExpressionToNat0", 0, 100301, "Parameter (%d) must be positive or zero",
+              r->value);
         return refused();
     }
     return r;
