@@ -117,7 +117,8 @@ void registerHelpCommands() {
     initCommand("verify", "[commandline]", COM_verify,
                 "Execute \"commandline\" showing no output, but only errors.");
     initCommand("repeat", "[pos_int count][commandline]", COM_repeat,
-                "Execute \"commandline\" \"count\" times.");
+                "Execute \"commandline\" \"count\" times.\nA command line with arguments goes "
+                "in braces: \"repeat 2 {s 1 2}\".");
     if (CommandType* help = initCommand("help", "(command)(key_1)...(key_n)", COM_help,
                                         "General help or help for commands."))
         applyToComKey(help, disableSubstitution);
