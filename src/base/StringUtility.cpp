@@ -69,6 +69,16 @@ int signedValue(unsigned magnitude, bool negative) {
 
 // ===================================================================== numbers and text
 
+const char* indexRange(int count) {
+    static char text[40];
+    if (count <= 0)
+        return "none";
+    if (count == 1)
+        return "0";
+    std::snprintf(text, sizeof text, "0 to %d", count - 1);
+    return text;
+}
+
 char* numstr(int integ) {
     char* end = numstrBuffer.data() + NumstrSize - 1;
     char* p = end;

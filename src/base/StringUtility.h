@@ -20,6 +20,9 @@
 
 // Decimal text of integ in a 12-character module buffer.
 char* numstr(int integ);
+// The indices of a list of count entries for a message, "0 to 4", "0" or "none", in a module
+// buffer.
+const char* indexRange(int count);
 // Number of characters of numstr(lbl).
 int intstrlen(int lbl);
 // Reads an int with blanks around it: 0 with *value set, 1 not a number, 2 too large.

@@ -124,7 +124,7 @@ void initializeCrossBound() {
     allocateOrientifolds(10);
     userRecord();
     setBoundaryHooks({crossbound::resetBulk, [] { crossbound::resetOrientifold(); },
-                      crossbound::QueryOrientifold});
+                      crossbound::QueryOrientifold, forgetBoundarySearch});
 }
 
 // ============================================================ The set-up chain
@@ -196,15 +196,28 @@ int initializeOpenString() {
     return 0;
 }
 
-void resetBoundaries() {
+namespace {
+
+void dropCandidates() {
     freeNIMrepInfo();
     SignedBoundaryCount = 0;
     BoundCandCount = 0;
     BoundCandUse = 0;
-    OrientifoldCounter++;
-    CrosscapStatus = 0;
     freeBoundarySet(&firstBS);
     Sequence = 0;
+}
+
+} // namespace
+
+void resetBoundaries() {
+    dropCandidates();
+    OrientifoldCounter++;
+    CrosscapStatus = 0;
+}
+
+void forgetBoundarySearch() {
+    dropCandidates();
+    freeCompleteBoundarySet(&completeBS);
 }
 
 // ============================================================ Counts

@@ -73,6 +73,9 @@ int initSimpleCurrentBCFT();
 int initExceptionalBCFT();
 // Discards what the exceptional searches found and advances the orientifold counter.
 void resetBoundaries();
+// Discards the candidates and the complete boundary sets, which belong to the bulk invariant
+// they were found for.
+void forgetBoundarySearch();
 
 // ---- Label builders ----
 

@@ -62,6 +62,15 @@ void refreshCandidateStore() {
         BoundCandOrientifold = crossbound::QueryOrientifold();
 }
 
+// The candidates found from now on belong to the current invariant and orientifold. Stamped
+// after the set-up: converting a simple-current invariant starts a new bulk generation, and the
+// candidates belong to the converted one.
+void stampCandidateStore() {
+    BoundCandUse = orientifoldOn() ? 1 : 2;
+    BoundCandMIPF = QueryBulkInvariant();
+    BoundCandOrientifold = crossbound::QueryOrientifold();
+}
+
 // The open-string data of an exceptional invariant with its crosscaps; false after a failure
 // or a report.
 bool exceptionalSetUp(const char* routine) {
@@ -212,6 +221,7 @@ int tryBoundary(char* limits) {
     refreshCandidateStore();
     if (!exceptionalSetUp("tryBoundary"))
         return -1;
+    stampCandidateStore();
     const int N = getTotalPrimaries();
     tryLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);
     int *Min = tryLoop.data(), *Max = Min + N, *Loop = Min + 2 * N;
@@ -239,11 +249,7 @@ void attemptBoundaries(int maxloop) {
     freeCompleteBoundarySet(&completeBS);
     if (!exceptionalSetUp("attemptBoundaries"))
         return;
-    // Stamped after the set-up: converting a simple-current invariant starts a new generation,
-    // and the candidates belong to the converted one.
-    BoundCandUse = orientifoldOn() ? 1 : 2;
-    BoundCandMIPF = QueryBulkInvariant();
-    BoundCandOrientifold = crossbound::QueryOrientifold();
+    stampCandidateStore();
     const int N = getTotalPrimaries();
     checkIshibashiOrthogonalSpace(initiateIshibashiOrthogonalSpace(nullptr));
     searchLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);

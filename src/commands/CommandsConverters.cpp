@@ -1,6 +1,7 @@
 #include "commands/CommandsInternal.h"
 
 #include "base/Error.h"
+#include "base/StringUtility.h"
 #include "boundary/CrossBound.h"
 #include "tensor/Coset.h"
 
@@ -35,6 +36,14 @@ bool inRange(int value, int Max) {
     return value >= 0 && value < Max;
 }
 
+// What a refusal adds: the labels there are, and with conjugates also their negatives.
+std::string validLabels(int Max, bool conjugates) {
+    std::string text = std::string("; valid: ") + indexRange(Max);
+    if (conjugates && Max > 1)
+        text += ", or -" + std::to_string(Max - 1) + " to -1 for conjugates";
+    return text;
+}
+
 ConversionResult* convertColonRange(const char* key, const char* colon, int Max, int count,
                                     int strictMaximum) {
     const std::string firstText(key, colon);
@@ -51,13 +60,13 @@ ConversionResult* convertColonRange(const char* key, const char* colon, int Max,
     if (strictMaximum != 1)
         return answer(0, first, first);
     if (!inRange(first, Max)) {
-        Alert("convertToRange", 1, 100301, "Minimum (%d) out of range (parameter %d)", first,
-              count);
+        Alert("convertToRange", 1, 100301, "Minimum (%d) out of range (parameter %d)%s", first,
+              count, validLabels(Max, false).c_str());
         return answer(2);
     }
     if (!inRange(second, Max)) {
-        Alert("convertToRange", 2, 100301, "Maximum (%d) out of range (parameter %d)", second,
-              count);
+        Alert("convertToRange", 2, 100301, "Maximum (%d) out of range (parameter %d)%s", second,
+              count, validLabels(Max, false).c_str());
         return answer(2);
     }
     return answer(-1, first, second);
@@ -71,7 +80,9 @@ ConversionResult* conjugated(const char* routine, const char* txt, int count) {
     const int value = result.value;
     const int conjugate = getConjugate(-value);
     if (conjugate < 0) {
-        Alert(routine, 0, 100301, "Value %d is not a %s (parameter %d)", value, txt, count);
+        Alert(routine, 0, 100301,
+              "Value %d is not a %s (parameter %d); the conjugates are not known yet", value, txt,
+              count);
         return answer(2);
     }
     return answer(0, conjugate, conjugate);
@@ -133,13 +144,13 @@ ConversionResult* convertToRange(void* key, int Max, int count, const char* txt,
     if (convertToInteger(typed, &value) != 0)
         return answer(1);
     if (checkRange == 0 && !inRange(value, Max)) {
-        Alert("convertToRange", 3, 100301, "Value %d is not a %s (parameter %d)", value, txt,
-              count);
+        Alert("convertToRange", 3, 100301, "Value %d is not a %s (parameter %d)%s", value, txt,
+              count, validLabels(Max, false).c_str());
         return answer(2);
     }
     if (checkRange == 1 && !magnitudeBelow(value, Max)) {
-        Alert("convertToRange", 4, 100301, "Value %d is not a %s (parameter %d)", value, txt,
-              count);
+        Alert("convertToRange", 4, 100301, "Value %d is not a %s (parameter %d)%s", value, txt,
+              count, validLabels(Max, true).c_str());
         return answer(2);
     }
     return answer(0, value, value);

@@ -169,7 +169,8 @@ void HLP_fusion() {
     lines({"    No parameters:                display all\n",
            "    One parameter  (i):           display i x (all)\n",
            "    Two parameters (i)(j):        display i x j = sum N_i_j^k (k)\n",
-           "    Three parameters (i)(j)(k):   display N_i_j^k\n"});
+           "    Three parameters (i)(j)(k):   display N_i_j^k\n",
+           "    A negative label -i stands for the conjugate of field i.\n"});
 }
 
 void HLP_pfusion() {

@@ -261,6 +261,14 @@ int COM_set_sel_int(void**, int) {
     return 0;
 }
 
+int COM_show_autosel(void**, int) {
+    if (getSelection() == 0)
+        Print("Auto selection off (the invariant is chosen interactively)\n");
+    else
+        Print("Auto selection: nr. %d\n", getSelection());
+    return 0;
+}
+
 int COM_subgroup_start(void** params, int parnum) {
     setSubgroupStart(intArgument(params, 0), intArgument(params, 1));
     return -parnum;
@@ -563,6 +571,8 @@ const CommandDefinition invariantCommands[] = {
      "The first one encountered has number 1."},
     {"set autoselect off", "", COM_set_sel_int,
      "Set modular invariant selection to interactive mode."},
+    {"show autoselect", "", COM_show_autosel,
+     "Show the modular invariant chosen automatically, or that the choice is interactive."},
     {"start subgroup", "[int i][int j]", COM_subgroup_start,
      "Start with MIPF subgroup generator \"i\" and MIPF count at value \"j\""},
 };

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/StringUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/Commands.h"
@@ -35,13 +36,23 @@ void printCount(int (*count)()) {
         Print("%d\n", n);
 }
 
+// Where the orientifolds of an exceptional invariant come from; "" for a simple-current one.
+const char* exceptionalOrientifoldsNote() {
+    return (*getCurrentBulk())->simpleCurrentInvariant
+               ? ""
+               : " (an exceptional invariant's orientifolds come from \"search Klein_bottle\" and "
+                 "\"search Moebius\")";
+}
+
 } // namespace
 
 int COM_browse_orientifolds(void**, int parnum) {
     if (refuseNonSymmetricInvariant())
         return 1;
-    loadOrientifolds();
+    const int n = loadOrientifolds();
     printOrientifoldList();
+    if (n == 0 && !stopSignal && *exceptionalOrientifoldsNote())
+        Print("No orientifolds listed%s\n", exceptionalOrientifoldsNote());
     return -parnum;
 }
 
@@ -57,7 +68,8 @@ int COM_select_orientifold(void** commands, int parnum) {
         return -parnum;
     const int i = intArgument(commands, 0);
     if (i < 0 || i >= n) {
-        Alert("COM_compute_orientifolds", 0, 100302, "Orientifold nr. out of range");
+        Alert("COM_compute_orientifolds", 0, 100302, "Orientifold nr. out of range; valid: %s%s",
+              indexRange(n), n == 0 ? exceptionalOrientifoldsNote() : "");
         return 1;
     }
     setStoredOrientifold(i);

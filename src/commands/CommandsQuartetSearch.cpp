@@ -62,7 +62,10 @@ int COM_search_sm(void** commands, int parnum) {
         const int type = intArgument(commands, k);
         // A negative type would end the list early or index the statistics before its start.
         if (type < 0 || type > MaxChosenType) {
-            Alert("COM_search_sm", 0, 100302, "Invalid type: %d", type);
+            Alert("COM_search_sm", 0, 100302,
+                  "Invalid type: %d; valid: 0 to %d (the Pati-Salam types 10 to 17 run without "
+                  "types, with \"set SM_search pati-salam on\")",
+                  type, MaxChosenType);
             return 1;
         }
         types.push_back(type);
@@ -82,7 +85,8 @@ int COM_search_sm_ori(void** commands, int parnum) {
     }
     const int type = intArgument(commands, 1);
     if (type < 0 || type > MaxSolutionType) {
-        Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d", type);
+        Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d; valid: 0 to %d", type,
+              MaxSolutionType);
         return 1;
     }
     if (!outputWritable("COM_search_sm_ori"))

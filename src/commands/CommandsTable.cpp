@@ -65,6 +65,7 @@ const CommandRow commandTable[] = {
     {M::D, F::Spectrum, "display entry"},
     {M::D, F::Invariants, "set autoselect"},
     {M::D, F::Invariants, "set autoselect off"},
+    {M::D, F::Invariants, "show autoselect"},
     {M::D, F::Theory, "h", R::Keyword, "Add coset denominator factor."},
     {M::D, F::Spectrum, "find basis"},
     {M::D, F::Theory, "h cft"},

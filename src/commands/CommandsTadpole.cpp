@@ -12,6 +12,10 @@
 #include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
 
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using commands::intArgument;
@@ -36,13 +40,38 @@ int COM_browse_CP(void**, int parnum) {
     return -parnum;
 }
 
+std::string complexText(std::complex<double> z) {
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "%.8f", z.real());
+    if (std::fabs(z.imag()) >= 1e-7)
+        std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %c %.8f i",
+                      z.imag() < 0 ? '-' : '+', std::fabs(z.imag()));
+    return text;
+}
+
+// Why the equations failed, when the fixed multiplicities leave tadpoles: each of them with what
+// is left and the two parts that do not cancel; "" otherwise.
+std::string uncancelledReason() {
+    const std::vector<UncancelledTadpole> left = uncancelledTadpoles();
+    if (left.empty())
+        return "";
+    std::string text = ": the multiplicities leave these tadpoles uncancelled";
+    for (const UncancelledTadpole& t : left)
+        text += "\n  Ishibashi label " + std::to_string(t.label) + " (field " +
+                std::to_string(getIshibashiField(t.label)) + "): " + complexText(t.total) +
+                " (branes " + complexText(t.branes) + ", O-plane " + complexText(t.orientifold) +
+                ")";
+    return text;
+}
+
 int COM_check_tad_sol(void** params, int parnum) {
     const int C = getTadcols();
     // Equations a stop cut short are no fault to report: the command is said to be interrupted.
     if (stopSignal)
         return -parnum;
     if (C < 1) {
-        Alert("COM_check_tad_sol", 2, 100302, "Tadpole equations not available or inconsistent");
+        Alert("COM_check_tad_sol", 2, 100302, "Tadpole equations not available or inconsistent%s",
+              uncancelledReason().c_str());
         return -1;
     }
     std::vector<int> loop(static_cast<std::size_t>(C) + 10, 0);
@@ -127,7 +156,8 @@ bool fixGivenLabels(void** params, int first, int parnum, std::vector<int>& Chan
 int reportCheck(int r) {
     if (r >= 0 || stopSignal)
         return 0;
-    Alert("COM_check_tad", 1, 112301, "Tadpole equations not available or inconsistent\n");
+    Alert("COM_check_tad", 1, 112301, "Tadpole equations not available or inconsistent%s\n",
+          uncancelledReason().c_str());
     return -1;
 }
 

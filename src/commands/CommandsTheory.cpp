@@ -208,8 +208,12 @@ int COM_single(void**, int) {
     setCosetMode(0);
     disableCoset();
     Print("Mode: Single algebra\n");
-    if (getCurrentSD())
-        Print("Algebra \"%s\"\n", SM_getAlgebraName(getCurrentSD()));
+    // The block of start-up only holds the place: there is no theory to return to.
+    if (!getCurrentSD() || !blockChosen()) {
+        Print("No building block loaded yet; \"algebra\" loads one\n");
+        return 0;
+    }
+    Print("Algebra \"%s\"\n", SM_getAlgebraName(getCurrentSD()));
     COM_compute(nullptr, 0);
     return 0;
 }

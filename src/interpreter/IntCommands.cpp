@@ -121,7 +121,8 @@ void registerHelpCommands() {
     initCommand("verify", "[commandline]", COM_verify,
                 "Execute \"commandline\" showing no output, but only errors.");
     initCommand("repeat", "[pos_int count][commandline]", COM_repeat,
-                "Execute \"commandline\" \"count\" times.");
+                "Execute \"commandline\" \"count\" times.\nA command line with arguments goes "
+                "in braces: \"repeat 2 {s 1 2}\".");
     if (CommandType* help = initCommand("help", "(command)(key_1)...(key_n)", COM_help,
                                         "General help or help for commands."))
         applyToComKey(help, disableSubstitution);
@@ -408,7 +409,8 @@ ConversionResult* CONV_ExpressionToNat(void* Expression, int) {
 ConversionResult* CONV_ExpressionToNat0(void* Expression, int) {
     ConversionResult* r = convertedInteger(Expression);
     if (r->rc == 0 && r->value < 0) {
-        Alert("CONV_ExpressionToNat0", 0, 100301, "Parameter (%d) must be positive", r->value);
+        Alert("CONV_ExpressionToNat0", 0, 100301, "Parameter (%d) must be positive or zero",
+              r->value);
         return refused();
     }
     return r;

@@ -273,7 +273,9 @@ int COM_proc(void** commands, int parnum) {
     CommandType* existing = matchComKey(name.c_str());
     if (!wasSuppressed)
         unsuppressError();
-    if (existing && existing->exec) {
+    // Any word in use is refused, also a command of another mode or a word that only groups
+    // keywords: registering the procedure over it would re-initialise it.
+    if (existing) {
         Alert("COM_proc", 0, 100302, "Command %s is already in use", name.c_str());
         return 1;
     }

@@ -231,6 +231,8 @@ void setRequireAuto(int* pairs);
 void setPrimarySelection(IntegerList* list);
 void setMIPFSelection(const int* selection);
 void setSelection(int value);
+// The number of the invariant chosen automatically in each subgroup; 0 while the user chooses.
+int getSelection();
 void setSubgroupStart(int sgstart, int tmstart);
 void setLoopCommand(char* command);
 void resetAlgebraRequirements();

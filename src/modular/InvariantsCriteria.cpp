@@ -217,6 +217,10 @@ void setSelection(int value) {
     criteria.AutoSelectionNumber = value;
 }
 
+int getSelection() {
+    return criteria.AutoSelectionNumber;
+}
+
 void setSubgroupStart(int sgstart, int tmstart) {
     criteria.SubgroupStart = sgstart;
     criteria.ScanMIPFCountStart = tmstart;

@@ -49,6 +49,9 @@ int getTotalPrimaries();
 int getTotalCurrents();
 // The store's block for (1, 0, 0) becomes the current block.
 void initializeAlgebra();
+// False while the current block is the place-holder that initializeAlgebra makes current (the
+// trivial algebra of rank 0): no building block was loaded since.
+bool blockChosen();
 // Notifications when a block became current; they do nothing.
 void setAlgebraView(int type, int rank, int level);
 void setCurrentSliders(int curr);
@@ -286,6 +289,8 @@ struct BoundaryHooks {
     void (*resetBulk)();
     void (*resetOrientifold)(); // re-initialises the orientifold and advances its counter
     int (*QueryOrientifold)();
+    // Forgets what the boundary searches found for the invariant that was current.
+    void (*bulkReplaced)();
 };
 void setBoundaryHooks(const BoundaryHooks& hooks);
 void resetBulk();

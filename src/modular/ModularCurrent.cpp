@@ -11,6 +11,8 @@ namespace {
 // 0 while the building block currentSD is the current theory, 1 while the tensor product is.
 int KMCosetSwitch = 0;
 SpectrumData* currentSD = nullptr;
+// False while currentSD is still the place-holder of start-up: no block was made current since.
+bool BlockChosen = false;
 // The counts the totals read: the current block's own fields, or what a tensor product set.
 int* TotalPrimaries = nullptr;
 int* TotalCurrents = nullptr;
@@ -36,8 +38,10 @@ SpectrumData* currentBlock() {
 }
 
 void setCurrentSD(SpectrumData* sd) {
-    if (sd != currentSD)
+    if (sd != currentSD) {
         modular_internal::theoryReplaced();
+        BlockChosen = sd != nullptr;
+    }
     currentSD = sd;
     if (KMCosetSwitch == 1 || !sd)
         return;
@@ -58,7 +62,12 @@ int getTotalCurrents() {
     return TotalCurrents ? *TotalCurrents : 0;
 }
 
+bool blockChosen() {
+    return BlockChosen;
+}
+
 void initializeAlgebra() {
+    BlockChosen = false;
     currentSD = SM_getData(1, 0, 0);
     TotalPrimaries = currentSD ? &currentSD->Nprimaries : nullptr;
 }

@@ -245,9 +245,15 @@ void CFTChanged() {
     debugLine("##init: CFT counter increased\n");
 }
 
+namespace {
+void forgetBoundarySearchOfOldBulk();
+} // namespace
+
 void bulkInvariantChanged() {
     BulkInvariantCounter++;
     debugLine("##init: Bulk Invariant counter increased\n");
+    // Boundary sets of another invariant compared through this one's fusion rules are nonsense.
+    forgetBoundarySearchOfOldBulk();
     resetOrientifold();
 }
 
@@ -538,14 +544,16 @@ char* printModMatElt(char* txt, double Re, double Im) {
     if (std::fabs(Re) < Tolerance)
         Re = 0.0;
     const bool complexPart = std::fabs(Im) >= Tolerance;
+    // A negative imaginary part is subtracted: "a - b i", never "a + -b i".
+    const char sign = Im < 0 ? '-' : '+';
     if (highPrecision() == 0) {
         txt += std::sprintf(txt, "= %15.8f ", Re);
         if (complexPart)
-            txt += std::sprintf(txt, "+ %15.8f i", Im);
+            txt += std::sprintf(txt, "%c %15.8f i", sign, std::fabs(Im));
     } else {
         txt += std::sprintf(txt, "= %40.30f ", Re);
         if (complexPart)
-            txt += std::sprintf(txt, "+ %40.30f i", Im);
+            txt += std::sprintf(txt, "%c %40.30f i", sign, std::fabs(Im));
     }
     if (complexPart)
         txt +=
@@ -647,6 +655,11 @@ char* PrintEntry(char* txt, int i, int j) {
 namespace {
 int OrientifoldCounter = 0;
 BoundaryHooks boundaryHooks{};
+
+void forgetBoundarySearchOfOldBulk() {
+    if (boundaryHooks.bulkReplaced)
+        boundaryHooks.bulkReplaced();
+}
 } // namespace
 
 void setBoundaryHooks(const BoundaryHooks& hooks) {

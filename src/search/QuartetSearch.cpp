@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
@@ -87,13 +88,15 @@ void clearPreselections() {
 bool preselectionOutside(const SearchData* SD) {
     const int o = getOrientifoldPreselection();
     if (o != -1 && (o < 0 || o >= SD->Ori)) {
-        Alert("SearchSM", 0, 100302, "Orientifold %d out of range", o);
+        Alert("SearchSM", 0, 100302, "Orientifold %d out of range; valid: %s", o,
+              indexRange(SD->Ori));
         return true;
     }
     for (int b : {getBoundary_a_Preselection(), getBoundary_b_Preselection(),
                   getBoundary_c_Preselection(), getBoundary_d_Preselection()}) {
         if (b != -1 && (b < 0 || b >= SD->Bnd)) {
-            Alert("SearchSM", 1, 100302, "Label %d out of range", b);
+            Alert("SearchSM", 1, 100302, "Label %d out of range; valid: %s", b,
+                  indexRange(SD->Bnd));
             return true;
         }
     }

@@ -2,6 +2,7 @@
 // they set, the criteria report, and the checks that make an orientifold usable for them.
 #pragma once
 
+#include <complex>
 #include <cstdio>
 #include <span>
 #include <vector>
@@ -98,6 +99,17 @@ int computeTadpoleEquations();
 int getTadpoleEquations();
 int RemoveIdenticalBoundaries(int diffgrp);
 int CheckTadpoleEquations(int* LoopOut);
+// A tadpole left by fixed multiplicities at an Ishibashi label: what the branes and the O-plane
+// contribute, and their sum.
+struct UncancelledTadpole {
+    int label;
+    std::complex<double> total;
+    std::complex<double> branes;
+    std::complex<double> orientifold;
+};
+// The tadpoles the fixed multiplicities leave uncancelled, when they are all the last build held
+// (no loop variable) and it came out inconsistent; empty otherwise.
+std::vector<UncancelledTadpole> uncancelledTadpoles();
 int checkTadpoleSolution(int* LoopOut);
 int getTadcols();
 void printTadpoleEquations(int lbl);

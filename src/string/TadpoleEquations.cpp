@@ -378,14 +378,20 @@ void randomizeVariables(std::span<int> CPToLoop, int* LoopToCP, int* SolutionGro
 
 namespace {
 
-// The constant column of the two rows of Ishibashi label m, before the rows are divided by their
-// leading coefficients.
-std::complex<double> constantTerm(int m, double multiplicity) {
+// The O-plane's part of the tadpole of Ishibashi label m.
+std::complex<double> orientifoldTerm(int m, double multiplicity) {
     double gr = 0, gi = 0;
     getCurrentCrosscapCoefficient(m, 0, &gr, &gi);
     const double sign = m == 0 ? -1.0 : 1.0;
-    double re = sign * gr * multiplicity;
-    double im = sign * gi * multiplicity;
+    return {sign * gr * multiplicity, sign * gi * multiplicity};
+}
+
+// The constant column of the two rows of Ishibashi label m, before the rows are divided by their
+// leading coefficients: the O-plane's part and that of the branes of fixed multiplicity.
+std::complex<double> constantTerm(int m, double multiplicity) {
+    const std::complex<double> plane = orientifoldTerm(m, multiplicity);
+    double re = plane.real();
+    double im = plane.imag();
     const int* conj = getAnnulusConjugates();
     const int* types = getTadpoleGroupTypes();
     const int* fixed = getFixedVariableList();
@@ -719,6 +725,23 @@ int CheckTadpoleEquations(int* LoopOut) {
     if (result && info() > 0)
         std::printf(" --- Equations satisfied");
     return result;
+}
+
+std::vector<UncancelledTadpole> uncancelledTadpoles() {
+    std::vector<UncancelledTadpole> left;
+    const EquationData& ED = TadpoleEquations;
+    if (!Inconsistent || ED.Ncol != 1)
+        return left;
+    const double multiplicity = OrientifoldMultiplicity();
+    for (int r = 0; r + 1 < ED.OrigEq; r += 2) {
+        const int m = RowOrigin[static_cast<std::size_t>(r)];
+        const std::complex<double> total = constantTerm(m, multiplicity);
+        if (std::abs(total) > tiny) {
+            const std::complex<double> plane = orientifoldTerm(m, multiplicity);
+            left.push_back({m, total, total - plane, plane});
+        }
+    }
+    return left;
 }
 
 int checkTadpoleSolution(int* LoopOut) {

@@ -2,9 +2,9 @@
 # vacuum as diagonal annulus, the complex one the field 2 (its conjugate, added with it, the
 # field 1). The reports of info level 3 show the candidates with their annulus and Moebius
 # vectors and the complete set with all annuli: the fusion rules of Z3. Changing "Orientifold"
-# between two tries drops the first candidate; completion finds it again and the set of three
-# is rebuilt, but it equals the set stored before, so no new complete set is counted. After
-# "reset boundary_search" there is nothing to assemble. Two entries for three fields are
+# between two tries drops the first candidate and the stored set, both found under the other
+# setting; completion finds the candidate again and the set of three is stored and loaded anew.
+# After "reset boundary_search" there is nothing to assemble. Two entries for three fields are
 # refused.
 algebra a 2 1
 make bulk exceptional

@@ -495,6 +495,34 @@ TEST_F(BoundarySearch, ANewBulkGenerationStartsTheCandidatesAfresh) {
     EXPECT_EQ(BoundCandCount, 1);
 }
 
+// A simple-current invariant becomes exceptional at the first try, which starts a new bulk
+// generation: the candidate found then belongs to the new one, and the next try keeps it.
+TEST_F(BoundarySearch, CandidatesOfTheFirstTryOnASimpleCurrentInvariantAreKept) {
+    theory(1, 1, 2);
+    std::string first = "1,1,0", again = "1,1,0";
+    int added = 0;
+    invtest::outputOf([&] { added = tryBoundary(first.data()); });
+    ASSERT_EQ(added, 1);
+    invtest::outputOf([&] { added = tryBoundary(again.data()); });
+    EXPECT_EQ(added, 0) << "the candidate is stored already";
+    EXPECT_EQ(BoundCandCount, 1);
+}
+
+// What a search found for one invariant is gone once another is current: neither its candidates
+// nor its complete sets can be assembled or loaded for the new one.
+TEST_F(BoundarySearch, ANewInvariantDropsTheSetsAndCandidatesOfTheOldOne) {
+    exceptional(1, 1, 2);
+    invtest::outputOf([] { attemptBoundaries(2); });
+    ASSERT_NE(completeBS, nullptr);
+    ASSERT_GT(BoundCandCount, 0);
+    invtest::outputOf([] { bulkInvariantChanged(); });
+    EXPECT_EQ(completeBS, nullptr);
+    EXPECT_EQ(BoundCandCount, 0);
+    EXPECT_EQ(selectBoundary(0, 1), 0);
+    const auto [out, err] = invtest::outputOf([] { assembleBoundarySet(0); });
+    EXPECT_EQ(out, "There are no boundary candidates; assembly is impossible\n");
+}
+
 // Candidates of E6 (eleven primaries) cannot be read as vectors of su(3)_1 (three).
 TEST_F(BoundarySearch, CandidatesOfAnotherTheoryAreNotAssembled) {
     e6();

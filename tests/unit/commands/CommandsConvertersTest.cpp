@@ -67,11 +67,13 @@ TEST_F(ConvertersTest, FieldLabelsSingleRangeAndConjugate) {
                  {"-1", 0, 0, 9, 9, ""},
                  {"-3", 0, 0, 7, 7, ""},
                  {"-0", 0, 0, 0, 0, ""},
-                 {"10", 1, 2, 0, 0, "Value 10 is not a valid label (parameter 1)"},
+                 {"10", 1, 2, 0, 0,
+                  "Value 10 is not a valid label (parameter 1); valid: 0 to 9, or -9 to -1 for "
+                  "conjugates"},
                  {"-10", 0, 2, 0, 0, "Value -10 is not a valid label (parameter 0)"},
                  {"3:1", 2, 2, 0, 0, "Minimum (3) > Maximum (1) (parameter 2)"},
-                 {"2:10", 0, 2, 0, 0, "Maximum (10) out of range (parameter 0)"},
-                 {"-2:3", 0, 2, 0, 0, "Minimum (-2) out of range (parameter 0)"},
+                 {"2:10", 0, 2, 0, 0, "Maximum (10) out of range (parameter 0); valid: 0 to 9"},
+                 {"-2:3", 0, 2, 0, 0, "Minimum (-2) out of range (parameter 0); valid: 0 to 9"},
                  {"x", 0, 1, 0, 0, "Non-numerical parameter"},
                  {"2:x", 0, 1, 0, 0, "Non-numerical parameter"},
                  {"-2147483648", 0, 2, 0, 0, "Value -2147483648 is not a valid label"},
@@ -81,7 +83,9 @@ TEST_F(ConvertersTest, FieldLabelsSingleRangeAndConjugate) {
 TEST_F(ConvertersTest, NegativeLabelWithoutKnownConjugateIsRefused) {
     // A tensor product without its spectrum knows no conjugate at all.
     setCosetMode(1);
-    check(CONV_getLabel, {"-9", 0, 2, 0, 0, "Value -9 is not a valid label (parameter 0)"});
+    check(CONV_getLabel, {"-9", 0, 2, 0, 0,
+                          "Value -9 is not a valid label (parameter 0); the conjugates are not "
+                          "known yet"});
     check(CONV_getLabel, {"-5", 3, 2, 0, 0, "Value -5 is not a valid label (parameter 3)"});
     check(CONV_getLabel, {"5", 0, 0, 5, 5, ""});
 }
@@ -106,7 +110,9 @@ TEST_F(ConvertersTest, SimpleCurrentLabels) {
                  {"-1", 0, 0, 2, 2, ""},
                  {"-2", 0, 0, 1, 1, ""},
                  {"1:2", 0, -1, 1, 2, ""},
-                 {"3", 0, 2, 0, 0, "Value 3 is not a simple current label (parameter 0)"},
+                 {"3", 0, 2, 0, 0,
+                  "Value 3 is not a simple current label (parameter 0); valid: 0 to 2, or -2 to "
+                  "-1 for conjugates"},
                  {"-3", 1, 2, 0, 0, "Value -3 is not a simple current label (parameter 1)"},
                  {"-1:2", 0, 2, 0, 0, "Minimum (-1) out of range"},
              });
@@ -121,7 +127,7 @@ TEST_F(ConvertersTest, BoundaryAndIshibashiLabelsAreNeverNegative) {
                  {"*", 0, -1, 0, 3, ""},
                  {"3", 0, 0, 3, 3, ""},
                  {"0:3", 0, -1, 0, 3, ""},
-                 {"4", 0, 2, 0, 0, "Value 4 is not a boundary label (parameter 0)"},
+                 {"4", 0, 2, 0, 0, "Value 4 is not a boundary label (parameter 0); valid: 0 to 3"},
                  {"-1", 2, 2, 0, 0, "Value -1 is not a boundary label (parameter 2)"},
                  {"1:4", 0, 2, 0, 0, "Maximum (4) out of range"},
              });
@@ -137,7 +143,8 @@ TEST_F(ConvertersTest, BoundaryAndIshibashiLabelsAreNeverNegative) {
 TEST_F(ConvertersTest, NoOpenStringLabelsWithoutConjugation) {
     blockType = 26;
     resetCurrentBulkToDiagonal();
-    check(CONV_getBound, {"0", 0, 2, 0, 0, "Value 0 is not a boundary label"});
+    check(CONV_getBound,
+          {"0", 0, 2, 0, 0, "Value 0 is not a boundary label (parameter 0); valid: none"});
     check(CONV_getIshibashi, {"0", 0, 2, 0, 0, "Value 0 is not a Ishibashi label"});
 }
 

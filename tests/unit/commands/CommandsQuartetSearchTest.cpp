@@ -61,9 +61,12 @@ TEST_F(QuartetSearchCommands, RefusedBeforeAnythingChanges) {
     };
     const Case cases[] = {
         {COM_search_sm_ori, {0, 1, 2, 3, 4, 5, 6}, "Too many parameters\n"},
-        {COM_search_sm_ori, {0, 20}, "Invalid type: 20"},
+        {COM_search_sm_ori, {0, 20}, "Invalid type: 20; valid: 0 to 19"},
         {COM_search_sm_ori, {0, -1, 3}, "Invalid type: -1"},
-        {COM_search_sm, {3, 8}, "Invalid type: 8"},
+        {COM_search_sm,
+         {3, 8},
+         "Invalid type: 8; valid: 0 to 7 (the Pati-Salam types 10 to 17 run without types, with "
+         "\"set SM_search pati-salam on\")"},
         {COM_search_sm, {-1}, "Invalid type: -1"},
     };
     const Preselections before = Preselections::now();

@@ -187,6 +187,24 @@ TEST_F(SingleAlgebraTest, SingleShowsTheModeAndComputesAgain) {
     EXPECT_EQ(Spectrum_Computed, 1);
 }
 
+// The block of start-up is no theory to return to; the same trivial block made current on purpose
+// (as the trivial fixed-point theory is) is one.
+TEST_F(SingleAlgebraTest, SingleWithoutALoadedBlockSaysSo) {
+    initializeAlgebra();
+    {
+        Captured cap;
+        EXPECT_EQ(call(COM_single, "single", {}), 0);
+        EXPECT_EQ(cap.out(),
+                  "Mode: Single algebra\nNo building block loaded yet; \"algebra\" loads one\n");
+    }
+    load("a", {1, 2}, -2);
+    commands::makeBlockCurrent(SM_getData(1, 0, 0));
+    Captured cap;
+    EXPECT_EQ(call(COM_single, "single", {}), 0);
+    EXPECT_EQ(cap.out(),
+              "Mode: Single algebra\nAlgebra \"A0 level 0\"\nCFT A0 level 0; 1 primaries\n");
+}
+
 TEST_F(SingleAlgebraTest, StatusAndCounters) {
     load("d", {4, 1}, -2);
     Captured cap;

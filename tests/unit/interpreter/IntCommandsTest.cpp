@@ -74,8 +74,9 @@ TEST_F(ParameterCommandTest, IntegerParameterCommands) {
     EXPECT_EQ(run("set zpmaxrank 0;show zpmaxrank"), "0\n");
     testing::internal::CaptureStderr();
     run("set zpmaxrank -1");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Parameter (-1) must be positive"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Parameter (-1) must be positive or zero"),
+        std::string::npos);
     EXPECT_GT(rc, 0);
     EXPECT_EQ(run("show zpmaxrank"), "0\n");
 }

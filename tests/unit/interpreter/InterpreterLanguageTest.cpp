@@ -252,6 +252,12 @@ TEST_F(LanguageTest, ProcedureNameInUseIsRefused) {
     EXPECT_EQ(run("zqp"), "1\n");
     run("procedure evaluate {evaluate 2}");
     EXPECT_EQ(rc, 1);
+    // A word that only groups keywords is in use too: "free procedures" must go on working.
+    testing::internal::CaptureStderr();
+    run("procedure free {evaluate 2}");
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Command free is already in use"),
+              std::string::npos);
     run("free procedures zqp");
     EXPECT_EQ(matchComKey("zqp"), nullptr);
     run("procedure zqp {evaluate 3}");

@@ -62,6 +62,16 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         // A NIM-rep gives boundary labels but no annulus; the range stops at its first label.
         {"algebra a 1 10\nsearch NIMrep 3\nbrowse conjugation boundary *\n",
          "Reflection coefficients not available"},
+        // A command of another mode, and a word that groups keywords, are names in use.
+        {"procedure g {print 1}\n", "Command g is already in use"},
+        {"procedure algebra {print 1}\n", "Command algebra is already in use"},
+        // The boundary sets and candidates found for the diagonal invariant are not the
+        // conjugation invariant's: assembling them would compare them through its fusion rules.
+        {"algebra a 2 3\nsearch boundaries 3\nselect conjugation_invariant\nassemble\n",
+         "There are no boundary candidates; assembly is impossible"},
+        {"algebra a 2 3\nsearch boundaries 3\nselect conjugation_invariant\n"
+         "select boundary_set 0\n",
+         "Number out of range"},
     };
     for (const Case& c : cases) {
         const std::string out = run(c.lines);
@@ -70,6 +80,7 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         EXPECT_EQ(out.find("Serious error"), std::string::npos) << out;
         EXPECT_EQ(out.find("Fatal error"), std::string::npos) << out;
         EXPECT_EQ(out.find("0x"), std::string::npos) << out;
+        EXPECT_EQ(out.find("fusion rule failure"), std::string::npos) << out;
     }
 }
 

@@ -196,8 +196,8 @@ TEST_F(CacheModes, ZeroRealPartPrintsAsZeroInHighPrecision) {
     setIntPar("High_precision", 1);
     printModMatElt(txt, -1e-9, -0.5);
     const std::string zero = std::string(8, ' ') + "0." + std::string(30, '0');
-    const std::string half = std::string(7, ' ') + "-0.5" + std::string(29, '0');
-    EXPECT_EQ(std::string(txt), "= " + zero + " + " + half + " i    (phase:  -0.25000)\n");
+    const std::string half = std::string(8, ' ') + "0.5" + std::string(29, '0');
+    EXPECT_EQ(std::string(txt), "= " + zero + " - " + half + " i    (phase:  -0.25000)\n");
     setIntPar("High_precision", 0);
     printModMatElt(txt, -1e-9, 0.0);
     EXPECT_STREQ(txt, "=      0.00000000 \n");

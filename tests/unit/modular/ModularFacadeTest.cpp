@@ -174,8 +174,11 @@ TEST(ModularPrinting, MatrixElementsPrintWithoutNegativeZero) {
     char txt[200];
     printModMatElt(txt, -1e-9, 1e-9);
     EXPECT_STREQ(txt, "=      0.00000000 \n");
+    // A negative imaginary part is subtracted, not added with its sign.
     printModMatElt(txt, 0.5, -0.5);
-    EXPECT_STREQ(txt, "=      0.50000000 +     -0.50000000 i    (phase:  -0.12500)\n");
+    EXPECT_STREQ(txt, "=      0.50000000 -      0.50000000 i    (phase:  -0.12500)\n");
+    printModMatElt(txt, -0.25, 0.75);
+    EXPECT_STREQ(txt, "=     -0.25000000 +      0.75000000 i    (phase:   0.30121)\n");
 }
 
 TEST(ModularPrinting, DisplaySPadsTheLabels) {
