@@ -557,8 +557,10 @@ void setRepRate(ErrorType* sd) {
             printErrorMessage("interrupted\n");
             return;
         }
-        if (!answer)
+        if (!answer) {
+            printErrorMessage("end of input\n");
             return;
+        }
     } while (strnumChk(line, &rate) != 0);
     __fpurge(stdin);
     sd->RepRate = rate;

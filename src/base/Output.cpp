@@ -156,8 +156,11 @@ char* readAnswer(const char* name) {
         std::fflush(stdout);
         return nullptr;
     }
-    if (!line)
+    if (!line) {
+        std::printf("end of input\n");
+        std::fflush(stdout);
         return nullptr;
+    }
     if (std::strcmp(answer, "quit") == 0)
         return nullptr;
     return answer;

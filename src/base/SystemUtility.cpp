@@ -348,8 +348,9 @@ char* getstring(char* string, int maxlen) {
     int c = 0;
     while (n < maxlen - 1 && (c = std::getchar()) != EOF && c != '\n')
         string[n++] = static_cast<char>(c);
-    // A read cut short by a signal leaves the stream usable for the next one.
-    if (c == EOF && std::ferror(stdin))
+    // A read cut short by a signal, or Ctrl-D at a terminal, leaves the stream usable for the
+    // next one; piped input that has ended simply ends again.
+    if (c == EOF)
         std::clearerr(stdin);
     if (n == 0 && c == EOF)
         return nullptr;

@@ -256,7 +256,16 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
             std::fprintf(ERROR_FILE, "\n");
             continue;
         }
-        int selected = line ? selectAlternative(alternatives, options + 1, line) : -1;
+        if (!line) {
+            // Nobody is left to answer: the question ends as Ctrl-C ends it, or with the answer
+            // a run without questions takes where it has no answer that stops.
+            const int stop = deferredStops > 0 ? -1 : stopAlternative(alternatives, options);
+            const int taken = stop >= 0 ? stop : 0;
+            std::fprintf(ERROR_FILE, "end of input; taken as %s\n", alternatives[taken]);
+            std::fflush(ERROR_FILE);
+            return responses[taken];
+        }
+        int selected = selectAlternative(alternatives, options + 1, line);
         if (selected == -2) {
             std::printf("Answer ambiguous; please try again\n");
         } else if (selected < 0) {

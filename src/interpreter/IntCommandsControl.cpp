@@ -126,6 +126,12 @@ void askForKeyword(void** params, int keycnt, CommandType* keywords) {
         std::printf("\n");
         return;
     }
+    // Ctrl-D leaves the question only; the stream reads the next answer as before.
+    if (std::feof(stdin)) {
+        std::clearerr(stdin);
+        std::printf("\n");
+        return;
+    }
     if (!full || std::strlen(full) <= line.size())
         return;
     // The buffer is filled again by a nested question, so the line is run from a copy.

@@ -370,7 +370,7 @@ TEST_F(ErrorTest, SetRepRateKeepsRateWhenInputEnds) {
             setRepRate(site);
             std::exit(site->RepRate == 5 ? 0 : 2);
         },
-        ExitedWithCode(0), "^(Enter repetition rate: ){2}$");
+        ExitedWithCode(0), "^(Enter repetition rate: ){2}end of input\n$");
 }
 
 // --- answers to questions ----------------------------------------------------------------------

@@ -160,7 +160,7 @@ TEST_F(TerminalDeathTest, ElevenFailedAnswersEndTheProgram) {
     struct Case {
         const char* name;
         std::string input;
-    } cases[] = {{"invalid", invalid}, {"help", helps + "zz\n"}, {"end of input", ""}};
+    } cases[] = {{"invalid", invalid}, {"help", helps + "zz\n"}};
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
@@ -170,6 +170,50 @@ TEST_F(TerminalDeathTest, ElevenFailedAnswersEndTheProgram) {
             },
             testing::ExitedWithCode(8), "Too many invalid answers; execution terminated\n")
             << c.name;
+    }
+}
+
+// Where the input has ended nobody can answer: the question is asked once and ends as Ctrl-C
+// ends it, with its answer that stops, or else with the answer a run without questions takes;
+// while a stop waits for a result to be made whole, with that answer too.
+TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
+    struct Case {
+        std::vector<const char*> alternatives; // "Help" last, as the panel builds them
+        std::vector<int> responses;
+        bool deferred;
+        int result;
+        const char* taken;
+    } cases[] = {
+        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, false, 0, "No"},
+        {{"No", "Yes", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, false, 1, "No"},
+        {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -4, -1, -5, -6, 0},
+         false,
+         -5,
+         "Stop"},
+        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, false, 1, "OK"},
+        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, true, 1, "Yes"},
+    };
+    for (const Case& c : cases) {
+        feedStdin("");
+        std::optional<DeferredStop> whole;
+        if (c.deferred)
+            whole.emplace();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int options = static_cast<int>(c.alternatives.size()) - 1;
+        EXPECT_EQ(getErrorResponse(c.alternatives.data(), c.responses.data(), "Go on?", options),
+                  c.result)
+            << c.taken;
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(countOf(err, "Go on?"), 1) << err;
+        EXPECT_NE(err.find(std::string("Help):end of input; taken as ") + c.taken + "\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("Invalid input"), std::string::npos) << err;
+        whole.reset();
+        EXPECT_EQ(stopSignal, 0) << c.taken;
     }
 }
 

@@ -107,6 +107,8 @@ void registerCommands() {
     initCommand("tlspin", "", tlSpin, "");
     initCommand("tlrate", "", tlRate, "");
     initCommand("tlfile", "[text]", COM_file, "");
+    // "file" without a name asks for one.
+    initCommand("tlname", "", COM_file, "");
     initCommand("tlgroup alpha", "", tlSignal, "");
     initCommand("tlgroup beta", "", tlSignal, "");
     initCommand("help", "(command)(key_1)...(key_n)", COM_help, "");
@@ -147,6 +149,30 @@ TEST_F(TerminalLoopDeathTest, EndOfInputQuitsWithTheProcessorTime) {
             readFromTerminal();
         },
         testing::ExitedWithCode(0), std::string("^> tlsay one\none\n> \n") + CpuLine + "$");
+}
+
+// Piped input that ends where a question waits for its answer: the question is asked once and
+// ends, and the run ends as at the end of input, never after a string of invalid answers.
+TEST_F(TerminalLoopDeathTest, EndOfInputAtAQuestionEndsItAndThenTheRun) {
+    struct Case {
+        const char* input;
+        std::string output;
+    } cases[] = {
+        {"tlwarn\n", "Warned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):end of input; taken as OK\n"},
+        // "Stop" leaves for a nested loop, which finds the end of input as well.
+        {"tlask\n", "Asked \a\n\\(OK/Quit/Stop/Auto/Help\\):end of input; taken as Stop\n"},
+        {"tlrate\nset\n", "Enter repetition rate: end of input\n"},
+        {"tlname\n", "Enter file name :end of input\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                prepareChild(c.input);
+                readFromTerminal();
+            },
+            testing::ExitedWithCode(0),
+            std::string("^> tl(.|\n)*") + c.output + "> \n" + CpuLine + "$")
+            << c.input;
 }
 
 TEST_F(TerminalLoopDeathTest, ALineBeginningWithAtEndsTheProgram) {
@@ -430,6 +456,37 @@ TEST_F(TerminalAtAPty, CtrlCWhereAFileNameOrARateIsAskedForLeavesAtOnce) {
     EXPECT_EQ(exitCode(), 5) << seen;
     // Nothing typed after Ctrl-C was taken for a file name.
     EXPECT_TRUE(std::filesystem::is_empty(here.path())) << seen;
+}
+
+// Ctrl-D at a question of a terminal ends that question only: the prompt comes back, and the
+// next question is asked and read as before.
+TEST_F(TerminalAtAPty, CtrlDAtAQuestionEndsItAndLaterQuestionsAreAnswered) {
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    const std::pair<const char*, const char*> steps[] = {
+        {"tlwarn\n", "(OK/Ignore/Scroll/Auto/Help):"},
+        {"\x04", "end of input; taken as OK"},
+        {"", "> "},
+        {"tlname\n", "Enter file name :"},
+        {"\x04", "end of input"},
+        {"", "> "},
+        {"tlrate\n", "(OK/Ignore/Scroll/Set repetition rate/Auto/Help):"},
+        {"Set\n", "Enter repetition rate: "},
+        {"\x04", "end of input"},
+        {"", "> "},
+        {"help tlgroup\n", "Enter Keyword (empty line to leave) > "},
+        {"\x04", "> "},
+        {"tlwarn\n", "(OK/Ignore/Scroll/Auto/Help):"},
+        {"ignore\n", "> "},
+        // Ignored, the message is not asked again.
+        {"tlwarn\n", "> "},
+        {"tlsay alive\n", "\nalive\r\n"},
+    };
+    ASSERT_NO_FATAL_FAILURE(play(steps));
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    EXPECT_EQ(seen.find("Invalid input"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Warned", seen.rfind("ignore")), std::string::npos) << seen;
 }
 
 TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {

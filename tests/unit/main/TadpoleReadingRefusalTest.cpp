@@ -20,7 +20,9 @@ TEST(TadpoleReadingRefusal, ARefusedSolveLeavesSuperAsItWas) {
         const char* answers;
         const char* superAfter;
     };
-    for (const Case& c : {Case{"n\n", "Super after: 1"}, Case{"y\n", "Super after: 0"}}) {
+    // Input that ends at the question refuses as "No" does.
+    for (const Case& c : {Case{"n\n", "Super after: 1"}, Case{"y\n", "Super after: 0"},
+                          Case{"", "Super after: 1"}}) {
         const std::string out = testsupport::stdoutOfChild([&] {
             maintest::answersOnStdin(c.answers);
             maintest::atThePrompt();
