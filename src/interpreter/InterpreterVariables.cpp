@@ -522,6 +522,8 @@ int analyseFunctionCommandLine(CommandLine* cl) {
 }
 
 MathObj* execute_function(MathObj* stack) {
+    const std::string name =
+        stack && stack->type == 's' && stack->pointer.string ? stack->pointer.string : "";
     CommandLine* cl = newCommandLine();
     makeCommandLine(cl, stack);
     const CaptureState outer = suspendCapture();
@@ -536,7 +538,8 @@ MathObj* execute_function(MathObj* stack) {
     freeCommandLine(cl);
     if (rc > 0) {
         MathObj* error = makeStringObj("", 0);
-        MathObjToError(error, ("RETURN CODE " + std::to_string(rc)).c_str());
+        // Why it failed was reported as it failed; the block's code means nothing to the user.
+        MathObjToError(error, ("Function " + name + " failed").c_str());
         return error;
     }
     if (!captured.empty() && captured.back() == '\n')

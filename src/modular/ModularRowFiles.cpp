@@ -537,10 +537,6 @@ int getReUsableRow(int* LastCalls, int CallSeq, int MaxRow) {
         if (CallSeq - LastCalls[s] >= MaxRow - 1)
             return s;
     Alert("getReUsableRow", 0, 100216, "No suitable row found for S orbit data; returning 1");
-    std::printf("Last calls[1,...]");
-    for (int s = 1; s < MaxRow; s++)
-        std::printf(" %d", LastCalls[s]);
-    std::printf("\nCallSeq: %d\n", CallSeq);
     return 1;
 }
 
@@ -572,10 +568,8 @@ int getPBaseRow(double* row, int o, int size, const char* Pdir) {
         Alert("getPBaseRow", 0, 212404, "Unexpected end of Pbase file; i=%d", count);
         return 0;
     }
-    for (int e = 0; e < count; e++)
-        if (!std::isfinite(row[e]))
-            std::printf("Infinite value for lbl=%d,size=%d,i=%d\n", o, size, e);
-    return 1;
+    // A damaged file must not serve its values: the row is computed again, as an S row is.
+    return std::all_of(row, row + count, [](double v) { return std::isfinite(v); }) ? 1 : 0;
 }
 
 void writePBaseRow(double* row, int o, int size, const char* Pdir) {

@@ -359,7 +359,6 @@ int solveByLoops(int pre, const Closing& close) {
     if (L >= 1e9) {
         Print("Loops too long; trying anyway (length %15.0f)\n", L);
         const int code = runLoops(1000000);
-        std::printf("RETURN CODE: %d\n", code);
         bufferTadpoleProgressInfo("Tadpole loop analysis finished");
         if (code == SolverNoSolution) {
             printFailureReason("solving tadpole conditions");

@@ -41,12 +41,8 @@ void bufferTadpoleProgressInfo(const char* fmt, ...) {
         StartWall = WallSeconds();
         StartTime = CPUTime();
     }
-    if (Held - TadpoleProgressInfo.size() < MinFree) {
-        std::printf("Allocating TPI");
+    if (Held - TadpoleProgressInfo.size() < MinFree)
         Held = TadpoleProgressInfo.size() + Growth;
-        std::fprintf(stderr, "old size: %d\n", static_cast<int>(TadpoleProgressInfo.size()));
-        std::printf("Finished allocating TPI");
-    }
     va_list ap;
     va_start(ap, fmt);
     TadpoleProgressInfo += formatText(fmt, ap);

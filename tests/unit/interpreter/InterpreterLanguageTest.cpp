@@ -277,13 +277,15 @@ TEST_F(LanguageTest, NestedFunctionCallKeepsOuterCapture) {
     EXPECT_EQ(run("evaluate zqouter()"), "1\n10\n");
 }
 
-TEST_F(LanguageTest, FailingFunctionGivesReturnCode) {
+// The value of a failed call names the function; the reason was told when it failed, and the
+// interpreter's internal code is no news to the user.
+TEST_F(LanguageTest, FailingFunctionGivesAnErrorNamingIt) {
     run("procedure zqbad {evaluate 1/0}");
-    EXPECT_EQ(run("evaluate zqbad()"), "RETURN CODE 1\n");
+    EXPECT_EQ(run("evaluate zqbad()"), "Function zqbad failed\n");
     EXPECT_GT(rc, 0);
     run("procedure zqnone {evaluate 1}");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run("evaluate zqnone(7)"), "RETURN CODE 9998\n");
+    EXPECT_EQ(run("evaluate zqnone(7)"), "Function zqnone failed\n");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Too many arguments for function zqnone"),
               std::string::npos);
 }

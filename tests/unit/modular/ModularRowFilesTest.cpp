@@ -540,6 +540,35 @@ TEST_F(RowFiles, ConcurrentWritersMergeTheirColumns) {
     }
 }
 
+// A row file holding something that is no finite number is damaged: the row is computed again,
+// and the reading leaves nothing of its own on the screen.
+TEST_F(RowFiles, ARowWithAValueThatIsNoNumberIsComputedAgain) {
+    start();
+    const std::string dir = out.path() + "/damaged";
+    fs::create_directories(dir);
+    constexpr int Size = 4;
+    for (const char* bad : {"inf", "nan"}) {
+        std::ofstream(dir + "/0") << "0.5 " << bad << " 0.25 0.125 0 0 0 0";
+        std::vector<double> row(2 * Size);
+        int read = -1;
+        const std::string printed =
+            testsupport::outputOf([&] { read = getPBaseRow(row.data(), 0, Size, dir.c_str()); });
+        EXPECT_EQ(read, 0) << bad;
+        EXPECT_FALSE(contains(printed, "lbl=")) << printed;
+    }
+}
+
+// With every kept row still in use, slot 1 is taken over; the call numbers stay internal.
+TEST(RowSlots, NoFreeSlotTakesTheFirstQuietly) {
+    int lastCalls[] = {0, 10, 11, 12};
+    int slot = 0;
+    const std::string printed =
+        testsupport::outputOf([&] { slot = getReUsableRow(lastCalls, 12, 4); });
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(printed.find("CallSeq"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Last calls"), std::string::npos) << printed;
+}
+
 } // namespace
 
 namespace {

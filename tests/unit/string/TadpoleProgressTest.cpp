@@ -57,14 +57,18 @@ TEST_F(TadpoleProgress, ReplacedClockIsReadAtEveryLine) {
     resetTadpoleProgressInfo();
 }
 
-TEST_F(TadpoleProgress, GrowsWhenLittleRoomIsLeft) {
+// Growing is the buffer's own affair: nothing of it reaches the user's screen.
+TEST_F(TadpoleProgress, GrowsSilentlyWhenLittleRoomIsLeft) {
     initTadpoleProgressInfo();
     const std::string line(1000, 'x');
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 25; i++)
         bufferTadpoleProgressInfo("%s", line.c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Allocating TPI"), std::string::npos);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
     const std::string text = getTadpoleProgressInfo();
     int kept = 0;
     for (std::size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size())
