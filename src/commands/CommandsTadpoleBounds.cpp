@@ -15,8 +15,9 @@ using commands::intArgument;
 using commands::textArgument;
 
 void manageDiophantineCode(int rc) {
-    // A stopped solver has no verdict: the command is said to be interrupted instead.
-    if (stopSignal)
+    // A stopped solver has no verdict: the command is said to be interrupted instead. Nor has one
+    // the user declined to start.
+    if (takeTadpoleRefusal() || stopSignal)
         return;
     if (rc >= 0)
         Print("Tadpole equations not (yet) solved.\n");

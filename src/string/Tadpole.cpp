@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr double tiny = 1e-7;
 
 // The orientifold was judged for this bulk invariant, orientifold choice and string reading.
 std::array<int, 4> TadpoleInitiated{-10, -10, -10, -10};
+// The user declined to go on with an inconsistent space-time: the request has no verdict.
+bool InitRefused = false;
 
 const int* AnnulusConjugates = nullptr;
 const int* GroupTypes = nullptr;
@@ -76,6 +79,7 @@ int getTadpoleFlip() {
 
 int initTadpole() {
     tadpole::debugLine("initTadpole request\n");
+    InitRefused = false;
     const auto key = tadpole::readingKey();
     if (key == TadpoleInitiated)
         return 1;
@@ -93,8 +97,11 @@ int initTadpole() {
     // further leaves it as the user set it.
     const int super = tadpole::parameter("Super");
     const auto refused = [super] {
-        if (tadpole::parameter("Super") != super)
+        if (tadpole::parameter("Super") != super) {
             setIntPar("Super", super);
+            Print(super ? "Superstring mode switched back on.\n"
+                        : "Superstring mode switched back off.\n");
+        }
         return 0;
     };
     const int dimension = CheckSpaceTime();
@@ -102,8 +109,10 @@ int initTadpole() {
     if (stopSignal)
         return refused();
     if (dimension == -1 &&
-        Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1)
+        Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1) {
+        InitRefused = true;
         return refused();
+    }
     OrientifoldInfo* OI = getCurrentOrientifold();
     // Without a partner for every boundary the group types mean nothing. The loader knows when the
     // tables are stale: also when the record was made for an earlier bulk invariant, which stays
@@ -123,6 +132,10 @@ int initTadpole() {
         return 0;
     TadpoleInitiated = key;
     return 1;
+}
+
+bool takeTadpoleRefusal() {
+    return std::exchange(InitRefused, false);
 }
 
 const int* getAnnulusConjugates() {

@@ -30,6 +30,8 @@ extern int FullSol;
 // 1 when the current orientifold can carry tadpole equations, 0 (with a report) when not; 0
 // without one when stopped.
 int initTadpole();
+// True once after initTadpole was declined at its space-time question.
+bool takeTadpoleRefusal();
 // Sign of the real part of the identity crosscap coefficient: 1, -1 (reported) or 0.
 int getTadpoleFlip();
 // 1 when a massless field has a non-zero annulus coefficient between a and a, or (beyond the
