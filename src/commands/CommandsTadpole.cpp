@@ -12,6 +12,7 @@
 #include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
 
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -64,6 +65,38 @@ std::string uncancelledReason() {
     return text;
 }
 
+} // namespace
+
+bool readIndexedEntries(const char* routine, const char* noun, void** params, int parnum,
+                        std::vector<int>& values) {
+    const int count = static_cast<int>(values.size());
+    for (int k = 0; k < parnum; k++) {
+        const char* entry = textArgument(params, k);
+        int index = 0, value = 0;
+        if (!commands::readAssignment(entry, &index, &value)) {
+            Alert(routine, 0, 100302, "Invalid assignment: %s; an entry reads %s:value, as 0:1",
+                  entry, noun);
+            return false;
+        }
+        if (index < 0 || index >= count) {
+            const std::string name = noun;
+            const std::string allowed = count == 0 ? "there are no " + name + "s"
+                                        : count == 1
+                                            ? "the only " + name + " is 0"
+                                            : name + "s run from 0 to " + std::to_string(count - 1);
+            std::string capital = name;
+            capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
+            Alert(routine, 1, 100302, "%s %d out of range; %s", capital.c_str(), index,
+                  allowed.c_str());
+            return false;
+        }
+        values[static_cast<std::size_t>(index)] = value;
+    }
+    return true;
+}
+
+namespace {
+
 int COM_check_tad_sol(void** params, int parnum) {
     const int C = getTadcols();
     // Equations a stop cut short are no fault to report: the command is said to be interrupted.
@@ -74,20 +107,10 @@ int COM_check_tad_sol(void** params, int parnum) {
               uncancelledReason().c_str());
         return -1;
     }
-    std::vector<int> loop(static_cast<std::size_t>(C) + 10, 0);
-    for (int k = 0; k < parnum; k++) {
-        int label = 0, value = 0;
-        if (!commands::readAssignment(textArgument(params, k), &label, &value)) {
-            Alert("COM_check_tad_sol", 0, 100302, "Invalid assignment: %s",
-                  textArgument(params, k));
-            return -1;
-        }
-        if (label < 0 || label > C - 2) {
-            Alert("COM_check_tad_sol", 1, 100302, "Label %d out of range", label);
-            return -1;
-        }
-        loop[static_cast<std::size_t>(label)] = value;
-    }
+    std::vector<int> loop(static_cast<std::size_t>(C) - 1, 0);
+    if (!readIndexedEntries("COM_check_tad_sol", "label", params, parnum, loop))
+        return -1;
+    loop.resize(static_cast<std::size_t>(C) + 10, 0);
     checkTadpoleSolution(loop.data());
     return -parnum;
 }

@@ -9,6 +9,7 @@
 #include "string/Tadpole.h"
 #include "string/TadpoleBounds.h"
 
+#include <algorithm>
 #include <vector>
 
 using commands::intArgument;
@@ -64,20 +65,10 @@ int COM_check_tad_parm(void** params, int parnum) {
         return -1;
     }
     const int P = getMaxPar();
-    std::vector<int> parms(static_cast<std::size_t>(P) + 10, 0);
-    for (int k = 0; k < parnum; k++) {
-        int label = 0, value = 0;
-        if (!commands::readAssignment(textArgument(params, k), &label, &value)) {
-            Alert("COM_check_tad_parm", 0, 100302, "Invalid assignment: %s\n",
-                  textArgument(params, k));
-            return -1;
-        }
-        if (label < 0 || label >= P) {
-            Alert("COM_check_tad_parm", 1, 100302, "Parameter %d out of range", label);
-            return -1;
-        }
-        parms[static_cast<std::size_t>(label)] = value;
-    }
+    std::vector<int> parms(static_cast<std::size_t>(std::max(P, 0)), 0);
+    if (!readIndexedEntries("COM_check_tad_parm", "parameter", params, parnum, parms))
+        return -1;
+    parms.resize(parms.size() + 10, 0);
     checkTadpoleParameters(parms.data());
     return -parnum;
 }
