@@ -19,8 +19,8 @@ namespace {
 constexpr int MaxChosenTypes = 8;
 // Basic types only: the Pati-Salam ones come through the standard list.
 constexpr int MaxChosenType = 7;
-// The statistics table holds 20 type slots.
-constexpr int MaxSolutionType = 19;
+// A type is a base type, or its Pati-Salam version 10 higher.
+constexpr int PatiSalamOffset = 10;
 // Orientifold, type and the four stacks a to d.
 constexpr int MaxSolutionParameters = 6;
 
@@ -84,9 +84,11 @@ int COM_search_sm_ori(void** commands, int parnum) {
         return 1;
     }
     const int type = intArgument(commands, 1);
-    if (type < 0 || type > MaxSolutionType) {
-        Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d; valid: 0 to %d", type,
-              MaxSolutionType);
+    // 8, 9, 18 and 19 name no model, though the statistics keep slots for them.
+    const int base = type >= PatiSalamOffset ? type - PatiSalamOffset : type;
+    if (base < 0 || base > MaxChosenType) {
+        Alert("COM_search_sm_ori", 0, 100302, "Invalid type: %d; valid: 0 to %d and %d to %d", type,
+              MaxChosenType, PatiSalamOffset, PatiSalamOffset + MaxChosenType);
         return 1;
     }
     if (!outputWritable("COM_search_sm_ori"))

@@ -1,7 +1,7 @@
-# The statistics hold the types 0 to 19; type 20 is refused.
+# Types are the bases 0 to 7 and their Pati-Salam versions 10 to 17; 18 is refused.
 tensor
 g d 8 1
 current 1
 set Super on
 compute spectrum
-search sm_solution 0 20
+search sm_solution 0 18

@@ -61,7 +61,12 @@ TEST_F(QuartetSearchCommands, RefusedBeforeAnythingChanges) {
     };
     const Case cases[] = {
         {COM_search_sm_ori, {0, 1, 2, 3, 4, 5, 6}, "Too many parameters\n"},
-        {COM_search_sm_ori, {0, 20}, "Invalid type: 20; valid: 0 to 19"},
+        // Types are the bases 0 to 7 and their Pati-Salam versions 10 to 17.
+        {COM_search_sm_ori, {0, 8}, "Invalid type: 8; valid: 0 to 7 and 10 to 17"},
+        {COM_search_sm_ori, {0, 9}, "Invalid type: 9; valid: 0 to 7 and 10 to 17"},
+        {COM_search_sm_ori, {0, 18}, "Invalid type: 18; valid: 0 to 7 and 10 to 17"},
+        {COM_search_sm_ori, {0, 19}, "Invalid type: 19; valid: 0 to 7 and 10 to 17"},
+        {COM_search_sm_ori, {0, 20}, "Invalid type: 20; valid: 0 to 7 and 10 to 17"},
         {COM_search_sm_ori, {0, -1, 3}, "Invalid type: -1"},
         {COM_search_sm,
          {3, 8},
