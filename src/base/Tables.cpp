@@ -133,7 +133,8 @@ void appendCell(MakeState& st, ColumnData* cd, int len) {
     if (len + 1 > cd->width)
         cd->width = len + 1;
     if (len > cd->allocwidth) {
-        Alert("makeTable", 0, 110110, "Allocation width for column %s too small", cd->name);
+        // The column widens by itself: a notice, not a question.
+        Alert("makeTable", 0, 100110, "Allocation width for column %s too small", cd->name);
         st.bufferCheck = true;
     }
 }

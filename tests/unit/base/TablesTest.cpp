@@ -296,22 +296,41 @@ void questionsOn() {
 
 // Growing the text of a table is not the user's decision: with questions on and the next
 // commands waiting on standard input, the whole table is made and the input is left unread.
-TEST_F(Tables, GrowingTheTextAsksNothing) {
-    int status = 0;
-    const std::string child = testsupport::stdoutOfChild(
-        [] {
+// In a child with questions on and "print after" waiting on standard input: the length of the
+// table of rows cells of the given length, and the next line read.
+std::string tableThenInput(int length, int rows, const char* mask, int* status) {
+    return testsupport::stdoutOfChild(
+        [=] {
             questionsOn();
+            if (mask)
+                setSeverity_Error(mask);
             testsupport::StdinText next("print after\n");
-            cellLength = 300; // far beyond the column's allocated width
+            cellLength = length;
             char end[] = "e";
-            const char* text = sprintTable("TestLong", 0, 50, 0, 0, end);
+            const char* text = sprintTable("TestLong", 0, rows, 0, 0, end);
             char line[40];
             std::printf("%zu %s", text ? std::strlen(text) : 0,
                         getstring(line, sizeof line) ? line : "(nothing)");
             std::fflush(stdout);
         },
-        &status);
+        status);
+}
+
+TEST_F(Tables, GrowingTheTextAsksNothing) {
+    int status = 0;
+    // Cells far beyond the column's allocated width.
+    const std::string child = tableThenInput(300, 50, nullptr, &status);
     EXPECT_EQ(child, std::to_string(50 * (300 + 7)) + " print after");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Nor is a cell wider than its column expected: with every severity shown, that notice still
+// leaves the next commands on standard input unread.
+TEST_F(Tables, AWideCellAsksNothing) {
+    int status = 0;
+    const std::string child = tableThenInput(30, 1, "000000", &status);
+    EXPECT_NE(child.find("37 print after"), std::string::npos) << child;
+    EXPECT_EQ(child.find("Ignore"), std::string::npos) << child;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
