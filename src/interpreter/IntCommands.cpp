@@ -119,7 +119,8 @@ void createWorkAreas() {
 
 void registerHelpCommands() {
     initCommand("verify", "[commandline]", COM_verify,
-                "Execute \"commandline\" showing no output, but only errors.");
+                "Execute \"commandline\" showing no output, but only errors.\nA command line with "
+                "arguments goes in braces: \"verify {display 0 1}\".");
     initCommand("repeat", "[pos_int count][commandline]", COM_repeat,
                 "Execute \"commandline\" \"count\" times.\nA command line with arguments goes "
                 "in braces: \"repeat 2 {s 1 2}\".");
