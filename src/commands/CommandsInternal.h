@@ -23,6 +23,9 @@ inline const char* textArgument(void** params, int i) {
     return static_cast<const char*>(params[i]);
 }
 
+// "Mode: Single algebra" and the building block's name, or that none is loaded yet (false).
+bool printSingleAlgebraMode();
+
 // "i:j" with two integers.
 bool readAssignment(const char* entry, int* i, int* j);
 

@@ -102,9 +102,7 @@ int COM_status(void**, int) {
         printTensorData(getCurrentTensor());
         return 0;
     }
-    Print("Mode: Single algebra\n");
-    if (getCurrentSD())
-        Print("Algebra \"%s\"\n", SM_getAlgebraName(getCurrentSD()));
+    commands::printSingleAlgebraMode();
     return 0;
 }
 

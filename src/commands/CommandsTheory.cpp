@@ -207,18 +207,23 @@ int COM_algebra(void** commands, int parnum) {
 int COM_single(void**, int) {
     setCosetMode(0);
     disableCoset();
-    Print("Mode: Single algebra\n");
-    // The block of start-up only holds the place: there is no theory to return to.
-    if (!getCurrentSD() || !blockChosen()) {
-        Print("No building block loaded yet; \"algebra\" loads one\n");
-        return 0;
-    }
-    Print("Algebra \"%s\"\n", SM_getAlgebraName(getCurrentSD()));
-    COM_compute(nullptr, 0);
+    if (commands::printSingleAlgebraMode())
+        COM_compute(nullptr, 0);
     return 0;
 }
 
 namespace commands {
+
+bool printSingleAlgebraMode() {
+    Print("Mode: Single algebra\n");
+    // The block of start-up only holds the place: "A0 level 0" is no algebra of the user's.
+    if (!getCurrentSD() || !blockChosen()) {
+        Print("No building block loaded yet; \"algebra\" loads one\n");
+        return false;
+    }
+    Print("Algebra \"%s\"\n", SM_getAlgebraName(getCurrentSD()));
+    return true;
+}
 
 void makeBlockCurrent(SpectrumData* sd) {
     setCurrentSD(sd);
