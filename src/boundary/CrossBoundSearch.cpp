@@ -343,6 +343,16 @@ bool assembleOnce(int N, int L, int* distinct) {
     }
     if (v >= 1)
         Print("########### All combinations analysed ############\n");
+    // Complete sets found again are no new ones: the first of those stored is loaded once more,
+    // as the assembly that stored them left it.
+    if (*distinct == 0 && total > 0) {
+        if (total == 1)
+            Print("No new complete set of boundaries: the one found was stored before\n");
+        else
+            Print("No new complete set of boundaries: the %d found were stored before\n", total);
+        selectBoundary(0, 0);
+        return false;
+    }
     if (*distinct == 0) {
         Print("No complete set of boundaries was found\n");
         if (largestSeen >= 1)
