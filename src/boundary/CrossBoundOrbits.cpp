@@ -49,7 +49,6 @@ std::vector<int> BoundaryCurMultTable;
 std::vector<int> BoundaryCurrentInverse;
 // The first Ishibashi label of each primary, -1 for none; labels of a primary are adjacent.
 std::vector<int> FirstIshibashiForPrimary;
-int annulusMethodCalls = 0;
 
 // Orbit arrays, handed out one per orbit. A deque keeps the arrays in place while it grows, so
 // there is room for as many orbits as a build asks for.
@@ -429,7 +428,6 @@ int annulusPartner(int J, int a, int b0, bool fixedOnly) {
 } // namespace
 
 int FixedBoundaryCurrentFusion(int J, int a) {
-    std::printf("count=%d\n", annulusMethodCalls++);
     const int b0 = getFirstBoundaryForPrimary(simpleFusion(J, boundaryLabel(a).label));
     int b = annulusPartner(J, a, b0, true);
     if (b == -1) {

@@ -126,6 +126,8 @@ protected:
                 EXPECT_EQ(fast, annulus) << "J=" << J << ", a=" << a;
                 EXPECT_EQ(getBoundaryFixed(fast), 1);
                 EXPECT_EQ(cap.err(), "");
+                // No count of calls or other trace of the method reaches the screen.
+                EXPECT_EQ(cap.out(), "") << "J=" << J << ", a=" << a;
                 checked++;
             }
         return checked;
