@@ -252,52 +252,34 @@ void setTwinChain() {
     chain().equiv0 = 1;
 }
 
-// Interactively the severity-3 report stops the search: nothing is stored and every link
-// returns; the candidate count stays 0, so nothing would be numbered.
-TEST(GenericCounting, IndistinguishableTwinsStopTheSearch) {
-    testsupport::TempDir dir;
-    FILE* pre = std::fopen((dir.path() + "/twins.pre_models").c_str(), "w");
+// The chains (a, b, c, d) and (a, b, d, c) of such twins are one model: the one whose c has the
+// smaller labels is kept and the other refused, and the search goes on (it ended at the first
+// pair of twins, so that a search meeting one never finished).
+TEST(GenericCounting, IndistinguishableTwinsKeepOneOrder) {
     ChainFixture fixture;
     setGenericSearchContext(&fixture);
-    startGenericSearchRun(pre);
+    startGenericSearchRun(nullptr);
     genericSearchRun().FamiliesRequired = 2;
-    setTwinChain();
-    std::string out;
-    {
-        testsupport::Captured cap;
-        EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
-        out = cap.out() + cap.err();
+    const struct {
+        int c, d;
+        const char* verdict;
+    } orders[] = {{4, 6, "accepted"}, {6, 4, "Rejected (2003)"}};
+    for (const auto& order : orders) {
+        setTwinChain();
+        const int labels[4] = {order.c, order.c + 1, order.d, order.d + 1};
+        std::copy(labels, labels + 4, chain().boundaries + 4);
+        std::string out;
+        {
+            testsupport::Captured cap;
+            countQuarksAndLeptons(chain(), 1);
+            out = cap.out() + cap.err();
+        }
+        EXPECT_TRUE(testsupport::contains(out, order.verdict)) << order.c << "\n" << out;
+        EXPECT_FALSE(testsupport::contains(out, "Cannot distinguish")) << out;
+        EXPECT_EQ(genericSearchRun().stopped, 0);
     }
-    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
-    EXPECT_EQ(genericSearchRun().stopped, 1);
-    EXPECT_EQ(genericSearchRun().PreModelCount, 0);
-    EXPECT_EQ(rowCount(getGenericSMProfiles()), 0);
-    // A stopped search answers no further chain.
-    setTwinChain();
-    chain().equiv0 = 0;
-    EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
-    std::fclose(pre);
     genericSearchRun() = GenericSearchRun{};
     setGenericSearchContext(nullptr);
-}
-
-// In a background run the same report ends the program with exit code 1.
-TEST(GenericCounting, IndistinguishableTwinsEndABackgroundRun) {
-    int status = 0;
-    const std::string out = testsupport::stdoutOfChild(
-        [] {
-            ChainFixture fixture;
-            setGenericSearchContext(&fixture);
-            startGenericSearchRun(nullptr);
-            genericSearchRun().FamiliesRequired = 2;
-            setTwinChain();
-            setBackground(1);
-            countQuarksAndLeptons(chain(), 1);
-        },
-        &status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
 }
 
 } // namespace
