@@ -359,7 +359,9 @@ TensorProductBuilder tensorProductBuilder() {
 bool buildTensorProduct(int cy) {
     if (!tensorBuilder)
         return false;
-    tensorBuilder(cy, 1, 1);
+    CollectionSwitches switches = CollectionSwitches::inForce();
+    switches.symmetric = switches.reject = 1;
+    tensorBuilder(cy, switches);
     return true;
 }
 
@@ -396,9 +398,12 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
     // Without a record the invariant is the one a collection symmetric and without permutations
     // numbers, which need not be the one the lines were found on: said, so that it can be
     // mended (a record written beside the file).
+    // A recorded extension or automorphism switch numbers the invariants as much as the others.
     CollectionSwitches wanted = CollectionSwitches::inForce();
-    wanted.symmetric = recorded ? recorded->symmetric : 1;
-    wanted.reject = recorded ? recorded->reject : 1;
+    if (recorded)
+        wanted = *recorded;
+    else
+        wanted.symmetric = wanted.reject = 1;
     if (unreadable)
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
@@ -413,7 +418,7 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
         Print("Collecting invariants as recorded in %s\n", found.c_str());
     else
         Print("Collecting invariants symmetric, permutations rejected\n");
-    tensorBuilder(cy, wanted.symmetric, wanted.reject);
+    tensorBuilder(cy, wanted);
 }
 
 int BuildCY(int cy) {

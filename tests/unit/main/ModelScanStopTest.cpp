@@ -133,8 +133,8 @@ TEST(Gepner122224, StoppedGenericSearchResumesToTheSameFiles) {
 // A stop while the scan builds the tensor product its lines name: the rest of the set-up (the
 // invariant, the search data) must not be taken as made, the lines not as unbuildable.
 TensorProductBuilder realBuilder = nullptr;
-void builderStoppedAtItsEnd(int cy, int symmetric, int reject) {
-    realBuilder(cy, symmetric, reject);
+void builderStoppedAtItsEnd(int cy, const CollectionSwitches& switches) {
+    realBuilder(cy, switches);
     stopSignal = 1;
 }
 
