@@ -750,9 +750,19 @@ int numberAndScan() {
     return 1;
 }
 
+// The range tag names the files of one ranged run only: left on, it gave the files of the next
+// commands (a quartet search's ".stat", a scan's ".analysed") the range of a search they are not.
+struct RangeTagOfRun {
+    RangeTagOfRun() = default;
+    RangeTagOfRun(const RangeTagOfRun&) = delete;
+    RangeTagOfRun& operator=(const RangeTagOfRun&) = delete;
+    ~RangeTagOfRun() { setBoundaryLimitString(-1, -1); }
+};
+
 } // namespace
 
 int FindSM(IntegerList* ORI) {
+    const RangeTagOfRun rangeTag;
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
     stopOnControlFile();
