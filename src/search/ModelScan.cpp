@@ -495,7 +495,14 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
         return true;
     }
     setModelDataFile(std::string(getOutputDir()) + line.spectrum);
-    if (checkDir(getModelDataFile().c_str()) == 1)
+    // An empty file (one a full disk or a stopped write left) holds no example.
+    std::error_code error;
+    const std::string& data = getModelDataFile();
+    if (checkDir(data.c_str()) == 1 && std::filesystem::is_regular_file(data, error) &&
+        std::filesystem::file_size(data, error) == 0 && !error)
+        Print("The model data file %s is empty: no example of this type is kept yet\n",
+              data.c_str());
+    else if (checkDir(data.c_str()) == 1)
         Alert("ModelScan", 2, 100218,
               "An example of this type (%s) already exists, continuing anyway", line.spectrum);
     if (scan.useStatus && line.status == -1) {
