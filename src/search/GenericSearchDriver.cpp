@@ -782,6 +782,9 @@ struct RangeTagOfRun {
 
 int FindSM(IntegerList* ORI) {
     const RangeTagOfRun rangeTag;
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
     stopOnControlFile();

@@ -20,6 +20,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
 #include "string/SearchSetup.h"
+#include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
 
@@ -660,6 +661,9 @@ void reportStoppedScan(const ScanOutcome& outcome, const char* command, const st
 }
 
 ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     ScanOutcome outcome;
     outcome.input = filename;
     ModelLineReader reader(convertFileName(filename), "ModelScan");
