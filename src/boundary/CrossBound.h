@@ -291,6 +291,23 @@ OrientifoldInfo* setStoredOrientifold(int i);
 // The counter moves only when the current record changes.
 void setSelectedOrientifold(OrientifoldInfo* OI);
 OrientifoldInfo* setLoopOrientifold();
+// Makes the orientifold current when it was made current again when it ends, as long as the
+// theory and bulk invariant are the same: a search or scan that solves on orientifolds of its own
+// leaves the user's in place.
+class KeptOrientifold {
+public:
+    KeptOrientifold();
+    ~KeptOrientifold();
+    KeptOrientifold(const KeptOrientifold&) = delete;
+    KeptOrientifold& operator=(const KeptOrientifold&) = delete;
+
+private:
+    int cft_, bulk_;
+    // A list entry by its index (the list may be made anew); the user's, trivial or loop record
+    // itself.
+    int stored_ = -1;
+    OrientifoldInfo* own_ = nullptr;
+};
 OrientifoldInfo* allocateOrientifoldInfo_stage1();
 // Creates *OI when null, then sizes and resets it unless it was sized for the current bulk
 // invariant.

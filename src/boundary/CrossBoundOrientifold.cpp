@@ -184,6 +184,25 @@ void allocateOrientifolds(int size) {
         Orientifolds[i] = nullptr;
 }
 
+KeptOrientifold::KeptOrientifold() : cft_(QueryCFT()), bulk_(QueryBulkInvariant()) {
+    OrientifoldInfo* OI = CurrentOrientifold;
+    if (!OI)
+        return;
+    if (getOrientifoldByNumber(OI->SequenceNumber) == OI)
+        stored_ = OI->SequenceNumber;
+    else if (OI == User || OI == Trivial || OI == Loop)
+        own_ = OI;
+}
+
+KeptOrientifold::~KeptOrientifold() {
+    if (QueryCFT() != cft_ || QueryBulkInvariant() != bulk_)
+        return;
+    if (stored_ >= 0)
+        setStoredOrientifold(stored_);
+    else if (own_ && (own_ == User || own_ == Trivial || own_ == Loop))
+        setSelectedOrientifold(own_);
+}
+
 OrientifoldInfo* getOrientifoldByNumber(int i) {
     if (i < 0 || i >= N_Ori || !Orientifolds.reserved() || i >= Orientifolds.X_oldsize)
         return nullptr;

@@ -135,10 +135,12 @@ namespace {
 
 // The model scan's tensor products: the supersymmetric product of the code with its
 // simple-current invariants.
-void buildScanTensorProduct(int cy, int symmetric, int rejectPermutations) {
+void buildScanTensorProduct(int cy, const CollectionSwitches& switches) {
     buildSupersymmetricCY(cy, false);
-    setIntPar("Selection symmetric", symmetric);
-    setIntPar("Reject permutations", rejectPermutations);
+    setIntPar("Selection symmetric", switches.symmetric);
+    setIntPar("Selection extension", switches.extension);
+    setIntPar("Selection automorphism", switches.automorphism);
+    setIntPar("Reject permutations", switches.reject);
     COM_load_sim(nullptr, 0);
 }
 

@@ -13,6 +13,7 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchRecords.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -126,7 +127,12 @@ void writeSeparator(const char* text) {
     std::fprintf(ERROR_FILE, "\n\n=============================================\n%s", text);
 }
 
-// 1 go on, 0 reject, -1 the search is stopped.
+// The smaller label of stack x's pair (x, x^c).
+int pairLabel(const SMinfo& SM, int x) {
+    return std::min(SM.boundaries[2 * x], SM.boundaries[2 * x + 1]);
+}
+
+// 1 go on, 0 reject.
 int degenerateCDTest(const SMinfo& SM, int cUp, int cDown, int dUp, int dDown) {
     writeSeparator("Degenerate c, d brane\n");
     printCPD(SM, ERROR_FILE, -1, 1);
@@ -139,10 +145,11 @@ int degenerateCDTest(const SMinfo& SM, int cUp, int cDown, int dUp, int dDown) {
             std::fprintf(ERROR_FILE, "Rejected (2002)\n");
             return 0;
         }
-        if (cDown == dDown) {
-            Alert("countQuarksAndLeptons", 0, 100304, "Cannot distinguish c and d brane");
-            genericSearchRun().stopped = 1;
-            return -1;
+        // Twins that give the same quarks: (a, b, c, d) and (a, b, d, c) are one model, kept
+        // once, in the order of their labels (c and d are neither equal nor images).
+        if (cDown == dDown && pairLabel(SM, 2) > pairLabel(SM, 3)) {
+            std::fprintf(ERROR_FILE, "Rejected (2003)\n");
+            return 0;
         }
     }
     std::fprintf(ERROR_FILE, "accepted\n");

@@ -385,6 +385,8 @@ void writeModelData(FILE* ofp) {
         writeInvariantCollectionCriteria(ofp, bi->MD);
     else
         writeInvariantSelectionCriteria(ofp);
+    // The files of one name hold the results of one number of families.
+    std::fprintf(ofp, "set sm_search nfamily %d\n", NfamilyPar ? *NfamilyPar : 3);
     std::fprintf(ofp, "select invariant %d\n", MIPFIdentifier(*getCurrentBulk()));
     std::fprintf(ofp, "spectrum_action\n");
 }
@@ -685,6 +687,11 @@ bool planRangeTag() {
     return true;
 }
 
+void moveOtherSearchFiles() {
+    for (const char* ext : {".none", ".pre_models", ".analysed", ".models", ".spectra"})
+        moveOldFile(outputName(ext).c_str());
+}
+
 // Files of the same names written for the invariant of the same number in a collection with other
 // switches are another invariant's: moved aside before they are taken as this one's results.
 void setAsideOtherCollection(const BulkInvariant& bulk) {
@@ -697,8 +704,20 @@ void setAsideOtherCollection(const BulkInvariant& bulk) {
     Print("%s records invariant %d as collected with %s; this one is collected with %s: the files "
           "of that one are moved aside\n",
           record.c_str(), invariant, recorded->text().c_str(), own.text().c_str());
-    for (const char* ext : {".none", ".pre_models", ".analysed", ".models", ".spectra"})
-        moveOldFile(outputName(ext).c_str());
+    moveOtherSearchFiles();
+}
+
+// The same for the files of a search for another number of families: one that found no
+// candidate for one family says nothing of three. A record that names no number is left be.
+void setAsideOtherFamilyCount() {
+    const std::string record = outputName(".mipf_data");
+    const auto recorded = recordedFamilyCount(record);
+    if (!recorded || *recorded == Settings.Nfamily)
+        return;
+    Print("%s records a search for Nfamily %d; this one is for Nfamily %d: the files of that one "
+          "are moved aside\n",
+          record.c_str(), *recorded, Settings.Nfamily);
+    moveOtherSearchFiles();
 }
 
 // Without candidates the ".none" marker replaces ".pre_models".
@@ -750,9 +769,22 @@ int numberAndScan() {
     return 1;
 }
 
+// The range tag names the files of one ranged run only: left on, it gave the files of the next
+// commands (a quartet search's ".stat", a scan's ".analysed") the range of a search they are not.
+struct RangeTagOfRun {
+    RangeTagOfRun() = default;
+    RangeTagOfRun(const RangeTagOfRun&) = delete;
+    RangeTagOfRun& operator=(const RangeTagOfRun&) = delete;
+    ~RangeTagOfRun() { setBoundaryLimitString(-1, -1); }
+};
+
 } // namespace
 
 int FindSM(IntegerList* ORI) {
+    const RangeTagOfRun rangeTag;
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     Run.SuccessLevel = 0;
     Run.PreModelCount = 0;
     stopOnControlFile();
@@ -793,8 +825,10 @@ int FindSM(IntegerList* ORI) {
         claim.reportFailure("FindSM", 5);
         return 0;
     }
-    if (named)
+    if (named) {
         setAsideOtherCollection(*bulk);
+        setAsideOtherFamilyCount();
+    }
     const int prepared = initGenericSearchMemory(5000);
     if (stopSignal)
         return stoppedBeforeSearch();

@@ -113,13 +113,15 @@ bool collectMasslessConditions(SMinfo& SM, GenericSearchContext* ctx, VectorSpac
 }
 
 // Coefs2 for the count of hypercharge choices: each known coefficient fixed, then the integer
-// rows of the conditions on the free ones.
+// rows of the conditions on the free ones. The count reads the free coefficients off the rows, so
+// the 0 of an absent stack d is fixed as well: without it a three-stack chain with one free
+// coefficient was counted as one with two.
 void collectRemainingConditions(const SMinfo& SM, VectorSpace* Coefs2, const int* unknown,
                                 const RealSystem& system, int n) {
     initEquationCollection(Coefs2, 4, 7);
     int row[6];
     for (int i = 0; i < 4; i++)
-        if (!unknown[i] && i < SM.Nbnd) {
+        if (!unknown[i]) {
             for (int& e : row)
                 e = 0;
             row[i] = SM.Norm;

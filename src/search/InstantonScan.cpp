@@ -386,6 +386,9 @@ int initInstantonScan() {
 }
 
 int InstantonScan(const char* filename, int modelnr) {
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     ModelLineReader reader(convertFileName(filename), "InstantonScan");
     if (!reader.opened()) {
         Alert("InstantonScan", 0, 100306, "Could not open input file %s\n", filename);

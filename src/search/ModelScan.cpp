@@ -20,6 +20,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
 #include "string/SearchSetup.h"
+#include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
 #include "tensor/Coset.h"
 
@@ -359,7 +360,9 @@ TensorProductBuilder tensorProductBuilder() {
 bool buildTensorProduct(int cy) {
     if (!tensorBuilder)
         return false;
-    tensorBuilder(cy, 1, 1);
+    CollectionSwitches switches = CollectionSwitches::inForce();
+    switches.symmetric = switches.reject = 1;
+    tensorBuilder(cy, switches);
     return true;
 }
 
@@ -396,9 +399,12 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
     // Without a record the invariant is the one a collection symmetric and without permutations
     // numbers, which need not be the one the lines were found on: said, so that it can be
     // mended (a record written beside the file).
+    // A recorded extension or automorphism switch numbers the invariants as much as the others.
     CollectionSwitches wanted = CollectionSwitches::inForce();
-    wanted.symmetric = recorded ? recorded->symmetric : 1;
-    wanted.reject = recorded ? recorded->reject : 1;
+    if (recorded)
+        wanted = *recorded;
+    else
+        wanted.symmetric = wanted.reject = 1;
     if (unreadable)
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
@@ -413,7 +419,7 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
         Print("Collecting invariants as recorded in %s\n", found.c_str());
     else
         Print("Collecting invariants symmetric, permutations rejected\n");
-    tensorBuilder(cy, wanted.symmetric, wanted.reject);
+    tensorBuilder(cy, wanted);
 }
 
 int BuildCY(int cy) {
@@ -490,7 +496,14 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
         return true;
     }
     setModelDataFile(std::string(getOutputDir()) + line.spectrum);
-    if (checkDir(getModelDataFile().c_str()) == 1)
+    // An empty file (one a full disk or a stopped write left) holds no example.
+    std::error_code error;
+    const std::string& data = getModelDataFile();
+    if (checkDir(data.c_str()) == 1 && std::filesystem::is_regular_file(data, error) &&
+        std::filesystem::file_size(data, error) == 0 && !error)
+        Print("The model data file %s is empty: no example of this type is kept yet\n",
+              data.c_str());
+    else if (checkDir(data.c_str()) == 1)
         Alert("ModelScan", 2, 100218,
               "An example of this type (%s) already exists, continuing anyway", line.spectrum);
     if (scan.useStatus && line.status == -1) {
@@ -648,6 +661,9 @@ void reportStoppedScan(const ScanOutcome& outcome, const char* command, const st
 }
 
 ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     ScanOutcome outcome;
     outcome.input = filename;
     ModelLineReader reader(convertFileName(filename), "ModelScan");

@@ -3,6 +3,8 @@
 // the tensor products the lines name.
 #pragma once
 
+#include "search/CollectionRecords.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -142,7 +144,7 @@ int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants collected with the given switches; installed by the command
 // layer.
-using TensorProductBuilder = void (*)(int cy, int symmetric, int rejectPermutations);
+using TensorProductBuilder = void (*)(int cy, const CollectionSwitches& switches);
 void setTensorProductBuilder(TensorProductBuilder builder);
 TensorProductBuilder tensorProductBuilder();
 // The installed builder run on cy (its levels already valid); false when none is installed.

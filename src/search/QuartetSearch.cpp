@@ -221,6 +221,9 @@ void initializeZNX_SearchSM() {
 int SearchSM(int* SelType) {
     if (!superstringReading())
         return Type_IIB_Error(1);
+    // The user's orientifold and boundary selection stand after the candidates' own.
+    const KeptBoundarySelection keptSelection;
+    const KeptOrientifold keptOrientifold;
     // A question answered with "Stop" (or Ctrl-C) stops the search at its next check, with its
     // files closed, instead of leaving it for a nested terminal loop with a solution file open.
     OwnStopHandling ownStop;

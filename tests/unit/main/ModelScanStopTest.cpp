@@ -10,6 +10,7 @@
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
+#include "search/ModelLock.h"
 #include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,15 @@ const std::initializer_list<std::string> Theory = {"build cy 122224",
                                                    "collect simple_current_invariants",
                                                    "select invariant 36",
                                                    "set SM_search Nfamily 0"};
+
+// The files of "search generic_sm 0 1", which carry its range (the current name does not once
+// the search is over).
+std::string rangeFile(const char* suffix) {
+    setBoundaryLimitString(0, 1);
+    std::string name = getCurrentOutputFileName(suffix);
+    setBoundaryLimitString(-1, -1);
+    return name;
+}
 
 // The solver's steps counted; the stop comes with the step numbered StopAt, before its solve,
 // so that the whole solve runs under it.
@@ -74,7 +84,7 @@ std::vector<int> rowMultiplicities(const std::map<std::string, std::string>& fil
     const std::string whole = maintest::freshDirectory(), parted = maintest::freshDirectory();
     run(Theory);
     run({"set OutputDir " + whole, "search generic_sm 0 1"});
-    const std::string analysed = getCurrentOutputFileName(".analysed");
+    const std::string analysed = rangeFile(".analysed");
     const auto wholeFiles = filesBelow(whole);
     const std::string wholeResults = maintest::readFile(analysed);
     expect(gepnertest::integerLines(wholeResults).size() == 48 + 1,
@@ -93,13 +103,13 @@ std::vector<int> rowMultiplicities(const std::map<std::string, std::string>& fil
     expect(said.find("rejected by analysis function") == std::string::npos,
            "solutions analysed after the stop:\n" + said);
     const auto stoppedFiles = filesBelow(parted);
-    const std::string results = maintest::readFile(getCurrentOutputFileName(".analysed"));
+    const std::string results = maintest::readFile(rangeFile(".analysed"));
     // The 21 candidates before the stop are recorded, as in the uninterrupted run; the 22nd is
     // not, nor is anything marked complete.
     expect(results == wholeResults.substr(0, results.size()) &&
                gepnertest::integerLines(results).size() == 21,
            "after the stop: .analysed\n" + results);
-    expect(std::filesystem::exists(getCurrentOutputFileName(".models")), ".models removed");
+    expect(std::filesystem::exists(rangeFile(".models")), ".models removed");
     for (int m : rowMultiplicities(stoppedFiles))
         expect(m >= 0, "a negative multiplicity " + std::to_string(m) + " was written");
     std::size_t blocks = 0;
@@ -133,8 +143,8 @@ TEST(Gepner122224, StoppedGenericSearchResumesToTheSameFiles) {
 // A stop while the scan builds the tensor product its lines name: the rest of the set-up (the
 // invariant, the search data) must not be taken as made, the lines not as unbuildable.
 TensorProductBuilder realBuilder = nullptr;
-void builderStoppedAtItsEnd(int cy, int symmetric, int reject) {
-    realBuilder(cy, symmetric, reject);
+void builderStoppedAtItsEnd(int cy, const CollectionSwitches& switches) {
+    realBuilder(cy, switches);
     stopSignal = 1;
 }
 
@@ -250,7 +260,7 @@ void pauseAtTheLock(unsigned) {
     expect(!std::filesystem::exists(dir + "/Models.list") ||
                maintest::readFile(dir + "/Models.list").empty(),
            "models were numbered:\n" + maintest::readFile(dir + "/Models.list"));
-    expect(!std::filesystem::exists(getCurrentOutputFileName(".models")), "a .models was written");
+    expect(!std::filesystem::exists(rangeFile(".models")), "a .models was written");
     expect(maintest::readFile(LockPath) == holder, "the other process's claim was changed");
 
     // Once the other process is done, the same command numbers and scans.
@@ -258,15 +268,61 @@ void pauseAtTheLock(unsigned) {
     const std::string again = run({"search generic_sm 0 1"});
     setModelSolver(nullptr);
     expect(again.find("interrupted") == std::string::npos, "the rerun stops:\n" + again);
-    expect(gepnertest::integerLines(maintest::readFile(getCurrentOutputFileName(".analysed")))
-                   .size() == 48 + 1,
-           "the rerun: .analysed\n" + maintest::readFile(getCurrentOutputFileName(".analysed")));
+    expect(gepnertest::integerLines(maintest::readFile(rangeFile(".analysed"))).size() == 48 + 1,
+           "the rerun: .analysed\n" + maintest::readFile(rangeFile(".analysed")));
     std::filesystem::remove_all(dir);
     gepnertest::report();
 }
 
 TEST(Gepner122224, StopWhileWaitingForTheDatabaseLock) {
     EXPECT_EXIT(checkStopWhileWaitingForTheLock(), testing::ExitedWithCode(0), "");
+}
+
+// A claim that cannot be written (a folder in the place of "Lock") is given up after the
+// patience: nothing is numbered and the candidates stay in ".pre_models". The rerun, once the
+// claim can be written, is a fresh start: it moves that ".pre_models" aside, searches, numbers
+// and scans, and leaves no ".pre_models".
+long long LockSeconds = 0;
+long long advancingClock() {
+    return LockSeconds += 10;
+}
+
+[[noreturn]] void checkRerunAfterAnUnwritableLock() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = maintest::freshDirectory();
+    run(Theory);
+    std::filesystem::create_directory(dir + "/Lock");
+    setInterruptServices([](unsigned) {}, nullptr);
+    setLockClock(advancingClock);
+    setLockClaimPatience(30);
+    setModelSolver(noSolution);
+    const std::string said = run({"set OutputDir " + dir, "search generic_sm 0 1"});
+    expect(said.find("Models not numbered; the candidates are kept in") != std::string::npos,
+           "no word on the claim given up:\n" + said);
+    const std::string pre = rangeFile(".pre_models");
+    const std::string kept = maintest::readFile(pre);
+    expect(gepnertest::integerLines(kept).size() == 48 + 1, "the candidates kept:\n" + kept);
+    expect(!std::filesystem::exists(rangeFile(".models")), "a .models was written");
+
+    std::filesystem::remove(dir + "/Lock");
+    const std::string again = run({"search generic_sm 0 1"});
+    setLockClock(nullptr);
+    setLockClaimPatience(0);
+    setInterruptServices(nullptr, nullptr);
+    setModelSolver(nullptr);
+    expect(!std::filesystem::exists(pre), "a .pre_models was left:\n" + again);
+    expect(maintest::readFile(pre + "_0") == kept, "the first run's candidates were not moved "
+                                                   "aside:\n" +
+                                                       again);
+    expect(gepnertest::integerLines(maintest::readFile(rangeFile(".analysed"))).size() == 48 + 1,
+           "the rerun: .analysed\n" + maintest::readFile(rangeFile(".analysed")));
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, RerunAfterAnUnwritableLockStartsAfresh) {
+    EXPECT_EXIT(checkRerunAfterAnUnwritableLock(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -173,6 +173,56 @@ TEST(GenericMasses, ExtraMasslessVectors) {
     setGenericSearchContext(nullptr);
 }
 
+// The fixture with a weak stack that does not couple to the Ishibashi label: masslessness leaves
+// its hypercharge coefficient free.
+class UncoupledWeakStack : public ChainFixture {
+public:
+    std::complex<double> reflection(int x, int) override {
+        static const double couplings[4] = {1, 0, 2, 1};
+        return (x & 1) ? 0.0 : couplings[x / 2];
+    }
+};
+
+// A three-stack chain whose coefficients q_a = 2 and q_c = -1 (over 12) keep Y massless
+// (3 * 2 - 3 * 2 * 1 = 0) whatever q_b is. Its remaining conditions fix every known
+// coefficient, the absent stack d's 0 among them, so that one free coefficient is read as one:
+// without that row the count looked for a second free stack and ended the search with "Equations
+// not solved".
+TEST(GenericMasses, ThreeStacksLeaveOneCoefficientFree) {
+    UncoupledWeakStack fixture;
+    setGenericSearchContext(&fixture);
+    chain() = SMinfo{};
+    chain().Nbnd = 3;
+    const int labels[8] = {0, 1, 2, 3, 4, 5, -1, -1};
+    std::copy(labels, labels + 8, chain().boundaries);
+    const int mults[4] = {3, 2, 3, 0}, coefs[4] = {2, 0, -1, 0};
+    std::copy(mults, mults + 4, chain().mults);
+    std::copy(coefs, coefs + 4, chain().coefs);
+    chain().Norm = 12;
+    chain().types[3] = -2;
+    chain().A[0] = chain().Gamma[0] = chain().Gamma[1] = 1;
+    OwnedVectorSpace conditions("Test Y conditions", 7), left("Test Y remaining", 7);
+    VectorSpace& remaining = left.space;
+    initEquationCollection(&conditions.space, 4, 7);
+    int unknown[4] = {0, 1, 0, 0};
+    ASSERT_EQ(solveGenericAbelianMasses(chain(), &conditions.space, &remaining, unknown),
+              MasslessHypercharge::Underdetermined);
+    ASSERT_EQ(rowCount(&remaining), 3);
+    bool dFixed = false;
+    for (int r = 0; r < rowCount(&remaining); r++) {
+        const int* row = rowOf(&remaining, r);
+        dFixed =
+            dFixed || (row[0] == 0 && row[1] == 0 && row[2] == 0 && row[3] != 0 && row[4] == 0);
+    }
+    EXPECT_TRUE(dFixed);
+    const std::string out =
+        testsupport::outputOf([&] { computeChargeDegeneracy(chain(), &remaining, unknown, 1); });
+    EXPECT_FALSE(testsupport::contains(out, "Equations not solved")) << out;
+    EXPECT_EQ(genericSearchRun().stopped, 0);
+    genericSearchRun() = GenericSearchRun{};
+    setGenericSearchContext(nullptr);
+}
+
 TEST(GenericDriver, TachyonCallbackModes) {
     EXPECT_EQ(findTachyonFreeSM(-1), 0);
     EXPECT_EQ(findTachyonFreeSM(0), 0);
@@ -202,52 +252,34 @@ void setTwinChain() {
     chain().equiv0 = 1;
 }
 
-// Interactively the severity-3 report stops the search: nothing is stored and every link
-// returns; the candidate count stays 0, so nothing would be numbered.
-TEST(GenericCounting, IndistinguishableTwinsStopTheSearch) {
-    testsupport::TempDir dir;
-    FILE* pre = std::fopen((dir.path() + "/twins.pre_models").c_str(), "w");
+// The chains (a, b, c, d) and (a, b, d, c) of such twins are one model: the one whose c has the
+// smaller labels is kept and the other refused, and the search goes on (it ended at the first
+// pair of twins, so that a search meeting one never finished).
+TEST(GenericCounting, IndistinguishableTwinsKeepOneOrder) {
     ChainFixture fixture;
     setGenericSearchContext(&fixture);
-    startGenericSearchRun(pre);
+    startGenericSearchRun(nullptr);
     genericSearchRun().FamiliesRequired = 2;
-    setTwinChain();
-    std::string out;
-    {
-        testsupport::Captured cap;
-        EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
-        out = cap.out() + cap.err();
+    const struct {
+        int c, d;
+        const char* verdict;
+    } orders[] = {{4, 6, "accepted"}, {6, 4, "Rejected (2003)"}};
+    for (const auto& order : orders) {
+        setTwinChain();
+        const int labels[4] = {order.c, order.c + 1, order.d, order.d + 1};
+        std::copy(labels, labels + 4, chain().boundaries + 4);
+        std::string out;
+        {
+            testsupport::Captured cap;
+            countQuarksAndLeptons(chain(), 1);
+            out = cap.out() + cap.err();
+        }
+        EXPECT_TRUE(testsupport::contains(out, order.verdict)) << order.c << "\n" << out;
+        EXPECT_FALSE(testsupport::contains(out, "Cannot distinguish")) << out;
+        EXPECT_EQ(genericSearchRun().stopped, 0);
     }
-    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
-    EXPECT_EQ(genericSearchRun().stopped, 1);
-    EXPECT_EQ(genericSearchRun().PreModelCount, 0);
-    EXPECT_EQ(rowCount(getGenericSMProfiles()), 0);
-    // A stopped search answers no further chain.
-    setTwinChain();
-    chain().equiv0 = 0;
-    EXPECT_EQ(countQuarksAndLeptons(chain(), 1), 0);
-    std::fclose(pre);
     genericSearchRun() = GenericSearchRun{};
     setGenericSearchContext(nullptr);
-}
-
-// In a background run the same report ends the program with exit code 1.
-TEST(GenericCounting, IndistinguishableTwinsEndABackgroundRun) {
-    int status = 0;
-    const std::string out = testsupport::stdoutOfChild(
-        [] {
-            ChainFixture fixture;
-            setGenericSearchContext(&fixture);
-            startGenericSearchRun(nullptr);
-            genericSearchRun().FamiliesRequired = 2;
-            setTwinChain();
-            setBackground(1);
-            countQuarksAndLeptons(chain(), 1);
-        },
-        &status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(testsupport::contains(out, "Cannot distinguish c and d brane")) << out;
 }
 
 } // namespace

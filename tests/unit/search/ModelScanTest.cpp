@@ -163,7 +163,7 @@ TEST(ModelScan, AStopWhileTheTheoryIsBuiltNamesNoLine) {
                               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
     std::ofstream(models) << lines;
     const TensorProductBuilder builder = tensorProductBuilder();
-    setTensorProductBuilder([](int, int, int) { stopSignal = 1; });
+    setTensorProductBuilder([](int, const CollectionSwitches&) { stopSignal = 1; });
     testsupport::Captured cap;
     const ScanOutcome outcome = ModelScan(models.c_str(), -1, 1);
     reportStoppedScan(outcome, "\"scan tadpoles\"", "run it again");
