@@ -3,8 +3,13 @@
 
 Each long command of the README and docs/, and the long commands on the largest products, is
 stopped one second after it starts, as a user at the prompt would with Ctrl-C. A stop is heard
-when the prompt takes the next line within two seconds, a listing goes on for at most one line,
-and the command after it (a short probe of the theory) prints what it printed before the stop.
+when the prompt takes the next line within two seconds, a listing goes on for at most the line in
+hand, nothing the command prints after the stop is a count or a verdict (a stopped command says
+only that it was interrupted), and the command after it (a short probe of the theory) prints what
+it printed before the stop.
+
+Just before the stop the program is paused and its output read to the end, so that what the
+terminal still held of it is not taken for lines written after the stop.
 
 Lines go to the program through a pipe (a line after a Ctrl-C runs), its output comes back
 through a pseudo-terminal, so that it is written line by line and progress lines show. The
@@ -102,6 +107,14 @@ DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|
 # Lines a stop itself prints: they are no part of a listing that ran on.
 STOP_LINES = re.compile(r"(interrupted|stopped|aborted|[Ii]nterrupt|[Rr]esume)|^\s*$|^> ")
 
+# What makes a line printed after the stop a result: a number or a verdict.
+RESULT = re.compile(r"[0-9]|\b(OK|TRUE|FALSE|[Tt]otal|[Ff]ailed|[Ss]ucce|[Ff]ound|[Nn]one|[Nn]o )")
+
+
+def shape(line):
+    """A line with its numbers masked: lines of one listing share it."""
+    return re.sub(r"-?[0-9]+(\.[0-9]+)?", "#", line.strip())
+
 
 class Session:
     """One program fed through a pipe, its output read back through a pseudo-terminal."""
@@ -153,6 +166,16 @@ class Session:
             self.proc.stdin.flush()
         except (BrokenPipeError, OSError):
             pass
+
+    def drain(self, quiet=0.3, limit=5.0):
+        """Waits until no output came for quiet seconds (at most limit)."""
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            with self.lock:
+                last = self.chunks[-1][0] if self.chunks else 0.0
+            if time.monotonic() - last >= quiet:
+                return
+            time.sleep(0.05)
 
     def new_marker(self):
         self.markers += 1
@@ -249,8 +272,13 @@ def stop_one(session, command, at, limit):
     ended = session.wait_for(index, echo, started + at)
     if ended is not None:
         return {"ran": ended - started}
-    session.proc.send_signal(signal.SIGINT)
+    # Paused, the program writes nothing more: what comes after the stop was written after it.
+    session.proc.send_signal(signal.SIGSTOP)
+    session.drain()
+    before = shown(session.text_since(index)[-20000:])
     stopped = time.monotonic()
+    session.proc.send_signal(signal.SIGINT)
+    session.proc.send_signal(signal.SIGCONT)
     prompt = prompt_after(session, index, stopped, stopped + limit)
     result = {"stopped": stopped, "prompt": None if prompt is None else prompt - stopped}
     said = session.text_since(index)
@@ -280,6 +308,13 @@ def stop_one(session, command, at, limit):
     more = [l for l in complete if not STOP_LINES.search(l)]
     result["lines_after"] = len(more)
     result["tail"] = more[-2:]
+    # The line in hand ends the listing as it began before the stop; any other line with a
+    # number or a verdict, but for the end of a progress display, is a result of a stopped
+    # command.
+    last = [l for l in before[:-1] if l.strip() and not STOP_LINES.search(l)]
+    in_hand = 1 if more and last and shape(more[0]) == shape(last[-1]) else 0
+    result["results"] = [l.strip() for l in more[in_hand:]
+                         if RESULT.search(l) and not DISPLAY_LINES.search(l)]
     return result
 
 
@@ -293,9 +328,14 @@ def describe(result, probe_ok):
         notes += ", which took the next line"
     if result["prompt"] is None:
         return "no prompt within the limit" + notes, False
-    heard = result["prompt"] <= 2.0 and result["lines_after"] <= 1 and probe_ok
+    results = result.get("results", [])
+    heard = result["prompt"] <= 2.0 and result["lines_after"] <= 1 and not results and probe_ok
     text = "prompt %.1f s, %d line(s) after the stop, next command %s" % (
         result["prompt"], result["lines_after"], "works" if probe_ok else "FAILS")
+    if results:
+        notes += "; printed after the stop: " + " / ".join(r[:60] for r in results[:3])
+        if len(results) > 3:
+            notes += " (and %d more)" % (len(results) - 3)
     return text + notes, heard
 
 

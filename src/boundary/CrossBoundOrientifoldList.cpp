@@ -135,7 +135,9 @@ private:
 
 // ---------------------------------------------------------------- Klein bottle currents
 
-void collectSquares() {
+// False when stopped: with thousands of currents each product and charge is slow while the
+// table of simple currents, which the stop also left unbuilt, is missing.
+bool collectSquares() {
     OrderTwoCurrents.clear();
     for (int e = 1; e < group.dg->Order; e++)
         if (elementOrder(e) == 2)
@@ -143,6 +145,8 @@ void collectSquares() {
     SquareCurrents.clear();
     CurrentRoots.clear();
     for (int K = 0; K < getTotalCurrents(); K++) {
+        if (stopSignal)
+            return false;
         const int sq = product(K, K);
         if (std::find(SquareCurrents.begin(), SquareCurrents.end(), sq) == SquareCurrents.end()) {
             SquareCurrents.push_back(sq);
@@ -152,14 +156,17 @@ void collectSquares() {
             if (simpleCurrentCharge(J, K)->num != 0)
                 KleinInfo[static_cast<std::size_t>(K)].rep = -2;
     }
+    return true;
 }
 
 // The identity class (squares times bulk currents), then one class per smallest unassigned
-// admissible current. False when the fusion of currents contradicts itself.
+// admissible current. False when the fusion of currents contradicts itself, or when stopped.
 bool formClasses() {
     KleinInfo[0] = {0, 0, 0, 0};
     for (int s = 0; s < static_cast<int>(SquareCurrents.size()); s++)
         for (int e = 0; e < group.dg->Order; e++) {
+            if (stopSignal)
+                return false;
             const int J = group.MD->map[e];
             const int K = product(J, SquareCurrents[static_cast<std::size_t>(s)]);
             KleinEntry& k = KleinInfo[static_cast<std::size_t>(K)];
@@ -171,6 +178,8 @@ bool formClasses() {
         if (KleinInfo[static_cast<std::size_t>(M)].rep == 0)
             identityClass.push_back(M);
     for (int K = 0; K < getTotalCurrents(); K++) {
+        if (stopSignal)
+            return false;
         if (KleinInfo[static_cast<std::size_t>(K)].rep != -1)
             continue;
         for (int M : identityClass) {
@@ -296,7 +305,8 @@ int initKleinInfo() {
     allocateOrientifoldInfo_stage2(&Dummy);
     loadGroup();
     KleinInfo.assign(static_cast<std::size_t>(getTotalCurrents()), {-1, 0, 0, 0});
-    collectSquares();
+    if (!collectSquares())
+        return 0;
     if (SquareCurrents.size() != CurrentRoots.size())
         Alert("initKleinInfo", 0, 212404, "Square current mismatch");
     if (!formClasses())

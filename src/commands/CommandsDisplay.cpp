@@ -221,6 +221,9 @@ int COM_display(void** commands, int parnum) {
         } else {
             COM_compute(nullptr, 0);
         }
+        // A stopped computation said so and left nothing to list.
+        if (getCosetMode() == 1 && CT_spectrumRows(getCurrentTensor()) == 0)
+            return -parnum;
     }
     const int primaries = totalPrimaries();
     if (primaries <= 0)

@@ -108,14 +108,15 @@ int COM_select_extension(void** params, int parnum) {
         return -parnum;
     const int rc = computeTensorSpectrum(TP);
     Susic = 0;
+    useProductCounts(TP);
+    if (rc == -1) {
+        Print("Spectrum computation aborted; modular data not available\n");
+        return -parnum;
+    }
     findSupercurrent(TP);
     if (Susic)
         Print("Supersymmetric extension\n");
-    useProductCounts(TP);
-    if (rc == -1)
-        Print("Spectrum computation aborted; modular data not available\n");
-    else
-        enableModular();
+    enableModular();
     return -parnum;
 }
 

@@ -79,8 +79,11 @@ void makeBlockCurrent(SpectrumData* sd);
 void installSpectrumCommands();
 // "CFT %s; %d primaries", with the simple currents when there are two or more.
 void printCFTLine();
-// The totals read the product's counts, whatever its last computation left.
+// The totals read the product's counts, or the unlimited count while it has no rows.
 void useProductCounts(TensorProduct* TP);
+// A product whose spectrum is not computed (or whose computation stopped) has no count to
+// report. True after the refusal.
+bool refuseMissingSpectrum(const char* routine, int position);
 // Under "Super": Susic and the product's flag when its chiral algebra holds a supercurrent.
 void findSupercurrent(TensorProduct* TP);
 // While a tensor product is entered any label passes the field type: only the rows computed for

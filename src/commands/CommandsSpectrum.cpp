@@ -27,9 +27,19 @@ void printCFTLine() {
         Print("CFT %s; %d primaries\n", getCFTname(), totalPrimaries());
 }
 
-// The totals read the product's counts, whatever its last computation left.
+// The totals read the product's counts; a product left without rows by a stopped computation is
+// as one still entered, whose labels are not limited.
 void useProductCounts(TensorProduct* TP) {
-    setCurrentTotals(NumberOfTensorPrimaries(TP), NumberOfTensorSimpleCurrents(TP));
+    setCurrentTotals(CT_spectrumRows(TP) > 0 ? NumberOfTensorPrimaries(TP) : unlimitedPrimaries(),
+                     NumberOfTensorSimpleCurrents(TP));
+}
+
+bool refuseMissingSpectrum(const char* routine, int position) {
+    if (getCosetMode() != 1 ||
+        (CT_spectrumRows(getCurrentTensor()) > 0 && totalPrimaries() != *unlimitedPrimaries()))
+        return false;
+    Alert(routine, position, 100301, "No spectrum computed; type \"compute spectrum\" first");
+    return true;
 }
 
 // Under "Super" the extension is supersymmetric when some chiral-algebra element of weight 1 has
@@ -107,11 +117,15 @@ int COM_status(void**, int) {
 }
 
 int COM_tot_prim(void**, int) {
+    if (refuseMissingSpectrum("COM_tot_prim", 0))
+        return 1;
     Print("%d\n", totalPrimaries());
     return 0;
 }
 
 int COM_tot_cur(void**, int) {
+    if (refuseMissingSpectrum("COM_tot_cur", 0))
+        return 1;
     Print("%d\n", totalCurrents());
     return 0;
 }

@@ -444,7 +444,11 @@ int scanSubgroups(int* map, Subgroup* list, int K) {
     }
     // A stop before the first subgroup (the list is then empty) ends the scan as well.
     stopped = stopped || stopSignal;
-    printTotal(total, false);
+    // The count of the subgroups reached is no total: a stopped scan says only that.
+    if (stopped)
+        announceStop(ScanTitle);
+    else
+        printTotal(total, false);
     scanCompleted = !stopped;
     return endScan(total, nullptr);
 }
@@ -634,7 +638,9 @@ BulkInvariant* getBulkInvariantByNumber(int n) {
     SelectCurrentBulk = 0;
     clearMIPFSelection();
     if (!BuiltByNumber) {
-        Print("No invariant found that meets criteria\n");
+        // A stopped scan did not look at them all.
+        if (scanCompleted)
+            Print("No invariant found that meets criteria\n");
         return nullptr;
     }
     return *getCurrentBulk();

@@ -287,6 +287,9 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
         }
         c.passes++;
     }
+    // The counts of a group cut short are not its statistics.
+    if (stopSignal)
+        return;
     Print("%d\t%6d(%d)\t%6d(%d)\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", static_cast<int>(group.size()),
           c.passes, c.leadersSolved, c.compared, c.comparedDecided, waitingCount(stage), c.solved,
           c.done, c.aborted, c.noSolution, getSolutionCountPerType(), getGlobalAnomalyCount());
@@ -306,7 +309,8 @@ void analyseQuartets(int stage, int code) {
     for (std::vector<int> group = nextGroup(stage); !group.empty() && !stopSignal;
          group = nextGroup(stage))
         analyseSimilarQuartets(stage, group);
-    printTimeInfo();
+    if (!stopSignal)
+        printTimeInfo();
 }
 
 } // namespace quartet

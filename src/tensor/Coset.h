@@ -200,7 +200,8 @@ void gradeFlip(TensorProduct* TP, int n, int* v, const int* mask);
 // The rows of TensorSpectrum are the fields: the simple currents first, numbered as elements of
 // their group, then the other fields by products of factor orbits. A pass returns 0 when done
 // and -1 when it stopped: more rows than "Max_primaries", no simple currents for the full pass,
-// or the user declined to go on. Nothing is done while the input is unchanged.
+// or the user declined to go on; a stopped computation leaves no rows. Nothing is done while the
+// input is unchanged.
 
 int computeTensorSpectrum(TensorProduct* TP);
 // Only the fields of weight at most 1 beyond the simple currents; a full computation afterwards

@@ -397,12 +397,21 @@ int simpleCurrentPass(TensorProduct* TP, int mode) {
                     : computeStandardTensorSpectrum(TP, mode);
 }
 
+// The rows of an abandoned pass are a part of the spectrum that counts and listings would take
+// for the whole: the product is left with none, as before any computation.
+int abandon(TensorProduct* TP) {
+    emptySpectrum(TP);
+    TP->TensorSimpleCurrentOrder = 0;
+    forgetCaches(TP);
+    return -1;
+}
+
 int computeBoth(TensorProduct* TP, int fullMode) {
     if (!TP->InputDataChanged)
         return 0;
     emptySpectrum(TP);
     if (simpleCurrentPass(TP, 0) == -1 || computeFullTensorSpectrum(TP, fullMode) == -1)
-        return -1;
+        return abandon(TP);
     forgetCaches(TP);
     return 0;
 }
@@ -584,7 +593,7 @@ int computeSimpleCurrentTensorSpectrum(TensorProduct* TP) {
         return 0;
     emptySpectrum(TP);
     if (simpleCurrentPass(TP, 2) == -1)
-        return -1;
+        return abandon(TP);
     forgetCaches(TP);
     TP->SimpleCurrentRowsAvailable = 1;
     return 0;

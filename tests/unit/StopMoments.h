@@ -70,7 +70,8 @@ StoppedRuns runAtEveryMoment(Prepare prepare, Run run, int every = 1) {
 // Runs the computation once with the stop requested at its moment-th clock reading (0: as it
 // starts), keeping what it prints to itself; true when the stop came, which is then cleared, so
 // that what follows runs unstopped.
-template <class Run> bool stoppedAt(int moment, Run run) {
+// said, when given, receives what it printed.
+template <class Run> bool stoppedAt(int moment, Run run, std::string* said = nullptr) {
     setProcessorClock(clockThatStops);
     clearStop();
     stopSignal = moment == 0 ? 1 : 0;
@@ -78,6 +79,8 @@ template <class Run> bool stoppedAt(int moment, Run run) {
     {
         Captured quiet;
         run();
+        if (said)
+            *said = quiet.out() + quiet.err();
     }
     const bool stopped = stopSignal != 0;
     readingsBeforeStop = 0;

@@ -12,6 +12,8 @@
 #include "commands/CommandsModular.h"
 #include "tensor/Coset.h"
 
+#include "StopMoments.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -163,6 +165,8 @@ TEST_F(TensorSpectrumCommandsTest, AbortedComputationLeavesTheModesOff) {
               "Spectrum computation aborted; Modular properties not available\n");
     EXPECT_FALSE(ModularMode->enabled);
     EXPECT_EQ(Spectrum_Computed, 0);
+    // The two rows made before the limit are not the spectrum.
+    EXPECT_TRUE(has(run(COM_tot_prim, "primaries", {}, 1), "No spectrum computed"));
     setIntPar("Max_primaries", 3);
     EXPECT_EQ(run(COM_compute, "spectrum", {}, 0), "CFT A1_4; 3 primaries\n");
     EXPECT_TRUE(ModularMode->enabled);
@@ -195,6 +199,54 @@ TEST_F(TensorSpectrumCommandsTest, MasslessComputationRefusesCosetsAndSingleAlge
     EXPECT_TRUE(has(out, "equivalent to a full spectrum computation")) << out;
     EXPECT_TRUE(has(out, "CFT ")) << out;
     EXPECT_EQ(Spectrum_Computed, 1);
+}
+
+// A computation stopped at any moment leaves no part of the spectrum to be counted or listed as
+// if it were the whole: the totals refuse as before any computation and "display" lists nothing;
+// unstopped, or stopped only once its work was done, it gives the whole spectrum. (A1_2)^3
+// extended by (J,J,0) and (0,J,J) is so(9)_1: the vacuum, the vector (1/2), the spinor (9/16).
+TEST_F(TensorSpectrumCommandsTest, StoppedComputationsLeaveNoSpectrum) {
+    struct Case {
+        COM handler;
+        const char* typed;
+        const char* whole;
+    };
+    const char* so9 = "CFT A1_2*A1_2*A1_2; 3 primaries (2 simple currents)\n";
+    const Case cases[] = {
+        {COM_compute, "spectrum", so9},
+        {COM_compute_massless, "massless_spectrum", so9},
+        {COM_compute_simple, "simple_current_spectrum",
+         "Number of primaries: 2 (Simple currents: 2)\n"},
+        {COM_display, "display", so9},
+    };
+    product({{1, 2}, {1, 2}, {1, 2}}, {1, 1, 0});
+    run(COM_current, "current", {0, 1, 1}, -3);
+    for (const Case& c : cases) {
+        int cut = 0;
+        std::string said;
+        for (int moment = 0;; moment++) {
+            disableModular();
+            setInputDataChanged(TP);
+            const bool stopped = testsupport::stoppedAt(
+                moment, [&] { call(c.handler, c.typed, {}); }, &said);
+            if (said.starts_with(c.whole)) {
+                EXPECT_GT(CT_spectrumRows(TP), 0) << c.typed;
+                if (!stopped)
+                    break;
+                continue;
+            }
+            cut++;
+            const std::string where = std::string(c.typed) + " stopped at moment " +
+                                      std::to_string(moment) + ":\n" + said;
+            EXPECT_EQ(CT_spectrumRows(TP), 0) << where;
+            EXPECT_FALSE(has(said, "primaries")) << where;
+            EXPECT_TRUE(has(run(COM_tot_prim, "primaries", {}, 1), "No spectrum computed"))
+                << where;
+            EXPECT_TRUE(has(run(COM_tot_cur, "simple_currents", {}, 1), "No spectrum computed"))
+                << where;
+        }
+        EXPECT_GT(cut, 1) << c.typed;
+    }
 }
 
 // A1_4: label 4 is the spin-1 field (2), fixed by J and resolved into two; label 2 is the

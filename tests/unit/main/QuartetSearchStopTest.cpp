@@ -64,6 +64,15 @@ std::size_t count(const std::string& text, const std::string& part) {
     expect(count(said, "interrupted") == 1, "the stop is not said once:\n" + said);
     expect(said.find("To resume") != std::string::npos, "no word on resuming:\n" + said);
     expect(said.find("Quartet not analysed") == std::string::npos, "a stop left unanalysed");
+    // The stage under way was cut short: neither its group under way nor the stage gets the
+    // statistics of one that ended.
+    const std::string lastStage = said.substr(said.rfind("Number of quartets to be analysed"));
+    const std::string beforeStop = lastStage.substr(0, lastStage.find(" interrupted"));
+    const std::size_t lineStart = beforeStop.rfind('\n', beforeStop.rfind('\n') - 1) + 1;
+    const std::string lastLine = beforeStop.substr(lineStart);
+    expect(lastStage.find("Time info:") == std::string::npos &&
+               !(lastLine.size() > 0 && lastLine[0] >= '0' && lastLine[0] <= '9'),
+           "the stopped stage has statistics:\n" + lastStage);
     const std::string stat = maintest::readFile(getCurrentOutputFileName(".stat"));
     expect(stat.find("Type " + std::to_string(stoppedType) + ":") == std::string::npos &&
                stat.find("< Finished") == std::string::npos,

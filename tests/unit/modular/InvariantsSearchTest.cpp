@@ -8,6 +8,8 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 
+#include "StopMoments.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -260,6 +262,35 @@ TEST_F(Su2Level4, CollectStoresBothAndAScanLeavesTheStoreEmpty) {
     EXPECT_NE(out.find("Total number of MIPFs generated: 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Invariants storage was reset\n"), std::string::npos) << out;
     EXPECT_EQ(TotalInvariants(), 0);
+}
+
+// A scan stopped at any moment prints no total and no verdict: what it got to is not the number
+// of invariants, nor proof that none meets the criteria; it says only that it was interrupted.
+TEST_F(Su2Level4, AStoppedScanPrintsNoTotalAndNoVerdict) {
+    struct Case {
+        void (*run)();
+        const char* result;
+    };
+    const Case cases[] = {
+        {[] { buildMultipleSimpleCurrentInvariants(nullptr, 1); },
+         "Total number of MIPFs generated: 2"},
+        // su(2) at level 4 has two: a number past them is not met.
+        {[] { getBulkInvariantByNumber(7); }, "No invariant found that meets criteria"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment([] {}, c.run);
+        ASSERT_TRUE(runs.ended);
+        EXPECT_NE(runs.whole.find(c.result), std::string::npos) << runs.whole;
+        ASSERT_GT(runs.stopped.size(), 1u) << c.result;
+        for (const std::string& said : runs.stopped) {
+            // A stop as the progress display ends comes after all the work.
+            if (said == runs.whole)
+                continue;
+            EXPECT_EQ(said.find("Total number of MIPFs"), std::string::npos) << said;
+            EXPECT_EQ(said.find("No invariant found"), std::string::npos) << said;
+            EXPECT_NE(said.find("interrupted"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(Su2Level4, ACyclicSubgroupIsChosenWithoutAQuestion) {

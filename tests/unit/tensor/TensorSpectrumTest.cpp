@@ -259,7 +259,8 @@ TEST_F(SpectrumTest, SimpleCurrentPassAlone) {
 }
 
 // At most "Max_primaries" rows in every pass; exactly that many is enough. su(3)_1 from A1_4
-// has one simple current and three fields; (A1_1)^4 -> so(8)_1 has four simple currents.
+// has one simple current and three fields; (A1_1)^4 -> so(8)_1 has four simple currents. A pass
+// past the limit leaves no rows: those it made are not the spectrum.
 TEST_F(SpectrumTest, MaxPrimaries) {
     struct Case {
         std::vector<std::pair<int, int>> factors;
@@ -268,9 +269,9 @@ TEST_F(SpectrumTest, MaxPrimaries) {
         int result;
         int stored;
     } cases[] = {
-        {{{1, 4}}, {1}, 2, -1, 2},
+        {{{1, 4}}, {1}, 2, -1, 0},
         {{{1, 4}}, {1}, 3, 0, 3},
-        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 1, 1, 1}, 3, -1, 3},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 1, 1, 1}, 3, -1, 0},
         {{{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 1, 1, 1}, 4, 0, 4},
     };
     for (const Case& c : cases) {
