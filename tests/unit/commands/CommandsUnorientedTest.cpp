@@ -94,4 +94,36 @@ TEST_F(UnorientedChecks, StoppedOrientifoldCountsGiveNoCount) {
     BoundaryMode->enabled = enabled;
 }
 
+// A stop inside the set-up of the open string, at any of its moments, leaves nothing half made:
+// the count that follows equals the one of a set-up never stopped.
+TEST_F(UnorientedChecks, AStoppedSetUpIsMadeWholeNextTime) {
+    if (!BoundaryMode)
+        BoundaryMode = makeMode("No open string and bulk invariant data available");
+    const int enabled = BoundaryMode->enabled;
+    BoundaryMode->enabled = 1;
+    auto fresh = [&] {
+        theory(1, 1, 4);
+        ASSERT_NE(simpleCurrentInvariant(1), nullptr);
+    };
+    auto count = [&] { call(COM_tot_ori, "total orientifolds", {}); };
+    fresh();
+    std::string whole;
+    {
+        testsupport::Captured cap;
+        count();
+        whole = cap.out();
+    }
+    ASSERT_FALSE(testsupport::shownLines(whole).empty());
+    for (int moment = 0; moment < 200; ++moment) {
+        fresh();
+        if (!testsupport::stoppedAt(moment, [] { initializeOpenString(); }))
+            break;
+        testsupport::Captured again;
+        count();
+        EXPECT_EQ(testsupport::shownLines(again.out()), testsupport::shownLines(whole))
+            << "stopped at moment " << moment;
+    }
+    BoundaryMode->enabled = enabled;
+}
+
 } // namespace
