@@ -54,10 +54,10 @@ DOCS_SEARCH_PREP = [
 ]
 
 
-def product_group(name, product, extra=()):
+def product_group(name, product, extra=(), before=()):
     return {
         "name": name,
-        "setup": ["build " + product],
+        "setup": list(before) + ["build " + product],
         "probe": ["s 0 1", "fusion 1 2"],
         "commands": [(c, []) for c in PRODUCT_COMMANDS] + list(extra),
     }
@@ -86,7 +86,9 @@ GROUPS = [
         ("check CP 10:4 15:4 18:2 20:2 196:2 210:2 242:2",
          ["select invariant 31", "select orientifold 0", "set Tadpole show_solution on"]),
     ]),
-    product_group("cy1544481", "cy 1544481"),
+    # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would take the sweep's
+    # lines as answers.
+    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"]),
     product_group("cy111111111", "cy 111111111"),
     # "build non_susy_cy" only enters the product: its spectrum is the long part.
     {"name": "non_susy33333", "setup": ["build non_susy_cy 33333"], "probe": ["total primaries"],
@@ -102,7 +104,8 @@ GROUPS = [
 LISTINGS = {"display", "s", "fusion", "pmatrix"}
 
 DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|"
-                           r"will not be repeated|primaries is|Too many primaries|slower execution")
+                           r"will not be repeated|primaries is|Too many primaries|slower execution|"
+                           r"^Allocating \d+ Mb for |^Creating directory ")
 
 # Lines a stop itself prints: they are no part of a listing that ran on.
 STOP_LINES = re.compile(r"(interrupted|stopped|aborted|[Ii]nterrupt|[Rr]esume)|^\s*$|^> ")

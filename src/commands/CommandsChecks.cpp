@@ -16,6 +16,7 @@
 #include "numeric/Loops.h"
 #include "numeric/MathUtility.h"
 #include "store/Storemanager.h"
+#include "tensor/Coset.h"
 
 #include <cmath>
 #include <cstdio>
@@ -65,7 +66,22 @@ int getPmatrixSign(int type, int rank, const double* a, const double* b, int c) 
 
 // ============================================================ P and P-fusion
 
+namespace {
+
+// The conjugates of a large product take seconds and are made where a stop cannot be heard;
+// made here first, a stop comes through while they are made.
+bool conjugatesPrepared(const char* what) {
+    if (cosetSwitch() != 1 || CT_prepareConjugates(getCurrentTensor()))
+        return true;
+    announceStop(what);
+    return false;
+}
+
+} // namespace
+
 int COM_pmatrix(void** params, int parnum) {
+    if (!conjugatesPrepared("\"pmatrix\""))
+        return -parnum;
     const std::vector<int> rows = fieldsOf(params, parnum, 0);
     const std::vector<int> columns = fieldsOf(params, parnum, 1);
     char* text = modText(1000);
@@ -142,6 +158,8 @@ template <class Check> int printReport(int parnum, const char* what, Check check
 } // namespace
 
 int COM_check_mod(void**, int parnum) {
+    if (!conjugatesPrepared("Modular check"))
+        return -parnum;
     return printReport(parnum, "Modular check", [](char* text) { return STcheck(text, 10000); });
 }
 

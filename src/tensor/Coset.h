@@ -344,6 +344,9 @@ int CT_getGenericTwist(TensorProduct* TP, int a, int curr_K, int curr_J);
 // spectrum computation must.
 int getTensorConjugate(TensorProduct* TP, int lbl);
 void CT_initConjugates(TensorProduct* TP);
+// The same, for a command that may be stopped before it needs them: false after a stop, with
+// the table left to be made whole next time.
+bool CT_prepareConjugates(TensorProduct* TP);
 // Made for every field on first use; no range check.
 int CT_getConjugate(TensorProduct* TP, int i);
 

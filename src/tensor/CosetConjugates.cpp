@@ -90,16 +90,31 @@ int getTensorConjugate(TensorProduct* TP, int lbl) {
     return conjugateFromS(TP, lbl);
 }
 
-void CT_initConjugates(TensorProduct* TP) {
+namespace {
+
+// The time goes to the resolved fixed points. A table cut short by a stop is not marked made.
+bool makeConjugates(TensorProduct* TP, int interruptable) {
     const int n = rowCount(TP->TensorSpectrum);
     TP->Conjugates.reserve(n + 10);
-    // A display only: the table is needed whole. The time goes to the resolved fixed points.
-    LoopProgress progress("Computing conjugates", n, 0);
+    LoopProgress progress("Computing conjugates", n, interruptable);
     for (int i = 0; i < n; i++) {
-        progress.step();
+        if (progress.step())
+            return false;
         TP->Conjugates[i] = getTensorConjugate(TP, i);
     }
     TP->ConjugAvailable = 1;
+    return true;
+}
+
+} // namespace
+
+void CT_initConjugates(TensorProduct* TP) {
+    // Its callers need the table whole: the display only shows progress.
+    makeConjugates(TP, 0);
+}
+
+bool CT_prepareConjugates(TensorProduct* TP) {
+    return TP->ConjugAvailable || makeConjugates(TP, StopWithoutAsking);
 }
 
 int CT_getConjugate(TensorProduct* TP, int i) {

@@ -2,6 +2,7 @@
 // su(3)_1, so(8)_1, su(4)_1 and the Ising model, the closed form of su(2)_k for the D-series, and
 // for a table of products the relations every modular S and T obey (unitarity, symmetry,
 // S^2 = C, (ST)^3 = S^2, non-negative integer fusion, simple currents acting as fusion does).
+#include "StopMoments.h"
 #include "TensorTestHelpers.h"
 
 #include "tensor/Coset.h"
@@ -359,6 +360,31 @@ TEST_F(CosetModular, ConjugatesOfALargeProductShowTheirProgress) {
             EXPECT_LT(std::abs(S(CT_getConjugate(TP, i), j) - std::conj(S(i, j))), Tight) << i;
     }
     EXPECT_EQ(resolved, 2);
+}
+
+// A command that makes the conjugates first hears a stop while they are made: the table cut short
+// is not marked made, and made again it equals the table made without a stop.
+TEST_F(CosetModular, ConjugatesMadeForACommandStopWhole) {
+    build({"su(2)_20^3", {A(1, 20), A(1, 20), A(1, 20)}, {{1, 1, 1}}});
+    ASSERT_TRUE(CT_prepareConjugates(TP));
+    std::vector<int> whole;
+    for (int i = 0; i < n(); i++)
+        whole.push_back(CT_getConjugate(TP, i));
+    int stops = 0;
+    for (int moment = 0; moment < 400; moment += 7) {
+        TP->ConjugAvailable = 0;
+        std::fill(&TP->Conjugates[0], &TP->Conjugates[0] + n(), -7);
+        bool made = true;
+        if (!testsupport::stoppedAt(moment, [&] { made = CT_prepareConjugates(TP); }))
+            break;
+        ++stops;
+        EXPECT_FALSE(made) << moment;
+        EXPECT_EQ(TP->ConjugAvailable, 0) << moment;
+        ASSERT_TRUE(CT_prepareConjugates(TP));
+        for (int i = 0; i < n(); i++)
+            ASSERT_EQ(CT_getConjugate(TP, i), whole[static_cast<std::size_t>(i)]) << moment;
+    }
+    EXPECT_GT(stops, 1);
 }
 
 } // namespace
