@@ -291,9 +291,9 @@ OrientifoldInfo* setStoredOrientifold(int i);
 // The counter moves only when the current record changes.
 void setSelectedOrientifold(OrientifoldInfo* OI);
 OrientifoldInfo* setLoopOrientifold();
-// Makes the orientifold current when it was made current again when it ends, as long as the
-// theory and bulk invariant are the same: a search or scan that solves on orientifolds of its own
-// leaves the user's in place.
+// Makes the orientifold that was current when it was made current again when it ends, as long as
+// the theory and bulk invariant are the same: a search or scan that solves on orientifolds of its
+// own leaves the user's in place.
 class KeptOrientifold {
 public:
     KeptOrientifold();

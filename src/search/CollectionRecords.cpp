@@ -41,6 +41,12 @@ CollectionSwitches CollectionSwitches::inForce() {
             switchInForce("Selection automorphism"), switchInForce("Reject permutations")};
 }
 
+CollectionSwitches CollectionSwitches::scanDefault() {
+    CollectionSwitches switches = inForce();
+    switches.symmetric = switches.reject = 1;
+    return switches;
+}
+
 CollectionSwitches CollectionSwitches::of(const SCData& collected) {
     return {collected.SymmetryRequired ? 1 : 0, collected.Extension ? 1 : 0,
             collected.Automorphism ? 1 : 0, collected.RejectPermutations ? 1 : 0};

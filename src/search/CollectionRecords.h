@@ -13,6 +13,9 @@ struct CollectionSwitches {
     bool operator==(const CollectionSwitches&) const = default;
     // Those in force for the next collection.
     static CollectionSwitches inForce();
+    // What a scan collects with where no record says otherwise: those in force, with invariants
+    // symmetric and permutations rejected.
+    static CollectionSwitches scanDefault();
     // Those an invariant was collected with.
     static CollectionSwitches of(const SCData& collected);
     // As the parameters are named: "Selection symmetric on, Reject permutations off", with

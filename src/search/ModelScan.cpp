@@ -360,9 +360,7 @@ TensorProductBuilder tensorProductBuilder() {
 bool buildTensorProduct(int cy) {
     if (!tensorBuilder)
         return false;
-    CollectionSwitches switches = CollectionSwitches::inForce();
-    switches.symmetric = switches.reject = 1;
-    tensorBuilder(cy, switches);
+    tensorBuilder(cy, CollectionSwitches::scanDefault());
     return true;
 }
 
@@ -400,11 +398,7 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
     // numbers, which need not be the one the lines were found on: said, so that it can be
     // mended (a record written beside the file).
     // A recorded extension or automorphism switch numbers the invariants as much as the others.
-    CollectionSwitches wanted = CollectionSwitches::inForce();
-    if (recorded)
-        wanted = *recorded;
-    else
-        wanted.symmetric = wanted.reject = 1;
+    const CollectionSwitches wanted = recorded ? *recorded : CollectionSwitches::scanDefault();
     if (unreadable)
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
