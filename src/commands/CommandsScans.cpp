@@ -1,18 +1,20 @@
 #include "commands/CommandsScans.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
+#include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "string/StringTheory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,20 +57,47 @@ long accountCalls = 0;
 
 constexpr int LineInts = 13;
 
+// The scan under way: the first invariant it records (those before it are in the data file from
+// the run it resumes), the command that resumes it, and whether one of its writes failed.
+struct ScanRun {
+    bool running = false;
+    int recordFrom = 0;
+    std::string command;
+    bool writeFailed = false;
+};
+ScanRun Scan;
+
 std::string dataSuffix(int mode) {
     return mode == 1 ? ".mipf_data" : ".hodge";
 }
 
-std::string dataFileOf(int mode) {
-    return outputDirFile((CurrentCY.empty() ? "X" : CurrentCY) + dataSuffix(mode));
+std::string currentName() {
+    return CurrentCY.empty() ? "X" : CurrentCY;
 }
 
-// The summary is written under a temporary name and renamed, so a reader never sees half of it.
-void writeSummary(const std::string& file, const ScanCollection& C, int entries) {
-    const std::string temporary = file + ".tmp";
-    FILE* f = Fopen(temporary.c_str(), "w");
-    if (!f)
-        return;
+std::string dataFileOf(int mode) {
+    return outputDirFile(currentName() + dataSuffix(mode));
+}
+
+// A failed write ends the scan; what the files hold is whole, so running it again resumes it.
+bool written(const std::string& file, int error) {
+    if (error == 0)
+        return true;
+    Scan.writeFailed = true;
+    if (Scan.running)
+        Alert("HodgeScan", 1, 120306,
+              "%s; the scan stopped\nTo resume, run \"%s\" again: it goes on after the last "
+              "invariant in the data file",
+              writeFailureText(file, error).c_str(), Scan.command.c_str());
+    else
+        Alert("COM_store_heterotic", 2, 120306, "%s; the invariant is not recorded",
+              writeFailureText(file, error).c_str());
+    return false;
+}
+
+std::string summaryText(const ScanCollection& C, int entries) {
+    std::string text;
+    char part[100];
     std::vector<bool> done(C.rows.size(), false);
     for (std::size_t k = 1; k <= C.rows.size(); k++) {
         std::size_t best = C.rows.size();
@@ -80,33 +109,33 @@ void writeSummary(const std::string& file, const ScanCollection& C, int entries)
                 best = r;
         }
         done[best] = true;
-        std::fprintf(f, "   nr. %3zu [found as nr. %3zu]:      %6d x   (", k, best + 1,
-                     C.rows[best].count);
+        std::snprintf(part, sizeof part, "   nr. %3zu [found as nr. %3zu]:      %6d x   (", k,
+                      best + 1, C.rows[best].count);
+        text += part;
         for (int e = 0; e < entries; e++)
-            std::fprintf(f, e ? ",%d" : "%d", C.rows[best].data[static_cast<std::size_t>(e)]);
-        std::fprintf(f, ")\n");
+            text += (e ? "," : "") + std::to_string(C.rows[best].data[static_cast<std::size_t>(e)]);
+        text += ")\n";
     }
-    Fclose(f);
-    const std::string from = convertFileName(temporary.c_str());
-    if (std::rename(from.c_str(), convertFileName(file.c_str())) != 0)
-        Alert("writeHodgeSummary", 0, 120306, "Could not write file \"%s\"", file.c_str());
+    return text;
 }
 
-void writeHodgeSummary(const std::string& dataFile) {
-    writeSummary(dataFile + "_summary", Spectra_0, Spectra_0.idsize);
+bool writeSummary(const std::string& file, const ScanCollection& C, int entries) {
+    return written(file, replaceWhole(file, summaryText(C, entries)));
 }
 
-void writeRestrictedHodgeSummary(const std::string& dataFile) {
+bool writeHodgeSummary(const std::string& dataFile) {
+    return writeSummary(dataFile + "_summary", Spectra_0, Spectra_0.idsize);
+}
+
+bool writeRestrictedHodgeSummary(const std::string& dataFile) {
     Spectra2_0.reset(11, 8);
     for (const ScanCollection::Row& r : Spectra_0.rows)
         Spectra2_0.add(r.data, r.count);
-    writeSummary(dataFile + "_summary_hodge", Spectra2_0, 8);
+    return writeSummary(dataFile + "_summary_hodge", Spectra2_0, 8);
 }
 
-void writeSummaries(const std::string& dataFile, int mode) {
-    writeHodgeSummary(dataFile);
-    if (mode == 1)
-        writeRestrictedHodgeSummary(dataFile);
+bool writeSummaries(const std::string& dataFile, int mode) {
+    return writeHodgeSummary(dataFile) && (mode != 1 || writeRestrictedHodgeSummary(dataFile));
 }
 
 std::string dataLine(const std::vector<int>& x, int mipf, int subgroup, const std::string& name) {
@@ -117,11 +146,8 @@ std::string dataLine(const std::vector<int>& x, int mipf, int subgroup, const st
     return text + name + "\n";
 }
 
-void appendLine(const std::string& file, const std::string& line) {
-    if (FILE* f = Fopen(file.c_str(), "a")) {
-        std::fputs(line.c_str(), f);
-        Fclose(f);
-    }
+bool appendLine(const std::string& file, const std::string& line) {
+    return written(file, appendWhole(file, line));
 }
 
 // "Autostore" as the scan found it, whichever way the scan ends.
@@ -146,34 +172,51 @@ void runLine(const std::string& line) {
     executeCommandLine(line.c_str());
 }
 
+// The scan's state while it runs; after it, no scan, and no subgroup start left for the scans
+// that follow.
+class ScanRunGuard {
+public:
+    ScanRunGuard(int mode, int store) {
+        Scan = ScanRun{};
+        Scan.running = true;
+        Scan.command = std::string(store ? "collect " : "scan ") +
+                       (mode == 1 ? "MIPF_data " : "hodge_numbers ") + currentName();
+    }
+    ~ScanRunGuard() {
+        Scan.running = false;
+        Scan.recordFrom = 0;
+        setSubgroupStart(-1, -1);
+    }
+    ScanRunGuard(const ScanRunGuard&) = delete;
+    ScanRunGuard& operator=(const ScanRunGuard&) = delete;
+};
+
 std::string hodgeFileName(void** commands, int parnum) {
     if (parnum > 0)
         CurrentCY = textArgument(commands, 0);
-    if (CurrentCY.empty()) {
+    if (CurrentCY.empty())
         Alert("COM_collect_hodge", 0, 112301, "No file name provided; using \"X\" instead");
-        return outputDirFile("X");
-    }
-    return outputDirFile(CurrentCY);
+    return outputDirFile(currentName());
+}
+
+int scanResult(int failed, int parnum) {
+    return failed ? 1 : -parnum;
 }
 
 int COM_scan_hodge(void** commands, int parnum) {
-    HodgeScan(hodgeFileName(commands, parnum), 0, 0);
-    return -parnum;
+    return scanResult(HodgeScan(hodgeFileName(commands, parnum), 0, 0), parnum);
 }
 
 int COM_collect_hodge(void** commands, int parnum) {
-    HodgeScan(hodgeFileName(commands, parnum), 0, 1);
-    return -parnum;
+    return scanResult(HodgeScan(hodgeFileName(commands, parnum), 0, 1), parnum);
 }
 
 int COM_scan_MIPFdata(void** commands, int parnum) {
-    HodgeScan(hodgeFileName(commands, parnum), 1, 0);
-    return -parnum;
+    return scanResult(HodgeScan(hodgeFileName(commands, parnum), 1, 0), parnum);
 }
 
 int COM_collect_MIPFdata(void** commands, int parnum) {
-    HodgeScan(hodgeFileName(commands, parnum), 1, 1);
-    return -parnum;
+    return scanResult(HodgeScan(hodgeFileName(commands, parnum), 1, 1), parnum);
 }
 
 int COM_store_heterotic(void** commands, int parnum) {
@@ -183,6 +226,10 @@ int COM_store_heterotic(void** commands, int parnum) {
         Alert("COM_store_heterotic", 1, 100302, "Invalid mode %d (0 or 1)", mode);
         return 1;
     }
+    const BulkInvariant* B = *getCurrentBulk();
+    // A resumed scan finds the invariants of the data file again: they are recorded already.
+    if (Scan.running && B->MD && B->MD->MIPF_id < Scan.recordFrom)
+        return -parnum;
     if (!MOD_initContents()) {
         Alert("COM_store_heterotic", 0, 100302, "Initialization problem for heterotic data");
         return 1;
@@ -192,7 +239,6 @@ int COM_store_heterotic(void** commands, int parnum) {
         return 1; // nothing to record: no string data, or the user stopped
     if (Spectra_0.size != mode + 10)
         resetScanCollection(mode);
-    const BulkInvariant* B = *getCurrentBulk();
     const int symmetric = B->symmetric == 1 ? 1 : 0;
     const std::vector<int> row = {h[1],
                                   h[2],
@@ -206,11 +252,12 @@ int COM_store_heterotic(void** commands, int parnum) {
                                   B->MD->KernelSize,
                                   B->MD->Ngen};
     const std::string file = dataFileOf(mode);
-    appendLine(file, dataLine(row, B->MD->MIPF_id, B->MD->Subgroup_id, CurrentCY));
+    if (!appendLine(file, dataLine(row, B->MD->MIPF_id, B->MD->Subgroup_id, currentName())))
+        return 1;
     const bool fresh = Spectra_0.add(row, 1);
     accountCalls++;
-    if (fresh || accountCalls % 1000 == 0)
-        writeSummaries(file, mode);
+    if ((fresh || accountCalls % 1000 == 0) && !writeSummaries(file, mode))
+        return 1;
     return -parnum;
 }
 
@@ -301,42 +348,66 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
     }
     in.close();
     // New lines must not be glued to a broken last one.
-    std::error_code ec;
-    if (static_cast<std::uintmax_t>(complete) < std::filesystem::file_size(path, ec) && !ec)
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(complete), ec);
-    writeHodgeSummary(file);
-    return 0;
+    FileMark mark = markFile(file);
+    if (mark.size > static_cast<long long>(complete)) {
+        mark.size = static_cast<long long>(complete);
+        if (!restoreFile(mark)) {
+            written(file, errno != 0 ? errno : EIO);
+            return -1;
+        }
+    }
+    return writeHodgeSummary(file) ? 0 : -1;
 }
 
-void HodgeScan(std::string file, int mode, int store) {
+namespace {
+
+// Where the loop over the subgroups starts. A scan numbers the invariants as it meets them and
+// resumes at the subgroup of the last one read; a collection numbers them as it stores them, so
+// it stores those of the earlier subgroups again. Either records the invariants from next on.
+void startLoopAt(int store, int next, int lastSubgroup, int lastLabel) {
+    if (next > 0 && !store)
+        runLine("start subgroup " + std::to_string(lastSubgroup) + " " + std::to_string(lastLabel) +
+                ";");
+    else
+        setSubgroupStart(-1, -1);
+    Scan.recordFrom = next;
+}
+
+} // namespace
+
+int HodgeScan(std::string file, int mode, int store) {
     resetScanCollection(mode);
     file += dataSuffix(mode);
     AutostoreGuard autostore(store);
+    ScanRunGuard scan(mode, store);
     int next = 0, lastSubgroup = 0, lastLabel = -1;
     if (checkDir(file.c_str()) == 1) {
         Print("File %s already exists; reading previous data\n", file.c_str());
-        if (readHodgeData(file, &next, &lastSubgroup, &lastLabel)) {
+        const int read = readHodgeData(file, &next, &lastSubgroup, &lastLabel);
+        if (read < 0)
+            return 1;
+        if (read == 1) {
             Print("Previous data are complete\n");
-            return;
+            return 0;
         }
         Print("Restarting with subgroup %d, label %d, next item %d\n", lastSubgroup, lastLabel,
               next);
     } else {
-        if (FILE* f = Fopen(file.c_str(), "w"))
-            Fclose(f);
+        if (!appendLine(file, ""))
+            return 1;
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
-    if (next > 0) {
-        runLine("start subgroup " + std::to_string(lastSubgroup) + " " + std::to_string(lastLabel) +
-                ";");
-        runLine("set loop start " + std::to_string(next) + ";");
-    }
+    startLoopAt(store, next, lastSubgroup, lastLabel);
     runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
     if (mode == 0)
         runLine("set primary_selection massless;");
     runLine(store ? "collect sim;" : "scan sim;");
-    // Only a loop that went through to its end may say the data are complete.
-    if (simpleCurrentScanCompleted())
-        appendLine(file, dataLine(std::vector<int>(11, 0), 0, 0, "name"));
-    writeSummaries(file, mode);
+    if (Scan.writeFailed || !writeSummaries(file, mode))
+        return 1;
+    // Only a loop that went through to its end may say the data are complete, and only once the
+    // summaries are: a complete file is not read again.
+    if (simpleCurrentScanCompleted() &&
+        !appendLine(file, dataLine(std::vector<int>(11, 0), 0, 0, "name")))
+        return 1;
+    return 0;
 }

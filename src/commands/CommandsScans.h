@@ -13,8 +13,10 @@ void installScanCommands();
 std::string outputDirFile(const std::string& name);
 
 // Mode 0 Hodge numbers (".hodge"), 1 invariant data (".mipf_data"); store 1 keeps the invariants.
-void HodgeScan(std::string file, int mode, int store);
-// Rebuilds the scan collection from a data file; 1 when it ends with the end line.
+// 1 when a write failed (reported), else 0.
+int HodgeScan(std::string file, int mode, int store);
+// Rebuilds the scan collection from a data file; 1 when it ends with the end line, -1 when a
+// write failed (reported).
 int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* lastLabel);
 // 1 when row a comes before row b in a summary, -1 when after, 0 when equal.
 int compareHodgeVec(int size, const int* a, const int* b);

@@ -224,7 +224,8 @@ int getSelection() {
 void setSubgroupStart(int sgstart, int tmstart) {
     criteria.SubgroupStart = sgstart;
     criteria.ScanMIPFCountStart = tmstart;
-    if (param(Par::Autostore))
+    // A start that skips no subgroup leaves the numbers a collection gives as they are.
+    if (sgstart > 0 && param(Par::Autostore))
         Alert("setSubgroupStart", 0, 100302, "Non-zero loop start is inconsistent with autostore");
 }
 

@@ -228,6 +228,9 @@ TEST_F(CriteriaTest, SubgroupStartWarnsUnderAutostore) {
                   setSubgroupStart(1, 2);
               }).second.find("Non-zero loop start is inconsistent with autostore"),
               std::string::npos);
+    // No start, or the first subgroup, skips nothing a collection must store.
+    EXPECT_EQ(outputOf([] { setSubgroupStart(-1, -1); }).second, "");
+    EXPECT_EQ(outputOf([] { setSubgroupStart(0, 0); }).second, "");
 }
 
 TEST_F(CriteriaTest, TheDiagonalInvariantIsWarnedAbout) {

@@ -1,0 +1,187 @@
+// Scans and collections of Hodge numbers and invariant data cut short, by a disk that fills up or
+// by a stop, and then run again: the rerun must end with the files of a run that was never cut
+// short, each invariant recorded once and counted once in the summaries.
+#include "main/GepnerModelHelpers.h"
+
+#include "StopMoments.h"
+
+#include "base/FileWrites.h"
+#include "base/Terminal.h"
+#include "interpreter/Interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using gepnertest::expect;
+using maintest::filesBelow;
+
+// What the lines print, each run as the prompt runs a line typed there: a command that failed
+// does not keep the next one from running.
+std::string run(std::initializer_list<std::string> lines) {
+    gepnertest::CapturedOut cap;
+    for (const std::string& line : lines) {
+        clearStop();
+        composeCommandLine(line.c_str());
+    }
+    return cap.out() + cap.err();
+}
+
+// The write numbered FailAt fails; Writes counts them.
+int Writes = 0;
+int FailAt = 0;
+int failingWrite(const char*) {
+    return ++Writes == FailAt ? ENOSPC : 0;
+}
+
+// The product 115519 has four invariants, one in each of four subgroups: quick enough to cut
+// each write of a run in turn.
+const char* const Commands[] = {"collect hodge_numbers", "collect MIPF_data", "scan hodge_numbers",
+                                "scan MIPF_data"};
+
+// The data file of a command's run in dir.
+std::string dataFile(const std::string& dir, const std::string& command) {
+    const bool mipf = command.ends_with("MIPF_data");
+    return maintest::readFile(dir + "/115519" + (mipf ? ".mipf_data" : ".hodge"));
+}
+
+// The files of an uninterrupted run of the command in a fresh directory (removed again).
+std::map<std::string, std::string> wholeRun(const std::string& command) {
+    const std::string dir = maintest::freshDirectory();
+    const std::string said = run({"set OutputDir " + dir, command});
+    auto files = filesBelow(dir);
+    expect(!files.empty(), command + ": an uninterrupted run wrote nothing:\n" + said);
+    std::filesystem::remove_all(dir);
+    return files;
+}
+
+[[noreturn]] void checkCollectionsOnAFullDisk() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 115519"});
+    for (const std::string command : Commands) {
+        const auto whole = wholeRun(command);
+        const bool mipf = command.ends_with("MIPF_data");
+        if (whole.size() != (mipf ? 3u : 2u)) {
+            expect(false, command + ": " + std::to_string(whole.size()) +
+                              " files in an uninterrupted run");
+            continue;
+        }
+        for (int k = 1;; k++) {
+            const std::string at = command + ", write " + std::to_string(k);
+            const std::string dir = maintest::freshDirectory();
+            run({"set OutputDir " + dir});
+            Writes = 0;
+            FailAt = k;
+            setWriteFault(failingWrite);
+            const std::string said = run({command});
+            setWriteFault(nullptr);
+            if (Writes < k) {
+                // At least a write for each line of the data file.
+                expect(k > testsupport::occurrences(whole.begin()->second, "\n"),
+                       at + " not reached: the writes are not all checked");
+                expect(filesBelow(dir) == whole, at + " not reached: other files");
+                std::filesystem::remove_all(dir);
+                break;
+            }
+            expect(said.find("Could not write file " + dir) != std::string::npos &&
+                       said.find(" (No space left on device)") != std::string::npos,
+                   at + ": no report of the failed write:\n" + said);
+            // Whole lines of the uninterrupted run, and not the end line that marks them complete.
+            const std::string data = dataFile(dir, command);
+            const std::string wholeData = whole.begin()->second;
+            expect(wholeData.starts_with(data) && data != wholeData &&
+                       data.ends_with('\n') == !data.empty(),
+                   at + ": the data file is not a cut of the whole one:\n" + data);
+            const std::string again = run({command});
+            expect(again.find("Could not write") == std::string::npos, at + ", rerun:\n" + again);
+            expect(filesBelow(dir) == whole,
+                   at + ", rerun: other files than an uninterrupted run's:\n" +
+                       dataFile(dir, command));
+            std::filesystem::remove_all(dir);
+        }
+    }
+    gepnertest::report();
+}
+
+TEST(Gepner115519, CollectionsOnAFullDiskResumeToTheSameFiles) {
+    EXPECT_EXIT(checkCollectionsOnAFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// A stop as the write numbered StopAt goes in: Ctrl-C between two writes that belong together,
+// such as a line and the summary that counts it.
+int StopAt = 0;
+int stoppingWrite(const char*) {
+    if (++Writes == StopAt)
+        stopSignal = 1;
+    return 0;
+}
+
+// The command stopped at its moment-th clock reading, or before its moment-th write; false when
+// the run met no stop.
+bool stoppedRun(const std::string& command, int moment, bool atWrite) {
+    const auto runIt = [&] { composeCommandLine(command.c_str()); };
+    if (!atWrite)
+        return testsupport::stoppedAt(moment, runIt);
+    Writes = 0;
+    StopAt = moment;
+    setWriteFault(stoppingWrite);
+    const bool stopped = testsupport::stoppedAt(-1, runIt);
+    setWriteFault(nullptr);
+    return stopped;
+}
+
+// The quintic 33333 has 18 invariants in 8 subgroups, several in a subgroup: a collection
+// stopped at any moment and run again has the files of one never stopped. Run in a child, which
+// says what went wrong on standard output and ends with 1 then.
+[[noreturn]] void checkStoppedCollections() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 33333"});
+    for (const std::string command : {"collect hodge_numbers", "scan hodge_numbers"}) {
+        const std::string wholeDir = maintest::freshDirectory();
+        run({"set OutputDir " + wholeDir, command});
+        const auto whole = filesBelow(wholeDir);
+        std::filesystem::remove_all(wholeDir);
+        for (const bool atWrite : {false, true}) {
+            int stops = 0;
+            // Every third write, which meets lines and summaries alike.
+            for (int moment = atWrite ? 1 : 0;; moment += atWrite ? 3 : 1) {
+                const std::string at = command + " stopped at " + (atWrite ? "write " : "moment ") +
+                                       std::to_string(moment);
+                const std::string dir = maintest::freshDirectory();
+                run({"set OutputDir " + dir});
+                if (!stoppedRun(command, moment, atWrite)) {
+                    expect(filesBelow(dir) == whole, at + " not reached: other files");
+                    std::filesystem::remove_all(dir);
+                    break;
+                }
+                stops++;
+                const std::string again = run({command});
+                expect(filesBelow(dir) == whole,
+                       at + ", rerun: other files than an uninterrupted run's:\n" + again);
+                std::filesystem::remove_all(dir);
+            }
+            expect(stops >= (atWrite ? 6 : 1), command + ": only " + std::to_string(stops) +
+                                                   (atWrite ? " writes" : " clock readings"));
+        }
+    }
+    std::fputs(gepnertest::problems.c_str(), stdout);
+    std::fflush(stdout);
+    _exit(gepnertest::problems.empty() ? 0 : 1);
+}
+
+TEST(Gepner33333, StoppedCollectionsResumeToTheSameFiles) {
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(checkStoppedCollections, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "wait status " << status << " (the sanitizers end a child at their first finding)\n"
+        << said;
+}
+
+} // namespace
