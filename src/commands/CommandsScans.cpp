@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "commands/CommandsInternal.h"
@@ -189,6 +190,28 @@ public:
     }
     ScanRunGuard(const ScanRunGuard&) = delete;
     ScanRunGuard& operator=(const ScanRunGuard&) = delete;
+};
+
+// The scan's loop command lasts as long as the scan: left behind, it would record the invariants
+// of every later search into the data file once more. "loop end" stays as the user set it.
+class ScanLoopCommand {
+public:
+    explicit ScanLoopCommand(int mode)
+        : loopEnd(static_cast<int*>(getIntParPointer("loop end"))),
+          savedEnd(loopEnd ? *loopEnd : 0) {
+        runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+    }
+    ~ScanLoopCommand() {
+        setLoopCommand(nullptr);
+        if (loopEnd)
+            setIntPar("loop end", savedEnd);
+    }
+    ScanLoopCommand(const ScanLoopCommand&) = delete;
+    ScanLoopCommand& operator=(const ScanLoopCommand&) = delete;
+
+private:
+    int* loopEnd;
+    int savedEnd;
 };
 
 std::string hodgeFileName(void** commands, int parnum) {
@@ -398,7 +421,7 @@ int HodgeScan(std::string file, int mode, int store) {
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
     startLoopAt(store, next, lastSubgroup, lastLabel);
-    runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+    const ScanLoopCommand loopCommand(mode);
     if (mode == 0)
         runLine("set primary_selection massless;");
     runLine(store ? "collect sim;" : "scan sim;");

@@ -16,3 +16,8 @@ system cmp ~/whole/33333.hodge ~/fresh/33333.hodge && echo same files
 set OutputDir ~/collected
 collect hodge_numbers
 system wc -l < ~/collected/33333.hodge
+# The loop command of a scan ends with it: a collection after it adds nothing to its files.
+system cp ~/collected/33333.hodge_summary ~/summary
+collect simple_current_invariants
+system wc -l < ~/collected/33333.hodge
+system cmp ~/summary ~/collected/33333.hodge_summary && echo same summary
