@@ -175,8 +175,17 @@ int COM_can_tach(void**, int) {
     return 0;
 }
 
+// Every field of weight one, whatever its space-time class: the rows of the fields the string
+// reading counts as massless alone miss the heterotic singlets. A copy, as the labels' own list
+// is rebuilt whenever the current invariant changes.
+IntegerList masslessSelection;
+
 int COM_set_prim_massless(void**, int parnum) {
-    setPrimarySelection(getMasslessLabels());
+    const IntegerList* bosonic = getBosonicMasslessLabels();
+    initList(&masslessSelection, bosonic->cnt);
+    for (int k = 1; k < bosonic->cnt; k++)
+        masslessSelection.list[masslessSelection.cnt++] = bosonic->list[k];
+    setPrimarySelection(&masslessSelection);
     return -parnum;
 }
 
