@@ -192,26 +192,51 @@ public:
     ScanRunGuard& operator=(const ScanRunGuard&) = delete;
 };
 
-// The scan's loop command lasts as long as the scan: left behind, it would record the invariants
-// of every later search into the data file once more. "loop end" stays as the user set it.
-class ScanLoopCommand {
+// An integer parameter put back as it was found.
+class KeptIntPar {
 public:
-    explicit ScanLoopCommand(int mode)
-        : loopEnd(static_cast<int*>(getIntParPointer("loop end"))),
-          savedEnd(loopEnd ? *loopEnd : 0) {
-        runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+    explicit KeptIntPar(const char* name)
+        : name(name), value(static_cast<int*>(getIntParPointer(name))), saved(value ? *value : 0) {}
+    ~KeptIntPar() {
+        if (value)
+            setIntPar(name, saved);
     }
-    ~ScanLoopCommand() {
-        setLoopCommand(nullptr);
-        if (loopEnd)
-            setIntPar("loop end", savedEnd);
-    }
-    ScanLoopCommand(const ScanLoopCommand&) = delete;
-    ScanLoopCommand& operator=(const ScanLoopCommand&) = delete;
+    KeptIntPar(const KeptIntPar&) = delete;
+    KeptIntPar& operator=(const KeptIntPar&) = delete;
 
 private:
-    int* loopEnd;
-    int savedEnd;
+    const char* name;
+    int* value;
+    int saved;
+};
+
+// What the scan sets lasts as long as the scan, whichever way it ends: its loop command, left
+// behind, would record the invariants of every later search into the data file once more, and
+// "loop start", "loop end" and the primary selection stay as the user set them.
+class ScanSettings {
+public:
+    explicit ScanSettings(int mode) : selection(getPrimarySelection()) {
+        runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+        // The Hodge numbers and singlets need the rows of the fields of weight one alone; the
+        // invariant data count the Ishibashi labels of all fields. A selection of the user's
+        // would leave rows out.
+        if (mode == 0)
+            runLine("set primary_selection massless;");
+        else
+            setPrimarySelection(nullptr);
+    }
+    ~ScanSettings() {
+        setLoopCommand(nullptr);
+        setPrimarySelection(selection);
+    }
+    ScanSettings(const ScanSettings&) = delete;
+    ScanSettings& operator=(const ScanSettings&) = delete;
+
+private:
+    // Put back after the destructor's body, whose end of the loop command resets them.
+    KeptIntPar loopStart{"loop start"};
+    KeptIntPar loopEnd{"loop end"};
+    IntegerList* selection;
 };
 
 std::string hodgeFileName(void** commands, int parnum) {
@@ -421,9 +446,7 @@ int HodgeScan(std::string file, int mode, int store) {
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
     startLoopAt(store, next, lastSubgroup, lastLabel);
-    const ScanLoopCommand loopCommand(mode);
-    if (mode == 0)
-        runLine("set primary_selection massless;");
+    const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");
     if (Scan.writeFailed || !writeSummaries(file, mode))
         return 1;

@@ -229,6 +229,8 @@ void setForbidLeft(int* currents);
 void setForbidRight(int* currents);
 void setRequireAuto(int* pairs);
 void setPrimarySelection(IntegerList* list);
+// The selection in force (null: none), for a command that sets its own for a while.
+IntegerList* getPrimarySelection();
 void setMIPFSelection(const int* selection);
 void setSelection(int value);
 // The number of the invariant chosen automatically in each subgroup; 0 while the user chooses.

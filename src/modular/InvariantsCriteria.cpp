@@ -195,6 +195,10 @@ void setPrimarySelection(IntegerList* list) {
     criteria.PrimarySelection = list;
 }
 
+IntegerList* getPrimarySelection() {
+    return criteria.PrimarySelection;
+}
+
 void setMIPFSelection(const int* selection) {
     if (!selection) {
         criteria.MIPFSelection.reserve(100);
