@@ -10,14 +10,18 @@
 #include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
+#include "search/CollectionRecords.h"
 #include "string/StringTheory.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 using commands::intArgument;
 using commands::textArgument;
@@ -113,8 +117,11 @@ std::string summaryText(const ScanCollection& C, int entries) {
         std::snprintf(part, sizeof part, "   nr. %3zu [found as nr. %3zu]:      %6d x   (", k,
                       best + 1, C.rows[best].count);
         text += part;
-        for (int e = 0; e < entries; e++)
-            text += (e ? "," : "") + std::to_string(C.rows[best].data[static_cast<std::size_t>(e)]);
+        for (int e = 0; e < entries; e++) {
+            if (e > 0)
+                text += ',';
+            text += std::to_string(C.rows[best].data[static_cast<std::size_t>(e)]);
+        }
         text += ")\n";
     }
     return text;
@@ -173,6 +180,10 @@ void runLine(const std::string& line) {
     executeCommandLine(line.c_str());
 }
 
+std::string commandWords(int mode, int store) {
+    return std::string(store ? "collect " : "scan ") + (mode == 1 ? "MIPF_data" : "hodge_numbers");
+}
+
 // The scan's state while it runs; after it, no scan, and no subgroup start left for the scans
 // that follow.
 class ScanRunGuard {
@@ -180,8 +191,7 @@ public:
     ScanRunGuard(int mode, int store) {
         Scan = ScanRun{};
         Scan.running = true;
-        Scan.command = std::string(store ? "collect " : "scan ") +
-                       (mode == 1 ? "MIPF_data " : "hodge_numbers ") + currentName();
+        Scan.command = commandWords(mode, store) + " " + currentName();
     }
     ~ScanRunGuard() {
         Scan.running = false;
@@ -238,6 +248,99 @@ private:
     KeptIntPar loopEnd{"loop end"};
     IntegerList* selection;
 };
+
+// ---- The settings a data file was begun with ----
+
+// One "Name: value" line for each setting that decides which invariants a run meets, the
+// numbers it gives them or the lines it writes: a file resumed under other settings would hold
+// two runs in one numbering.
+std::string runSettings(int mode, int store) {
+    std::istringstream lines(capturedText(writeInvariantRequirements));
+    std::string requirements;
+    for (std::string line; std::getline(lines, line);)
+        requirements += (requirements.empty() ? "" : "; ") + line;
+    const int* random = static_cast<const int*>(getIntParPointer("MIPF random"));
+    return "Command: " + commandWords(mode, store) + "\nTheory: " + getCFTname() + ", " +
+           std::to_string(commands::totalPrimaries()) + " primaries, " +
+           std::to_string(commands::totalCurrents()) +
+           " simple currents\nCollection switches: " + CollectionSwitches::inForce().text() +
+           "\nRequirements: " + (requirements.empty() ? "none" : requirements) +
+           "\nMIPF random: " + std::to_string(random ? *random : 0) + "\n";
+}
+
+std::string settingsFile(const std::string& dataFile) {
+    return dataFile + "_settings";
+}
+
+bool present(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(convertFileName(name.c_str()), error));
+}
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+Settings settingsIn(std::istream& in) {
+    Settings settings;
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t colon = line.find(": "); colon != std::string::npos)
+            settings.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    return settings;
+}
+
+// The recorded settings that differ from those in force, with both values. A setting the record
+// does not name contradicts nothing, nor does a file without a record.
+std::vector<std::string> differences(const std::string& dataFile, const std::string& inForce) {
+    std::ifstream in(convertFileName(settingsFile(dataFile).c_str()));
+    std::istringstream now(inForce);
+    const Settings current = settingsIn(now);
+    std::vector<std::string> found;
+    for (const auto& [name, value] : settingsIn(in))
+        for (const auto& [currentName, currentValue] : current)
+            if (name == currentName && value != currentValue)
+                found.push_back(name + ": " + value + " (now " + currentValue + ")");
+    return found;
+}
+
+// The files of one run, the data file first.
+std::vector<std::string> runFiles(const std::string& dataFile) {
+    return {dataFile, dataFile + "_summary", dataFile + "_summary_hodge", settingsFile(dataFile)};
+}
+
+// The files of a run with other settings are moved aside, under the first suffix "_N" free for
+// all of them, so that they stay together; false after a report when one cannot be.
+bool setAsideOtherRun(const std::string& dataFile, const std::string& inForce) {
+    const std::vector<std::string> differ = differences(dataFile, inForce);
+    if (differ.empty())
+        return true;
+    const std::vector<std::string> files = runFiles(dataFile);
+    int n = 0;
+    while (std::any_of(files.begin(), files.end(),
+                       [n](const std::string& f) { return present(f + "_" + std::to_string(n)); }))
+        n++;
+    const std::string suffix = "_" + std::to_string(n);
+    Print("%s was begun with other settings; its files are moved aside with \"%s\" appended:\n",
+          dataFile.c_str(), suffix.c_str());
+    for (const std::string& d : differ)
+        Print("  %s\n", d.c_str());
+    for (const std::string& f : files) {
+        const std::string from = convertFileName(f.c_str());
+        const std::string to = from + suffix;
+        if (present(f) && std::rename(from.c_str(), to.c_str()) != 0) {
+            Alert("HodgeScan", 2, 120306, "Could not move %s to %s (%s); nothing done",
+                  from.c_str(), to.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The record is written whole before the data file is begun; a file from before the record gets
+// that of the run that resumes it.
+bool recordSettings(const std::string& dataFile, const std::string& inForce, bool fresh) {
+    const std::string file = settingsFile(dataFile);
+    return (!fresh && present(file)) || written(file, replaceWhole(file, inForce));
+}
 
 std::string hodgeFileName(void** commands, int parnum) {
     if (parnum > 0)
@@ -428,6 +531,9 @@ int HodgeScan(std::string file, int mode, int store) {
     file += dataSuffix(mode);
     AutostoreGuard autostore(store);
     ScanRunGuard scan(mode, store);
+    const std::string settings = runSettings(mode, store);
+    if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, settings))
+        return 1;
     int next = 0, lastSubgroup = 0, lastLabel = -1;
     if (checkDir(file.c_str()) == 1) {
         Print("File %s already exists; reading previous data\n", file.c_str());
@@ -440,8 +546,10 @@ int HodgeScan(std::string file, int mode, int store) {
         }
         Print("Restarting with subgroup %d, label %d, next item %d\n", lastSubgroup, lastLabel,
               next);
+        if (!recordSettings(file, settings, false))
+            return 1;
     } else {
-        if (!appendLine(file, ""))
+        if (!recordSettings(file, settings, true) || !appendLine(file, ""))
             return 1;
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }

@@ -251,6 +251,9 @@ void displaySelectionCriteria(int request);
 void writeInvariantSelectionCriteria(FILE* file);
 // As above, with the switches an invariant was collected with instead of those now in force.
 void writeInvariantCollectionCriteria(FILE* file, const SCData* collected);
+// The required, present and forbidden currents and the required pairings in force, as the
+// commands that set them.
+void writeInvariantRequirements(FILE* file);
 void printInvariantSelectionCriteria(FILE* file);
 void generateDiagonalSelectionWarning();
 

@@ -346,12 +346,7 @@ void displaySelectionCriteria(int request) {
 
 namespace {
 
-// The lines after the switches: autostore and the current requirements now in force.
-void writeStoreAndCurrentCriteria(FILE* file) {
-    if (param(Par::Autostore) == 1)
-        std::fprintf(file, "set autostore on\n");
-    else if (param(Par::Autostore) == 0)
-        std::fprintf(file, "set autostore off\n");
+void writeCurrentRequirements(FILE* file) {
     if (LeftSelection)
         writeCurrents(file, ReqAllLeft ? "set require left" : "set present left", LeftSelection);
     if (RightSelection)
@@ -361,6 +356,15 @@ void writeStoreAndCurrentCriteria(FILE* file) {
         writeCurrents(file, "set forbid left ", LeftForbidden);
     if (RightForbidden)
         writeCurrents(file, "set forbid right ", RightForbidden);
+}
+
+// The lines after the switches: autostore and the current requirements now in force.
+void writeStoreAndCurrentCriteria(FILE* file) {
+    if (param(Par::Autostore) == 1)
+        std::fprintf(file, "set autostore on\n");
+    else if (param(Par::Autostore) == 0)
+        std::fprintf(file, "set autostore off\n");
+    writeCurrentRequirements(file);
 }
 
 } // namespace
@@ -389,6 +393,17 @@ void writeInvariantCollectionCriteria(FILE* file, const SCData* collected) {
         std::fprintf(file, "set selection automorphism\n");
     write("reject permutations", collected->RejectPermutations);
     writeStoreAndCurrentCriteria(file);
+}
+
+void writeInvariantRequirements(FILE* file) {
+    writeCurrentRequirements(file);
+    const int* pairs = criteria.AutomorphismSelection;
+    if (!param(Par::SelectionAutomorphism) || !pairs || pairs[0] == -1)
+        return;
+    std::fprintf(file, "set selection automorphism");
+    for (const int* p = pairs; p[0] != -1; p += 2)
+        std::fprintf(file, " %d:%d", p[0], p[1]);
+    std::fprintf(file, "\n");
 }
 
 void printInvariantSelectionCriteria(FILE* file) {

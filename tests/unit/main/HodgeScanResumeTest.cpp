@@ -67,7 +67,7 @@ std::map<std::string, std::string> wholeRun(const std::string& command) {
     for (const std::string command : Commands) {
         const auto whole = wholeRun(command);
         const bool mipf = command.ends_with("MIPF_data");
-        if (whole.size() != (mipf ? 3u : 2u)) {
+        if (whole.size() != (mipf ? 4u : 3u)) {
             expect(false, command + ": " + std::to_string(whole.size()) +
                               " files in an uninterrupted run");
             continue;
