@@ -521,9 +521,6 @@ enum class LineTheory { Ready, Skip, Stop, Stopped };
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases.
 LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
-    if (!scan.useStatus && scan.results.find("analysed") != std::string::npos &&
-        !scan.written(scan.results, appendEndLine(scan.results, line.status)))
-        return LineTheory::Stop;
     Print("Building MIPF %d\n", line.invariant);
     useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
@@ -791,6 +788,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
+    // The results of a plain file go to the ".analysed" of the lines' invariant, whose candidates
+    // are those of its ".models": completed from here, the ones the file does not hold would never
+    // be solved.
+    if (!scan.useStatus) {
+        outcome.status = ScanOutcome::Complete;
+        return outcome;
+    }
     if (const int error = appendEndLine(scan.results, lastStatus)) {
         outcome.status = ScanOutcome::Failed;
         Alert("ModelScan", 26, 120306,
@@ -799,8 +803,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
               writeFailureText(scan.results, error).c_str(), filename, filename, filename);
         return outcome;
     }
-    if (scan.useStatus)
-        unlink(convertFileName(filename));
+    unlink(convertFileName(filename));
     outcome.status = ScanOutcome::Complete;
     return outcome;
 }
