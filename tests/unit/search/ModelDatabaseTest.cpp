@@ -382,6 +382,104 @@ TEST(ModelDatabase, ANumberingOnAFullDiskIsCompletedByTheRerun) {
     }
 }
 
+// A process that ended while it described a new model in ".spectra" (killed, or at a file-size
+// limit), or between a description and its line in "Models.list", left the description of a
+// model the database does not hold. For every byte the file may be cut at, the rerun (which
+// searches afresh) drops the descriptions without a line and ends with the files of a numbering
+// never cut: each model described once.
+TEST(ModelDatabase, ADescriptionCutAtAnyByteIsWrittenOnceByTheRerun) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::vector<std::string> list = linesOf(whole.path() + "/Models.list");
+    ASSERT_EQ(list.size(), 2u);
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    ASSERT_NE(second, std::string::npos);
+    // Cuts at each line's start, end and middle (the bytes within a line are alike). The
+    // descriptions a cut leaves whole have their lines; one ending at the cut may lack it.
+    std::set<std::size_t> cuts{0, spectra.size()};
+    for (std::size_t from = 0, to; (to = spectra.find('\n', from)) != std::string::npos;
+         from = to + 1)
+        cuts.insert({from + 1, (from + to) / 2, to, to + 1});
+    std::vector<std::pair<std::size_t, std::size_t>> states;
+    for (const std::size_t cut : cuts) {
+        const std::size_t lines = cut >= spectra.size() ? 2 : cut >= second ? 1 : 0;
+        states.emplace_back(cut, lines);
+        if (cut == second || cut == spectra.size())
+            states.emplace_back(cut, lines - 1);
+    }
+    for (const auto& [cut, lines] : states) {
+        testsupport::TempDir dir;
+        const std::string output = filesIn(dir.path(), 0, 24).output;
+        std::ofstream(dir.path() + "/Models.ordering") << expected.at("Models.ordering");
+        std::ofstream database(dir.path() + "/Models.list");
+        for (std::size_t k = 0; k < lines; k++)
+            database << list[k] << "\n";
+        database.close();
+        std::ofstream(output + ".spectra") << spectra.substr(0, cut);
+        // In this process: a child for each of the many cuts would take long.
+        testsupport::Captured captured;
+        searchAndNumber(dir.path(), 0, 24);
+        const std::string rerun = captured.err() + captured.out();
+        EXPECT_EQ(textsBelow(dir.path()), expected) << "cut at " << cut << ", " << lines
+                                                    << " lines:\n" << rerun;
+        const bool unlisted = cut > (lines == 0 ? 0 : lines == 1 ? second : spectra.size());
+        EXPECT_EQ(testsupport::contains(rerun, "had no line in " + dir.path() + "/Models.list; "
+                                                "dropped, to be written again"),
+                  unlisted)
+            << "cut at " << cut << ", " << lines << " lines:\n" << rerun;
+    }
+}
+
+// A description left out by a stop stands in for the model's: without its line it goes as well.
+TEST(ModelDatabase, ALeftOutDescriptionWithoutItsLineIsDropped) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(dir.path());
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    std::filesystem::remove(output + ".models");
+    const std::string first = linesOf(dir.path() + "/Models.list").at(0);
+    std::ofstream(dir.path() + "/Models.list") << first << "\n";
+    std::ofstream(output + ".spectra")
+        << spectra.substr(0, second) << "\nModel nr 2: description left out (interrupted)\n";
+    const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "The last 1 description of")) << rerun;
+    EXPECT_EQ(textsBelow(dir.path()), expected) << rerun;
+}
+
+// A whole description whose number another process gave to a model of its own since (model 2 of
+// another spectrum type, here one whose generators differ) is not its model's: it is dropped and
+// the model described under its own new number.
+TEST(ModelDatabase, ADescriptionOfANumberTakenSinceIsDropped) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    std::vector<std::string> list = linesOf(dir.path() + "/Models.list");
+    ASSERT_EQ(list.size(), 2u);
+    std::filesystem::remove(output + ".models");
+    // Model 2's profile with other tensor counts: another spectrum type.
+    std::string other = list[1];
+    other.replace(8 * 7, 7, "     9 ");
+    std::ofstream(dir.path() + "/Models.list") << list[0] << "\n" << other << "\n";
+    const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "The last 1 description of " + output +
+                                                 ".spectra had no line in"))
+        << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "New spectrum (nr. 3)")) << rerun;
+    const std::string spectra = textOf(output + ".spectra");
+    EXPECT_EQ(countOf(spectra, "Model nr "), 2) << spectra;
+    EXPECT_EQ(countOf(spectra, "Model nr 1\n"), 1) << spectra;
+    EXPECT_EQ(countOf(spectra, "Model nr 3\n"), 1) << spectra;
+}
+
 TEST(ModelDatabase, MaxconfStopMarksTheModelsFile) {
     testsupport::TempDir dir;
     int status = 0;
