@@ -131,7 +131,7 @@ void dropCutBlock(int fd, const std::string& path) {
 // in whole under a record lock, so blocks never interleave. 0 or the error number.
 int appendLocked(const std::string& path, const std::string& block, WrittenBlock* written) {
     // The output directory may start with "~".
-    const int fd = open(convertFileName(path.c_str()), O_RDWR | O_APPEND | O_CREAT, 0644);
+    const int fd = open(convertFileName(path.c_str()), O_RDWR | O_APPEND | O_CREAT, 0666);
     if (fd < 0)
         return errno;
     if (!lockWholeFile(fd, F_WRLCK)) {

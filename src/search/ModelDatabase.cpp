@@ -66,7 +66,7 @@ public:
     ModelList& operator=(const ModelList&) = delete;
 
     bool open() {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0644);
+        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
         return fd_ >= 0;
     }
     void close() {

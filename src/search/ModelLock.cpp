@@ -169,7 +169,7 @@ std::string describeHolder(const Holder& h, const std::string& text) {
 // The claim on a file system without hard links: an exclusive create, whose content a reader
 // may find still empty (which reads as a live holder).
 int createExclusively(const std::string& text) {
-    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -185,7 +185,7 @@ int createExclusively(const std::string& text) {
 int tryClaim(const Claim& own, int* failure) {
     const std::string unique =
         gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
-    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         *failure = errno;
         return -1;

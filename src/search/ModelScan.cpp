@@ -259,13 +259,13 @@ RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
     : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
     constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (create) {
-        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
         made_ = fd_ >= 0;
     }
     if (fd_ < 0)
         fd_ = open(path_.c_str(), Flags);
     if (fd_ < 0 && create && errno == ENOENT)
-        fd_ = open(path_.c_str(), Flags | O_CREAT, 0644);
+        fd_ = open(path_.c_str(), Flags | O_CREAT, 0666);
     if (fd_ < 0) {
         error_ = errno;
         return;

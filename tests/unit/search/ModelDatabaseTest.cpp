@@ -34,6 +34,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -788,6 +789,34 @@ TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
                 .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
             << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
+    }
+}
+
+// The files of the database, the lock and the run claims are made as the umask allows, so that
+// a group sharing a folder (umask 002) can write the "Models.list" one of them made.
+TEST(ModelLock, FilesAreMadeAsTheUmaskAllows) {
+    for (const mode_t mask : {002, 022, 077}) {
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                umask(mask);
+                const auto modeOf = [](const std::string& file) {
+                    struct stat st {};
+                    return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+                };
+                const mode_t expected = 0666 & ~mask;
+                testsupport::TempDir dir;
+                searchAndNumber(dir.path(), 0, 24);
+                std::printf("list %o\n", modeOf(dir.path() + "/Models.list") ^ expected);
+                const RunClaim claim(dir.path() + "/N.mipf_data", true);
+                std::printf("claim %o\n", modeOf(dir.path() + "/N.mipf_data") ^ expected);
+                LockSetup s;
+                obtainLock();
+                std::printf("lock %o\n", modeOf(s.lock) ^ expected);
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_TRUE(testsupport::contains(out, "list 0\nclaim 0\nlock 0\n")) << mask << out;
     }
 }
 
