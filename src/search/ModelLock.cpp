@@ -3,7 +3,8 @@
 // it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
 // by its process being gone (same host) or by a record that nobody refreshed for ten minutes (by
 // the file's modification time when the holder cannot be looked for on this host), and
-// its file is moved aside before the claim, with a line naming it. A claim that cannot be written
+// its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
+// (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be written
 // at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
 #include "search/ModelLock.h"
 
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -87,6 +90,7 @@ struct LockRecord {
     std::string text;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
     timespec modified{};
 
     bool sameAs(const LockRecord& o) const {
@@ -109,6 +113,7 @@ LockRecord readLockRecord(const std::string& path) {
         r.plain = S_ISREG(st.st_mode);
         r.device = st.st_dev;
         r.inode = st.st_ino;
+        r.owner = st.st_uid;
         r.modified = st.st_mtim;
         char block[512];
         for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && r.text.size() < 4096;)
@@ -154,16 +159,30 @@ bool holderGone(const Holder& h, const Claim& own) {
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
+// A claim that names no tensor product: empty, or not of numbers.
+std::string unnamedClaim(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos ? "empty claim"
+                                                                  : "unreadable claim";
+}
+
 // Who holds a claim, for the messages that name the holder.
 std::string describeHolder(const Holder& h, const std::string& text) {
     if (!h.parsed)
-        return text.find_first_not_of(" \t\r\n") == std::string::npos ? "an empty claim"
-                                                                      : "an unreadable claim";
+        return "an " + unnamedClaim(text);
     if (!h.located)
         return "a process of tensor product " + std::to_string(h.identifier) +
                " (host and process not recorded)";
     return "process " + std::to_string(h.pid) + " on host " + h.host + " (tensor product " +
            std::to_string(h.identifier) + ")";
+}
+
+// The claim a lock file holds, as the messages about breaking it name it.
+std::string claimText(const Holder& h, const std::string& text) {
+    if (!h.parsed)
+        return unnamedClaim(text);
+    if (h.identifier == 0 && !h.located)
+        return "released claim";
+    return "claim of " + describeHolder(h, text);
 }
 
 // The claim on a file system without hard links: an exclusive create, whose content a reader
@@ -212,18 +231,42 @@ int tryClaim(const Claim& own, int* failure) {
     return claimed;
 }
 
+int standardRename(const char* from, const char* to) {
+    return rename(from, to);
+}
+LockRename renameCall = standardRename;
+
+enum class Broken { Yes, Replaced, Refused };
+
 // Moves the judged record aside and deletes it; a file that proves not to be the one judged (a
-// new claim made meanwhile) is put back. True when the judged record was taken away.
-bool moveAside(const LockRecord& judged, const Claim& own) {
+// new claim made meanwhile) is put back. Refused, with the error, when it cannot be moved.
+Broken moveAside(const LockRecord& judged, const Claim& own, int* error) {
     const std::string aside =
         gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
-    if (rename(gsmlock.c_str(), aside.c_str()) != 0)
-        return false;
+    if (renameCall(gsmlock.c_str(), aside.c_str()) != 0) {
+        *error = errno;
+        return Broken::Refused;
+    }
     const bool judgedOne = readLockRecord(aside).sameFile(judged);
     if (!judgedOne && link(aside.c_str(), gsmlock.c_str()) != 0)
         std::printf("Lock file %s was replaced while it was broken\n", gsmlock.c_str());
     unlink(aside.c_str());
-    return judgedOne;
+    return judgedOne ? Broken::Yes : Broken::Replaced;
+}
+
+// Why a stale claim cannot be moved aside: the error, and in a sticky folder the owner of the
+// file, whom alone (and an administrator) the folder lets remove it.
+std::string refusalText(const LockRecord& r, int error) {
+    std::string why = std::strerror(error);
+    const std::string folder = std::filesystem::path(gsmlock).parent_path().string();
+    struct stat st {};
+    if ((error == EPERM || error == EACCES) && r.owner != geteuid() &&
+        stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+        const passwd* pw = getpwuid(r.owner);
+        why += ": the folder is sticky and the file belongs to " +
+               (pw ? "user " + std::string(pw->pw_name) : "user id " + std::to_string(r.owner));
+    }
+    return why;
 }
 
 // The end of a claim that could not be written for the whole patience: the wait and the holder
@@ -238,9 +281,14 @@ void reportClaimGivenUp(long long waited) {
     std::fflush(stdout);
 }
 
-// A holder that names no process is named by what is wrong with its file.
-void reportWait(const Holder& h, const std::string& text) {
-    if (h.parsed)
+// A holder that names no process is named by what is wrong with its file; a stale claim that
+// cannot be broken by why not.
+void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal) {
+    const std::string& text = r.text;
+    if (!refusal.empty())
+        Print("Lock file %s: stale %s cannot be broken (%s); waiting until it is removed\n",
+              gsmlock.c_str(), claimText(h, text).c_str(), refusal.c_str());
+    else if (h.parsed)
         Print("Waiting for process %d\n", h.identifier);
     else
         Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
@@ -270,6 +318,10 @@ void setLockFile(const std::string& path) {
 
 void setLockClock(LockClock clock) {
     lockClock = clock ? clock : standardClock;
+}
+
+void setLockRenameCall(LockRename call) {
+    renameCall = call ? call : standardRename;
 }
 
 void setLockClaimPatience(long long seconds) {
@@ -348,15 +400,19 @@ bool obtainLock() {
         // A claim is as old as its file's last renewal, which may lie before this process began
         // to watch; a live process of the holder's pid may be another one that got it since.
         const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
-        if (free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds) {
-            if (moveAside(r, own) && !free)
-                std::printf("Lock file %s: stale claim of %s broken\n", gsmlock.c_str(),
-                            describeHolder(h, r.text).c_str());
+        const bool stale =
+            free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds;
+        const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
+        if (broken == Broken::Yes && !free)
+            std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(),
+                        claimText(h, r.text).c_str());
+        if (broken != Broken::Refused) {
             seen = LockRecord{};
             continue;
         }
+        // A claim that cannot be broken is waited for as a live one is, until it is removed.
         if (w % 20 == 0)
-            reportWait(h, r.text);
+            reportWait(h, r, stale ? refusalText(r, error) : "");
         std::fflush(stdout);
         w++;
         if (!pauseUnlessStopped())

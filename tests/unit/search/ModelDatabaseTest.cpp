@@ -716,10 +716,11 @@ TEST(ModelLock, StaleHolderIsBroken) {
     struct Case {
         std::string text;
         int pauses;
-        std::string holder;
+        std::string claim;
     };
     // A process of this host that is gone is known at once; another host's record is trusted
-    // for ten minutes; a holder that wrote no location (or nothing) likewise.
+    // for ten minutes; a holder that wrote no location (or nothing) likewise. The line names the
+    // claim by its holder, or by what is wrong with it.
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -727,13 +728,15 @@ TEST(ModelLock, StaleHolderIsBroken) {
     const std::string host = getCurrentHostName();
     const Case cases[] = {
         {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0,
-         "process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
+         "claim of process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
         {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0,
-         "process " + std::to_string(getpid()) + " on host " + host + " (tensor product 777)"},
-        {"555\nelsewhere 4242 abc\n", 120, "process 4242 on host elsewhere (tensor product 555)"},
-        {"555\n", 120, "a process of tensor product 555 (host and process not recorded)"},
-        {"", 120, "an empty claim"},
-        {"words\n", 120, "an unreadable claim"},
+         "claim of process " + std::to_string(getpid()) + " on host " + host +
+             " (tensor product 777)"},
+        {"555\nelsewhere 4242 abc\n", 120,
+         "claim of process 4242 on host elsewhere (tensor product 555)"},
+        {"555\n", 120, "claim of a process of tensor product 555 (host and process not recorded)"},
+        {"", 120, "empty claim"},
+        {"words\n", 120, "unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -743,9 +746,8 @@ TEST(ModelLock, StaleHolderIsBroken) {
         obtainLock();
         EXPECT_EQ(pauses, c.pauses) << c.text;
         // The line ends the output, after the reports of the wait.
-        EXPECT_TRUE(
-            ("\n" + out.out())
-                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
+        EXPECT_TRUE(("\n" + out.out())
+                        .ends_with("\nLock file " + s.lock + ": stale " + c.claim + " broken\n"))
             << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
         removeLock();
@@ -912,6 +914,54 @@ TEST(ModelLock, AStopEndsTheWait) {
         EXPECT_EQ(checkLock(), 0);
         if (!folder) {
             EXPECT_EQ(s.held(), live);
+        }
+    }
+}
+
+// A stale claim that cannot be moved aside (another user's in a sticky folder, where only its
+// owner may remove it) is waited for as a live holder is: a line every 100 seconds says which
+// claim cannot be broken and why, until the file is gone or a stop ends the wait. A retry that
+// neither pauses nor says anything would keep a processor busy instead.
+int renames = 0;
+int refusedRename(const char* from, const char*) {
+    if (++renames == 1000)
+        std::filesystem::remove(from);
+    errno = EPERM;
+    return -1;
+}
+
+TEST(ModelLock, AStaleClaimThatCannotBeBrokenIsWaitedFor) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string host = getCurrentHostName();
+    const std::string claim = "777\n" + host + " " + std::to_string(gone) + " abc\n";
+    for (const bool stop : {false, true}) {
+        LockSetup s;
+        s.holder(claim);
+        renames = 0;
+        startPauses(s.lock, 25);
+        pausesBeforeStop = stop ? 3 : 0;
+        if (stop)
+            setInterruptServices(pauseThatStops, nullptr);
+        setLockRenameCall(refusedRename);
+        testsupport::Captured out;
+        const bool claimed = obtainLock();
+        setLockRenameCall(nullptr);
+        const bool stopped = stopSignal != 0;
+        stopSignal = 0;
+        EXPECT_EQ(claimed, !stop);
+        EXPECT_EQ(stopped, stop);
+        EXPECT_EQ(pauses, stop ? 3 : 25);
+        const std::string line = "Lock file " + s.lock + ": stale claim of process " +
+                                 std::to_string(gone) + " on host " + host +
+                                 " (tensor product 777) cannot be broken (Operation not "
+                                 "permitted); waiting until it is removed\n";
+        EXPECT_EQ(out.out(), stop ? line : line + line) << stop;
+        if (stop) {
+            EXPECT_EQ(s.held(), claim);
+            EXPECT_EQ(checkLock(), 0);
         }
     }
 }
