@@ -231,8 +231,14 @@ public:
             lineNumber_++;
             lineIsBad(blockStart_, "a last line without its newline");
         }
-        if (cutAt_ >= 0 && !replaceIncompleteLine())
+        // A database wrong before its cut last line is refused as it stands: the placeholder
+        // would take the number after a wrong one.
+        if (cutAt_ >= 0 && (bad_ > 0 || faultLine_ > 0)) {
+            bad_++;
+            noteFault(pendingLine_, pending_);
+        } else if (cutAt_ >= 0 && !replaceIncompleteLine()) {
             return ReadResult::Failed;
+        }
         balanceVectorCollection(db);
         // Equal rows are all found at the one nearest the root; a bad line counts as a row.
         *rows = bad_;

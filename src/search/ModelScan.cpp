@@ -124,6 +124,24 @@ int appendEndLine(const std::string& results, int status) {
 
 } // namespace
 
+namespace {
+
+// A stack of more branes than its boundary can carry on the orientifold (its tension alone
+// beyond the O-plane's) is none: a number from a damaged or hand-made line, which the sums of the
+// tadpole budget would not even hold.
+bool stackFits(const ModelLine& l, int k, const char* routine) {
+    const int most = MaximalCPGroup(l.labels[k], l.ori);
+    if (l.mults[k] <= most || stopSignal)
+        return !stopSignal;
+    Alert(routine, 16, 100215,
+          "Model %d refused: multiplicity %d of stack %c is more than the %d branes boundary %d "
+          "can carry on orientifold %d",
+          l.nr, l.mults[k], 'a' + k, most, l.labels[k], l.ori);
+    return false;
+}
+
+} // namespace
+
 // A damaged line, or one of another theory, would index the built invariant's tables out of
 // range: its orientifold, labels and multiplicities must exist there.
 bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
@@ -155,6 +173,8 @@ bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
                   l.mults[k], 'a' + k);
             return false;
         }
+        if (!absent && !stackFits(l, k, routine))
+            return false;
     }
     return true;
 }

@@ -1096,6 +1096,12 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
          "Line 5 of %/Models.list: not a line of integers"},
         {databaseLines(1, 2) + cut + databaseLines(4, 8),
          "Line 3 of %/Models.list: 60 numbers, not 61"},
+        // A wrong number before a cut last line: the file is refused as it stands, the cut line
+        // not replaced (whose number would follow the largest there is).
+        {databaseLine(2147483647) + databaseLine(3).substr(0, 100),
+         "Line 1 of %/Models.list: model number 2147483647 where 1 is due"},
+        {databaseLine(1) + databaseLine(5) + databaseLine(3).substr(0, 100),
+         "Line 2 of %/Models.list: model number 5 where 2 is due"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)
