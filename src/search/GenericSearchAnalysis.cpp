@@ -339,7 +339,8 @@ int analyseGenericSM(ChanPatonData* CPD) {
         return 1;
     std::string block = blockHeader(SM, CPD);
     block += openSectorText(CPD);
-    block += "\n\n" + std::string(BlockClosing) + std::to_string(SM.nr) + std::string(BlockClosingEnd);
+    block +=
+        "\n\n" + std::string(BlockClosing) + std::to_string(SM.nr) + std::string(BlockClosingEnd);
     // Counts made after a stop are cut short: no block of them.
     if (stopSignal)
         return 0;

@@ -4,8 +4,9 @@
 // by its process being gone (same host) or by a record that nobody refreshed for ten minutes (by
 // the file's modification time when the holder cannot be looked for on this host), and
 // its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
-// (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be written
-// at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
+// (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be
+// written at all (a folder that is not writable, a full disk) is given up after ten minutes of
+// retries.
 #include "search/ModelLock.h"
 
 #include "base/Output.h"

@@ -424,13 +424,15 @@ TEST(ModelDatabase, ADescriptionCutAtAnyByteIsWrittenOnceByTheRerun) {
         testsupport::Captured captured;
         searchAndNumber(dir.path(), 0, 24);
         const std::string rerun = captured.err() + captured.out();
-        EXPECT_EQ(textsBelow(dir.path()), expected) << "cut at " << cut << ", " << lines
-                                                    << " lines:\n" << rerun;
+        EXPECT_EQ(textsBelow(dir.path()), expected)
+            << "cut at " << cut << ", " << lines << " lines:\n"
+            << rerun;
         const bool unlisted = cut > (lines == 0 ? 0 : lines == 1 ? second : spectra.size());
-        EXPECT_EQ(testsupport::contains(rerun, "had no line in " + dir.path() + "/Models.list; "
-                                                "dropped, to be written again"),
+        EXPECT_EQ(testsupport::contains(rerun, "had no line in " + dir.path() +
+                                                   "/Models.list; dropped, to be written again"),
                   unlisted)
-            << "cut at " << cut << ", " << lines << " lines:\n" << rerun;
+            << "cut at " << cut << ", " << lines << " lines:\n"
+            << rerun;
     }
 }
 
