@@ -93,6 +93,8 @@ struct LockRecord {
     ino_t inode = 0;
     uid_t owner = 0;
     timespec modified{};
+    // Why a lock file that is there could not be read (another user's, made under umask 077).
+    int readError = 0;
 
     bool sameAs(const LockRecord& o) const {
         return present == o.present && text == o.text && device == o.device && inode == o.inode &&
@@ -103,19 +105,30 @@ struct LockRecord {
     }
 };
 
+void takeFileData(LockRecord& r, const struct stat& st) {
+    r.present = true;
+    r.plain = S_ISREG(st.st_mode);
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+    r.owner = st.st_uid;
+    r.modified = st.st_mtim;
+}
+
 LockRecord readLockRecord(const std::string& path) {
     LockRecord r;
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return r;
     struct stat st {};
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        // A file that is there but cannot be read is judged by its age alone.
+        const int error = errno;
+        if (error != ENOENT && stat(path.c_str(), &st) == 0) {
+            takeFileData(r, st);
+            r.readError = error;
+        }
+        return r;
+    }
     if (fstat(fd, &st) == 0) {
-        r.present = true;
-        r.plain = S_ISREG(st.st_mode);
-        r.device = st.st_dev;
-        r.inode = st.st_ino;
-        r.owner = st.st_uid;
-        r.modified = st.st_mtim;
+        takeFileData(r, st);
         char block[512];
         for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && r.text.size() < 4096;)
             r.text.append(block, static_cast<std::size_t>(n));
@@ -160,16 +173,18 @@ bool holderGone(const Holder& h, const Claim& own) {
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
-// A claim that names no tensor product: empty, or not of numbers.
-std::string unnamedClaim(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos ? "empty claim"
-                                                                  : "unreadable claim";
+// A claim that names no tensor product: one that cannot be read, empty, or not of numbers.
+std::string unnamedClaim(const LockRecord& r) {
+    if (r.readError != 0)
+        return std::string("claim that cannot be read (") + std::strerror(r.readError) + ")";
+    return r.text.find_first_not_of(" \t\r\n") == std::string::npos ? "empty claim"
+                                                                    : "unreadable claim";
 }
 
 // Who holds a claim, for the messages that name the holder.
-std::string describeHolder(const Holder& h, const std::string& text) {
+std::string describeHolder(const Holder& h, const LockRecord& r) {
     if (!h.parsed)
-        return "an " + unnamedClaim(text);
+        return (r.readError != 0 ? "a " : "an ") + unnamedClaim(r);
     if (!h.located)
         return "a process of tensor product " + std::to_string(h.identifier) +
                " (host and process not recorded)";
@@ -178,12 +193,12 @@ std::string describeHolder(const Holder& h, const std::string& text) {
 }
 
 // The claim a lock file holds, as the messages about breaking it name it.
-std::string claimText(const Holder& h, const std::string& text) {
+std::string claimText(const Holder& h, const LockRecord& r) {
     if (!h.parsed)
-        return unnamedClaim(text);
+        return unnamedClaim(r);
     if (h.identifier == 0 && !h.located)
         return "released claim";
-    return "claim of " + describeHolder(h, text);
+    return "claim of " + describeHolder(h, r);
 }
 
 // The claim on a file system without hard links: an exclusive create, whose content a reader
@@ -275,26 +290,25 @@ std::string refusalText(const LockRecord& r, int error) {
 void reportClaimGivenUp(long long waited) {
     std::printf("Gave up claiming lock file %s after %lld s\n", gsmlock.c_str(), waited);
     const LockRecord r = readLockRecord(gsmlock);
-    std::printf("Lock file holder: %s\n",
-                !r.present ? "none"
-                : !r.plain ? "none (a folder stands in its place)"
-                           : describeHolder(parseHolder(r.text), r.text).c_str());
+    std::printf("Lock file holder: %s\n", !r.present ? "none"
+                                          : !r.plain
+                                              ? "none (a folder stands in its place)"
+                                              : describeHolder(parseHolder(r.text), r).c_str());
     std::fflush(stdout);
 }
 
 // A holder that names no process is named by what is wrong with its file; a stale claim that
 // cannot be broken by why not.
 void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal) {
-    const std::string& text = r.text;
     if (!refusal.empty())
         Print("Lock file %s: stale %s cannot be broken (%s); waiting until it is removed\n",
-              gsmlock.c_str(), claimText(h, text).c_str(), refusal.c_str());
+              gsmlock.c_str(), claimText(h, r).c_str(), refusal.c_str());
     else if (h.parsed)
         Print("Waiting for process %d\n", h.identifier);
     else
         Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
               "has renewed it for ten minutes\n",
-              gsmlock.c_str(), describeHolder(h, text).c_str());
+              gsmlock.c_str(), describeHolder(h, r).c_str());
 }
 
 // A stop ends the wait: false when one was asked for, before or during the pause.
@@ -406,7 +420,7 @@ bool obtainLock() {
         const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
         if (broken == Broken::Yes && !free)
             std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(),
-                        claimText(h, r.text).c_str());
+                        claimText(h, r).c_str());
         if (broken != Broken::Refused) {
             seen = LockRecord{};
             continue;

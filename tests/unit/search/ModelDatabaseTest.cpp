@@ -968,6 +968,45 @@ TEST(ModelLock, AStaleClaimThatCannotBeBrokenIsWaitedFor) {
     }
 }
 
+// A claim this process cannot read (another user's, made under umask 077) names no holder: it is
+// waited for under its own name and judged by its file's age. Run as another user than the file's
+// owner (root reads every file).
+TEST(ModelLock, AClaimThatCannotBeReadIsJudgedByItsAge) {
+    for (const long long age : {60LL, 1200LL}) {
+        LockSetup s;
+        s.holder("555\nelsewhere 4242 abc\n");
+        const long long now = 2000000;
+        const struct timespec times[2] = {{0, UTIME_NOW}, {now - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
+        ASSERT_EQ(chmod(s.lock.c_str(), 0), 0);
+        ASSERT_EQ(chmod(s.dir.path().c_str(), 0777), 0);
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                if (geteuid() == 0 && setuid(65534) != 0)
+                    _exit(3);
+                // Taken away at last, should it be waited for without end.
+                startPauses(s.lock, 500);
+                fakeNow = now;
+                const bool claimed = obtainLock();
+                std::printf("claimed %d after %d pauses\n", claimed ? 1 : 0, pauses);
+                removeLock();
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        const std::string waiting = "Waiting for lock file " + s.lock +
+                                    ": a claim that cannot be read (Permission denied), naming "
+                                    "no process; it counts as dead once nobody has renewed it "
+                                    "for ten minutes\n";
+        const std::string broken = "Lock file " + s.lock +
+                                   ": stale claim that cannot be read (Permission denied) broken\n";
+        EXPECT_EQ(out, (age < 600 ? waiting + waiting + waiting + waiting + waiting + waiting
+                                  : std::string()) +
+                           broken + "claimed 1 after " + (age < 600 ? "108" : "0") + " pauses\n")
+            << age;
+    }
+}
+
 TEST(ModelLock, LostClaimIsReportedOnALineOfItsOwn) {
     LockSetup s;
     ASSERT_TRUE(obtainLock());
