@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -76,11 +77,61 @@ struct WrittenBlock {
 };
 std::vector<WrittenBlock> WrittenBlocks;
 
+constexpr std::string_view BlockOpening = "\n\nStandard model spectrum nr: ";
+constexpr std::string_view BlockClosing = "----------------------- END OF DATA (model nr ";
+constexpr std::string_view BlockClosingEnd = ") --------------\n";
+// The most of a file's end read for a block cut short: far more than a block.
+constexpr off_t TailRead = 1 << 20;
+
+// Where the block at the end of the text that a process ending while it wrote (killed, or at a
+// file-size limit) left cut short begins; npos when the text ends whole, or with text of another
+// kind. start is the text's offset in its file: a text that starts the file may hold no block.
+std::size_t cutBlockAt(std::string_view text, off_t start) {
+    std::size_t end = std::string_view::npos;
+    for (std::size_t at = text.size(); at > 0 && end == std::string_view::npos;) {
+        const std::size_t closing = text.rfind(BlockClosingEnd, at - 1);
+        if (closing == std::string_view::npos)
+            break;
+        const std::size_t line = text.rfind('\n', closing) + 1;
+        if (text.substr(line).starts_with(BlockClosing))
+            end = closing + BlockClosingEnd.size();
+        at = closing;
+    }
+    if (end == std::string_view::npos) {
+        if (start > 0)
+            return std::string_view::npos;
+        end = 0;
+    }
+    const std::string_view tail = text.substr(end);
+    if (tail.empty() || !(tail.starts_with(BlockOpening) || BlockOpening.starts_with(tail)))
+        return std::string_view::npos;
+    return end;
+}
+
+// A block cut short at the end of the model data file dropped, so that the next block does not
+// follow it as if it belonged to it (its line is solved again, its block written whole).
+void dropCutBlock(int fd, const std::string& path) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_size == 0)
+        return;
+    const off_t start = st.st_size > TailRead ? st.st_size - TailRead : 0;
+    std::string text(static_cast<std::size_t>(st.st_size - start), '\0');
+    if (pread(fd, text.data(), text.size(), start) != static_cast<ssize_t>(text.size()))
+        return;
+    const std::size_t cut = cutBlockAt(text, start);
+    if (cut == std::string_view::npos)
+        return;
+    if (ftruncate(fd, start + static_cast<off_t>(cut)) == 0)
+        Alert("analyseGenericSM", 2, 100215,
+              "The last solution block of %s was cut short; dropped, to be written again",
+              path.c_str());
+}
+
 // The model data file is shared by every process that finds this spectrum type: the block goes
 // in whole under a record lock, so blocks never interleave. 0 or the error number.
 int appendLocked(const std::string& path, const std::string& block, WrittenBlock* written) {
     // The output directory may start with "~".
-    const int fd = open(convertFileName(path.c_str()), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    const int fd = open(convertFileName(path.c_str()), O_RDWR | O_APPEND | O_CREAT, 0666);
     if (fd < 0)
         return errno;
     if (!lockWholeFile(fd, F_WRLCK)) {
@@ -88,6 +139,7 @@ int appendLocked(const std::string& path, const std::string& block, WrittenBlock
         close(fd);
         return error;
     }
+    dropCutBlock(fd, path);
     *written = {path, lseek(fd, 0, SEEK_END), 0};
     const int error = appendWholeTo(fd, block, path);
     written->end = written->start + static_cast<off_t>(block.size());
@@ -117,8 +169,8 @@ char groupLetter(int type) {
 
 // The header of a solution block: model, invariant, multiplicities and active stacks.
 std::string blockHeader(const SMinfo& SM, ChanPatonData* CPD) {
-    return formatLine("\n\nStandard model spectrum nr: %d\n\n", SM.nr) +
-           solutionStacks(CPD, false) + "\n\n";
+    return std::string(BlockOpening) + std::to_string(SM.nr) + "\n\n" + solutionStacks(CPD, false) +
+           "\n\n";
 }
 
 // The open-sector analysis of the solution as text; the user's output file stays in place.
@@ -288,7 +340,7 @@ int analyseGenericSM(ChanPatonData* CPD) {
     std::string block = blockHeader(SM, CPD);
     block += openSectorText(CPD);
     block +=
-        formatLine("\n\n----------------------- END OF DATA (model nr %d) --------------\n", SM.nr);
+        "\n\n" + std::string(BlockClosing) + std::to_string(SM.nr) + std::string(BlockClosingEnd);
     // Counts made after a stop are cut short: no block of them.
     if (stopSignal)
         return 0;

@@ -602,6 +602,13 @@ FILE* openRunFiles(const SearchData* SD) {
     Print("---- Scanning model %s;\n", outputName("").c_str());
     const std::string mipf = outputName(".mipf_data");
     std::printf("Writing file %s\n", mipf.c_str());
+    // A record cut within a line (by a process that ended while writing it) loses that line:
+    // glued to the next record's first line, it would hide where that record starts, and a cut
+    // "select invariant 12" would read as invariant 1.
+    const std::string cut = dropCutLastLine(mipf.c_str());
+    if (!cut.empty())
+        Alert("FindSM", 6, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
+              mipf.c_str(), cut.c_str());
     if (const int error = appendWhole(mipf, capturedText(writeModelData))) {
         reportWriteFailure(mipf, error);
         return nullptr;

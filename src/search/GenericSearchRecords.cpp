@@ -238,7 +238,7 @@ void printCPD(const SMinfo& SM, FILE* ofp, int nr, int reason) {
         return;
     int vars[4] = {SM.boundaries[0], SM.boundaries[2], SM.boundaries[4], SM.boundaries[6]};
     printVec(4, vars, "vars");
-    std::fprintf(ofp, "\n--------------- Spectrum analysis ------------------------\n");
+    std::fprintf(ofp, "%s", DescriptionOpening);
     if (nr != -1)
         std::fprintf(ofp, "Model nr %d\n", nr);
     std::fprintf(ofp, "CY %d; MIPF %d\n", ctx->fileId(), ctx->mipfId());
@@ -293,5 +293,5 @@ void printCPD(const SMinfo& SM, FILE* ofp, int nr, int reason) {
         return;
     }
     ctx->printOpenSector(ofp);
-    std::fprintf(ofp, "\n--------------- End of spectrum analysis -----------------\n\n");
+    std::fprintf(ofp, "%s", DescriptionClosing);
 }

@@ -28,3 +28,9 @@ void getGenericSMRecord(int r, int* record);
 void setGenericSMRecordModel(int r, int nr);
 int storeSMdata(SMinfo& SM);
 void printCPD(const SMinfo& SM, FILE* ofp, int nr, int reason);
+// The first and the last line of a description printCPD writes to a file, with the newlines
+// around them: ".spectra" is read back by them.
+inline constexpr const char* DescriptionOpening =
+    "\n--------------- Spectrum analysis ------------------------\n";
+inline constexpr const char* DescriptionClosing =
+    "\n--------------- End of spectrum analysis -----------------\n\n";

@@ -25,7 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,7 +66,7 @@ public:
     ModelList& operator=(const ModelList&) = delete;
 
     bool open() {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0644);
+        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
         return fd_ >= 0;
     }
     void close() {
@@ -228,8 +231,14 @@ public:
             lineNumber_++;
             lineIsBad(blockStart_, "a last line without its newline");
         }
-        if (cutAt_ >= 0 && !replaceIncompleteLine())
+        // A database wrong before its cut last line is refused as it stands: the placeholder
+        // would take the number after a wrong one.
+        if (cutAt_ >= 0 && (bad_ > 0 || faultLine_ > 0)) {
+            bad_++;
+            noteFault(pendingLine_, pending_);
+        } else if (cutAt_ >= 0 && !replaceIncompleteLine()) {
             return ReadResult::Failed;
+        }
         balanceVectorCollection(db);
         // Equal rows are all found at the one nearest the root; a bad line counts as a row.
         *rows = bad_;
@@ -365,6 +374,147 @@ int describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, i
     if (stopSignal)
         text = formatLine("\nModel nr %d: description left out (interrupted)\n", nr);
     return appendWhole(spectra, text);
+}
+
+// ---- descriptions without their line
+
+constexpr std::string_view ModelHeader = "\nModel nr ";
+constexpr std::string_view LeftOutEnding = ": description left out (interrupted)\n";
+
+// The database row of model nr; null when no line holds it.
+const int* rowOfModel(int nr) {
+    VectorSpace* db = &DatabaseRows;
+    if (nr >= 1 && nr <= rowCount(db) && rowOf(db, nr - 1)[56] == nr)
+        return rowOf(db, nr - 1);
+    for (int r = 0; r < rowCount(db); r++)
+        if (rowOf(db, r)[56] == nr)
+            return rowOf(db, r);
+    return nullptr;
+}
+
+// The integer at the start of text; false when there is none.
+bool leadingInteger(std::string_view text, int* v) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *v);
+    return ec == std::errc() && end != text.data();
+}
+
+// The numbers a description prints as "label  (x,y,...)" on a line of its own.
+bool describedNumbers(std::string_view d, const std::string& label, std::vector<int>* v) {
+    const std::size_t at = d.find("\n" + label + "  (");
+    if (at == std::string_view::npos)
+        return false;
+    v->clear();
+    std::size_t p = at + label.size() + 4;
+    for (int x = 0; leadingInteger(d.substr(p), &x);) {
+        v->push_back(x);
+        p = static_cast<std::size_t>(std::find_if(d.begin() + static_cast<long>(p), d.end(),
+                                                  [](char c) { return c == ',' || c == ')'; }) -
+                                     d.begin());
+        if (p >= d.size() || d[p] == ')')
+            return p < d.size();
+        p++;
+    }
+    return false;
+}
+
+// The description shows the row's profile: groups and multiplicities of its stacks, tensors,
+// intersections and hypercharge. A description these cannot be read from is not judged (true).
+bool describesRow(std::string_view d, const int* row) {
+    constexpr std::string_view NormLabel = "\nY charge coefficients; Norm ";
+    const std::size_t norm = d.find(NormLabel);
+    int Norm = 0;
+    if (norm == std::string_view::npos || !leadingInteger(d.substr(norm + NormLabel.size()), &Norm))
+        return true;
+    const auto same = [&](const std::string& label, int from, int count) {
+        std::vector<int> v;
+        if (!describedNumbers(d, label, &v))
+            return true;
+        return static_cast<int>(v.size()) <= count && std::equal(v.begin(), v.end(), row + from);
+    };
+    return Norm == row[32] && same("types", 0, 4) && same("multiplicities", 4, 4) &&
+           same("Chiral symmetric tensors", 8, 4) && same("Chiral antisymmetric tensors", 12, 4) &&
+           same("Gamma", 16, 6) && same("Delta", 22, 6) &&
+           same("Y charge coefficients; Norm " + std::to_string(Norm), 28, 4);
+}
+
+// Whether the whole description d (or the line that left it out) has its model's line: one that
+// holds the profile it shows. Another process may have given the number to its own model since.
+bool descriptionListed(std::string_view d) {
+    const std::size_t header = d.find(ModelHeader);
+    int nr = 0;
+    if (header == std::string_view::npos ||
+        !leadingInteger(d.substr(header + ModelHeader.size()), &nr))
+        return true;
+    const int* row = rowOfModel(nr);
+    if (!row)
+        return false;
+    // A left-out description shows no profile; a placeholder (negative norm) is no model's.
+    return d.ends_with(LeftOutEnding) ? row[32] > 0 : describesRow(d, row);
+}
+
+// Where the whole description (or left-out line) that ends at end starts; npos for none.
+std::size_t descriptionStart(std::string_view text, std::size_t end) {
+    const std::string_view before = text.substr(0, end);
+    if (before.ends_with(DescriptionClosing))
+        return text.rfind(DescriptionOpening, end - std::strlen(DescriptionClosing));
+    if (!before.ends_with(LeftOutEnding))
+        return std::string_view::npos;
+    const std::size_t at = text.rfind(ModelHeader, end - 1);
+    int nr = 0;
+    if (at == std::string_view::npos || !leadingInteger(text.substr(at + ModelHeader.size()), &nr))
+        return std::string_view::npos;
+    return at;
+}
+
+// The length of the whole descriptions ".spectra" starts with: what follows them is the start of
+// one cut short, or npos when it is text of another kind.
+std::size_t wholeDescriptions(std::string_view text) {
+    const std::size_t closing = text.rfind(DescriptionClosing);
+    const std::size_t leftOut = text.rfind(LeftOutEnding);
+    std::size_t end = 0;
+    if (closing != std::string_view::npos)
+        end = closing + std::strlen(DescriptionClosing);
+    if (leftOut != std::string_view::npos)
+        end = std::max(end, leftOut + LeftOutEnding.size());
+    const std::string_view tail = text.substr(end);
+    const std::string_view opening = DescriptionOpening;
+    const auto begins = [&](std::string_view start) {
+        return tail.starts_with(start) || start.starts_with(tail);
+    };
+    return tail.empty() || begins(opening) || begins(ModelHeader) ? end : std::string_view::npos;
+}
+
+// A process that ended while it described a new model, or before the model's line went in, left
+// a description the rerun writes again: the descriptions at the end of ".spectra" whose model has
+// no line in the database (read just now) are dropped, as solution blocks without their line are.
+void dropUnlistedDescriptions(const std::string& spectra, const std::string& list) {
+    const std::string path = convertFileName(spectra.c_str());
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::size_t end = wholeDescriptions(text);
+    if (end == std::string::npos)
+        return;
+    int dropped = end < text.size() ? 1 : 0;
+    for (std::size_t start; (start = descriptionStart(text, end)) != std::string::npos;) {
+        if (descriptionListed(std::string_view(text).substr(start, end - start)))
+            break;
+        end = start;
+        dropped++;
+    }
+    if (dropped == 0)
+        return;
+    if (truncate(path.c_str(), static_cast<off_t>(end)) != 0) {
+        Alert("getModelNumbers", 4, 100215,
+              "%s; its last %d description%s, without a line in %s, stay",
+              writeFailureText(spectra, errno).c_str(), dropped, dropped == 1 ? "" : "s",
+              list.c_str());
+        return;
+    }
+    Alert("getModelNumbers", 3, 100215,
+          "The last %d description%s of %s had no line in %s; dropped, to be written again",
+          dropped, dropped == 1 ? "" : "s", spectra.c_str(), list.c_str());
 }
 
 // A write of the numbering that failed: the file and its error.
@@ -579,6 +729,7 @@ void numberModels(const ModelDatabaseFiles& files) {
                   LastModelNumber);
         return;
     }
+    dropUnlistedDescriptions(files.output + ".spectra", files.list);
     const int before = rowCount(&DatabaseRows);
     // A database started here is written with this process's simple-current ordering.
     WriteFailure failure;

@@ -3,8 +3,10 @@
 // it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
 // by its process being gone (same host) or by a record that nobody refreshed for ten minutes (by
 // the file's modification time when the holder cannot be looked for on this host), and
-// its file is moved aside before the claim, with a line naming it. A claim that cannot be written
-// at all (a folder that is not writable, a full disk) is given up after ten minutes of retries.
+// its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
+// (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be
+// written at all (a folder that is not writable, a full disk) is given up after ten minutes of
+// retries.
 #include "search/ModelLock.h"
 
 #include "base/Output.h"
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -87,7 +91,10 @@ struct LockRecord {
     std::string text;
     dev_t device = 0;
     ino_t inode = 0;
+    uid_t owner = 0;
     timespec modified{};
+    // Why a lock file that is there could not be read (another user's, made under umask 077).
+    int readError = 0;
 
     bool sameAs(const LockRecord& o) const {
         return present == o.present && text == o.text && device == o.device && inode == o.inode &&
@@ -98,18 +105,30 @@ struct LockRecord {
     }
 };
 
+void takeFileData(LockRecord& r, const struct stat& st) {
+    r.present = true;
+    r.plain = S_ISREG(st.st_mode);
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
+    r.owner = st.st_uid;
+    r.modified = st.st_mtim;
+}
+
 LockRecord readLockRecord(const std::string& path) {
     LockRecord r;
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return r;
     struct stat st {};
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        // A file that is there but cannot be read is judged by its age alone.
+        const int error = errno;
+        if (error != ENOENT && stat(path.c_str(), &st) == 0) {
+            takeFileData(r, st);
+            r.readError = error;
+        }
+        return r;
+    }
     if (fstat(fd, &st) == 0) {
-        r.present = true;
-        r.plain = S_ISREG(st.st_mode);
-        r.device = st.st_dev;
-        r.inode = st.st_ino;
-        r.modified = st.st_mtim;
+        takeFileData(r, st);
         char block[512];
         for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && r.text.size() < 4096;)
             r.text.append(block, static_cast<std::size_t>(n));
@@ -154,11 +173,18 @@ bool holderGone(const Holder& h, const Claim& own) {
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
+// A claim that names no tensor product: one that cannot be read, empty, or not of numbers.
+std::string unnamedClaim(const LockRecord& r) {
+    if (r.readError != 0)
+        return std::string("claim that cannot be read (") + std::strerror(r.readError) + ")";
+    return r.text.find_first_not_of(" \t\r\n") == std::string::npos ? "empty claim"
+                                                                    : "unreadable claim";
+}
+
 // Who holds a claim, for the messages that name the holder.
-std::string describeHolder(const Holder& h, const std::string& text) {
+std::string describeHolder(const Holder& h, const LockRecord& r) {
     if (!h.parsed)
-        return text.find_first_not_of(" \t\r\n") == std::string::npos ? "an empty claim"
-                                                                      : "an unreadable claim";
+        return (r.readError != 0 ? "a " : "an ") + unnamedClaim(r);
     if (!h.located)
         return "a process of tensor product " + std::to_string(h.identifier) +
                " (host and process not recorded)";
@@ -166,10 +192,19 @@ std::string describeHolder(const Holder& h, const std::string& text) {
            std::to_string(h.identifier) + ")";
 }
 
+// The claim a lock file holds, as the messages about breaking it name it.
+std::string claimText(const Holder& h, const LockRecord& r) {
+    if (!h.parsed)
+        return unnamedClaim(r);
+    if (h.identifier == 0 && !h.located)
+        return "released claim";
+    return "claim of " + describeHolder(h, r);
+}
+
 // The claim on a file system without hard links: an exclusive create, whose content a reader
 // may find still empty (which reads as a live holder).
 int createExclusively(const std::string& text) {
-    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -185,7 +220,7 @@ int createExclusively(const std::string& text) {
 int tryClaim(const Claim& own, int* failure) {
     const std::string unique =
         gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
-    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         *failure = errno;
         return -1;
@@ -212,18 +247,42 @@ int tryClaim(const Claim& own, int* failure) {
     return claimed;
 }
 
+int standardRename(const char* from, const char* to) {
+    return rename(from, to);
+}
+LockRename renameCall = standardRename;
+
+enum class Broken { Yes, Replaced, Refused };
+
 // Moves the judged record aside and deletes it; a file that proves not to be the one judged (a
-// new claim made meanwhile) is put back. True when the judged record was taken away.
-bool moveAside(const LockRecord& judged, const Claim& own) {
+// new claim made meanwhile) is put back. Refused, with the error, when it cannot be moved.
+Broken moveAside(const LockRecord& judged, const Claim& own, int* error) {
     const std::string aside =
         gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
-    if (rename(gsmlock.c_str(), aside.c_str()) != 0)
-        return false;
+    if (renameCall(gsmlock.c_str(), aside.c_str()) != 0) {
+        *error = errno;
+        return Broken::Refused;
+    }
     const bool judgedOne = readLockRecord(aside).sameFile(judged);
     if (!judgedOne && link(aside.c_str(), gsmlock.c_str()) != 0)
         std::printf("Lock file %s was replaced while it was broken\n", gsmlock.c_str());
     unlink(aside.c_str());
-    return judgedOne;
+    return judgedOne ? Broken::Yes : Broken::Replaced;
+}
+
+// Why a stale claim cannot be moved aside: the error, and in a sticky folder the owner of the
+// file, whom alone (and an administrator) the folder lets remove it.
+std::string refusalText(const LockRecord& r, int error) {
+    std::string why = std::strerror(error);
+    const std::string folder = std::filesystem::path(gsmlock).parent_path().string();
+    struct stat st {};
+    if ((error == EPERM || error == EACCES) && r.owner != geteuid() &&
+        stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+        const passwd* pw = getpwuid(r.owner);
+        why += ": the folder is sticky and the file belongs to " +
+               (pw ? "user " + std::string(pw->pw_name) : "user id " + std::to_string(r.owner));
+    }
+    return why;
 }
 
 // The end of a claim that could not be written for the whole patience: the wait and the holder
@@ -231,21 +290,25 @@ bool moveAside(const LockRecord& judged, const Claim& own) {
 void reportClaimGivenUp(long long waited) {
     std::printf("Gave up claiming lock file %s after %lld s\n", gsmlock.c_str(), waited);
     const LockRecord r = readLockRecord(gsmlock);
-    std::printf("Lock file holder: %s\n",
-                !r.present ? "none"
-                : !r.plain ? "none (a folder stands in its place)"
-                           : describeHolder(parseHolder(r.text), r.text).c_str());
+    std::printf("Lock file holder: %s\n", !r.present ? "none"
+                                          : !r.plain
+                                              ? "none (a folder stands in its place)"
+                                              : describeHolder(parseHolder(r.text), r).c_str());
     std::fflush(stdout);
 }
 
-// A holder that names no process is named by what is wrong with its file.
-void reportWait(const Holder& h, const std::string& text) {
-    if (h.parsed)
+// A holder that names no process is named by what is wrong with its file; a stale claim that
+// cannot be broken by why not.
+void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal) {
+    if (!refusal.empty())
+        Print("Lock file %s: stale %s cannot be broken (%s); waiting until it is removed\n",
+              gsmlock.c_str(), claimText(h, r).c_str(), refusal.c_str());
+    else if (h.parsed)
         Print("Waiting for process %d\n", h.identifier);
     else
         Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
               "has renewed it for ten minutes\n",
-              gsmlock.c_str(), describeHolder(h, text).c_str());
+              gsmlock.c_str(), describeHolder(h, r).c_str());
 }
 
 // A stop ends the wait: false when one was asked for, before or during the pause.
@@ -270,6 +333,10 @@ void setLockFile(const std::string& path) {
 
 void setLockClock(LockClock clock) {
     lockClock = clock ? clock : standardClock;
+}
+
+void setLockRenameCall(LockRename call) {
+    renameCall = call ? call : standardRename;
 }
 
 void setLockClaimPatience(long long seconds) {
@@ -348,15 +415,19 @@ bool obtainLock() {
         // A claim is as old as its file's last renewal, which may lie before this process began
         // to watch; a live process of the holder's pid may be another one that got it since.
         const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
-        if (free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds) {
-            if (moveAside(r, own) && !free)
-                std::printf("Lock file %s: stale claim of %s broken\n", gsmlock.c_str(),
-                            describeHolder(h, r.text).c_str());
+        const bool stale =
+            free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds;
+        const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
+        if (broken == Broken::Yes && !free)
+            std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(),
+                        claimText(h, r).c_str());
+        if (broken != Broken::Refused) {
             seen = LockRecord{};
             continue;
         }
+        // A claim that cannot be broken is waited for as a live one is, until it is removed.
         if (w % 20 == 0)
-            reportWait(h, r.text);
+            reportWait(h, r, stale ? refusalText(r, error) : "");
         std::fflush(stdout);
         w++;
         if (!pauseUnlessStopped())

@@ -19,6 +19,9 @@ void refreshLock();
 // (seconds).
 using LockClock = long long (*)();
 void setLockClock(LockClock clock);
+// The call that moves a stale claim aside (rename).
+using LockRename = int (*)(const char* from, const char* to);
+void setLockRenameCall(LockRename call);
 // The patience with a claim that cannot be written, in seconds of that clock; 0 restores ten
 // minutes.
 void setLockClaimPatience(long long seconds);

@@ -124,6 +124,24 @@ int appendEndLine(const std::string& results, int status) {
 
 } // namespace
 
+namespace {
+
+// A stack of more branes than its boundary can carry on the orientifold (its tension alone
+// beyond the O-plane's) is none: a number from a damaged or hand-made line, which the sums of the
+// tadpole budget would not even hold.
+bool stackFits(const ModelLine& l, int k, const char* routine) {
+    const int most = MaximalCPGroup(l.labels[k], l.ori);
+    if (l.mults[k] <= most || stopSignal)
+        return !stopSignal;
+    Alert(routine, 16, 100215,
+          "Model %d refused: multiplicity %d of stack %c is more than the %d branes boundary %d "
+          "can carry on orientifold %d",
+          l.nr, l.mults[k], 'a' + k, most, l.labels[k], l.ori);
+    return false;
+}
+
+} // namespace
+
 // A damaged line, or one of another theory, would index the built invariant's tables out of
 // range: its orientifold, labels and multiplicities must exist there.
 bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
@@ -155,6 +173,8 @@ bool modelLineFitsTheory(const ModelLine& l, const char* routine) {
                   l.mults[k], 'a' + k);
             return false;
         }
+        if (!absent && !stackFits(l, k, routine))
+            return false;
     }
     return true;
 }
@@ -259,13 +279,13 @@ RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
     : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
     constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (create) {
-        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
         made_ = fd_ >= 0;
     }
     if (fd_ < 0)
         fd_ = open(path_.c_str(), Flags);
     if (fd_ < 0 && create && errno == ENOENT)
-        fd_ = open(path_.c_str(), Flags | O_CREAT, 0644);
+        fd_ = open(path_.c_str(), Flags | O_CREAT, 0666);
     if (fd_ < 0) {
         error_ = errno;
         return;
@@ -521,9 +541,6 @@ enum class LineTheory { Ready, Skip, Stop, Stopped };
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases.
 LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
-    if (!scan.useStatus && scan.results.find("analysed") != std::string::npos &&
-        !scan.written(scan.results, appendEndLine(scan.results, line.status)))
-        return LineTheory::Stop;
     Print("Building MIPF %d\n", line.invariant);
     useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
@@ -791,6 +808,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }
+    // The results of a plain file go to the ".analysed" of the lines' invariant, whose candidates
+    // are those of its ".models": completed from here, the ones the file does not hold would never
+    // be solved.
+    if (!scan.useStatus) {
+        outcome.status = ScanOutcome::Complete;
+        return outcome;
+    }
     if (const int error = appendEndLine(scan.results, lastStatus)) {
         outcome.status = ScanOutcome::Failed;
         Alert("ModelScan", 26, 120306,
@@ -799,8 +823,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
               writeFailureText(scan.results, error).c_str(), filename, filename, filename);
         return outcome;
     }
-    if (scan.useStatus)
-        unlink(convertFileName(filename));
+    unlink(convertFileName(filename));
     outcome.status = ScanOutcome::Complete;
     return outcome;
 }

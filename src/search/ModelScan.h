@@ -104,7 +104,8 @@ private:
 // the line it was at and no end line, and kept its input: run again, it resumes at that line.
 struct ScanOutcome {
     enum Status { Complete, Partial, Stopped, Ended, Failed };
-    // Complete: read to the end of the input, end line written. Partial: the lines of one model
+    // Complete: read to the end of the input, and for a ".models" input its results completed
+    // with the end line (a plain file completes no results file). Partial: the lines of one model
     // number scanned, the input not read to its end, or a ".models" input without its end line.
     // Ended: refused or broken off before or at a theory it could not build. Failed: a write
     // failed (reported, with the way to resume); nothing after it was written.

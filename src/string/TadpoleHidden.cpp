@@ -116,8 +116,9 @@ bool tadpoleBudgetExceeded(int ori, int Nfix, const int* vars, const int* mults,
     double re = 0, im = 0;
     getCurrentCrosscapCoefficient(0, 0, &re, &im);
     *RHS = -std::fabs(4 * re);
+    // In doubles: a multiplicity no stack can have must not wrap around to a small one.
     for (int i = 0; i < Nfix; i++)
-        *RHS += (conj[vars[i]] != vars[i] ? 2 : 1) * mults[i] * tensionOf(vars[i]);
+        *RHS += (conj[vars[i]] != vars[i] ? 2.0 : 1.0) * mults[i] * tensionOf(vars[i]);
     return *RHS > 1e-8;
 }
 

@@ -1,6 +1,7 @@
 # The model scan over hand-written model lines of "build cy 122224", invariant 36 (the scan builds
 # both itself). A file without ".models" in its name: its statuses are ignored, its results go to
-# the invariant's own ".analysed", which ends with the end line; the input stays. Each accepted
+# the invariant's own ".analysed", which gets no end line (only the invariant's ".models" holds all
+# its candidates); the input stays. Each accepted
 # solution is appended to the model data file named by its spectrum code in the output directory.
 # The lines solved hold one brane on boundary 0 (an O(1) stack) that the hidden sector completes.
 system printf '7 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_7 -1\n' > m.txt

@@ -34,6 +34,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -382,6 +383,106 @@ TEST(ModelDatabase, ANumberingOnAFullDiskIsCompletedByTheRerun) {
     }
 }
 
+// A process that ended while it described a new model in ".spectra" (killed, or at a file-size
+// limit), or between a description and its line in "Models.list", left the description of a
+// model the database does not hold. For every byte the file may be cut at, the rerun (which
+// searches afresh) drops the descriptions without a line and ends with the files of a numbering
+// never cut: each model described once.
+TEST(ModelDatabase, ADescriptionCutAtAnyByteIsWrittenOnceByTheRerun) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::vector<std::string> list = linesOf(whole.path() + "/Models.list");
+    ASSERT_EQ(list.size(), 2u);
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    ASSERT_NE(second, std::string::npos);
+    // Cuts at each line's start, end and middle (the bytes within a line are alike). The
+    // descriptions a cut leaves whole have their lines; one ending at the cut may lack it.
+    std::set<std::size_t> cuts{0, spectra.size()};
+    for (std::size_t from = 0, to; (to = spectra.find('\n', from)) != std::string::npos;
+         from = to + 1)
+        cuts.insert({from + 1, (from + to) / 2, to, to + 1});
+    std::vector<std::pair<std::size_t, std::size_t>> states;
+    for (const std::size_t cut : cuts) {
+        const std::size_t lines = cut >= spectra.size() ? 2 : cut >= second ? 1 : 0;
+        states.emplace_back(cut, lines);
+        if (cut == second || cut == spectra.size())
+            states.emplace_back(cut, lines - 1);
+    }
+    for (const auto& [cut, lines] : states) {
+        testsupport::TempDir dir;
+        const std::string output = filesIn(dir.path(), 0, 24).output;
+        std::ofstream(dir.path() + "/Models.ordering") << expected.at("Models.ordering");
+        std::ofstream database(dir.path() + "/Models.list");
+        for (std::size_t k = 0; k < lines; k++)
+            database << list[k] << "\n";
+        database.close();
+        std::ofstream(output + ".spectra") << spectra.substr(0, cut);
+        // In this process: a child for each of the many cuts would take long.
+        testsupport::Captured captured;
+        searchAndNumber(dir.path(), 0, 24);
+        const std::string rerun = captured.err() + captured.out();
+        EXPECT_EQ(textsBelow(dir.path()), expected)
+            << "cut at " << cut << ", " << lines << " lines:\n"
+            << rerun;
+        const bool unlisted = cut > (lines == 0 ? 0 : lines == 1 ? second : spectra.size());
+        EXPECT_EQ(testsupport::contains(rerun, "had no line in " + dir.path() +
+                                                   "/Models.list; dropped, to be written again"),
+                  unlisted)
+            << "cut at " << cut << ", " << lines << " lines:\n"
+            << rerun;
+    }
+}
+
+// A description left out by a stop stands in for the model's: without its line it goes as well.
+TEST(ModelDatabase, ALeftOutDescriptionWithoutItsLineIsDropped) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(dir.path());
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    std::filesystem::remove(output + ".models");
+    const std::string first = linesOf(dir.path() + "/Models.list").at(0);
+    std::ofstream(dir.path() + "/Models.list") << first << "\n";
+    std::ofstream(output + ".spectra")
+        << spectra.substr(0, second) << "\nModel nr 2: description left out (interrupted)\n";
+    const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "The last 1 description of")) << rerun;
+    EXPECT_EQ(textsBelow(dir.path()), expected) << rerun;
+}
+
+// A whole description whose number another process gave to a model of its own since (model 2 of
+// another spectrum type, here one whose generators differ) is not its model's: it is dropped and
+// the model described under its own new number.
+TEST(ModelDatabase, ADescriptionOfANumberTakenSinceIsDropped) {
+    testsupport::TempDir dir;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    const std::string output = filesIn(dir.path(), 0, 24).output;
+    std::vector<std::string> list = linesOf(dir.path() + "/Models.list");
+    ASSERT_EQ(list.size(), 2u);
+    std::filesystem::remove(output + ".models");
+    // Model 2's profile with other tensor counts: another spectrum type.
+    std::string other = list[1];
+    other.replace(8 * 7, 7, "     9 ");
+    std::ofstream(dir.path() + "/Models.list") << list[0] << "\n" << other << "\n";
+    const std::string rerun = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "The last 1 description of " + output +
+                                                 ".spectra had no line in"))
+        << rerun;
+    EXPECT_TRUE(testsupport::contains(rerun, "New spectrum (nr. 3)")) << rerun;
+    const std::string spectra = textOf(output + ".spectra");
+    EXPECT_EQ(countOf(spectra, "Model nr "), 2) << spectra;
+    EXPECT_EQ(countOf(spectra, "Model nr 1\n"), 1) << spectra;
+    EXPECT_EQ(countOf(spectra, "Model nr 3\n"), 1) << spectra;
+}
+
 TEST(ModelDatabase, MaxconfStopMarksTheModelsFile) {
     testsupport::TempDir dir;
     int status = 0;
@@ -617,10 +718,11 @@ TEST(ModelLock, StaleHolderIsBroken) {
     struct Case {
         std::string text;
         int pauses;
-        std::string holder;
+        std::string claim;
     };
     // A process of this host that is gone is known at once; another host's record is trusted
-    // for ten minutes; a holder that wrote no location (or nothing) likewise.
+    // for ten minutes; a holder that wrote no location (or nothing) likewise. The line names the
+    // claim by its holder, or by what is wrong with it.
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -628,13 +730,15 @@ TEST(ModelLock, StaleHolderIsBroken) {
     const std::string host = getCurrentHostName();
     const Case cases[] = {
         {"777\n" + host + " " + std::to_string(gone) + " abc\n", 0,
-         "process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
+         "claim of process " + std::to_string(gone) + " on host " + host + " (tensor product 777)"},
         {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0,
-         "process " + std::to_string(getpid()) + " on host " + host + " (tensor product 777)"},
-        {"555\nelsewhere 4242 abc\n", 120, "process 4242 on host elsewhere (tensor product 555)"},
-        {"555\n", 120, "a process of tensor product 555 (host and process not recorded)"},
-        {"", 120, "an empty claim"},
-        {"words\n", 120, "an unreadable claim"},
+         "claim of process " + std::to_string(getpid()) + " on host " + host +
+             " (tensor product 777)"},
+        {"555\nelsewhere 4242 abc\n", 120,
+         "claim of process 4242 on host elsewhere (tensor product 555)"},
+        {"555\n", 120, "claim of a process of tensor product 555 (host and process not recorded)"},
+        {"", 120, "empty claim"},
+        {"words\n", 120, "unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -644,9 +748,8 @@ TEST(ModelLock, StaleHolderIsBroken) {
         obtainLock();
         EXPECT_EQ(pauses, c.pauses) << c.text;
         // The line ends the output, after the reports of the wait.
-        EXPECT_TRUE(
-            ("\n" + out.out())
-                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
+        EXPECT_TRUE(("\n" + out.out())
+                        .ends_with("\nLock file " + s.lock + ": stale " + c.claim + " broken\n"))
             << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
         removeLock();
@@ -690,6 +793,34 @@ TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
                 .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
             << out.out();
         EXPECT_EQ(checkLock(), 1) << c.text;
+    }
+}
+
+// The files of the database, the lock and the run claims are made as the umask allows, so that
+// a group sharing a folder (umask 002) can write the "Models.list" one of them made.
+TEST(ModelLock, FilesAreMadeAsTheUmaskAllows) {
+    for (const mode_t mask : {002, 022, 077}) {
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                umask(mask);
+                const auto modeOf = [](const std::string& file) {
+                    struct stat st {};
+                    return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+                };
+                const mode_t expected = 0666 & ~mask;
+                testsupport::TempDir dir;
+                searchAndNumber(dir.path(), 0, 24);
+                std::printf("list %o\n", modeOf(dir.path() + "/Models.list") ^ expected);
+                const RunClaim claim(dir.path() + "/N.mipf_data", true);
+                std::printf("claim %o\n", modeOf(dir.path() + "/N.mipf_data") ^ expected);
+                LockSetup s;
+                obtainLock();
+                std::printf("lock %o\n", modeOf(s.lock) ^ expected);
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_TRUE(testsupport::contains(out, "list 0\nclaim 0\nlock 0\n")) << mask << out;
     }
 }
 
@@ -786,6 +917,93 @@ TEST(ModelLock, AStopEndsTheWait) {
         if (!folder) {
             EXPECT_EQ(s.held(), live);
         }
+    }
+}
+
+// A stale claim that cannot be moved aside (another user's in a sticky folder, where only its
+// owner may remove it) is waited for as a live holder is: a line every 100 seconds says which
+// claim cannot be broken and why, until the file is gone or a stop ends the wait. A retry that
+// neither pauses nor says anything would keep a processor busy instead.
+int renames = 0;
+int refusedRename(const char* from, const char*) {
+    if (++renames == 1000)
+        std::filesystem::remove(from);
+    errno = EPERM;
+    return -1;
+}
+
+TEST(ModelLock, AStaleClaimThatCannotBeBrokenIsWaitedFor) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string host = getCurrentHostName();
+    const std::string claim = "777\n" + host + " " + std::to_string(gone) + " abc\n";
+    for (const bool stop : {false, true}) {
+        LockSetup s;
+        s.holder(claim);
+        renames = 0;
+        startPauses(s.lock, 25);
+        pausesBeforeStop = stop ? 3 : 0;
+        if (stop)
+            setInterruptServices(pauseThatStops, nullptr);
+        setLockRenameCall(refusedRename);
+        testsupport::Captured out;
+        const bool claimed = obtainLock();
+        setLockRenameCall(nullptr);
+        const bool stopped = stopSignal != 0;
+        stopSignal = 0;
+        EXPECT_EQ(claimed, !stop);
+        EXPECT_EQ(stopped, stop);
+        EXPECT_EQ(pauses, stop ? 3 : 25);
+        const std::string line = "Lock file " + s.lock + ": stale claim of process " +
+                                 std::to_string(gone) + " on host " + host +
+                                 " (tensor product 777) cannot be broken (Operation not "
+                                 "permitted); waiting until it is removed\n";
+        EXPECT_EQ(out.out(), stop ? line : line + line) << stop;
+        if (stop) {
+            EXPECT_EQ(s.held(), claim);
+            EXPECT_EQ(checkLock(), 0);
+        }
+    }
+}
+
+// A claim this process cannot read (another user's, made under umask 077) names no holder: it is
+// waited for under its own name and judged by its file's age. Run as another user than the file's
+// owner (root reads every file).
+TEST(ModelLock, AClaimThatCannotBeReadIsJudgedByItsAge) {
+    for (const long long age : {60LL, 1200LL}) {
+        LockSetup s;
+        s.holder("555\nelsewhere 4242 abc\n");
+        const long long now = 2000000;
+        const struct timespec times[2] = {{0, UTIME_NOW}, {now - age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
+        ASSERT_EQ(chmod(s.lock.c_str(), 0), 0);
+        ASSERT_EQ(chmod(s.dir.path().c_str(), 0777), 0);
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                if (geteuid() == 0 && setuid(65534) != 0)
+                    _exit(3);
+                // Taken away at last, should it be waited for without end.
+                startPauses(s.lock, 500);
+                fakeNow = now;
+                const bool claimed = obtainLock();
+                std::printf("claimed %d after %d pauses\n", claimed ? 1 : 0, pauses);
+                removeLock();
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        const std::string waiting = "Waiting for lock file " + s.lock +
+                                    ": a claim that cannot be read (Permission denied), naming "
+                                    "no process; it counts as dead once nobody has renewed it "
+                                    "for ten minutes\n";
+        const std::string broken = "Lock file " + s.lock +
+                                   ": stale claim that cannot be read (Permission denied) broken\n";
+        EXPECT_EQ(out, (age < 600 ? waiting + waiting + waiting + waiting + waiting + waiting
+                                  : std::string()) +
+                           broken + "claimed 1 after " + (age < 600 ? "108" : "0") + " pauses\n")
+            << age;
     }
 }
 
@@ -919,6 +1137,12 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
          "Line 5 of %/Models.list: not a line of integers"},
         {databaseLines(1, 2) + cut + databaseLines(4, 8),
          "Line 3 of %/Models.list: 60 numbers, not 61"},
+        // A wrong number before a cut last line: the file is refused as it stands, the cut line
+        // not replaced (whose number would follow the largest there is).
+        {databaseLine(2147483647) + databaseLine(3).substr(0, 100),
+         "Line 1 of %/Models.list: model number 2147483647 where 1 is due"},
+        {databaseLine(1) + databaseLine(5) + databaseLine(3).substr(0, 100),
+         "Line 2 of %/Models.list: model number 5 where 2 is due"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)
