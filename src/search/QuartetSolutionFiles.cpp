@@ -45,10 +45,11 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
-// The orientifold whose closed sector ends the solution file a resumed search appends to, until
-// its first block: a block of the same orientifold says "as above" there, as it would have in an
-// uninterrupted run. -1 for none.
-int ShownOrientifold = -1;
+// The orientifold of the last solution block of the solution file, -1 before the first: the next
+// block of the same orientifold says its closed sector is "as above", whatever the search set up
+// in between, so that a resumed search, which knows only the file, writes what a search never
+// stopped writes.
+int LastBlockOrientifold = -1;
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -226,21 +227,20 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
 }
 
 // A solution is in both files or in neither: a block whose line could not be written is taken
-// back, so that a resumed search writes the two again.
-void writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
+// back, so that a resumed search writes the two again. True when both were written.
+bool writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
     const FileMark before = markFile(hsol);
-    if (const int error = appendWhole(hsol, block)) {
-        searchFileFailed(hsol, error);
-        return;
-    }
+    if (const int error = appendWhole(hsol, block))
+        return searchFileFailed(hsol, error);
     const std::string msol = outputName(".msol");
     if (const int error = appendWhole(msol, line)) {
         if (!restoreFile(before))
             Alert("PrintSolutionInfo", 1, 100215,
                   "The last solution block of %s has no line in %s; a resumed search drops it",
                   hsol.c_str(), msol.c_str());
-        searchFileFailed(msol, error);
+        return searchFileFailed(msol, error);
     }
+    return true;
 }
 
 // ---- Reading back ----
@@ -422,9 +422,12 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
         block = solutionFileHeader();
     if (getSolutionNumber() == 1)
         block += capturedText(printBulkInfo);
-    if (ShownOrientifold >= 0 && ShownOrientifold == CI.ori)
+    // The closed sector of the block above is referred to, that of any other orientifold is
+    // written out; the analysis to refer to is made first where the search moved on since.
+    if (CI.ori == LastBlockOrientifold)
         capturedText([&CI](FILE* f) { printClosedSectorInfo(f, CI.ori); });
-    ShownOrientifold = -1;
+    else
+        forgetClosedSector();
     const int bar = barCode();
     const int* repcnt = nullptr;
     int braneEQ = 0;
@@ -433,7 +436,8 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     const std::string line = capturedText([&](FILE* m) {
         writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionNumber(), repcnt);
     });
-    writeSolution(hsol, block, line);
+    if (writeSolution(hsol, block, line))
+        LastBlockOrientifold = CI.ori;
     return 1;
 }
 
@@ -763,7 +767,7 @@ std::vector<std::size_t> blockStarts(const std::string& text) {
 
 int prepareSolutionFiles(bool resumed) {
     forgetClosedSector();
-    ShownOrientifold = -1;
+    LastBlockOrientifold = -1;
     if (!resumed)
         return 0;
     const std::string msol = outputName(".msol");
@@ -793,7 +797,7 @@ int prepareSolutionFiles(bool resumed) {
         const std::size_t shown =
             text.find(">>>>>>>>> Orientifold nr ", starts[starts.size() - 1 - dropped]);
         if (shown < cut)
-            ShownOrientifold = std::atoi(text.c_str() + shown + 25);
+            LastBlockOrientifold = std::atoi(text.c_str() + shown + 25);
     }
     if (dropped == 0)
         return lines;
