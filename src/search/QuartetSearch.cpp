@@ -239,7 +239,7 @@ int SearchSM(int* SelType) {
         return 1;
     }
     // Held until the search ends, however it ends.
-    startSearchFiles();
+    const SearchFilesInUse filesInUse;
     const auto claim = claimSearchFiles();
     if (!claim) {
         clearPreselections();

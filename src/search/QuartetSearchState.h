@@ -66,7 +66,8 @@ struct SearchState {
     int BasicTypesOnly = 1;
     int PrefType = -1;
     int SolutionCountPerMIPF = 0;
-    // The solutions the files of a resumed search hold already: its own are numbered after them.
+    // The largest number of a solution the files of a resumed search hold already: its own are
+    // numbered after it.
     int SolutionsOnFile = 0;
     int SolutionCountPerType = 0;
     int AbortCount = 0;

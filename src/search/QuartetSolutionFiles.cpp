@@ -232,6 +232,7 @@ bool writeSolution(const std::string& hsol, const std::string& block, const std:
     const FileMark before = markFile(hsol);
     if (const int error = appendWhole(hsol, block))
         return searchFileFailed(hsol, error);
+    noteSearchFile(hsol);
     const std::string msol = outputName(".msol");
     if (const int error = appendWhole(msol, line)) {
         if (!restoreFile(before))
@@ -240,6 +241,7 @@ bool writeSolution(const std::string& hsol, const std::string& block, const std:
                   hsol.c_str(), msol.c_str());
         return searchFileFailed(msol, error);
     }
+    noteSearchFile(msol);
     return true;
 }
 
@@ -393,6 +395,10 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
         countGlobalAnomaly();
         return 0;
     }
+    // A search whose files could not be written, or are no longer where it began them, takes no
+    // more solutions.
+    if (!searchFilesInPlace())
+        return 0;
     SolutionCountPerRun++;
     countSolution();
     Heterotic* H = getStringSpectrum(0);
@@ -400,7 +406,6 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     SusySides internal;
     SusyType& ST = internal.ST;
     getSpaceTimeSymmetry(H, &ST, 'I');
-    const std::string hsol = outputName(".hsol");
     const CandidateInfo& CI = currentCandidate();
     setStoredOrientifold(CI.ori);
     VectorSpace* ordered = OrderSpectrum(CPD, CollectOpenSectorRepresentations(CPD, 1, &ST));
@@ -414,9 +419,7 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
-    // A search whose files could not be written takes no more solutions.
-    if (searchFilesFailed())
-        return 0;
+    const std::string hsol = outputName(".hsol");
     std::string block;
     if (checkDir(hsol.c_str()) == -1)
         block = solutionFileHeader();
@@ -483,6 +486,7 @@ void completeSolutionFile(const char* fn) {
     std::fclose(in);
     // The file is replaced whole or not at all.
     if (written && std::rename(scratch.c_str(), fn) == 0) {
+        noteSearchFile(fn);
         Print("Simple-current table of %s completed\n", fn);
         return;
     }
@@ -738,19 +742,27 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
 
 namespace {
 
-// The bar codes of the lines of ".msol" (each the third integer from the end); their count goes
-// to lines.
-std::set<int> listedBarCodes(const std::string& msol, int* lines) {
+// What the lines of ".msol" tell a resumed search: their bar codes (each the third integer from
+// the end) and the number its own solutions follow, the largest solution number (the second from
+// the end): lines lost or removed from the middle leave numbers a count would give again.
+struct ListedSolutions {
     std::set<int> barCodes;
+    int lines = 0;
+    int last = 0;
+};
+
+ListedSolutions listedSolutions(const std::string& msol) {
+    ListedSolutions listed;
     std::vector<int> v;
-    std::ifstream listed(convertFileName(msol.c_str()));
-    for (std::string text; std::getline(listed, text);) {
+    std::ifstream in(convertFileName(msol.c_str()));
+    for (std::string text; std::getline(in, text);) {
         if (!integersOf(text.c_str(), &v) || v.size() < 3)
             continue;
-        (*lines)++;
-        barCodes.insert(v[v.size() - 3]);
+        listed.lines++;
+        listed.barCodes.insert(v[v.size() - 3]);
+        listed.last = std::max({listed.last, listed.lines, v[v.size() - 2]});
     }
-    return barCodes;
+    return listed;
 }
 
 // Where each solution block of the text starts.
@@ -771,13 +783,12 @@ int prepareSolutionFiles(bool resumed) {
     if (!resumed)
         return 0;
     const std::string msol = outputName(".msol");
-    int lines = 0;
-    const std::set<int> barCodes = listedBarCodes(msol, &lines);
+    const ListedSolutions listed = listedSolutions(msol);
     const std::string hsol = outputName(".hsol");
     const std::string path = convertFileName(hsol.c_str());
     std::ifstream in(path);
     if (!in)
-        return lines;
+        return listed.last;
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string text = whole.str();
@@ -788,7 +799,7 @@ int prepareSolutionFiles(bool resumed) {
     while (dropped < starts.size()) {
         const std::size_t begin = starts[starts.size() - 1 - dropped];
         const std::size_t bar = text.find("\nBar code ", begin);
-        if (bar < cut && barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
+        if (bar < cut && listed.barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
             break;
         cut = begin;
         dropped++;
@@ -800,16 +811,16 @@ int prepareSolutionFiles(bool resumed) {
             LastBlockOrientifold = std::atoi(text.c_str() + shown + 25);
     }
     if (dropped == 0)
-        return lines;
+        return listed.last;
     // The invariant's block goes with its first solution.
     const std::size_t info = text.rfind("########################## MIPF INFO", cut);
-    if (lines == 0 && dropped == starts.size() && info != std::string::npos)
+    if (listed.lines == 0 && dropped == starts.size() && info != std::string::npos)
         cut = info;
     if (truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
         Alert("SearchSM", 4, 100215,
               "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
               static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
-    return lines;
+    return listed.last;
 }
 
 int registerPreviousSolutions(int type) {

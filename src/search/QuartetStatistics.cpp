@@ -21,12 +21,16 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quartet;
 
@@ -164,6 +168,23 @@ bool ownCollection() {
     return false;
 }
 
+// Files the search began or resumed, as they were after its own last change to each: one that is
+// gone, or another in its place, means the folder was removed or another process writes there,
+// and the search must not make it again or write over it.
+struct BegunFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<BegunFile> Begun;
+// Only a search watches its files, from its start to its end.
+bool Watching = false;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
 } // namespace
 
 void setStatFileStamp(double version, const char* date, const char* time) {
@@ -195,7 +216,8 @@ bool searchFilesWritable(const char* routine) {
 }
 
 std::unique_ptr<RunClaim> claimSearchFiles() {
-    auto claim = std::make_unique<RunClaim>(outputName(".trace"), true);
+    const std::string trace = outputName(".trace");
+    auto claim = std::make_unique<RunClaim>(trace, true);
     if (claim->taken()) {
         Alert("SearchSM", 2, 100215,
               "Another process is searching this invariant (%s); it is left to that one",
@@ -206,6 +228,8 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
         claim->reportFailure("SearchSM", 4);
         return nullptr;
     }
+    // The claim holds while the file it locks stays in its place.
+    noteSearchFile(trace);
     if (value(parameters().NewSearch, 0) == 1)
         return claim;
     if (!ownCollection())
@@ -218,7 +242,46 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
             Alert("SearchSM", 3, 100215, "The last line of %s was cut short (\"%s\"); dropped",
                   name.c_str(), escapedText(cut, 60).c_str());
     }
+    for (const char* suffix : AppendedSuffixes)
+        if (const std::string name = outputName(suffix); exists(convertFileName(name.c_str())))
+            noteSearchFile(name);
     return claim;
+}
+
+void noteSearchFile(const std::string& name) {
+    if (!Watching)
+        return;
+    const std::string path = convertFileName(name.c_str());
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return;
+    const auto same = [&path](const BegunFile& b) { return b.path == path; };
+    if (const auto known = std::find_if(Begun.begin(), Begun.end(), same); known != Begun.end())
+        *known = {path, st.st_dev, st.st_ino};
+    else
+        Begun.push_back({path, st.st_dev, st.st_ino});
+}
+
+bool searchFilesInPlace() {
+    if (WriteFailed)
+        return false;
+    for (const BegunFile& b : Begun) {
+        struct stat st {};
+        const bool gone = stat(b.path.c_str(), &st) != 0;
+        if (!gone && st.st_dev == b.device && st.st_ino == b.inode)
+            continue;
+        WriteFailed = true;
+        stopAfterFailure();
+        // The folder gone, the user removed it, not one file.
+        const std::string folder = std::filesystem::path(b.path).parent_path().string();
+        const bool folderGone = gone && !exists(folder);
+        Alert("SearchSM", 6, 120306,
+              "%s was %s while the search ran; the search stopped and marks nothing finished\nTo "
+              "search again, rerun the search",
+              (folderGone ? folder : b.path).c_str(), gone ? "removed" : "replaced");
+        return false;
+    }
+    return true;
 }
 
 void initStatFile() {
@@ -235,6 +298,8 @@ void initStatFile() {
         capturedText([&](FILE* f) { writeHeader(f, host, started, hetero); });
     if (const int error = replaceWhole(name, header))
         searchFileFailed(name, error);
+    else
+        noteSearchFile(name);
 }
 
 void writeMIPFDataToStatFile() {
@@ -335,9 +400,16 @@ void writeTadpoleTrace(const char* txt) {
     appendToSearchFile(".trace", std::string(txt) + "\n");
 }
 
-void startSearchFiles() {
+SearchFilesInUse::SearchFilesInUse() {
     WriteFailed = false;
     StatStarted = false;
+    Begun.clear();
+    Watching = true;
+}
+
+SearchFilesInUse::~SearchFilesInUse() {
+    Watching = false;
+    Begun.clear();
 }
 
 bool searchFilesFailed() {
@@ -356,9 +428,12 @@ bool searchFileFailed(const std::string& name, int error) {
 }
 
 bool appendToSearchFile(const char* suffix, const std::string& text) {
-    if (WriteFailed)
+    // Checked before the name is made, which would make a removed folder again.
+    if (!searchFilesInPlace())
         return false;
     const std::string name = outputName(suffix);
-    const int error = appendWhole(name, text);
-    return error == 0 || searchFileFailed(name, error);
+    if (const int error = appendWhole(name, text))
+        return searchFileFailed(name, error);
+    noteSearchFile(name);
+    return true;
 }

@@ -23,6 +23,13 @@ bool searchFilesWritable(const char* routine);
 // Null, after a report, when another process holds it. A resumed search's ".msol" and ".hsol"
 // lose a last line cut short (no newline) here, before they are read or appended to.
 std::unique_ptr<RunClaim> claimSearchFiles();
+// The file as the search left it after its own last change: it must stay in its place while the
+// search runs.
+void noteSearchFile(const std::string& name);
+// False when a file the search began or resumed was removed or replaced while it ran (the folder
+// removed, say): that stops the search as a failed write does, after a report, so that it writes
+// nothing more and marks nothing finished. Also false after any failed write.
+bool searchFilesInPlace();
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();
@@ -44,8 +51,15 @@ void closeStatFile(int mode);
 
 // The files of the search take whole texts only (a full disk leaves each as it was), and the
 // first write that fails stops the search, with a report naming the file, the error and how to
-// resume; nothing is written after it. Each start of a search clears the failure.
-void startSearchFiles();
+// resume; nothing is written after it. Each start of a search clears the failure; while it lives
+// the files the search begins or resumes are watched (noteSearchFile, searchFilesInPlace).
+class SearchFilesInUse {
+public:
+    SearchFilesInUse();
+    ~SearchFilesInUse();
+    SearchFilesInUse(const SearchFilesInUse&) = delete;
+    SearchFilesInUse& operator=(const SearchFilesInUse&) = delete;
+};
 bool searchFilesFailed();
 // The report of a failed write of the file name; false.
 bool searchFileFailed(const std::string& name, int error);

@@ -1,18 +1,22 @@
 // A quartet search resumed from the files a killed process left writes the files of a search
-// never stopped. On 14444 (symmetric simple-current invariant 16 without permutations, two
-// families): type 3 gives 8 solutions on orientifold 1, the first at stage 0 and the others at
-// stage 1, after quartets of the other orientifolds.
+// never stopped, and a search whose files go while it runs stops. On 14444 (symmetric
+// simple-current invariant 16 without permutations, two families): type 3 gives 8 solutions on
+// orientifold 1, the first at stage 0 and the others at stage 1, after quartets of the other
+// orientifolds; type 5 on orientifold 1 with boundary a = 81 gives 8 solutions.
 #include "main/GepnerModelHelpers.h"
 
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetStages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +106,96 @@ void expectClosedSectorsReferAbove(const std::string& hsol) {
 
 TEST(Gepner14444, QuartetSearchResumedAfterAKillWritesTheFilesOfOneNeverStopped) {
     EXPECT_EXIT(checkResumeAfterKill(), testing::ExitedWithCode(0), "");
+}
+
+// What happens to the files once the first solution is written: the closing of its quartet does
+// it, as a user at another terminal would.
+void (*realClearSelection)() = nullptr;
+void (*afterFirstSolution)() = nullptr;
+void clearSelectionThenAct() {
+    realClearSelection();
+    if (afterFirstSolution && getSolutionCountPerMIPF() >= 1) {
+        afterFirstSolution();
+        afterFirstSolution = nullptr;
+    }
+}
+
+std::string searchWhile(void (*act)()) {
+    realClearSelection = quartet::solverSteps().clearSelection;
+    quartet::solverSteps().clearSelection = clearSelectionThenAct;
+    afterFirstSolution = act;
+    const std::string said = run({"search sm_solution 1 5 81"});
+    quartet::resetSolverSteps();
+    clearStop();
+    return said;
+}
+
+std::string Folder;
+
+void removeFolder() {
+    std::filesystem::remove_all(Folder);
+}
+
+void replaceSolutionLines() {
+    const std::string msol = getCurrentOutputFileName(".msol");
+    std::filesystem::copy_file(msol, msol + ".copy");
+    std::filesystem::rename(msol + ".copy", msol);
+}
+
+std::vector<long long> solutionNumbers(const std::string& msol) {
+    std::vector<long long> numbers;
+    for (const auto& line : gepnertest::integerLines(msol))
+        if (line.size() > 3)
+            numbers.push_back(line[line.size() - 2]);
+    return numbers;
+}
+
+[[noreturn]] void checkFilesThatGo() {
+    setUp14444();
+    const std::string dir = maintest::freshDirectory();
+    run({"set OutputDir " + dir, "set SM_search new_search on"});
+    Folder = std::filesystem::path(getCurrentOutputFileName(".stat")).parent_path();
+
+    // The folder removed: the search stops without making it again.
+    std::string said = searchWhile(removeFolder);
+    expect(said.find(Folder + " was removed while the search ran; the search stopped and marks "
+                              "nothing finished") != std::string::npos,
+           "the removed folder:\n" + said);
+    expect(!std::filesystem::exists(getCurrentOutputFileName(".msol")) &&
+               !std::filesystem::exists(getCurrentOutputFileName(".stat")),
+           "the search wrote on in a folder made again");
+
+    // The solution lines replaced by another file: the search writes no more to it, and no
+    // closing.
+    said = searchWhile(replaceSolutionLines);
+    expect(said.find(".msol was replaced while the search ran") != std::string::npos,
+           "the replaced file:\n" + said);
+    expect(gepnertest::integerLines(file(".msol")).size() == 1 &&
+               file(".stat").find("< Finished") == std::string::npos,
+           "the search went on:\n" + file(".msol") + file(".stat"));
+
+    // Lines gone from the middle of ".msol": the solutions found again are numbered after the
+    // largest number, not after the count of lines.
+    run({"search sm_solution 1 5 81"});
+    const std::string whole = file(".msol");
+    const std::vector<long long> first = solutionNumbers(whole);
+    expect(first == std::vector<long long>{1, 2, 3, 4, 5, 6, 7, 8}, "uninterrupted:\n" + whole);
+    std::ofstream(getCurrentOutputFileName(".msol"), std::ios::trunc)
+        << whole.substr(whole.find('\n', whole.find('\n', whole.find('\n') + 1) + 1) + 1);
+    run({"set SM_search new_search off", "search sm_solution 1 5 81"});
+    const std::vector<long long> numbers = solutionNumbers(file(".msol"));
+    const std::set<long long> distinct(numbers.begin(), numbers.end());
+    expect(numbers.size() == 8 && distinct.size() == 8 &&
+               std::is_sorted(numbers.begin(), numbers.end()),
+           "resumed after three lines went:\n" + file(".msol"));
+    expect(file(".hsol").find("Solution nr. 9;") != std::string::npos,
+           "no block of solution 9 in .hsol");
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner14444, QuartetSearchStopsWhenItsFilesGoAndNumbersAfterTheLargest) {
+    EXPECT_EXIT(checkFilesThatGo(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
