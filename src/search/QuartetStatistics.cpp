@@ -11,9 +11,9 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/CollectionRecords.h"
 #include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetSearchRecord.h"
 #include "search/QuartetSearchState.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
@@ -116,6 +116,7 @@ void writeHeader(FILE* f, const std::string& host, const std::string& started, c
     for (const int* t = getTypeList(); *t != -1; t++)
         std::fprintf(f, "%d ", *t);
     std::fprintf(f, "\n");
+    std::fprintf(f, "%s\n", SearchRecord::current(getTypeList()).line().c_str());
     std::fprintf(f, "Version %5.3f, compiled on %s, at %s\n", ProgramStamp.version,
                  ProgramStamp.date.c_str(), ProgramStamp.time.c_str());
     std::fprintf(f, "Started on %s at %s", host.c_str(), started.c_str());
@@ -150,24 +151,6 @@ bool standardListHead() {
     return true;
 }
 
-// A resumed search reads and appends to the files of its name: those of the invariant of the
-// same number in a collection with other switches are not its own.
-bool ownCollection() {
-    const BulkInvariant* bi = currentBulk();
-    if (!bi || !bi->MD)
-        return true;
-    const std::string stat = outputName(".stat");
-    const auto recorded = statCollection(stat);
-    const CollectionSwitches own = CollectionSwitches::of(*bi->MD);
-    if (!recorded || *recorded == own)
-        return true;
-    Alert("SearchSM", 5, 100215,
-          "%s is of invariant %d collected with %s, not of this one (%s); nothing done\nTo "
-          "search this one, set \"SM_search new_search\" on: those files are moved aside",
-          stat.c_str(), MIPFIdentifier(bi), recorded->text().c_str(), own.text().c_str());
-    return false;
-}
-
 // Files the search began or resumed, as they were after its own last change to each: one that is
 // gone, or another in its place, means the folder was removed or another process writes there,
 // and the search must not make it again or write over it.
@@ -180,9 +163,22 @@ std::vector<BegunFile> Begun;
 // Only a search watches its files, from its start to its end.
 bool Watching = false;
 
+// A resume that does not cover all the types the files' search did.
+bool ResumedPartly = false;
+
 bool exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
+    std::string text;
+    for (const RecordDifference& d : differences) {
+        if (!text.empty())
+            text += ", ";
+        text += (recorded ? d.recorded : d.wanted).text();
+    }
+    return text;
 }
 
 } // namespace
@@ -230,10 +226,27 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
     }
     // The claim holds while the file it locks stays in its place.
     noteSearchFile(trace);
-    if (value(parameters().NewSearch, 0) == 1)
-        return claim;
-    if (!ownCollection())
-        return nullptr;
+    return claim;
+}
+
+bool resumeFromFiles(const int* types) {
+    ResumedPartly = false;
+    const std::string stat = outputName(".stat");
+    if (!exists(convertFileName(stat.c_str())) &&
+        !exists(convertFileName(outputName(".msol").c_str())) &&
+        !exists(convertFileName(outputName(".hsol").c_str())))
+        return false;
+    const SearchRecord files = SearchRecord::ofStatFile(convertFileName(stat.c_str()));
+    const SearchRecord search = SearchRecord::current(types);
+    const std::vector<RecordDifference> differences = recordDifferences(files, search);
+    if (!differences.empty()) {
+        Print("%s records a search with %s; this one is with %s: the files of that one are moved "
+              "aside\n",
+              stat.c_str(), joinedTexts(differences, true).c_str(),
+              joinedTexts(differences, false).c_str());
+        return false;
+    }
+    ResumedPartly = fewerTypes(files, search);
     // A solution whose line was cut is read as missing and written again whole.
     for (const char* suffix : {".msol", ".hsol"}) {
         const std::string name = outputName(suffix);
@@ -245,7 +258,7 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
     for (const char* suffix : AppendedSuffixes)
         if (const std::string name = outputName(suffix); exists(convertFileName(name.c_str())))
             noteSearchFile(name);
-    return claim;
+    return true;
 }
 
 void noteSearchFile(const std::string& name) {
@@ -375,7 +388,8 @@ void closeStatFile(int mode) {
             text += formatted("READ %d; ACCEPTED %d\n", state().READ_OLD, state().ACCEPTED);
         break;
     case ClosedResumedSearch:
-        if (getOrientifoldPreselection() == -1 && getBoundary_a_Preselection() == -1)
+        if (getOrientifoldPreselection() == -1 && getBoundary_a_Preselection() == -1 &&
+            !ResumedPartly)
             text = formatted("\nNumber of solutions added: %d (aborted %d) on %s\n",
                              getSolutionCountPerMIPF(), getAbortCount(), nowText().c_str());
         else
@@ -403,6 +417,7 @@ void writeTadpoleTrace(const char* txt) {
 SearchFilesInUse::SearchFilesInUse() {
     WriteFailed = false;
     StatStarted = false;
+    ResumedPartly = false;
     Begun.clear();
     Watching = true;
 }
