@@ -76,6 +76,21 @@ bool newSearch() {
     return value(Params.NewSearch, 0) == 1;
 }
 
+// The list SelType names (null: the standard one), cut after the basic types while
+// "SM_search pati-salam" is off.
+void fillTypeList(const int* SelType) {
+    std::size_t n = 0;
+    if (SelType)
+        for (; n + 1 < State.TypeList.size() && SelType[n] != -1; n++)
+            State.TypeList[n] = SelType[n];
+    else
+        for (; StdTypeList[n] != -1; n++)
+            State.TypeList[n] = StdTypeList[n];
+    State.TypeList[n] = -1;
+    if (value(Params.PatiSalam, 0) == 0 && n > BasicTypeCount)
+        State.TypeList[BasicTypeCount] = -1;
+}
+
 void clearPreselections() {
     setOrientifoldPreselection(-1);
     setBoundary_a_Preselection(-1);
@@ -161,7 +176,7 @@ int runSearch(SearchData* SD, int* SelType) {
     // An earlier search's files are moved aside only by a search that goes on.
     if (stopSignal)
         return reportStop(false);
-    if (newSearch())
+    if (State.Fresh)
         initStatFile();
     else
         completeSolutionFile(getCurrentOutputFileName(".hsol"));
@@ -181,7 +196,7 @@ int runSearch(SearchData* SD, int* SelType) {
         return 0;
     }
     Print("Number of usable boundaries: %d (out of %d)\n", SD->bndcnt, SD->Bnd);
-    if (newSearch())
+    if (State.Fresh)
         writeMIPFDataToStatFile();
     if (searchFilesFailed())
         return reportStop(false);
@@ -198,7 +213,7 @@ int runSearch(SearchData* SD, int* SelType) {
     resetTraceFunction();
     if (stopSignal)
         return reportStop(true);
-    closeStatFile(newSearch() ? ClosedNewSearch : ClosedResumedSearch);
+    closeStatFile(State.Fresh ? ClosedNewSearch : ClosedResumedSearch);
     return 0;
 }
 
@@ -239,27 +254,21 @@ int SearchSM(int* SelType) {
         return 1;
     }
     // Held until the search ends, however it ends.
-    startSearchFiles();
+    const SearchFilesInUse filesInUse;
     const auto claim = claimSearchFiles();
     if (!claim) {
         clearPreselections();
         return 0;
     }
-    State.SolutionsOnFile = prepareSolutionFiles(!newSearch());
+    // The record of a resumed search's files is compared with the types this one runs.
+    fillTypeList(SelType);
+    State.Fresh = newSearch() || !resumeFromFiles(State.TypeList.data());
+    State.SolutionsOnFile = prepareSolutionFiles(!State.Fresh);
     return runSearch(SD, SelType);
 }
 
 int determineTypeList(int* SelType) {
-    std::size_t n = 0;
-    if (SelType)
-        for (; n + 1 < State.TypeList.size() && SelType[n] != -1; n++)
-            State.TypeList[n] = SelType[n];
-    else
-        for (; StdTypeList[n] != -1; n++)
-            State.TypeList[n] = StdTypeList[n];
-    State.TypeList[n] = -1;
-    if (value(Params.PatiSalam, 0) == 0 && n > BasicTypeCount)
-        State.TypeList[BasicTypeCount] = -1;
+    fillTypeList(SelType);
     std::string line = "Types considered: ";
     State.BasicTypesOnly = 1;
     for (int t : State.TypeList) {
@@ -288,7 +297,7 @@ void analyseStandardModelType(int type) {
         Print("Starting analysis of %d quartets of type %d\n",
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
-        const int code = newSearch() ? StartFresh : registerPreviousSolutions(type);
+        const int code = State.Fresh ? StartFresh : registerPreviousSolutions(type);
         for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
             analyseQuartets(stage, code);
     }
@@ -298,7 +307,7 @@ void analyseStandardModelType(int type) {
     for (const QuartetRow& q : State.Quartets)
         if (waitingForStage(q))
             Alert("analyseStandardModelType", 0, 212404, "Quartet not analysed\n");
-    if (newSearch())
+    if (State.Fresh)
         writeStat(type);
 }
 

@@ -65,8 +65,12 @@ struct SearchState {
     std::array<int, TypeSlots> TypeList{};
     int BasicTypesOnly = 1;
     int PrefType = -1;
+    // The run writes new files (moving earlier ones aside) instead of going on from them: a new
+    // search, or one whose name has no files of a search it continues.
+    bool Fresh = true;
     int SolutionCountPerMIPF = 0;
-    // The solutions the files of a resumed search hold already: its own are numbered after them.
+    // The largest number of a solution the files of a resumed search hold already: its own are
+    // numbered after it.
     int SolutionsOnFile = 0;
     int SolutionCountPerType = 0;
     int AbortCount = 0;

@@ -45,10 +45,11 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
-// The orientifold whose closed sector ends the solution file a resumed search appends to, until
-// its first block: a block of the same orientifold says "as above" there, as it would have in an
-// uninterrupted run. -1 for none.
-int ShownOrientifold = -1;
+// The orientifold of the last solution block of the solution file, -1 before the first: the next
+// block of the same orientifold says its closed sector is "as above", whatever the search set up
+// in between, so that a resumed search, which knows only the file, writes what a search never
+// stopped writes.
+int LastBlockOrientifold = -1;
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -226,21 +227,22 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
 }
 
 // A solution is in both files or in neither: a block whose line could not be written is taken
-// back, so that a resumed search writes the two again.
-void writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
+// back, so that a resumed search writes the two again. True when both were written.
+bool writeSolution(const std::string& hsol, const std::string& block, const std::string& line) {
     const FileMark before = markFile(hsol);
-    if (const int error = appendWhole(hsol, block)) {
-        searchFileFailed(hsol, error);
-        return;
-    }
+    if (const int error = appendWhole(hsol, block))
+        return searchFileFailed(hsol, error);
+    noteSearchFile(hsol);
     const std::string msol = outputName(".msol");
     if (const int error = appendWhole(msol, line)) {
         if (!restoreFile(before))
             Alert("PrintSolutionInfo", 1, 100215,
                   "The last solution block of %s has no line in %s; a resumed search drops it",
                   hsol.c_str(), msol.c_str());
-        searchFileFailed(msol, error);
+        return searchFileFailed(msol, error);
     }
+    noteSearchFile(msol);
+    return true;
 }
 
 // ---- Reading back ----
@@ -393,6 +395,10 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
         countGlobalAnomaly();
         return 0;
     }
+    // A search whose files could not be written, or are no longer where it began them, takes no
+    // more solutions.
+    if (!searchFilesInPlace())
+        return 0;
     SolutionCountPerRun++;
     countSolution();
     Heterotic* H = getStringSpectrum(0);
@@ -400,7 +406,6 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     SusySides internal;
     SusyType& ST = internal.ST;
     getSpaceTimeSymmetry(H, &ST, 'I');
-    const std::string hsol = outputName(".hsol");
     const CandidateInfo& CI = currentCandidate();
     setStoredOrientifold(CI.ori);
     VectorSpace* ordered = OrderSpectrum(CPD, CollectOpenSectorRepresentations(CPD, 1, &ST));
@@ -414,17 +419,18 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
-    // A search whose files could not be written takes no more solutions.
-    if (searchFilesFailed())
-        return 0;
+    const std::string hsol = outputName(".hsol");
     std::string block;
     if (checkDir(hsol.c_str()) == -1)
         block = solutionFileHeader();
     if (getSolutionNumber() == 1)
         block += capturedText(printBulkInfo);
-    if (ShownOrientifold >= 0 && ShownOrientifold == CI.ori)
+    // The closed sector of the block above is referred to, that of any other orientifold is
+    // written out; the analysis to refer to is made first where the search moved on since.
+    if (CI.ori == LastBlockOrientifold)
         capturedText([&CI](FILE* f) { printClosedSectorInfo(f, CI.ori); });
-    ShownOrientifold = -1;
+    else
+        forgetClosedSector();
     const int bar = barCode();
     const int* repcnt = nullptr;
     int braneEQ = 0;
@@ -433,7 +439,8 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     const std::string line = capturedText([&](FILE* m) {
         writeMsol(m, s.data(), ordered, CPD, braneEQ, bar, getSolutionNumber(), repcnt);
     });
-    writeSolution(hsol, block, line);
+    if (writeSolution(hsol, block, line))
+        LastBlockOrientifold = CI.ori;
     return 1;
 }
 
@@ -479,6 +486,7 @@ void completeSolutionFile(const char* fn) {
     std::fclose(in);
     // The file is replaced whole or not at all.
     if (written && std::rename(scratch.c_str(), fn) == 0) {
+        noteSearchFile(fn);
         Print("Simple-current table of %s completed\n", fn);
         return;
     }
@@ -734,19 +742,27 @@ void writeMsol(FILE* f, const int* s, VectorSpace* Reps, ChanPatonData* CPD, int
 
 namespace {
 
-// The bar codes of the lines of ".msol" (each the third integer from the end); their count goes
-// to lines.
-std::set<int> listedBarCodes(const std::string& msol, int* lines) {
+// What the lines of ".msol" tell a resumed search: their bar codes (each the third integer from
+// the end) and the number its own solutions follow, the largest solution number (the second from
+// the end): lines lost or removed from the middle leave numbers a count would give again.
+struct ListedSolutions {
     std::set<int> barCodes;
+    int lines = 0;
+    int last = 0;
+};
+
+ListedSolutions listedSolutions(const std::string& msol) {
+    ListedSolutions listed;
     std::vector<int> v;
-    std::ifstream listed(convertFileName(msol.c_str()));
-    for (std::string text; std::getline(listed, text);) {
+    std::ifstream in(convertFileName(msol.c_str()));
+    for (std::string text; std::getline(in, text);) {
         if (!integersOf(text.c_str(), &v) || v.size() < 3)
             continue;
-        (*lines)++;
-        barCodes.insert(v[v.size() - 3]);
+        listed.lines++;
+        listed.barCodes.insert(v[v.size() - 3]);
+        listed.last = std::max({listed.last, listed.lines, v[v.size() - 2]});
     }
-    return barCodes;
+    return listed;
 }
 
 // Where each solution block of the text starts.
@@ -763,17 +779,16 @@ std::vector<std::size_t> blockStarts(const std::string& text) {
 
 int prepareSolutionFiles(bool resumed) {
     forgetClosedSector();
-    ShownOrientifold = -1;
+    LastBlockOrientifold = -1;
     if (!resumed)
         return 0;
     const std::string msol = outputName(".msol");
-    int lines = 0;
-    const std::set<int> barCodes = listedBarCodes(msol, &lines);
+    const ListedSolutions listed = listedSolutions(msol);
     const std::string hsol = outputName(".hsol");
     const std::string path = convertFileName(hsol.c_str());
     std::ifstream in(path);
     if (!in)
-        return lines;
+        return listed.last;
     std::stringstream whole;
     whole << in.rdbuf();
     const std::string text = whole.str();
@@ -784,7 +799,7 @@ int prepareSolutionFiles(bool resumed) {
     while (dropped < starts.size()) {
         const std::size_t begin = starts[starts.size() - 1 - dropped];
         const std::size_t bar = text.find("\nBar code ", begin);
-        if (bar < cut && barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
+        if (bar < cut && listed.barCodes.count(std::atoi(text.c_str() + bar + 10)) > 0)
             break;
         cut = begin;
         dropped++;
@@ -793,19 +808,19 @@ int prepareSolutionFiles(bool resumed) {
         const std::size_t shown =
             text.find(">>>>>>>>> Orientifold nr ", starts[starts.size() - 1 - dropped]);
         if (shown < cut)
-            ShownOrientifold = std::atoi(text.c_str() + shown + 25);
+            LastBlockOrientifold = std::atoi(text.c_str() + shown + 25);
     }
     if (dropped == 0)
-        return lines;
+        return listed.last;
     // The invariant's block goes with its first solution.
     const std::size_t info = text.rfind("########################## MIPF INFO", cut);
-    if (lines == 0 && dropped == starts.size() && info != std::string::npos)
+    if (listed.lines == 0 && dropped == starts.size() && info != std::string::npos)
         cut = info;
     if (truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
         Alert("SearchSM", 4, 100215,
               "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
               static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
-    return lines;
+    return listed.last;
 }
 
 int registerPreviousSolutions(int type) {

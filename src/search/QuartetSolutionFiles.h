@@ -45,9 +45,11 @@ private:
 };
 
 // The solution files made ready for a search: a new one writes its first closed sector in full.
-// A resumed one gets the number of solutions that ".msol" lists, which its own follow; the
-// blocks at the end of ".hsol" that no line of ".msol" lists are dropped first, so that each
-// solution is once in each file once the search has written them again.
+// A resumed one gets the number its own solutions follow: the largest solution number of
+// ".msol" (its count of lines, where that is more). The blocks at the end of ".hsol" that no line
+// of ".msol" lists are dropped first, so that each solution is once in each file once the search
+// has written them again; the orientifold of the last block left decides, as in a search never
+// stopped, whether the next block's closed sector is "as above".
 int prepareSolutionFiles(bool resumed);
 
 // The version as the line's last integer: times 10,000 in extended precision, truncated.

@@ -11,9 +11,9 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
-#include "search/CollectionRecords.h"
 #include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetSearchRecord.h"
 #include "search/QuartetSearchState.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
@@ -21,12 +21,16 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quartet;
 
@@ -112,6 +116,7 @@ void writeHeader(FILE* f, const std::string& host, const std::string& started, c
     for (const int* t = getTypeList(); *t != -1; t++)
         std::fprintf(f, "%d ", *t);
     std::fprintf(f, "\n");
+    std::fprintf(f, "%s\n", SearchRecord::current(getTypeList()).line().c_str());
     std::fprintf(f, "Version %5.3f, compiled on %s, at %s\n", ProgramStamp.version,
                  ProgramStamp.date.c_str(), ProgramStamp.time.c_str());
     std::fprintf(f, "Started on %s at %s", host.c_str(), started.c_str());
@@ -146,22 +151,34 @@ bool standardListHead() {
     return true;
 }
 
-// A resumed search reads and appends to the files of its name: those of the invariant of the
-// same number in a collection with other switches are not its own.
-bool ownCollection() {
-    const BulkInvariant* bi = currentBulk();
-    if (!bi || !bi->MD)
-        return true;
-    const std::string stat = outputName(".stat");
-    const auto recorded = statCollection(stat);
-    const CollectionSwitches own = CollectionSwitches::of(*bi->MD);
-    if (!recorded || *recorded == own)
-        return true;
-    Alert("SearchSM", 5, 100215,
-          "%s is of invariant %d collected with %s, not of this one (%s); nothing done\nTo "
-          "search this one, set \"SM_search new_search\" on: those files are moved aside",
-          stat.c_str(), MIPFIdentifier(bi), recorded->text().c_str(), own.text().c_str());
-    return false;
+// Files the search began or resumed, as they were after its own last change to each: one that is
+// gone, or another in its place, means the folder was removed or another process writes there,
+// and the search must not make it again or write over it.
+struct BegunFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+std::vector<BegunFile> Begun;
+// Only a search watches its files, from its start to its end.
+bool Watching = false;
+
+// A resume that does not cover all the types the files' search did.
+bool ResumedPartly = false;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
+    std::string text;
+    for (const RecordDifference& d : differences) {
+        if (!text.empty())
+            text += ", ";
+        text += (recorded ? d.recorded : d.wanted).text();
+    }
+    return text;
 }
 
 } // namespace
@@ -195,7 +212,8 @@ bool searchFilesWritable(const char* routine) {
 }
 
 std::unique_ptr<RunClaim> claimSearchFiles() {
-    auto claim = std::make_unique<RunClaim>(outputName(".trace"), true);
+    const std::string trace = outputName(".trace");
+    auto claim = std::make_unique<RunClaim>(trace, true);
     if (claim->taken()) {
         Alert("SearchSM", 2, 100215,
               "Another process is searching this invariant (%s); it is left to that one",
@@ -206,10 +224,29 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
         claim->reportFailure("SearchSM", 4);
         return nullptr;
     }
-    if (value(parameters().NewSearch, 0) == 1)
-        return claim;
-    if (!ownCollection())
-        return nullptr;
+    // The claim holds while the file it locks stays in its place.
+    noteSearchFile(trace);
+    return claim;
+}
+
+bool resumeFromFiles(const int* types) {
+    ResumedPartly = false;
+    const std::string stat = outputName(".stat");
+    if (!exists(convertFileName(stat.c_str())) &&
+        !exists(convertFileName(outputName(".msol").c_str())) &&
+        !exists(convertFileName(outputName(".hsol").c_str())))
+        return false;
+    const SearchRecord files = SearchRecord::ofStatFile(convertFileName(stat.c_str()));
+    const SearchRecord search = SearchRecord::current(types);
+    const std::vector<RecordDifference> differences = recordDifferences(files, search);
+    if (!differences.empty()) {
+        Print("%s records a search with %s; this one is with %s: the files of that one are moved "
+              "aside\n",
+              stat.c_str(), joinedTexts(differences, true).c_str(),
+              joinedTexts(differences, false).c_str());
+        return false;
+    }
+    ResumedPartly = fewerTypes(files, search);
     // A solution whose line was cut is read as missing and written again whole.
     for (const char* suffix : {".msol", ".hsol"}) {
         const std::string name = outputName(suffix);
@@ -218,7 +255,46 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
             Alert("SearchSM", 3, 100215, "The last line of %s was cut short (\"%s\"); dropped",
                   name.c_str(), escapedText(cut, 60).c_str());
     }
-    return claim;
+    for (const char* suffix : AppendedSuffixes)
+        if (const std::string name = outputName(suffix); exists(convertFileName(name.c_str())))
+            noteSearchFile(name);
+    return true;
+}
+
+void noteSearchFile(const std::string& name) {
+    if (!Watching)
+        return;
+    const std::string path = convertFileName(name.c_str());
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return;
+    const auto same = [&path](const BegunFile& b) { return b.path == path; };
+    if (const auto known = std::find_if(Begun.begin(), Begun.end(), same); known != Begun.end())
+        *known = {path, st.st_dev, st.st_ino};
+    else
+        Begun.push_back({path, st.st_dev, st.st_ino});
+}
+
+bool searchFilesInPlace() {
+    if (WriteFailed)
+        return false;
+    for (const BegunFile& b : Begun) {
+        struct stat st {};
+        const bool gone = stat(b.path.c_str(), &st) != 0;
+        if (!gone && st.st_dev == b.device && st.st_ino == b.inode)
+            continue;
+        WriteFailed = true;
+        stopAfterFailure();
+        // The folder gone, the user removed it, not one file.
+        const std::string folder = std::filesystem::path(b.path).parent_path().string();
+        const bool folderGone = gone && !exists(folder);
+        Alert("SearchSM", 6, 120306,
+              "%s was %s while the search ran; the search stopped and marks nothing finished\nTo "
+              "search again, rerun the search",
+              (folderGone ? folder : b.path).c_str(), gone ? "removed" : "replaced");
+        return false;
+    }
+    return true;
 }
 
 void initStatFile() {
@@ -235,6 +311,8 @@ void initStatFile() {
         capturedText([&](FILE* f) { writeHeader(f, host, started, hetero); });
     if (const int error = replaceWhole(name, header))
         searchFileFailed(name, error);
+    else
+        noteSearchFile(name);
 }
 
 void writeMIPFDataToStatFile() {
@@ -310,7 +388,8 @@ void closeStatFile(int mode) {
             text += formatted("READ %d; ACCEPTED %d\n", state().READ_OLD, state().ACCEPTED);
         break;
     case ClosedResumedSearch:
-        if (getOrientifoldPreselection() == -1 && getBoundary_a_Preselection() == -1)
+        if (getOrientifoldPreselection() == -1 && getBoundary_a_Preselection() == -1 &&
+            !ResumedPartly)
             text = formatted("\nNumber of solutions added: %d (aborted %d) on %s\n",
                              getSolutionCountPerMIPF(), getAbortCount(), nowText().c_str());
         else
@@ -335,9 +414,17 @@ void writeTadpoleTrace(const char* txt) {
     appendToSearchFile(".trace", std::string(txt) + "\n");
 }
 
-void startSearchFiles() {
+SearchFilesInUse::SearchFilesInUse() {
     WriteFailed = false;
     StatStarted = false;
+    ResumedPartly = false;
+    Begun.clear();
+    Watching = true;
+}
+
+SearchFilesInUse::~SearchFilesInUse() {
+    Watching = false;
+    Begun.clear();
 }
 
 bool searchFilesFailed() {
@@ -356,9 +443,12 @@ bool searchFileFailed(const std::string& name, int error) {
 }
 
 bool appendToSearchFile(const char* suffix, const std::string& text) {
-    if (WriteFailed)
+    // Checked before the name is made, which would make a removed folder again.
+    if (!searchFilesInPlace())
         return false;
     const std::string name = outputName(suffix);
-    const int error = appendWhole(name, text);
-    return error == 0 || searchFileFailed(name, error);
+    if (const int error = appendWhole(name, text))
+        return searchFileFailed(name, error);
+    noteSearchFile(name);
+    return true;
 }

@@ -20,9 +20,22 @@ bool searchFilesWritable(const char* routine);
 // One search at a time works on an invariant's files: a second process would move the first
 // one's files aside under it, or read and append to them while the first one writes. The claim
 // is held on ".trace", the one file of the search never moved aside (made empty when absent).
-// Null, after a report, when another process holds it. A resumed search's ".msol" and ".hsol"
-// lose a last line cut short (no newline) here, before they are read or appended to.
+// Null, after a report, when another process holds it.
 std::unique_ptr<RunClaim> claimSearchFiles();
+// Whether a search that is not new goes on from the files of its name (types: its list, ended by
+// -1). It does when the record in their ".stat" holds nothing it contradicts; then ".msol" and
+// ".hsol" lose a last line cut short (no newline) here, before they are read or appended to.
+// Files that record a search of other settings, or a narrower one, are not its own: it says
+// which settings differ and writes new files, as a new search does, moving those aside. Without
+// any of ".stat", ".msol" and ".hsol" there is nothing to go on from.
+bool resumeFromFiles(const int* types);
+// The file as the search left it after its own last change: it must stay in its place while the
+// search runs.
+void noteSearchFile(const std::string& name);
+// False when a file the search began or resumed was removed or replaced while it ran (the folder
+// removed, say): that stops the search as a failed write does, after a report, so that it writes
+// nothing more and marks nothing finished. Also false after any failed write.
+bool searchFilesInPlace();
 // Moves an earlier search's files to the first free "_0", "_1", ... and writes the header,
 // ending in the unfinished "> " line of the bulk invariant.
 void initStatFile();
@@ -44,8 +57,15 @@ void closeStatFile(int mode);
 
 // The files of the search take whole texts only (a full disk leaves each as it was), and the
 // first write that fails stops the search, with a report naming the file, the error and how to
-// resume; nothing is written after it. Each start of a search clears the failure.
-void startSearchFiles();
+// resume; nothing is written after it. Each start of a search clears the failure; while it lives
+// the files the search begins or resumes are watched (noteSearchFile, searchFilesInPlace).
+class SearchFilesInUse {
+public:
+    SearchFilesInUse();
+    ~SearchFilesInUse();
+    SearchFilesInUse(const SearchFilesInUse&) = delete;
+    SearchFilesInUse& operator=(const SearchFilesInUse&) = delete;
+};
 bool searchFilesFailed();
 // The report of a failed write of the file name; false.
 bool searchFileFailed(const std::string& name, int error);

@@ -9,11 +9,12 @@ select invariant 2
 set SM_search new_search on
 search standard_model 3 5
 system sed -E -f quartet_stat_mask.sed ~/N_Tensor133313/Susy_MIPF__002.stat
-# Resumed searches append the count of added solutions; on one pre-selected orientifold and
-# boundary a the search is partial, and the pre-selections stay for the next search.
+# Resumed searches of those types append the count of added solutions; on one pre-selected
+# orientifold and boundary a the search is partial, and the boundary pre-selection stays for the
+# next search.
 set SM_search new_search off
-search standard_model
+search standard_model 3 5
 search sm_solution 0 3 5
-search standard_model
+search standard_model 3 5
 system tail -n 9 ~/N_Tensor133313/Susy_MIPF__002.stat | sed -E -f quartet_stat_mask.sed
 system ls ~/N_Tensor133313

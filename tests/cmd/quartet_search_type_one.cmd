@@ -12,9 +12,9 @@ search sm_solution 0 7 0
 system sed -E -f quartet_stat_mask.sed ~/N_Tensor/Susy_MIPF__000.stat
 # The stop cleared the pre-selections: no boundary selection is printed any more.
 search standard_model 3 5
-# A resumed search moves nothing and only appends its closing.
+# A resumed search of those types moves nothing and only appends its closing.
 set SM_search new_search off
-search standard_model
+search standard_model 3 5
 system ls ~/N_Tensor
 system grep -c Non-chiral ~/N_Tensor/Susy_MIPF__000.stat
 # With every earlier file present, a new search moves the seven search files to "_0" and keeps

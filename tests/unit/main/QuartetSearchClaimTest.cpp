@@ -1,8 +1,8 @@
 // The quartet search's files with two processes on one invariant, and after a process ended in
 // the middle of a line. On 14444 (symmetric simple-current invariant 16 without permutations,
 // two families, the Pati-Salam types 13 and 15): a second search while another holds the
-// invariant's claim moves and reads nothing, nor does a resume of invariant 16 of another
-// collection; a resumed search after a ".msol" whose last line was
+// invariant's claim moves and reads nothing; a resume of invariant 16 of another collection
+// moves the files of the first aside, whole; a resumed search after a ".msol" whose last line was
 // cut (or lost only its newline) writes that solution again whole, and ends with the lines of
 // the uninterrupted run.
 #include "main/GepnerModelHelpers.h"
@@ -69,16 +69,26 @@ std::string search() {
     std::filesystem::remove(trace);
 
     // Invariant 16 of a collection with permutations kept is another invariant: the files of
-    // the first are not resumed from (nor cut, read or appended to).
+    // the first are not resumed from (nor cut, read or appended to) but moved aside, whole, and
+    // the search writes its own.
     run({"set Reject permutations off", "collect simple_current_invariants", "select invariant 16",
          "set SM_search new_search off"});
     const std::string other = search();
-    expect(other.find(stat + " is of invariant 16 collected with Selection symmetric on, Reject "
-                             "permutations on, not of this one (Selection symmetric on, Reject "
-                             "permutations off); nothing done") != std::string::npos,
+    expect(other.find(stat + " records a search with Reject permutations on; this one is with "
+                             "Reject permutations off: the files of that one are moved "
+                             "aside") != std::string::npos,
            "the resume on another collection's files:\n" + other);
-    expect(maintest::readFile(msol) == whole && maintest::readFile(stat) == wholeStat,
+    expect(maintest::readFile(msol + "_0") == whole && maintest::readFile(stat + "_0") == wholeStat,
            "another collection's files were changed");
+    expect(maintest::readFile(stat).find("Reject permutations off") != std::string::npos,
+           "no statistics of this collection's own");
+    // Back to the first collection, with its files in their place.
+    for (const char* suffix : {".msol", ".hsol", ".stat", ".tpi", ".err"}) {
+        const std::string name = getCurrentOutputFileName(suffix);
+        std::filesystem::remove(name);
+        if (std::filesystem::exists(name + "_0"))
+            std::filesystem::rename(name + "_0", name);
+    }
     run({"set Reject permutations on", "collect simple_current_invariants", "select invariant 16"});
 
     // The last line cut short, or without its newline: the resume writes it again whole.

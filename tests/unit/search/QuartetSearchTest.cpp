@@ -390,6 +390,7 @@ TEST_F(QuartetStatistics, SecondSearchOfAnInvariantIsRefused) {
 // A line without its newline was never finished: a resumed search drops it from its solution
 // files before it reads them, and writes that solution again whole, not glued onto the cut one.
 TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
+    static const int Types[] = {3, -1};
     const std::string longCut = "7 8\n" + std::string(5000, '9');
     struct Case {
         std::string text, kept;
@@ -413,6 +414,7 @@ TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
             std::ofstream(outputFile(suffix)) << c.text;
         testsupport::Captured cap;
         EXPECT_NE(claimSearchFiles(), nullptr);
+        EXPECT_TRUE(resumeFromFiles(Types));
         for (const char* suffix : {".msol", ".hsol"})
             EXPECT_EQ(fileText(outputFile(suffix)), c.kept) << suffix << " " << c.text.size();
         const std::string said = cap.out() + cap.err();
@@ -425,6 +427,7 @@ TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
     {
         testsupport::Captured cap;
         EXPECT_NE(claimSearchFiles(), nullptr);
+        EXPECT_TRUE(resumeFromFiles(Types));
         const std::string said = cap.out() + cap.err();
         EXPECT_NE(said.find("was cut short (\"\\x00\\x00\\x1b[2J\"); dropped"), std::string::npos)
             << said;

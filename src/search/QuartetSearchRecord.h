@@ -1,0 +1,53 @@
+// What a quartet search is of, recorded in the header of its statistics file: every setting that
+// changes what it finds, with the value it ran with, and its scope (the types, the orientifold
+// and the boundaries a to d it was restricted to). A search that resumes from the files of its
+// name compares its own record with theirs before it takes their solutions as found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quartet {
+
+struct RecordEntry {
+    std::string name;
+    std::string value;
+    // "name value", as the record line and the reports show it.
+    std::string text() const { return name + " " + value; }
+};
+
+class SearchRecord {
+public:
+    // The record of a search run now over the types given (ended by -1): the settings in force,
+    // the collection switches of the current invariant and the pre-selections in force.
+    static SearchRecord current(const int* types);
+    // The record of the statistics file: its record line, or, in a file written before that
+    // line existed, what its header says (the number of families, the types, the search
+    // criteria and the collection switches). Empty for a file without a header, or none.
+    static SearchRecord ofStatFile(const std::string& file);
+    // Read from the text of a record line.
+    static SearchRecord ofLine(const std::string& line);
+
+    // "Search settings: " and the entries, separated by "; " (no newline).
+    std::string line() const;
+    const std::vector<RecordEntry>& entries() const { return entries_; }
+    const RecordEntry* find(const std::string& name) const;
+
+private:
+    std::vector<RecordEntry> entries_;
+};
+
+// A setting in which files recorded one thing and a search wants another.
+struct RecordDifference {
+    RecordEntry recorded;
+    RecordEntry wanted;
+};
+// What in the search's record the files' record contradicts: a setting both name with other
+// values, or a scope wider than theirs (another type, orientifold or boundary). A setting the
+// files do not name contradicts nothing.
+std::vector<RecordDifference> recordDifferences(const SearchRecord& files,
+                                                const SearchRecord& search);
+// The search covers part of what the files' record names only: fewer types than theirs.
+bool fewerTypes(const SearchRecord& files, const SearchRecord& search);
+
+} // namespace quartet
