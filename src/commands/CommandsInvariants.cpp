@@ -372,6 +372,9 @@ int COM_check_invariant(void** params, int parnum) {
 
 int COM_select_invariant(void** params, int parnum) {
     if (buildInvariant(textArgument(params, parnum, 0), 1) == 1) {
+        // A stopped scan for the number saw part of the candidates: the invariant before stays.
+        if (stopSignal)
+            return -parnum;
         Print("No invariant that satisfies all criteria was found\nResetting to trivial one\n");
         resetBulk();
     }

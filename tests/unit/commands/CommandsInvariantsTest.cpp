@@ -357,3 +357,20 @@ TEST_F(SearchCommands, AStoppedSearchOfAllKindsEndsAtTheStop) {
     EXPECT_FALSE(has(cap.out(), "Computing")) << cap.out();
     EXPECT_EQ(TotalInvariants(), stored);
 }
+
+// "select invariant N" builds an invariant that is not stored by a scan of the centre: stopped,
+// the scan looked at part of the candidates only, so it is not told that none met the criteria,
+// and the invariant before stays current.
+TEST_F(SearchCommands, AStoppedSelectionByNumberHasNoVerdict) {
+    compute(4, 4, 1);
+    call(COM_set_conjug);
+    Captured cap;
+    clearStop();
+    stopSignal = 1;
+    callWithTexts(COM_select_invariant, {"5"});
+    clearStop();
+    EXPECT_FALSE(has(cap.out(), "No invariant")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "Resetting")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "interrupted")) << cap.out();
+    EXPECT_EQ((*getCurrentBulk())->conjugation, 1);
+}
