@@ -42,6 +42,7 @@ int countOf(const int* list) {
 
 // Every multiplicity vector below the bounds with the vacuum once; the vacuum alone is skipped.
 void searchExtensions() {
+    StoredUnlessStopped stored;
     const int* L = findIntegerSpin();
     const int n = countOf(L);
     int* data = listOfSize(loopdata, 3 * n);
@@ -133,11 +134,17 @@ int COM_find_all_inv(void**, int parnum) {
     setMIPFSelection(nullptr);
     resetSubgroupAutoSelection(0);
     resetSelectionCriteria();
-    buildSelectedSimpleCurrentInvariants();
-    searchAutomorphisms();
-    searchExtensions();
-    searchInvariants();
-    COM_close_mult(nullptr, 0);
+    // A stop ends the whole search: the methods after it do not run, and what they all stored
+    // goes.
+    StoredUnlessStopped stored;
+    void (*const methods[])() = {buildSelectedSimpleCurrentInvariants, searchAutomorphisms,
+                                 searchExtensions, searchInvariants,
+                                 [] { COM_close_mult(nullptr, 0); }};
+    for (auto method : methods) {
+        method();
+        if (stopSignal)
+            break;
+    }
     return -parnum;
 }
 

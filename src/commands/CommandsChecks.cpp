@@ -82,6 +82,13 @@ bool conjugatesPrepared(const char* what) {
 int COM_pmatrix(void** params, int parnum) {
     if (!conjugatesPrepared("\"pmatrix\""))
         return -parnum;
+    // S is made first, and with it the choice where the rows go, which may ask the user: stopped
+    // there, no element is computed.
+    initSMATRIX();
+    if (stopSignal) {
+        announceStop("\"pmatrix\"");
+        return -parnum;
+    }
     const std::vector<int> rows = fieldsOf(params, parnum, 0);
     const std::vector<int> columns = fieldsOf(params, parnum, 1);
     char* text = modText(1000);

@@ -7,6 +7,7 @@
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
 #include "lie/Galois.h"
+#include "modular/Invariants.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +77,11 @@ int COM_compute_galoisinvariants(void**, int parnum) {
     if (!sd)
         return -parnum;
     stopSignal = 0;
-    SM_galoisInvariants(sd);
+    {
+        // The invariants of a stopped search are not kept.
+        StoredUnlessStopped stored;
+        SM_galoisInvariants(sd);
+    }
     if (stopSignal)
         Print("aborted\n");
     return -parnum;

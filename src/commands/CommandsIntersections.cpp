@@ -130,6 +130,9 @@ int COM_build_braneconfig(void** params, int parnum) {
     setIntPar("Selection symmetric", 1);
     setIntPar("Reject permutations", 1);
     COM_load_sim(nullptr, 0);
+    // A stopped collection holds no invariant to select.
+    if (stopSignal)
+        return -parnum;
     // An invariant or orientifold that is not there must not leave the previous one in force.
     if (buildInvariant(std::to_string(mipf).c_str(), 1) != 0) {
         Alert("COM_build_braneconfig", 0, 100302, "MIPF %d not available", mipf);

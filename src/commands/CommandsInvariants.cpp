@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/StringUtility.h"
+#include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -83,10 +84,16 @@ int COM_mult_bulk(void** params, int parnum) {
 
 namespace {
 
-// Products found on the way are multiplied as well: the count is read again after each one.
+// Products found on the way are multiplied as well: the count is read again after each one. A
+// stopped closure is no closure: the products it stored go.
 void closeUnderMultiplication(int display) {
+    StoredUnlessStopped stored;
     for (int i = 0; i < TotalInvariants(); i++)
         for (int j = 0; j < TotalInvariants(); j++) {
+            if (stopSignal) {
+                announceStop("\"multiply close\"");
+                return;
+            }
             Print("Computing %d x %d \n", i, j);
             multiplyBulkInvariants(std::to_string(i).c_str(), std::to_string(j).c_str(), nullptr,
                                    display);
@@ -281,6 +288,12 @@ namespace {
 GuardedArray<int> generators{"currents"};
 GuardedArray<int> chosen{"selection"};
 
+// After a stop the X matrix loops of a subgroup say that they were interrupted, and no more.
+bool stoppedInLoops() {
+    announceStop("X matrix loops");
+    return stopSignal != 0;
+}
+
 // The closure of the currents fills the list with every element of their subgroup, which holds
 // at most the whole center.
 int* generatorList(void** params, int parnum) {
@@ -309,6 +322,9 @@ int COM_comp_inv(void** params, int parnum) {
     const int total = ComputeAllSubgroupInvariants(list, parnum, nullptr);
     const int none[] = {-1};
     setMIPFSelection(none);
+    // Stopped, the loops saw part of the subgroup: their count is no total.
+    if (stoppedInLoops())
+        return -parnum;
     Print("\nTotal number: %d\n", total);
     return -parnum;
 }
@@ -334,6 +350,9 @@ int COM_set_bulk(void** params, int parnum) {
     }
     const bool trivial = count == 1 && list[0] == 0;
     if (!selectBulkInvariantInSubgroup(list, count)) {
+        // Stopped before a choice, nothing was chosen: the invariant before stays.
+        if (stoppedInLoops())
+            return -parnum;
         if (trivial)
             Print("Diagonal invariant selected\n");
         else
@@ -353,6 +372,9 @@ int COM_check_invariant(void** params, int parnum) {
 
 int COM_select_invariant(void** params, int parnum) {
     if (buildInvariant(textArgument(params, parnum, 0), 1) == 1) {
+        // A stopped scan for the number saw part of the candidates: the invariant before stays.
+        if (stopSignal)
+            return -parnum;
         Print("No invariant that satisfies all criteria was found\nResetting to trivial one\n");
         resetBulk();
     }

@@ -178,6 +178,23 @@ int setCurrentBulkInvariant(BulkInvariant* bi);
 int removeLastBulkInvariant();
 void freeAllBulkInvariants();
 void printBulkInvariantPointers();
+// While one lives, what happens to the store is undone when a stop is requested as it ends: a
+// stopped collection or search leaves the store as it found it, with the invariants it held
+// (which a collection empties first) and without those stored meanwhile, numbers included. Only
+// the outermost of nested ones decides.
+class StoredUnlessStopped {
+public:
+    StoredUnlessStopped();
+    ~StoredUnlessStopped();
+    StoredUnlessStopped(const StoredUnlessStopped&) = delete;
+    StoredUnlessStopped& operator=(const StoredUnlessStopped&) = delete;
+    // The work went through to its end: the store stays as it made it, whatever stop comes later.
+    void keep() { kept_ = true; }
+
+private:
+    bool kept_ = false;
+};
+
 // The working record of a current invariant that is not a stored one.
 BulkInvariant* getLocalBulk();
 // The working record of a candidate that is printed or stored but not selected.

@@ -251,5 +251,6 @@ void searchAutomorphisms() {
                 weightClass[j] = next;
         next++;
     }
+    StoredUnlessStopped stored;
     searchAutomorphismsWith(N, re, im, weightClass, acceptCandidateInvariant);
 }

@@ -25,8 +25,9 @@ SC_ANALYSE MIPF_analysis_fcn = computeInvariant;
 int Randomization = 0;
 int SelectCurrentBulk = 0;
 int ScanMIPFCount = 0;
-// Set when a scan of the center visited every subgroup to the end.
+// Set when a scan of the center visited every subgroup to the end, and when a stop ended it.
 bool scanCompleted = false;
+bool scanStopped = false;
 // Set when the candidate asked for by number became the current invariant.
 int BuiltByNumber = 0;
 
@@ -283,6 +284,7 @@ int computeInvariant(SCData* MD) {
 int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
     if (nestedSearch("ComputeAllSubgroupInvariants"))
         return 0;
+    StoredUnlessStopped stored;
     if (!MD)
         MD = recordOf(subgroupRecord);
     releaseCurrentCandidate();
@@ -390,7 +392,7 @@ constexpr const char* ScanTitle = "Scanning subgroups";
 
 int scanSubgroups(int* map, Subgroup* list, int K) {
     SearchCriteria& c = criteria();
-    scanCompleted = false;
+    scanCompleted = scanStopped = false;
     bool stopped = false;
     const int I = infoLevel();
     SCData* MD = scanRecord.get();
@@ -450,6 +452,7 @@ int scanSubgroups(int* map, Subgroup* list, int K) {
     else
         printTotal(total, false);
     scanCompleted = !stopped;
+    scanStopped = stopped;
     return endScan(total, nullptr);
 }
 
@@ -470,7 +473,11 @@ int ComputeAllSimpleCurrentInvariants(Discrete_Group* dg, int* map) {
     clearRecord(recordOf(scanRecord));
     if (I < 2)
         startModal();
-    return scanSubgroups(map, list, K);
+    StoredUnlessStopped stored;
+    const int result = scanSubgroups(map, list, K);
+    if (!scanStopped)
+        stored.keep();
+    return result;
 }
 
 // ============================================================ The generic group
@@ -573,7 +580,7 @@ void restoreCurrentInvariant(BulkInvariant* saved) {
 } // namespace
 
 // A collection keeps what it stored: emptying the store after it would leave a collection
-// without result.
+// without result. A stopped one is no collection: the store stays as it was before.
 void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override) {
     if (nestedSearch("buildMultipleSimpleCurrentInvariants"))
         return;
@@ -583,6 +590,7 @@ void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
     copyBulkInvariant(saved.get(), *getCurrentBulk());
     setMIPFSelection(selection);
+    StoredUnlessStopped stored;
     bool scan = true;
     if (param(Par::Autostore) && selection)
         scan = prepareStoreForChosenScan(selection);
@@ -590,13 +598,19 @@ void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override
         resetInvariantStore();
         Inform("Collecting MIPFs; Invariants storage was reset\n");
     }
-    if (scan)
+    bool stopped = false;
+    if (scan) {
         buildSelectedSimpleCurrentInvariants();
-    else
+        stopped = scanStopped;
+    } else {
         clearMIPFSelection();
-    if (!wasAutostore && autostore_override == 0) {
-        resetInvariantStore();
-        Inform("Invariants storage was reset\n");
+    }
+    if (!stopped) {
+        stored.keep();
+        if (!wasAutostore && autostore_override == 0) {
+            resetInvariantStore();
+            Inform("Invariants storage was reset\n");
+        }
     }
     restoreCurrentInvariant(saved.get());
     if (autostore_override != 2)

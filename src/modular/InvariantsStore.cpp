@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "lie/Galois.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,21 @@ std::vector<std::unique_ptr<BulkInvariant>> stored;
 BulkInvariant* firstBulkInvariant = nullptr;
 int NameCount = 0;
 int TotalMIPFCount = 0;
+// Stores told to the user.
+int Announcements = 0;
+
+// The store as the outermost guard found it, for a stop to bring back: its counts, and its
+// records once the command empties it.
+struct StoreBefore {
+    std::size_t records = 0;
+    int names = 0;
+    int checked = 0;
+    int announcements = 0;
+    bool emptied = false;
+    std::vector<std::unique_ptr<BulkInvariant>> kept;
+};
+std::optional<StoreBefore> before;
+int openGuards = 0;
 
 // Stored records by the hash of their normal form, each list in store order. Records join the
 // index at the next look-up, so that a record appended empty and filled by its caller is found
@@ -163,16 +180,47 @@ void keepCurrentInvariant() {
     CurrentBulk = LocalBulk.get();
 }
 
-// The stored records go, from the last towards the first.
-void emptyStore() {
-    ensureWorkingRecords();
-    keepCurrentInvariant();
-    while (!stored.empty())
-        stored.pop_back();
-    firstBulkInvariant = nullptr;
+void forgetIndex() {
     byForm.clear();
     hashes.clear();
     indexed = 0;
+}
+
+// The stored records go, from the last towards the first; those a guard found are set aside for
+// it the first time.
+void emptyStore() {
+    ensureWorkingRecords();
+    keepCurrentInvariant();
+    if (before && !before->emptied) {
+        before->emptied = true;
+        while (stored.size() > before->records)
+            stored.pop_back();
+        before->kept = std::move(stored);
+        stored.clear();
+    }
+    while (!stored.empty())
+        stored.pop_back();
+    firstBulkInvariant = nullptr;
+    forgetIndex();
+}
+
+// The store as the guard found it, with its numbering; true when the user was told of what
+// changed (an emptying or a store).
+bool restoreStore(StoreBefore& found) {
+    const bool told = found.emptied || Announcements != found.announcements;
+    if (found.emptied) {
+        emptyStore();
+        stored = std::move(found.kept);
+        for (std::size_t k = 0; k < stored.size(); k++)
+            stored[k]->next = k + 1 < stored.size() ? stored[k + 1].get() : nullptr;
+        firstBulkInvariant = stored.empty() ? nullptr : stored.front().get();
+    }
+    const bool changed = found.emptied || stored.size() > found.records;
+    while (stored.size() > found.records)
+        removeLastBulkInvariant();
+    NameCount = found.names;
+    TotalMIPFCount = found.checked;
+    return changed && told;
 }
 
 std::string automaticName(int number) {
@@ -180,6 +228,7 @@ std::string automaticName(int number) {
 }
 
 void announceStored(const BulkInvariant* bi, const std::string& name) {
+    Announcements++;
     if (bi->trivial)
         Print("Diagonal invariant stored as \"%s\"\n", name.c_str());
     else
@@ -394,6 +443,22 @@ int removeLastBulkInvariant() {
     else
         stored.back()->next = nullptr;
     return several ? 1 : 0;
+}
+
+StoredUnlessStopped::StoredUnlessStopped() {
+    if (openGuards++ == 0)
+        before = StoreBefore{stored.size(), NameCount, TotalMIPFCount, Announcements, false, {}};
+}
+
+StoredUnlessStopped::~StoredUnlessStopped() {
+    if (--openGuards > 0)
+        return;
+    StoreBefore found = std::move(*before);
+    before.reset();
+    if (kept_ || !stopSignal)
+        return;
+    if (restoreStore(found))
+        Print("The invariant store is left as it was before the command: it was stopped\n");
 }
 
 void freeAllBulkInvariants() {

@@ -358,6 +358,10 @@ void initOrbitData() {
         return;
     setUpOrbitS();
     setUpOrbitP();
+    // Stopped as the place of the rows on disk was chosen, the set-up chose none: it is made again,
+    // question included, when next asked for.
+    if (stopSignal)
+        OrbitDataAvailable = -1;
 }
 
 OrbitInfo* getOrbitInfo(int lbl) {

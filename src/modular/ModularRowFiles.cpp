@@ -10,6 +10,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/ModularInternal.h"
 #include "store/Storemanager.h"
 #include "tensor/Coset.h"
@@ -195,8 +196,11 @@ bool mayReadFrom(const std::string& dir) {
     return !dir.empty() && pendingEntry(dir) == PendingDirs.end() && !listed(LostDirs, dir);
 }
 
+// After a stop nothing more is written: the rows stay in memory, a directory still to be made
+// stays unmade, until rows are next written without a stop.
 bool mayWriteInto(const std::string& dir) {
-    return !dir.empty() && !listed(ReadOnlyDirs, dir) && !listed(LostDirs, dir) && madeForRows(dir);
+    return !stopSignal && !dir.empty() && !listed(ReadOnlyDirs, dir) && !listed(LostDirs, dir) &&
+           madeForRows(dir);
 }
 
 double bytesIn(const std::string& dir) {
@@ -423,6 +427,9 @@ double rowBytesPerNumber() {
 }
 
 std::string rowDirectory(const char* postfix, const char* what, double rowBytes) {
+    // After a stop no directory is chosen, and no question asked about one.
+    if (stopSignal)
+        return "";
     const bool forS = what[0] == 'S';
     const std::string base = directoryBase();
     std::error_code ec;
@@ -445,6 +452,9 @@ std::string rowDirectory(const char* postfix, const char* what, double rowBytes)
         std::erase(LostDirs, name);
         std::erase_if(PendingDirs, [&](const PendingDirectory& p) { return p.name == name; });
         if (!diskGranted(forS, name, rowBytes - (exists ? bytesIn(name) : 0.0))) {
+            // Ctrl-C at the question is no answer.
+            if (stopSignal)
+                return "";
             Print("No %s-matrix rows are written to disk\n", what);
             // Rows already there are still read; without any, the rows stay in memory.
             if (!exists)

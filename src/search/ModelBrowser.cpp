@@ -233,11 +233,13 @@ void takeOverRecord(SMinfo& SM, const int* record) {
 
 // The model's tensor product, invariant and search context; false when one is missing.
 bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
-    if (!buildTensorProduct(code))
+    // A stopped collection holds no invariant to build.
+    if (!buildTensorProduct(code) || stopSignal)
         return false;
     useRecordedCollectionSwitches(code, invariant);
     if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0) {
-        Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
+        if (!stopSignal)
+            Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;
     }
     initializeOpenString();

@@ -4,6 +4,8 @@
 // last word, then the converted arguments.
 #include "CommandsTestHelpers.h"
 
+#include "base/Terminal.h"
+#include "commands/CommandsAlgebraInvariants.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/Invariants.h"
@@ -62,6 +64,17 @@ protected:
         disableModular();
         commands::makeBlockCurrent(SM_getData(type, rank, level));
         COM_compute(nullptr, 0);
+    }
+    // so(8) at level 1 with the 3-cycle s of its fields 1, 2, 3 stored beside the diagonal
+    // invariant.
+    static void storeThreeCycle() {
+        compute(4, 4, 1);
+        std::unique_ptr<BulkInvariant> s(allocNewBulkInvariant(nullptr));
+        const int partner[] = {0, 2, 3, 1};
+        for (int i = 0; i < 4; i++)
+            s->orbits[i][0] = partner[i];
+        s->trivial = s->simpleCurrentInvariant = s->symmetric = 0;
+        storeBulkInvariant(nullptr, s.get(), 1, 0);
     }
     static std::string criteria() {
         Captured cap;
@@ -168,13 +181,7 @@ TEST_F(InvariantCommands, ClosingAnEmptyStorePrintsNothing) {
 // The 3-cycle s and the diagonal invariant close to {1, s, s^2}. s^2 is found at 1 x 1; the count
 // read afterwards carries the loops on to 1 x 2 and the row of 2, while the row of 0 had ended.
 TEST_F(InvariantCommands, ClosureMultipliesWhatItFindsOnTheWay) {
-    compute(4, 4, 1);
-    std::unique_ptr<BulkInvariant> s(allocNewBulkInvariant(nullptr));
-    const int partner[] = {0, 2, 3, 1};
-    for (int i = 0; i < 4; i++)
-        s->orbits[i][0] = partner[i];
-    s->trivial = s->simpleCurrentInvariant = s->symmetric = 0;
-    storeBulkInvariant(nullptr, s.get(), 1, 0);
+    storeThreeCycle();
     Captured cap;
     EXPECT_EQ(call(COM_close_mult_display), 0);
     const std::string& out = cap.out();
@@ -192,6 +199,20 @@ TEST_F(InvariantCommands, ClosureMultipliesWhatItFindsOnTheWay) {
     EXPECT_EQ(square->orbits[1][0], 3) << "s^2 maps 1 to 3";
     EXPECT_EQ(square->orbits[2][0], 1);
     EXPECT_EQ(square->orbits[3][0], 2);
+}
+
+// A closure stopped as it begins multiplies nothing and stores nothing: what the store would then
+// hold is no closure.
+TEST_F(InvariantCommands, AStoppedClosureStoresNoProduct) {
+    storeThreeCycle();
+    Captured cap;
+    clearStop();
+    stopSignal = 1;
+    call(COM_close_mult_display);
+    clearStop();
+    EXPECT_FALSE(has(cap.out(), "Computing")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "\"multiply close\" interrupted\n")) << cap.out();
+    EXPECT_EQ(TotalInvariants(), 2);
 }
 
 TEST_F(InvariantCommands, ConjugatingTheDiagonalInvariantOfASelfConjugateTheoryFindsIt) {
@@ -297,4 +318,59 @@ TEST_F(SearchCommands, ScanningChosenNumbersNeedsNumbers) {
     Captured cap;
     EXPECT_EQ(call(COM_scan_MIPFloop), 1);
     EXPECT_TRUE(has(cap.err(), "No arguments given")) << cap.err();
+}
+
+// A search of one subgroup stopped as it begins has no result: "generate" prints no count of the
+// invariants it did not look at, and "select simple_current_invariant" says neither that none was
+// found nor resets the invariant, which stays the one before. so(8) at level 1: the currents 1
+// and 2 generate the whole centre Z2 x Z2, whose X matrices are looped over.
+TEST_F(SearchCommands, AStoppedSubgroupSearchHasNoResult) {
+    compute(4, 4, 1);
+    call(COM_set_autosel, {1});
+    call(COM_set_conjug);
+    for (COM handler : {COM_comp_inv, COM_set_bulk}) {
+        Captured cap;
+        clearStop();
+        stopSignal = 1;
+        call(handler, {1, 2});
+        clearStop();
+        EXPECT_FALSE(has(cap.out(), "Total number")) << cap.out();
+        EXPECT_FALSE(has(cap.out(), "No invariants")) << cap.out();
+        EXPECT_FALSE(has(cap.out(), "Resetting")) << cap.out();
+        EXPECT_TRUE(has(cap.out(), "interrupted")) << cap.out();
+        EXPECT_EQ((*getCurrentBulk())->conjugation, 1);
+    }
+}
+
+// "search MIPF" runs its methods one after the other; stopped in the first, it runs none of the
+// others, which would print their counts ("Loop length") and products after the stop.
+TEST_F(SearchCommands, AStoppedSearchOfAllKindsEndsAtTheStop) {
+    compute(4, 4, 1);
+    const int stored = TotalInvariants();
+    Captured cap;
+    clearStop();
+    stopSignal = 1;
+    call(COM_find_all_inv);
+    clearStop();
+    EXPECT_TRUE(has(cap.out(), "Scanning subgroups interrupted\n")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "Loop length")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "Computing")) << cap.out();
+    EXPECT_EQ(TotalInvariants(), stored);
+}
+
+// "select invariant N" builds an invariant that is not stored by a scan of the centre: stopped,
+// the scan looked at part of the candidates only, so it is not told that none met the criteria,
+// and the invariant before stays current.
+TEST_F(SearchCommands, AStoppedSelectionByNumberHasNoVerdict) {
+    compute(4, 4, 1);
+    call(COM_set_conjug);
+    Captured cap;
+    clearStop();
+    stopSignal = 1;
+    callWithTexts(COM_select_invariant, {"5"});
+    clearStop();
+    EXPECT_FALSE(has(cap.out(), "No invariant")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "Resetting")) << cap.out();
+    EXPECT_TRUE(has(cap.out(), "interrupted")) << cap.out();
+    EXPECT_EQ((*getCurrentBulk())->conjugation, 1);
 }

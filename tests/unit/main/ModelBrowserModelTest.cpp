@@ -5,9 +5,11 @@
 // recomputed counts. Model 19 is a three-stack model on the same a, b, c; model 20 names a label
 // the invariant does not have. The convention switch keeps the user's value, and later browses in
 // the process look for the files no more.
+#include "StopMoments.h"
 #include "main/GepnerModelHelpers.h"
 
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,42 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
 
 TEST(Gepner122224, BrowsingAModelOfTheDatabase) {
     EXPECT_EXIT(browseTheDatabase(), testing::ExitedWithCode(0), "");
+}
+
+int tick(void**, int) {
+    testsupport::momentPassed();
+    return 0;
+}
+
+// Stopped between two candidates of the collection that rebuilds the model's theory, the browse
+// says only that it was interrupted: invariant 36, which the stopped collection does not hold, is
+// not reported missing, and no model is shown.
+[[noreturn]] void browseStopped() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const std::string dir = writeDatabase();
+    initCommand("tick", "", tick, "");
+    run("build cy 122224");
+    run("set loop_command tick");
+    run("set ModelDir " + dir);
+    for (int candidate : {1, 20}) {
+        clearStop();
+        testsupport::readingsBeforeStop = candidate;
+        const std::string said = run("browse standard_model 17");
+        const bool stopped = stopSignal != 0;
+        testsupport::readingsBeforeStop = 0;
+        clearStop();
+        const std::string at = " at candidate " + std::to_string(candidate) + ": " + said;
+        expect(stopped, "no stop" + at);
+        expect(said.find(" interrupted") != std::string::npos, "the stop is not said" + at);
+        for (const char* result : {"not available", "Boundaries"})
+            expect(said.find(result) == std::string::npos, result + at);
+    }
+    gepnertest::report();
+}
+
+TEST(Gepner122224, AStoppedBrowseRefusesNothing) {
+    EXPECT_EXIT(browseStopped(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // currents of weight 0, 1/2, 1/2, 1/2), where triality makes every permutation of the three
 // non-trivial fields a modular invariant.
 #include "InvariantsTestHelpers.h"
+#include "TestSupport.h"
 
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
+
+#include "base/Terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,79 @@ TEST_F(StoreTest, RemovingTheLastRecordForgetsIt) {
     EXPECT_EQ(removeLastBulkInvariant(), 1);
     EXPECT_EQ(removeLastBulkInvariant(), 0) << "the last one";
     EXPECT_EQ(getLastBulkInvariant(), nullptr);
+}
+
+// What a command stored goes again when it is stopped, the last first, with its automatic
+// numbers, so that the next invariant stored takes the number the first of them had; an
+// invariant that was current stays current in the local record. Unstopped, or told to keep it,
+// the store keeps it; a guard inside another leaves the decision to the outer one.
+TEST_F(StoreTest, WhatAStoppedCommandStoredGoesAgain) {
+    const Matrix other = permutation({0, 3, 1, 2});
+    struct Case {
+        const char* name;
+        bool stop, keep, nested;
+        int left; // stored records afterwards: Invariant_0 of the fixture and the cycle
+    };
+    const Case cases[] = {{"stopped", true, false, false, 1},
+                          {"not stopped", false, false, false, 3},
+                          {"kept", true, true, false, 3},
+                          {"inside another", true, false, true, 1}};
+    for (const Case& c : cases) {
+        resetInvariantStore();
+        storeBulkInvariant(nullptr, fromMatrix(identity(4)).get(), 1, 0);
+        auto [out, err] = outputOf([&] {
+            auto run = [&] {
+                StoredUnlessStopped guard;
+                storeBulkInvariant(nullptr, fromMatrix(cycle).get(), 1, 0);
+                setCurrentBulkInvariant(getLastBulkInvariant());
+                storeBulkInvariant(nullptr, fromMatrix(other).get(), 1, 0);
+                if (c.stop)
+                    stopSignal = 1;
+                if (c.keep)
+                    guard.keep();
+            };
+            if (c.nested) {
+                StoredUnlessStopped outer;
+                run();
+                EXPECT_EQ(TotalInvariants(), 3) << c.name << ": the outer one decides";
+            } else {
+                run();
+            }
+        });
+        clearStop();
+        EXPECT_EQ(TotalInvariants(), c.left) << c.name;
+        EXPECT_EQ(dense(current()), cycle) << c.name;
+        EXPECT_EQ(findNamedBulkInvariant("Invariant_1") != nullptr, c.left > 1) << c.name;
+        std::unique_ptr<BulkInvariant> z = fromMatrix(other);
+        if (c.left == 1) {
+            EXPECT_EQ(storeBulkInvariant(nullptr, z.get(), 1, 0), z.get()) << c.name;
+        }
+        EXPECT_EQ(MIPFIdentifier(findNamedBulkInvariant("Invariant_1")), 1) << c.name;
+        EXPECT_EQ(out, "") << c.name << ": nothing was said to be stored";
+    }
+}
+
+// A store emptied by the command itself, as a collection empties it, gets back what it held,
+// and says so: the user was told that it was emptied.
+TEST_F(StoreTest, AStoppedCommandThatEmptiedTheStoreGetsItBack) {
+    BulkInvariant* kept = store("kept before", cycle);
+    const int counter = QueryBulkInvariant();
+    auto [out, err] = outputOf([] {
+        StoredUnlessStopped guard;
+        resetInvariantStore();
+        storeBulkInvariant(nullptr, fromMatrix(permutation({0, 3, 1, 2})).get(), 1, 1);
+        stopSignal = 1;
+    });
+    clearStop();
+    EXPECT_EQ(TotalInvariants(), 1);
+    EXPECT_EQ(findNamedBulkInvariant("kept before"), kept);
+    EXPECT_EQ(dense(findNamedBulkInvariant("Invariant_0")), identity(4));
+    EXPECT_EQ(getLastBulkInvariant(), kept);
+    EXPECT_EQ(locateBulkInvariant(fromMatrix(cycle).get()), kept) << "found again by its matrix";
+    EXPECT_EQ(locateBulkInvariant(fromMatrix(permutation({0, 3, 1, 2})).get()), nullptr);
+    EXPECT_EQ(QueryBulkInvariant(), counter) << "the current invariant stays";
+    EXPECT_TRUE(testsupport::contains(out, "stored as \"Invariant_0\"\n")) << out;
+    EXPECT_TRUE(testsupport::contains(out, "left as it was before the command")) << out;
 }
 
 TEST_F(StoreTest, ARecordAppendedEmptyIsFoundWithWhatItWasFilledWith) {

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -439,6 +444,136 @@ TEST_F(RowFiles, AYesWritesTheRows) {
         std::fflush(stdout);
     });
     EXPECT_EQ(child, "1 1");
+}
+
+// Standard input is an empty pipe while the scope lasts; each time the thread that made the scope
+// waits reading it, Ctrl-C reaches that thread, until answer() types the answers instead.
+class CtrlCAtEachQuestion {
+public:
+    CtrlCAtEachQuestion()
+        : reader_(static_cast<pid_t>(syscall(SYS_gettid))), thread_(pthread_self()) {
+        if (pipe(ends_) != 0)
+            std::_Exit(3);
+        dup2(ends_[0], STDIN_FILENO);
+        std::clearerr(stdin);
+        sender_ = std::thread([this] {
+            while (!answered_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (!answered_ && readingInput())
+                    pthread_kill(thread_, SIGINT);
+            }
+        });
+    }
+    ~CtrlCAtEachQuestion() {
+        answer("");
+        close(ends_[1]);
+    }
+    CtrlCAtEachQuestion(const CtrlCAtEachQuestion&) = delete;
+    CtrlCAtEachQuestion& operator=(const CtrlCAtEachQuestion&) = delete;
+    void answer(const std::string& lines) {
+        answered_ = true;
+        if (sender_.joinable())
+            sender_.join();
+        if (write(ends_[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size()))
+            std::_Exit(3);
+    }
+
+private:
+    // The reader waits in a read of standard input (system call 0 on its descriptor 0).
+    bool readingInput() const {
+        std::ifstream call("/proc/self/task/" + std::to_string(reader_) + "/syscall");
+        std::string number, fd;
+        call >> number >> fd;
+        return number == "0" && fd == "0x0";
+    }
+    pid_t reader_;
+    pthread_t thread_;
+    int ends_[2] = {-1, -1};
+    std::atomic<bool> answered_{false};
+    std::thread sender_;
+};
+
+// Ctrl-C at the question whether the rows may take the disk stops the command there. It is no
+// answer: nothing is said of rows kept in memory, the question of the P rows is not asked, no
+// directory is made and no row written, also where the stopped command would go on to write
+// rows. The question is asked again where the rows are next needed, as a fresh process asks it,
+// and a yes then writes them.
+TEST_F(RowFiles, CtrlCAtTheDiskQuestionDecidesNothing) {
+    const std::string child = testsupport::stdoutOfChild([&] {
+        if (!findInternalParameter("interactive"))
+            addInternalParameter("interactive", "ON", 't', 0);
+        setIntPar("interactive", 1);
+        initializeTerminal();
+        ERROR_FILE = stdout;
+        signal(SIGINT, SIG_DFL);
+        stopOnInterrupt();
+        setIntPar("S_matrix maxdisk", 0);
+        CtrlCAtEachQuestion input;
+        std::string said = start();
+        modulartest::P(0, 5);
+        said += testsupport::outputOf([] {
+            TerminalOutputOn();
+            writePOrbits();
+        });
+        std::printf("%s\nmade %d %d\n", said.c_str(), fs::exists(sdir()) ? 1 : 0,
+                    fs::exists(pdir()) ? 1 : 0);
+        clearStop();
+        input.answer("Yes\nYes\n");
+        // P(0, 5) was found before the stop, and is kept.
+        said = testsupport::outputOf([] {
+            TerminalOutputOn();
+            modulartest::P(1, 3);
+            writePOrbits();
+        });
+        const auto rows = [](const std::string& dir) {
+            std::error_code ec;
+            const auto files = fs::directory_iterator(dir, ec);
+            return ec ? 0 : static_cast<int>(std::distance(fs::begin(files), fs::end(files))) - 1;
+        };
+        std::printf("AGAIN\n%s\nmade %d %d\n", said.c_str(), rows(sdir()) > 0 ? 1 : 0,
+                    rows(pdir()) > 0 ? 1 : 0);
+        std::fflush(stdout);
+    });
+    const std::size_t again = child.find("AGAIN\n");
+    ASSERT_NE(again, std::string::npos) << child;
+    const std::string stopped = child.substr(0, again), asked = child.substr(again);
+    EXPECT_EQ(testsupport::occurrences(stopped, "Write them to disk?"), 1) << stopped;
+    EXPECT_TRUE(contains(stopped, "The S-matrix rows of this theory would take")) << stopped;
+    EXPECT_TRUE(contains(stopped, "interrupted")) << stopped;
+    EXPECT_FALSE(contains(stopped, "are written to disk")) << stopped;
+    EXPECT_FALSE(contains(stopped, "Creating directory")) << stopped;
+    EXPECT_TRUE(contains(stopped, "made 0 0\n")) << stopped;
+    EXPECT_TRUE(contains(asked, "The S-matrix rows of this theory would take")) << asked;
+    EXPECT_TRUE(contains(asked, "The P-matrix rows of this theory would take")) << asked;
+    EXPECT_TRUE(contains(asked, "made 1 1\n")) << asked;
+}
+
+// After a stop nothing more is written: a P row computed before the stop makes no directory and
+// no file, nor does an S row missing from its directory; both are written when rows are next
+// written without a stop.
+TEST_F(RowFiles, NoRowIsWrittenAfterAStop) {
+    start();
+    const std::string row1 = sdir() + "/1";
+    fs::remove(row1);
+    modulartest::P(0, 5);
+    std::vector<double> slot(2 * Orbits);
+    const std::string stopped = testsupport::outputOf([&] {
+        TerminalOutputOn();
+        stopSignal = 1;
+        writePOrbits();
+        getSBaseRow(slot.data(), 1, 0, 1, sdir().c_str());
+        clearStop();
+    });
+    EXPECT_EQ(stopped, "");
+    EXPECT_FALSE(fs::exists(pdir()));
+    EXPECT_FALSE(fs::exists(row1));
+    EXPECT_TRUE(sameBits(slot[0], startS(1, 0, false))) << "the row is served all the same";
+    testsupport::outputOf([&] {
+        writePOrbits();
+        getSBaseRow(slot.data(), 1, 0, 1, sdir().c_str());
+    });
+    EXPECT_TRUE(fs::exists(pdir() + "/0"));
+    EXPECT_TRUE(fs::exists(row1));
 }
 
 // A directory made before the limit was lowered keeps serving its rows, but no new row goes in.
