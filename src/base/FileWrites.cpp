@@ -21,6 +21,8 @@ namespace {
 constexpr mode_t NewFileMode = 0666;
 
 WriteFault writeFault = nullptr;
+// A failed write stopped the running command.
+bool stoppedByFailure = false;
 
 // The text a write is to put in, and the error it is to fail with after that: a fault given by
 // a test lets only the first half through.
@@ -52,6 +54,15 @@ int appendChecked(int fd, off_t before, std::string_view text, const std::string
     while (error != 0 && ftruncate(fd, before) != 0 && errno == EINTR) {
     }
     return error;
+}
+
+// The file a name stands for; ENOENT for a name below the home folder of a user that does not
+// exist, which would otherwise be written below a folder "~user" in the working folder.
+int pathOf(const std::string& name, std::string* path) {
+    if (!unknownUserOf(name.c_str()).empty())
+        return ENOENT;
+    *path = convertFileName(name.c_str());
+    return 0;
 }
 
 // The file a replacement goes to: the one a symbolic link leads to, so that the link stays.
@@ -112,7 +123,7 @@ struct WholeStream {
     off_t start = 0; // what an appended file held at the opening
     bool made = false;
     bool discarded = false;
-    int error = 0;     // of the first write that failed
+    int error = 0; // of the first write that failed
     int* closedWith = nullptr;
 };
 
@@ -205,7 +216,9 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name) {
 }
 
 int appendWhole(const std::string& name, std::string_view text) {
-    const std::string path = convertFileName(name.c_str());
+    std::string path;
+    if (const int error = pathOf(name, &path))
+        return error;
     bool made = false;
     int error = 0;
     const int fd = openAtEnd(path, false, &made, &error);
@@ -225,7 +238,10 @@ int appendWhole(const std::string& name, std::string_view text) {
 }
 
 int replaceWhole(const std::string& name, std::string_view text) {
-    const std::string path = replacedPath(convertFileName(name.c_str()));
+    std::string path;
+    if (const int error = pathOf(name, &path))
+        return error;
+    path = replacedPath(path);
     std::string part;
     int error = 0;
     const int fd = openTemporary(path, &part, &error);
@@ -238,7 +254,8 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
     auto s = std::make_unique<WholeStream>();
     s->name = name;
     s->mode = mode;
-    s->path = convertFileName(name.c_str());
+    if ((*error = pathOf(name, &s->path)) != 0)
+        return nullptr;
     if (mode == WholeMode::Replace)
         s->path = replacedPath(s->path);
     s->fd = openFor(*s, error);
@@ -344,8 +361,20 @@ std::string writeFailureText(const std::string& name, int error) {
 
 bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {
     stopAfterFailure();
+    stoppedByFailure = true;
     Alert(routine, position, 120306, "%s", writeFailureText(name, error).c_str());
     return false;
+}
+
+bool writesStopped() {
+    // The stop ends with the command: the next one writes again.
+    if (!stopSignal)
+        stoppedByFailure = false;
+    return stoppedByFailure;
+}
+
+bool writtenOrReported(const char* routine, const std::string& name, int error) {
+    return error == 0 || reportFailedWrite(routine, 0, name, error);
 }
 
 void setWriteFault(WriteFault fault) {

@@ -82,6 +82,11 @@ std::string writeFailureText(const std::string& name, int error);
 // background run ends there), and the running command stopped as a stop stops it, so that
 // nothing it does afterwards is taken for done. False, for the caller to return.
 bool reportFailedWrite(const char* routine, int position, const std::string& name, int error);
+// True while the command that met a failed write is being stopped: writers that run on until the
+// command looks at the stop leave their files as they are, and the one failure is said once.
+bool writesStopped();
+// The outcome of a write: true for 0, else false after reportFailedWrite.
+bool writtenOrReported(const char* routine, const std::string& name, int error);
 
 // Tests make writes fail: the fault is asked before every write of these functions with the
 // file's name and gives the error number the write fails with (after half of its text is

@@ -153,6 +153,20 @@ TEST_F(FileWrites, AScopedFileNotClosedIsDiscarded) {
     EXPECT_EQ(missing.error(), ENOENT);
 }
 
+// "~user" of a user that does not exist names no folder: the file is refused, also where a folder
+// of that very name stands in the working folder, which it would otherwise be taken for.
+TEST_F(FileWrites, ANameBelowTheHomeOfNoUserIsRefused) {
+    const testsupport::TempWorkingDir here;
+    fs::create_directories("~nosuchuser_tarvik/x");
+    const std::string name = "~nosuchuser_tarvik/x/f";
+    EXPECT_EQ(appendWhole(name, "a line\n"), ENOENT);
+    EXPECT_EQ(replaceWhole(name, "a line\n"), ENOENT);
+    int error = 0;
+    EXPECT_EQ(openWhole(name, WholeMode::Append, &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(fs::is_empty("~nosuchuser_tarvik/x"));
+}
+
 // ---------------------------------------------------------------- permissions
 
 // The umask decides: a group that shares a folder under umask 002 can write every file one of
