@@ -17,6 +17,8 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -289,7 +291,29 @@ void flushAndEnd(int sig) {
     std::raise(sig); // delivered, with the default action, when the handler returns
 }
 
+// What an allocation of the standard containers asked for and did not get, where nothing caught
+// it (the heap refused it, or it was longer than a container can be); empty for anything else.
+std::string failedAllocation() {
+    try {
+        if (const std::exception_ptr e = std::current_exception())
+            std::rethrow_exception(e);
+    } catch (const std::bad_alloc& e) {
+        return e.what();
+    } catch (const std::length_error& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "";
+}
+
+// A failed allocation ends the program as one of our own does: with what was asked, and exit
+// code 1.
 [[noreturn]] void flushAndTerminate() {
+    const std::string asked = failedAllocation();
+    if (!asked.empty()) {
+        printErrorMessage("Cannot allocate memory (%s)\n", asked.c_str());
+        std::exit(1);
+    }
     std::fflush(stdout);
     std::abort();
 }

@@ -17,10 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -487,9 +491,8 @@ TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
         Print("two\n");
         Print("three\n");
         setWriteFault(nullptr);
-        EXPECT_EQ(testsupport::occurrences(cap.err() + cap.out(),
-                                           "Could not write file " + path +
-                                               " (No space left on device)"),
+        EXPECT_EQ(testsupport::occurrences(cap.err() + cap.out(), "Could not write file " + path +
+                                                                      " (No space left on device)"),
                   1)
             << cap.err() << cap.out();
         EXPECT_EQ(getOutputFile(), nullptr);
@@ -573,6 +576,42 @@ TEST_F(Output, AbnormalEndsWriteWhatStandardOutputHolds) {
             e.end();
         });
         EXPECT_EQ(out, e.written ? "held back" : "") << e.name;
+    }
+}
+
+// An allocation of the standard containers that fails, wherever it is not caught, ends the
+// program as a failed allocation of our own does: "Cannot allocate ..." and exit code 1, not an
+// abort without a word. The exceptions are thrown as the containers throw them.
+TEST_F(Output, AnAllocationThatFailsUncaughtEndsWithItsMessage) {
+    struct Failure {
+        const char* name;
+        void (*fail)();
+        const char* said;
+    };
+    const Failure failures[] = {
+        {"heap refused", [] { throw std::bad_alloc(); }, "Cannot allocate memory (std::bad_alloc)"},
+        {"array too long", [] { throw std::bad_array_new_length(); },
+         "Cannot allocate memory (std::bad_array_new_length)"},
+        {"container too long",
+         [] {
+             std::vector<char> v;
+             v.reserve(v.max_size() + 1);
+         },
+         "Cannot allocate memory (vector::reserve)"},
+    };
+    for (const Failure& f : failures) {
+        int status = 0;
+        const std::string out = testsupport::stdoutOfChild(
+            [&] {
+                flushOutputOnAbnormalEnd();
+                setBackground(1); // the error output is standard output now
+                Print("held back\n");
+                // Past a function that lets no exception out, as past main: nothing catches it.
+                [&]() noexcept { f.fail(); }();
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << f.name << ": " << status;
+        EXPECT_EQ(out, "held back\n" + std::string(f.said) + "\n") << f.name;
     }
 }
 
