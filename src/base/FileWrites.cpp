@@ -91,8 +91,7 @@ int openTemporary(const std::string& path, std::string* part, int* error) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // Not a member of that group: the folder's group stays, as for a file made anew.
-            if (fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-            }
+            [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
             fchmod(fd, st.st_mode & 0777);
         }
         return fd;
@@ -130,6 +129,14 @@ struct WholeStream {
 // The streams open, for closeWhole and discardWhole to find what they end.
 std::vector<std::pair<FILE*, WholeStream*>> openStreams;
 
+// The process ends through exit with streams still open (a background run that ends on an
+// error): their files are left as they were, no temporary beside them. Streams to be kept are
+// closed before, by handlers registered later (the output file of "file").
+void discardOpenStreams() {
+    while (!openStreams.empty())
+        discardWhole(openStreams.back().first);
+}
+
 WholeStream* streamOf(FILE* f) {
     const auto at = std::find_if(openStreams.begin(), openStreams.end(),
                                  [f](const auto& entry) { return entry.first == f; });
@@ -159,8 +166,9 @@ void undo(const WholeStream& s) {
         unlink(s.part.c_str());
     else if (s.made)
         unlink(s.path.c_str());
-    else if (truncate(s.path.c_str(), s.start) != 0) {
-        // Nothing more can be done; the write is reported failed all the same.
+    else {
+        // Should the cut fail, nothing more can be done: the write is reported failed all the same.
+        [[maybe_unused]] const int cut = truncate(s.path.c_str(), s.start);
     }
 }
 
@@ -271,6 +279,8 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
     }
     // Written in large blocks: a replacement is seen by nobody until it is whole anyway.
     std::setvbuf(f, nullptr, _IOFBF, std::size_t{1} << 16);
+    static const bool discardedAtExit = std::atexit(discardOpenStreams) == 0;
+    (void)discardedAtExit;
     openStreams.emplace_back(f, s.release());
     return f;
 }

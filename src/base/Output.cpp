@@ -103,25 +103,20 @@ bool goesNowhere() {
     return returnToBuffer <= 0 && !outputFile && !OutputStatus();
 }
 
-// The output file that could not be written is given up, the file left as it was before "file",
-// and the command stopped: a copy that lacks a part must not pass for the whole.
-void endFailedUserFile() {
-    FILE* failed = userFile;
-    const std::string name = userFileName;
-    userFile = nullptr;
-    if (outputFile == failed)
-        outputFile = nullptr;
-    reportFailedWrite("Print", 0, name, closeWhole(failed));
-}
-
-// The output file closed, its text put in place; false after the report of a failure.
-bool closeUserFile() {
+// The output file of "file" closed: 0 when its text is in place, else the error, the file then
+// left as it was before "file".
+int closeUserFile() {
     FILE* closing = userFile;
     userFile = nullptr;
     if (outputFile == closing)
         outputFile = nullptr;
-    const int error = closeWhole(closing);
-    return error == 0 || reportFailedWrite("setOutputFile", 0, userFileName, error);
+    return closeWhole(closing);
+}
+
+// The output file that could not be written is given up and the command stopped: a copy that
+// lacks a part must not pass for the whole.
+void endFailedUserFile() {
+    reportFailedWrite("Print", 0, userFileName, closeUserFile());
 }
 
 // The process ends through exit: the output file is closed as "file off" closes it. A failure is
@@ -129,11 +124,7 @@ bool closeUserFile() {
 void closeUserFileAtExit() {
     if (!userFile)
         return;
-    FILE* closing = userFile;
-    userFile = nullptr;
-    if (outputFile == closing)
-        outputFile = nullptr;
-    if (const int error = closeWhole(closing))
+    if (const int error = closeUserFile())
         printErrorMessage("%s\n", writeFailureText(userFileName, error).c_str());
 }
 
@@ -499,10 +490,10 @@ char* getReturnPointer() {
 void setOutputFile(FILE* out) {
     // The file that stays the output file, and the standard streams, are not closed.
     if (outputFile && outputFile != out && outputFile != stdout && outputFile != stderr) {
-        if (outputFile == userFile)
-            closeUserFile();
-        else
+        if (outputFile != userFile)
             Fclose(outputFile);
+        else if (const int error = closeUserFile())
+            reportFailedWrite("setOutputFile", 0, userFileName, error);
     }
     outputFile = out;
     const std::string name = out ? wholeStreamName(out) : "";

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -165,6 +166,27 @@ TEST_F(FileWrites, ANameBelowTheHomeOfNoUserIsRefused) {
     EXPECT_EQ(openWhole(name, WholeMode::Append, &error), nullptr);
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(fs::is_empty("~nosuchuser_tarvik/x"));
+}
+
+// A run that ends through exit while it writes (a background run ending on an error) leaves the
+// files as they were.
+TEST_F(FileWrites, StreamsOpenAtExitLeaveTheirFilesAsTheyWere) {
+    const std::string replaced = dir.path() + "/r", appended = dir.path() + "/a";
+    std::ofstream(replaced) << "old\n";
+    std::ofstream(appended) << "old\n";
+    testsupport::stdoutOfChild([&] {
+        int error = 0;
+        for (const auto& [name, mode] :
+             {std::pair{replaced, WholeMode::Replace}, std::pair{appended, WholeMode::Append}}) {
+            FILE* f = openWhole(name, mode, &error);
+            std::fputs("cut sho", f);
+            std::fflush(f);
+        }
+        std::exit(1);
+    });
+    EXPECT_EQ(textOf(replaced), "old\n");
+    EXPECT_EQ(textOf(appended), "old\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 // ---------------------------------------------------------------- permissions

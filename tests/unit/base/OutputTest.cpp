@@ -473,6 +473,22 @@ TEST_F(Output, TheOutputFileReplacesTheOldOneWhenClosed) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// A run that ends while the output file is open (the end of the command files, "quit", an error
+// in the background) puts the copy in place, as "file off" would.
+TEST_F(Output, TheOutputFileIsPutInPlaceWhenTheRunEnds) {
+    const std::string path = (dir / "out.txt").string();
+    std::ofstream(path) << "old\n";
+    testsupport::stdoutOfChild([&] {
+        char* fn = const_cast<char*>(path.c_str());
+        setOutputFile(getFile("output file", "w", &fn));
+        TerminalOutputOff();
+        Print("the run's text\n");
+        std::exit(1);
+    });
+    EXPECT_EQ(readFile(path), "the run's text\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 // A write of the output file that fails (a full disk) is reported with the file's name and the
 // error, ends the copy and stops the command, and leaves the file as it was before "file".
 TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
