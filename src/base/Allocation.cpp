@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -76,6 +77,31 @@ void* obtain(std::size_t space, AllocCount* cnt, const char* name, bool zeroed) 
 }
 
 } // namespace
+
+// The standard containers take their memory here too, so that a request the heap refuses ends the
+// program as one of our own does, with what was asked, wherever the container stands (no code of
+// the system catches an allocation that failed). The sanitizers keep their own.
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t space) {
+    if (void* block = std::malloc(space == 0 ? 1 : space))
+        return block;
+    printErrorMessage("Cannot allocate memory (space request %zu)\n", space);
+    std::exit(1);
+}
+
+void* operator new[](std::size_t space) {
+    return ::operator new(space);
+}
+
+// Who asks without throwing handles a refusal himself (a sort tries a smaller buffer).
+void* operator new(std::size_t space, const std::nothrow_t&) noexcept {
+    return std::malloc(space == 0 ? 1 : space);
+}
+
+void* operator new[](std::size_t space, const std::nothrow_t&) noexcept {
+    return std::malloc(space == 0 ? 1 : space);
+}
+#endif
 
 AllocCount* generalAllocCounter() {
     return &WorkSpaceSize;

@@ -1,6 +1,7 @@
 #include "base/Error.h"
 
 #include "base/Allocation.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/StringUtility.h"
@@ -343,14 +344,32 @@ const char* now() {
 
 constexpr const char* Rule = "------------------------------------------------------------";
 
-void appendToFile(const char* path, const char* failure, const char* fmt, va_list ap) {
-    FILE* f = std::fopen(path, "a");
-    if (!f) {
-        printErrorMessage("%s", failure);
-        return;
-    }
-    std::vfprintf(f, fmt, ap);
-    std::fclose(f);
+// A log file that cannot be written is given up for the run: its switch goes off, and the failure
+// is said once.
+void logNotWritten(int* logSwitch, const char* path, int error, bool diagnostics) {
+    if (logSwitch)
+        *logSwitch = 0;
+    // A message cannot be written about the file that takes the messages.
+    if (diagnostics)
+        printErrorMessage("%s\n", writeFailureText(path, error).c_str());
+    else
+        reportFailedWrite("writeLog", 0, path, error);
+}
+
+// False after the report of a failure.
+bool appendToLog(int* logSwitch, const char* path, bool diagnostics, const char* fmt, va_list ap) {
+    const int error = appendWhole(path, formatText(fmt, ap));
+    if (error != 0)
+        logNotWritten(logSwitch, path, error, diagnostics);
+    return error == 0;
+}
+
+// A log begun anew, in place of the one of an earlier run, with its header.
+bool beginLog(int* logSwitch, const char* path, bool diagnostics, const std::string& header) {
+    const int error = replaceWhole(path, header);
+    if (error != 0)
+        logNotWritten(logSwitch, path, error, diagnostics);
+    return error == 0;
 }
 
 } // namespace
@@ -616,29 +635,17 @@ void LogFileName(const char* filename) {
 void initErrorFile() {
     if (errorFileHeaderWritten)
         return;
-    FILE* f = std::fopen(ERRORFILE, "w");
-    if (!f) {
-        printErrorMessage("Error file problem in initErrorFile");
-        return;
-    }
-    std::fprintf(f, "Tarvik diagnostics \ncreated %s\n", now());
-    std::fprintf(f, "%s\n", Rule);
-    std::fclose(f);
-    errorFileHeaderWritten = true;
+    const std::string header =
+        std::string("Tarvik diagnostics \ncreated ") + now() + "\n" + Rule + "\n";
+    errorFileHeaderWritten = beginLog(writeErrorFile, ERRORFILE, true, header);
 }
 
 void initLog() {
     if (logHeaderWritten)
         return;
-    FILE* f = std::fopen(LOGFILE, "w");
-    if (!f) {
-        printErrorMessage("Log file problem in initLog");
-        return;
-    }
-    std::fprintf(f, "%%Tarvik command file \n%%created %s", now());
-    std::fprintf(f, "%%%s\n", Rule);
-    std::fclose(f);
-    logHeaderWritten = true;
+    const std::string header =
+        std::string("%Tarvik command file \n%created ") + now() + "%" + Rule + "\n";
+    logHeaderWritten = beginLog(writeLogFile, LOGFILE, false, header);
 }
 
 void writeError(const char* fmt, ...) {
@@ -649,7 +656,7 @@ void writeError(const char* fmt, ...) {
         return;
     va_list ap;
     va_start(ap, fmt);
-    appendToFile(ERRORFILE, "Error file problem in writeError\n", fmt, ap);
+    appendToLog(writeErrorFile, ERRORFILE, true, fmt, ap);
     va_end(ap);
 }
 
@@ -661,7 +668,7 @@ void writeLog(const char* fmt, ...) {
         return;
     va_list ap;
     va_start(ap, fmt);
-    appendToFile(LOGFILE, "Log file problem in writeLog\n", fmt, ap);
+    appendToLog(writeLogFile, LOGFILE, false, fmt, ap);
     va_end(ap);
 }
 

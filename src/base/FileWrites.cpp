@@ -1,17 +1,28 @@
 #include "base/FileWrites.h"
 
+#include "base/Error.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
+// Read and write for everyone, less what the umask takes away.
+constexpr mode_t NewFileMode = 0666;
+
 WriteFault writeFault = nullptr;
+// A failed write stopped the running command.
+bool stoppedByFailure = false;
 
 // The text a write is to put in, and the error it is to fail with after that: a fault given by
 // a test lets only the first half through.
@@ -32,12 +43,8 @@ int writeAll(int fd, std::string_view text) {
     return 0;
 }
 
-} // namespace
-
-int appendWholeTo(int fd, std::string_view text, const std::string& name) {
-    const off_t before = lseek(fd, 0, SEEK_END);
-    if (before < 0)
-        return errno;
+// The text written whole or not at all at the end of fd, which held before bytes.
+int appendChecked(int fd, off_t before, std::string_view text, const std::string& name) {
     int fault = 0;
     const std::string_view part = faultedPart(text, name, &fault);
     int error = writeAll(fd, part);
@@ -49,18 +56,185 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name) {
     return error;
 }
 
-int appendWhole(const std::string& name, std::string_view text) {
-    const std::string path = convertFileName(name.c_str());
-    bool made = true;
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        made = false;
-        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+// The file a name stands for; ENOENT for a name below the home folder of a user that does not
+// exist, which would otherwise be written below a folder "~user" in the working folder.
+int pathOf(const std::string& name, std::string* path) {
+    if (!unknownUserOf(name.c_str()).empty())
+        return ENOENT;
+    *path = convertFileName(name.c_str());
+    return 0;
+}
+
+// The file a replacement goes to: the one a symbolic link leads to, so that the link stays.
+std::string replacedPath(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    std::vector<char> target(PATH_MAX + 1);
+    return realpath(path.c_str(), target.data()) ? std::string(target.data()) : path;
+}
+
+// A new file beside path, made exclusively under a name of this process, with the group and the
+// permissions of the file it is to replace, so that a replacement never narrows who may write
+// it. The descriptor, or -1 with the error in *error.
+int openTemporary(const std::string& path, std::string* part, int* error) {
+    const std::string base = path + ".part" + std::to_string(getpid());
+    for (int n = 0;; n++) {
+        *part = n == 0 ? base : base + "_" + std::to_string(n);
+        const int fd = open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        if (fd < 0 && errno == EEXIST && n < 100)
+            continue;
+        if (fd < 0) {
+            *error = errno;
+            return -1;
+        }
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            // Not a member of that group: the folder's group stays, as for a file made anew.
+            [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+            fchmod(fd, st.st_mode & 0777);
+        }
+        return fd;
     }
+}
+
+// The temporary synced, closed and renamed over path; 0 or the error, the temporary removed then.
+int putInPlace(int fd, const std::string& part, const std::string& path, int error) {
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(part.c_str());
+    return error;
+}
+
+// ---- streams ----
+
+struct WholeStream {
+    std::string name; // as given: for the write fault
+    std::string path; // the file
+    std::string part; // the temporary of a replacement
+    WholeMode mode = WholeMode::Replace;
+    int fd = -1;
+    off_t start = 0; // what an appended file held at the opening
+    bool made = false;
+    bool discarded = false;
+    int error = 0; // of the first write that failed
+    int* closedWith = nullptr;
+};
+
+// The streams open, for closeWhole and discardWhole to find what they end.
+std::vector<std::pair<FILE*, WholeStream*>> openStreams;
+
+// The process ends through exit with streams still open (a background run that ends on an
+// error): their files are left as they were, no temporary beside them. Streams to be kept are
+// closed before, by handlers registered later (the output file of "file").
+void discardOpenStreams() {
+    while (!openStreams.empty())
+        discardWhole(openStreams.back().first);
+}
+
+WholeStream* streamOf(FILE* f) {
+    const auto at = std::find_if(openStreams.begin(), openStreams.end(),
+                                 [f](const auto& entry) { return entry.first == f; });
+    return at == openStreams.end() ? nullptr : at->second;
+}
+
+ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
+    auto* s = static_cast<WholeStream*>(cookie);
+    if (s->discarded)
+        return static_cast<ssize_t>(size);
+    if (s->error == 0) {
+        int fault = 0;
+        const std::string_view part = faultedPart({data, size}, s->name, &fault);
+        s->error = writeAll(s->fd, part);
+        if (s->error == 0)
+            s->error = fault;
+    }
+    if (s->error == 0)
+        return static_cast<ssize_t>(size);
+    errno = s->error;
+    return -1;
+}
+
+// The file as it was at the opening.
+void undo(const WholeStream& s) {
+    if (s.mode == WholeMode::Replace)
+        unlink(s.part.c_str());
+    else if (s.made)
+        unlink(s.path.c_str());
+    else {
+        // Should the cut fail, nothing more can be done: the write is reported failed all the same.
+        [[maybe_unused]] const int cut = truncate(s.path.c_str(), s.start);
+    }
+}
+
+int streamClose(void* cookie) {
+    const std::unique_ptr<WholeStream> s(static_cast<WholeStream*>(cookie));
+    std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
+    int error = s->discarded ? 0 : s->error;
+    if (s->mode == WholeMode::Replace && !s->discarded && error == 0) {
+        error = putInPlace(s->fd, s->part, s->path, 0);
+    } else {
+        if (close(s->fd) != 0 && error == 0 && !s->discarded)
+            error = errno;
+        if (error != 0 || s->discarded)
+            undo(*s);
+    }
+    if (s->closedWith)
+        *s->closedWith = error;
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
+}
+
+// The file opened for appending, made when absent unless only a new file will do (*made tells);
+// -1 with the error in *error.
+int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+    *made = fd >= 0;
+    if (fd < 0 && errno == EEXIST && !onlyNew)
+        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        *error = errno;
+    return fd;
+}
+
+// The descriptor of a stream's file, opened as its mode asks; -1 with the error in *error.
+int openFor(WholeStream& s, int* error) {
+    if (s.mode == WholeMode::Replace)
+        return openTemporary(s.path, &s.part, error);
+    const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error);
+    const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
+    s.start = end < 0 ? 0 : end;
+    return fd;
+}
+
+} // namespace
+
+int appendWholeTo(int fd, std::string_view text, const std::string& name) {
     const off_t before = lseek(fd, 0, SEEK_END);
-    int error = appendWholeTo(fd, text, name);
+    if (before < 0)
+        return errno;
+    return appendChecked(fd, before, text, name);
+}
+
+int appendWhole(const std::string& name, std::string_view text) {
+    std::string path;
+    if (const int error = pathOf(name, &path))
+        return error;
+    bool made = false;
+    int error = 0;
+    const int fd = openAtEnd(path, false, &made, &error);
+    if (fd < 0)
+        return error;
+    // One write of the whole text: processes that share the file append whole records.
+    const off_t before = lseek(fd, 0, SEEK_END);
+    error = before < 0 ? errno : appendChecked(fd, before, text, name);
     if (close(fd) != 0 && error == 0) {
         error = errno;
         if (before >= 0 && truncate(path.c_str(), before) != 0)
@@ -72,21 +246,86 @@ int appendWhole(const std::string& name, std::string_view text) {
 }
 
 int replaceWhole(const std::string& name, std::string_view text) {
-    const std::string path = convertFileName(name.c_str());
-    const std::string part = path + ".part" + std::to_string(getpid());
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string path;
+    if (const int error = pathOf(name, &path))
+        return error;
+    path = replacedPath(path);
+    std::string part;
+    int error = 0;
+    const int fd = openTemporary(path, &part, &error);
     if (fd < 0)
-        return errno;
-    int error = appendWholeTo(fd, text, name);
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        unlink(part.c_str());
+        return error;
+    return putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
+}
+
+FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
+    auto s = std::make_unique<WholeStream>();
+    s->name = name;
+    s->mode = mode;
+    if ((*error = pathOf(name, &s->path)) != 0)
+        return nullptr;
+    if (mode == WholeMode::Replace)
+        s->path = replacedPath(s->path);
+    s->fd = openFor(*s, error);
+    if (s->fd < 0)
+        return nullptr;
+    const cookie_io_functions_t io{nullptr, streamWrite, nullptr, streamClose};
+    FILE* f = fopencookie(s.get(), "w", io);
+    if (!f) {
+        *error = errno != 0 ? errno : ENOMEM;
+        s->discarded = true;
+        streamClose(s.release());
+        return nullptr;
+    }
+    // Written in large blocks: a replacement is seen by nobody until it is whole anyway.
+    std::setvbuf(f, nullptr, _IOFBF, std::size_t{1} << 16);
+    static const bool discardedAtExit = std::atexit(discardOpenStreams) == 0;
+    (void)discardedAtExit;
+    openStreams.emplace_back(f, s.release());
+    return f;
+}
+
+int closeWhole(FILE* f) {
+    WholeStream* s = streamOf(f);
+    if (!s)
+        return EBADF;
+    int error = 0;
+    s->closedWith = &error;
+    std::fclose(f);
     return error;
+}
+
+void discardWhole(FILE* f) {
+    if (WholeStream* s = streamOf(f))
+        s->discarded = true;
+    closeWhole(f);
+}
+
+std::string wholeStreamName(FILE* f) {
+    const WholeStream* s = streamOf(f);
+    return s ? s->name : "";
+}
+
+WholeFile::WholeFile(std::string name, WholeMode mode) : name_(std::move(name)) {
+    stream_ = openWhole(name_, mode, &error_);
+}
+
+WholeFile::~WholeFile() {
+    discard();
+}
+
+int WholeFile::close() {
+    if (!stream_)
+        return error_;
+    error_ = closeWhole(stream_);
+    stream_ = nullptr;
+    return error_;
+}
+
+void WholeFile::discard() {
+    if (stream_)
+        discardWhole(stream_);
+    stream_ = nullptr;
 }
 
 int putText(FILE* f, std::string_view text, const std::string& name) {
@@ -128,6 +367,24 @@ bool restoreFile(const FileMark& mark) {
 
 std::string writeFailureText(const std::string& name, int error) {
     return "Could not write file " + name + " (" + std::strerror(error) + ")";
+}
+
+bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {
+    stopAfterFailure();
+    stoppedByFailure = true;
+    Alert(routine, position, 120306, "%s", writeFailureText(name, error).c_str());
+    return false;
+}
+
+bool writesStopped() {
+    // The stop ends with the command: the next one writes again.
+    if (!stopSignal)
+        stoppedByFailure = false;
+    return stoppedByFailure;
+}
+
+bool writtenOrReported(const char* routine, const std::string& name, int error) {
+    return error == 0 || reportFailedWrite(routine, 0, name, error);
 }
 
 void setWriteFault(WriteFault fault) {

@@ -1,6 +1,8 @@
-// Writes of result files that a full disk must not turn into silent losses: each gives 0 or the
-// error number of its failure, and leaves the file whole, holding all of the text or none of it,
-// so that a run resumed once there is room again finds only whole records.
+// Every file the program writes is written here, so that a full disk (or a file-size limit) is
+// never a silent loss: each write gives 0 or the error number of its failure, and leaves the file
+// whole, holding all of the text or none of it, so that a run resumed once there is room again
+// finds only whole records. Files are made with the permissions the umask leaves of read and
+// write for everyone, so that a group sharing a folder can write each other's files.
 #pragma once
 
 #include <cstdio>
@@ -15,13 +17,56 @@ int appendWhole(const std::string& name, std::string_view text);
 // name is the file's, for reports and the write fault.
 int appendWholeTo(int fd, std::string_view text, const std::string& name);
 // The file replaced by one holding text: written beside it under a temporary name, synced and
-// renamed into place, so that it is never seen empty or cut.
+// renamed into place, so that it is never seen empty or cut. It keeps the permissions it had.
 int replaceWhole(const std::string& name, std::string_view text);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
 // is the caller's to remove.
 int putText(FILE* f, std::string_view text, const std::string& name);
 // The text that the stream given to write receives, collected in memory (no file on disk).
 std::string capturedText(const std::function<void(FILE*)>& write);
+
+// A file written as a stream (with fprintf and the like, however long) that is whole or as it
+// was when the stream ends:
+// - Replace: written beside it under a temporary name ("NAME.part" and the process number), and
+//   renamed over it when the stream is closed; it keeps the permissions it had;
+// - Append: added at its end, and cut back to what it held at the opening when a write fails;
+// - Create: a file that must not exist yet (a name or a link already there is refused with
+//   EEXIST), removed again when a write fails.
+// A file that Append or Create made is removed when the stream is discarded or a write fails.
+enum class WholeMode { Replace, Append, Create };
+// The stream, or null with the error number in *error. Every write it makes goes through the
+// write fault. It ends with closeWhole or discardWhole, never with fclose.
+FILE* openWhole(const std::string& name, WholeMode mode, int* error);
+// Ends the stream: 0 when the file holds all that was written to it (a replacement then stands
+// in place), else the error of the first write that failed, or of the close, with the file left
+// as it was at the opening.
+int closeWhole(FILE* f);
+// Ends the stream leaving the file as it was at the opening.
+void discardWhole(FILE* f);
+// The name a stream of openWhole was opened with; empty for any other stream.
+std::string wholeStreamName(FILE* f);
+
+// The stream of openWhole kept by a scope: one that is not closed by close() is discarded.
+class WholeFile {
+public:
+    WholeFile(std::string name, WholeMode mode);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    // Null when the file could not be opened; error() tells why.
+    FILE* stream() const { return stream_; }
+    const std::string& name() const { return name_; }
+    int error() const { return error_; }
+    // closeWhole: 0, or the error, which error() then tells too.
+    int close();
+    void discard();
+
+private:
+    std::string name_;
+    FILE* stream_ = nullptr;
+    int error_ = 0;
+};
+
 // What a file holds now (its size; -1 when it is absent), so that a write that went in can be
 // taken back when a write belonging with it fails.
 struct FileMark {
@@ -33,6 +78,15 @@ FileMark markFile(const std::string& name);
 bool restoreFile(const FileMark& mark);
 // "Could not write file NAME (the error's text)".
 std::string writeFailureText(const std::string& name, int error);
+// A write that failed, reported as the file services report theirs, with writeFailureText (a
+// background run ends there), and the running command stopped as a stop stops it, so that
+// nothing it does afterwards is taken for done. False, for the caller to return.
+bool reportFailedWrite(const char* routine, int position, const std::string& name, int error);
+// True while the command that met a failed write is being stopped: writers that run on until the
+// command looks at the stop leave their files as they are, and the one failure is said once.
+bool writesStopped();
+// The outcome of a write: true for 0, else false after reportFailedWrite.
+bool writtenOrReported(const char* routine, const std::string& name, int error);
 
 // Tests make writes fail: the fault is asked before every write of these functions with the
 // file's name and gives the error number the write fails with (after half of its text is

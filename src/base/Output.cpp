@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Parameters.h"
 #include "base/StringUtility.h"
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -35,6 +38,10 @@ GuardedArray<char> returnbuffer("returnbuffer");
 int returnLength = 0; // the captured text ends at returnbuffer.X + returnLength
 
 FILE* outputFile = nullptr;
+// The file of "file": a stream of the checked writer, whole or as it was when it ends. getFile
+// opens it; setOutputFile takes it on.
+FILE* userFile = nullptr;
+std::string userFileName;
 int AtLineBegin = 0;
 int background = 0;
 char ProgName[30] = "X";
@@ -96,6 +103,31 @@ bool goesNowhere() {
     return returnToBuffer <= 0 && !outputFile && !OutputStatus();
 }
 
+// The output file of "file" closed: 0 when its text is in place, else the error, the file then
+// left as it was before "file".
+int closeUserFile() {
+    FILE* closing = userFile;
+    userFile = nullptr;
+    if (outputFile == closing)
+        outputFile = nullptr;
+    return closeWhole(closing);
+}
+
+// The output file that could not be written is given up and the command stopped: a copy that
+// lacks a part must not pass for the whole.
+void endFailedUserFile() {
+    reportFailedWrite("Print", 0, userFileName, closeUserFile());
+}
+
+// The process ends through exit: the output file is closed as "file off" closes it. A failure is
+// only said, since the process is ending anyway.
+void closeUserFileAtExit() {
+    if (!userFile)
+        return;
+    if (const int error = closeUserFile())
+        printErrorMessage("%s\n", writeFailureText(userFileName, error).c_str());
+}
+
 int emit(std::string_view text, bool toOutputFile, bool modalFirst, bool flushNow) {
     if (returnToBuffer > 0) {
         int n = capture(text);
@@ -121,6 +153,8 @@ int emit(std::string_view text, bool toOutputFile, bool modalFirst, bool flushNo
     if (toOutputFile && outputFile) {
         n = write(text, outputFile);
         std::fflush(outputFile);
+        if (outputFile == userFile && std::ferror(userFile))
+            endFailedUserFile();
     }
     if (flushNow)
         flushOutput();
@@ -166,17 +200,25 @@ char* readAnswer(const char* name) {
     return answer;
 }
 
-// Opens path, quietly in background mode: there the file service's own message would end the
-// run before the fallback in /tmp is reached, and the failure is reported by getFile anyway. A
-// path that opens is opened again through the file service, which counts the open files.
-FILE* openQuietly(const char* path, const char* mode) {
+// Opens path: a file to be written through the checked writer, a file to be read through the
+// file service, both quietly in background mode: there the file service's message would end the
+// run before the fallback in /tmp is reached, and the failure is reported by getFile anyway.
+FILE* openQuietly(const std::string& path, const char* mode) {
+    if (mode[0] == 'w' || mode[0] == 'a') {
+        int error = 0;
+        FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Replace, &error);
+        // The file service's report, where it does not end the run.
+        if (!f && !background)
+            Alert("Fopen", 0, 120306, "Could not open file \"%s\"", path.c_str());
+        return f;
+    }
     if (background) {
-        FILE* probe = std::fopen(convertFileName(path), mode);
+        FILE* probe = std::fopen(convertFileName(path.c_str()), mode);
         if (!probe)
             return nullptr;
         std::fclose(probe);
     }
-    return Fopen(path, mode);
+    return Fopen(path.c_str(), mode);
 }
 
 // A background run ends on a message of this severity, which would defeat the fallback file
@@ -208,21 +250,15 @@ std::string cleanPath(const char* given) {
 
 // The fallback: a file of our own in /tmp, created exclusively so that an existing name or a
 // link planted there is never written through.
-FILE* fallbackFile(const char* mode, char** fn) {
+FILE* fallbackFile(char** fn) {
     std::string name;
     for (int i = 0; i <= 10000; ++i) {
         name = "/tmp/OUT#" + std::to_string(i);
-        int flags = O_WRONLY | O_CREAT | O_EXCL | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
-        int fd = open(name.c_str(), flags, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            reportFile("Unable to write to /tmp");
-            return nullptr;
-        }
-        FILE* fp = fdopen(fd, mode[0] == 'a' ? "a" : "w");
+        int error = 0;
+        FILE* fp = openWhole(name, WholeMode::Create, &error);
         if (!fp) {
-            close(fd);
+            if (error == EEXIST)
+                continue;
             reportFile("Unable to write to /tmp");
             return nullptr;
         }
@@ -246,7 +282,29 @@ void flushAndEnd(int sig) {
     std::raise(sig); // delivered, with the default action, when the handler returns
 }
 
+// What an allocation of the standard containers asked for and did not get, where nothing caught
+// it (the heap refused it, or it was longer than a container can be); empty for anything else.
+std::string failedAllocation() {
+    try {
+        if (const std::exception_ptr e = std::current_exception())
+            std::rethrow_exception(e);
+    } catch (const std::bad_alloc& e) {
+        return e.what();
+    } catch (const std::length_error& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "";
+}
+
+// A failed allocation ends the program as one of our own does: with what was asked, and exit
+// code 1.
 [[noreturn]] void flushAndTerminate() {
+    const std::string asked = failedAllocation();
+    if (!asked.empty()) {
+        printErrorMessage("Cannot allocate memory (%s)\n", asked.c_str());
+        std::exit(1);
+    }
     std::fflush(stdout);
     std::abort();
 }
@@ -431,9 +489,20 @@ char* getReturnPointer() {
 
 void setOutputFile(FILE* out) {
     // The file that stays the output file, and the standard streams, are not closed.
-    if (outputFile && outputFile != out && outputFile != stdout && outputFile != stderr)
-        Fclose(outputFile);
+    if (outputFile && outputFile != out && outputFile != stdout && outputFile != stderr) {
+        if (outputFile != userFile)
+            Fclose(outputFile);
+        else if (const int error = closeUserFile())
+            reportFailedWrite("setOutputFile", 0, userFileName, error);
+    }
     outputFile = out;
+    const std::string name = out ? wholeStreamName(out) : "";
+    if (!name.empty()) {
+        static const bool closedAtExit = std::atexit(closeUserFileAtExit) == 0;
+        (void)closedAtExit;
+        userFile = out;
+        userFileName = name;
+    }
 }
 
 FILE* swapOutputFile(FILE* out) {
@@ -453,7 +522,7 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
     std::string path = given;
     for (;;) {
         path = cleanPath(path.c_str());
-        if (FILE* fp = openQuietly(path.c_str(), mode)) {
+        if (FILE* fp = openQuietly(path, mode)) {
             lastPath = path;
             if (fn)
                 *fn = lastPath.data();
@@ -470,7 +539,7 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
     }
     if (std::strcmp(mode, "w") != 0 && std::strcmp(mode, "a") != 0)
         return nullptr;
-    return fallbackFile(mode, fn);
+    return fallbackFile(fn);
 }
 
 void endStatusLine() {

@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 
 #include <algorithm>
@@ -972,25 +973,13 @@ std::string escapedText(std::string_view text, std::size_t limit) {
 // ===================================================================== files and diagnostics
 
 int stringToFile(const char* string, const char* fn) {
-    FILE* ofp = Fopen(fn, "w");
-    if (!ofp) {
-        Alert("stringToFile", 0, 120306, "Cannot open file %s", fn);
-        return -1;
-    }
-    std::fputs(string, ofp);
-    Fclose(ofp);
-    return 0;
+    return writtenOrReported("stringToFile", fn, replaceWhole(fn, string)) ? 0 : -1;
 }
 
 int addStringToFile(const char* fn, const char* string) {
-    FILE* ofp = Fopen(fn, "a");
-    if (!ofp) {
-        Alert("addStringToFile", 0, 120306, "Cannot open file %s", fn);
-        return -1;
-    }
-    std::fprintf(ofp, "%s\n", string);
-    Fclose(ofp);
-    return 0;
+    return writtenOrReported("addStringToFile", fn, appendWhole(fn, std::string(string) + "\n"))
+               ? 0
+               : -1;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -842,20 +843,19 @@ void printenv(const char* name) {
 }
 
 void StartupMessage(int argc, char** argv) {
-    FILE* file = Fopen("~/Startup.info", "a");
-    if (!file)
-        return;
-    std::fprintf(file, "%s started", argv[0]);
+    std::string text = std::string(argv[0]) + " started";
     if (argc <= 1) {
-        std::fprintf(file, "\n");
+        text += "\n";
     } else if (argc == 2) {
-        std::fprintf(file, " with parameter %s\n", argv[1]);
+        text += " with parameter " + std::string(argv[1]) + "\n";
     } else {
-        std::fprintf(file, " with parameters: \n");
+        text += " with parameters: \n";
         for (int i = 1; i < argc; ++i)
-            std::fprintf(file, "%s\n", argv[i]);
+            text += std::string(argv[i]) + "\n";
     }
-    Fclose(file);
+    const char* name = "~/Startup.info";
+    if (const int error = appendWhole(name, text))
+        Alert("StartupMessage", 0, 120306, "%s", writeFailureText(name, error).c_str());
 }
 
 namespace {
@@ -903,6 +903,16 @@ const char* getOutputDir() {
     outdir.reserve(static_cast<int>(dir.size()) + 1);
     std::memcpy(outdir.X, dir.c_str(), dir.size() + 1);
     return outdir.X;
+}
+
+const char* checkedOutputDir(const char* routine) {
+    const char* dir = getOutputDir();
+    const std::string user = unknownUserOf(dir);
+    if (user.empty())
+        return dir;
+    Alert(routine, 0, 120306, "Output folder %s cannot be written (no user %s); nothing done", dir,
+          user.c_str());
+    return nullptr;
 }
 
 const char* getDoneDir() {

@@ -110,9 +110,13 @@ void StartupMessage(int argc, char** argv);
 bool stackNearlyExhausted(int percent);
 
 // Output directory and pause points
-// The value of "OutputDir" ending in "/" (the home directory for "HOME"); valid until the next
-// call.
+// The value of "OutputDir" ending in "/" (the home directory for "HOME"), "~" and "~user"
+// expanded; valid until the next call.
 const char* getOutputDir();
+// The same for a writer: null when "OutputDir" begins with "~user" of a user that does not
+// exist, after a report as a file service's (a background run ends there), since the name would
+// otherwise be taken for a folder "~user" below the working folder.
+const char* checkedOutputDir(const char* routine);
 const char* getDoneDir();
 // Pauses while the control files ask for it.
 void checkInterrupt();

@@ -1,12 +1,13 @@
 #include "boundary/TachyonFreeCases.h"
 
-#include "base/SystemUtility.h"
+#include "base/FileWrites.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "tensor/Coset.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,15 +27,19 @@ void setTachyonFreeModelPrinter(TACHYON_FREE_PRINTER printer) {
 int registerTachyonFreeCase(int mode) {
     if (mode != 0 && mode != 1)
         return 0;
+    if (writesStopped())
+        return 0;
     const int extension = getCurrentTensor()->ExtensionNumber;
-    if (FILE* f = Fopen(getCurrentOutputFileNameForExtension(".cases"), "a")) {
-        if (mode == 0)
-            std::fprintf(f, "Extension %d, MIPF %d (oriented)\n", extension, getMIPF_ID());
-        else
-            std::fprintf(f, "Extension %d,MIPF %d, orientifold %d\n", extension, getMIPF_ID(),
-                         orientifoldNumber());
-        Fclose(f);
-    }
+    char line[200];
+    if (mode == 0)
+        std::snprintf(line, sizeof line, "Extension %d, MIPF %d (oriented)\n", extension,
+                      getMIPF_ID());
+    else
+        std::snprintf(line, sizeof line, "Extension %d,MIPF %d, orientifold %d\n", extension,
+                      getMIPF_ID(), orientifoldNumber());
+    const std::string name = getCurrentOutputFileNameForExtension(".cases");
+    if (!writtenOrReported("registerTachyonFreeCase", name, appendWhole(name, line)))
+        return 0;
     if (modelPrinter)
         modelPrinter(mode);
     return 1;

@@ -1,24 +1,20 @@
 // The commands around the output file names: the job marker and the extension number.
 #include "commands/CommandsFileNames.h"
 
-#include "base/SystemUtility.h"
+#include "base/FileWrites.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "modular/ModularFileNames.h"
 #include "tensor/Coset.h"
 
-#include <cstdio>
+#include <string>
 
 using commands::intArgument;
 
-// The marker holds the 8 characters "Finished" and no line end; an old one is overwritten. A file
-// that cannot be opened is reported by Fopen.
+// The marker holds the 8 characters "Finished" and no line end; an old one is replaced.
 int COM_finish(void**, int parnum) {
-    if (FILE* marker = Fopen(getCurrentOutputFileName(".finish"), "w")) {
-        std::fputs("Finished", marker);
-        Fclose(marker);
-    }
-    return -parnum;
+    const std::string name = getCurrentOutputFileName(".finish");
+    return writtenOrReported("COM_finish", name, replaceWhole(name, "Finished")) ? -parnum : 1;
 }
 
 int COM_assign_extension(void** commands, int parnum) {

@@ -1,6 +1,7 @@
 #include "commands/CommandsStringSpectra.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "boundary/CrossBound.h"
@@ -88,11 +89,8 @@ int COM_check_tachyon_unoriented(void**, int parnum) {
     return -parnum;
 }
 
-void appendRecordLine(const std::string& path, const std::string& line) {
-    if (FILE* f = Fopen(path.c_str(), "a")) {
-        std::fputs(line.c_str(), f);
-        Fclose(f);
-    }
+bool appendRecordLine(const std::string& path, const std::string& line) {
+    return writtenOrReported("COM_account_tachyon_free", path, appendWhole(path, line));
 }
 
 int COM_account_tachyon_free(void** commands, int parnum) {
@@ -113,10 +111,8 @@ int COM_account_tachyon_free(void** commands, int parnum) {
     std::snprintf(head, sizeof head, "%7lld %5d %5d %5d %3d",
                   static_cast<long long>(fileIdentifier()), getExtensionNumber(getCurrentTensor()),
                   MIPFIdentifier(BI), BI->IshibashiLabelCount, s[6]);
-    if (s[6] != 0) {
-        appendRecordLine(path, std::string(head) + "  0\n");
-        return -parnum;
-    }
+    if (s[6] != 0)
+        return appendRecordLine(path, std::string(head) + "  0\n") ? -parnum : 1;
     setTachyonFunction(recordTachyonFreeCase);
     recordTachyonFreeCase(-1);
     checkTachyon(1, 1);
@@ -135,8 +131,10 @@ int COM_account_tachyon_free(void** commands, int parnum) {
             std::snprintf(number, sizeof number, " %3d", record[k]);
             line += number;
         }
-        appendRecordLine(path, line + "\n");
+        const bool written = appendRecordLine(path, line + "\n");
         recordTachyonFreeCase(-1);
+        if (!written)
+            return 1;
     }
     return -parnum;
 }

@@ -5,6 +5,7 @@
 #include "fusing/FusingInternal.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "numeric/EquationCollections.h"
@@ -20,7 +21,6 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using fusing::SignDigits;
 
@@ -308,57 +308,14 @@ int PrintOrderedOutput(std::vector<SignRecord> OUTPUT, int l, FILE* ofp) {
     return 0;
 }
 
-// A file written beside its final name and put in place only when complete, so that a failed
-// check leaves an older file of that name as it was.
-class PendingFile {
-public:
-    explicit PendingFile(const char* name) : finalPath(convertFileName(name)) {
-        tempPath = finalPath + ".XXXXXX";
-        const int fd = mkstemp(tempPath.data());
-        if (fd < 0) {
-            tempPath.clear();
-            return;
-        }
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        ofp = fdopen(fd, "w");
-        if (!ofp)
-            close(fd);
-    }
-    ~PendingFile() { discard(); }
-    void discard() {
-        if (ofp)
-            std::fclose(ofp);
-        ofp = nullptr;
-        if (!tempPath.empty() && !kept)
-            unlink(tempPath.c_str());
-        tempPath.clear();
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    FILE* stream() const { return ofp; }
-    bool keep() {
-        const bool written = std::fflush(ofp) == 0 && !std::ferror(ofp);
-        const bool closed = std::fclose(ofp) == 0;
-        ofp = nullptr;
-        kept = written && closed && std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
-        return kept;
-    }
-
-private:
-    std::string finalPath, tempPath;
-    FILE* ofp = nullptr;
-    bool kept = false;
-};
-
 void printFlippedVarInfo() {
     const std::string name = (noInputFile() ? std::string() : FlippedVarInputFile) +
                              std::to_string(FlippedVarOutputFileCounter++);
-    PendingFile file(name.c_str());
+    // Put in place only when complete, so that a failed check leaves an older file of that name
+    // as it was.
+    WholeFile file(name, WholeMode::Replace);
     if (!file.stream()) {
-        Alert("printFlippedVarInfo", 0, 120306, "Could not open file \"%s\"", name.c_str());
+        reportFailedWrite("printFlippedVarInfo", 0, name, file.error());
         return;
     }
     Print("Writing file %s\n", name.c_str());
@@ -378,8 +335,8 @@ void printFlippedVarInfo() {
     }
     Print("\n\n");
     std::fprintf(file.stream(), "\n");
-    if (!file.keep())
-        Alert("printFlippedVarInfo", 1, 120306, "Could not write file \"%s\"", name.c_str());
+    if (file.close() != 0)
+        reportFailedWrite("printFlippedVarInfo", 1, name, file.error());
 }
 
 } // namespace

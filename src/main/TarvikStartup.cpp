@@ -44,6 +44,9 @@ void catchSignals(bool background) {
     sigaddset(&interrupt, SIGINT);
     sigprocmask(SIG_BLOCK, &interrupt, &before);
     flushOutputOnAbnormalEnd();
+    // A write past the file-size limit ("ulimit -f") then fails as one on a full disk does, with
+    // EFBIG, and is reported, instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // From the first moment on, so that Ctrl-C at the terminal never ends the start-up.
     if (!background)
         stopOnInterrupt();

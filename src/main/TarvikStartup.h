@@ -3,7 +3,7 @@
 #pragma once
 
 // What remains to be written goes out when a signal ends the process; Ctrl-C ends a background
-// run so, and elsewhere asks for a stop.
+// run so, and elsewhere asks for a stop. A write past the file-size limit fails with its error.
 void catchSignals(bool background);
 // The banner; the host name is left out when it contains "unknown".
 void printBanner(const char* host, const char* buildDate, const char* buildTime);

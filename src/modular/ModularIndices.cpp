@@ -6,6 +6,7 @@
 #include "modular/Modular.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/Terminal.h"
@@ -122,11 +123,8 @@ std::string characterFileName(SpectrumData* sd) {
 // One record of the index file: the labels, the dimension and the indices.
 int appendIndexRecord(SpectrumData* sd, int u) {
     const char* name = SM_setIndexFileName(sd);
-    FILE* ofp = name ? std::fopen(name, "a") : nullptr;
-    if (!ofp) {
-        Alert("indicesFromFusion", 5, 120306, "Cannot open index file %s\n", name ? name : "");
+    if (!name || writesStopped())
         return 1;
-    }
     const int* labels = SM_getRep(sd, u);
     std::string record;
     for (int c = 0; c < sd->rank; c++)
@@ -136,8 +134,7 @@ int appendIndexRecord(SpectrumData* sd, int u) {
     for (int t = 1; t <= sd->rank; t++)
         record += std::string(lint_string(indexEntry(sd, u, t))) + "\n";
     // One write per record: processes sharing the file append whole records.
-    std::fputs(record.c_str(), ofp);
-    std::fclose(ofp);
+    writtenOrReported("indicesFromFusion", name, appendWhole(name, record));
     return 1;
 }
 
@@ -247,7 +244,7 @@ void writeTensorProduct(int i, int j, int newField, const int* coefficients) {
         text += ")/" + std::to_string(n);
     text += ";\n#call fixfac{}\n.store";
     const std::string name = characterFileName(sd);
-    if (!name.empty())
+    if (!name.empty() && !writesStopped())
         addStringToFile(name.c_str(), text.c_str());
 }
 

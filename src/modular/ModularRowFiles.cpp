@@ -1,13 +1,14 @@
 // Rows of the orbit S and P of theories with many simple-current orbits, kept in files of the
 // output directory, where later runs and other processes find them. A directory carries the
 // identity of its theory, since the names alone do not tell apart theories with the same tensor
-// code. An S row is written whole under a private name and renamed into place, so that no reader
-// meets half a row; a P row is merged with what its file holds under a record lock, since several
-// processes fill different entries of the same rows.
+// code. A row is written whole under a private name and renamed into place, so that no reader
+// meets half a row and a full disk leaves the file before; a P row is first merged with what its
+// file holds under a record lock, since several processes fill different entries of the same rows.
 #include "modular/Modular.h"
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -99,14 +100,6 @@ std::string readWholeFile(const std::string& name) {
     return text;
 }
 
-bool writeWholeFile(const std::string& name, const std::string& text) {
-    FILE* f = std::fopen(name.c_str(), "w");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
-}
-
 enum class Claim { Ours, Foreign, Failed };
 
 Claim claimExisting(const std::string& name, const std::string& identity) {
@@ -119,8 +112,10 @@ Claim claimExisting(const std::string& name, const std::string& identity) {
 }
 
 // The directory is made whole, identity included, under a private name and then renamed: another
-// process finds it complete or not at all.
-Claim claimDirectory(const std::string& name, const std::string& identity, bool* created) {
+// process finds it complete or not at all. An identity that could not be written gives its error
+// in *writeError.
+Claim claimDirectory(const std::string& name, const std::string& identity, bool* created,
+                     int* writeError) {
     *created = false;
     if (access(name.c_str(), F_OK) == 0)
         return claimExisting(name, identity);
@@ -128,14 +123,15 @@ Claim claimDirectory(const std::string& name, const std::string& identity, bool*
     const std::string scratchIdentity = scratch + "/" + IdentityFile;
     if (mkdir(scratch.c_str(), 0777) != 0)
         return Claim::Failed;
-    if (writeWholeFile(scratchIdentity, identity) && rename(scratch.c_str(), name.c_str()) == 0) {
+    *writeError = replaceWhole(scratchIdentity, identity);
+    if (*writeError == 0 && rename(scratch.c_str(), name.c_str()) == 0) {
         *created = true;
         return Claim::Ours;
     }
     const int reason = errno;
     std::remove(scratchIdentity.c_str());
     rmdir(scratch.c_str());
-    if (reason == EEXIST || reason == ENOTEMPTY)
+    if (*writeError == 0 && (reason == EEXIST || reason == ENOTEMPTY))
         return claimExisting(name, identity);
     return Claim::Failed;
 }
@@ -180,9 +176,14 @@ bool madeForRows(const std::string& dir) {
     const PendingDirectory pending = *entry;
     PendingDirs.erase(entry);
     bool created = false;
-    if (claimDirectory(pending.name, pending.identity, &created) != Claim::Ours) {
+    int writeError = 0;
+    if (claimDirectory(pending.name, pending.identity, &created, &writeError) != Claim::Ours) {
         LostDirs.push_back(pending.name);
-        reportUncreated(pending.forS);
+        if (writeError != 0)
+            reportFailedWrite(pending.forS ? "compSBaseFromDisk" : "initOrbitPmatrix", 3,
+                              pending.name + "/" + IdentityFile, writeError);
+        else
+            reportUncreated(pending.forS);
         return false;
     }
     if (created)
@@ -229,10 +230,14 @@ bool diskGranted(bool forS, const std::string& name, double bytes) {
     return answer == 0;
 }
 
-std::string directoryBase() {
+// "" for an output folder of a user that does not exist, after the report.
+std::string directoryBase(bool forS) {
+    const char* folder = checkedOutputDir(forS ? "compSBaseFromDisk" : "initOrbitPmatrix");
+    if (!folder)
+        return "";
     if (SpectrumData* sd = currentBlock())
-        return SM_getCurrentAlgebraFileName(sd, getOutputDir(), "S", "");
-    return getCurrentTensorFileName(getOutputDir(), "S", "");
+        return SM_getCurrentAlgebraFileName(sd, folder, "S", "");
+    return getCurrentTensorFileName(folder, "S", "");
 }
 
 // ---- S rows ----
@@ -291,12 +296,17 @@ bool readSRow(const std::string& name, double* slot, int values) {
     return true;
 }
 
-void writeSRow(const std::string& name, const double* slot, int values) {
-    const std::string scratch = name + ".new" + std::to_string(getpid());
-    if (writeWholeFile(scratch, formatNumbers(slot, values)) &&
-        rename(scratch.c_str(), name.c_str()) == 0)
-        return;
-    std::remove(scratch.c_str());
+// A row file that could not be written: the directory takes no more rows (those there are still
+// read), and the command stops.
+void rowNotWritten(const char* routine, const std::string& dir, const std::string& name,
+                   int error) {
+    ReadOnlyDirs.push_back(dir);
+    reportFailedWrite(routine, 4, name, error);
+}
+
+void writeSRow(const std::string& dir, const std::string& name, const double* slot, int values) {
+    if (const int error = replaceWhole(name, formatNumbers(slot, values)))
+        rowNotWritten("compSBaseFromDisk", dir, name, error);
 }
 
 // Row o into the slot: read from its file when there is one; otherwise computed, unless the slot
@@ -310,7 +320,7 @@ void fillSlot(double* row, int o, const std::string& dir, bool computed) {
         for (int k = 0; k < NOrbit; k++)
             orbitStartS(o, k, &row[k], &row[NOrbit + k]);
     if (mayWriteInto(dir))
-        writeSRow(name, row, 2 * NOrbit);
+        writeSRow(dir, name, row, 2 * NOrbit);
 }
 
 // Until a first row is seen: a full-length hexadecimal double and its blank.
@@ -392,18 +402,36 @@ std::string readDescriptor(int fd) {
     return text;
 }
 
-bool writeDescriptor(int fd, const std::string& text) {
-    lseek(fd, 0, SEEK_SET);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
+// The row merged with what its file holds, entries that other processes computed, and written
+// whole in place of the file. The file is locked meanwhile: a writer that waited for it finds it
+// replaced and takes the new one. 0 or the error of the write.
+int mergeIntoRowFile(const std::string& name, double* row, int size) {
+    for (;;) {
+        // Read and written, since a write lock needs it; without a file there is nothing to merge.
+        const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? replaceWhole(name, formatNumbers(row, 2 * size)) : errno;
+        struct stat locked {
+        }, current{};
+        if (!lockWholeFile(fd, F_WRLCK)) {
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        if (fstat(fd, &locked) != 0 || stat(name.c_str(), &current) != 0 ||
+            locked.st_ino != current.st_ino || locked.st_dev != current.st_dev) {
+            close(fd);
             continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
+        }
+        std::vector<double> stored(2 * static_cast<std::size_t>(size));
+        const int count = parseNumbers(readDescriptor(fd), stored.data(), 2 * size);
+        for (int e = 0; e < count; e++)
+            if (row[e] < -2.0 && stored[e] > -2.0)
+                row[e] = stored[e];
+        const int error = replaceWhole(name, formatNumbers(row, 2 * size));
+        close(fd);
+        return error;
     }
-    return ftruncate(fd, static_cast<off_t>(text.size())) == 0;
 }
 
 } // namespace
@@ -431,7 +459,9 @@ std::string rowDirectory(const char* postfix, const char* what, double rowBytes)
     if (stopSignal)
         return "";
     const bool forS = what[0] == 'S';
-    const std::string base = directoryBase();
+    const std::string base = directoryBase(forS);
+    if (base.empty())
+        return "";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(base).parent_path(), ec);
     const std::string identity = theoryIdentity();
@@ -567,7 +597,8 @@ int getPBaseRow(double* row, int o, int size, const char* Pdir) {
     if (fd < 0)
         return 0;
     std::string text;
-    // A writer holds the whole file while it rewrites it: the shared lock sees a whole row.
+    // The lock of older writers, which rewrote the file in place: the shared lock sees a whole
+    // row.
     if (lockWholeFile(fd, F_RDLCK)) {
         text = readDescriptor(fd);
         lockWholeFile(fd, F_UNLCK);
@@ -586,26 +617,6 @@ void writePBaseRow(double* row, int o, int size, const char* Pdir) {
     if (!Pdir || !mayWriteInto(Pdir))
         return;
     const std::string name = rowFileName(Pdir, o);
-    // Opened without truncation: the content goes only while the lock is held.
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT, 0666);
-    if (fd < 0) {
-        Alert("writePBaseRow", 0, 100201, "Cannot write P-matrix row %s; the row stays in memory",
-              name.c_str());
-        return;
-    }
-    if (!lockWholeFile(fd, F_WRLCK)) {
-        close(fd);
-        Alert("writePBaseRow", 1, 100201, "Cannot lock P-matrix row %s; the row stays in memory",
-              name.c_str());
-        return;
-    }
-    std::vector<double> stored(2 * static_cast<std::size_t>(size));
-    const int count = parseNumbers(readDescriptor(fd), stored.data(), 2 * size);
-    for (int e = 0; e < count; e++)
-        if (row[e] < -2.0 && stored[e] > -2.0)
-            row[e] = stored[e];
-    if (!writeDescriptor(fd, formatNumbers(row, 2 * size)) || fsync(fd) != 0)
-        Alert("writePBaseRow", 2, 100201, "P-matrix row %s not written completely", name.c_str());
-    lockWholeFile(fd, F_UNLCK);
-    close(fd);
+    if (const int error = mergeIntoRowFile(name, row, size))
+        rowNotWritten("writePBaseRow", Pdir, name, error);
 }

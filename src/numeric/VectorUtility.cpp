@@ -1,6 +1,7 @@
 #include "numeric/VectorUtility.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "numeric/MathUtility.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -449,13 +451,11 @@ int readVectorFromFile(FILE* ifp, int* line, int N) {
 }
 
 void addVectorToFile(const char* fn, int Nblock, const int* vector) {
-    FILE* ofp = Fopen(fn, "a");
-    if (!ofp) {
-        Alert("addVectorToFile", 0, 120306, "Cannot open file %s", fn);
+    const std::string text = capturedText([&](FILE* f) { writeVec(Nblock, f, vector); });
+    if (const int error = appendWhole(fn, text)) {
+        Alert("addVectorToFile", 0, 120306, "%s", writeFailureText(fn, error).c_str());
         std::exit(1);
     }
-    writeVec(Nblock, ofp, vector);
-    Fclose(ofp);
 }
 
 // ---------------------------------------------------------------- double and complex vectors

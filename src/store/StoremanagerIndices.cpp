@@ -4,6 +4,7 @@
 #include "store/Storemanager.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "lie/Tarvik.h"
 #include "store/StoremanagerInternal.h"
@@ -295,22 +296,18 @@ int SM_loadIndices(SpectrumData* sd) {
 
 int SM_writeIndexFile(SpectrumData* sd, const char* fn) {
     CreateFile(fn);
-    FILE* ofp = std::fopen(fn, "w");
-    if (!ofp) {
-        Alert("SM_writeIndexFile", 0, 120306, "Cannot open new index file %s", fn);
-        return 1;
-    }
-    int type = lieType(sd);
-    int rank = sd->rank;
-    writeLabels(ofp, rank, 0);
-    std::fprintf(ofp, "1\n");
-    for (int n = 0; n < rank; n++)
-        std::fprintf(ofp, "0\n");
-    std::vector<LintPtr> dims = fundamentalDimensions(type, rank);
-    for (int i = 1; i <= rank; i++)
-        writeFundamentalRecord(ofp, type, rank, i, dims);
-    std::fclose(ofp);
-    return 0;
+    const int type = lieType(sd);
+    const int rank = sd->rank;
+    const std::string text = capturedText([type, rank](FILE* ofp) {
+        writeLabels(ofp, rank, 0);
+        std::fprintf(ofp, "1\n");
+        for (int n = 0; n < rank; n++)
+            std::fprintf(ofp, "0\n");
+        std::vector<LintPtr> dims = fundamentalDimensions(type, rank);
+        for (int i = 1; i <= rank; i++)
+            writeFundamentalRecord(ofp, type, rank, i, dims);
+    });
+    return writtenOrReported("SM_writeIndexFile", fn, replaceWhole(fn, text)) ? 0 : 1;
 }
 
 void SM_printSpinorIndex(FILE* ofp, int type, int rank, int order, int factor) {

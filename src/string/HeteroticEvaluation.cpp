@@ -2,6 +2,7 @@
 // anomalies, exotics, net family count), the canonical form of gauge-algebra patterns, and the
 // result files ".heterotic", ".origin", ".algebra" and ".AlgebraList" with their reload.
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "modular/Invariants.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,41 +149,46 @@ void readLines(const char* postfix, int position, std::size_t length, Take take)
     }
 }
 
+// A result file written through fill, added to or replaced; false when it was not written (the
+// failure is reported, or an earlier one stopped the command).
+bool writeResultFile(const char* postfix, bool append, const std::function<void(FILE*)>& fill) {
+    if (writesStopped())
+        return false;
+    const std::string name = outputName(postfix);
+    const std::string text = capturedText(fill);
+    return writtenOrReported("writeHeteroticFile", name,
+                             append ? appendWhole(name, text) : replaceWhole(name, text));
+}
+
 void appendOrigin(int sequence) {
-    FILE* f = Fopen(outputName(".origin").c_str(), "a");
-    if (!f)
-        return;
-    std::fprintf(f, "%5d    ", sequence);
-    const int NT = HeteroticFilterGenerators.id_size;
-    for (int g = 0; g < rowCount(&HeteroticFilterGenerators); g++) {
-        for (int k = 0; k < NT; k++)
-            std::fprintf(f, "%3d ", rowOf(&HeteroticFilterGenerators, g)[k]);
-        std::fprintf(f, "      ");
-    }
-    std::fprintf(f, "\n");
-    Fclose(f);
+    writeResultFile(".origin", true, [sequence](FILE* f) {
+        std::fprintf(f, "%5d    ", sequence);
+        const int NT = HeteroticFilterGenerators.id_size;
+        for (int g = 0; g < rowCount(&HeteroticFilterGenerators); g++) {
+            for (int k = 0; k < NT; k++)
+                std::fprintf(f, "%3d ", rowOf(&HeteroticFilterGenerators, g)[k]);
+            std::fprintf(f, "      ");
+        }
+        std::fprintf(f, "\n");
+    });
 }
 
 void writeAlgebraList() {
-    FILE* f = Fopen(outputName(".AlgebraList").c_str(), "w");
-    if (!f)
-        return;
-    const int n = PatternAlgebra.id_size;
-    for (int i = 0; i < rowCount(&PatternAlgebra); i++) {
-        std::fprintf(f, "%5d ", i);
-        for (int k = 0; k < n; k++)
-            std::fprintf(f, "%2d ", rowOf(&PatternAlgebra, i)[k]);
-        std::fprintf(f, "\n");
-    }
-    Fclose(f);
+    writeResultFile(".AlgebraList", false, [](FILE* f) {
+        const int n = PatternAlgebra.id_size;
+        for (int i = 0; i < rowCount(&PatternAlgebra); i++) {
+            std::fprintf(f, "%5d ", i);
+            for (int k = 0; k < n; k++)
+                std::fprintf(f, "%2d ", rowOf(&PatternAlgebra, i)[k]);
+            std::fprintf(f, "\n");
+        }
+    });
 }
 
 // The roots of a new algebra with their multiplicities, to the terminal and to ".algebra".
 void recordNewAlgebra(const int* canon, int before, int D, int n) {
     Print("New algebra %d, dimension %d; nr.  %d\n", before, D, n);
-    FILE* f = Fopen(outputName(".algebra").c_str(), "a");
-    if (f)
-        std::fprintf(f, "New algebra %d, dimension %d; nr. %d\n", before, D, n);
+    std::string roots;
     for (int k = 0; k < rowCount(&PatternRoots); k++) {
         if (canon[k] == 0)
             continue;
@@ -190,12 +197,14 @@ void recordNewAlgebra(const int* canon, int before, int D, int n) {
         for (int p = 0; p <= NF(); p++)
             line += std::to_string(root[p]) + (p < NF() ? "," : ")\n");
         std::fputs(line.c_str(), stdout);
-        if (f)
-            std::fputs(line.c_str(), f);
+        roots += line;
     }
-    if (f)
-        Fclose(f);
-    writeAlgebraList();
+    const bool written = writeResultFile(".algebra", true, [&](FILE* f) {
+        std::fprintf(f, "New algebra %d, dimension %d; nr. %d\n", before, D, n);
+        std::fputs(roots.c_str(), f);
+    });
+    if (written)
+        writeAlgebraList();
 }
 
 // Chiral exotics at quantum 6: the counts are written first; a background run ends, an
@@ -323,8 +332,7 @@ void heterotic_internal::writeHeteroticFile() {
     int normal = 0, exotic = 0;
     for (int r = 0; r < rowCount(&Spectra); r++)
         (rowOf(&Spectra, r)[values - 1] == -1 ? exotic : normal) += countOf(&Spectra, r);
-    FILE* f = Fopen(outputName(".heterotic").c_str(), "w");
-    if (f) {
+    const bool written = writeResultFile(".heterotic", false, [values](FILE* f) {
         const int* order = OrderVectorCollection(&Spectra, compareRows);
         for (int i = 0; i < rowCount(&Spectra); i++) {
             const int* row = rowOf(&Spectra, order[i]);
@@ -332,8 +340,9 @@ void heterotic_internal::writeHeteroticFile() {
                 std::fprintf(f, "%5d ", row[k]);
             std::fprintf(f, "%10d \n", countOf(&Spectra, order[i]));
         }
-        Fclose(f);
-    }
+    });
+    if (!written)
+        return;
     Print("File written; Models with non-chiral fractional charges: %d; With fractional charges: "
           "%d\n",
           normal, exotic);

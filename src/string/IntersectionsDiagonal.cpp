@@ -3,6 +3,7 @@
 #include "string/IntersectionsInternal.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -473,7 +474,45 @@ int CheckChirality(int a, int i, int mode, int* Ann, int* Moeb, int* Adj) {
 
 // ============================================================ The brane scan
 
+namespace {
+
+// The lines of one orientifold's brane file; false when a stop cut them short.
+bool writeBraneLines(FILE* f, int ori, int boundaries) {
+    OrientifoldInfo* OI = listEntry(ori);
+    const int* conj = conjugatesOf(OI);
+    const bool orbits = CrossBoundOrbitsAvailable() != 0;
+    LoopProgress progress("Scanning boundaries", boundaries);
+    for (int a = 0; a < boundaries; a++) {
+        if (progress.step())
+            return false;
+        const int ac = conj[a];
+        if (ac < a)
+            continue;
+        int Aa = 0, Ma = 0, Adja = 0, Ac = 0, Mc = 0, Adjc = 0;
+        diagonalInfo(OI, a, &Aa, &Ma, &Adja);
+        diagonalInfo(OI, ac, &Ac, &Mc, &Adjc);
+        // A line of sums that a stop cut short is not written.
+        if (stopSignal)
+            return false;
+        // Each half truncates toward zero before the difference is taken; 64 bits, since a sum
+        // that was not integral stands as 2147483647.
+        const long long sym = (0LL + Aa + Ma) / 2 - (0LL + Ac + Mc) / 2;
+        const long long anti = (0LL + Aa - Ma) / 2 - (0LL + Ac - Mc) / 2;
+        std::fprintf(f, "%5d %5d %5d %5d %5lld %5lld %5d %5d %5d %5d %5d\n", a, ac,
+                     orbits ? getBoundaryOrbitStart(a) : a, OI->GroupTypes[a], sym, anti, Adja, Aa,
+                     Ac, Ma, Mc);
+    }
+    return true;
+}
+
+} // namespace
+
 int BraneScan() {
+    // A folder that cannot be had is refused before the work.
+    const char* folder = checkedOutputDir("BraneScan");
+    if (!folder)
+        return 1;
+    const std::string dir = std::string(folder) + "E" + std::to_string(fileIdentifier());
     // A command of every mode: the labels may not be there yet. A stop at any step of the set-up
     // ends the scan without a message of its own.
     if (initializeOpenString() != 0)
@@ -497,53 +536,26 @@ int BraneScan() {
     std::fflush(stdout);
     if (P < 1)
         return 0;
-    int result = 0;
-    const std::string dir = std::string(getOutputDir()) + "E" + std::to_string(fileIdentifier());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const bool orbits = CrossBoundOrbitsAvailable() != 0;
     for (int ori = 0; ori < P; ori++) {
         const std::string name = dir + "/MIPF_" +
                                  std::to_string(MIPFIdentifier(*getCurrentBulk())) + "_" +
                                  std::to_string(ori) + ".branes";
-        FILE* f = std::fopen(name.c_str(), "w");
-        if (!f) {
-            Alert("BraneScan", 0, 100206, "Could not open file \"%s\"; orientifold %d skipped",
-                  name.c_str(), ori);
-            result = 1;
-            continue;
+        // A file is replaced only when it is whole: a stop or a full disk leaves the one before.
+        WholeFile file(name, WholeMode::Replace);
+        if (!file.stream()) {
+            reportFailedWrite("BraneScan", 0, name, file.error());
+            return 1;
         }
         std::printf("Writing %s\n", name.c_str());
         std::fflush(stdout);
-        OrientifoldInfo* OI = listEntry(ori);
-        const int* conj = conjugatesOf(OI);
-        LoopProgress progress("Scanning boundaries", SD->Bnd);
-        for (int a = 0; a < SD->Bnd; a++) {
-            if (progress.step())
-                break;
-            const int ac = conj[a];
-            if (ac < a)
-                continue;
-            int Aa = 0, Ma = 0, Adja = 0, Ac = 0, Mc = 0, Adjc = 0;
-            diagonalInfo(OI, a, &Aa, &Ma, &Adja);
-            diagonalInfo(OI, ac, &Ac, &Mc, &Adjc);
-            // A line of sums that a stop cut short is not written.
-            if (stopSignal)
-                break;
-            // Each half truncates toward zero before the difference is taken; 64 bits, since a
-            // sum that was not integral stands as 2147483647.
-            const long long sym = (0LL + Aa + Ma) / 2 - (0LL + Ac + Mc) / 2;
-            const long long anti = (0LL + Aa - Ma) / 2 - (0LL + Ac - Mc) / 2;
-            std::fprintf(f, "%5d %5d %5d %5d %5lld %5lld %5d %5d %5d %5d %5d\n", a, ac,
-                         orbits ? getBoundaryOrbitStart(a) : a, OI->GroupTypes[a], sym, anti, Adja,
-                         Aa, Ac, Ma, Mc);
-        }
-        std::fclose(f);
-        // A file cut short would read as the whole scan.
-        if (stopSignal) {
-            std::filesystem::remove(name, ec);
+        if (!writeBraneLines(file.stream(), ori, SD->Bnd))
             return 0;
+        if (file.close() != 0) {
+            reportFailedWrite("BraneScan", 0, name, file.error());
+            return 1;
         }
     }
-    return result;
+    return 0;
 }

@@ -1,6 +1,7 @@
 // Massless and tachyonic closed-string states, the tachyon check of a closed string and of its
 // orientifolds, and the record of tachyon-free cases.
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -399,15 +400,10 @@ void setTypeIIBrowser(TYPE_II_BROWSER browser) {
     typeIIBrowser = browser;
 }
 
-void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
-    const std::string name = getCurrentOutputFileName(".notach");
-    FILE* file = Fopen(name.c_str(), "a");
-    if (!file)
-        return; // Fopen has reported it
-    // The user's output file stays open: it is only put aside while the model is written.
-    FILE* userFile = swapOutputFile(file);
-    const int terminal = OutputStatus();
-    TerminalOutputOff();
+namespace {
+
+// The description of a tachyon-free model, as the browsers print it.
+void describeTachyonFreeModel(int ori, IntegerList* ORI) {
     if (getCosetMode())
         printTensorData(getCurrentTensor());
     browseBulk(nullptr, 10, 1);
@@ -431,12 +427,28 @@ void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
         }
     }
     Print("%s", Separator);
-    swapOutputFile(userFile);
-    Fclose(file);
+}
+
+} // namespace
+
+void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
+    if (writesStopped())
+        return;
+    const int terminal = OutputStatus();
+    TerminalOutputOff();
+    // The user's output file stays open: it is only put aside while the model is described, and
+    // the description is added to the file whole.
+    const std::string text = capturedText([&](FILE* f) {
+        FILE* userFile = swapOutputFile(f);
+        describeTachyonFreeModel(ori, ORI);
+        swapOutputFile(userFile);
+    });
     if (terminal)
         TerminalOutputOn();
     else
         TerminalOutputOff();
+    const std::string name = getCurrentOutputFileName(".notach");
+    writtenOrReported("PrintTachyonFreeModelData", name, appendWhole(name, text));
 }
 
 int UnphysicalTadpole(int lbl) {

@@ -1,6 +1,7 @@
 // Few-brane solutions of the tadpole conditions: the zero configuration and every choice of one
 // to four loop variables, each choice solved exactly, and the enumeration of all subsets of one
 // size with its line in the ".fbd" statistics file.
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -253,11 +254,10 @@ void appendStatisticsLine(int Nset, int subsets, int solutions, double average) 
     std::snprintf(line, sizeof line, "%15s %5d %5d %5d %5d %14d %14d %14d %15.7f\n", modelName(),
                   MIPFIdentifier(*getCurrentBulk()), getCurrentOrientifold()->SequenceNumber,
                   equations().IndEq, Nset, subsets, solutions, getChiralCount(), average);
-    FILE* f = Fopen(getCurrentOutputFileName(".fbd"), "a");
-    if (!f)
+    if (writesStopped())
         return;
-    std::fputs(line, f);
-    std::fclose(f);
+    const std::string name = getCurrentOutputFileName(".fbd");
+    writtenOrReported("appendStatisticsLine", name, appendWhole(name, line));
 }
 
 } // namespace

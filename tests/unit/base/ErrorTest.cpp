@@ -1,5 +1,6 @@
 #include "base/Error.h"
 
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -496,6 +498,53 @@ TEST_F(ErrorTest, CommandLogHasCommentHeaderThenLines) {
     const std::string rest = text.substr(head.size());
     ASSERT_TRUE(std::regex_search(rest, date, CtimeLine, std::regex_constants::match_continuous));
     EXPECT_EQ(rest.substr(date.length()), "%" + Rule + "\nset x 1\nquit\n");
+}
+
+// On a full disk the log files keep what they held: a log not yet begun keeps the earlier run's,
+// a line that does not fit is taken back. The failure is said once, naming the file, and the
+// switch goes off, so that neither the run nor the messages stumble over it at every line.
+TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
+    TemporaryHome home;
+    ErrorFileName("Tarvik");
+    LogFileName("Tarvik");
+    const auto log_ = home.logs() / "Tarvik.log", diagnostics = home.logs() / "Tarvik.diagnostics";
+    std::ofstream(log_) << "earlier run\n";
+    std::ofstream(diagnostics) << "earlier run\n";
+    setWriteFault([](const char*) { return ENOSPC; });
+    log = 1;
+    errorLog = 1;
+    testsupport::Captured cap;
+    writeLog("%s\n", "set x 1");
+    writeLog("%s\n", "quit");
+    Alert("DiagSite", 0, 100201, "a message");
+    Alert("DiagSite", 1, 100201, "another");
+    setWriteFault(nullptr);
+    const std::string said = cap.err() + cap.out();
+    for (const auto& file : {log_, diagnostics}) {
+        EXPECT_EQ(testsupport::occurrences(said, "Could not write file " + file.string() +
+                                                     " (No space left on device)"),
+                  1)
+            << said;
+        EXPECT_EQ(readFile(file), "earlier run\n");
+    }
+    EXPECT_EQ(log, 0);
+    EXPECT_EQ(errorLog, 0);
+    EXPECT_TRUE(testsupport::contains(said, "another")) << said;
+    clearStop();
+
+    // Begun, the log loses only the line that did not fit.
+    log = 1;
+    LogFileName("Tarvik");
+    writeLog("%s\n", "first");
+    const std::string begun = readFile(log_);
+    setWriteFault([](const char*) { return ENOSPC; });
+    testsupport::Captured again;
+    writeLog("%s\n", "second");
+    setWriteFault(nullptr);
+    EXPECT_EQ(readFile(log_), begun);
+    EXPECT_TRUE(testsupport::contains(begun, "first\n")) << begun;
+    EXPECT_EQ(log, 0);
+    clearStop();
 }
 
 } // namespace

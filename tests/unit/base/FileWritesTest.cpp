@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +80,146 @@ TEST_F(FileWrites, AMarkTakesBackWhatCameAfterIt) {
 
 TEST_F(FileWrites, CapturedTextNeedsNoFile) {
     EXPECT_EQ(capturedText([](FILE* f) { std::fprintf(f, "%d lines\n", 2); }), "2 lines\n");
+}
+
+// ---------------------------------------------------------------- streams
+
+// A stream of each kind on a disk that fills up at its second write: what it wrote goes, and the
+// file is as it was at the opening; no temporary is left beside it.
+TEST_F(FileWrites, AStreamThatFailsLeavesTheFileAsItWasOpened) {
+    const std::string kept = dir.path() + "/kept", made = dir.path() + "/made";
+    for (WholeMode mode : {WholeMode::Replace, WholeMode::Append, WholeMode::Create}) {
+        std::ofstream(kept) << "first line\n";
+        const std::string name = mode == WholeMode::Create ? made : kept;
+        int error = 0;
+        FILE* f = openWhole(name, mode, &error);
+        ASSERT_NE(f, nullptr) << std::strerror(error);
+        std::fputs("one\n", f);
+        ASSERT_EQ(std::fflush(f), 0);
+        static int writes = 0;
+        writes = 0;
+        setWriteFault([](const char*) { return ++writes == 1 ? ENOSPC : 0; });
+        std::fputs("two\n", f);
+        EXPECT_NE(std::fflush(f), 0);
+        EXPECT_EQ(closeWhole(f), ENOSPC);
+        setWriteFault(nullptr);
+        EXPECT_EQ(textOf(kept), "first line\n");
+        EXPECT_FALSE(fs::exists(made));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(FileWrites, AStreamClosedWholePutsItsTextInPlace) {
+    const std::string file = dir.path() + "/f";
+    std::ofstream(file) << "old\n";
+    int error = 0;
+    FILE* f = openWhole(file, WholeMode::Replace, &error);
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%d lines\n", 2);
+    EXPECT_EQ(textOf(file), "old\n") << "replaced only when closed";
+    EXPECT_EQ(closeWhole(f), 0);
+    EXPECT_EQ(textOf(file), "2 lines\n");
+    f = openWhole(file, WholeMode::Append, &error);
+    std::fputs("more\n", f);
+    EXPECT_EQ(closeWhole(f), 0);
+    EXPECT_EQ(textOf(file), "2 lines\nmore\n");
+    EXPECT_EQ(openWhole(file, WholeMode::Create, &error), nullptr);
+    EXPECT_EQ(error, EEXIST);
+    // Discarded: as it was.
+    f = openWhole(file, WholeMode::Replace, &error);
+    std::fputs("never\n", f);
+    discardWhole(f);
+    f = openWhole(file, WholeMode::Append, &error);
+    std::fputs("never\n", f);
+    std::fflush(f);
+    discardWhole(f);
+    EXPECT_EQ(textOf(file), "2 lines\nmore\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileWrites, AScopedFileNotClosedIsDiscarded) {
+    const std::string file = dir.path() + "/f";
+    {
+        WholeFile w(file, WholeMode::Replace);
+        ASSERT_NE(w.stream(), nullptr);
+        std::fputs("cut short\n", w.stream());
+    }
+    EXPECT_FALSE(fs::exists(file));
+    WholeFile w(file, WholeMode::Replace);
+    std::fputs("whole\n", w.stream());
+    EXPECT_EQ(w.close(), 0);
+    EXPECT_EQ(textOf(file), "whole\n");
+    WholeFile missing(dir.path() + "/no/such/folder/f", WholeMode::Replace);
+    EXPECT_EQ(missing.stream(), nullptr);
+    EXPECT_EQ(missing.error(), ENOENT);
+}
+
+// "~user" of a user that does not exist names no folder: the file is refused, also where a folder
+// of that very name stands in the working folder, which it would otherwise be taken for.
+TEST_F(FileWrites, ANameBelowTheHomeOfNoUserIsRefused) {
+    const testsupport::TempWorkingDir here;
+    fs::create_directories("~nosuchuser_tarvik/x");
+    const std::string name = "~nosuchuser_tarvik/x/f";
+    EXPECT_EQ(appendWhole(name, "a line\n"), ENOENT);
+    EXPECT_EQ(replaceWhole(name, "a line\n"), ENOENT);
+    int error = 0;
+    EXPECT_EQ(openWhole(name, WholeMode::Append, &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(fs::is_empty("~nosuchuser_tarvik/x"));
+}
+
+// A run that ends through exit while it writes (a background run ending on an error) leaves the
+// files as they were.
+TEST_F(FileWrites, StreamsOpenAtExitLeaveTheirFilesAsTheyWere) {
+    const std::string replaced = dir.path() + "/r", appended = dir.path() + "/a";
+    std::ofstream(replaced) << "old\n";
+    std::ofstream(appended) << "old\n";
+    testsupport::stdoutOfChild([&] {
+        int error = 0;
+        for (const auto& [name, mode] :
+             {std::pair{replaced, WholeMode::Replace}, std::pair{appended, WholeMode::Append}}) {
+            FILE* f = openWhole(name, mode, &error);
+            std::fputs("cut sho", f);
+            std::fflush(f);
+        }
+        std::exit(1);
+    });
+    EXPECT_EQ(textOf(replaced), "old\n");
+    EXPECT_EQ(textOf(appended), "old\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// ---------------------------------------------------------------- permissions
+
+// The umask decides: a group that shares a folder under umask 002 can write every file one of
+// its members made, and a replaced file keeps the mode it had.
+TEST_F(FileWrites, FilesAreMadeAsTheUmaskAllows) {
+    const mode_t before = umask(002);
+    const auto modeOf = [](const std::string& file) {
+        return fs::status(file).permissions() & fs::perms::all;
+    };
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                    fs::perms::group_write | fs::perms::others_read;
+    const std::string appended = dir.path() + "/a", replaced = dir.path() + "/r",
+                      streamed = dir.path() + "/s", created = dir.path() + "/c";
+    EXPECT_EQ(appendWhole(appended, "x\n"), 0);
+    EXPECT_EQ(replaceWhole(replaced, "x\n"), 0);
+    WholeFile s(streamed, WholeMode::Replace);
+    EXPECT_EQ(s.close(), 0);
+    WholeFile c(created, WholeMode::Create);
+    EXPECT_EQ(c.close(), 0);
+    for (const std::string& f : {appended, replaced, streamed, created})
+        EXPECT_EQ(modeOf(f), rw) << f;
+    // Under a narrower umask a group-writable file stays so when it is replaced, and a file its
+    // owner keeps to himself stays his.
+    umask(077);
+    EXPECT_EQ(replaceWhole(replaced, "y\n"), 0);
+    EXPECT_EQ(modeOf(replaced), rw);
+    fs::permissions(streamed, fs::perms::owner_read | fs::perms::owner_write);
+    WholeFile again(streamed, WholeMode::Replace);
+    EXPECT_EQ(again.close(), 0);
+    EXPECT_EQ(modeOf(streamed), fs::perms::owner_read | fs::perms::owner_write);
+    umask(before);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "base/Output.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -10,15 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -343,7 +349,7 @@ TEST_F(Output, GetFileCleansTheGivenName) {
     FILE* fp = getFile("output file", "w", &fn);
     ASSERT_NE(fp, nullptr);
     std::fputs("data", fp);
-    Fclose(fp);
+    closeWhole(fp);
     EXPECT_EQ(std::string(fn), path);
     EXPECT_EQ(readFile(path), "data");
 }
@@ -357,7 +363,7 @@ TEST_F(Output, GetFileInBackgroundOpensAWritablePathSilently) {
     std::string out = testing::internal::GetCapturedStdout();
     setBackground(0);
     ASSERT_NE(fp, nullptr);
-    Fclose(fp);
+    closeWhole(fp);
     EXPECT_EQ(out, "");
     EXPECT_EQ(std::string(fn), path);
 }
@@ -370,7 +376,7 @@ TEST_F(Output, GetFileReadsTheNameWhenNoneIsGiven) {
     FILE* fp = getFile("table file", "w", &fn);
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(fp, nullptr);
-    Fclose(fp);
+    closeWhole(fp);
     EXPECT_EQ(out, "Enter table file :");
     EXPECT_EQ(std::string(fn), path);
     EXPECT_TRUE(fs::exists(path));
@@ -396,7 +402,7 @@ TEST_F(Output, BackgroundFallsBackToAFreshFileInTmp) {
     ASSERT_NE(fp, nullptr);
     std::string name = "/tmp/OUT#" + std::to_string(expected);
     std::fputs("kept", fp);
-    std::fclose(fp); // made by getFile itself, not by the file service
+    closeWhole(fp);
     EXPECT_EQ(std::string(fn), name);
     EXPECT_EQ(readFile(name), "kept");
     EXPECT_EQ(out, "Cannot open " + path + "\nWriting to " + name + "\n");
@@ -419,7 +425,7 @@ TEST_F(Output, FallbackNeverWritesThroughAPlantedLink) {
     setBackground(0);
     ASSERT_NE(fp, nullptr);
     std::fputs("x", fp);
-    std::fclose(fp);
+    closeWhole(fp);
     std::string used = fn;
     EXPECT_NE(used, planted);
     EXPECT_EQ(used.rfind("/tmp/OUT#", 0), 0u);
@@ -446,6 +452,71 @@ TEST_F(Output, QuitInsteadOfANameGivesNoFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(getFile("output file", "w", &fn), nullptr);
     testing::internal::GetCapturedStdout();
+}
+
+// The output file replaces a file of its name only when it is closed: until then the old text
+// stays, and the copy grows beside it.
+TEST_F(Output, TheOutputFileReplacesTheOldOneWhenClosed) {
+    const std::string path = (dir / "out.txt").string();
+    std::ofstream(path) << "old\n";
+    char* fn = const_cast<char*>(path.c_str());
+    setOutputFile(getFile("output file", "w", &fn));
+    TerminalOutputOff();
+    Print("new\n");
+    EXPECT_EQ(readFile(path), "old\n");
+    setOutputFile(nullptr);
+    EXPECT_EQ(readFile(path), "new\n");
+    setOutputFile(getFile("output file", "a", &fn));
+    Print("more\n");
+    setOutputFile(nullptr);
+    EXPECT_EQ(readFile(path), "new\nmore\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A run that ends while the output file is open (the end of the command files, "quit", an error
+// in the background) puts the copy in place, as "file off" would.
+TEST_F(Output, TheOutputFileIsPutInPlaceWhenTheRunEnds) {
+    const std::string path = (dir / "out.txt").string();
+    std::ofstream(path) << "old\n";
+    testsupport::stdoutOfChild([&] {
+        char* fn = const_cast<char*>(path.c_str());
+        setOutputFile(getFile("output file", "w", &fn));
+        TerminalOutputOff();
+        Print("the run's text\n");
+        std::exit(1);
+    });
+    EXPECT_EQ(readFile(path), "the run's text\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A write of the output file that fails (a full disk) is reported with the file's name and the
+// error, ends the copy and stops the command, and leaves the file as it was before "file".
+TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
+    const std::string path = (dir / "out.txt").string();
+    for (const char* mode : {"w", "a"}) {
+        SCOPED_TRACE(mode);
+        std::ofstream(path) << "old\n";
+        char* fn = const_cast<char*>(path.c_str());
+        setOutputFile(getFile("output file", mode, &fn));
+        stopSignal = 0;
+        TerminalOutputOff();
+        Print("one\n");
+        setWriteFault([](const char*) { return ENOSPC; });
+        testsupport::Captured cap;
+        TerminalOutputOff();
+        Print("two\n");
+        Print("three\n");
+        setWriteFault(nullptr);
+        EXPECT_EQ(testsupport::occurrences(cap.err() + cap.out(), "Could not write file " + path +
+                                                                      " (No space left on device)"),
+                  1)
+            << cap.err() << cap.out();
+        EXPECT_EQ(getOutputFile(), nullptr);
+        EXPECT_NE(stopSignal, 0);
+        stopSignal = 0;
+        EXPECT_EQ(readFile(path), "old\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(Output, ResetEndsCaptureClosesTheFileAndComesBackToTheForeground) {
@@ -521,6 +592,42 @@ TEST_F(Output, AbnormalEndsWriteWhatStandardOutputHolds) {
             e.end();
         });
         EXPECT_EQ(out, e.written ? "held back" : "") << e.name;
+    }
+}
+
+// An allocation of the standard containers that fails, wherever it is not caught, ends the
+// program as a failed allocation of our own does: "Cannot allocate ..." and exit code 1, not an
+// abort without a word. The exceptions are thrown as the containers throw them.
+TEST_F(Output, AnAllocationThatFailsUncaughtEndsWithItsMessage) {
+    struct Failure {
+        const char* name;
+        void (*fail)();
+        const char* said;
+    };
+    const Failure failures[] = {
+        {"heap refused", [] { throw std::bad_alloc(); }, "Cannot allocate memory (std::bad_alloc)"},
+        {"array too long", [] { throw std::bad_array_new_length(); },
+         "Cannot allocate memory (std::bad_array_new_length)"},
+        {"container too long",
+         [] {
+             std::vector<char> v;
+             v.reserve(v.max_size() + 1);
+         },
+         "Cannot allocate memory (vector::reserve)"},
+    };
+    for (const Failure& f : failures) {
+        int status = 0;
+        const std::string out = testsupport::stdoutOfChild(
+            [&] {
+                flushOutputOnAbnormalEnd();
+                setBackground(1); // the error output is standard output now
+                Print("held back\n");
+                // Past a function that lets no exception out, as past main: nothing catches it.
+                [&]() noexcept { f.fail(); }();
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << f.name << ": " << status;
+        EXPECT_EQ(out, "held back\n" + std::string(f.said) + "\n") << f.name;
     }
 }
 

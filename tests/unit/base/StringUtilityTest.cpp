@@ -1,5 +1,7 @@
 #include "base/StringUtility.h"
 
+#include "base/Terminal.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -717,10 +719,14 @@ TEST(StringUtilityFiles, WritersCreateAppendAndReport) {
     int result = 0;
     std::string out = capturedOutput([&] { result = stringToFile("x", missing.c_str()); });
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(contains(out, "Cannot open file " + missing)) << out;
+    const std::string failure = "Could not write file " + missing + " (No such file or directory)";
+    EXPECT_TRUE(contains(out, failure)) << out;
     out = capturedOutput([&] { result = addStringToFile(missing.c_str(), "x"); });
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(contains(out, "Cannot open file " + missing)) << out;
+    EXPECT_TRUE(contains(out, failure)) << out;
+    // A failed write stops the command that made it.
+    EXPECT_NE(stopSignal, 0);
+    clearStop();
 }
 
 TEST(StringUtilityFiles, FindLargestSubstring) {

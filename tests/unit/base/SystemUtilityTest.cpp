@@ -487,6 +487,27 @@ TEST_F(OutputDirectory, TildeIsTheHomeFolder) {
     setOutputDir("HOME");
 }
 
+// A writer takes the folder of a user only when the user exists; for one that does not, it is
+// told so once and gets no folder at all.
+TEST_F(OutputDirectory, AWriterGetsNoFolderOfAUserThatDoesNotExist) {
+    setOutputDir("~/out");
+    EXPECT_EQ(std::string(checkedOutputDir("test")), homeDir() + "/out/");
+    setOutputDir("~nosuchuser_tarvik/out");
+    std::string said;
+    const char* folder = nullptr;
+    {
+        testsupport::Captured cap;
+        folder = checkedOutputDir("test");
+        said = cap.err() + cap.out();
+    }
+    EXPECT_EQ(folder, nullptr);
+    EXPECT_EQ(testsupport::occurrences(said, "Output folder ~nosuchuser_tarvik/out/ cannot be "
+                                             "written (no user nosuchuser_tarvik); nothing done"),
+              1)
+        << said;
+    setOutputDir("HOME");
+}
+
 TEST_F(OutputDirectory, OutputDirectoryFollowsAValueThatGrew) {
     // A longer text moves the parameter's value; the directory must follow it.
     const std::string longName = "/data/" + std::string(500, 'x');

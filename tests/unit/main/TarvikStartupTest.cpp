@@ -3,6 +3,7 @@
 #include "main/MainTestHelpers.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/Terminal.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -183,6 +186,28 @@ void interruptAfterCatching(bool background) {
 TEST_F(TarvikStartup, CtrlCAsksForAStopUnlessInTheBackground) {
     EXPECT_EXIT(interruptAfterCatching(false), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(interruptAfterCatching(true), testing::KilledBySignal(SIGINT), "");
+}
+
+// ------------------------------------------------------------ the file-size limit
+
+// A write past the file-size limit ("ulimit -f") fails as a write on a full disk does, with the
+// limit's error, instead of ending the process without a word. The file keeps what it held.
+void writePastTheSizeLimit(const std::string& file) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    catchSignals(true);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int error = appendWhole(file, std::string(10000, 'x'));
+    std::fprintf(stderr, "%s\n", writeFailureText(file, error).c_str());
+    std::exit(error == EFBIG && fs::file_size(file) == 3 ? 0 : 3);
+}
+
+TEST_F(TarvikStartup, AWritePastTheFileSizeLimitFailsWithItsError) {
+    const std::string dir = freshDirectory(), file = dir + "/big";
+    std::ofstream(file) << "old";
+    EXPECT_EXIT(writePastTheSizeLimit(file), testing::ExitedWithCode(0),
+                "Could not write file " + file + " \\(File too large\\)");
+    fs::remove_all(dir);
 }
 
 // ------------------------------------------------------------ command files

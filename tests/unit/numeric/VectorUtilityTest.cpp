@@ -417,10 +417,10 @@ TEST(VectorUtilityFiles, AddVectorToFileAppendsLines) {
     EXPECT_EQ(text, "1 -2 3 \n40 \n");
 }
 
-TEST(VectorUtilityFilesDeathTest, AddVectorToFileEndsWhenTheFileCannotBeOpened) {
+TEST(VectorUtilityFilesDeathTest, AddVectorToFileEndsWhenTheFileCannotBeWritten) {
     const int a[1] = {1};
     EXPECT_EXIT(addVectorToFile("/nonexistent_dir_tarvik/x", 1, a), testing::ExitedWithCode(1),
-                "Cannot open file /nonexistent_dir_tarvik/x");
+                "Could not write file /nonexistent_dir_tarvik/x \\(No such file or directory\\)");
 }
 
 // ---------------------------------------------------------------- double and complex vectors

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Background runs under the limits a shared cluster sets on its jobs.
+# - A file-size limit ("ulimit -f"): the write that passes it fails as on a full disk, with the
+#   limit's error, instead of the signal that ends the process without a word; the output file
+#   is left as it was.
+# - An address-space limit ("ulimit -v"), at a range of sizes: every run ends either whole or
+#   with "Cannot allocate ..." and exit code 1, wherever the allocation fails (the program's own
+#   structures or the standard containers), never with an abort. A program built with the address
+#   sanitizer cannot start under such a limit: the runs are then left out (run this script with
+#   the release build: run_resource_limits_test.sh build/release/tarvik).
+set -u
+tarvik=$(readlink -f "$1")
+source "$(dirname "$0")/runner_common.sh"
+cd "$work"
+fail=0
+failed() {
+    echo "$1"
+    fail=1
+}
+
+printf 'old\n' > "$home/out.txt"
+cat > big.cmd << 'EOF'
+file ~/out.txt
+terminal off
+repeat 2000 {print "0123456789012345678901234567890123456789"}
+terminal on
+file off
+EOF
+said=$( (ulimit -f 16; HOME="$home" "$tarvik" -b big.cmd < /dev/null 2>&1); echo "exit code $?")
+[[ $said == *"Could not write file ~/out.txt (File too large)"* ]] ||
+    failed "file-size limit: no report of the failed write: $said"
+[[ $said == *"exit code 1" ]] || failed "file-size limit: the run did not end with 1: $said"
+[ "$(cat "$home/out.txt")" = old ] || failed "file-size limit: the old output file was changed"
+compgen -G "$home/out.txt.part*" > /dev/null && failed "file-size limit: a temporary is left"
+
+if ! { (ulimit -v 400000; "$tarvik" -i > /dev/null 2>&1); } 2> /dev/null; then
+    echo "address-space limit: left out, this program cannot start under one"
+    exit $fail
+fi
+cat > memory.cmd << 'EOF'
+set OutputDir ~/out
+build cy 22266
+collect simple_current_invariants
+select invariant 31
+search standard_model
+EOF
+for limit in $(seq 100000 8000 300000); do
+    said=$( (ulimit -v "$limit"; HOME="$home" "$tarvik" -b memory.cmd < /dev/null 2>&1); echo "exit code $?")
+    rm -rf "$home/out"
+    case "$said" in
+    *"exit code 0") ;;
+    *"Cannot allocate "*"exit code 1") ;;
+    *) failed "address-space limit $limit KB: $(printf '%s' "$said" | tail -c 300)" ;;
+    esac
+done
+exit $fail
