@@ -586,6 +586,12 @@ void setSeverity_Error(const char* Mask) {
     severityMask[6] = '\0';
 }
 
+std::string severityMaskRefusal(const char*, std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("01") != std::string::npos)
+        return "the severity mask is one to six digits 0 or 1";
+    return "";
+}
+
 // --- terminal output ---------------------------------------------------------------------------
 
 void TerminalOutputOn() {
