@@ -436,6 +436,9 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     if (background && S == 2 && code.title != ShownOnceTitle) {
         cutOriginLine(m);
         printErrorMessage("%s\n", m.text.c_str());
+        // A question is answered here as where nobody is asked, and said so as there.
+        if (code.defaultAnswer > 1)
+            sayAssumedAnswer(nameAt(DefaultAnswers, code.defaultAnswer));
         return 1;
     }
     if (holdingBack()) {

@@ -4,6 +4,7 @@
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
@@ -124,22 +125,25 @@ void appendLine(const std::string& file, const std::string& line) {
     }
 }
 
-// "Autostore" as the scan found it, whichever way the scan ends.
+// "Autostore" as the scan found it, whichever way the scan ends (also by the answer "Stop" to a
+// question).
 class AutostoreGuard {
 public:
     explicit AutostoreGuard(int value) : saved(commands::AutoStore ? *commands::AutoStore : 0) {
         if (commands::AutoStore)
             *commands::AutoStore = value;
     }
-    ~AutostoreGuard() {
-        if (commands::AutoStore)
-            *commands::AutoStore = saved;
-    }
+    ~AutostoreGuard() { restore(); }
     AutostoreGuard(const AutostoreGuard&) = delete;
     AutostoreGuard& operator=(const AutostoreGuard&) = delete;
 
 private:
+    void restore() const {
+        if (commands::AutoStore)
+            *commands::AutoStore = saved;
+    }
     int saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 void runLine(const std::string& line) {
