@@ -1,15 +1,21 @@
 #include "base/Defaults.h"
 
 #include "base/Allocation.h"
+#include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "base/Tables.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -17,11 +23,32 @@ AllocCount DefaultCount = ALLOC_COUNTER("Defaults");
 
 DefaultType* firstDefault = nullptr;
 std::string DefaultFile;
+// A plain file stands where the folder of the defaults file belongs: nothing is read from it.
+bool folderInTheWay = false;
 DEF_SET ConvertDefaults = nullptr;
 TABLE_DEF_STORE storeTablePreferences = nullptr;
 TABLE_DEF_READ readTablePreference = nullptr;
+TABLE_DEF_CHECK checkTablePreference = nullptr;
 
-constexpr int MaxLine = 255;
+// The names that may be saved, with the check of their texts (null: any text).
+std::map<std::string, DefaultCheck, std::less<>> savedNames;
+
+// A line of the defaults file, read at registration and taken into the database later.
+struct FileLine {
+    int number;
+    std::string text;
+    std::string name;
+    std::string value;
+    std::string fault; // why the line cannot be read as a name and a value
+};
+std::vector<FileLine> fileLines;
+
+// Far beyond any name and value a user sets; a longer line is no saved setting.
+constexpr std::size_t MaxLine = 8192;
+// Bad lines named one by one; the rest are counted.
+constexpr int NamedBadLines = 5;
+// The part of a bad line shown in its warning.
+constexpr std::size_t ShownLine = 100;
 
 char* countedCopy(const char* text, const char* label) {
     std::size_t size = std::strlen(text) + 1;
@@ -41,16 +68,22 @@ DefaultType* newDefault(const char* name) {
     return df;
 }
 
-// One line of at most MaxLine characters, without its newline; the rest of a longer line is
-// dropped so that it cannot pass for a line of its own. False at the end of the file.
-bool readLine(FILE* file, std::string& line) {
+// One line without its newline (and the carriage return of a file edited elsewhere); false at
+// the end of the file. Of a line longer than MaxLine only the start is kept, and it is marked.
+bool readLine(FILE* file, std::string& line, bool& overlong) {
     line.clear();
+    overlong = false;
     int c = std::fgetc(file);
     if (c == EOF)
         return false;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file))
-        if (static_cast<int>(line.size()) < MaxLine)
+    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+        if (line.size() < MaxLine)
             line += static_cast<char>(c);
+        else
+            overlong = true;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     return true;
 }
 
@@ -60,32 +93,60 @@ std::size_t skipBlanks(const std::string& line, std::size_t at) {
     return at;
 }
 
-// Splits a line into name and value; false for a line that ends the reading.
-bool parseDefaultLine(const std::string& line, std::string& name, std::string& value) {
-    std::size_t at = skipBlanks(line, 0);
-    std::size_t end;
-    if (at < line.size() && line[at] == '"') {
-        end = line.find('"', ++at);
-        if (end == std::string::npos)
-            return false;
-        name = line.substr(at, end - at);
-        ++end;
-    } else {
-        end = line.find(' ', at);
-        if (end == std::string::npos)
-            return false;
-        name = line.substr(at, end - at);
+// A double-quoted field from the opening quote at: inside it \" and \\ stand for a quote and
+// a backslash, so that any text is written and read back. The position after the closing quote,
+// or npos when the line ends first.
+std::size_t quotedField(const std::string& line, std::size_t at, std::string& field) {
+    field.clear();
+    for (++at; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"')
+            return at + 1;
+        if (c == '\\' && at + 1 < line.size() && (line[at + 1] == '"' || line[at + 1] == '\\'))
+            ++at;
+        field += line[at];
     }
-    at = skipBlanks(line, end);
-    if (at < line.size() && line[at] == '"')
-        end = line.find('"', ++at);
-    else
-        end = line.find(' ', at);
-    value = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    return true;
+    return std::string::npos;
+}
+
+// A field up to the next blank.
+std::size_t plainField(const std::string& line, std::size_t at, std::string& field) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    field = line.substr(at, end - at);
+    return end;
+}
+
+// Splits a line into name and value; the fault when it holds no such pair.
+std::string parseDefaultLine(const std::string& line, std::string& name, std::string& value) {
+    if (line.find('\0') != std::string::npos)
+        return "it holds a zero byte";
+    std::size_t at = skipBlanks(line, 0);
+    if (at < line.size() && line[at] == '"') {
+        at = quotedField(line, at, name);
+        if (at == std::string::npos)
+            return "the name has no closing quote";
+    } else {
+        at = plainField(line, at, name);
+    }
+    at = skipBlanks(line, at);
+    if (at >= line.size())
+        return "no value";
+    if (line[at] == '"') {
+        at = quotedField(line, at, value);
+        if (at == std::string::npos)
+            return "the value has no closing quote";
+    } else {
+        at = plainField(line, at, value);
+    }
+    if (skipBlanks(line, at) < line.size())
+        return "text after the value";
+    return "";
 }
 
 void readDefaultFile() {
+    fileLines.clear();
+    if (folderInTheWay)
+        return;
     // Before the first "save preferences" there is no file: that is the normal first start, not a
     // fault, so it gets a plain notice instead of the report of a file that cannot be opened.
     struct stat info;
@@ -99,16 +160,71 @@ void readDefaultFile() {
     FILE* file = Fopen(DefaultFile.c_str(), "r");
     if (!file)
         return;
-    std::string line, name, value;
-    while (readLine(file, line) && parseDefaultLine(line, name, value))
-        setDefault(name.c_str(), value.c_str());
+    std::string line;
+    bool overlong = false;
+    for (int number = 1; readLine(file, line, overlong); ++number) {
+        if (skipBlanks(line, 0) == line.size() && !overlong)
+            continue;
+        FileLine read{number, line, "", "", ""};
+        read.fault = overlong ? "longer than " + std::to_string(MaxLine) + " characters"
+                              : parseDefaultLine(line, read.name, read.value);
+        fileLines.push_back(std::move(read));
+    }
     Fclose(file);
+}
+
+// Why the database does not take the line's value; empty when it does.
+std::string refusalOf(FileLine& line) {
+    if (!line.fault.empty())
+        return line.fault;
+    if (const auto known = savedNames.find(line.name); known != savedNames.end())
+        return known->second ? known->second(line.name.c_str(), line.value) : "";
+    if (line.name.rfind("Table:", 0) == 0 && checkTablePreference)
+        return checkTablePreference(line.name.c_str(), line.value.c_str());
+    return "no setting of this name is saved";
+}
+
+// The line as it stands in the file, its odd bytes escaped, cut when long.
+std::string shownLine(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < ShownLine; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c >= 0x20 && c < 0x7f) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return text.size() > ShownLine ? shown + "..." : shown;
+}
+
+std::string quoted(const char* text) {
+    std::string field = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\')
+            field += '\\';
+        field += *c;
+    }
+    return field + '"';
+}
+
+std::string defaultsText() {
+    std::string text;
+    for (DefaultType* df = firstDefault; df; df = df->next)
+        text += quoted(df->name) + " " + quoted(df->value ? df->value : "") + "\n";
+    return text;
 }
 
 } // namespace
 
 void registerDefaults(const char* owner, const BS_defaults* DV, DEF_SET setDef) {
     setDefaults(DV);
+    for (; DV && DV->name; ++DV)
+        savedNames[DV->name] = DV->check;
     setDefaultFile(owner);
     ConvertDefaults = setDef;
     readDefaultFile();
@@ -117,7 +233,13 @@ void registerDefaults(const char* owner, const BS_defaults* DV, DEF_SET setDef) 
 void setDefaultFile(const char* owner) {
     const char* home = std::getenv("HOME");
     std::string directory = std::string(home ? home : "") + "/.Defaults";
-    if (checkDir(directory.c_str()) != 0)
+    // The folder is made when missing. A file in its way is no reason to stop or to ask at every
+    // start, background runs included: the run goes on with the built-in values.
+    folderInTheWay = checkDir(directory.c_str()) == 1;
+    if (folderInTheWay)
+        printErrorMessage("Preferences cannot be read or saved: %s is a file, not a folder\n",
+                          directory.c_str());
+    else if (checkDir(directory.c_str()) != 0)
         CreateDir(directory.c_str());
     DefaultFile = directory + "/" + owner;
 }
@@ -175,26 +297,45 @@ void setDefaults(const BS_defaults* DV) {
         setDefault(DV->name, DV->value);
 }
 
-void savePreferences() {
+void setDefaultCheck(const char* name, DefaultCheck check) {
+    savedNames[name] = check;
+}
+
+void takeDefaultsFile() {
+    int bad = 0;
+    for (FileLine& line : fileLines) {
+        const std::string refusal = refusalOf(line);
+        if (refusal.empty()) {
+            setDefault(line.name.c_str(), line.value.c_str());
+        } else if (++bad <= NamedBadLines) {
+            printErrorMessage("Defaults file %s, line %d skipped (%s): %s\n", DefaultFile.c_str(),
+                              line.number, refusal.c_str(), shownLine(line.text).c_str());
+        }
+    }
+    if (bad > NamedBadLines)
+        printErrorMessage("Defaults file %s: %d more bad line%s skipped\n", DefaultFile.c_str(),
+                          bad - NamedBadLines, bad - NamedBadLines == 1 ? "" : "s");
+    fileLines.clear();
+}
+
+int savePreferences() {
     if (ConvertDefaults)
         ConvertDefaults();
     if (storeTablePreferences)
         storeTablePreferences();
-    writeDefaults();
+    return writeDefaults();
 }
 
-void writeDefaults() {
-    FILE* file = Fopen(DefaultFile.c_str(), "w");
-    if (!file)
-        return;
-    for (DefaultType* df = firstDefault; df; df = df->next)
-        std::fprintf(file, "\"%s\" \"%s\"\n", df->name, df->value ? df->value : "");
-    Fclose(file);
+int writeDefaults() {
+    const int error = replaceWhole(DefaultFile, defaultsText());
+    if (error != 0)
+        Alert("savePreferences", 0, 100306, "%s; the preferences were not saved",
+              writeFailureText(DefaultFile, error).c_str());
+    return error;
 }
 
 void printDefaults() {
-    for (DefaultType* df = firstDefault; df; df = df->next)
-        std::printf("\"%s\" \"%s\"\n", df->name, df->value ? df->value : "");
+    std::fputs(defaultsText().c_str(), stdout);
 }
 
 void displayDefaults() {
@@ -229,9 +370,10 @@ int getValue(const int* parameter) {
     return parameter ? *parameter : 0;
 }
 
-void setTablePreferenceHandlers(TABLE_DEF_STORE store, TABLE_DEF_READ read) {
+void setTablePreferenceHandlers(TABLE_DEF_STORE store, TABLE_DEF_READ read, TABLE_DEF_CHECK check) {
     storeTablePreferences = store;
     readTablePreference = read;
+    checkTablePreference = check;
 }
 
 void resetDefaultState() {
@@ -244,7 +386,11 @@ void resetDefaultState() {
         freespace(df, sizeof(DefaultType), &DefaultCount, "Default pointer");
     }
     DefaultFile.clear();
+    folderInTheWay = false;
+    savedNames.clear();
+    fileLines.clear();
     ConvertDefaults = nullptr;
     storeTablePreferences = nullptr;
     readTablePreference = nullptr;
+    checkTablePreference = nullptr;
 }

@@ -455,6 +455,9 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     if (background && S == 2 && code.title != ShownOnceTitle) {
         cutOriginLine(m);
         printErrorMessage("%s\n", m.text.c_str());
+        // A question is answered here as where nobody is asked, and said so as there.
+        if (code.defaultAnswer > 1)
+            sayAssumedAnswer(nameAt(DefaultAnswers, code.defaultAnswer));
         return 1;
     }
     if (holdingBack()) {
@@ -603,6 +606,12 @@ void setSeverity_Error(const char* Mask) {
         return;
     std::strncpy(severityMask, Mask, 6);
     severityMask[6] = '\0';
+}
+
+std::string severityMaskRefusal(const char*, std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("01") != std::string::npos)
+        return "the severity mask is one to six digits 0 or 1";
+    return "";
 }
 
 // --- terminal output ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 struct ErrorType {
     ErrorType* next;
@@ -39,6 +40,8 @@ void setRepRate(ErrorType* sd);
 void unpackErrorCode(int errorCode, int* codes);
 char* getSeverity_Error();
 void setSeverity_Error(const char* Mask);
+// The check of a saved severity mask: one to six digits 0 or 1.
+std::string severityMaskRefusal(const char* name, std::string& text);
 
 void TerminalOutputOn();
 void TerminalOutputOff();

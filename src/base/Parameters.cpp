@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -17,6 +18,9 @@ InternalParameter* FirstPar = nullptr;
 // Parameters are looked up by name in the inner loops of the tadpole and intersection set-ups:
 // the index keeps that off the list. Keyed on each parameter's own name, which lives as long as it.
 std::unordered_map<std::string_view, InternalParameter*> ByName;
+// The checks the "set" of a parameter makes beyond its type.
+std::unordered_map<std::string, ValueCheck> integerChecks;
+std::unordered_map<std::string, DefaultCheck> textChecks;
 
 InternalParameter* newParameter(const char* name) {
     auto* ip = static_cast<InternalParameter*>(
@@ -56,12 +60,38 @@ void runAction(InternalParameter* ip) {
         ip->default_action();
 }
 
+std::string textOf(const char* format, int value) {
+    char text[80];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The check of the texts saved for a parameter: what its "set" takes.
+std::string savedParameterRefusal(const char* name, std::string& text) {
+    const InternalParameter* ip = findInternalParameter(name);
+    if (!ip)
+        return "no setting of this name is saved";
+    if (ip->type == 't') {
+        const int value = switchValueOf(text.c_str());
+        if (value < 0)
+            return switchRefusal(text.c_str());
+        text = value == 1 ? "ON" : "OFF";
+        return "";
+    }
+    if (ip->type == 'i') {
+        const auto check = integerChecks.find(name);
+        return savedIntegerRefusal(text, check == integerChecks.end() ? nullptr : check->second);
+    }
+    return textRefusal(name, text);
+}
+
 } // namespace
 
 InternalParameter* addInternalParameter(const char* name, const char* value, char datatype,
                                         int addToDefaults) {
     InternalParameter* ip = getInternalParameter(name);
     if (addToDefaults == 1) {
+        setDefaultCheck(name, savedParameterRefusal);
         ip->DF = findDefaultPointer(name);
         if (!ip->DF || !ip->DF->value)
             ip->DF = setDefault(name, value);
@@ -158,12 +188,78 @@ InternalParameter* getInternalParameter(const char* name) {
 
 void resetParameterState() {
     ByName.clear();
+    integerChecks.clear();
+    textChecks.clear();
     while (InternalParameter* ip = FirstPar) {
         FirstPar = ip->next;
         freespace(ip->name, std::strlen(ip->name) + 1, &ParameterCount,
                   "Internal parameter pointer name");
         freespace(ip, sizeof(InternalParameter), &ParameterCount, "Internal parameter pointer");
     }
+}
+
+std::string positiveRefusal(int value) {
+    return value > 0 ? "" : textOf("Parameter (%d) must be positive", value);
+}
+
+std::string nonNegativeRefusal(int value) {
+    return value >= 0 ? "" : textOf("Parameter (%d) must be positive or zero", value);
+}
+
+std::string signRefusal(int value) {
+    return value == 1 || value == -1 ? "" : textOf("Parameter (%d) must be 1 or -1", value);
+}
+
+ValueCheck integerCheckOf(const char* datatype) {
+    if (!datatype)
+        return nullptr;
+    if (std::strcmp(datatype, "pos_int") == 0)
+        return positiveRefusal;
+    if (std::strcmp(datatype, "non_neg_int") == 0)
+        return nonNegativeRefusal;
+    if (std::strcmp(datatype, "sign") == 0)
+        return signRefusal;
+    return nullptr;
+}
+
+void setIntegerCheck(const char* name, ValueCheck check) {
+    integerChecks[name] = check;
+}
+
+void setTextCheck(const char* name, DefaultCheck check) {
+    textChecks[name] = check;
+}
+
+std::string textRefusal(const char* name, std::string& text) {
+    const auto check = textChecks.find(name);
+    return check == textChecks.end() || !check->second ? "" : check->second(name, text);
+}
+
+int switchValueOf(const char* text) {
+    if (std::strlen(text) < 4 && lowercmp(text, "on") == 0)
+        return 1;
+    if (std::strlen(text) < 4 && lowercmp(text, "off") == 0)
+        return 0;
+    return -1;
+}
+
+std::string switchRefusal(const char* text) {
+    return std::string("Parameter (") + text + ") must be ON or OFF";
+}
+
+std::string savedIntegerRefusal(std::string& text, ValueCheck check) {
+    // The evaluator that reads a typed value is above this layer; a saved one is a plain number.
+    int value = 0;
+    const bool digits = text.find_first_of("0123456789") != std::string::npos;
+    const int rc = digits ? strnumChk(text.c_str(), &value) : 1;
+    if (rc == 2)
+        return "Integer too large";
+    if (rc != 0)
+        return "Non-numerical parameter: " + text;
+    if (std::string why = check ? check(value) : ""; !why.empty())
+        return why;
+    text = std::to_string(value);
+    return "";
 }
 
 InternalParameter* FirstParameter() {

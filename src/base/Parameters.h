@@ -4,6 +4,8 @@
 
 #include "base/Defaults.h"
 
+#include <string>
+
 // Run after each change of a parameter's value (caches that depend on it are dropped this way).
 using DFACT = void (*)();
 
@@ -29,6 +31,27 @@ InternalParameter* findInternalParameter(const char* name);
 InternalParameter* getInternalParameter(const char* name);
 InternalParameter* FirstParameter();
 InternalParameter* nextParameter(InternalParameter* ip);
+// The checks "set" makes of a value, which the defaults file is held to as well: each gives why a
+// value is refused, in the words "set" uses, or an empty text when it is taken.
+using ValueCheck = std::string (*)(int value);
+std::string positiveRefusal(int value);
+std::string nonNegativeRefusal(int value);
+std::string signRefusal(int value);
+// The check of a standard integer type ("pos_int", "non_neg_int", "sign"); null for a type that
+// takes every integer.
+ValueCheck integerCheckOf(const char* datatype);
+// The check an integer parameter's "set" makes of its value.
+void setIntegerCheck(const char* name, ValueCheck check);
+// The check a text parameter's "set" makes of its value, and its verdict on a text.
+void setTextCheck(const char* name, DefaultCheck check);
+std::string textRefusal(const char* name, std::string& text);
+// 1 for "on" and 0 for "off", in any case; -1 for any other text, which switchRefusal explains.
+int switchValueOf(const char* text);
+std::string switchRefusal(const char* text);
+// A saved integer: decimal digits with an optional sign that fit an int, and pass check when
+// there is one. The text is put in the form the parameter writes.
+std::string savedIntegerRefusal(std::string& text, ValueCheck check);
+
 // Back to the state the process starts with: no parameters. Pointers to their values die with
 // them, so the modules bound to them are reset along with this.
 void resetParameterState();

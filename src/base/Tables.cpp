@@ -57,7 +57,7 @@ void storePreferences() {
 }
 
 void registerPreferenceHandlers() {
-    setTablePreferenceHandlers(storePreferences, getTableDefault);
+    setTablePreferenceHandlers(storePreferences, getTableDefault, tablePreferenceRefusal);
 }
 
 void* nextTableItem(void* item) {
@@ -332,17 +332,27 @@ std::string preferenceKey(const TableData* td, const char* kind) {
 
 enum class PrefKind { PrintPrefs, Header, Spacings, Adjustments, None };
 
-PrefKind kindOf(const char* key, const char** suffix) {
-    static const struct {
-        const char* text;
-        PrefKind kind;
-    } kinds[] = {{":PrintPrefs", PrefKind::PrintPrefs},
+const struct {
+    const char* text;
+    PrefKind kind;
+} PrefKinds[] = {{":PrintPrefs", PrefKind::PrintPrefs},
                  {":Header", PrefKind::Header},
                  {":Spacings", PrefKind::Spacings},
                  {":Adjustments", PrefKind::Adjustments}};
-    for (const auto& k : kinds)
+
+PrefKind kindOf(const char* key, const char** suffix) {
+    for (const auto& k : PrefKinds)
         if ((*suffix = std::strstr(key, k.text)) != nullptr)
             return k.kind;
+    return PrefKind::None;
+}
+
+// The kind of a key that ends in its kind's text; None for any other key.
+PrefKind kindAtEnd(const char* key, const char** suffix) {
+    const PrefKind kind = kindOf(key, suffix);
+    for (const auto& k : PrefKinds)
+        if (k.kind == kind && std::strcmp(*suffix, k.text) == 0)
+            return kind;
     return PrefKind::None;
 }
 
@@ -754,6 +764,28 @@ void getTableDefault(const char* name, const char* value) {
         return;
     }
     applyPreference(td, kind, value);
+}
+
+std::string tablePreferenceRefusal(const char* name, const char* value) {
+    const char* suffix = nullptr;
+    const PrefKind kind = kindAtEnd(name, &suffix);
+    if (kind == PrefKind::None || std::strncmp(name, "Table:", 6) != 0 || suffix < name + 6)
+        return "no table preference of this name";
+    const std::string table(name + 6, suffix);
+    int matches = 0;
+    if (!findSavedTable(table.c_str(), &matches))
+        return matches > 1 ? "table name " + table + " ambiguous" : "no table " + table;
+    const std::size_t length = std::strlen(value);
+    if (kind == PrefKind::Header)
+        return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0
+                   ? ""
+                   : "the header setting is one digit 0 or 1";
+    if (length == 0)
+        return "no column settings";
+    const char* allowed = kind == PrefKind::Adjustments ? "LR" : "0123456789";
+    if (std::strspn(value, allowed) != length)
+        return std::string("column settings are characters of \"") + allowed + "\"";
+    return "";
 }
 
 // ---------------------------------------------------------------- tables about tables

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Writes the cell of row object row and label lbl at txt and returns the end of what it wrote;
 // null drops the row. There is room for 65,536 characters, or twice the column's allocated width
@@ -82,6 +83,10 @@ int setPrintPrefs(const char* table, const char* column, int value);
 void TableDefaults();
 void setTableDefaults(TableData* td);
 void getTableDefault(const char* name, const char* value);
+// Why a saved table preference cannot be applied (no such table or kind, a character no column
+// takes); empty when it can. Settings of more columns than the table has now are applied as far
+// as they go.
+std::string tablePreferenceRefusal(const char* name, const char* value);
 
 // The tables about tables: "TableInfo" (the columns of the table given as row object) and
 // "Table_of_tables" (all tables).

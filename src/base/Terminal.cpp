@@ -16,6 +16,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +63,15 @@ int* TerminalInput = nullptr;
 int* math_mode = nullptr;
 NestedTerminalLoop nestedTerminalLoop = nullptr;
 int ownStopHandling = 0;
+// What the commands running now undo when the answer "Stop" leaves them; the newest last.
+std::vector<const std::function<void()>*> undosAtStop;
+
+void undoAtStop() {
+    std::vector<const std::function<void()>*> undos;
+    undos.swap(undosAtStop);
+    for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
+        (**undo)();
+}
 
 [[noreturn]] void runNestedTerminalLoop() {
     if (nestedTerminalLoop)
@@ -150,7 +161,7 @@ int answerWithoutAsking(const char* msg, const char* b1, const char* b2) {
     if (!getBackground())
         std::fprintf(ERROR_FILE, "%s\n", msg);
     if (!(isNamed(b1, "OK") && !b2))
-        std::fprintf(ERROR_FILE, "Non-interactive mode; Assuming default answer: %s\n", b1);
+        sayAssumedAnswer(b1);
     std::fflush(ERROR_FILE);
     return 1;
 }
@@ -231,6 +242,7 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
             return 1;
         }
         stopProgressInfo("Unknown");
+        undoAtStop();
         runNestedTerminalLoop();
     default:
         return result;
@@ -284,6 +296,11 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
             std::exit(8);
         }
     }
+}
+
+void sayAssumedAnswer(const char* answer) {
+    std::fprintf(ERROR_FILE, "Non-interactive mode; Assuming default answer: %s\n", answer);
+    std::fflush(ERROR_FILE);
 }
 
 const char* errorHelpText(const char* item) {
@@ -681,6 +698,16 @@ DeferredStop::~DeferredStop() {
     }
 }
 
+UndoneAtStop::UndoneAtStop(std::function<void()> undo) : undo_(std::move(undo)) {
+    undosAtStop.push_back(&undo_);
+}
+
+UndoneAtStop::~UndoneAtStop() {
+    const auto at = std::find(undosAtStop.begin(), undosAtStop.end(), &undo_);
+    if (at != undosAtStop.end())
+        undosAtStop.erase(at);
+}
+
 void clearStop() {
     stopSignal = 0;
     stopAnnounced = false;
@@ -708,6 +735,7 @@ void resetTerminalState() {
     pendingStop = 0;
     deferredStops = 0;
     ownStopHandling = 0;
+    undosAtStop.clear();
     stopAnnounced = false;
     isRunningModal = 0;
     allowModal = 1;

@@ -43,6 +43,8 @@ int NXRunAlertPanel(const char* title, const char* msg, const char* defaultButto
 int getErrorResponse(const char* const* alternatives, const int* responses, const char* msg,
                      int options);
 const char* errorHelpText(const char* item);
+// The line of a run that asks no questions, for a question it answers itself with answer.
+void sayAssumedAnswer(const char* answer);
 
 void startProgressInfo(const char* title, double total, int interruptable);
 int incrementProgressInfo();
@@ -118,6 +120,19 @@ public:
     ~DeferredStop();
     DeferredStop(const DeferredStop&) = delete;
     DeferredStop& operator=(const DeferredStop&) = delete;
+};
+// While one lives, a question answered "Stop", which leaves the running command for a nested
+// terminal loop that never returns to it, first runs undo: a setting that the command changed for
+// its own use is put back as the command puts it back when it ends. The newest runs first.
+class UndoneAtStop {
+public:
+    explicit UndoneAtStop(std::function<void()> undo);
+    ~UndoneAtStop();
+    UndoneAtStop(const UndoneAtStop&) = delete;
+    UndoneAtStop& operator=(const UndoneAtStop&) = delete;
+
+private:
+    std::function<void()> undo_;
 };
 // No stop requested and none announced: the state at each new terminal line.
 void clearStop();

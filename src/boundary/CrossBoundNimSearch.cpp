@@ -39,22 +39,24 @@ int infoLevel() {
 }
 
 // "Orientifold" is off while the search runs, written without its change action, and back to
-// its value on every way out.
+// its value on every way out (also the answer "Stop" to a question).
 class OrientifoldOff {
 public:
     OrientifoldOff() : saved(OrientifoldSwitch ? *OrientifoldSwitch : 1) {
         if (OrientifoldSwitch)
             *OrientifoldSwitch = 0;
     }
-    ~OrientifoldOff() {
-        if (OrientifoldSwitch)
-            *OrientifoldSwitch = saved;
-    }
+    ~OrientifoldOff() { restore(); }
     OrientifoldOff(const OrientifoldOff&) = delete;
     OrientifoldOff& operator=(const OrientifoldOff&) = delete;
 
 private:
+    void restore() const {
+        if (OrientifoldSwitch)
+            *OrientifoldSwitch = saved;
+    }
     int saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 // Maxima of the free columns from the given absolute maxima, capped by maxloop; false when a

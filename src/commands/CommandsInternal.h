@@ -1,6 +1,7 @@
 // What the files of the command set share among themselves.
 #pragma once
 
+#include "base/Terminal.h"
 #include "commands/Commands.h"
 #include "lie/Tarvik.h"
 #include "modular/Invariants.h"
@@ -43,22 +44,24 @@ extern int* SM;
 extern BulkInvariant** CurrentBulkPointer;
 
 // The check commands look at the system as the user sees it: identical boundaries are kept
-// while they run, whichever way they end.
+// while they run, whichever way they end (also by the answer "Stop" to a question).
 class KeepIdenticalBoundaries {
 public:
     KeepIdenticalBoundaries() : saved_(commands::RemoveId ? *commands::RemoveId : 0) {
         if (commands::RemoveId)
             *commands::RemoveId = 0;
     }
-    ~KeepIdenticalBoundaries() {
-        if (commands::RemoveId)
-            *commands::RemoveId = saved_;
-    }
+    ~KeepIdenticalBoundaries() { restore(); }
     KeepIdenticalBoundaries(const KeepIdenticalBoundaries&) = delete;
     KeepIdenticalBoundaries& operator=(const KeepIdenticalBoundaries&) = delete;
 
 private:
+    void restore() const {
+        if (commands::RemoveId)
+            *commands::RemoveId = saved_;
+    }
     int saved_;
+    UndoneAtStop atStop_{[this] { restore(); }};
 };
 
 // 1 when the current extension is supersymmetric.

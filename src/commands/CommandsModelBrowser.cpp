@@ -1,6 +1,7 @@
 #include "commands/CommandsModelBrowser.h"
 
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "search/ModelBrowser.h"
@@ -8,16 +9,18 @@
 namespace {
 
 // The browse builds with the ordering of the database's own records; the user's own setting
-// comes back however the browse ends.
+// comes back however the browse ends (also by the answer "Stop" to a question).
 class ConventionForBrowsing {
 public:
     ConventionForBrowsing() : previous(commands::ZNX ? *commands::ZNX : 0) {}
-    ~ConventionForBrowsing() { setIntPar("ZNX_VERSION", previous); }
+    ~ConventionForBrowsing() { restore(); }
     ConventionForBrowsing(const ConventionForBrowsing&) = delete;
     ConventionForBrowsing& operator=(const ConventionForBrowsing&) = delete;
 
 private:
+    void restore() const { setIntPar("ZNX_VERSION", previous); }
     int previous;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 const CommandDefinition modelBrowserCommands[] = {

@@ -6,6 +6,7 @@
 #include "base/Parameters.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
@@ -158,22 +159,25 @@ bool appendLine(const std::string& file, const std::string& line) {
     return written(file, appendWhole(file, line));
 }
 
-// "Autostore" as the scan found it, whichever way the scan ends.
+// "Autostore" as the scan found it, whichever way the scan ends (also by the answer "Stop" to a
+// question).
 class AutostoreGuard {
 public:
     explicit AutostoreGuard(int value) : saved(commands::AutoStore ? *commands::AutoStore : 0) {
         if (commands::AutoStore)
             *commands::AutoStore = value;
     }
-    ~AutostoreGuard() {
-        if (commands::AutoStore)
-            *commands::AutoStore = saved;
-    }
+    ~AutostoreGuard() { restore(); }
     AutostoreGuard(const AutostoreGuard&) = delete;
     AutostoreGuard& operator=(const AutostoreGuard&) = delete;
 
 private:
+    void restore() const {
+        if (commands::AutoStore)
+            *commands::AutoStore = saved;
+    }
     int saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 void runLine(const std::string& line) {

@@ -16,10 +16,15 @@ using commands::intArgument;
 using commands::textArgument;
 
 void manageDiophantineCode(int rc) {
-    // A stopped solver has no verdict: the command is said to be interrupted instead. Nor has one
-    // the user declined to start.
-    if (takeTadpoleRefusal() || stopSignal)
+    // A stopped solver has no verdict: the command is said to be interrupted instead.
+    const bool refused = takeTadpoleRefusal();
+    if (stopSignal)
         return;
+    // Nor has a solve declined on an inconsistent reading: it is said why.
+    if (refused) {
+        Print("Tadpole conditions not solved: the space-time reading is inconsistent\n");
+        return;
+    }
     if (rc >= 0)
         Print("Tadpole equations not (yet) solved.\n");
     else if (rc == -1)

@@ -359,6 +359,8 @@ InternalParameter* addParameter(const char* name, const char* value, const char*
                                 const char* text, int addToDefaults) {
     const char kind = !datatype ? 's' : std::strcmp(datatype, "switch") == 0 ? 't' : 'i';
     InternalParameter* ip = addInternalParameter(name, value, kind, addToDefaults);
+    if (kind == 'i')
+        setIntegerCheck(name, integerCheckOf(datatype));
     builtInDefaults[name] = value ? value : "";
     const std::string word = lowerCase(name);
     const std::string description = text ? text : "";
@@ -398,46 +400,44 @@ ConversionResult* CONV_ExpressionToInt(void* Expression, int) {
     return convertedInteger(Expression);
 }
 
-ConversionResult* CONV_ExpressionToNat(void* Expression, int) {
+namespace {
+
+// A converted integer that the check refuses is reported by the conversion's routine.
+ConversionResult* checkedInteger(void* Expression, ValueCheck check, const char* routine) {
     ConversionResult* r = convertedInteger(Expression);
-    if (r->rc == 0 && r->value <= 0) {
-        Alert("CONV_ExpressionToNat", 0, 100301, "Parameter (%d) must be positive", r->value);
+    if (r->rc != 0)
+        return r;
+    if (const std::string why = check(r->value); !why.empty()) {
+        Alert(routine, 0, 100301, "%s", why.c_str());
         return refused();
     }
     return r;
+}
+
+} // namespace
+
+ConversionResult* CONV_ExpressionToNat(void* Expression, int) {
+    return checkedInteger(Expression, positiveRefusal, "CONV_ExpressionToNat");
 }
 
 ConversionResult* CONV_ExpressionToNat0(void* Expression, int) {
-    ConversionResult* r = convertedInteger(Expression);
-    if (r->rc == 0 && r->value < 0) {
-        Alert("CONV_ExpressionToNat0", 0, 100301, "Parameter (%d) must be positive or zero",
-              r->value);
-        return refused();
-    }
-    return r;
+    return checkedInteger(Expression, nonNegativeRefusal, "CONV_ExpressionToNat0");
 }
 
 ConversionResult* CONV_ExpressionToSign(void* Expression, int) {
-    ConversionResult* r = convertedInteger(Expression);
-    if (r->rc == 0 && r->value != 1 && r->value != -1) {
-        Alert("CONV_ExpressionToSign", 0, 100301, "Parameter (%d) must be 1 or -1", r->value);
-        return refused();
-    }
-    return r;
+    return checkedInteger(Expression, signRefusal, "CONV_ExpressionToSign");
 }
 
 ConversionResult* CONV_Switch(void* Expression, int) {
     const char* word = static_cast<const char*>(Expression);
-    conversionResult.rc = 0;
-    if (std::strlen(word) < 4 && lowercmp(word, "on") == 0) {
-        conversionResult.value = 1;
-    } else if (std::strlen(word) < 4 && lowercmp(word, "off") == 0) {
-        conversionResult.value = 0;
-    } else {
-        Alert("CONV_Switch", 0, 100301, "Parameter (%s) must be ON or OFF", word);
+    const int value = switchValueOf(word);
+    if (value < 0) {
+        Alert("CONV_Switch", 0, 100301, "%s", switchRefusal(word).c_str());
         return refused();
     }
-    conversionResult.max = conversionResult.value;
+    conversionResult.rc = 0;
+    conversionResult.value = value;
+    conversionResult.max = value;
     return &conversionResult;
 }
 
@@ -454,7 +454,13 @@ int COM_set_value(void** commands, int parnum) {
 }
 
 int COM_set_string(void** commands, int parnum) {
-    changeDefault(parameterOf(commands)->DF, static_cast<const char*>(commands[0]));
+    InternalParameter* ip = parameterOf(commands);
+    std::string text = static_cast<const char*>(commands[0]);
+    if (const std::string why = textRefusal(ip->name, text); !why.empty()) {
+        Alert("COM_set_string", 0, 100302, "%s", why.c_str());
+        return 1;
+    }
+    changeDefault(ip->DF, text.c_str());
     return -parnum;
 }
 
@@ -492,8 +498,7 @@ int COM_show_def_file(void**, int parnum) {
 }
 
 int COM_save_prefs(void**, int parnum) {
-    savePreferences();
-    return -parnum;
+    return savePreferences() == 0 ? -parnum : 1;
 }
 
 int COM_set_background(void**, int parnum) {

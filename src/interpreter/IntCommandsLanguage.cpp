@@ -170,6 +170,8 @@ int COM_global(void** commands, int parnum) {
         return 1;
     }
     const std::string name(assignment, equal);
+    if (variableNameRefused("COM_global", 1, name.c_str()))
+        return 1;
     const Value value(equal + 1);
     const std::string text = value.text();
     if (value.isError()) {
@@ -181,6 +183,12 @@ int COM_global(void** commands, int parnum) {
 }
 
 int COM_alias(void** commands, int) {
+    // A macro without a name, or named by blanks, would be put into every line.
+    const char* name = word(commands, 0);
+    if (name[std::strspn(name, " ")] == '\0') {
+        Alert("COM_alias", 1, 100301, "Macro without a name");
+        return 1;
+    }
     if (checkNewAlias(word(commands, 0), word(commands, 1), *getMacroList())) {
         Alert("COM_alias", 0, 100301, "Definition yields infinite recursion");
         return 1;
@@ -262,12 +270,38 @@ std::string replaceVarsbyDummies(const char* string, const std::vector<std::stri
     return out;
 }
 
+namespace {
+
+// Why a procedure of this name could never be called, or an empty text: the name is typed as the
+// words of a command, so it holds no character that ends or changes a command line there.
+std::string procedureNameFault(const std::string& name) {
+    if (name.empty())
+        return "Procedure without a name";
+    const std::string shown = "Procedure name " + name + " unusable: ";
+    if (name[0] == '#' || name[0] == '@')
+        return shown + "a command line cannot begin with \"" + name[0] + "\"";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::strchr(";={}%\\", c))
+            return shown + "a command word cannot hold \"" + c + "\"";
+        if (byte < 0x20 || byte == 0x7f)
+            return shown + "a command word cannot hold control characters";
+    }
+    return "";
+}
+
+} // namespace
+
 int COM_proc(void** commands, int parnum) {
     std::string header = word(commands, 0);
     std::vector<std::string> variables;
     std::string field;
     processFunctionHeader(header.data(), variables, field);
     const std::string name = lowerUnblanked(header.c_str());
+    if (const std::string fault = procedureNameFault(name); !fault.empty()) {
+        Alert("COM_proc", 2, 100302, "%s", fault.c_str());
+        return 1;
+    }
     const int wasSuppressed = getErrorSuppression();
     suppressError();
     CommandType* existing = matchComKey(name.c_str());

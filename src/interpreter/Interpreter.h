@@ -239,6 +239,9 @@ void replaceText(AliasType* sd, const char* replacement);
 int checkNewAlias(const char* alias, const char* replacement, AliasType* sd);
 // Sets a variable of the current procedure level: 0, or 1 (reported) for a refused name.
 int defineVariable(const char* name, const char* replacement);
+// True, after a report in the name of routine (at position and the one after it), for a name no
+// variable can have: one that begins with a digit and would be read as a number, or none.
+bool variableNameRefused(const char* routine, int position, const char* name);
 void showAllAliases();
 
 // The list heads: macros, procedures, global variables and the local variables of a level.

@@ -264,11 +264,21 @@ int checkNewAlias(const char* alias, const char* replacement, AliasType* sd) {
     return 0;
 }
 
-int defineVariable(const char* name, const char* replacement) {
+bool variableNameRefused(const char* routine, int position, const char* name) {
     if (std::isdigit(static_cast<unsigned char>(name[0]))) {
-        Alert("defineVariable", 0, 100302, "Variable name (%s) cannot start with number", name);
-        return 1;
+        Alert(routine, position, 100302, "Variable name (%s) cannot start with number", name);
+        return true;
     }
+    if (!name[0]) {
+        Alert(routine, position + 1, 100302, "Variable without a name");
+        return true;
+    }
+    return false;
+}
+
+int defineVariable(const char* name, const char* replacement) {
+    if (variableNameRefused("defineVariable", 0, name))
+        return 1;
     setAlias(name, replacement, getLocalVariableList(function_depth));
     return 0;
 }

@@ -34,9 +34,30 @@
 #include <unistd.h>
 #include <vector>
 
-const BS_defaults TarvikDefaults[] = {{"TarvikPath", "Library/Tarvik"}, {"Keep S in Memory", "Yes"},
-                                      {"Write S to Disk", "No"},        {"SeverityMask", "110000"},
-                                      {"MaximalLevel", "50"},           {nullptr, nullptr}};
+namespace {
+
+// The checks of the texts the defaults file saves for the built-in preferences and the folders.
+// An empty folder name would put the files at the top of the home folder or of the file system.
+std::string folderRefusal(const char* name, std::string& text) {
+    return text.empty() ? std::string("an empty text is no value of ") + name : "";
+}
+
+std::string yesNoRefusal(const char*, std::string& text) {
+    return text == "Yes" || text == "No" ? "" : "the value is Yes or No";
+}
+
+std::string maximalLevelRefusal(const char*, std::string& text) {
+    return savedIntegerRefusal(text, nonNegativeRefusal);
+}
+
+} // namespace
+
+const BS_defaults TarvikDefaults[] = {{"TarvikPath", "Library/Tarvik", folderRefusal},
+                                      {"Keep S in Memory", "Yes", yesNoRefusal},
+                                      {"Write S to Disk", "No", yesNoRefusal},
+                                      {"SeverityMask", "110000", severityMaskRefusal},
+                                      {"MaximalLevel", "50", maximalLevelRefusal},
+                                      {nullptr, nullptr}};
 char tarvik_pathname[1024] = "";
 int MAXLEVEL = 50;
 
@@ -311,6 +332,7 @@ void attachHelpExtenders() {
 
 // The saved preferences of the defaults file, as the rest of the run reads them.
 void applySavedPreferences() {
+    takeDefaultsFile();
     std::snprintf(tarvik_pathname, sizeof tarvik_pathname, "%s/%s", homeDirectory(),
                   getDefault("TarvikPath"));
     setSeverity_Error(getDefault("SeverityMask"));
@@ -326,6 +348,7 @@ void initializeDefaults() {
     setCurrentMode(getDefaultMode());
     for (const ParameterDefinition& p : ApplicationParameters)
         declareParameter(p);
+    setTextCheck(OutputDirName, folderRefusal);
     attachHelpExtenders();
     applySavedPreferences();
 }

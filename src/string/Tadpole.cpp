@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -77,6 +78,17 @@ int getTadpoleFlip() {
     return 1;
 }
 
+namespace {
+
+// The question whether to go on with an inconsistent space-time. "Stop", which leaves the command
+// for good, puts the reading back first, as a refusal does.
+bool refusedAsInconsistent(const std::function<void()>& readingBack) {
+    const UndoneAtStop atStop(readingBack);
+    return Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1;
+}
+
+} // namespace
+
 int initTadpole() {
     tadpole::debugLine("initTadpole request\n");
     InitRefused = false;
@@ -96,22 +108,23 @@ int initTadpole() {
     // Reading the string data switches "Super" off where there are none; a command that goes no
     // further leaves it as the user set it.
     const int super = tadpole::parameter("Super");
-    const auto refused = [super] {
+    const auto superBack = [super] {
         if (tadpole::parameter("Super") != super) {
             setIntPar("Super", super);
             Print(super ? "Superstring mode switched back on.\n"
                         : "Superstring mode switched back off.\n");
         }
-        return 0;
     };
     const int dimension = CheckSpaceTime();
     // A stop is no inconsistency to ask about, nor a want of conjugates.
-    if (stopSignal)
-        return refused();
-    if (dimension == -1 &&
-        Alert("initTadpole", 2, 652209, "Space-time inconsistent; continue anyway?") == 1) {
+    if (stopSignal) {
+        superBack();
+        return 0;
+    }
+    if (dimension == -1 && refusedAsInconsistent(superBack)) {
         InitRefused = true;
-        return refused();
+        superBack();
+        return 0;
     }
     OrientifoldInfo* OI = getCurrentOrientifold();
     // Without a partner for every boundary the group types mean nothing. The loader knows when the

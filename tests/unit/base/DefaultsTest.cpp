@@ -1,5 +1,9 @@
 #include "base/Defaults.h"
 
+#include "base/Error.h"
+#include "base/FileWrites.h"
+#include "base/Parameters.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +11,9 @@
 #include <optional>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -16,9 +22,16 @@
 
 namespace {
 
-const BS_defaults BuiltIn[] = {{"TarvikPath", "Library/Tarvik"}, {"Keep S in Memory", "Yes"},
-                               {"Write S to Disk", "No"},        {"SeverityMask", "110000"},
-                               {"MaximalLevel", "50"},           {nullptr, nullptr}};
+std::string levelRefusal(const char*, std::string& text) {
+    return savedIntegerRefusal(text, nonNegativeRefusal);
+}
+
+const BS_defaults BuiltIn[] = {{"TarvikPath", "Library/Tarvik"},
+                               {"Keep S in Memory", "Yes"},
+                               {"Write S to Disk", "No"},
+                               {"SeverityMask", "110000", severityMaskRefusal},
+                               {"MaximalLevel", "50", levelRefusal},
+                               {nullptr, nullptr}};
 
 class Defaults : public testing::Test {
 protected:
@@ -27,7 +40,10 @@ protected:
         homeDir.emplace("defaults");
         home = homeDir->path();
     }
-    void TearDown() override { testsupport::resetBaseState(); }
+    void TearDown() override {
+        setWriteFault(nullptr);
+        testsupport::resetBaseState();
+    }
     std::string file() const { return home + "/.Defaults/Tarvik6"; }
     void writeDefaultsFile(const std::string& text) {
         mkdir((home + "/.Defaults").c_str(), 0755);
@@ -37,12 +53,29 @@ protected:
         std::ifstream in(file());
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // A start-up: the built-ins, the file, the saved parameters (as start-up declares them,
+    // after the file is read) and then the file's lines taken in.
     void registerQuietly(DEF_SET convert = nullptr) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         registerDefaults("Tarvik6", BuiltIn, convert);
+        declareSavedParameters();
+        takeDefaultsFile();
         registerMessages = testing::internal::GetCapturedStderr();
         registerNotes = testing::internal::GetCapturedStdout();
+    }
+    // Saved parameters of each kind, with what "set" checks of them.
+    static void declareSavedParameters() {
+        addInternalParameter("Maxcurrent", "1000", 'i', 1);
+        setIntegerCheck("Maxcurrent", nonNegativeRefusal);
+        addInternalParameter("Capacity", "1", 'i', 1);
+        setIntegerCheck("Capacity", positiveRefusal);
+        addInternalParameter("Autostore", "OFF", 't', 1);
+        addInternalParameter("OutputDir", "HOME", 's', 1);
+        setTextCheck("OutputDir", [](const char*, std::string& text) {
+            return text.empty() ? std::string("no folder") : "";
+        });
+        addInternalParameter("OutputFilePostfix", "", 's', 1);
     }
     std::string value(const char* name) {
         DefaultType* df = findDefaultPointer(name);
@@ -79,49 +112,144 @@ TEST_F(Defaults, FileThatExistsButCannotBeReadIsReported) {
 }
 
 TEST_F(Defaults, FileLinesReplaceBuiltInsQuotedOrNot) {
+    setDefaultCheck("Fresh key", nullptr);
     writeDefaultsFile("\"Keep S in Memory\" \"No\"\n"
                       "   MaximalLevel   60\n"
                       "\"Fresh key\" plain\n");
     registerQuietly();
+    EXPECT_EQ(registerMessages, "");
     EXPECT_EQ(value("Keep S in Memory"), "No");
     EXPECT_EQ(value("MaximalLevel"), "60");
     EXPECT_EQ(value("Fresh key"), "plain");
     EXPECT_EQ(value("Write S to Disk"), "No");
 }
 
-TEST_F(Defaults, EmptyLineEndsTheReading) {
-    writeDefaultsFile("\"SeverityMask\" \"000000\"\n"
-                      "\n"
-                      "\"AfterEmptyLine\" \"x\"\n");
-    registerQuietly();
-    EXPECT_EQ(value("SeverityMask"), "000000");
-    EXPECT_EQ(value("AfterEmptyLine"), "<absent>");
-}
-
-TEST_F(Defaults, MalformedLinesEndTheReading) {
+// Each bad line is skipped with a warning that names the file, the line and why, and every other
+// line of the file is read: the one before it, and the one after it.
+TEST_F(Defaults, BadLinesAreSkippedWithTheirReasonAndTheRestIsRead) {
+    const std::string overlong = "\"OutputDir\" \"" + std::string(9000, 'd') + "\"";
     struct Case {
-        const char* line;
-    } cases[] = {{"LonelyWord\n"}, {"\"Unclosed name value\n"}, {"   \n"}};
-    int n = 0;
+        std::string line;
+        std::string why;   // the reason the warning gives; none for a line that is read
+        std::string shown; // how the warning shows the line, where that is not the line itself
+        const char* name;  // the setting the line is about
+        const char* keeps; // the value that setting has after the start
+    } cases[] = {
+        {"\"SeverityMask\" \"xyz\"", "the severity mask is one to six digits 0 or 1", "",
+         "SeverityMask", "110000"},
+        {"\"SeverityMask\" \"1100001\"", "the severity mask is one to six digits 0 or 1", "",
+         "SeverityMask", "110000"},
+        {"\"Maxcurrent\" \"abc\"", "Non-numerical parameter: abc", "", "Maxcurrent", "1000"},
+        {"\"Maxcurrent\" \"-5\"", "Parameter (-5) must be positive or zero", "", "Maxcurrent",
+         "1000"},
+        {"\"Capacity\" \"0\"", "Parameter (0) must be positive", "", "Capacity", "1"},
+        {"\"MaximalLevel\" \"99999999999999\"", "Integer too large", "", "MaximalLevel", "50"},
+        {"\"Autostore\" \"maybe\"", "Parameter (maybe) must be ON or OFF", "", "Autostore", "OFF"},
+        {"\"OutputDir\"", "no value", "", "OutputDir", "HOME"},
+        {"\"OutputDir\" \"\"", "no folder", "", "OutputDir", "HOME"},
+        {"\"OutputDir\" \"/data/out", "the value has no closing quote", "", "OutputDir", "HOME"},
+        {"\"OutputDir\" /da ta", "text after the value", "", "OutputDir", "HOME"},
+        {"\"OutputDir\" \"/data\" \"/more\"", "text after the value", "", "OutputDir", "HOME"},
+        {"\"Output", "the name has no closing quote", "", "OutputDir", "HOME"},
+        {"\"Keep S in Memory\" No", "", "", "Keep S in Memory", "No"},
+        {"\"Super\" \"ON\"", "no setting of this name is saved", "", "Super", "<absent>"},
+        {"\x01\xff\x80 zz", "no setting of this name is saved", "\\x01\\xff\\x80 zz",
+         "\x01\xff\x80", "<absent>"},
+        {std::string("\"OutputDir\" \"a\0b\"", 17), "it holds a zero byte",
+         "\"OutputDir\" \"a\\x00b\"", "OutputDir", "HOME"},
+        {overlong, "longer than 8192 characters", overlong.substr(0, 100) + "...", "OutputDir",
+         "HOME"},
+    };
     for (const Case& c : cases) {
-        std::string after = "AfterMalformed" + std::to_string(n++);
-        writeDefaultsFile(std::string("\"MaximalLevel\" \"70\"\n") + c.line + "\"" + after +
-                          "\" \"y\"\n");
+        const std::string shown = c.shown.empty() ? c.line : c.shown;
+        SCOPED_TRACE(shown.substr(0, 60));
+        testsupport::resetBaseState();
+        writeDefaultsFile("\"Write S to Disk\" \"Yes\"\n" + c.line + "\n\"TarvikPath\" \"lib\"\n");
         registerQuietly();
-        EXPECT_EQ(value("MaximalLevel"), "70") << c.line;
-        EXPECT_EQ(value(after.c_str()), "<absent>") << c.line;
+        if (c.why.empty())
+            EXPECT_EQ(registerMessages, "");
+        else
+            EXPECT_EQ(registerMessages, "Defaults file " + file() + ", line 2 skipped (" + c.why +
+                                            "): " + shown + "\n");
+        EXPECT_EQ(value(c.name), c.keeps);
+        EXPECT_EQ(value("Write S to Disk"), "Yes");
+        EXPECT_EQ(value("TarvikPath"), "lib");
     }
 }
 
-TEST_F(Defaults, OverlongLineIsCutAndItsRestDropped) {
-    std::string head = "\"LongValue\" \""; // 13 characters
-    writeDefaultsFile(head + std::string(300, 'v') + "\"\n\"AfterLong\" \"z\"\n");
+TEST_F(Defaults, SavedTextsTakeTheFormSetGivesThem) {
+    writeDefaultsFile(
+        "\"Autostore\" \"on\"\n\"Maxcurrent\" \"  0042 \"\n\"OutputFilePostfix\" \"\"\n");
     registerQuietly();
-    EXPECT_EQ(value("LongValue"), std::string(255 - head.size(), 'v'));
-    EXPECT_EQ(value("AfterLong"), "z");
+    EXPECT_EQ(registerMessages, "");
+    EXPECT_EQ(value("Autostore"), "ON");
+    EXPECT_EQ(value("Maxcurrent"), "42");
+    EXPECT_EQ(value("OutputFilePostfix"), "");
+}
+
+TEST_F(Defaults, BlankLinesAreNoSettingsAndEndNothing) {
+    writeDefaultsFile("\"SeverityMask\" \"000000\"\n\n   \r\n\"MaximalLevel\" \"70\"\r\n");
+    registerQuietly();
+    EXPECT_EQ(registerMessages, "");
+    EXPECT_EQ(value("SeverityMask"), "000000");
+    EXPECT_EQ(value("MaximalLevel"), "70");
+}
+
+// A file of random bytes: a warning for each of the first bad lines and the count of the others,
+// never a question; the lines after them are read.
+TEST_F(Defaults, ManyBadLinesGiveAFewWarningsAndACount) {
+    std::string noise;
+    unsigned state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += static_cast<char>((state >> 16) & 0xff);
+    }
+    writeDefaultsFile(noise + "\n\"MaximalLevel\" \"70\"\n");
+    registerQuietly();
+    std::size_t named = 0;
+    for (std::size_t at = 0; (at = registerMessages.find(" skipped (", at)) != std::string::npos;
+         ++at)
+        ++named;
+    EXPECT_EQ(named, 5u) << registerMessages;
+    EXPECT_NE(registerMessages.find("more bad lines skipped\n"), std::string::npos)
+        << registerMessages;
+    EXPECT_EQ(registerMessages.find("Help):"), std::string::npos) << registerMessages;
+    EXPECT_EQ(value("MaximalLevel"), "70");
+    EXPECT_EQ(value("SeverityMask"), "110000");
+}
+
+// A file cut in a line: what stands before the cut is read, and the cut line is named.
+TEST_F(Defaults, AFileCutInALineNamesTheCutLine) {
+    const std::string whole = "\"MaximalLevel\" \"70\"\n\"OutputDir\" \"/data/out\"\n";
+    for (std::size_t cut = whole.find('\n') + 2; cut < whole.size() - 1; ++cut) {
+        SCOPED_TRACE(whole.substr(0, cut));
+        testsupport::resetBaseState();
+        writeDefaultsFile(whole.substr(0, cut));
+        registerQuietly();
+        EXPECT_EQ(value("MaximalLevel"), "70");
+        EXPECT_EQ(value("OutputDir"), "HOME");
+        EXPECT_NE(registerMessages.find(", line 2 skipped ("), std::string::npos)
+            << registerMessages;
+    }
+}
+
+TEST_F(Defaults, AFileWhereTheFolderBelongsIsSaidOnceAndSavingFails) {
+    std::ofstream(home + "/.Defaults") << "not a folder\n";
+    registerQuietly();
+    EXPECT_EQ(registerMessages, "Preferences cannot be read or saved: " + home +
+                                    "/.Defaults is a file, not a folder\n");
+    EXPECT_EQ(registerNotes, "");
+    EXPECT_EQ(value("MaximalLevel"), "50");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(savePreferences(), 0);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("Could not write file " + file()), std::string::npos) << report;
+    std::ifstream in(home + "/.Defaults");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder\n");
 }
 
 TEST_F(Defaults, SaveWritesEveryEntryQuotedAndReadsBack) {
+    setDefaultCheck("Name with blanks", nullptr);
     registerQuietly();
     setDefault("Keep S in Memory", "No");
     setDefault("Name with blanks", "value with blanks");
@@ -136,6 +264,81 @@ TEST_F(Defaults, SaveWritesEveryEntryQuotedAndReadsBack) {
     EXPECT_EQ(value("Keep S in Memory"), "No");
     EXPECT_EQ(value("Name with blanks"), "value with blanks");
     EXPECT_EQ(readDefaultsFile(), text) << "nothing is written while reading";
+}
+
+// Texts with blanks, quotes, backslashes and bytes outside ASCII, and one far longer than a line
+// of old, come back from the file as they were saved.
+TEST_F(Defaults, EverySavedTextReadsBackAsItWas) {
+    std::vector<std::string> texts = {
+        "/data/my dir",     "say \"hi\"", "back\\slash\\",       "\\\"", "\xc3\xa9t\xc3\xa9 \x01",
+        " lead and trail ", "\"",         std::string(5000, 'x')};
+    unsigned state = 99;
+    for (int i = 0; i < 50; ++i) {
+        std::string text;
+        for (int j = 0; j < 1 + i % 17; ++j) {
+            state = state * 1103515245u + 12345u;
+            const char c = static_cast<char>(1 + (state >> 16) % 255);
+            if (c != '\n')
+                text += c;
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        testsupport::resetBaseState();
+        registerQuietly();
+        setDefault("OutputDir", text.c_str());
+        setDefault("Name \"with\" quotes", text.c_str());
+        ASSERT_EQ(savePreferences(), 0);
+        testsupport::resetBaseState();
+        setDefaultCheck("Name \"with\" quotes", nullptr);
+        registerQuietly();
+        EXPECT_EQ(registerMessages, "");
+        EXPECT_EQ(value("OutputDir"), text);
+        EXPECT_EQ(value("Name \"with\" quotes"), text);
+    }
+}
+
+int writeFaultAt = 0;
+int writesSeen = 0;
+int failingWrite(const char*) {
+    return ++writesSeen == writeFaultAt ? ENOSPC : 0;
+}
+
+// A save that fails at any of its writes (a full disk) says so, and the file saved before stays
+// whole: the next start finds the settings it held.
+TEST_F(Defaults, AFailedSaveLeavesTheFileSavedBeforeWhole) {
+    registerQuietly();
+    setDefault("OutputDir", "/first");
+    writeFaultAt = 0;
+    writesSeen = 0;
+    setWriteFault(failingWrite);
+    ASSERT_EQ(savePreferences(), 0);
+    const int writes = writesSeen;
+    ASSERT_GT(writes, 0);
+    const std::string before = readDefaultsFile();
+    setDefault("OutputDir", "/second");
+    for (writeFaultAt = 1; writeFaultAt <= writes; ++writeFaultAt) {
+        SCOPED_TRACE(writeFaultAt);
+        writesSeen = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(savePreferences(), ENOSPC);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("Could not write file " + file() +
+                              " (No space left on device); the preferences were not saved"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(readDefaultsFile(), before);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(home + "/.Defaults"))
+            ++files;
+        EXPECT_EQ(files, 1u) << "no part of the new file is left beside it";
+    }
+    setWriteFault(nullptr);
+    testsupport::resetBaseState();
+    registerQuietly();
+    EXPECT_EQ(value("OutputDir"), "/first");
 }
 
 int conversions = 0;

@@ -448,6 +448,31 @@ TEST_F(Tables, SavedLinesOfUnknownOrAmbiguousTablesAreSkippedWithANotice) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// The check of a saved table line, which the defaults file holds every "Table:" line to: a line
+// that no table can take is named as such; settings of more columns than the table has now are
+// taken, as far as they go.
+TEST_F(Tables, SavedTableLinesThatNoTableCanTakeAreNamed) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* refusal;
+    } cases[] = {
+        {"Table:TestNoSuch:Header", "1", "no table TestNoSuch"},
+        {"Table:Test:PrintPrefs", "0", "table name Test ambiguous"},
+        {"Table:TestFruit:Colour", "1", "no table preference of this name"},
+        {"Table:TestFruit:PrintPrefsX", "1", "no table preference of this name"},
+        {"Table:TestFruit:Header", "2", "the header setting is one digit 0 or 1"},
+        {"Table:TestFruit:Header", "10", "the header setting is one digit 0 or 1"},
+        {"Table:TestFruit:Adjustments", "LX", "column settings are characters of \"LR\""},
+        {"Table:TestFruit:Spacings", "1a", "column settings are characters of \"0123456789\""},
+        {"Table:TestFruit:PrintPrefs", "", "no column settings"},
+        {"Table:TestFruit:Spacings", "2345", ""},
+        {"Table:TestFr:Adjustments", "R", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tablePreferenceRefusal(c.name, c.value), c.refusal) << c.name << " " << c.value;
+}
+
 TEST_F(Tables, ResetRemovesEveryTableAndGivesItsMemoryBack) {
     const std::string before = fruitTable();
     resetTableState();

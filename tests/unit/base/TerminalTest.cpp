@@ -278,6 +278,46 @@ TEST_F(TerminalDeathTest, StopEndsTheDisplayAndEntersTheTerminalLoop) {
         testing::ExitedWithCode(0), "Process mismatch: Unknown <---> Loop\nLoop completed");
 }
 
+// The answer "Stop" leaves the command for a nested terminal loop that never returns to it: what
+// the command undoes at its end is undone before the loop takes over, the newest first, and only
+// what is still in force.
+TEST_F(TerminalDeathTest, StopUndoesWhatTheRunningCommandChangedBeforeTheNestedLoop) {
+    EXPECT_EXIT(
+        {
+            feedStdin("stop\n");
+            dup2(2, 1);
+            setNestedTerminalLoop([] {
+                std::fprintf(stderr, "nested loop\n");
+                std::exit(0);
+            });
+            const UndoneAtStop outer([] { std::fprintf(stderr, "outer undone\n"); });
+            {
+                const UndoneAtStop ended([] { std::fprintf(stderr, "ended undone\n"); });
+            }
+            const UndoneAtStop inner([] { std::fprintf(stderr, "inner undone\n"); });
+            ask("No", "Yes", "Quit");
+        },
+        testing::ExitedWithCode(0),
+        "\\(No/Yes/Quit/Stop/Auto/Help\\):inner undone\nouter undone\nnested loop\n");
+}
+
+// A command that stops itself at "Stop" (it closes its files) ends as it would at any other
+// answer: nothing is undone at the question.
+TEST_F(Terminal, StopUnderOwnStopHandlingUndoesNothingAtTheQuestion) {
+    int undone = 0;
+    {
+        OwnStopHandling own;
+        const UndoneAtStop atStop([&] { ++undone; });
+        feedStdin("stop\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ask("No", "Yes", "Quit"), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(undone, 0);
+    }
+    EXPECT_EQ(undone, 0);
+    clearStop();
+}
+
 TEST_F(Terminal, HelpLinesOfUnknownAnswers) {
     EXPECT_STREQ(errorHelpText("Cancel"),
                  "Cancel:              -- No further information available -- ");

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +137,59 @@ TEST_F(ParameterCommandTest, SavePreferencesWritesTheDefaultsFile) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"ZpSaved\" \"12\"\n"), std::string::npos);
     EXPECT_NE(text.str().find("\"ZpSavedSwitch\" \"ON\"\n"), std::string::npos);
+}
+
+// What "set" refuses of a parameter, the defaults file refuses in the same words at the next
+// start: the checks are one.
+TEST_F(ParameterCommandTest, SetAndTheDefaultsFileRefuseTheSameValues) {
+    addParameter("ZpCount", "5", "non_neg_int", "saved count", 1);
+    addParameter("ZpFolder", "/zp", nullptr, "saved folder", 1);
+    setTextCheck("ZpFolder", [](const char*, std::string& text) {
+        return text == "/" ? std::string("no root folder") : "";
+    });
+    const struct {
+        const char* line;
+        const char* name;
+        const char* refusal;
+        const char* keeps;
+    } cases[] = {
+        {"set zpcount -3", "ZpCount", "Parameter (-3) must be positive or zero", "5"},
+        {"set zpfolder /", "ZpFolder", "no root folder", "/zp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        testing::internal::CaptureStderr();
+        run(c.line);
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.refusal), std::string::npos);
+        EXPECT_STREQ(getDefault(c.name), c.keeps);
+    }
+    const testsupport::TempHome tempHome("zp_home");
+    const std::string folder = tempHome.path() + "/.Defaults";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/Tarvik6") << "\"ZpCount\" \"-3\"\n\"ZpFolder\" \"/\"\n";
+    static const BS_defaults noBuiltIns[] = {{nullptr, nullptr}};
+    testing::internal::CaptureStderr();
+    registerDefaults("Tarvik6", noBuiltIns, nullptr);
+    takeDefaultsFile();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    for (const auto& c : cases) {
+        EXPECT_NE(warnings.find(std::string("skipped (") + c.refusal + ")"), std::string::npos)
+            << warnings;
+        EXPECT_STREQ(getDefault(c.name), c.keeps);
+    }
+}
+
+// A preferences file that cannot be written fails the command.
+TEST_F(ParameterCommandTest, SavePreferencesThatCannotBeWrittenFails) {
+    const testsupport::TempHome tempHome("zp_home");
+    std::ofstream(tempHome.path() + "/.Defaults") << "a file where the folder belongs\n";
+    testing::internal::CaptureStderr();
+    setDefaultFile("Tarvik6");
+    run("save preferences");
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(report.find("the preferences were not saved"), std::string::npos) << report;
 }
 
 TEST_F(ParameterCommandTest, InterpreterSwitchesAreDeclared) {

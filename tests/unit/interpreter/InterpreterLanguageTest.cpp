@@ -264,6 +264,68 @@ TEST_F(LanguageTest, ProcedureNameInUseIsRefused) {
     EXPECT_EQ(run("zqp"), "3\n");
 }
 
+// A procedure is called by typing its name as command words: a name that cannot be typed so is
+// refused plainly, as a name in use is, and nothing is registered. Odd names that can be typed
+// are taken and called.
+TEST_F(LanguageTest, ProceduresWithoutAUsableNameAreRefusedPlainly) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"procedure (a) {print a}", "Procedure without a name"},
+        {"procedure {(|)} {print 1}", "Procedure without a name"},
+        {"procedure { } {print 1}", "Procedure without a name"},
+        {"procedure {()} {print 1}", "Procedure without a name"},
+        {"procedure {zq;p} {print 1}",
+         "Procedure name zq;p unusable: a command word cannot hold \";\""},
+        {"procedure {zq=1} {print 1}",
+         "Procedure name zq=1 unusable: a command word cannot hold \"=\""},
+        {"procedure {zq\\} {print 1}",
+         "Procedure name zq\\ unusable: a command word cannot hold \"\\\""},
+        {"procedure {#zq} {print 1}",
+         "Procedure name #zq unusable: a command line cannot begin with \"#\""},
+        {"procedure {@zq} {print 1}",
+         "Procedure name @zq unusable: a command line cannot begin with \"@\""},
+    };
+    for (const auto& [line, message] : refused) {
+        SCOPED_TRACE(line);
+        int before = 0, maxlen = 0;
+        countCommands(getRootCommand(), &before, &maxlen);
+        testing::internal::CaptureStderr();
+        run(line);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(report.find(message), std::string::npos) << report;
+        EXPECT_EQ(report.find("too short"), std::string::npos) << report;
+        int after = 0;
+        countCommands(getRootCommand(), &after, &maxlen);
+        EXPECT_EQ(after, before);
+    }
+    for (const char* name : {"zq)", "zq,x", "zq\"x\"", "zq$x", "zq|x", "zq.x", "zqa zqb", "zq9"}) {
+        SCOPED_TRACE(name);
+        run((std::string("procedure {") + name + "} {evaluate 5}").c_str());
+        EXPECT_LE(rc, 0);
+        EXPECT_EQ(run(name), "5\n");
+    }
+}
+
+TEST_F(LanguageTest, MacrosAndVariablesWithoutANameAreRefused) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"define { } x", "Macro without a name"},
+        {"global =5", "Variable without a name"},
+        {"global 3zq=5", "Variable name (3zq) cannot start with number"},
+    };
+    for (const auto& [line, message] : refused) {
+        SCOPED_TRACE(line);
+        testing::internal::CaptureStderr();
+        run(line);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(report.find(message), std::string::npos) << report;
+    }
+    // Nothing was defined: blanks still separate words, and no variable has those names.
+    EXPECT_EQ(run("evaluate 2+3"), "5\n");
+    EXPECT_EQ(global(""), nullptr);
+    EXPECT_EQ(global("3zq"), nullptr);
+}
+
 TEST_F(LanguageTest, FunctionValueIsTheCapturedOutput) {
     run("procedure zqtwo {evaluate 1;evaluate 2}");
     EXPECT_EQ(run("evaluate zqtwo()"), "1\n2\n");

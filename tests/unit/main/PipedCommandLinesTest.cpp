@@ -65,6 +65,9 @@ TEST_F(PipedLines, RefusalsEndTheCommandWithoutInternalErrors) {
         // A command of another mode, and a word that groups keywords, are names in use.
         {"procedure g {print 1}\n", "Command g is already in use"},
         {"procedure algebra {print 1}\n", "Command algebra is already in use"},
+        // A procedure needs a name that can be typed as a command; the lines after it run.
+        {"procedure (a) {print a}\nprint after\n", "Procedure without a name"},
+        {"procedure { } {print 1}\nprint after\n", "Procedure without a name"},
         // The boundary sets and candidates found for the diagonal invariant are not the
         // conjugation invariant's: assembling them would compare them through its fusion rules.
         {"algebra a 2 3\nsearch boundaries 3\nselect conjugation_invariant\nassemble\n",

@@ -41,4 +41,25 @@ TEST(TadpoleReadingRefusal, ARefusedSolveLeavesSuperAsItWas) {
     }
 }
 
+// "Stop" leaves the command for a nested terminal loop, which never returns to it: "Super" is
+// on again in that loop, and the next solve asks again instead of solving the bosonic reading.
+TEST(TadpoleReadingRefusal, TheAnswerStopLeavesSuperAsItWas) {
+    maintest::startUp();
+    const std::string out = testsupport::stdoutOfChild([&] {
+        maintest::answersOnStdin("stop\nshow super\nsolve tadpole\nno\nquit\n");
+        maintest::atThePrompt();
+        setIntPar("interactive", 1);
+        executeCommandLine("algebra a 1 3");
+        executeCommandLine("set Super on");
+        executeCommandLine("solve tadpole");
+    });
+    const std::string question = "Space-time inconsistent; continue anyway?";
+    const std::size_t first = out.find(question);
+    ASSERT_NE(first, std::string::npos) << out;
+    const std::size_t back = out.find("Superstring mode switched back on.\n", first);
+    ASSERT_NE(back, std::string::npos) << out;
+    EXPECT_NE(out.find("ON\n", back), std::string::npos) << out;
+    EXPECT_NE(out.find(question, back), std::string::npos) << out;
+}
+
 } // namespace
