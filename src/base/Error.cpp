@@ -572,10 +572,12 @@ void setRepRate(ErrorType* sd) {
     char line[80];
     int rate = 0;
     do {
-        printErrorMessage("Enter repetition rate: ");
         const char* answer = nullptr;
         // Ctrl-C keeps the rate, as does the end of the input: nobody is left to answer.
-        if (interruptedWhileReading([&] { answer = getstring(line, 78); })) {
+        if (interruptedWhileReading([&] {
+                printErrorMessage("Enter repetition rate: ");
+                answer = getstring(line, 78);
+            })) {
             printErrorMessage("interrupted\n");
             return;
         }

@@ -180,12 +180,15 @@ void printDoubleRows(int Size, const double* Vector, const char* Text) {
 
 char* readAnswer(const char* name) {
     static char answer[1024];
-    std::printf("Enter %s :", name);
-    std::fflush(stdout);
     const char* line = nullptr;
     // Ctrl-C gives up asking, as "quit" does; the read would otherwise wait on and take the next
-    // command line for the answer.
-    if (interruptedWhileReading([&] { line = getstring(answer, sizeof answer); })) {
+    // command line for the answer. Asked inside the read's window, a Ctrl-C typed as soon as the
+    // question shows is not lost.
+    if (interruptedWhileReading([&] {
+            std::printf("Enter %s :", name);
+            std::fflush(stdout);
+            line = getstring(answer, sizeof answer);
+        })) {
         std::printf("interrupted\n");
         std::fflush(stdout);
         return nullptr;

@@ -199,9 +199,13 @@ int stopAlternative(const char* const* alternatives, int count) {
     return -1;
 }
 
-// True when Ctrl-C came instead of an answer.
-bool readAnswer(char* answer, int size, const char** line) {
-    return interruptedWhileReading([&] { *line = getstring(answer, size); });
+// True when Ctrl-C came instead of an answer. The question is put inside the read's window, so
+// that Ctrl-C typed as soon as it shows is not lost.
+bool readAnswer(const std::function<void()>& ask, char* answer, int size, const char** line) {
+    return interruptedWhileReading([&] {
+        ask();
+        *line = getstring(answer, size);
+    });
 }
 
 void showHelp(const char* const* alternatives, int count) {
@@ -253,9 +257,8 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
                      int options) {
     char answer[78];
     for (int failed = 0;;) {
-        askQuestion(alternatives, msg, options);
         const char* line = nullptr;
-        if (readAnswer(answer, 78, &line)) {
+        if (readAnswer([&] { askQuestion(alternatives, msg, options); }, answer, 78, &line)) {
             // While the stop waits for a result to be made whole, the question takes the answer
             // a run without questions takes.
             const int stop = deferredStops > 0 ? 0 : stopAlternative(alternatives, options);
@@ -640,9 +643,10 @@ bool interruptedWhileReading(const std::function<void()>& read) {
     interrupted = 0;
     const int flags = ours ? fcntl(STDIN_FILENO, F_GETFL) : -1;
     if (ours) {
-        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
+        // Marked first: Ctrl-C between the two steps still makes the read return.
         if (flags >= 0)
             readingFd = STDIN_FILENO;
+        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
     }
     read();
     if (ours) {
