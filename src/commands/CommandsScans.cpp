@@ -553,14 +553,17 @@ int HodgeScan(std::string file, int mode, int store) {
         if (!recordSettings(file, settings, false))
             return 1;
     } else {
-        if (!recordSettings(file, settings, true) || !appendLine(file, ""))
+        // The first line makes the data file: one that no line reached (a failed write, a stop
+        // before the first invariant) would be taken for a run begun.
+        if (!recordSettings(file, settings, true))
             return 1;
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
     startLoopAt(store, next, lastSubgroup, lastLabel);
     const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");
-    if (Scan.writeFailed || !writeSummaries(file, mode))
+    // After a stop nothing more is written: the resume writes the summaries of what the file holds.
+    if (Scan.writeFailed || stopSignal || !writeSummaries(file, mode))
         return 1;
     // Only a loop that went through to its end may say the data are complete, and only once the
     // summaries are: a complete file is not read again.

@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 
+#include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "interpreter/Interpreter.h"
@@ -117,6 +118,17 @@ const std::vector<WritingCommand>& writingCommands() {
          true,
          {},
          [] { setRowFileLimits(5, 0); }},
+        {"save preferences",
+         {},
+         {"set OutputDir HOME", "save preferences"},
+         {"home/.Defaults/Tarvik6"}},
+        // The lines grow, the summaries are written anew, the settings once.
+        {"collect hodge_numbers",
+         {"build cy 115519"},
+         {"collect hodge_numbers h"},
+         {"out/h.hodge", "out/h.hodge_summary", "out/h.hodge_settings"},
+         true,
+         {".hodge_summary"}},
     };
     return table;
 }
@@ -141,6 +153,8 @@ void prepareRun(const std::string& dir, const Files& files) {
     fs::create_directories(dir + "/out");
     fs::create_directories(dir + "/home");
     setenv("HOME", (dir + "/home").c_str(), 1);
+    // The preferences are saved below the home folder the start found.
+    setDefaultFile("Tarvik6");
     executeCommandLine(("set OutputDir " + dir + "/out").c_str());
 }
 
