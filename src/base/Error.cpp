@@ -19,6 +19,7 @@
 #include <ctime>
 #include <stdio_ext.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -633,7 +634,9 @@ int OutputStatus() {
 // A new path is a new file, whose header is still to be written.
 void ErrorFileName(const char* filename) {
     const std::string dir = logDirectory();
-    createDir(dir.c_str());
+    // Made without a word: where it cannot be (a plain file of that name), only a log switched on
+    // needs it, and that log's first write says so once.
+    mkdir(dir.c_str(), 0777);
     setLogPath(ERRORFILE, dir + filename + ".diagnostics");
     errorFileHeaderWritten = false;
 }

@@ -547,4 +547,28 @@ TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
     clearStop();
 }
 
+// A plain file where the log folder goes: the start says nothing (it is not asked at every
+// start, nor does a shell complain), and a log switched on is reported once as not written.
+TEST_F(ErrorTest, APlainFileInPlaceOfTheLogFolderIsReportedOnlyByTheLogThatNeedsIt) {
+    TemporaryHome home;
+    std::ofstream(home.logs()) << "not a folder\n";
+    testsupport::Captured start;
+    ErrorFileName("Tarvik");
+    LogFileName("Tarvik");
+    EXPECT_EQ(start.err() + start.out(), "");
+    testsupport::Captured logged;
+    log = 1;
+    writeLog("%s\n", "set x 1");
+    writeLog("%s\n", "quit");
+    const std::string said = logged.err() + logged.out();
+    EXPECT_EQ(testsupport::occurrences(said, "Could not write file " +
+                                                 (home.logs() / "Tarvik.log").string() +
+                                                 " (Not a directory)"),
+              1)
+        << said;
+    EXPECT_EQ(log, 0);
+    EXPECT_EQ(readFile(home.logs()), "not a folder\n");
+    clearStop();
+}
+
 } // namespace
