@@ -329,6 +329,12 @@ void WholeFile::discard() {
 }
 
 int putText(FILE* f, std::string_view text, const std::string& name) {
+    // A stream of openWhole meets the fault in its own writes.
+    if (streamOf(f)) {
+        if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+            return errno != 0 ? errno : EIO;
+        return 0;
+    }
     int fault = 0;
     const std::string_view part = faultedPart(text, name, &fault);
     if (std::fwrite(part.data(), 1, part.size(), f) != part.size())

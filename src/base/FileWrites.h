@@ -20,7 +20,7 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name);
 // renamed into place, so that it is never seen empty or cut. It keeps the permissions it had.
 int replaceWhole(const std::string& name, std::string_view text);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
-// is the caller's to remove.
+// is the caller's to remove; a stream of openWhole (below) is given the text at once.
 int putText(FILE* f, std::string_view text, const std::string& name);
 // The text that the stream given to write receives, collected in memory (no file on disk).
 std::string capturedText(const std::function<void(FILE*)>& write);
