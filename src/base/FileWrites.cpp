@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,13 +78,49 @@ std::string replacedPath(const std::string& path) {
     return realpath(path.c_str(), target.data()) ? std::string(target.data()) : path;
 }
 
+// A temporary names its process and host ("NAME.partPID@HOST", or "NAME.partPID_N@HOST" for the
+// N-th of the same file at once), so that one left by a process that was killed can be told from
+// one still being written, in a folder that processes on other hosts share.
+const std::string& partHost() {
+    static const std::string host = getCurrentHostName();
+    return host;
+}
+
+// The process a temporary of this host was written by; 0 for any other name.
+pid_t partWriter(const std::string& entry) {
+    static const std::regex form(R"((.+)\.part([0-9]{1,9})(_[0-9]+)?)");
+    const std::string tail = "@" + partHost();
+    std::smatch match;
+    const std::string rest = entry.substr(0, entry.size() - std::min(tail.size(), entry.size()));
+    if (!entry.ends_with(tail) || !std::regex_match(rest, match, form))
+        return 0;
+    return static_cast<pid_t>(std::stol(match[2].str()));
+}
+
+// The temporaries in path's folder that processes of this host left when they died (killed
+// while writing): looked for once per folder and run, and never one of a process that lives.
+void removeDeadParts(const std::string& path) {
+    static std::set<std::string> swept;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!swept.insert(folder).second)
+        return;
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const pid_t pid = partWriter(entries->path().filename().string());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            unlink(entries->path().c_str());
+    }
+}
+
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error.
 int openTemporary(const std::string& path, std::string* part, int* error) {
+    removeDeadParts(path);
     const std::string base = path + ".part" + std::to_string(getpid());
     for (int n = 0;; n++) {
-        *part = n == 0 ? base : base + "_" + std::to_string(n);
+        *part = (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost();
         const int fd = open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
         if (fd < 0 && errno == EEXIST && n < 100)
             continue;
@@ -329,6 +369,12 @@ void WholeFile::discard() {
 }
 
 int putText(FILE* f, std::string_view text, const std::string& name) {
+    // A stream of openWhole meets the fault in its own writes.
+    if (streamOf(f)) {
+        if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+            return errno != 0 ? errno : EIO;
+        return 0;
+    }
     int fault = 0;
     const std::string_view part = faultedPart(text, name, &fault);
     if (std::fwrite(part.data(), 1, part.size(), f) != part.size())

@@ -18,17 +18,19 @@ int appendWhole(const std::string& name, std::string_view text);
 int appendWholeTo(int fd, std::string_view text, const std::string& name);
 // The file replaced by one holding text: written beside it under a temporary name, synced and
 // renamed into place, so that it is never seen empty or cut. It keeps the permissions it had.
+// The temporary is named and its folder tidied as for a stream that replaces (below).
 int replaceWhole(const std::string& name, std::string_view text);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
-// is the caller's to remove.
+// is the caller's to remove; a stream of openWhole (below) is given the text at once.
 int putText(FILE* f, std::string_view text, const std::string& name);
 // The text that the stream given to write receives, collected in memory (no file on disk).
 std::string capturedText(const std::function<void(FILE*)>& write);
 
 // A file written as a stream (with fprintf and the like, however long) that is whole or as it
 // was when the stream ends:
-// - Replace: written beside it under a temporary name ("NAME.part" and the process number), and
-//   renamed over it when the stream is closed; it keeps the permissions it had;
+// - Replace: written beside it under a temporary name ("NAME.part", the process number, "@" and
+//   the host's name), and renamed over it when the stream is closed; it keeps the permissions it
+//   had. The temporaries that killed processes of this host left in its folder are removed then;
 // - Append: added at its end, and cut back to what it held at the opening when a write fails;
 // - Create: a file that must not exist yet (a name or a link already there is refused with
 //   EEXIST), removed again when a write fails.

@@ -257,11 +257,6 @@ std::string outputName(const char* extension) {
     return getCurrentOutputFileName(extension);
 }
 
-// Opens a search file for appending; a failure stops the search after Fopen's report.
-FILE* openForAppending(const std::string& name) {
-    return Fopen(name.c_str(), "a");
-}
-
 // unlink, not a shell "rm": blanks and quotes in the output directory stay harmless.
 void removeFile(const std::string& name) {
     unlink(convertFileName(name.c_str()));
@@ -589,8 +584,10 @@ std::string rerunHint(const char* what) {
     return hint.append(searchCommand(true)).append(" again on this invariant: ").append(what);
 }
 
-// A write of the search that failed stops it: a rerun searches afresh. 0.
+// A write of the search that failed stops it, and the command that ran it: a rerun searches
+// afresh. 0.
 int reportWriteFailure(const std::string& name, int error) {
+    stopAfterFailure();
     Alert("FindSM", 5, 120306, "%s; the search stopped\nTo resume, %s",
           writeFailureText(name, error).c_str(), rerunHint("it starts afresh").c_str());
     return 0;
@@ -613,7 +610,13 @@ FILE* openRunFiles(const SearchData* SD) {
         reportWriteFailure(mipf, error);
         return nullptr;
     }
-    return openForAppending(outputName(".pre_models"));
+    // Added to as the candidates are found, and removed again should a write fail.
+    const std::string preModels = outputName(".pre_models");
+    int error = 0;
+    FILE* f = openWhole(preModels, WholeMode::Append, &error);
+    if (!f)
+        reportWriteFailure(preModels, error);
+    return f;
 }
 
 // The chain from the colour stacks first..last-1 on every orientifold searched; 1 when the
@@ -641,7 +644,7 @@ int searchOrientifolds(IntegerList* ORI, SearchData* SD, int first, int last) {
 // The error of the first write to ".pre_models" that failed, its closing included; 0 when all
 // went in.
 int closePreModels(FILE* preModels) {
-    const int closed = Fclose(preModels);
+    const int closed = closeWhole(preModels);
     Run.preModels = nullptr;
     return Run.preModelsError != 0 ? Run.preModelsError : closed;
 }

@@ -464,35 +464,32 @@ void completeSolutionFile(const char* fn) {
         std::fclose(in);
         return;
     }
-    const std::string scratch = std::string(fn) + ".new" + std::to_string(getpid());
-    FILE* out = std::fopen(scratch.c_str(), "w");
-    int error = out ? 0 : errno;
-    bool written = out != nullptr;
-    if (out) {
+    // Replaced whole or not at all, keeping its permissions.
+    WholeFile out(fn, WholeMode::Replace);
+    int error = out.error();
+    if (FILE* f = out.stream()) {
         const std::string header = solutionFileHeader();
-        written = std::fwrite(header.data(), 1, header.size(), out) == header.size();
+        std::fwrite(header.data(), 1, header.size(), f);
         if (body != NoBody) {
-            const std::size_t rest = head.size() - body;
-            written = written && std::fwrite(head.data() + body, 1, rest, out) == rest;
+            std::fwrite(head.data() + body, 1, head.size() - body, f);
             char block[1 << 16];
-            for (std::size_t n; written && (n = std::fread(block, 1, sizeof block, in)) > 0;)
-                written = std::fwrite(block, 1, n, out) == n;
-            written = written && !std::ferror(in);
+            for (std::size_t n;
+                 !std::ferror(f) && (n = std::fread(block, 1, sizeof block, in)) > 0;)
+                std::fwrite(block, 1, n, f);
         }
-        if (!written && error == 0)
-            error = errno ? errno : EIO;
-        written = std::fclose(out) == 0 && written;
+        if (std::ferror(in)) {
+            error = EIO;
+            out.discard();
+        } else {
+            error = out.close();
+        }
     }
     std::fclose(in);
-    // The file is replaced whole or not at all.
-    if (written && std::rename(scratch.c_str(), fn) == 0) {
+    if (error == 0) {
         noteSearchFile(fn);
         Print("Simple-current table of %s completed\n", fn);
         return;
     }
-    if (error == 0)
-        error = errno ? errno : EIO;
-    std::remove(scratch.c_str());
     // The search goes on only with its files whole.
     searchFileFailed(fn, error);
 }

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -64,6 +66,36 @@ TEST_F(FileWrites, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(replaceWhole(made, "a line\n"), 0);
     EXPECT_EQ(textOf(kept), "first line\nsecond line\n");
     EXPECT_EQ(textOf(made), "a line\n");
+}
+
+// A temporary that a killed process of this host left goes when a file of its folder is next
+// replaced; one of a process that lives, one of another host and names that are no temporary of
+// ours stay.
+TEST_F(FileWrites, TemporariesOfKilledProcessesGoAtTheNextReplacement) {
+    const std::string file = dir.path() + "/f";
+    std::ofstream(file) << "old\n";
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = file + ".part" + std::to_string(child);
+    const std::string live = file + ".part" + std::to_string(getppid());
+    const std::string host = getCurrentHostName();
+    const std::string gone[] = {dead + "@" + host, dead + "_3@" + host,
+                                dir.path() + "/other.part" + std::to_string(child) + "@" + host};
+    const std::string kept[] = {live + "@" + host,  live + "_1@" + host, dead + "@x" + host, dead,
+                                dead + "x@" + host, dead + "_@" + host};
+    for (const std::string& name : gone)
+        std::ofstream(name) << "cut";
+    for (const std::string& name : kept)
+        std::ofstream(name) << "cut";
+    ASSERT_EQ(replaceWhole(file, "new\n"), 0);
+    EXPECT_EQ(textOf(file), "new\n");
+    for (const std::string& name : gone)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 TEST_F(FileWrites, AMarkTakesBackWhatCameAfterIt) {

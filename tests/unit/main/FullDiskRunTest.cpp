@@ -289,9 +289,12 @@ bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std
         setWriteFault(failingFileWrite);
         const std::string said = run({"set OutputDir " + dir, "search generic_sm 0 1"});
         setWriteFault(nullptr);
+        const bool stopped = stopSignal != 0;
+        clearStop();
         const std::string at = "line " + std::to_string(n) + " of .pre_models";
         expect(said.find(".pre_models" + Failure + "; the search stopped") != std::string::npos,
                at + ": no report of the failed write:\n" + said);
+        expect(stopped, at + ": the command that ran the search was not stopped");
         const auto left = filesBelow(dir);
         for (const auto& [name, text] : left)
             expect(name.ends_with(".mipf_data"), at + ": " + name + " was left");

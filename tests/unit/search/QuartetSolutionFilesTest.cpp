@@ -3,8 +3,10 @@
 #include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
+#include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -442,7 +445,49 @@ TEST_F(QuartetSolutionFiles, CutHeaderIsCompletedAndItsBlocksStay) {
     }
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(name).parent_path()))
-        EXPECT_EQ(entry.path().string().find(".new"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// The header made whole replaces the file: it keeps its permissions, and a write that fails (a
+// full disk) leaves it as it was, is reported naming it and stops the search; a file that is not
+// ours stays too.
+TEST_F(QuartetSolutionFiles, CompletingAHeaderKeepsTheModeOrTheWholeFile) {
+    const std::string name = getCurrentOutputFileName(".hsol");
+    const std::string cut = "Simple Currents:\n" + std::string(20, '-');
+    std::ofstream(name, std::ios::trunc) << cut;
+    ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+    setWriteFault([](const char*) { return ENOSPC; });
+    std::string said;
+    bool failed = false;
+    {
+        testsupport::Captured out;
+        SearchFilesInUse files;
+        completeSolutionFile(name.c_str());
+        failed = searchFilesFailed();
+        said = out.out() + out.err();
+    }
+    setWriteFault(nullptr);
+    clearStop();
+    EXPECT_TRUE(failed);
+    EXPECT_NE(said.find(writeFailureText(name, ENOSPC) + "; the search stopped"), std::string::npos)
+        << said;
+    EXPECT_EQ(quartettest::fileText(name), cut);
+    {
+        testsupport::Captured quiet;
+        SearchFilesInUse files;
+        completeSolutionFile(name.c_str());
+        EXPECT_FALSE(searchFilesFailed());
+    }
+    const std::string whole = name + ".whole";
+    initSolutionFile(whole.c_str());
+    EXPECT_EQ(quartettest::fileText(name), quartettest::fileText(whole));
+    std::filesystem::remove(whole);
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(name).parent_path()))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }
 
 } // namespace
