@@ -667,7 +667,7 @@ std::string dropCutLastLine(const char* name) {
     if (!tail.empty() && tail.back() == '\n')
         tail.clear();
     if (!tail.empty() && ftruncate(fd, start) != 0) {
-        Alert("dropCutLastLine", 0, 120306, "Could not write file %s", name);
+        Alert("dropCutLastLine", 0, 120306, "%s", writeFailureText(name, errno).c_str());
         tail.clear();
     }
     close(fd);
