@@ -135,7 +135,9 @@ int COM_build_braneconfig(void** params, int parnum) {
         Alert("COM_build_braneconfig", 0, 100302, "MIPF %d not available", mipf);
         return 1;
     }
-    initializeOpenString();
+    // Stopped in the set-up of the labels, no orientifold is refused for want of them.
+    if (initializeOpenString() != 0 && stopSignal)
+        return -parnum;
     initSearchMemory();
     if (!setStoredOrientifold(ori)) {
         Alert("COM_build_braneconfig", 1, 100302, "Orientifold %d not available", ori);
