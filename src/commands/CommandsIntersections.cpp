@@ -125,8 +125,9 @@ int COM_build_braneconfig(void** params, int parnum) {
     // A refusal takes every argument: those left over would be read as a command of their own.
     if (!readStacks(params, 3, parnum, &s))
         return 1;
-    if (buildSupersymmetricCY(code, false))
-        return 1;
+    // A product left without its spectrum has said so.
+    if (const int built = buildSupersymmetricCY(code, false); built != 0)
+        return built == 1 ? 1 : -parnum;
     setIntPar("Selection symmetric", 1);
     setIntPar("Reject permutations", 1);
     COM_load_sim(nullptr, 0);
