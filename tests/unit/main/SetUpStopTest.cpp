@@ -38,7 +38,8 @@ std::vector<std::string> resultLines(const std::string& text) {
             continue;
         }
         if (line.find("; Total time") != std::string::npos || line.ends_with(" started") ||
-            line.starts_with("Degeneracies: ") || line.ends_with(" integers for CurrPerms") ||
+            line.starts_with("CPU time: ") || line.starts_with("Degeneracies: ") ||
+            line.ends_with(" integers for CurrPerms") ||
             line.starts_with("Number of orientifolds: ") || line.empty())
             continue;
         kept.push_back(line);
@@ -79,10 +80,24 @@ int setUpMoments() {
 
 struct Command {
     const char* line;
-    const char* named; // as the stop names it: its words without the arguments
+    const char* stop; // what the stop says
+    // What a search says of its own stop instead, stopped past the set-up.
+    const char* ownStop;
     // The moments from the twelfth on (past the set-up of the labels) are taken every so many.
     int stride;
+    // A line the command prints before its set-up, which a stop there may show.
+    const char* opening = nullptr;
+    // Its files carry times and dates: only their names are compared.
+    bool dated = false;
+    // A setting made once, before the runs.
+    const char* setting = "";
 };
+
+std::map<std::string, std::string> namesOnly(std::map<std::string, std::string> files) {
+    for (auto& [name, text] : files)
+        text.clear();
+    return files;
+}
 
 // In a child at the prompt: the command on the product built afresh, whole, then stopped at its
 // first, second, ... moment (each on the product built afresh) and run again after each stop.
@@ -93,12 +108,18 @@ std::string stoppedAtEveryMoment(const Command& c) {
         const testsupport::TempOutputDir out;
         std::ostringstream problems;
         auto build = [] { said("build cy 122224"); };
+        if (*c.setting)
+            said(c.setting);
         build();
         const int setUp = setUpMoments();
         build();
         const std::vector<std::string> whole = resultLines(said(command));
-        const auto wholeFiles = takeFiles(out.path());
-        const std::string name = "\"" + std::string(c.named) + "\" interrupted";
+        const auto filed = [&] {
+            const auto files = takeFiles(out.path());
+            return c.dated ? namesOnly(files) : files;
+        };
+        const auto wholeFiles = filed();
+        const std::string name = c.stop;
         int moments = 0;
         for (int moment = 0; moment < 2000; moment += moment < 12 ? 1 : c.stride) {
             build();
@@ -109,13 +130,16 @@ std::string stoppedAtEveryMoment(const Command& c) {
                 break;
             moments++;
             const std::string at = command + " stopped at moment " + std::to_string(moment);
-            if (testsupport::occurrences(stopped, name) != 1)
+            if (testsupport::occurrences(stopped, name) +
+                    (c.ownStop ? testsupport::occurrences(stopped, c.ownStop) : 0) !=
+                1)
                 problems << at << " does not say once that it was interrupted:\n" << stopped;
             // No line but those the whole run prints, and what is said of the stop; stopped in
             // the set-up, which prints nothing, only what is said of the stop.
             for (const std::string& line : resultLines(stopped)) {
                 bool known = line.ends_with(" interrupted") || line.ends_with(" stopped") ||
-                             line == "aborted";
+                             line == "aborted" || line.starts_with("To resume") ||
+                             (c.opening && line == c.opening);
                 for (const std::string& w : whole)
                     known = known || (moment > setUp && w.starts_with(line));
                 if (!known)
@@ -128,7 +152,7 @@ std::string stoppedAtEveryMoment(const Command& c) {
                 problems << at << ", the next run printed\n"
                          << joined(again) << "instead of\n"
                          << joined(whole);
-            if (takeFiles(out.path()) != wholeFiles)
+            if (filed() != wholeFiles)
                 problems << at << ", the next run wrote other files\n";
         }
         promptstop::endReport(problems.str(), moments);
@@ -143,15 +167,20 @@ TEST_P(SetUpStop, AStoppedCommandSaysSoAndItsNextRunIsAFreshOne) {
 }
 
 // Commands that run into the set-up: the counts and lists of labels and orientifolds, the
-// chiral intersections, the brane scan (whose files carry the first boundary of each orbit)
-// and S.
+// chiral intersections, the brane scan (whose files carry the first boundary of each orbit), the
+// quartet search (whose classes are unions of boundary orbits) and S.
 INSTANTIATE_TEST_SUITE_P(
     Commands, SetUpStop,
-    testing::Values(Command{"total boundaries", "total boundaries", 1},
-                    Command{"browse orbit boundary 7", "browse orbit boundary", 1},
-                    Command{"Intersect 0 1", "Intersect", 1}, Command{"s", "s", 1},
-                    Command{"Total All_orientifolds", "Total All_orientifolds", 10},
-                    Command{"browse Orientifolds", "browse Orientifolds", 10},
-                    Command{"branescan", "branescan", 40}));
+    testing::Values(
+        Command{"total boundaries", "\"total boundaries\" interrupted", nullptr, 1},
+        Command{"browse orbit boundary 7", "\"browse orbit boundary\" interrupted", nullptr, 1},
+        Command{"Intersect 0 1", "\"Intersect\" interrupted", nullptr, 1},
+        Command{"s", "\"s\" interrupted", nullptr, 1},
+        Command{"Total All_orientifolds", "\"Total All_orientifolds\" interrupted", nullptr, 10},
+        Command{"browse Orientifolds", "\"browse Orientifolds\" interrupted", nullptr, 10},
+        Command{"branescan", "\"branescan\" interrupted", nullptr, 40},
+        Command{"search standard_model 3 5", "\"search standard_model\" interrupted",
+                "Standard model search interrupted", 40, "Standard Model Search Started", true,
+                "set SM_search new_search on"}));
 
 } // namespace
