@@ -28,7 +28,9 @@ int isRunningModal = 0;
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-// Set once a line has told the user that the computation stopped, so that it is said only once.
+// Set once a line has named what the user stopped (the command, or the search or scan it runs),
+// so that it is said only once. A progress display that ends "interrupted" names only its own
+// loop, often a set-up the command runs first: it does not count.
 bool stopAnnounced = false;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
@@ -427,7 +429,6 @@ void endDisplay(const char* title, bool interrupted) {
             writeOut("Process mismatch: %s <---> %s\n", title ? title : "", titleOf(P));
         LineLen = writeOut("%s %s; Total time %7.2f sec.\n", titleOf(P),
                            interrupted ? "interrupted" : "completed", elapsed);
-        stopAnnounced = stopAnnounced || interrupted;
     }
     P->active = 0;
     if (P->previous) {

@@ -90,12 +90,12 @@ bool interruptedWhileReading(const std::function<void()>& read);
 // 1 after Ctrl-C since the last clearInterrupt().
 int interruptRequested();
 void clearInterrupt();
-// After a stop (Ctrl-C or the answer "No"), tells the user once that "what" was interrupted,
-// unless a progress display already said so; nothing without a stop.
+// After a stop (Ctrl-C or the answer "No"), tells the user once that "what" was interrupted;
+// nothing without a stop. A progress display that said its own loop was interrupted does not
+// count: the loop may be a set-up the user never named, the command is what the user stopped.
 void announceStop(const char* what);
-// The same for a command that goes on to say where it stopped and how to resume: said also after
-// a progress display inside it said its own loop was interrupted, since the command is what the
-// user stopped. Call it once per stop; announceStop says nothing after it.
+// The same for a command that goes on to say where it stopped and how to resume: said even when
+// a stop was named before. Call it once per stop; announceStop says nothing after it.
 void announceCommandStop(const char* what);
 // A failure already reported (a result file that could not be written) ends the running
 // computation as a stop does, at its next check, without being announced as an interruption.

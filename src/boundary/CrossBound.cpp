@@ -140,10 +140,19 @@ int initializeOrientedOpenString() {
         Alert("initializeOrientedOpenString", 0, 112301,
               "This is not a CFT; be prepared for nonsense\n");
     initSMATRIX();
-    if (currentBulk()->simpleCurrentInvariant)
-        initSimpleCurrentBCFT();
-    else
-        initExceptionalBCFT();
+    if (!stopSignal) {
+        if (currentBulk()->simpleCurrentInvariant)
+            initSimpleCurrentBCFT();
+        else
+            initExceptionalBCFT();
+    }
+    // Stopped, the labels would be made without the orbits of the theory, or half made, and
+    // taken as whole: none are left (nor those of an earlier invariant), nothing is stamped, and
+    // the next command makes them whole.
+    if (stopSignal) {
+        IshibashiLabelCount = BoundaryLabelCount = 0;
+        return 1;
+    }
     OrientedOpenStringInitialized = QueryBulkInvariant();
     debugLine("Oriented open string data initialized\n");
     return 0;
@@ -153,6 +162,8 @@ int initSimpleCurrentBCFT() {
     if (SimpleCurrentInitialized == QueryBulkInvariant())
         return 1;
     initSMATRIX();
+    if (stopSignal)
+        return 1;
     BulkInvariant* bi = currentBulk();
     TotalOrder = bi->MD && bi->MD->dg ? bi->MD->dg->Order : 1;
     IshibashiLabelCount = bi->IshibashiLabelCount;
@@ -164,6 +175,8 @@ int initSimpleCurrentBCFT() {
     getBoundaryLabels();
     if (useOrbits() > 0)
         loadAllOrbits();
+    if (stopSignal)
+        return 1;
     debugLine("Simple current BCFT initiated\n");
     SimpleCurrentInitialized = QueryBulkInvariant();
     return 1;
@@ -191,6 +204,8 @@ int initializeOpenString() {
     } else {
         initExceptionalBCFT();
     }
+    if (stopSignal)
+        return 1;
     OpenStringInitialized = crossbound::QueryOrientifold();
     debugLine("Open string data initialized\n");
     return 0;

@@ -63,11 +63,15 @@ struct BoundaryLabel {
 // Binds the parameters, creates the stores and the user's orientifold record and installs the
 // facade's boundary hooks; once.
 void initializeCrossBound();
-// 0 when labels exist for the current bulk invariant, 1 (command stopped) when they cannot.
+// 0 when labels exist for the current bulk invariant, 1 (command stopped) when they cannot, or
+// when the user stopped their set-up: then nothing is taken as made, and the next call makes
+// it whole.
 int initializeOrientedOpenString();
-// The oriented set-up plus the current orientifold's data; 1 also for a non-symmetric invariant.
+// The oriented set-up plus the current orientifold's data; 1 also for a non-symmetric invariant,
+// and after a stop.
 int initializeOpenString();
-// Labels of a simple-current invariant, once per bulk generation; always 1.
+// Labels of a simple-current invariant, once per bulk generation (a stopped set-up not counted);
+// always 1.
 int initSimpleCurrentBCFT();
 // Labels of an exceptional invariant; always 1.
 int initExceptionalBCFT();

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularExtensions.h"
@@ -304,6 +305,12 @@ void loadAllOrbits() {
     getTrivialModInvGroupCharges();
     getBoundaryCurrentGroup();
     loadBoundaryOrbitInfo();
+    // A fixed label's image may need annuli, which a stop leaves unknown: orbits made then are
+    // not taken.
+    if (stopSignal) {
+        IshiOrbitsAvailable = 0;
+        return;
+    }
     const long long pairs = static_cast<long long>(NBoundaryOrbit) * NIshiOrbit;
     if (!refCoefStoreFits(pairs)) {
         // The diagonal invariant reads its coefficients from S and never stores them: nothing

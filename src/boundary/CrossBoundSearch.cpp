@@ -219,8 +219,9 @@ int tryBoundary(char* limits) {
         return 0;
     }
     refreshCandidateStore();
+    // A set-up the user stopped adds nothing and is no error.
     if (!exceptionalSetUp("tryBoundary"))
-        return -1;
+        return stopSignal ? 0 : -1;
     stampCandidateStore();
     const int N = getTotalPrimaries();
     tryLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);

@@ -53,6 +53,9 @@ void searchExtensions() {
     Min[0] = 1;
     Max[0] = 2;
     const double length = getMaximumCurrentMultiplicities(n - 1, L + 1, Max + 1);
+    // Bounds cut short by a stop are no loop length.
+    if (stopSignal)
+        return;
     Print("Loop length: %-30.0f\n", length);
     if (incrementInit(n, Min, Max, Loop))
         return;

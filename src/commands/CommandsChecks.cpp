@@ -126,6 +126,8 @@ int COM_get_Schur(void** params, int parnum) {
         return -parnum;
     }
     initSMATRIX();
+    if (stopSignal)
+        return -parnum;
     Print("Field  Indicator\n");
     for (int a = 0; a < getTotalPrimaries() && !stopSignal; a++)
         Print("%4d %4d \n", a, getSchurIndex(a));

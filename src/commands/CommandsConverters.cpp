@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/StringUtility.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "tensor/Coset.h"
 
@@ -168,12 +169,16 @@ ConversionResult* CONV_getCurrent(void* key, int count) {
     return conjugated("CONV_getCurrent", "simple current label", count);
 }
 
+// The labels are made on first use; stopped meanwhile, there are none to check against, and
+// the label is no fault.
 ConversionResult* CONV_getBound(void* key, int count) {
-    return convertToRange(key, TotalBoundaries(), count, "boundary label", 1, 0);
+    const int labels = TotalBoundaries();
+    return stopSignal ? answer(2) : convertToRange(key, labels, count, "boundary label", 1, 0);
 }
 
 ConversionResult* CONV_getIshibashi(void* key, int count) {
-    return convertToRange(key, TotalIshibashi(), count, "Ishibashi label", 1, 0);
+    const int labels = TotalIshibashi();
+    return stopSignal ? answer(2) : convertToRange(key, labels, count, "Ishibashi label", 1, 0);
 }
 
 ConversionResult* CONV_getfcur(void* key, int count) {

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "boundary/CrossBoundSearch.h"
 #include "boundary/CrossBoundSets.h"
@@ -136,6 +137,9 @@ int COM_search_crosscap(void**, int parnum) {
 int COM_try_bound(void** commands, int parnum) {
     std::string limits = textArgument(commands, 0);
     const int added = tryBoundary(limits.data());
+    // A stopped enumeration has not looked at every point: no verdict.
+    if (stopSignal)
+        return -parnum;
     if (added == 0)
         Print("No (new) boundaries added\n");
     else if (added == 1)

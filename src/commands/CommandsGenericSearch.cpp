@@ -136,7 +136,9 @@ namespace {
 // The model scan's tensor products: the supersymmetric product of the code with its
 // simple-current invariants.
 void buildScanTensorProduct(int cy, const CollectionSwitches& switches) {
-    buildSupersymmetricCY(cy, false);
+    // Without its spectrum (stopped) the product has no invariants to collect.
+    if (buildSupersymmetricCY(cy, false) != 0)
+        return;
     setIntPar("Selection symmetric", switches.symmetric);
     setIntPar("Selection extension", switches.extension);
     setIntPar("Selection automorphism", switches.automorphism);

@@ -126,7 +126,8 @@ int COM_list_cy(void** commands, int parnum);
 int COM_build_perm(void** commands, int parnum);
 int COM_build_cy(void** commands, int parnum);
 // The product of a code of the CY table with its supercurrent, computed as "build cy" makes it;
-// record keeps the code as the current model's name. 1 for a code not in the table.
+// record keeps the code as the current model's name. 1 for a code not in the table, 2 for a
+// product left without its spectrum (a computation stopped or refused), else 0.
 int buildSupersymmetricCY(int code, bool record);
 int COM_build_nonsusycy(void** commands, int parnum);
 int COM_search_tachyons(void** commands, int parnum);

@@ -125,8 +125,9 @@ int COM_build_braneconfig(void** params, int parnum) {
     // A refusal takes every argument: those left over would be read as a command of their own.
     if (!readStacks(params, 3, parnum, &s))
         return 1;
-    if (buildSupersymmetricCY(code, false))
-        return 1;
+    // A product left without its spectrum has said so.
+    if (const int built = buildSupersymmetricCY(code, false); built != 0)
+        return built == 1 ? 1 : -parnum;
     setIntPar("Selection symmetric", 1);
     setIntPar("Reject permutations", 1);
     COM_load_sim(nullptr, 0);
@@ -138,7 +139,9 @@ int COM_build_braneconfig(void** params, int parnum) {
         Alert("COM_build_braneconfig", 0, 100302, "MIPF %d not available", mipf);
         return 1;
     }
-    initializeOpenString();
+    // Stopped in the set-up of the labels, no orientifold is refused for want of them.
+    if (initializeOpenString() != 0 && stopSignal)
+        return -parnum;
     initSearchMemory();
     if (!setStoredOrientifold(ori)) {
         Alert("COM_build_braneconfig", 1, 100302, "Orientifold %d not available", ori);

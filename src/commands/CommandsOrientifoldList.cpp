@@ -50,8 +50,11 @@ int COM_browse_orientifolds(void**, int parnum) {
     if (refuseNonSymmetricInvariant())
         return 1;
     const int n = loadOrientifolds();
+    // A stopped list is no list: nothing is shown.
+    if (stopSignal)
+        return -parnum;
     printOrientifoldList();
-    if (n == 0 && !stopSignal && *exceptionalOrientifoldsNote())
+    if (n == 0 && *exceptionalOrientifoldsNote())
         Print("No orientifolds listed%s\n", exceptionalOrientifoldsNote());
     return -parnum;
 }
@@ -80,7 +83,10 @@ int COM_identify_orientifold(void**, int parnum) {
     if (refuseNonSymmetricInvariant())
         return 1;
     OrientifoldInfo* current = getCurrentOrientifold();
-    if (loadOrientifolds() == 0) {
+    const int n = loadOrientifolds();
+    if (stopSignal)
+        return -parnum;
+    if (n == 0) {
         // Only symmetric simple-current invariants have an orientifold list to match against.
         if ((*getCurrentBulk())->simpleCurrentInvariant)
             Print("No orientifolds for this invariant\n");

@@ -341,11 +341,11 @@ int buildSupersymmetricCY(int code, bool record) {
     addNewCurrent(getCurrentTensor(), ones.data());
     setIntPar("Super", 1);
     COM_compute(nullptr, 0);
-    return 0;
+    return getTotalPrimaries() == *unlimitedPrimaries() ? 2 : 0;
 }
 
 int COM_build_cy(void** commands, int parnum) {
-    return buildSupersymmetricCY(intArgument(commands, 0), true) ? 1 : -parnum;
+    return buildSupersymmetricCY(intArgument(commands, 0), true) == 1 ? 1 : -parnum;
 }
 
 int COM_build_nonsusycy(void** commands, int parnum) {

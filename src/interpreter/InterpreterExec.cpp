@@ -181,8 +181,19 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
 
     std::vector<unsigned char> converted;
     bool range = false;
+    // A converter or a set-up may run a computation of its own (the labels an argument is
+    // checked against): refused because the user stopped it, the command ends as a handler
+    // that was stopped does, not as one given a wrong argument.
+    const auto endStopped = [&] {
+        announceStop(commandName(typed, keycnt).c_str());
+        bufferErrors();
+        flushErrors();
+        return 0;
+    };
     int rc = convertArguments(cl, ct, keycnt, parcnt, converted, range);
     if (rc > 0) {
+        if (stopSignal)
+            return endStopped();
         bufferErrors();
         return rc;
     }
@@ -191,6 +202,8 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     if (ct->pre_exec) {
         rc = ct->pre_exec();
         if (rc > 0) {
+            if (stopSignal)
+                return endStopped();
             bufferErrors();
             return rc;
         }

@@ -7,6 +7,7 @@
 #include "modular/Modular.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 using namespace invariants_internal;
@@ -18,6 +19,8 @@ namespace {
 // Room a new record's simple-current data starts with.
 constexpr int InitialMapRoom = 300;
 constexpr int InitialMonodromyRoom = 72;
+// The most fields an invariant is sized for: three rows of them and as many orbit entries.
+constexpr int MaxFields = INT_MAX / 4;
 
 void releaseSubgroup(SCData* md) {
     if (md->sg && md->sg_was_allocated)
@@ -270,7 +273,9 @@ void resetBulkInvariant(BulkInvariant* bi) {
     int N = theoryPrimaries();
     resetFlagsAndGroup(bi);
     bi->IshibashiLabelCount = N;
-    if (N < 1) {
+    // A product whose spectrum is not computed counts its fields as unlimited: three rows and
+    // the orbits of such a count pass the int range. It is sized as a theory without fields.
+    if (N < 1 || N > MaxFields) {
         N = 1;
         bi->IshibashiLabelCount = 0;
     }

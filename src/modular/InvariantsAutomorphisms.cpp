@@ -230,6 +230,8 @@ void searchAutomorphisms() {
     if (N < 2)
         return;
     initSMATRIX();
+    if (stopSignal)
+        return;
     std::vector<double> re(static_cast<std::size_t>(N) * N), im(re.size());
     for (int i = 0; i < N; i++)
         for (int j = 0; j < N; j++)

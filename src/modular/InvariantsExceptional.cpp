@@ -421,7 +421,10 @@ int buildInvariant(const char* invstring, int select) {
         }
         return 0;
     }
+    // Stopped while S was prepared, the invariant is neither checked nor taken.
     initSMATRIX();
+    if (stopSignal)
+        return 0;
     int* Z = buildMatrix(text.c_str());
     if (!Z)
         return 0;

@@ -472,13 +472,17 @@ double* initSMATRIX() {
         initOrbitData();
     if (SMATRIXavailable == CFTCounter || FirstRowAvailable == CFTCounter)
         return SMATRIX.X;
+    // Stopped in the orbit table, or before: nothing more is made. A first row made now would
+    // stand for the whole S from then on, and a fill begun now would end at once and be taken
+    // for one the user gave up.
+    if (stopSignal)
+        return SMATRIX.X;
     if (SMATRIXWasAborted == 1 || S_Symmetric() == 0)
         return initFirstRow();
     const int N = totalPrimaries();
     if (N > smatrixMaxsize()) {
         SMATRIXavailable = -1;
-        // Without orbits for want of time, not of structure, the warning would mislead.
-        if (!orbitDataValid() && !stopSignal)
+        if (!orbitDataValid())
             Alert("initSMATRIX", 0, 100218,
                   "Too many primaries; Internal storage for full matrix S not used.\nThis may "
                   "result in slower execution.\nCurrently the maximum number of primaries is %d",

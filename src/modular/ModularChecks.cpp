@@ -57,6 +57,9 @@ struct CheckData {
 
     CheckData() {
         const double* first = initSMATRIX();
+        // Stopped while S was prepared: no fields to check, and the caller says nothing.
+        if (stopSignal)
+            return;
         N = totalPrimaries();
         S0.assign(first, first + N);
         L.resize(N);
@@ -433,6 +436,8 @@ namespace {
 
 TracePart traceSAndST(char* txt) {
     const CheckData d;
+    if (stopSignal)
+        return reportBroken(txt, Walk::Stopped);
     const std::size_t F = d.fixed.size();
     TraceSums r;
     r.RHSJ.assign(2 * F, 0.0);
@@ -476,6 +481,8 @@ TracePart traceSAndST(char* txt) {
 
 TracePart traceS2TN(char* txt, int maxpower) {
     const CheckData d;
+    if (stopSignal)
+        return reportBroken(txt, Walk::Stopped);
     const std::size_t F = d.fixed.size();
     std::vector<Complex> A(d.N, 0.0);
     std::vector<std::vector<Complex>> B(F, std::vector<Complex>(d.N, 0.0));
@@ -518,6 +525,8 @@ TracePart traceS2TN(char* txt, int maxpower) {
 
 TracePart traceSTSquared(char* txt) {
     const CheckData d;
+    if (stopSignal)
+        return reportBroken(txt, Walk::Stopped);
     const std::size_t F = d.fixed.size();
     std::vector<Complex> X(d.N, 0.0);
     std::vector<std::vector<Complex>> Y(F, std::vector<Complex>(d.N, 0.0));
@@ -655,6 +664,8 @@ int getSchurIndex(int lbl) {
 
 void computeGeneralizedSchurIndex(int p, int q) {
     const CheckData d;
+    if (stopSignal)
+        return;
     Complex W = 0.0;
     for (int i = 0; i < d.N; i++)
         for (int m = 0; m < d.N; m++) {

@@ -4,6 +4,7 @@
 #include "modular/ModularExtensions.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "modular/ModularInternal.h"
 #include "numeric/VectorUtility.h"
@@ -307,8 +308,10 @@ const int* getChargeVector(int lbl) {
     }
     if (!orbitDataValid())
         initOrbitData();
+    // A table the user stopped is no fault.
     if (!orbitDataValid()) {
-        Alert("getChargeVector", 1, 220502, "Orbit data not available (getChargeVector)");
+        if (!stopSignal)
+            Alert("getChargeVector", 1, 220502, "Orbit data not available (getChargeVector)");
         return nullptr;
     }
     return getOrbitInfo(lbl)->charge;

@@ -283,8 +283,8 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         }
         return false;
     }
-    initializeOpenString();
-    initInstantonScan();
+    if (initializeOpenString() == 0 || !stopSignal)
+        initInstantonScan();
     if (stopSignal) {
         *stop = true;
         return false;

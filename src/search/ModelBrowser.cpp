@@ -242,7 +242,9 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
             Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;
     }
-    initializeOpenString();
+    // Stopped in the set-up of the labels, there is nothing to search with.
+    if (initializeOpenString() != 0 && stopSignal)
+        return false;
     initSearchMemory();
     SearchData* SD = initStandardModelSearch();
     if (!SD) {

@@ -545,8 +545,11 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
     const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
-    if (built)
-        initializeOpenString();
+    // Stopped in the set-up of its labels, nothing more of the line is made.
+    if (built && initializeOpenString() != 0 && stopSignal) {
+        Built.invariant = -1;
+        return LineTheory::Stopped;
+    }
     // The cases analysed are those of the file the results go to.
     const std::string memory =
         scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");

@@ -988,7 +988,9 @@ TEST_F(Terminal, ALoopBegunWhileAStopIsRequestedEndsAtOnceAndShowsNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(Terminal, AStopIsAnnouncedOnceAndNotAfterADisplaySaidIt) {
+// A display that says its own loop was interrupted names a loop, not the command the user
+// stopped: the command is named as well.
+TEST_F(Terminal, AStopIsAnnouncedOnceAlsoAfterADisplaySaidIt) {
     testing::internal::CaptureStdout();
     announceStop("\"nothing stopped\"");
     stopSignal = 1;
@@ -1008,9 +1010,10 @@ TEST_F(Terminal, AStopIsAnnouncedOnceAndNotAfterADisplaySaidIt) {
     announceStop("\"quiet loop\"");
     clearStop();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countOf(out, "interrupted"), 3) << out;
+    EXPECT_EQ(countOf(out, "interrupted"), 4) << out;
     EXPECT_EQ(countOf(out, "\"first\" interrupted\n"), 1) << out;
     EXPECT_EQ(countOf(out, "Shown interrupted; Total time    0.00 sec.\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "\"after the display\" interrupted\n"), 1) << out;
     EXPECT_EQ(countOf(out, "\"quiet loop\" interrupted\n"), 1) << out;
 }
 

@@ -6,6 +6,7 @@
 // the other; which resolved label is the image is decided twice, by the reflection coefficients
 // and by the annulus A(J^c, a, b) = 1, and both must agree.
 #include "CrossBoundTestHelpers.h"
+#include "StopMoments.h"
 
 #include "base/Terminal.h"
 
@@ -187,6 +188,27 @@ TEST_F(Orbits, DiagonalInvariantPastTheStoreLimitReportsNoRefusal) {
     EXPECT_EQ(err.find("not stored"), std::string::npos) << err;
     EXPECT_EQ(out.find("not stored"), std::string::npos) << out;
     EXPECT_EQ(err.find("Number of Ishibashi orbits"), std::string::npos) << err;
+}
+
+// A stop at any moment of the set-up (the simple-current products, orbits and charges of the
+// theory, then the labels and their orbits) leaves neither labels nor orbits taken as made: the
+// next count makes the labels whole with their orbits, a -> 6 - a on su(2) at level 6.
+TEST_F(Orbits, AStoppedSetUpIsMadeWholeWithItsOrbits) {
+    int stops = 0;
+    for (int moment = 0; moment < 100; moment++) {
+        theory(1, 1, 6);
+        if (!testsupport::stoppedAt(moment, [] { initializeOpenString(); }))
+            break;
+        stops++;
+        ASSERT_EQ(TotalBoundaries(), 7) << moment;
+        ASSERT_EQ(CrossBoundOrbitsAvailable(), 1) << moment;
+        EXPECT_EQ(getNumberOfBoundaryOrbits(), 4) << moment;
+        expectPartition();
+        for (int a = 0; a <= 6; a++)
+            EXPECT_EQ(dynkinOf(getBoundaryField(FastBoundaryCurrentFusion(1, fieldOf({a})))), 6 - a)
+                << moment;
+    }
+    EXPECT_GT(stops, 2);
 }
 
 // More orbit arrays than labels: the table grows, and the arrays handed out stay apart.

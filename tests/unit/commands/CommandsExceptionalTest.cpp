@@ -73,9 +73,14 @@ TEST_F(ExceptionalCommands, KleinBottleChoicesAreRefusedForSimpleCurrentInvarian
     EXPECT_FALSE(has(said(cap), "Consistent Klein bottles"));
 }
 
-// Ctrl-C (or the answer No) during the sign loop ends it: no bottle after the stop.
+// Ctrl-C (or the answer No) during the sign loop ends it: no bottle after the stop. The set-up
+// of the labels is made first: stopped there, the search would not begin.
 TEST_F(ExceptionalCommands, AStopEndsTheKleinBottleSearch) {
     e6();
+    {
+        Captured quiet;
+        ASSERT_EQ(initializeOpenString(), 0);
+    }
     stopSignal = 1;
     Captured cap;
     call(COM_search_Klein, "Klein_bottle", {});

@@ -81,6 +81,13 @@ ConversionResult* convertLength(void* word, int) {
     return &convResult;
 }
 
+// An argument checked against labels that are made on first use, and stopped while they are.
+ConversionResult* convertStopping(void*, int) {
+    stopSignal = 1;
+    convResult.rc = 2;
+    return &convResult;
+}
+
 std::vector<int> indices;
 ConversionResult* convertIndex(void* word, int index) {
     indices.push_back(index);
@@ -94,6 +101,7 @@ void registerTypes() {
     getConversion("zx_range", makeConversionMethod(convertRange, 'i', "Test range"));
     getConversion("zx_length", makeConversionMethod(convertLength, 'i', "Test length"));
     getConversion("zx_index", makeConversionMethod(convertIndex, 'i', "Test index"));
+    getConversion("zx_stopping", makeConversionMethod(convertStopping, 'i', "Test stopping"));
 }
 
 class InterpreterExecTest : public interptest::FreshInterpreterTest {
@@ -313,6 +321,34 @@ TEST_F(InterpreterExecTest, AStopEndsARangeRunAtOnceAndSaysSoOnce) {
         EXPECT_EQ(calls, expected) << ctrlC;
     }
     sigaction(SIGINT, &saved, nullptr);
+}
+
+// A set-up run before the handler (a hook, or a converter checking an argument) that the user
+// stopped refuses the command: it ends as a handler that was stopped does, said once to be
+// interrupted and taken for no error, so that the next command of the line runs as after a
+// stopped handler.
+TEST_F(InterpreterExecTest, AStopInTheSetUpBeforeTheHandlerEndsTheCommandAsStopped) {
+    setCurrentPreCommand([] {
+        stopSignal = 1;
+        return 1;
+    });
+    initCommand("zxsetupstop", "", handlerB, "");
+    setCurrentPreCommand(nullptr);
+    initCommand("zxargstop", "[zx_stopping a]", handlerB, "");
+    initCommand("zxsafe", "", handlerA, "");
+    TerminalOutputOn();
+    for (const char* command : {"zxsetupstop", "zxargstop"}) {
+        calls.clear();
+        const std::string line = std::string(command) + (command[2] == 'a' ? " 1" : "");
+        testing::internal::CaptureStdout();
+        const int rc = run((line + "; zxsafe").c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        clearStop();
+        EXPECT_EQ(rc, 0) << command;
+        EXPECT_EQ(out, "\"" + std::string(command) + "\" interrupted\n") << command;
+        EXPECT_EQ(calls, (Calls{"a"})) << command;
+    }
+    EXPECT_EQ(err(), "");
 }
 
 TEST_F(InterpreterExecTest, StringPositionsKeepTheirWordsInARangeRun) {

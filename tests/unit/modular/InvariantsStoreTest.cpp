@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -336,6 +337,18 @@ TEST_F(StoreTest, MatrixLayoutAndLabelCount) {
     EXPECT_EQ(M[2 * 4 + 2], 2) << "Z(2,2)";
     EXPECT_EQ(M[3 * 4 + 3], 0);
     EXPECT_EQ(LabelCount(z.get()), 1 + 1 + 2);
+}
+
+// A product whose spectrum a stop left uncomputed counts its fields as unlimited (the largest
+// int). An invariant made then is one of a theory without fields, not sized from that count:
+// three rows of it pass the int range.
+TEST_F(StoreTest, AnInvariantOfATheoryWithoutSpectrumIsSizedForNoFields) {
+    int unlimited = INT_MAX, currents = 1;
+    setCurrentTotals(&unlimited, &currents);
+    std::unique_ptr<BulkInvariant> bi(allocNewBulkInvariant(nullptr));
+    useTheory(4, 4, 1);
+    EXPECT_EQ(bi->Nprimaries, 1);
+    EXPECT_EQ(bi->IshibashiLabelCount, 0);
 }
 
 TEST_F(StoreTest, ResettingANullRecordIsReported) {
