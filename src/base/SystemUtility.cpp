@@ -496,6 +496,19 @@ bool refusedForUnknownUser(const char* name) {
 
 } // namespace
 
+namespace {
+
+// Made by the process itself, not by a shell: Ctrl-C at the terminal would end the shell, and
+// the folder with it, while the computation only notes the stop.
+int makeFolder(const std::string& path, const char* name) {
+    if (mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && checkDir(path.c_str()) == 0))
+        return 0;
+    printErrorMessage("Cannot create directory %s (%s)\n", name, std::strerror(errno));
+    return -1;
+}
+
+} // namespace
+
 int createDir(const char* name) {
     if (refusedForUnknownUser(name))
         return -1;
@@ -507,7 +520,7 @@ int createDir(const char* name) {
               name);
         return -1;
     }
-    return runShell("mkdir " + shellQuoted(expandedName(name)));
+    return makeFolder(expandedName(name), name);
 }
 
 int CreateDir(const char* path) {
@@ -528,9 +541,8 @@ int CreateDir(const char* path) {
                   "Cannot create directory %s; There is a file with that name", level.c_str());
             return -1;
         }
-        int status = runShell("mkdir " + shellQuoted(level));
-        if (status != 0 && checkDir(level.c_str()) != 0)
-            return status;
+        if (makeFolder(level, level.c_str()) != 0)
+            return -1;
     }
     return 0;
 }

@@ -194,7 +194,11 @@ TEST_F(SystemUtility, CreateDirOfAPlainFileFails) {
 TEST_F(SystemUtility, CreateDirMakesOneLevelAndNoMore) {
     EXPECT_EQ(createDir("~/one"), 0);
     EXPECT_TRUE(isDirectory(home + "/one"));
+    testing::internal::CaptureStderr();
     EXPECT_NE(createDir("~/x/y"), 0);
+    // Said by the program, not by a shell that Ctrl-C at the terminal would end.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot create directory ~/x/y (No such file or directory)\n");
     EXPECT_FALSE(exists(home + "/x"));
 }
 
