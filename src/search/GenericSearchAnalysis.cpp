@@ -14,12 +14,14 @@
 #include "modular/ModularFileNames.h"
 #include "numeric/EquationCollections.h"
 #include "search/GenericSearchContext.h"
+#include "search/ModelLock.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -139,7 +141,8 @@ void dropCutBlock(int fd, const std::string& path) {
 }
 
 // A model data file open for appending and locked: the one its name holds once the lock is had,
-// since another process may have replaced it meanwhile. Without a descriptor: the error.
+// since another process may have replaced it meanwhile. Without a descriptor: the error (EINTR
+// when a stop ended the wait for another process's lock).
 class LockedDataFile {
 public:
     LockedDataFile(const std::string& path, bool create) {
@@ -151,8 +154,8 @@ public:
                 error_ = errno;
                 return;
             }
-            if (!lockWholeFile(fd_, F_WRLCK)) {
-                error_ = errno;
+            error_ = waitForRecordLock(fd_, F_WRLCK, path);
+            if (error_ != 0) {
                 close(fd_);
                 fd_ = -1;
                 return;
@@ -176,7 +179,7 @@ private:
     void release() {
         if (fd_ < 0)
             return;
-        lockWholeFile(fd_, F_UNLCK);
+        releaseRecordLock(fd_);
         close(fd_);
         fd_ = -1;
     }
@@ -280,8 +283,9 @@ int writeBlocks(const std::string& path, const std::string& text, const std::str
         return 0;
     for (;;) {
         const LockedDataFile file(path, !text.empty());
+        // A file not there holds no block; a stop leaves the candidate's blocks to the rerun.
         if (file.fd() < 0)
-            return text.empty() ? 0 : file.error();
+            return text.empty() && file.error() != EINTR ? 0 : file.error();
         dropCutBlock(file.fd(), path);
         if (unrecorded) {
             unrecorded = false;

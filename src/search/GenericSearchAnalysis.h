@@ -29,8 +29,9 @@ int analyseGenericSM(ChanPatonData* CPD);
 void setSolvedCandidate(const std::string& candidate);
 // The blocks held for the line appended to their model data files, all of a file with one write;
 // 0, or the error of the first that failed (its file named in failedFile), the blocks written
-// before it taken back. Blocks of the candidate that the file holds already (a process ended
-// before it recorded the line in results) are dropped first. Nothing is held afterwards.
+// before it taken back; EINTR when a stop ended the wait for another process's lock on a file.
+// Blocks of the candidate that the file holds already (a process ended before it recorded the
+// line in results) are dropped first. Nothing is held afterwards.
 int writeHeldSolutions(const std::string& results, std::string* failedFile);
 // The blocks the last writeHeldSolutions wrote taken back, when the line's result could not be
 // written: a rerun solves the line again. A block another process has written after is left.

@@ -74,25 +74,20 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
-    // A waiting write lock on the whole file; a signal never ends the wait, other refusals are
-    // tried again for a minute. The error number of the last refusal goes to error.
+    // A write lock on the whole file, waited for while another process holds it; a stop ends
+    // the wait (error EINTR), other refusals are tried again for a minute. The error number of
+    // the last refusal goes to error.
     bool lock(int* error) {
         for (int tries = 0;;) {
-            struct flock fl = wholeFile(F_WRLCK);
-            if (recordLockCall(fd_, F_SETLKW, &fl) == 0)
+            *error = waitForRecordLock(fd_, F_WRLCK, path_, recordLockCall);
+            if (*error == 0)
                 return true;
-            *error = errno;
-            if (*error == EINTR)
-                continue;
-            if (++tries >= RecordLockTries)
+            if (*error == EINTR || ++tries >= RecordLockTries)
                 return false;
             pauseFor(1);
         }
     }
-    bool unlock() {
-        struct flock fl = wholeFile(F_UNLCK);
-        return recordLockCall(fd_, F_SETLK, &fl) == 0;
-    }
+    bool unlock() { return releaseRecordLock(fd_, recordLockCall) == 0; }
     // Reads at the offset into the buffer; -1 on an error.
     long readAt(char* buffer, std::size_t size, off_t at) const {
         for (;;) {
@@ -109,15 +104,6 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static struct flock wholeFile(short type) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 0;
-        fl.l_pid = getpid();
-        return fl;
-    }
     std::string path_;
     int fd_ = -1;
 };
@@ -707,6 +693,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (!list.lock(&error)) {
         list.close();
         removeLock();
+        // Stopped while waiting for another process to let go: the command stopped says so.
+        if (error == EINTR)
+            return;
         Alert("printSMdata", 0, 120306, "Could not set write lock for file %s; error %d",
               files.list.c_str(), error);
         return;

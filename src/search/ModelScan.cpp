@@ -634,7 +634,12 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
     // could not be written is solved again by a rerun, its solutions taken back, and those of a
     // process that ended between the two writes are dropped by the rerun.
     std::string blocks;
-    if (!scan.written(blocks, writeHeldSolutions(scan.results, &blocks)))
+    const int error = writeHeldSolutions(scan.results, &blocks);
+    // Stopped while another process held a model data file: the line is left as a stop within
+    // its solving leaves it.
+    if (error == EINTR && stopSignal)
+        return false;
+    if (!scan.written(blocks, error))
         return true;
     if (!scan.written(scan.results, appendResult(scan.results, line, rc))) {
         takeBackHeldSolutions();

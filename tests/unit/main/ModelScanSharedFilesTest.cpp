@@ -5,8 +5,10 @@
 #include "main/GepnerModelHelpers.h"
 
 #include "TestSupport.h"
+#include "search/RecordLockHolder.h"
 
 #include "base/FileWrites.h"
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 
@@ -185,6 +187,54 @@ void checkBlockBeforeAnotherProcess(const Files& whole) {
     }
     checkBlockBeforeAnotherProcess(whole);
     gepnertest::report();
+}
+
+// Another process holds the record lock of a model data file the scan writes to (one writing it,
+// or stopped there with Ctrl-Z): the scan waits for it, saying so, and a stop ends the wait as a
+// stop within the line's solving does, the line neither recorded nor its block written. (A wait
+// that went on would end when the holder lets go after a minute.)
+int Pauses = 0;
+void pauseThatStops(unsigned) {
+    if (++Pauses == 2)
+        stopSignal = 1;
+}
+
+[[noreturn]] void checkStopWhileWaitingForAModelDataFile() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const Files whole = wholeScan();
+    const std::string dir = maintest::freshDirectory();
+    writeFiles(dir, {{Models, ScannedLines}});
+    const std::string data = dir + "/U4S2O2_VVV_0_1";
+    {
+        const RecordLockHolder holder(data);
+        expect(holder.held(), "the other process holds no lock");
+        setInterruptServices(pauseThatStops, nullptr);
+        const std::string said = run({"set OutputDir " + dir, scanCommand(dir)});
+        clearStop();
+        setInterruptServices(nullptr, nullptr);
+        expect(Pauses == 2, "the wait went on for " + std::to_string(Pauses) + " pauses");
+        expect(said.find("Waiting for process " + std::to_string(holder.pid()) +
+                         ", which holds the record lock on " + data + "\n") != std::string::npos,
+               "no word on the wait:\n" + said);
+        expect(said.find("\"scan tadpoles\" interrupted") != std::string::npos,
+               "the stop is not said:\n" + said);
+        expect(maintest::readFile(data).empty(), "a block was written:\n" + said);
+        const Files left = filesBelow(dir);
+        for (const auto& [name, text] : left)
+            expect(!name.ends_with(".analysed") ||
+                       text.find(" 0 3 2 2 1 U4S2O2") == std::string::npos,
+                   "the line is recorded:\n" + text);
+    }
+    // Once the holder has let go, the rerun ends with the files of a scan never stopped.
+    run({scanCommand(dir)});
+    expect(filesBelow(dir) == whole, "the rerun ends with other files");
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, AStopEndsTheWaitForAModelDataFile) {
+    EXPECT_EXIT(checkStopWhileWaitingForAModelDataFile(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Gepner122224, KilledModelScanResumesToTheSameFiles) {

@@ -7,6 +7,7 @@
 // (copy 2) orthogonal to the hypercharge.
 // Numberings run in child processes, as the processes sharing an output directory do.
 #include "GenericSearchFixture.h"
+#include "RecordLockHolder.h"
 #include "TestSupport.h"
 
 #include "base/FileWrites.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -308,8 +310,7 @@ TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
     for (const char* planted : {"", "ZNX\n"}) {
         if (*planted)
             std::ofstream(marker) << planted;
-        const std::string out =
-            outputOfChild([&] { searchAndNumber(dir.path(), 0, 8); }, &status);
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 8); }, &status);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
         EXPECT_NE(out.find("written with the \"ZNX\" simple-current ordering"), std::string::npos)
             << out;
@@ -364,9 +365,8 @@ TEST(ModelDatabase, ANumberingOnAFullDiskIsCompletedByTheRerun) {
         testsupport::TempDir dir;
         const std::string output = filesIn(dir.path(), 0, 24).output;
         FailAt = k;
-        const std::string out =
-            outputOfChild([&] { searchAndNumber(dir.path(), 0, 24, 1000000000, failingWrite); },
-                          &status);
+        const std::string out = outputOfChild(
+            [&] { searchAndNumber(dir.path(), 0, 24, 1000000000, failingWrite); }, &status);
         if (!testsupport::contains(out, "Could not write file")) {
             EXPECT_EQ(textsBelow(dir.path()), expected) << "write " << k << " not reached";
             break;
@@ -1027,22 +1027,97 @@ TEST(ModelLock, ReleaseLeavesAnotherClaim) {
     EXPECT_EQ(s.held(), "777\nelsewhere 4242 abc\n");
 }
 
+// ---------------------------------------------------------------- record locks held by another
+// process
+
+// Another process holds a record lock on the file (as one numbering or writing a model data file
+// does, or one stopped there with Ctrl-Z): the wait for it is said once it has lasted a second,
+// and ends when the holder lets go or at a stop.
+std::optional<RecordLockHolder> Holder;
+int letGoAt = 0, stopAt = 0;
+void pauseAtTheRecordLock(unsigned seconds) {
+    testPause(seconds);
+    if (pauses == letGoAt)
+        Holder.reset();
+    if (pauses == stopAt)
+        stopSignal = 1;
+}
+
+TEST(ModelLock, ARecordLockIsWaitedForUntilLetGoOrStopped) {
+    struct Case {
+        int letGoAt, stopAt;
+        int result, pauses;
+        bool said;
+    };
+    for (const Case c : {Case{1, 0, 0, 1, false}, Case{3, 0, 0, 3, true},
+                         Case{0, 3, EINTR, 3, true}, Case{0, 1, EINTR, 1, false}}) {
+        testsupport::TempDir dir;
+        const std::string file = dir.path() + "/Models.list";
+        Holder.emplace(file);
+        ASSERT_TRUE(Holder->held());
+        const std::string waiting = "Waiting for process " + std::to_string(Holder->pid()) +
+                                    ", which holds the record lock on " + file + "\n";
+        startPauses();
+        letGoAt = c.letGoAt;
+        stopAt = c.stopAt;
+        setInterruptServices(pauseAtTheRecordLock, nullptr);
+        const int fd = open(file.c_str(), O_RDWR);
+        testsupport::Captured out;
+        EXPECT_EQ(waitForRecordLock(fd, F_WRLCK, file), c.result) << c.letGoAt << c.stopAt;
+        stopSignal = 0;
+        close(fd);
+        Holder.reset();
+        EXPECT_EQ(pauses, c.pauses) << c.letGoAt << c.stopAt;
+        EXPECT_EQ(out.out(), c.said ? waiting : "") << c.letGoAt << c.stopAt;
+    }
+}
+
+// A numbering that finds "Models.list" locked by another process waits for it; a stop ends the
+// wait with nothing numbered, the candidates kept and the lock file released, and the search
+// says that it stopped (a wait that went on would number once the holder lets go after a minute).
+TEST(ModelDatabase, AStopEndsTheWaitForTheDatabase) {
+    testsupport::TempDir dir;
+    const RecordLockHolder holder(dir.path() + "/Models.list");
+    ASSERT_TRUE(holder.held());
+    int status = 0;
+    const std::string out = outputOfChild(
+        [&] {
+            startPauses();
+            stopAt = 2;
+            letGoAt = 0;
+            setInterruptServices(pauseAtTheRecordLock, nullptr);
+            searchAndNumber(dir.path(), 0, 8);
+            std::printf("stopped: %d\n", static_cast<int>(stopSignal));
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(testsupport::contains(out, "stopped: 1")) << out;
+    EXPECT_EQ(countOf(out, "Waiting for process " + std::to_string(holder.pid())), 1) << out;
+    EXPECT_FALSE(testsupport::contains(out, "Could not set write lock")) << out;
+    const std::string output = filesIn(dir.path(), 0, 8).output;
+    EXPECT_FALSE(std::filesystem::exists(output + ".models")) << out;
+    EXPECT_TRUE(std::filesystem::exists(output + ".pre_models")) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock")) << out;
+    EXPECT_TRUE(linesOf(dir.path() + "/Models.list").empty());
+}
+
 // ---------------------------------------------------------------- failures of a numbering
 
-int refusedLock(int, int command, struct flock*) {
-    errno = command == F_SETLKW ? ENOLCK : 0;
-    return command == F_SETLKW ? -1 : 0;
+int refusedLock(int, int command, struct flock* lock) {
+    const bool refused = command == F_SETLK && lock->l_type == F_WRLCK;
+    errno = refused ? ENOLCK : 0;
+    return refused ? -1 : 0;
 }
 int interruptedTwice(int fd, int command, struct flock* lock) {
     static int interrupted = 0;
-    if (command == F_SETLKW && interrupted++ < 2) {
+    if (command == F_SETLK && lock->l_type == F_WRLCK && interrupted++ < 2) {
         errno = EINTR;
         return -1;
     }
     return fcntl(fd, command, lock);
 }
 int refusedUnlock(int fd, int command, struct flock* lock) {
-    if (command == F_SETLK) {
+    if (command == F_SETLK && lock->l_type == F_UNLCK) {
         errno = EINVAL;
         return -1;
     }
