@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -687,6 +688,56 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
 
 // A live holder is waited for, also one working on the same tensor product; a lock file that
 // names no process (a claim still being written) is waited for under its own name.
+// A process killed while it claimed the lock or broke a stale claim leaves a file beside it
+// ("Lock.host.pid.nonce", "Lock.stale.host.pid.nonce"): the next claim removes those of this host
+// whose process is gone, and any older than a claim lives unrenewed (ten minutes); a live
+// process's file and files of other kinds stay.
+long long lateClock() {
+    return static_cast<long long>(std::time(nullptr)) + 601;
+}
+
+TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
+    const std::string host = getCurrentHostName();
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead), nonce = ".0123456789abcdef";
+    struct Case {
+        std::string name;
+        bool keptFresh, keptOld;
+    };
+    const Case cases[] = {
+        {"Lock." + host + "." + gone + nonce, false, false},
+        {"Lock.stale." + host + "." + gone + nonce, false, false},
+        // An earlier process that had this process's pid.
+        {"Lock." + host + "." + std::to_string(getpid()) + nonce, false, false},
+        // Process 1 lives as long as the system does.
+        {"Lock." + host + ".1" + nonce, true, false},
+        {"Lock.stale.node7.example.org." + gone + nonce, true, false},
+        {"Lock.node7.example.org.1" + nonce, true, false},
+        {"Lock.txt", true, true},
+        {"Lock.a.b.c", true, true},
+        {"Lock.stale", true, true},
+        {"Locksmith." + host + "." + gone + nonce, true, true},
+    };
+    for (const bool old : {false, true}) {
+        LockSetup s;
+        for (const Case& c : cases)
+            std::ofstream(s.dir.path() + "/" + c.name) << "122224\n";
+        const std::string folder = "Lock." + host + "." + gone + ".abc";
+        std::filesystem::create_directory(s.dir.path() + "/" + folder);
+        setLockClock(old ? lateClock : nullptr);
+        ASSERT_TRUE(obtainLock());
+        for (const Case& c : cases)
+            EXPECT_EQ(std::filesystem::exists(s.dir.path() + "/" + c.name),
+                      old ? c.keptOld : c.keptFresh)
+                << c.name << (old ? ", old" : ", fresh");
+        EXPECT_TRUE(std::filesystem::is_directory(s.dir.path() + "/" + folder));
+        EXPECT_EQ(checkLock(), 1);
+    }
+}
+
 TEST(ModelLock, LiveHolderIsWaitedFor) {
     struct Case {
         std::string text, waiting;
