@@ -437,6 +437,37 @@ TEST(ModelDatabase, ADescriptionCutAtAnyByteIsWrittenOnceByTheRerun) {
     }
 }
 
+// A numbering killed just before the newline of the line it appended (or at a file-size limit
+// there) left the line whole: the rerun completes it, so that the model keeps its number and its
+// description, and the files end as those of a numbering never killed (a placeholder for the line
+// would give the model a second number and description).
+TEST(ModelDatabase, ALineWholeButForItsNewlineKeepsItsModel) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::string list = expected.at("Models.list");
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    ASSERT_NE(second, std::string::npos);
+    for (const std::size_t lines : {1, 2}) {
+        testsupport::TempDir dir;
+        const std::size_t end = lines == 1 ? list.find('\n') : list.size() - 1;
+        std::ofstream(dir.path() + "/Models.ordering") << expected.at("Models.ordering");
+        std::ofstream(dir.path() + "/Models.list") << list.substr(0, end);
+        std::ofstream(filesIn(dir.path(), 0, 24).output + ".spectra")
+            << spectra.substr(0, lines == 1 ? second : spectra.size());
+        testsupport::Captured captured;
+        searchAndNumber(dir.path(), 0, 24);
+        const std::string rerun = captured.err() + captured.out();
+        EXPECT_EQ(textsBelow(dir.path()), expected) << lines << " lines:\n" << rerun;
+        EXPECT_TRUE(testsupport::contains(
+            rerun, "The last line of " + dir.path() + "/Models.list (model " +
+                       std::to_string(lines) + ") lacked its newline; completed"))
+            << rerun;
+    }
+}
+
 // A description left out by a stop stands in for the model's: without its line it goes as well.
 TEST(ModelDatabase, ALeftOutDescriptionWithoutItsLineIsDropped) {
     testsupport::TempDir dir;
@@ -1359,6 +1390,43 @@ TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
     EXPECT_EQ(lines[3000].size(), 56u * 7 + 6 + 12 + 12);
     EXPECT_EQ(integersOf(lines[3000])[56], 3001);
     EXPECT_EQ(integersOf(lines[3002])[56], 3003);
+}
+
+// Which last lines without a newline are whole: only one written as a line is written, in a
+// database sound before it. A line cut within its last number, or one whose last number fills its
+// field (invariant 1142, which a cut of 11420 would read as), keeps its number with a
+// placeholder.
+TEST(ModelDatabase, OnlyAWholeLastLineIsCompleted) {
+    // As the numbering writes it.
+    std::string third = databaseLine(3);
+    third.replace(third.find("   122224"), 9, "  122224");
+    std::string wide = third;
+    wide.replace(wide.size() - 3, 2, "1142");
+    struct Case {
+        std::string last;
+        bool completed;
+    };
+    for (const Case& c : {Case{third.substr(0, third.size() - 1), true},
+                          Case{third.substr(0, third.size() - 2), false},
+                          Case{wide.substr(0, wide.size() - 1), false},
+                          Case{wide.substr(0, wide.size() - 2), false}}) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/Models.ordering") << "new\n";
+        std::ofstream(dir.path() + "/Models.list") << databaseLines(1, 2) << c.last;
+        int status = 0;
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_EQ(testsupport::contains(out, "replaced by a placeholder; model number 3"),
+                  !c.completed)
+            << c.last << "\n"
+            << out;
+        EXPECT_EQ(testsupport::contains(out, "lacked its newline; completed"), c.completed) << out;
+        const std::vector<std::string> lines = linesOf(dir.path() + "/Models.list");
+        ASSERT_EQ(lines.size(), 5u) << out;
+        EXPECT_EQ(lines[2] + "\n" == third, c.completed) << lines[2];
+        EXPECT_EQ(integersOf(lines[2])[32], c.completed ? 0 : -3) << lines[2];
+        EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 5)")) << out;
+    }
 }
 
 TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
