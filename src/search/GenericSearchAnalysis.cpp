@@ -237,8 +237,9 @@ enum class Dropped { None, Cut, Replaced };
 
 // The blocks of the candidate in hand that the file holds already: a process that wrote them
 // ended before it recorded the candidate's line in results (killed, or the line could not be
-// written), and the line's blocks are about to be written again. Cut off when they end the file;
-// else the file is replaced by one without them.
+// written), or a scan of another file of lines, with results of its own, solved the candidate
+// before; the line's blocks are about to be written again, and the file keeps them once. Cut off
+// when they end the file; else the file is replaced by one without them.
 Dropped dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path,
                              const std::string& results) {
     std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
@@ -267,9 +268,9 @@ Dropped dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path
         return Dropped::None;
     }
     Alert("analyseGenericSM", 3, 100215,
-          "%d solution block%s of candidate \"%s\" in %s had no line in %s; dropped, to be "
+          "Candidate \"%s\" has no line in %s: its %d solution block%s in %s dropped, to be "
           "written again",
-          n, n == 1 ? "" : "s", SolvedCandidate.c_str(), path.c_str(), results.c_str());
+          SolvedCandidate.c_str(), results.c_str(), n, n == 1 ? "" : "s", path.c_str());
     return atEnd ? Dropped::Cut : Dropped::Replaced;
 }
 

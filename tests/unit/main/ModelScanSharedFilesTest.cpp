@@ -150,8 +150,8 @@ void checkBlockBeforeAnotherProcess(const Files& whole) {
     expected[data] = other + block;
     expect(filesBelow(dir) == expected,
            "a block before another process's: other files after the rerun\n" + said);
-    expect(said.find("1 solution block of candidate \"1 122224 36 1 0 17 2 0 3 2 2 1\" in " +
-                     dir) != std::string::npos,
+    expect(said.find("Candidate \"1 122224 36 1 0 17 2 0 3 2 2 1\" has no line in " + dir) !=
+               std::string::npos,
            "the dropped block is not said:\n" + said);
     expect(std::filesystem::status(dir + "/" + data).permissions() == std::filesystem::perms(0640),
            "the model data file has another mode");
