@@ -14,17 +14,22 @@
 #include "modular/ModularFileNames.h"
 #include "numeric/EquationCollections.h"
 #include "search/GenericSearchContext.h"
+#include "search/ModelLock.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,18 +75,26 @@ void checkGenerator(VectorSpace* anomalies, const int* generator, int trivialAt)
             Alert("anomalyEquations", trivialAt + 1, 212404, "Extra U(1) is anomalous");
 }
 
-// Where a block went in, to be taken back.
-struct WrittenBlock {
-    std::string path;
-    off_t start = 0, end = 0;
-};
-std::vector<WrittenBlock> WrittenBlocks;
-
 constexpr std::string_view BlockOpening = "\n\nStandard model spectrum nr: ";
 constexpr std::string_view BlockClosing = "----------------------- END OF DATA (model nr ";
 constexpr std::string_view BlockClosingEnd = ") --------------\n";
+// The line of a block that names its candidate, so that a rerun finds the blocks of a candidate
+// whose line a process ended before it recorded.
+constexpr std::string_view CandidateLabel = "Candidate: ";
 // The most of a file's end read for a block cut short: far more than a block.
 constexpr off_t TailRead = 1 << 20;
+
+// The candidate whose solutions are held.
+std::string SolvedCandidate;
+
+// Where blocks went in, to be taken back: the file as it was then, and the offsets.
+struct WrittenBlock {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t start = 0, end = 0;
+};
+std::vector<WrittenBlock> WrittenBlocks;
 
 // Where the block at the end of the text that a process ending while it wrote (killed, or at a
 // file-size limit) left cut short begins; npos when the text ends whole, or with text of another
@@ -127,50 +140,192 @@ void dropCutBlock(int fd, const std::string& path) {
               path.c_str());
 }
 
-// The model data file is shared by every process that finds this spectrum type: the block goes
-// in whole under a record lock, so blocks never interleave. 0 or the error number.
-int appendLocked(const std::string& path, const std::string& block, WrittenBlock* written) {
-    // The output directory may start with "~".
-    const int fd = open(convertFileName(path.c_str()), O_RDWR | O_APPEND | O_CREAT, 0666);
-    if (fd < 0)
-        return errno;
-    if (!lockWholeFile(fd, F_WRLCK)) {
-        const int error = errno;
-        close(fd);
-        return error;
+// A model data file open for appending and locked: the one its name holds once the lock is had,
+// since another process may have replaced it meanwhile. Without a descriptor: the error (EINTR
+// when a stop ended the wait for another process's lock).
+class LockedDataFile {
+public:
+    LockedDataFile(const std::string& path, bool create) {
+        // The output directory may start with "~".
+        const std::string name = convertFileName(path.c_str());
+        for (;;) {
+            fd_ = open(name.c_str(), O_RDWR | O_APPEND | (create ? O_CREAT : 0), 0666);
+            if (fd_ < 0) {
+                error_ = errno;
+                return;
+            }
+            error_ = waitForRecordLock(fd_, F_WRLCK, path);
+            if (error_ != 0) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+            struct stat named {};
+            if (fstat(fd_, &st_) == 0 && stat(name.c_str(), &named) == 0 &&
+                named.st_dev == st_.st_dev && named.st_ino == st_.st_ino)
+                return;
+            release();
+        }
     }
-    dropCutBlock(fd, path);
-    *written = {path, lseek(fd, 0, SEEK_END), 0};
-    const int error = appendWholeTo(fd, block, path);
-    written->end = written->start + static_cast<off_t>(block.size());
-    lockWholeFile(fd, F_UNLCK);
-    close(fd);
-    return error;
+    ~LockedDataFile() { release(); }
+    LockedDataFile(const LockedDataFile&) = delete;
+    LockedDataFile& operator=(const LockedDataFile&) = delete;
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    // The file as it was when the lock was had.
+    const struct stat& status() const { return st_; }
+
+private:
+    void release() {
+        if (fd_ < 0)
+            return;
+        releaseRecordLock(fd_);
+        close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    int error_ = 0;
+    struct stat st_ {};
+};
+
+// The line that names the candidate in its blocks, with the newlines around it.
+std::string candidateLine(const std::string& candidate) {
+    return "\n" + std::string(CandidateLabel) + candidate + "\n";
 }
 
-// Cut back to where the block began, unless another process has written after it.
-void takeBack(const WrittenBlock& block) {
-    const int fd = open(convertFileName(block.path.c_str()), O_WRONLY);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (lockWholeFile(fd, F_WRLCK)) {
-        if (fstat(fd, &st) == 0 && st.st_size == block.end && ftruncate(fd, block.start) != 0)
-            Alert("analyseGenericSM", 1, 100215, "The block written to %s could not be taken back",
-                  block.path.c_str());
-        lockWholeFile(fd, F_UNLCK);
+// Whether the file holds the text; read a piece at a time, since model data files grow large.
+bool fileHolds(const std::string& path, const std::string& text) {
+    std::ifstream in(convertFileName(path.c_str()), std::ios::binary);
+    std::string piece;
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        piece.append(block.data(), static_cast<std::size_t>(in.gcount()));
+        if (piece.find(text) != std::string::npos)
+            return true;
+        piece.erase(0, piece.size() - std::min(piece.size(), text.size()));
     }
-    close(fd);
+    return false;
+}
+
+// Where each whole block of the candidate in the text begins and ends.
+std::vector<std::pair<std::size_t, std::size_t>> candidateBlocks(std::string_view text,
+                                                                 const std::string& candidate) {
+    const std::string named = candidateLine(candidate);
+    const std::string nr = candidate.substr(0, candidate.find(' '));
+    const std::string opening = std::string(BlockOpening) + nr;
+    const std::string closing = std::string(BlockClosing) + nr + std::string(BlockClosingEnd);
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    for (std::size_t at = text.find(named); at != std::string_view::npos;
+         at = text.find(named, at + 1)) {
+        const std::size_t end = text.find(closing, at);
+        if (at >= opening.size() && text.substr(at - opening.size()).starts_with(opening) &&
+            end != std::string_view::npos)
+            blocks.emplace_back(at - opening.size(), end + closing.size());
+    }
+    return blocks;
+}
+
+// The file replaced whole by one holding text (so that it is never seen cut), with its mode.
+int replaceDataFile(const std::string& path, const LockedDataFile& file, std::string_view text) {
+    if (const int error = replaceWhole(path, text))
+        return error;
+    chmod(convertFileName(path.c_str()), file.status().st_mode & 07777);
+    return 0;
+}
+
+enum class Dropped { None, Cut, Replaced };
+
+// The blocks of the candidate in hand that the file holds already: a process that wrote them
+// ended before it recorded the candidate's line in results (killed, or the line could not be
+// written), or a scan of another file of lines, with results of its own, solved the candidate
+// before; the line's blocks are about to be written again, and the file keeps them once. Cut off
+// when they end the file; else the file is replaced by one without them.
+Dropped dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path,
+                             const std::string& results) {
+    std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
+    if (pread(file.fd(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        return Dropped::None;
+    const auto blocks = candidateBlocks(text, SolvedCandidate);
+    if (blocks.empty())
+        return Dropped::None;
+    std::string kept;
+    std::size_t from = 0;
+    for (const auto& [start, end] : blocks) {
+        kept.append(text, from, start - from);
+        from = end;
+    }
+    kept.append(text, from);
+    const bool atEnd = kept.size() == blocks.front().first;
+    const int error = atEnd
+                          ? (ftruncate(file.fd(), static_cast<off_t>(kept.size())) == 0 ? 0 : errno)
+                          : replaceDataFile(path, file, kept);
+    const int n = static_cast<int>(blocks.size());
+    if (error != 0) {
+        Alert("analyseGenericSM", 4, 100215,
+              "%s; its %d solution block%s of candidate \"%s\", without a line in %s, stay",
+              writeFailureText(path, error).c_str(), n, n == 1 ? "" : "s", SolvedCandidate.c_str(),
+              results.c_str());
+        return Dropped::None;
+    }
+    Alert("analyseGenericSM", 3, 100215,
+          "Candidate \"%s\" has no line in %s: its %d solution block%s in %s dropped, to be "
+          "written again",
+          SolvedCandidate.c_str(), results.c_str(), n, n == 1 ? "" : "s", path.c_str());
+    return atEnd ? Dropped::Cut : Dropped::Replaced;
+}
+
+// The blocks of the line in hand appended to the model data file with one write under its record
+// lock, so that blocks never interleave, after a block cut short and the candidate's blocks
+// without a line have been dropped. 0 or the error number.
+int writeBlocks(const std::string& path, const std::string& text, const std::string& results,
+                WrittenBlock* written) {
+    bool unrecorded = !SolvedCandidate.empty() && fileHolds(path, candidateLine(SolvedCandidate));
+    if (text.empty() && !unrecorded)
+        return 0;
+    for (;;) {
+        const LockedDataFile file(path, !text.empty());
+        // A file not there holds no block; a stop leaves the candidate's blocks to the rerun.
+        if (file.fd() < 0)
+            return text.empty() && file.error() != EINTR ? 0 : file.error();
+        dropCutBlock(file.fd(), path);
+        if (unrecorded) {
+            unrecorded = false;
+            // Written under another name and renamed: the lock held is on a file nobody reads.
+            if (dropUnrecordedBlocks(file, path, results) == Dropped::Replaced)
+                continue;
+        }
+        if (text.empty())
+            return 0;
+        const off_t start = lseek(file.fd(), 0, SEEK_END);
+        *written = {path, file.status().st_dev, file.status().st_ino, start,
+                    start + static_cast<off_t>(text.size())};
+        return appendWholeTo(file.fd(), text, path);
+    }
+}
+
+// Cut back to where the blocks began, unless another process has written after them or replaced
+// the file.
+void takeBack(const WrittenBlock& block) {
+    const LockedDataFile file(block.path, false);
+    if (file.fd() < 0 || file.status().st_dev != block.device ||
+        file.status().st_ino != block.inode || file.status().st_size != block.end)
+        return;
+    if (ftruncate(file.fd(), block.start) != 0)
+        Alert("analyseGenericSM", 1, 100215, "The block written to %s could not be taken back",
+              block.path.c_str());
 }
 
 char groupLetter(int type) {
     return type == -1 ? 'S' : type == 0 ? 'U' : type == 1 ? 'O' : '?';
 }
 
-// The header of a solution block: model, invariant, multiplicities and active stacks.
+// The header of a solution block: model, the candidate solved, invariant, multiplicities and
+// active stacks.
 std::string blockHeader(const SMinfo& SM, ChanPatonData* CPD) {
-    return std::string(BlockOpening) + std::to_string(SM.nr) + "\n\n" + solutionStacks(CPD, false) +
-           "\n\n";
+    std::string header = std::string(BlockOpening) + std::to_string(SM.nr) + "\n";
+    if (!SolvedCandidate.empty())
+        header += std::string(CandidateLabel) + SolvedCandidate + "\n";
+    return header + "\n" + solutionStacks(CPD, false) + "\n\n";
 }
 
 // The open-sector analysis of the solution as text; the user's output file stays in place.
@@ -348,21 +503,36 @@ int analyseGenericSM(ChanPatonData* CPD) {
     return 1;
 }
 
-int writeHeldSolutions(std::string* failedFile) {
+void setSolvedCandidate(const std::string& candidate) {
+    SolvedCandidate = candidate;
+}
+
+int writeHeldSolutions(const std::string& results, std::string* failedFile) {
     WrittenBlocks.clear();
-    int error = 0;
+    // The line's model data file is looked at also when no block is held.
+    std::vector<HeldBlock> texts;
+    if (!GSM_filename.empty())
+        texts.push_back({GSM_filename, ""});
     for (const HeldBlock& held : HeldBlocks) {
-        WrittenBlock written;
-        error = appendLocked(held.path, held.block, &written);
-        if (error != 0) {
-            *failedFile = held.path;
-            takeBackHeldSolutions();
-            break;
-        }
-        WrittenBlocks.push_back(written);
+        auto same = std::find_if(texts.begin(), texts.end(),
+                                 [&](const HeldBlock& t) { return t.path == held.path; });
+        if (same == texts.end())
+            same = texts.insert(texts.end(), {held.path, ""});
+        same->block += held.block;
     }
     HeldBlocks.clear();
-    return error;
+    for (const HeldBlock& text : texts) {
+        WrittenBlock written;
+        const int error = writeBlocks(text.path, text.block, results, &written);
+        if (error != 0) {
+            *failedFile = text.path;
+            takeBackHeldSolutions();
+            return error;
+        }
+        if (!text.block.empty())
+            WrittenBlocks.push_back(written);
+    }
+    return 0;
 }
 
 void takeBackHeldSolutions() {

@@ -24,10 +24,15 @@ void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum);
 // solution is held until the scan knows the line's verdict: then written to its model data file,
 // or dropped when a stop cut the line short.
 int analyseGenericSM(ChanPatonData* CPD);
-// The blocks held for the line appended to their model data files, each whole; 0, or the error
-// of the first that failed (its file named in failedFile), the blocks written before it taken
-// back. Nothing is held afterwards.
-int writeHeldSolutions(std::string* failedFile);
+// The candidate the solver is given next, as the twelve integers of its model line before the
+// spectrum code: its blocks name it.
+void setSolvedCandidate(const std::string& candidate);
+// The blocks held for the line appended to their model data files, all of a file with one write;
+// 0, or the error of the first that failed (its file named in failedFile), the blocks written
+// before it taken back; EINTR when a stop ended the wait for another process's lock on a file.
+// Blocks of the candidate that the file holds already (a process ended before it recorded the
+// line in results) are dropped first. Nothing is held afterwards.
+int writeHeldSolutions(const std::string& results, std::string* failedFile);
 // The blocks the last writeHeldSolutions wrote taken back, when the line's result could not be
 // written: a rerun solves the line again. A block another process has written after is left.
 void takeBackHeldSolutions();

@@ -74,25 +74,20 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
-    // A waiting write lock on the whole file; a signal never ends the wait, other refusals are
-    // tried again for a minute. The error number of the last refusal goes to error.
+    // A write lock on the whole file, waited for while another process holds it; a stop ends
+    // the wait (error EINTR), other refusals are tried again for a minute. The error number of
+    // the last refusal goes to error.
     bool lock(int* error) {
         for (int tries = 0;;) {
-            struct flock fl = wholeFile(F_WRLCK);
-            if (recordLockCall(fd_, F_SETLKW, &fl) == 0)
+            *error = waitForRecordLock(fd_, F_WRLCK, path_, recordLockCall);
+            if (*error == 0)
                 return true;
-            *error = errno;
-            if (*error == EINTR)
-                continue;
-            if (++tries >= RecordLockTries)
+            if (*error == EINTR || ++tries >= RecordLockTries)
                 return false;
             pauseFor(1);
         }
     }
-    bool unlock() {
-        struct flock fl = wholeFile(F_UNLCK);
-        return recordLockCall(fd_, F_SETLK, &fl) == 0;
-    }
+    bool unlock() { return releaseRecordLock(fd_, recordLockCall) == 0; }
     // Reads at the offset into the buffer; -1 on an error.
     long readAt(char* buffer, std::size_t size, off_t at) const {
         for (;;) {
@@ -109,15 +104,6 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static struct flock wholeFile(short type) {
-        struct flock fl {};
-        fl.l_type = type;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 0;
-        fl.l_pid = getpid();
-        return fl;
-    }
     std::string path_;
     int fd_ = -1;
 };
@@ -188,8 +174,8 @@ enum class ReadResult { Ok, CountError, Failed };
 
 // Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
-// while writing it) gives way to a placeholder, with a warning; a bad line elsewhere is a count
-// error. Empty lines are passed over.
+// while writing it) gives way to a placeholder, with a warning, or is completed when only its
+// newline is missing; a bad line elsewhere is a count error. Empty lines are passed over.
 class DatabaseReader {
 public:
     explicit DatabaseReader(ModelList& list) : list_(list) {}
@@ -229,7 +215,11 @@ public:
         }
         if (filled > 0) {
             lineNumber_++;
-            lineIsBad(blockStart_, "a last line without its newline");
+            if (!completedLastLine(filled)) {
+                if (writeError_ != 0)
+                    return ReadResult::Failed;
+                lineIsBad(blockStart_, "a last line without its newline");
+            }
         }
         // A database wrong before its cut last line is refused as it stands: the placeholder
         // would take the number after a wrong one.
@@ -299,6 +289,37 @@ private:
             at = end + 1;
         }
         return at;
+    }
+    // A last line written whole but for its newline (its writer killed, or at a file-size limit,
+    // just before it) completed with it, in a database sound before it: its model keeps its
+    // number, and the profile its writer numbered is found there by the rerun. Whole means
+    // written as a line is written, its last number padded in its field of four: a cut within a
+    // longer one would read as a whole line (an invariant 1142 as 114 would not, 11420 as 1142
+    // would), so that a line whose last number fills its field is taken for cut.
+    bool completedLastLine(std::size_t filled) {
+        if (cutAt_ >= 0 || bad_ > 0 || faultLine_ > 0)
+            return false;
+        const char* data = block().data();
+        int values[LineIntegers];
+        int count = 0;
+        if (!parseLine(data, data + filled, values, &count) || count != LineIntegers ||
+            values[ProfileSize] != static_cast<int>(rowLines_.size()) + 1 ||
+            values[LineIntegers - 1] < -99 || values[LineIntegers - 1] > 999 ||
+            databaseLine(values, values[LineIntegers - 2], values[LineIntegers - 1]) !=
+                std::string(data, filled) + "\n")
+            return false;
+        writeError_ = appendWholeTo(list_.fd(), "\n", list_.path());
+        if (writeError_ != 0)
+            return false;
+        int row[DatabaseRowSize + 2] = {};
+        std::memcpy(row, values, DatabaseRowSize * sizeof(int));
+        addNewVectorToSpace(&DatabaseRows, row);
+        rowLines_.push_back(lineNumber_);
+        LastModelNumber = values[ProfileSize];
+        Alert("printSMdata", 1, 100201,
+              "The last line of %s (model %d) lacked its newline; completed, the model kept",
+              list_.path().c_str(), LastModelNumber);
+        return true;
     }
     // The incomplete last line held the next number, which another process may have named in a
     // ".models" file already: a placeholder keeps it taken.
@@ -707,6 +728,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (!list.lock(&error)) {
         list.close();
         removeLock();
+        // Stopped while waiting for another process to let go: the command stopped says so.
+        if (error == EINTR)
+            return;
         Alert("printSMdata", 0, 120306, "Could not set write lock for file %s; error %d",
               files.list.c_str(), error);
         return;

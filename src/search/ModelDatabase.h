@@ -4,11 +4,12 @@
 // process at a time numbers, holding the lock file of ModelLock.h.
 #pragma once
 
+#include "search/ModelLock.h"
+
 #include <cstddef>
 #include <string>
 
 struct SMinfo;
-struct flock;
 
 // The files of one numbering: the database and the lock file of the output directory, and the
 // run's output name, to which ".pre_models", ".models" and ".spectra" are appended.
@@ -38,7 +39,6 @@ void loadRecordIntoSM(SMinfo& SM, const int* record, bool placement);
 // Seams for tests; null restores the standard ones: the call that sets and clears the record
 // lock, and a call made in place of writing each new database line (it must write the line
 // itself).
-using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
 void setRecordLockCall(RecordLockCall call);
 using DatabaseLineWriter = long (*)(int fd, const char* line, std::size_t length);
 void setDatabaseLineWriter(DatabaseLineWriter writer);

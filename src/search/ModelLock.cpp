@@ -6,7 +6,8 @@
 // its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
 // (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be
 // written at all (a folder that is not writable, a full disk) is given up after ten minutes of
-// retries.
+// retries. The files a process killed while it claimed or broke a claim left beside the lock are
+// removed by the next claim once nobody can still use them.
 #include "search/ModelLock.h"
 
 #include "base/Output.h"
@@ -14,6 +15,7 @@
 #include "base/Terminal.h"
 #include "search/GenericSearchContext.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,8 @@ constexpr unsigned PollSeconds = 5;
 constexpr long long StaleSeconds = 600;
 constexpr long long RefreshSeconds = 30;
 constexpr long long StandardClaimPatience = 600;
+// A record lock is tried every second; the wait is said every 100 seconds.
+constexpr int RecordLockReportPauses = 100;
 
 long long claimPatience = StandardClaimPatience;
 
@@ -247,6 +252,56 @@ int tryClaim(const Claim& own, int* failure) {
     return claimed;
 }
 
+// The holder a leftover file of a claim names after the lock's name and a dot: "host.pid.nonce"
+// (a claim's unique file) or "stale.host.pid.nonce" (a claim moved aside to be deleted); not
+// located when the name is of another kind.
+Holder leftoverHolder(std::string_view rest) {
+    Holder h;
+    if (rest.starts_with("stale."))
+        rest.remove_prefix(6);
+    const std::size_t nonceDot = rest.rfind('.');
+    if (nonceDot == std::string_view::npos || nonceDot == 0)
+        return h;
+    const std::size_t pidDot = rest.rfind('.', nonceDot - 1);
+    const std::string_view pid = rest.substr(pidDot + 1, nonceDot - pidDot - 1);
+    const std::string_view nonce = rest.substr(nonceDot + 1);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto hex = [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); };
+    if (pidDot == std::string_view::npos || pidDot == 0 || pid.empty() || pid.size() > 9 ||
+        !std::all_of(pid.begin(), pid.end(), digit) || nonce.empty() ||
+        !std::all_of(nonce.begin(), nonce.end(), hex))
+        return h;
+    h.parsed = h.located = true;
+    h.host = std::string(rest.substr(0, pidDot));
+    h.pid = std::stol(std::string(pid));
+    h.nonce = std::string(nonce);
+    return h;
+}
+
+// The unique files and claims moved aside that processes killed before they removed them left
+// beside the lock: those of this host whose process is gone, and those older than a claim can
+// wait unrenewed (by the time they got their name). A live process's stay.
+void removeLeftoverClaims(const Claim& own) {
+    const std::filesystem::path lock(gsmlock);
+    const std::string prefix = lock.filename().string() + ".";
+    const std::filesystem::path folder =
+        lock.has_parent_path() ? lock.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const Holder h = leftoverHolder(std::string_view(name).substr(prefix.size()));
+        struct stat st {};
+        const std::string path = entry->path().string();
+        if (!h.located || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (holderGone(h, own) || lockClock() - st.st_ctim.tv_sec >= StaleSeconds)
+            unlink(path.c_str());
+    }
+}
+
 int standardRename(const char* from, const char* to) {
     return rename(from, to);
 }
@@ -312,11 +367,32 @@ void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal
 }
 
 // A stop ends the wait: false when one was asked for, before or during the pause.
-bool pauseUnlessStopped() {
+bool pauseUnlessStopped(unsigned seconds = PollSeconds) {
     if (stopSignal)
         return false;
-    pauseFor(PollSeconds);
+    pauseFor(seconds);
     return !stopSignal;
+}
+
+int standardRecordLock(int fd, int command, struct flock* lock) {
+    return fcntl(fd, command, lock);
+}
+
+struct flock wholeFileLock(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    fl.l_pid = getpid();
+    return fl;
+}
+
+// The process that holds a record lock on the file in the way of one of the type; 0 when it is
+// not known (on another host, or let go meanwhile).
+long recordLockHolder(int fd, short type, RecordLockCall call) {
+    struct flock fl = wholeFileLock(type);
+    return call(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK && fl.l_pid > 0 ? fl.l_pid : 0;
 }
 
 void releaseAtExit() {
@@ -434,10 +510,44 @@ bool obtainLock() {
             return false;
     }
     LockSet = 1;
+    removeLeftoverClaims(own);
     heldText = own.text();
     heldIdentifier = own.identifier;
     lastRefresh = lockClock();
     return true;
+}
+
+int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call) {
+    if (!call)
+        call = standardRecordLock;
+    for (int w = 0;;) {
+        struct flock fl = wholeFileLock(type);
+        if (call(fd, F_SETLK, &fl) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EAGAIN && error != EACCES)
+            return error;
+        // A holder that lets go within a second (another process appending) is not worth a word.
+        if (w % RecordLockReportPauses == 1) {
+            const long holder = recordLockHolder(fd, type, call);
+            if (holder > 0)
+                Print("Waiting for process %ld, which holds the record lock on %s\n", holder,
+                      name.c_str());
+            else
+                Print("Waiting for the record lock on %s\n", name.c_str());
+            std::fflush(stdout);
+        }
+        w++;
+        if (!pauseUnlessStopped(1))
+            return EINTR;
+    }
+}
+
+int releaseRecordLock(int fd, RecordLockCall call) {
+    struct flock fl = wholeFileLock(F_UNLCK);
+    return (call ? call : standardRecordLock)(fd, F_SETLK, &fl) == 0 ? 0 : errno;
 }
 
 void refreshLock() {

@@ -15,6 +15,17 @@ void removeLock();
 // working holder stale.
 void refreshLock();
 
+// A record lock of the type (F_RDLCK or F_WRLCK) on the whole file open on fd, which is named
+// name, set through the call (null: fcntl). It is waited for while another process holds one in
+// its way, tried again every second, the wait said after the first second ("Waiting for process
+// %ld, which holds the record lock on %s") and every 100 seconds after; a stop ends the wait. 0
+// when it is set; EINTR when a stop ended the wait; else the error number of the refusal.
+struct flock;
+using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
+int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call = nullptr);
+// The record lock on the whole file let go; 0 or the error number.
+int releaseRecordLock(int fd, RecordLockCall call = nullptr);
+
 // Seam for tests; null restores the standard one: the clock staleness is measured with
 // (seconds).
 using LockClock = long long (*)();

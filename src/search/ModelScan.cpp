@@ -87,10 +87,7 @@ int appendLine(const std::string& results, const std::string& text) {
 int appendResult(const std::string& results, const ModelLine& l, int status) {
     if (results.empty())
         return 0;
-    char text[512];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %s %d\n", l.nr, l.code,
-                  l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
-                  l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.spectrum, status);
+    const std::string text = l.candidate() + " " + l.spectrum + " " + std::to_string(status) + "\n";
     if (const int error = appendLine(results, text))
         return error;
     // A later scan of the same file in this process must not solve the case again.
@@ -345,6 +342,14 @@ void ModelLine::key(int* k) const {
     k[1] = ori;
     std::memcpy(k + 2, labels, sizeof labels);
     std::memcpy(k + 6, mults, sizeof mults);
+}
+
+std::string ModelLine::candidate() const {
+    char text[256];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d", nr, code, invariant,
+                  ori, labels[0], labels[1], labels[2], labels[3], mults[0], mults[1], mults[2],
+                  mults[3]);
+    return text;
 }
 
 bool ModelLine::analysed() const {
@@ -620,6 +625,7 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
 bool scanLine(ScanFiles& scan, const ModelLine& line) {
     nameResultsFile(scan);
     const bool fits = modelLineFitsTheory(line, "ModelScan");
+    setSolvedCandidate(line.candidate());
     const int rc = fits && !stopSignal ? solver(line) : RefusedStatus;
     flushOutput();
     std::fflush(stdout);
@@ -628,9 +634,15 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
         return false;
     }
     // The solutions go in before the result that names the line analysed: a line whose result
-    // could not be written is solved again by a rerun, its solutions taken back.
+    // could not be written is solved again by a rerun, its solutions taken back, and those of a
+    // process that ended between the two writes are dropped by the rerun.
     std::string blocks;
-    if (!scan.written(blocks, writeHeldSolutions(&blocks)))
+    const int error = writeHeldSolutions(scan.results, &blocks);
+    // Stopped while another process held a model data file: the line is left as a stop within
+    // its solving leaves it.
+    if (error == EINTR && stopSignal)
+        return false;
+    if (!scan.written(blocks, error))
         return true;
     if (!scan.written(scan.results, appendResult(scan.results, line, rc))) {
         takeBackHeldSolutions();

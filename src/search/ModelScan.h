@@ -23,6 +23,8 @@ struct ModelLine {
     std::string parse(std::string_view text);
     // Model number, orientifold, labels and multiplicities.
     void key(int* k) const;
+    // The twelve integers before the spectrum code, as a line writes them.
+    std::string candidate() const;
     // Among the cases an incomplete ".analysed" file lists.
     bool analysed() const;
 };

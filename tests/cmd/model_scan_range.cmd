@@ -18,7 +18,8 @@ scan tadpoles ~/N_Tensor122224/Susy_MIPF__036[20:40].models
 print scanned
 system cat ~/N_Tensor122224/'Susy_MIPF__036[20:40].analysed'
 # The scan of the invariant's own incomplete ".models" resumes from its ".analysed" (model 3 is
-# not solved again) and moves neither aside; the search's ".pre_models" stays. Without its end
+# not solved again) and moves neither aside; the search's ".pre_models" stays. Model 5, solved
+# here as in the range's scan, keeps one block in its model data file. Without its end
 # line the ".models" may still grow: it stays, and ".analysed" gets no end line.
 system rm ~/N_Tensor122224/Susy_MIPF__036.none
 scan tadpoles ~/N_Tensor122224/Susy_MIPF__036.models

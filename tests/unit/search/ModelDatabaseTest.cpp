@@ -7,6 +7,7 @@
 // (copy 2) orthogonal to the hypercharge.
 // Numberings run in child processes, as the processes sharing an output directory do.
 #include "GenericSearchFixture.h"
+#include "RecordLockHolder.h"
 #include "TestSupport.h"
 
 #include "base/FileWrites.h"
@@ -26,10 +27,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -308,8 +311,7 @@ TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
     for (const char* planted : {"", "ZNX\n"}) {
         if (*planted)
             std::ofstream(marker) << planted;
-        const std::string out =
-            outputOfChild([&] { searchAndNumber(dir.path(), 0, 8); }, &status);
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 8); }, &status);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
         EXPECT_NE(out.find("written with the \"ZNX\" simple-current ordering"), std::string::npos)
             << out;
@@ -364,9 +366,8 @@ TEST(ModelDatabase, ANumberingOnAFullDiskIsCompletedByTheRerun) {
         testsupport::TempDir dir;
         const std::string output = filesIn(dir.path(), 0, 24).output;
         FailAt = k;
-        const std::string out =
-            outputOfChild([&] { searchAndNumber(dir.path(), 0, 24, 1000000000, failingWrite); },
-                          &status);
+        const std::string out = outputOfChild(
+            [&] { searchAndNumber(dir.path(), 0, 24, 1000000000, failingWrite); }, &status);
         if (!testsupport::contains(out, "Could not write file")) {
             EXPECT_EQ(textsBelow(dir.path()), expected) << "write " << k << " not reached";
             break;
@@ -432,6 +433,37 @@ TEST(ModelDatabase, ADescriptionCutAtAnyByteIsWrittenOnceByTheRerun) {
                                                    "/Models.list; dropped, to be written again"),
                   unlisted)
             << "cut at " << cut << ", " << lines << " lines:\n"
+            << rerun;
+    }
+}
+
+// A numbering killed just before the newline of the line it appended (or at a file-size limit
+// there) left the line whole: the rerun completes it, so that the model keeps its number and its
+// description, and the files end as those of a numbering never killed (a placeholder for the line
+// would give the model a second number and description).
+TEST(ModelDatabase, ALineWholeButForItsNewlineKeepsItsModel) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    const std::string spectra = expected.at("N[0:24].spectra");
+    const std::string list = expected.at("Models.list");
+    const std::size_t second = spectra.find("\n--------------- Spectrum analysis", 1);
+    ASSERT_NE(second, std::string::npos);
+    for (const std::size_t lines : {1, 2}) {
+        testsupport::TempDir dir;
+        const std::size_t end = lines == 1 ? list.find('\n') : list.size() - 1;
+        std::ofstream(dir.path() + "/Models.ordering") << expected.at("Models.ordering");
+        std::ofstream(dir.path() + "/Models.list") << list.substr(0, end);
+        std::ofstream(filesIn(dir.path(), 0, 24).output + ".spectra")
+            << spectra.substr(0, lines == 1 ? second : spectra.size());
+        testsupport::Captured captured;
+        searchAndNumber(dir.path(), 0, 24);
+        const std::string rerun = captured.err() + captured.out();
+        EXPECT_EQ(textsBelow(dir.path()), expected) << lines << " lines:\n" << rerun;
+        EXPECT_TRUE(testsupport::contains(
+            rerun, "The last line of " + dir.path() + "/Models.list (model " +
+                       std::to_string(lines) + ") lacked its newline; completed"))
             << rerun;
     }
 }
@@ -687,6 +719,56 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
 
 // A live holder is waited for, also one working on the same tensor product; a lock file that
 // names no process (a claim still being written) is waited for under its own name.
+// A process killed while it claimed the lock or broke a stale claim leaves a file beside it
+// ("Lock.host.pid.nonce", "Lock.stale.host.pid.nonce"): the next claim removes those of this host
+// whose process is gone, and any older than a claim lives unrenewed (ten minutes); a live
+// process's file and files of other kinds stay.
+long long lateClock() {
+    return static_cast<long long>(std::time(nullptr)) + 601;
+}
+
+TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
+    const std::string host = getCurrentHostName();
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string gone = std::to_string(dead), nonce = ".0123456789abcdef";
+    struct Case {
+        std::string name;
+        bool keptFresh, keptOld;
+    };
+    const Case cases[] = {
+        {"Lock." + host + "." + gone + nonce, false, false},
+        {"Lock.stale." + host + "." + gone + nonce, false, false},
+        // An earlier process that had this process's pid.
+        {"Lock." + host + "." + std::to_string(getpid()) + nonce, false, false},
+        // Process 1 lives as long as the system does.
+        {"Lock." + host + ".1" + nonce, true, false},
+        {"Lock.stale.node7.example.org." + gone + nonce, true, false},
+        {"Lock.node7.example.org.1" + nonce, true, false},
+        {"Lock.txt", true, true},
+        {"Lock.a.b.c", true, true},
+        {"Lock.stale", true, true},
+        {"Locksmith." + host + "." + gone + nonce, true, true},
+    };
+    for (const bool old : {false, true}) {
+        LockSetup s;
+        for (const Case& c : cases)
+            std::ofstream(s.dir.path() + "/" + c.name) << "122224\n";
+        const std::string folder = "Lock." + host + "." + gone + ".abc";
+        std::filesystem::create_directory(s.dir.path() + "/" + folder);
+        setLockClock(old ? lateClock : nullptr);
+        ASSERT_TRUE(obtainLock());
+        for (const Case& c : cases)
+            EXPECT_EQ(std::filesystem::exists(s.dir.path() + "/" + c.name),
+                      old ? c.keptOld : c.keptFresh)
+                << c.name << (old ? ", old" : ", fresh");
+        EXPECT_TRUE(std::filesystem::is_directory(s.dir.path() + "/" + folder));
+        EXPECT_EQ(checkLock(), 1);
+    }
+}
+
 TEST(ModelLock, LiveHolderIsWaitedFor) {
     struct Case {
         std::string text, waiting;
@@ -1027,22 +1109,97 @@ TEST(ModelLock, ReleaseLeavesAnotherClaim) {
     EXPECT_EQ(s.held(), "777\nelsewhere 4242 abc\n");
 }
 
+// ---------------------------------------------------------------- record locks held by another
+// process
+
+// Another process holds a record lock on the file (as one numbering or writing a model data file
+// does, or one stopped there with Ctrl-Z): the wait for it is said once it has lasted a second,
+// and ends when the holder lets go or at a stop.
+std::optional<RecordLockHolder> Holder;
+int letGoAt = 0, stopAt = 0;
+void pauseAtTheRecordLock(unsigned seconds) {
+    testPause(seconds);
+    if (pauses == letGoAt)
+        Holder.reset();
+    if (pauses == stopAt)
+        stopSignal = 1;
+}
+
+TEST(ModelLock, ARecordLockIsWaitedForUntilLetGoOrStopped) {
+    struct Case {
+        int letGoAt, stopAt;
+        int result, pauses;
+        bool said;
+    };
+    for (const Case c : {Case{1, 0, 0, 1, false}, Case{3, 0, 0, 3, true},
+                         Case{0, 3, EINTR, 3, true}, Case{0, 1, EINTR, 1, false}}) {
+        testsupport::TempDir dir;
+        const std::string file = dir.path() + "/Models.list";
+        Holder.emplace(file);
+        ASSERT_TRUE(Holder->held());
+        const std::string waiting = "Waiting for process " + std::to_string(Holder->pid()) +
+                                    ", which holds the record lock on " + file + "\n";
+        startPauses();
+        letGoAt = c.letGoAt;
+        stopAt = c.stopAt;
+        setInterruptServices(pauseAtTheRecordLock, nullptr);
+        const int fd = open(file.c_str(), O_RDWR);
+        testsupport::Captured out;
+        EXPECT_EQ(waitForRecordLock(fd, F_WRLCK, file), c.result) << c.letGoAt << c.stopAt;
+        stopSignal = 0;
+        close(fd);
+        Holder.reset();
+        EXPECT_EQ(pauses, c.pauses) << c.letGoAt << c.stopAt;
+        EXPECT_EQ(out.out(), c.said ? waiting : "") << c.letGoAt << c.stopAt;
+    }
+}
+
+// A numbering that finds "Models.list" locked by another process waits for it; a stop ends the
+// wait with nothing numbered, the candidates kept and the lock file released, and the search
+// says that it stopped (a wait that went on would number once the holder lets go after a minute).
+TEST(ModelDatabase, AStopEndsTheWaitForTheDatabase) {
+    testsupport::TempDir dir;
+    const RecordLockHolder holder(dir.path() + "/Models.list");
+    ASSERT_TRUE(holder.held());
+    int status = 0;
+    const std::string out = outputOfChild(
+        [&] {
+            startPauses();
+            stopAt = 2;
+            letGoAt = 0;
+            setInterruptServices(pauseAtTheRecordLock, nullptr);
+            searchAndNumber(dir.path(), 0, 8);
+            std::printf("stopped: %d\n", static_cast<int>(stopSignal));
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(testsupport::contains(out, "stopped: 1")) << out;
+    EXPECT_EQ(countOf(out, "Waiting for process " + std::to_string(holder.pid())), 1) << out;
+    EXPECT_FALSE(testsupport::contains(out, "Could not set write lock")) << out;
+    const std::string output = filesIn(dir.path(), 0, 8).output;
+    EXPECT_FALSE(std::filesystem::exists(output + ".models")) << out;
+    EXPECT_TRUE(std::filesystem::exists(output + ".pre_models")) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock")) << out;
+    EXPECT_TRUE(linesOf(dir.path() + "/Models.list").empty());
+}
+
 // ---------------------------------------------------------------- failures of a numbering
 
-int refusedLock(int, int command, struct flock*) {
-    errno = command == F_SETLKW ? ENOLCK : 0;
-    return command == F_SETLKW ? -1 : 0;
+int refusedLock(int, int command, struct flock* lock) {
+    const bool refused = command == F_SETLK && lock->l_type == F_WRLCK;
+    errno = refused ? ENOLCK : 0;
+    return refused ? -1 : 0;
 }
 int interruptedTwice(int fd, int command, struct flock* lock) {
     static int interrupted = 0;
-    if (command == F_SETLKW && interrupted++ < 2) {
+    if (command == F_SETLK && lock->l_type == F_WRLCK && interrupted++ < 2) {
         errno = EINTR;
         return -1;
     }
     return fcntl(fd, command, lock);
 }
 int refusedUnlock(int fd, int command, struct flock* lock) {
-    if (command == F_SETLK) {
+    if (command == F_SETLK && lock->l_type == F_UNLCK) {
         errno = EINVAL;
         return -1;
     }
@@ -1233,6 +1390,43 @@ TEST(ModelDatabase, LargeDatabaseWithAHalfLastLine) {
     EXPECT_EQ(lines[3000].size(), 56u * 7 + 6 + 12 + 12);
     EXPECT_EQ(integersOf(lines[3000])[56], 3001);
     EXPECT_EQ(integersOf(lines[3002])[56], 3003);
+}
+
+// Which last lines without a newline are whole: only one written as a line is written, in a
+// database sound before it. A line cut within its last number, or one whose last number fills its
+// field (invariant 1142, which a cut of 11420 would read as), keeps its number with a
+// placeholder.
+TEST(ModelDatabase, OnlyAWholeLastLineIsCompleted) {
+    // As the numbering writes it.
+    std::string third = databaseLine(3);
+    third.replace(third.find("   122224"), 9, "  122224");
+    std::string wide = third;
+    wide.replace(wide.size() - 3, 2, "1142");
+    struct Case {
+        std::string last;
+        bool completed;
+    };
+    for (const Case& c : {Case{third.substr(0, third.size() - 1), true},
+                          Case{third.substr(0, third.size() - 2), false},
+                          Case{wide.substr(0, wide.size() - 1), false},
+                          Case{wide.substr(0, wide.size() - 2), false}}) {
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() + "/Models.ordering") << "new\n";
+        std::ofstream(dir.path() + "/Models.list") << databaseLines(1, 2) << c.last;
+        int status = 0;
+        const std::string out = outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_EQ(testsupport::contains(out, "replaced by a placeholder; model number 3"),
+                  !c.completed)
+            << c.last << "\n"
+            << out;
+        EXPECT_EQ(testsupport::contains(out, "lacked its newline; completed"), c.completed) << out;
+        const std::vector<std::string> lines = linesOf(dir.path() + "/Models.list");
+        ASSERT_EQ(lines.size(), 5u) << out;
+        EXPECT_EQ(lines[2] + "\n" == third, c.completed) << lines[2];
+        EXPECT_EQ(integersOf(lines[2])[32], c.completed ? 0 : -3) << lines[2];
+        EXPECT_TRUE(testsupport::contains(out, "New spectrum (nr. 5)")) << out;
+    }
 }
 
 TEST(ModelDatabase, MissingPreModelsReleasesTheLock) {
