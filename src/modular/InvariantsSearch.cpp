@@ -647,6 +647,11 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
 BulkInvariant* getBulkInvariantByNumber(int n) {
     if (nestedSearch("getBulkInvariantByNumber"))
         return nullptr;
+    // A stop requested before ends the scan before it starts: nothing is constructed.
+    if (stopSignal) {
+        announceStop(("Constructing invariant " + std::to_string(n)).c_str());
+        return nullptr;
+    }
     Inform("Constructing invariant %d\n", n);
     const int selection[] = {n, -1};
     setMIPFSelection(selection);
