@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Parameters.h"
+#include "base/StatusLine.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -430,6 +431,10 @@ void PrintNoRepeat(const char* id_msg, const char* msg) {
     }
     std::fflush(stdout);
     AtLineBegin = 1;
+}
+
+void forgetStatusLine() {
+    repetitions = -1;
 }
 
 void PrintVec(int Size, const int* Vector, const char* Text) {

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StatusLine.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 
@@ -249,6 +250,7 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
         }
         stopProgressInfo("Unknown");
         undoAtStop();
+        forgetStatusLine();
         runNestedTerminalLoop();
     default:
         return result;
@@ -714,6 +716,9 @@ UndoneAtStop::~UndoneAtStop() {
 }
 
 void clearStop() {
+    // The status line of a stopped command is none of the next command's.
+    if (stopSignal || stopAnnounced)
+        forgetStatusLine();
     stopSignal = 0;
     stopAnnounced = false;
 }

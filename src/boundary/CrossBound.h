@@ -9,6 +9,7 @@
 #pragma once
 
 #include "base/Allocation.h"
+#include "base/Terminal.h"
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 #include "numeric/Sorting.h"
@@ -297,7 +298,7 @@ void setSelectedOrientifold(OrientifoldInfo* OI);
 OrientifoldInfo* setLoopOrientifold();
 // Makes the orientifold that was current when it was made current again when it ends, as long as
 // the theory and bulk invariant are the same: a search or scan that solves on orientifolds of its
-// own leaves the user's in place.
+// own leaves the user's in place. So does the answer "Stop" to a question asked meanwhile.
 class KeptOrientifold {
 public:
     KeptOrientifold();
@@ -306,11 +307,13 @@ public:
     KeptOrientifold& operator=(const KeptOrientifold&) = delete;
 
 private:
+    void restore() const;
     int cft_, bulk_;
     // A list entry by its index (the list may be made anew); the user's, trivial or loop record
     // itself.
     int stored_ = -1;
     OrientifoldInfo* own_ = nullptr;
+    UndoneAtStop atStop_{[this] { restore(); }};
 };
 OrientifoldInfo* allocateOrientifoldInfo_stage1();
 // Creates *OI when null, then sizes and resets it unless it was sized for the current bulk

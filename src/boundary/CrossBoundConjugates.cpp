@@ -22,18 +22,21 @@ namespace {
 
 constexpr double TensionZero = 1e-7;
 
-// Makes a record current for the amplitudes and puts the caller's back on leaving.
+// Makes a record current for the amplitudes and puts the caller's back on leaving (also by the
+// answer "Stop" to a question).
 class CurrentFor {
 public:
     explicit CurrentFor(OrientifoldInfo* OI) : saved(CurrentOrientifold) {
         CurrentOrientifold = OI;
     }
-    ~CurrentFor() { CurrentOrientifold = saved; }
+    ~CurrentFor() { restore(); }
     CurrentFor(const CurrentFor&) = delete;
     CurrentFor& operator=(const CurrentFor&) = delete;
 
 private:
+    void restore() const { CurrentOrientifold = saved; }
     OrientifoldInfo* saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 void prepare(OrientifoldInfo* OI) {

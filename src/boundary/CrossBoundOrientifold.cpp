@@ -195,6 +195,10 @@ KeptOrientifold::KeptOrientifold() : cft_(QueryCFT()), bulk_(QueryBulkInvariant(
 }
 
 KeptOrientifold::~KeptOrientifold() {
+    restore();
+}
+
+void KeptOrientifold::restore() const {
     if (QueryCFT() != cft_ || QueryBulkInvariant() != bulk_)
         return;
     if (stored_ >= 0)

@@ -116,21 +116,24 @@ void putChoice(OrientifoldInfo* OI, int K, const int* signs) {
     OI->CrosscapFlip = 1;
 }
 
-// The current record is whatever the caller had; the work records are only borrowed.
+// The current record is whatever the caller had; the work records are only borrowed, also when
+// the answer "Stop" to a question leaves the computation.
 class KeepCurrent {
 public:
     KeepCurrent() : saved(CurrentOrientifold) {}
-    ~KeepCurrent() {
+    ~KeepCurrent() { restore(); }
+    KeepCurrent(const KeepCurrent&) = delete;
+    KeepCurrent& operator=(const KeepCurrent&) = delete;
+
+private:
+    void restore() const {
         if (CurrentOrientifold == saved)
             return;
         CurrentOrientifold = saved;
         OrientifoldChanged();
     }
-    KeepCurrent(const KeepCurrent&) = delete;
-    KeepCurrent& operator=(const KeepCurrent&) = delete;
-
-private:
     OrientifoldInfo* saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 // ---------------------------------------------------------------- Klein bottle currents

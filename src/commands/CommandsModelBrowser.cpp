@@ -1,27 +1,11 @@
 #include "commands/CommandsModelBrowser.h"
 
-#include "base/Parameters.h"
-#include "base/Terminal.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
+#include "commands/CommandsKeptSettings.h"
 #include "search/ModelBrowser.h"
 
 namespace {
-
-// The browse builds with the ordering of the database's own records; the user's own setting
-// comes back however the browse ends (also by the answer "Stop" to a question).
-class ConventionForBrowsing {
-public:
-    ConventionForBrowsing() : previous(commands::ZNX ? *commands::ZNX : 0) {}
-    ~ConventionForBrowsing() { restore(); }
-    ConventionForBrowsing(const ConventionForBrowsing&) = delete;
-    ConventionForBrowsing& operator=(const ConventionForBrowsing&) = delete;
-
-private:
-    void restore() const { setIntPar("ZNX_VERSION", previous); }
-    int previous;
-    UndoneAtStop atStop{[this] { restore(); }};
-};
 
 const CommandDefinition modelBrowserCommands[] = {
     {"browse standard_model", "[int nr](non_neg_int info_level)", COM_browse_generic,
@@ -35,7 +19,11 @@ const CommandDefinition modelBrowserCommands[] = {
 } // namespace
 
 int COM_browse_generic(void** commands, int parnum) {
-    ConventionForBrowsing convention;
+    // The browse builds with the ordering of the database's own records and prints at the level
+    // asked for; the user's own settings come back however the browse ends.
+    const KeptIntPar ordering("ZNX_VERSION");
+    const KeptIntPar invariantInfo("Invariant info_level");
+    const KeptIntPar orientifoldInfo("Orientifold info_level");
     BrowseGeneric(commands::intArgument(commands, 0),
                   parnum >= 2 ? commands::intArgument(commands, 1) : 0);
     return -parnum;

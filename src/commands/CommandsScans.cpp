@@ -8,6 +8,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
+#include "commands/CommandsKeptSettings.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -189,7 +190,7 @@ std::string commandWords(int mode, int store) {
 }
 
 // The scan's state while it runs; after it, no scan, and no subgroup start left for the scans
-// that follow.
+// that follow (also after the answer "Stop" to a question).
 class ScanRunGuard {
 public:
     ScanRunGuard(int mode, int store) {
@@ -197,36 +198,23 @@ public:
         Scan.running = true;
         Scan.command = commandWords(mode, store) + " " + currentName();
     }
-    ~ScanRunGuard() {
+    ~ScanRunGuard() { restore(); }
+    ScanRunGuard(const ScanRunGuard&) = delete;
+    ScanRunGuard& operator=(const ScanRunGuard&) = delete;
+
+private:
+    static void restore() {
         Scan.running = false;
         Scan.recordFrom = 0;
         setSubgroupStart(-1, -1);
     }
-    ScanRunGuard(const ScanRunGuard&) = delete;
-    ScanRunGuard& operator=(const ScanRunGuard&) = delete;
+    UndoneAtStop atStop{restore};
 };
 
-// An integer parameter put back as it was found.
-class KeptIntPar {
-public:
-    explicit KeptIntPar(const char* name)
-        : name(name), value(static_cast<int*>(getIntParPointer(name))), saved(value ? *value : 0) {}
-    ~KeptIntPar() {
-        if (value)
-            setIntPar(name, saved);
-    }
-    KeptIntPar(const KeptIntPar&) = delete;
-    KeptIntPar& operator=(const KeptIntPar&) = delete;
-
-private:
-    const char* name;
-    int* value;
-    int saved;
-};
-
-// What the scan sets lasts as long as the scan, whichever way it ends: its loop command, left
-// behind, would record the invariants of every later search into the data file once more, and
-// "loop start", "loop end" and the primary selection stay as the user set them.
+// What the scan sets lasts as long as the scan, whichever way it ends (also by the answer "Stop"
+// to a question): its loop command, left behind, would record the invariants of every later
+// search into the data file once more, and "loop start", "loop end" and the primary selection
+// stay as the user set them.
 class ScanSettings {
 public:
     explicit ScanSettings(int mode) : selection(getPrimarySelection()) {
@@ -239,18 +227,20 @@ public:
         else
             setPrimarySelection(nullptr);
     }
-    ~ScanSettings() {
-        setLoopCommand(nullptr);
-        setPrimarySelection(selection);
-    }
+    ~ScanSettings() { restore(); }
     ScanSettings(const ScanSettings&) = delete;
     ScanSettings& operator=(const ScanSettings&) = delete;
 
 private:
+    void restore() const {
+        setLoopCommand(nullptr);
+        setPrimarySelection(selection);
+    }
     // Put back after the destructor's body, whose end of the loop command resets them.
     KeptIntPar loopStart{"loop start"};
     KeptIntPar loopEnd{"loop end"};
     IntegerList* selection;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 // ---- The settings a data file was begun with ----

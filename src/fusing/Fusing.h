@@ -4,6 +4,7 @@
 // sign solver works on.
 #pragma once
 
+#include "base/Terminal.h"
 #include "numeric/Sorting.h"
 
 #include <array>
@@ -23,7 +24,8 @@ extern int GaugeChoiceParameter;
 extern int UseFlippedVariables;
 extern std::vector<int> flippedvars;
 
-// Saves both gauge settings and restores them when it goes out of scope.
+// Saves both gauge settings and restores them when it goes out of scope, or when the answer
+// "Stop" to a question leaves the computation.
 class GaugeSettingsGuard {
 public:
     GaugeSettingsGuard();
@@ -32,7 +34,9 @@ public:
     GaugeSettingsGuard& operator=(const GaugeSettingsGuard&) = delete;
 
 private:
+    void restore() const;
     int choice, parameter;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 // ---- Fusing matrices ----

@@ -24,6 +24,10 @@ std::vector<int> flippedvars;
 GaugeSettingsGuard::GaugeSettingsGuard() : choice(GaugeChoice), parameter(GaugeChoiceParameter) {}
 
 GaugeSettingsGuard::~GaugeSettingsGuard() {
+    restore();
+}
+
+void GaugeSettingsGuard::restore() const {
     GaugeChoice = choice;
     GaugeChoiceParameter = parameter;
 }

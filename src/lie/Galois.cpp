@@ -644,6 +644,9 @@ void ComputeGaloisInvariants(const int* Store, const int* invol, const int* w_nu
     generateNewBounds(N);
     Alert(SearchRoutine, 4, SearchReport, "Starting loops, total length %d", LoopLen(N));
     const int found = searchBox(n, maxChk);
+    // The solutions of a stopped search are a part of the box only: none is printed or offered.
+    if (stopSignal)
+        return;
     std::vector<int> loop(std::max(n, 1));
     for (int s = 0; s < found; s++) {
         const int* solutions = getIntSpace("GaloisSolutions", found * n);

@@ -43,7 +43,8 @@ SearchCriteria& criteria() {
 }
 
 // A loop command runs inside the X loops of a search. A search it started would overwrite the
-// records, the candidate and the subgroup list that the running one goes on with.
+// records, the candidate and the subgroup list that the running one goes on with. The answer
+// "Stop" to a question ends the loops too: the nested terminal loop may search again.
 bool insideLoops = false;
 
 class LoopsRunning {
@@ -52,6 +53,9 @@ public:
     ~LoopsRunning() { insideLoops = false; }
     LoopsRunning(const LoopsRunning&) = delete;
     LoopsRunning& operator=(const LoopsRunning&) = delete;
+
+private:
+    UndoneAtStop atStop{[] { insideLoops = false; }};
 };
 
 bool nestedSearch(const char* routine) {
@@ -643,6 +647,11 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
 BulkInvariant* getBulkInvariantByNumber(int n) {
     if (nestedSearch("getBulkInvariantByNumber"))
         return nullptr;
+    // A stop requested before ends the scan before it starts: nothing is constructed.
+    if (stopSignal) {
+        announceStop(("Constructing invariant " + std::to_string(n)).c_str());
+        return nullptr;
+    }
     Inform("Constructing invariant %d\n", n);
     const int selection[] = {n, -1};
     setMIPFSelection(selection);

@@ -84,6 +84,9 @@ struct StoreBefore {
 };
 std::optional<StoreBefore> before;
 int openGuards = 0;
+// The answer "Stop" leaves the command for a nested terminal loop without ending its guards: the
+// outermost one then does what it does at its end.
+std::optional<UndoneAtStop> guardsAtStop;
 
 // Stored records by the hash of their normal form, each list in store order. Records join the
 // index at the next look-up, so that a record appended empty and filled by its caller is found
@@ -445,20 +448,32 @@ int removeLastBulkInvariant() {
     return several ? 1 : 0;
 }
 
+namespace {
+
+void closeOutermostGuard(bool keep) {
+    openGuards = 0;
+    StoreBefore found = std::move(*before);
+    before.reset();
+    if (keep)
+        return;
+    if (restoreStore(found))
+        Print("The invariant store is left as it was before the command: it was stopped\n");
+}
+
+} // namespace
+
 StoredUnlessStopped::StoredUnlessStopped() {
-    if (openGuards++ == 0)
-        before = StoreBefore{stored.size(), NameCount, TotalMIPFCount, Announcements, false, {}};
+    if (openGuards++ > 0)
+        return;
+    before = StoreBefore{stored.size(), NameCount, TotalMIPFCount, Announcements, false, {}};
+    guardsAtStop.emplace([this] { closeOutermostGuard(kept_); });
 }
 
 StoredUnlessStopped::~StoredUnlessStopped() {
     if (--openGuards > 0)
         return;
-    StoreBefore found = std::move(*before);
-    before.reset();
-    if (kept_ || !stopSignal)
-        return;
-    if (restoreStore(found))
-        Print("The invariant store is left as it was before the command: it was stopped\n");
+    guardsAtStop.reset();
+    closeOutermostGuard(kept_ || !stopSignal);
 }
 
 void freeAllBulkInvariants() {

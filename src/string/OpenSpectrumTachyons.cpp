@@ -42,18 +42,21 @@ const int* conjugatesOf(OrientifoldInfo* OI) {
     return loadOrientifoldConjugates(OI, 0) ? &OI->Conjugates[0] : nullptr;
 }
 
-// Makes OI current for the amplitudes and the caller's orientifold current again when it ends.
+// Makes OI current for the amplitudes and the caller's orientifold current again when it ends
+// (also by the answer "Stop" to a question).
 class OrientifoldScope {
 public:
     explicit OrientifoldScope(OrientifoldInfo* OI) : saved_(getCurrentOrientifold()) {
         setSelectedOrientifold(OI);
     }
-    ~OrientifoldScope() { setSelectedOrientifold(saved_); }
+    ~OrientifoldScope() { restore(); }
     OrientifoldScope(const OrientifoldScope&) = delete;
     OrientifoldScope& operator=(const OrientifoldScope&) = delete;
 
 private:
+    void restore() const { setSelectedOrientifold(saved_); }
     OrientifoldInfo* saved_;
+    UndoneAtStop atStop_{[this] { restore(); }};
 };
 
 // 1 tachyonic, 0 no state, -1 states that vanish at multiplicity one (A = -M).

@@ -163,19 +163,22 @@ OrientifoldWalk orientifoldList() {
     return w;
 }
 
-// Every walk ends with the user's orientifold current again.
+// Every walk ends with the user's orientifold current again (also by the answer "Stop" to a
+// question).
 class UserOrientifold {
 public:
     UserOrientifold() : saved(getCurrentOrientifold()) {}
-    ~UserOrientifold() {
-        if (saved && getCurrentOrientifold() != saved)
-            setSelectedOrientifold(saved);
-    }
+    ~UserOrientifold() { restore(); }
     UserOrientifold(const UserOrientifold&) = delete;
     UserOrientifold& operator=(const UserOrientifold&) = delete;
 
 private:
+    void restore() const {
+        if (saved && getCurrentOrientifold() != saved)
+            setSelectedOrientifold(saved);
+    }
     OrientifoldInfo* saved;
+    UndoneAtStop atStop{[this] { restore(); }};
 };
 
 OrientifoldWalk startWalk() {

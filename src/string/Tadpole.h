@@ -2,6 +2,8 @@
 // they set, the criteria report, and the checks that make an orientifold usable for them.
 #pragma once
 
+#include "base/Terminal.h"
+
 #include <complex>
 #include <cstdio>
 #include <span>
@@ -61,7 +63,7 @@ const int* getFixedVariableList();
 int activeBoundarySelection();
 // Puts back, when it ends, the selection in force when it was made: a solver that builds a
 // selection for each candidate of a scan leaves the user's own in place, and with it the system
-// the next request builds.
+// the next request builds. So does the answer "Stop" to a question asked meanwhile.
 class KeptBoundarySelection {
 public:
     KeptBoundarySelection();
@@ -70,8 +72,10 @@ public:
     KeptBoundarySelection& operator=(const KeptBoundarySelection&) = delete;
 
 private:
+    void restore();
     std::vector<int> active_, fixed_, confinement_, fixedList_;
     int set_ = 0, anyConfinement_ = 0, stamp_ = -2;
+    UndoneAtStop atStop_{[this] { restore(); }};
 };
 // The width of the label column of the group-type listing for Nbnd boundaries.
 int cpLabelWidth(int Nbnd);

@@ -178,6 +178,10 @@ KeptBoundarySelection::KeptBoundarySelection()
       set_(ActBoundSet), anyConfinement_(ReqConf), stamp_(ActiveBoundaryStatus) {}
 
 KeptBoundarySelection::~KeptBoundarySelection() {
+    restore();
+}
+
+void KeptBoundarySelection::restore() {
     ActBound = std::move(active_);
     FixVar = std::move(fixed_);
     RequireConfinement = std::move(confinement_);

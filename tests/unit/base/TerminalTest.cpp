@@ -318,6 +318,48 @@ TEST_F(Terminal, StopUnderOwnStopHandlingUndoesNothingAtTheQuestion) {
     clearStop();
 }
 
+// A stopped command's status line is none of the next command's: the next one's first status
+// line stands on a line of its own, without a repeat count, as in a new process. Without a stop
+// the count goes on.
+TEST_F(Terminal, AStopEndsTheRepeatCountOfTheStatusLine) {
+    struct Case {
+        const char* id;
+        int stop;
+        const char* next;
+    } cases[] = {{"Stopped: ", 1, "\nStopped: 1\r"}, {"Not stopped: ", 0, "Not stopped: 1 [2]\r"}};
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        PrintNoRepeat(c.id, "1");
+        PrintNoRepeat(c.id, "1");
+        stopSignal = c.stop;
+        clearStop();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "\n" + std::string(c.id) + "1\r" + c.id + "1 [1]\r");
+        testing::internal::CaptureStdout();
+        PrintNoRepeat(c.id, "1");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.next) << c.id;
+    }
+}
+
+// The answer "Stop" leaves the command for the nested loop: the loop's commands show their status
+// lines as a new process does.
+TEST_F(TerminalDeathTest, TheAnswerStopEndsTheRepeatCountOfTheStatusLine) {
+    EXPECT_EXIT(
+        {
+            feedStdin("stop\n");
+            dup2(2, 1);
+            setNestedTerminalLoop([] {
+                PrintNoRepeat("Candidates so far: ", "1");
+                std::fflush(stdout);
+                std::exit(0);
+            });
+            PrintNoRepeat("Candidates so far: ", "1");
+            PrintNoRepeat("Candidates so far: ", "1");
+            ask("No", "Yes", "Quit");
+        },
+        testing::ExitedWithCode(0), "Candidates so far: 1 \\[1\\]\r.*\nCandidates so far: 1\r$");
+}
+
 TEST_F(Terminal, HelpLinesOfUnknownAnswers) {
     EXPECT_STREQ(errorHelpText("Cancel"),
                  "Cancel:              -- No further information available -- ");

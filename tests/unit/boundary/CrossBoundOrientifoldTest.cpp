@@ -4,6 +4,8 @@
 // cyclic factor) and four Ishibashi labels.
 #include "CrossBoundTestHelpers.h"
 
+#include "StopAnswer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,6 +117,35 @@ TEST_F(Orientifolds, SelectionsMoveTheCounterOnlyOnChange) {
     EXPECT_EQ(QueryOrientifold(), before + 3) << "the user's record counts every time";
     OrientifoldChanged();
     EXPECT_EQ(QueryOrientifold(), before + 4);
+}
+
+// A search that solves on orientifolds of its own keeps the user's: the answer "Stop" to a
+// question asked meanwhile leaves the search for the nested loop, where the user's record, or the
+// list entry the user chose, is current again.
+TEST_F(Orientifolds, TheAnswerStopLeavesTheOrientifoldThatWasCurrent) {
+    dType();
+    static OrientifoldInfo* users = nullptr;
+    static OrientifoldInfo* entry = nullptr;
+    entry = allocateOrientifoldInfo_stage1();
+    entry->SequenceNumber = 0;
+    allocateOrientifolds(1);
+    cbi::Orientifolds[0] = entry;
+    cbi::N_Ori = 1;
+    const auto current = [] {
+        OrientifoldInfo* OI = getCurrentOrientifold();
+        return std::string(OI == users ? "the user's" : OI == entry ? "entry 0" : "another");
+    };
+    for (bool stored : {false, true}) {
+        users = stored ? setStoredOrientifold(0) : setUserDefinedOrientifold();
+        const std::string seen = testsupport::seenAfterTheAnswerStop(
+            [] {
+                const KeptOrientifold kept;
+                setLoopOrientifold();
+                testsupport::askAQuestion();
+            },
+            current);
+        EXPECT_EQ(seen, "the user's") << (stored ? "entry 0" : "the user's record");
+    }
 }
 
 // List entries are checked against the list: outside it there is none and nothing changes.

@@ -1,5 +1,7 @@
 #include "FusingTestHelpers.h"
 
+#include "StopAnswer.h"
+
 #include <array>
 #include <cmath>
 #include <map>
@@ -32,6 +34,23 @@ int countLines(const std::string& s, const std::string& prefix) {
         pos += prefix.size();
     }
     return n;
+}
+
+// The entries in another gauge are computed under gauge settings of their own; the answer "Stop" to
+// a question asked meanwhile (a label not found) leaves them for the nested loop, where the user's
+// settings are in force again.
+TEST_F(Gauge, TheAnswerStopLeavesTheUsersGaugeSettings) {
+    GaugeChoice = 2;
+    GaugeChoiceParameter = 3;
+    const std::string seen = testsupport::seenAfterTheAnswerStop(
+        [] {
+            const GaugeSettingsGuard keep;
+            GaugeChoice = 1;
+            GaugeChoiceParameter = 0;
+            testsupport::askAQuestion();
+        },
+        [] { return std::to_string(GaugeChoice) + " " + std::to_string(GaugeChoiceParameter); });
+    EXPECT_EQ(seen, "2 3");
 }
 
 // Five rules for other blocks, six for the orbifold; signatures tie only the orbifold's

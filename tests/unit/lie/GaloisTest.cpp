@@ -665,6 +665,8 @@ TEST_F(GaloisFixture, DifferentWeightsAreNeverCoupled) {
     EXPECT_EQ(run.candidates[0], identity(2));
 }
 
+// A stopped search has no result: the first point, the diagonal invariant, is a solution, but
+// the stop leaves it unprinted and unoffered.
 TEST_F(GaloisFixture, StopRequestEndsTheLoops) {
     std::vector<Map> maps;
     std::vector<int> kinds;
@@ -672,8 +674,9 @@ TEST_F(GaloisFixture, StopRequestEndsTheLoops) {
     stopSignal = 1;
     const SearchRun run = runSearch(maps, kinds, su2WeightNumerators(4), 24);
     stopSignal = 0;
-    EXPECT_EQ(run.candidates.size(), 1u); // the first point, the diagonal one
     EXPECT_EQ(occurrences(run.reports, "Search stopped after 1 of 2 points"), 1);
+    EXPECT_TRUE(run.candidates.empty());
+    EXPECT_EQ(run.printed, "");
 }
 
 // A processor clock that moves half a second at every reading.
@@ -728,7 +731,8 @@ TEST_F(GaloisInteractive, AnswerNoToTheProgressQuestionStopsTheLoops) {
         store.insert(store.end(), m.begin(), m.end());
     const int kinds[] = {1, 1, 1};
     const int w[] = {0, 0, 0};
-    // "no" stops the loops; the candidates' unequal multiplicities are then reported once.
+    // "no" stops the loops; the solutions found before it are neither printed nor offered, so that
+    // no report on a candidate asks for the second answer.
     answer("no\nignore\n");
     clearRecordedCandidates();
     testing::internal::CaptureStdout();
@@ -741,8 +745,9 @@ TEST_F(GaloisInteractive, AnswerNoToTheProgressQuestionStopsTheLoops) {
     EXPECT_EQ(occurrences(reports, "Starting loops, total length 100020001"), 1);
     EXPECT_EQ(occurrences(reports, "Diophantine loops; Expected total time"), 1);
     EXPECT_EQ(occurrences(reports, "Search stopped after"), 1);
-    EXPECT_GE(recordedCandidateCount(), 1);
-    EXPECT_LE(recordedCandidateCount(), 100);
+    EXPECT_EQ(recordedCandidateCount(), 0);
+    EXPECT_EQ(occurrences(out, "Solution for galois commutant"), 0);
+    EXPECT_EQ(occurrences(reports, "Orbit multiplicities not constant"), 0);
     EXPECT_EQ(occurrences(out, "Process mismatch"), 0);
     EXPECT_EQ(occurrences(out, "Outer completed"), 1);
     EXPECT_EQ(occurrences(out, "Diophantine loops interrupted"), 1);

@@ -3,8 +3,8 @@
 // 3, 8, 13, 18), whose chiral intersections and tensor counts all vanish; its record stores Gamma
 // entries 999: the mismatch is reported after both vectors and the browse goes on with the
 // recomputed counts. Model 19 is a three-stack model on the same a, b, c; model 20 names a label
-// the invariant does not have. The convention switch keeps the user's value, and later browses in
-// the process look for the files no more.
+// the invariant does not have. The convention switch and the info levels keep the user's values,
+// and later browses in the process look for the files no more.
 #include "StopMoments.h"
 #include "main/GepnerModelHelpers.h"
 
@@ -64,6 +64,23 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
     return text.find(part, from);
 }
 
+// The user's settings that the browse changes for its own use.
+std::string browseSettings() {
+    std::string text;
+    for (const char* name : {"ZNX_VERSION", "Invariant info_level", "Orientifold info_level"})
+        text += std::string(name) + " " +
+                std::to_string(*static_cast<const int*>(getIntParPointer(name))) + "; ";
+    return text;
+}
+
+// Settings of the user's other than those the browse works with.
+std::string usersOwnSettings() {
+    run("set ZNX_VERSION on");
+    run("set Invariant info_level 2");
+    run("set Orientifold info_level 3");
+    return browseSettings();
+}
+
 [[noreturn]] void browseTheDatabase() {
     maintest::startUp();
     setIntPar("interactive", 0);
@@ -74,10 +91,11 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
         auto40 += "Auto\n";
     testsupport::StdinText answers(auto40);
     run("set ModelDir " + dir);
-    run("set ZNX_VERSION on");
+    const std::string users = usersOwnSettings();
     const std::string first = run("browse standard_model 17");
+    expect(browseSettings() == users,
+           "not the user's settings after a browse: " + browseSettings());
     const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
-    expect(*znx == 1, "the convention switch was not restored to on");
     expect(at(first, " Looking for data files in directory " + dir) != std::string::npos,
            "no directory text: " + first);
     const std::size_t gamma = at(first, "Gamma  (0,0,0,0,0,0)\nv      (999,999,999,999,999,999)\n");
@@ -100,10 +118,12 @@ std::size_t at(const std::string& text, const std::string& part, std::size_t fro
     for (const char* report : {"mismatch", "discrepancy"})
         expect(at(three, report) == std::string::npos, std::string(report) + ": " + three);
     // A label the rebuilt invariant does not have ends the browse before anything is computed.
-    const std::string bad = run("browse standard_model 20");
+    const std::string bad = run("browse standard_model 20 1");
     expect(at(bad, "Label 4000 out of range") != std::string::npos &&
                at(bad, "Boundaries") == std::string::npos,
            "label out of range: " + bad);
+    expect(browseSettings() == users,
+           "not the user's settings after a refused browse: " + browseSettings());
     run("set ZNX_VERSION off");
     const std::string second = run("browse standard_model 18");
     expect(*znx == 0, "the convention switch was not restored to off");
@@ -134,6 +154,7 @@ int tick(void**, int) {
     run("build cy 122224");
     run("set loop_command tick");
     run("set ModelDir " + dir);
+    const std::string users = usersOwnSettings();
     for (int candidate : {1, 20}) {
         clearStop();
         testsupport::readingsBeforeStop = candidate;
@@ -144,14 +165,39 @@ int tick(void**, int) {
         const std::string at = " at candidate " + std::to_string(candidate) + ": " + said;
         expect(stopped, "no stop" + at);
         expect(said.find(" interrupted") != std::string::npos, "the stop is not said" + at);
-        for (const char* result : {"not available", "Boundaries"})
+        for (const char* result : {"not available", "Boundaries", "Constructing invariant 36\n"})
             expect(said.find(result) == std::string::npos, result + at);
+        expect(browseSettings() == users, "not the user's settings" + at);
     }
     gepnertest::report();
 }
 
 TEST(Gepner122224, AStoppedBrowseRefusesNothing) {
     EXPECT_EXIT(browseStopped(), testing::ExitedWithCode(0), "");
+}
+
+// The answer "Stop" to the question of the first mismatch leaves the browse for the nested loop,
+// where the user's settings are in force again.
+std::string usersSettings;
+[[noreturn]] void browseStoppedAtAQuestion() {
+    maintest::startUp();
+    const std::string dir = writeDatabase();
+    run("set ModelDir " + dir);
+    usersSettings = usersOwnSettings();
+    maintest::answersOnStdin("stop\n");
+    setIntPar("interactive", 1);
+    setNestedTerminalLoop([] {
+        expect(browseSettings() == usersSettings,
+               "not the user's settings in the nested loop: " + browseSettings());
+        gepnertest::report();
+    });
+    run("browse standard_model 17");
+    expect(false, "no question was answered \"Stop\"");
+    gepnertest::report();
+}
+
+TEST(Gepner122224, TheAnswerStopLeavesTheBrowseWithTheUsersSettings) {
+    EXPECT_EXIT(browseStoppedAtAQuestion(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -293,6 +293,22 @@ TEST_F(Su2Level4, AStoppedScanPrintsNoTotalAndNoVerdict) {
     }
 }
 
+// A stop requested before (an earlier step of the command was stopped) constructs nothing: the
+// invariant by number is not announced as being constructed, only as interrupted, and the current
+// one stays.
+TEST_F(Su2Level4, AStopRequestedBeforeConstructsNoInvariantByNumber) {
+    const Matrix before = dense(current());
+    stopSignal = 1;
+    BulkInvariant* made = nullptr;
+    const auto [out, err] = outputOf([&] { made = getBulkInvariantByNumber(1); });
+    stopSignal = 0;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(out, "Constructing invariant 1 interrupted\n");
+    EXPECT_EQ(dense(current()), before);
+    ASSERT_NE(byNumber(1), nullptr) << "without the stop it is made";
+    EXPECT_NE(dense(current()), before);
+}
+
 TEST_F(Su2Level4, ACyclicSubgroupIsChosenWithoutAQuestion) {
     std::vector<int> currents = {1, 0, 0};
     int rc = 0;

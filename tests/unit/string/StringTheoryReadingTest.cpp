@@ -4,6 +4,7 @@
 #include "modular/ProductTestHelpers.h"
 #include "string/StringFixtures.h"
 
+#include "StopAnswer.h"
 #include "StopMoments.h"
 #include "TestSupport.h"
 
@@ -191,6 +192,26 @@ TEST_F(ProductReadingTest, StoppedOrientifoldWalkJudgesOnlyWhatItChecked) {
             for (int o : part)
                 EXPECT_NE(std::find(whole.begin(), whole.end(), o), whole.end()) << o;
     }
+}
+
+// The answer "Stop" to a question asked as the walk ends (by the search the walk feeds) leaves the
+// walk for the nested loop, where the user's orientifold is current, as after the walk's own end.
+TEST_F(ProductReadingTest, TheAnswerStopInTheOrientifoldWalkLeavesTheUsersOrientifold) {
+    {
+        Captured once;
+        build({D8});
+        checkTachyon(1, 1);
+    }
+    setTachyonFunction([](int mode) {
+        if (mode == 2)
+            testsupport::askAQuestion();
+        return 0;
+    });
+    ASSERT_NE(setStoredOrientifold(0), nullptr);
+    const std::string seen = testsupport::seenAfterTheAnswerStop(
+        [] { checkTachyon(1, 1); },
+        [] { return "orientifold " + std::to_string(getCurrentOrientifold()->SequenceNumber); });
+    EXPECT_EQ(seen, "orientifold 0");
 }
 
 class BlockReadingTest : public stringtest::StringBlockTest {

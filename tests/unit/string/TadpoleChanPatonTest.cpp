@@ -3,6 +3,8 @@
 // pair.
 #include "string/TadpoleTestHelpers.h"
 
+#include "StopAnswer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,34 @@ TEST_F(ChanPaton, FixedValueMustMatch) {
 // Only the identity is massless here (D = 24, the other fields have weight 1/3). The annulus of the
 // identity pairs a boundary with its conjugate: the symplectic boundary meets itself, a member of
 // the unitary pair does not, and the identity is not counted against the conjugate.
+// A scan builds a selection of its own for each candidate; the answer "Stop" to a question asked
+// meanwhile leaves the scan for the nested loop, where the user's selection is in force again.
+TEST_F(ChanPaton, TheAnswerStopLeavesTheUsersSelection) {
+    const auto selection = [] {
+        std::string text;
+        for (int a = 0; a < 3; a++)
+            text +=
+                std::to_string(ActiveBoundaries(a)) + "/" + std::to_string(FixedVariables(a)) + " ";
+        return text;
+    };
+    {
+        testsupport::Captured quiet;
+        initActiveBoundaries(-3);
+        setActBound(1, 0);
+        ASSERT_EQ(setFixVar(0, 4), 1);
+    }
+    const std::string users = selection();
+    ASSERT_EQ(users, "0/4 0/-1 0/-1 ");
+    const std::string seen = testsupport::seenAfterTheAnswerStop(
+        [] {
+            const KeptBoundarySelection kept;
+            initActiveBoundaries(-3);
+            testsupport::askAQuestion();
+        },
+        selection);
+    EXPECT_EQ(seen, users);
+}
+
 TEST_F(ChanPaton, SelfIntersectionAndTheSignOfTheTension) {
     EXPECT_EQ(getTadpoleFlip(), 1);
     EXPECT_EQ(SelfIntersection(0), 1);
