@@ -11,15 +11,15 @@ probe of the theory prints what it prints in a process that met no stop.
 
 Then the sweep runs the commands that use what the stopped command builds (for a product: the
 orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
-those commands once more. A fresh process runs the same set-up and the same commands with no
-stop (once per group and command; its results are kept in a cache file for the next sweep with
-the same program). Each output and each file written below the home folder (the output folder
+those commands once more. Fresh processes run the same set-up and the same commands with no
+stop (once per group and command; their results are kept in a cache file for the next sweep
+with the same program). Each output and each file written below the home folder (the output folder
 and the library) is compared with the fresh run's:
 
 - after the stop, before the rerun: each output and each file is either what the fresh process
   has before it runs the command, or what it has after it (a stop leaves the state before the
   command or its whole result, never something in between);
-- after the rerun: the same as in the fresh process after the command.
+- after the rerun: the same as in the fresh process after the command run twice.
 
 Progress and timing lines, and the notices shown once per process, are left out of the
 comparison. Every difference is a failure, reported with the first lines that differ.
@@ -240,7 +240,7 @@ ROW_FOLDER = re.compile(r"\.(sdir|pdir)(/|$)")
 # Files below the home folder that are no result: the settings and the logs.
 NOT_RESULTS = re.compile(r"^(\.Defaults|Logs)(/|$)")
 # The form of a cache entry (References.fresh_run).
-CACHE_FORM = 2
+CACHE_FORM = 3
 # Files up to this size are compared line by line; larger ones by their digest.
 LINE_LIMIT = 4 << 20
 
@@ -610,48 +610,52 @@ class References:
         os.replace(temporary, self.path)
 
     def get(self, group, prep, command, follow):
-        """The fresh run: set-up, preparation, the probe; the uses (the state before the
-        command); the command run as its rerun runs, and the uses (the state after it, which a
-        stop that came too late leaves); the command once more, as a stopped process runs it
-        twice, and the uses (the state after the rerun)."""
+        """The fresh runs, in two processes. The first: set-up, preparation, the probe and the
+        uses (the state before the command). The second: set-up, preparation, the probe, the
+        command run as its rerun runs (timed), the uses (the state after it, which a stop that
+        came too late leaves), the command once more, as a stopped process runs it twice, and
+        the uses (the state after the rerun)."""
         key = json.dumps([group["setup"], group.get("files"), group.get("answer"), prep,
                           group["probe"], follow["uses"], follow["again"], command])
         if key in self.entries:
             return self.entries[key]
-        session = Session(self.args.tarvik, self.args.memory_gb, group)
-        try:
-            entry = self.fresh_run(session, group, prep, follow)
-            if not entry.get("error"):
-                self.entries[key] = entry
-                self.save()
-            return entry
-        finally:
-            session.close()
+        entry = {"error": None}
+        for steps in ([("before", follow["uses"], "before_files")],
+                      [("again", follow["again"], None), ("once", follow["uses"], "once_files"),
+                       ("second", follow["again"], None),
+                       ("after", follow["uses"], "after_files")]):
+            session = Session(self.args.tarvik, self.args.memory_gb, group)
+            try:
+                error = self.fresh_run(session, group, prep, steps, entry)
+            finally:
+                session.close()
+            if error:
+                return {"error": error}
+        self.entries[key] = entry
+        self.save()
+        return entry
 
-    def fresh_run(self, session, group, prep, follow):
+    def fresh_run(self, session, group, prep, steps, entry):
+        """Runs the set-up, the probe and steps (name, lines, name of the snapshot after them)
+        into entry; what went wrong, or None."""
         home, limit = session.home, self.args.setup_limit
         if session.run(group["setup"] + prep, limit) is None:
-            return {"error": "the set-up did not end in the fresh run"}
-        entry = {"error": None}
+            return "the set-up did not end in the fresh run"
         probe = session.run(group["probe"], limit)
         if probe is None:
-            return {"error": "the probe did not end in the fresh run"}
+            return "the probe did not end in the fresh run"
         entry["probe"] = compared_output("".join(probe), home)
-        # Each step: the command's name, its lines, and the snapshot taken after it.
-        steps = [("before", follow["uses"], "before_files"), ("again", follow["again"], None),
-                 ("once", follow["uses"], "once_files"), ("second", follow["again"], None),
-                 ("after", follow["uses"], "after_files")]
         for name, lines, files in steps:
             started = time.monotonic()
             outputs = session.run(lines, self.args.limit)
             if outputs is None:
-                return {"error": "a command did not end in the fresh run"}
+                return "a command did not end in the fresh run"
             if name == "again":
                 entry["took"] = time.monotonic() - started
             entry[name] = [compared_output(t, home) for t in outputs]
             if files:
                 entry[files] = snapshot(home)
-        return entry
+        return None
 
 
 def stop_one(session, command, at, limit):
