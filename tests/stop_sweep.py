@@ -7,7 +7,8 @@ at the prompt would with Ctrl-C. Each stop runs in a process of its own: the set
 the command and the stop. A stop is heard when the prompt takes the next line within two
 seconds, a listing goes on for at most the line in hand, nothing the command prints after the
 stop is a count or a verdict (a stopped command says only that it was interrupted), and a short
-probe of the theory prints what it prints in a process that met no stop.
+probe of the theory prints what it prints in a process that met no stop; a heard stop of which
+the command says nothing ("interrupted", "stopped", "aborted") is a silent one.
 
 Then the sweep runs the commands that use what the stopped command builds (for a product: the
 orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
@@ -218,6 +219,9 @@ DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|
 # given them already, so that its rerun does not.
 ONCE_LINES = re.compile(r"will not be repeated|^Implicit E_8 factor assumed|"
                         r"^Allocated \d+ x \d+ integers for |^All previous modular data")
+
+# What a stopped command says of the stop.
+STOP_WORDS = re.compile(r"interrupted|stopped|aborted")
 
 # Lines a stop itself prints: they are no part of a listing that ran on.
 STOP_LINES = re.compile(r"(interrupted|stopped|aborted|[Ii]nterrupt|[Rr]esume)|^\s*$|^> ")
@@ -716,6 +720,9 @@ def stop_one(session, command, at, limit):
         return result
     complete = shown(after)[:-1]
     result["said"] = [l for l in complete if l.strip()]
+    # A progress display ended by the stop says so, not the command.
+    result["silent"] = not any(STOP_WORDS.search(l) and not DISPLAY_LINES.search(l)
+                               for l in complete)
     more = [l for l in complete if not STOP_LINES.search(l)]
     result["lines_after"] = len(more)
     # The line in hand ends the listing as it began before the stop; any other line with a
@@ -729,16 +736,17 @@ def stop_one(session, command, at, limit):
 
 
 def describe(result, probe_ok):
-    """The stop in words, and whether it was heard (None: the command ended before it)."""
+    """The stop in words, and the verdict: "heard", "UNHEARD", "SILENT" (heard but not said)
+    or "-" (the command ended before it)."""
     if "ran" in result:
-        return "ended by itself in %.1f s" % result["ran"], None
+        return "ended by itself in %.1f s" % result["ran"], "-"
     notes = "; during \"%s\"" % result["during"]
     if result.get("questions"):
         notes += "; asked after the stop \"%s\"" % "\" / \"".join(result["questions"][:3])
     if result["prompt"] is None:
         if "exit" in result:
-            return "the program ended (exit code %d)" % result["exit"] + notes, False
-        return "no prompt within the limit" + notes, False
+            return "the program ended (exit code %d)" % result["exit"] + notes, "UNHEARD"
+        return "no prompt within the limit" + notes, "UNHEARD"
     results = result.get("results", [])
     heard = (result["prompt"] <= 2.0 and result["lines_after"] <= 1 and not results and probe_ok
              and not result.get("questions"))
@@ -748,7 +756,9 @@ def describe(result, probe_ok):
         notes += "; printed after the stop: " + " / ".join(r[:60] for r in results[:3])
         if len(results) > 3:
             notes += " (and %d more)" % (len(results) - 3)
-    return text + notes, heard
+    if heard and result.get("silent"):
+        return text + notes + "; said nothing of the stop", "SILENT"
+    return text + notes, "heard" if heard else "UNHEARD"
 
 
 def without(lines, once):
@@ -845,7 +855,8 @@ class Report:
         self.write()
 
     def add(self, row, failures=()):
-        self.failed = self.failed or bool(failures) or "UNHEARD" in row or "did not" in row
+        self.failed = (self.failed or bool(failures) or "| UNHEARD |" in row or
+                       "| SILENT |" in row or "did not" in row)
         print(row, flush=True)
         self.rows.append(row)
         if failures:
@@ -891,15 +902,14 @@ def run_command(group, command, prep, args, references, report):
             else:
                 failures = after_stop(session, group, command, follow, fresh, args)
                 probe_ok = not any(f.startswith("probe") for f in failures)
-            text, heard = describe(result, probe_ok)
-            verdict = "-" if heard is None else "heard" if heard else "UNHEARD"
+            text, verdict = describe(result, probe_ok)
             if result.get("prompt", 0) is None:
                 after = "not run"
             else:
                 after = "same as fresh" if not failures else "DIFFERS (%d)" % len(failures)
             row = "| %s | %s | %g s | %s | %s | %s |" % (group["name"], name, at, text,
                                                          verdict, after)
-            if result.get("said") and (heard is False or args.verbose):
+            if result.get("said") and (verdict == "UNHEARD" or args.verbose):
                 said = result["said"]
                 failures.insert(0, "after the stop it printed: " + " / ".join(
                     l.strip()[:100] for l in said[:8]) + (" ..." if len(said) > 8 else ""))
@@ -912,6 +922,8 @@ def run_command(group, command, prep, args, references, report):
 
 
 def main():
+    # Ended by a signal, the sweep still ends its programs and removes their folders.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tarvik", default="build/release/tarvik")
     parser.add_argument("--group", action="append", help="only these groups (repeatable)")
