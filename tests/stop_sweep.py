@@ -8,7 +8,8 @@ the command and the stop. A stop is heard when the prompt takes the next line wi
 seconds, a listing goes on for at most the line in hand, nothing the command prints after the
 stop is a count or a verdict (a stopped command says only that it was interrupted), and a short
 probe of the theory prints what it prints in a process that met no stop; a heard stop of which
-the command says nothing ("interrupted", "stopped", "aborted") is a silent one.
+the command says nothing ("interrupted", "stopped", "aborted"; the closing line of a progress
+display it cut short is the display's) is a silent one.
 
 Then the sweep runs the commands that use what the stopped command builds (for a product: the
 orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
@@ -125,7 +126,8 @@ SCAN_FILES = {
 }
 
 
-def product_group(name, product, extra=(), before=(), large=False, follow=None):
+def product_group(name, product, extra=(), before=(), large=False, follow=None,
+                  probe=("s 0 1", "fusion 1 2")):
     """The commands of a product, extra commands (with their preparation) after them and what
     follows those (follow); on a large product "display" runs again only over its first
     fields."""
@@ -136,7 +138,7 @@ def product_group(name, product, extra=(), before=(), large=False, follow=None):
     return {
         "name": name,
         "setup": list(before) + ["build " + product],
-        "probe": ["s 0 1", "fusion 1 2"],
+        "probe": list(probe),
         "commands": [(c, []) for c in PRODUCT_COMMANDS] + list(extra),
         "follow": follows,
     }
@@ -178,8 +180,9 @@ GROUPS = [
           "set Tadpole show_solution on"]),
     ], follow={"search standard_model": QUARTET_RESUME, "search generic_sm": GENERIC_RESUME}),
     # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would be met at
-    # every moment.
-    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"], large=True),
+    # every moment. A fusion coefficient needs all of S (75 s): the probe reads two elements.
+    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"], large=True,
+                  probe=["s 0 1", "s 2 3"]),
     # The question asked: every moment after it stops at it, which answers it as "No" does; the
     # fresh runs answer it "No" too.
     {"name": "cy1544481_disk", "setup": ["build cy 1544481"], "answer": "stop",
@@ -909,7 +912,7 @@ def run_command(group, command, prep, args, references, report):
                 after = "same as fresh" if not failures else "DIFFERS (%d)" % len(failures)
             row = "| %s | %s | %g s | %s | %s | %s |" % (group["name"], name, at, text,
                                                          verdict, after)
-            if result.get("said") and (verdict == "UNHEARD" or args.verbose):
+            if result.get("said") and (verdict in ("UNHEARD", "SILENT") or args.verbose):
                 said = result["said"]
                 failures.insert(0, "after the stop it printed: " + " / ".join(
                     l.strip()[:100] for l in said[:8]) + (" ..." if len(said) > 8 else ""))
