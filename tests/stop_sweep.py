@@ -239,6 +239,10 @@ TIMES = [
     (re.compile(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|"
                 r"Dec) +\d+ [\d:]+ \d{4}\b"), "<date>"),
     (re.compile(r"started at\s+-?\d+(\.\d+)?"), "started at #"),
+    # A quartet solution's bar code is the time it was found, in ".hsol" and in ".msol" (before
+    # the solution's number and the version, each after two blanks).
+    (re.compile(r"^Bar code \d+"), "Bar code #"),
+    (re.compile(r" \d{6,}(   \d+   \d+)$"), r" #\1"),
 ]
 
 # Folders of rows of S and P: a process writes the rows it needed, so that a stopped one may
@@ -247,7 +251,7 @@ ROW_FOLDER = re.compile(r"\.(sdir|pdir)(/|$)")
 # Files below the home folder that are no result: the settings and the logs.
 NOT_RESULTS = re.compile(r"^(\.Defaults|Logs)(/|$)")
 # The form of a cache entry (References.fresh_run).
-CACHE_FORM = 3
+CACHE_FORM = 4
 # Files up to this size are compared line by line; larger ones by their digest.
 LINE_LIMIT = 4 << 20
 
