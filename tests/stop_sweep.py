@@ -201,13 +201,16 @@ GROUPS = [
     {"name": "non_susy33333", "setup": ["build non_susy_cy 33333"], "probe": ["total primaries"],
      "commands": [("compute spectrum", [])],
      "uses": ["total primaries", "total simple_currents", "s 0 1", "display 0 5"]},
+    # Its 400000 fields make each of these commands run longer than ten minutes: they are not
+    # run again, and what a stop leaves is what was there before.
     {"name": "non_susy33333_spectrum", "setup": ["build non_susy_cy 33333", "compute spectrum"],
      "probe": ["s 0 1"],
      "commands": [(c, []) for c in ["collect simple_current_invariants", "check modular",
                                     "total orientifolds", "total boundaries", "branescan"]],
-     "follow": {c: dict(PRODUCT_FOLLOW[c]) for c in
-                ["collect simple_current_invariants", "total orientifolds", "total boundaries",
-                 "branescan"]}},
+     "uses": [], "follow": {"collect simple_current_invariants": {
+         "again": [], "uses": ["total invariants"]}, **{
+         c: {"again": []} for c in
+         ["check modular", "total orientifolds", "total boundaries", "branescan"]}}},
 ]
 
 # The listings without arguments: one that runs on after a stop prints for hours, so the sweep
