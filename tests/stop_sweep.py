@@ -49,7 +49,6 @@ Each process has a home folder of its own, made afresh and removed at its end.
 """
 
 import argparse
-import difflib
 import hashlib
 import json
 import os
@@ -347,7 +346,8 @@ class Session:
                 self.chunks.append((time.monotonic(), data.decode("utf-8", "replace")))
 
     def mark(self):
-        """Forgets the output so far (a listing may run to gigabytes); later output counts from 0."""
+        """Forgets the output so far (a listing may run to gigabytes); later output counts from
+        0."""
         with self.lock:
             self.chunks = []
         return 0
@@ -401,11 +401,6 @@ class Session:
                 return None
             time.sleep(0.02)
 
-    def wait_for(self, index, pattern, deadline):
-        """The time at which the output after index first held pattern, or None at the deadline."""
-        regex = re.compile(pattern)
-        return self.scan(index, deadline, lambda tail, quiet: regex.search(tail) is not None)
-
     def await_input(self, index, deadline, since=None, quiet=0.1):
         """Waits until the program awaits a line: ("prompt", time) at the prompt, ("question",
         time) at a question, (None, None) when neither came before the deadline or the program
@@ -427,8 +422,9 @@ class Session:
 
     def run_line(self, line, limit, stop_answer=False):
         """Runs one line to its end, answering each question with its first answer (its answer
-        that stops with stop_answer, or for a group whose "answer" is "stop"); the line's output without its echo, with the questions
-        asked, or None when it did not end within limit or the program ended."""
+        that stops with stop_answer, or for a group whose "answer" is "stop"); the line's output
+        without its echo, with the questions asked, or None when it did not end within limit or
+        the program ended."""
         index = self.mark()
         deadline = time.monotonic() + limit
         sent = time.monotonic()
