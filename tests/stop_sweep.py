@@ -253,7 +253,9 @@ ROW_FOLDER = re.compile(r"\.(sdir|pdir)(/|$)")
 # Files below the home folder that are no result: the settings and the logs.
 NOT_RESULTS = re.compile(r"^(\.Defaults|Logs)(/|$)")
 # The form of a cache entry (References.fresh_run).
-CACHE_FORM = 4
+CACHE_FORM = 5
+# The most files named in the differences of one snapshot.
+FILES_NAMED = 8
 # Files up to this size are compared line by line; larger ones by their digest.
 LINE_LIMIT = 4 << 20
 
@@ -493,8 +495,9 @@ def answer_to(text, stop_answer):
 
 def snapshot(home):
     """The files below the home folder but the settings and logs: for each, its lines as
-    compared (times and the home folder masked), or for a row file and a large file its size,
-    digest and number of lines. A folder is there as an entry of its own."""
+    compared (times and the home folder masked), or for a large file its size, digest and
+    number of lines, for a row file (a row of S or P, numbers without line ends) its size,
+    digest and number of numbers. A folder is there as an entry of its own."""
     files = {}
     for root, dirs, names in os.walk(home):
         dirs.sort()
@@ -510,7 +513,12 @@ def snapshot(home):
             path = os.path.join(root, name)
             try:
                 size = os.path.getsize(path)
-                if ROW_FOLDER.search(rel) or size > LINE_LIMIT:
+                if ROW_FOLDER.search(rel) and name.isdigit():
+                    with open(path, "rb") as f:
+                        data = f.read()
+                    files[rel] = ["(%d bytes, %d words, sha1 %s)" % (
+                        size, len(data.split()), hashlib.sha1(data).hexdigest())]
+                elif size > LINE_LIMIT:
                     digest, lines = hashlib.sha1(), 0
                     with open(path, "rb") as f:
                         for block in iter(lambda: f.read(1 << 20), b""):
@@ -526,25 +534,23 @@ def snapshot(home):
     return files
 
 
-def row_lines(entry):
-    match = re.match(r"\(\d+ bytes, (\d+) lines", entry[0]) if entry else None
+def row_words(entry):
+    match = re.match(r"\(\d+ bytes, (\d+) words", entry[0]) if entry else None
     return int(match.group(1)) if match else None
 
 
 def extra_row(name, got, allowed):
-    """Whether name, found only in got, is a row (or a folder of rows) that a process may have
-    written beyond the fresh run's: a whole row, as many lines as the other rows of its folder,
-    or a folder that holds such a row (a folder is made with its first row)."""
+    """Whether name, found only in got, is a row file (named by its number), a file beside the
+    rows or their folder that a process may have written beyond the fresh run's: every row of
+    the folder whole (as many numbers as the others), and one at least (a folder is made with
+    its first row)."""
     match = ROW_FOLDER.search(name)
     if not match:
         return False
     folder = name[:match.end(1)] + "/"
     rows = {k: v for snap in allowed + [got] for k, v in snap.items()
-            if k.startswith(folder) and k != folder}
-    lines = {row_lines(v) for v in rows.values()} - {None}
-    if name == folder:
-        return bool(rows)
-    return len(lines) == 1
+            if k.startswith(folder) and k[len(folder):].isdigit()}
+    return len({row_words(v) for v in rows.values()}) == 1
 
 
 def file_differences(got, allowed, ignore):
@@ -574,6 +580,8 @@ def file_differences(got, allowed, ignore):
             failures.append("file %s: %s; fresh: %s" % (name, mine[0], expected[0]))
         else:
             failures.append("file %s: %s" % (name, first_difference(mine, expected)))
+    if len(failures) > FILES_NAMED:
+        failures[FILES_NAMED:] = ["(and %d files more)" % (len(failures) - FILES_NAMED)]
     return failures
 
 
