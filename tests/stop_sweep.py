@@ -262,8 +262,8 @@ LINE_LIMIT = 4 << 20
 
 def shape(line):
     """A line with its numbers masked: lines of one listing share it (the blanks that align a
-    number with its sign too)."""
-    return re.sub(r"\s*-?[0-9]+(\.[0-9]+)?", " #", line.strip())
+    number, and its sign, which may stand apart from it as in "0.5 - 0.25 i", too)."""
+    return re.sub(r"\s*[-+]?\s*[0-9]+(\.[0-9]+)?", " #", line.strip())
 
 
 def shown(text):
@@ -737,7 +737,9 @@ def stop_one(session, command, at, limit):
     # A progress display ended by the stop says so, not the command.
     result["silent"] = not any(STOP_WORDS.search(l) and not DISPLAY_LINES.search(l)
                                for l in complete)
-    more = [l for l in complete if not STOP_LINES.search(l)]
+    # A notice given once ("Implicit E_8 factor assumed") is no line of the listing, nor a
+    # result, whichever command gives it first.
+    more = [l for l in complete if not STOP_LINES.search(l) and not ONCE_LINES.search(l)]
     result["lines_after"] = len(more)
     # The line in hand ends the listing as it began before the stop; any other line with a
     # number or a verdict, but for the end of a progress display, is a result of a stopped
