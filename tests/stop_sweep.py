@@ -178,6 +178,15 @@ GROUPS = [
          ["collect simple_current_invariants", "select invariant 31", "select orientifold 0",
           "set Tadpole show_solution on"]),
     ], follow={"search standard_model": QUARTET_RESUME, "search generic_sm": GENERIC_RESUME}),
+    # The same product with an invariant of the collection instead of the diagonal one: what a
+    # stop leaves of its boundaries and orientifolds is used by the intersections.
+    {"name": "cy22266_mipf31",
+     "setup": ["build cy 22266", "collect simple_current_invariants", "select invariant 31"],
+     "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in ["Intersect 0 1", "branescan", "total orientifolds",
+                                    "browse Orientifolds", "total boundaries"]],
+     "uses": ["Intersect 0 1", "total orientifolds", "total boundaries",
+              "browse orbit boundary 0"]},
     # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would be met at
     # every moment. A fusion coefficient needs all of S (75 s): the probe reads two elements.
     product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"], large=True,
@@ -819,6 +828,17 @@ def compare_reruns(lines, got, fresh, home):
     return failures
 
 
+def unended(session, what):
+    """Why what did not end: the program ended (a crash names its signal, with the last lines
+    it printed), or the limit passed."""
+    if not session.ended():
+        return what + " did not end within the limit"
+    code = session.proc.returncode
+    cause = "signal %d" % -code if code < 0 else "exit code %d" % code
+    last = [l.strip()[:80] for l in shown(session.text_since(0)[-2000:]) if l.strip()][-3:]
+    return "%s: the program ended (%s) after: %s" % (what, cause, " / ".join(last))
+
+
 def after_stop(session, group, command, follow, fresh, args):
     """Runs what follows a heard stop and compares it with the fresh run: the probe, the uses,
     the command again, the uses again. The failures."""
@@ -827,7 +847,7 @@ def after_stop(session, group, command, follow, fresh, args):
     failures = []
     probe = session.run(group["probe"], limit)
     if probe is None:
-        return ["the probe did not end"]
+        return [unended(session, "the probe")]
     mine = compared_output("".join(probe), home)
     if mine != fresh["probe"]:
         failures.append('probe "%s": %s' % ("; ".join(group["probe"]),
@@ -835,7 +855,7 @@ def after_stop(session, group, command, follow, fresh, args):
     if group.get("uses_after_stop", True):
         before = session.run(follow["uses"], limit)
         if before is None:
-            return failures + ["a use before the rerun did not end"]
+            return failures + [unended(session, "a use before the rerun")]
         failures += compare_outputs("before the rerun,", follow["uses"], before,
                                     fresh["before"], fresh["once"], home)
         if follow["files_after_stop"]:
@@ -844,12 +864,12 @@ def after_stop(session, group, command, follow, fresh, args):
                 follow["ignore_files"])]
     again = session.run(follow["again"], args.limit)
     if again is None:
-        return failures + ["the rerun did not end within the limit"]
+        return failures + [unended(session, "the rerun")]
     if follow["again_output"]:
         failures += compare_reruns(follow["again"], again, fresh, home)
     after = session.run(follow["uses"], limit)
     if after is None:
-        return failures + ["a use after the rerun did not end"]
+        return failures + [unended(session, "a use after the rerun")]
     failures += compare_outputs("after the rerun,", follow["uses"], after, None, fresh["after"],
                                 home)
     failures += ["after the rerun, " + f for f in file_differences(
