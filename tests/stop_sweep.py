@@ -1,34 +1,56 @@
 #!/usr/bin/env python3
-"""Ctrl-C sweep: is every stop heard?
+"""Ctrl-C sweep: is every stop heard, and is what follows it as if it had never come?
 
 Each long command of the README and docs/, and the long commands on the largest products, is
-stopped one second after it starts, as a user at the prompt would with Ctrl-C. A stop is heard
-when the prompt takes the next line within two seconds, a listing goes on for at most the line in
-hand, nothing the command prints after the stop is a count or a verdict (a stopped command says
-only that it was interrupted), and the command after it (a short probe of the theory) prints what
-it printed before the stop.
+stopped at several moments after it starts (early in its set-up, 0.1 s, up to 1.5 s), as a user
+at the prompt would with Ctrl-C. Each stop runs in a process of its own: the set-up of its group,
+the command and the stop. A stop is heard when the prompt takes the next line within two
+seconds, a listing goes on for at most the line in hand, nothing the command prints after the
+stop is a count or a verdict (a stopped command says only that it was interrupted), and a short
+probe of the theory prints what it prints in a process that met no stop; a heard stop of which
+the command says nothing ("interrupted", "stopped", "aborted"; the closing line of a progress
+display it cut short is the display's) is a silent one.
+
+Then the sweep runs the commands that use what the stopped command builds (for a product: the
+orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
+those commands once more. Fresh processes run the same set-up and the same commands with no
+stop (once per group and command; their results are kept in a cache file for the next sweep
+with the same program). Each output and each file written below the home folder (the output folder
+and the library) is compared with the fresh run's:
+
+- after the stop, before the rerun: each output and each file is either what the fresh process
+  has before it runs the command, or what it has after it (a stop leaves the state before the
+  command or its whole result, never something in between);
+- after the rerun: the same as in the fresh process after the command run twice.
+
+Progress and timing lines, and the notices shown once per process, are left out of the
+comparison. Every difference is a failure, reported with the first lines that differ.
 
 Just before the stop the program is paused and its output read to the end, so that what the
 terminal still held of it is not taken for lines written after the stop.
 
-Lines go to the program through a pipe (a line after a Ctrl-C runs), its output comes back
+Lines go to the program through a pipe, one at a time as the prompt asks for them (a question
+is answered with its first answer, as a run without questions does), its output comes back
 through a pseudo-terminal, so that it is written line by line and progress lines show. The
 program is started with SIGINT at its default: a job started in the background of a script
 inherits it ignored.
 
-A developer tool, not a CTest test: it takes an hour or more (an unheard stop runs its command
-to the end) and gigabytes on the large products. Run it from the source folder with the release
-build:
+A developer tool, not a CTest test: it takes hours (an unheard stop runs its command to the end,
+and every stop is a process of its own) and gigabytes on the large products (1544481 writes
+rows of S and P of several GB in each process: check the free disk first). Run it from the
+source folder with the release build:
 
     cmake --workflow --preset release
     python3 tests/stop_sweep.py                    # every group, a table on standard output
-    python3 tests/stop_sweep.py --list             # the groups and their commands
+    python3 tests/stop_sweep.py --list             # the groups, their commands and what follows
     python3 tests/stop_sweep.py --group cy111111111 --command "check modular" --at 1 --at 7
 
-Each group runs in one process with a home folder of its own, made afresh and removed at the end.
+Each process has a home folder of its own, made afresh and removed at its end.
 """
 
 import argparse
+import hashlib
+import json
 import os
 import pty
 import re
@@ -41,6 +63,9 @@ import tempfile
 import threading
 import time
 
+# The moments of a stop, in seconds after the command line was sent.
+MOMENTS = [0.1, 0.2, 0.3, 0.45, 0.6, 1.0, 1.5]
+
 PRODUCT_COMMANDS = [
     "display", "s", "fusion", "pmatrix", "check modular", "check unitarity", "check fusion",
     "indices", "total boundaries", "total orientifolds", "browse Orientifolds",
@@ -48,18 +73,73 @@ PRODUCT_COMMANDS = [
     "check tachyon", "compute heterotic",
 ]
 
+# The orientifold and boundary lists, which most of the commands on a product build or use.
+LISTS = ["browse Orientifolds", "total boundaries"]
+
+# What runs after a stopped command of a product: the command again ("again"; none for a listing
+# that prints the whole matrix) and the commands that use what it builds ("uses").
+PRODUCT_FOLLOW = {
+    "display": {"again": ["display"], "uses": ["total primaries"]},
+    "s": {"again": [], "uses": ["s 0 1", "s 2 3"]},
+    "fusion": {"again": [], "uses": ["fusion 1 2", "fusion 2 3 4"]},
+    "pmatrix": {"again": [], "uses": ["pmatrix 0 1", "pmatrix 1 2", "total orientifolds"]},
+    "indices": {"uses": []},
+    "total boundaries": {"uses": ["total ishibashi", "browse orbit boundary 0"]},
+    "total orientifolds": {"uses": ["browse Orientifolds"]},
+    "browse Orientifolds": {"uses": ["total orientifolds"]},
+    "collect simple_current_invariants": {"uses": ["total invariants", "select invariant 31"]},
+    "Intersect 0 1": {"uses": ["Intersect 1 0"]},
+    "branescan": {"uses": LISTS + ["browse orbit boundary 0"]},
+    "check tachyon": {"uses": LISTS},
+    "compute heterotic": {"uses": []},
+}
+
 DOCS_SEARCH_PREP = [
     "set SM_search Nfamily 3", "set SM_search new_search on", "set SM_search pati-salam on",
     "collect simple_current_invariants", "select invariant 31",
 ]
 
+# The searches and scans leave their files to be resumed from when stopped, and say, run again,
+# that they resume: only the files they end with are compared. A stopped quartet search is
+# resumed with "new_search" off; its ".stat" and ".tpi" record the resumption and the times.
+QUARTET_RESUME = {"again": ["set SM_search new_search off", "search standard_model"],
+                  "uses": [], "again_output": False, "files_after_stop": False,
+                  "ignore_files": r"\.(stat|tpi)$"}
+# A stopped generic search is run again as it stands; files it moves aside keep a "_n" suffix.
+GENERIC_RESUME = {"uses": [], "again_output": False, "files_after_stop": False,
+                  "ignore_files": r"_\d+$"}
+RESUMED = {"uses": [], "again_output": False, "files_after_stop": False}
 
-def product_group(name, product, extra=(), before=()):
+# Four candidates of the generic search on 22266, invariant 31 (two with a solution), with the
+# record of the switches the invariant was collected with, for the model scan.
+SCAN_FILES = {
+    "scan/Susy_MIPF__031.models":
+        "6 22266 31 0 9 198 220 9 3 2 6 1 U4S2O6_VVV_1_6 0\n"
+        "9 22266 31 0 9 198 222 9 3 2 2 1 U4S2O2_VVV_1_9 0\n"
+        "2 22266 31 0 9 198 7 56 3 2 7 1 U3S2U7U1_VVVT_1_2 0\n"
+        "1 22266 31 0 9 198 3 9 3 2 6 1 U4S2U6_VVV_1_1 0\n"
+        "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n",
+    "scan/Susy_MIPF__031.mipf_data":
+        "set selection symmetric off\nset selection extension off\nset reject permutations\n"
+        "select invariant 31\n",
+}
+
+
+def product_group(name, product, extra=(), before=(), large=False, follow=None,
+                  probe=("s 0 1", "fusion 1 2")):
+    """The commands of a product, extra commands (with their preparation) after them and what
+    follows those (follow); on a large product "display" runs again only over its first
+    fields."""
+    follows = {c: dict(f) for c, f in PRODUCT_FOLLOW.items()}
+    if large:
+        follows["display"] = {"again": ["display 0 20"], "uses": ["total primaries"]}
+    follows.update(follow or {})
     return {
         "name": name,
         "setup": list(before) + ["build " + product],
-        "probe": ["s 0 1", "fusion 1 2"],
+        "probe": list(probe),
         "commands": [(c, []) for c in PRODUCT_COMMANDS] + list(extra),
+        "follow": follows,
     }
 
 
@@ -70,33 +150,75 @@ GROUPS = [
      "probe": ["s 1 2"], "commands": [("solve tadpole", [])]},
     {"name": "a1_10", "setup": ["algebra a 1 10", "select exceptional_invariant"],
      "probe": ["s 1 2"],
-     "commands": [(c, []) for c in ["search boundaries 3", "annulus 0", "search NIMrep 3",
-                                    "search Moebius", "search crosscap", "search Klein_bottle"]]},
-    # After a stopped build the probe starts from single-algebra mode, whatever the build left.
+     "commands": [("search boundaries 3", []), ("annulus 0", ["search boundaries 3"]),
+                  ("search NIMrep 3", []), ("search Moebius", ["search boundaries 3"]),
+                  ("search crosscap", ["search boundaries 3"]),
+                  ("search Klein_bottle", ["search boundaries 3"])],
+     "follow": {"search boundaries 3": {"uses": ["annulus 0"]}}},
+    {"name": "su2_28", "setup": ["algebra a 1 28", "select exceptional_invariant"],
+     "probe": ["s 1 2"],
+     "commands": [("search boundaries 9", []),
+                  ("search boundaries 9", ["set Boundary_search capacity 2"]),
+                  ("search NIMrep 7", ["set Boundary_search info_level 1"])],
+     "follow": {"search boundaries 9": {"uses": ["annulus 0", "get NIMrep 2"]}}},
+    # After a stopped build the probe starts from single-algebra mode, whatever the build left;
+    # what the stopped build left is looked at only after it ran again.
     {"name": "builds", "setup": ["algebra a 1 3"], "probe": ["single", "algebra a 1 3", "s 1 2"],
-     "expect": "S(1,2) =      0.60150096",
      "commands": [(c, []) for c in ["build cy 33333", "build cy 222222", "build cy 22266",
                                     "build cy 1544481", "build cy 111111111",
-                                    "build non_susy_cy 33333"]]},
+                                    "build cy 1625214", "build non_susy_cy 33333"]],
+     "uses_after_stop": False,
+     "uses": ["total primaries", "total simple_currents", "s 0 1", "display 0 5"]},
     product_group("cy33333", "cy 33333", [("Intersect 0 133", ["supersymmetric"])]),
     product_group("cy222222", "cy 222222", [("Intersect 0 21", [])]),
     product_group("cy22266", "cy 22266", [
         ("search standard_model", DOCS_SEARCH_PREP),
         ("search generic_sm", DOCS_SEARCH_PREP),
         ("check CP 10:4 15:4 18:2 20:2 196:2 210:2 242:2",
-         ["select invariant 31", "select orientifold 0", "set Tadpole show_solution on"]),
-    ]),
-    # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would take the sweep's
-    # lines as answers.
-    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"]),
-    product_group("cy111111111", "cy 111111111"),
+         ["collect simple_current_invariants", "select invariant 31", "select orientifold 0",
+          "set Tadpole show_solution on"]),
+    ], follow={"search standard_model": QUARTET_RESUME, "search generic_sm": GENERIC_RESUME}),
+    # The same product with an invariant of the collection instead of the diagonal one: what a
+    # stop leaves of its boundaries and orientifolds is used by the intersections.
+    {"name": "cy22266_mipf31",
+     "setup": ["build cy 22266", "collect simple_current_invariants", "select invariant 31"],
+     "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in ["Intersect 0 1", "branescan", "total orientifolds",
+                                    "browse Orientifolds", "total boundaries"]],
+     "uses": ["Intersect 0 1", "total orientifolds", "total boundaries",
+              "browse orbit boundary 0"]},
+    # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would be met at
+    # every moment. A fusion coefficient needs all of S (75 s): the probe reads two elements.
+    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"], large=True,
+                  probe=["s 0 1", "s 2 3"]),
+    # The question asked: every moment after it stops at it, which answers it as "No" does; the
+    # fresh runs answer it "No" too.
+    {"name": "cy1544481_disk", "setup": ["build cy 1544481"], "answer": "stop",
+     "probe": ["total primaries"],
+     "commands": [("pmatrix", []), ("pmatrix 0 1", []), ("s 0 1", []), ("total orientifolds", [])],
+     "uses": ["s 0 1", "pmatrix 1 2", "total orientifolds"],
+     "follow": {"pmatrix": {"again": []}}},
+    product_group("cy1625214", "cy 1625214", large=True),
+    product_group("cy111111111", "cy 111111111", large=True),
+    # The scan builds the theory of its lines itself.
+    {"name": "scan22266", "setup": ["algebra a 1 3"], "files": SCAN_FILES,
+     "probe": ["single", "algebra a 1 3", "s 1 2"],
+     "commands": [("scan tadpoles ~/scan/Susy_MIPF__031.models", [])],
+     "follow": {"scan tadpoles ~/scan/Susy_MIPF__031.models": RESUMED}},
     # "build non_susy_cy" only enters the product: its spectrum is the long part.
     {"name": "non_susy33333", "setup": ["build non_susy_cy 33333"], "probe": ["total primaries"],
-     "commands": [("compute spectrum", [])]},
+     "commands": [("compute spectrum", [])],
+     "uses": ["total primaries", "total simple_currents", "s 0 1", "display 0 5"]},
+    # Its 400000 fields make each of these commands run longer than ten minutes: they are not
+    # run again, and what a stop leaves is what was there before.
     {"name": "non_susy33333_spectrum", "setup": ["build non_susy_cy 33333", "compute spectrum"],
      "probe": ["s 0 1"],
      "commands": [(c, []) for c in ["collect simple_current_invariants", "check modular",
-                                    "total orientifolds"]]},
+                                    "total orientifolds", "total boundaries", "branescan"]],
+     "uses": [], "follow": {"collect simple_current_invariants": {
+         "again": [], "uses": ["total invariants"]}, **{
+         c: {"again": []} for c in
+         ["check modular", "total orientifolds", "total boundaries", "branescan"]}}},
 ]
 
 # The listings without arguments: one that runs on after a stop prints for hours, so the sweep
@@ -107,23 +229,104 @@ DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|
                            r"will not be repeated|primaries is|Too many primaries|slower execution|"
                            r"^Allocating \d+ Mb for |^Creating directory ")
 
+# Notices a process gives once, whichever command needs them first: a stopped command may have
+# given them already, so that its rerun does not.
+ONCE_LINES = re.compile(r"will not be repeated|^Implicit E_8 factor assumed|"
+                        r"^Allocated \d+ x \d+ integers for |^All previous modular data")
+
+# What a stopped command says of the stop.
+STOP_WORDS = re.compile(r"interrupted|stopped|aborted")
+
 # Lines a stop itself prints: they are no part of a listing that ran on.
 STOP_LINES = re.compile(r"(interrupted|stopped|aborted|[Ii]nterrupt|[Rr]esume)|^\s*$|^> ")
 
 # What makes a line printed after the stop a result: a number or a verdict.
 RESULT = re.compile(r"[0-9]|\b(OK|TRUE|FALSE|[Tt]otal|[Ff]ailed|[Ss]ucce|[Ff]ound|[Nn]one|[Nn]o )")
 
+# Times and dates in outputs and files: they differ from run to run.
+TIMES = [
+    (re.compile(r"-?\d+(\.\d+)?(\s*)(sec\b|seconds\b|s\b)"), r"#\2\3"),
+    (re.compile(r"(Memory|memory):?\s*-?\d+(\.\d+)?\s*Mb"), r"\1 # Mb"),
+    (re.compile(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|"
+                r"Dec) +\d+ [\d:]+ \d{4}\b"), "<date>"),
+    (re.compile(r"started at\s+-?\d+(\.\d+)?"), "started at #"),
+    # A quartet solution's bar code is the time it was found, in ".hsol" and in ".msol" (before
+    # the solution's number and the version, each after two blanks).
+    (re.compile(r"^Bar code \d+"), "Bar code #"),
+    (re.compile(r" \d{6,}(   \d+   \d+)$"), r" #\1"),
+]
+
+# Folders of rows of S and P: a process writes the rows it needed, so that a stopped one may
+# have more of them than the fresh one; those must be whole.
+ROW_FOLDER = re.compile(r"\.(sdir|pdir)(/|$)")
+# Files below the home folder that are no result: the settings and the logs.
+NOT_RESULTS = re.compile(r"^(\.Defaults|Logs)(/|$)")
+# The form of a cache entry (References.fresh_run).
+CACHE_FORM = 5
+# The most files named in the differences of one snapshot.
+FILES_NAMED = 8
+# Files up to this size are compared line by line; larger ones by their digest.
+LINE_LIMIT = 4 << 20
+
 
 def shape(line):
-    """A line with its numbers masked: lines of one listing share it."""
-    return re.sub(r"-?[0-9]+(\.[0-9]+)?", "#", line.strip())
+    """A line with its numbers masked: lines of one listing share it (the blanks that align a
+    number, and its sign, which may stand apart from it as in "0.5 - 0.25 i", too)."""
+    return re.sub(r"\s*[-+]?\s*[0-9]+(\.[0-9]+)?", " #", line.strip())
+
+
+def shown(text):
+    """The lines as a terminal shows them: what came before a carriage return was overwritten."""
+    lines = text.replace("\r\n", "\n").split("\n")
+    return [line[line.rfind("\r") + 1:] for line in lines]
+
+
+def masked(line, home):
+    line = line.replace(home, "<home>")
+    for pattern, replacement in TIMES:
+        line = pattern.sub(replacement, line)
+    return line.rstrip()
+
+
+def compared_output(text, home):
+    """The lines of an output that are compared: no echo of a command, no progress or timing
+    line, no notice given once, no empty line; times and the home folder masked."""
+    return [masked(l, home) for l in shown(text)
+            if l.strip() and not l.startswith("> ") and l.strip() != ">" and
+            not DISPLAY_LINES.search(l) and not ONCE_LINES.search(l)]
+
+
+def difference(got, expected, context=2):
+    """Where got first differs from expected: the line number, and the lines about it in each."""
+    n = 0
+    while n < len(got) and n < len(expected) and got[n] == expected[n]:
+        n += 1
+    start = max(0, n - context)
+
+    def part(lines):
+        cut = lines[start:n + context + 1]
+        return " / ".join(l.strip()[:100] for l in cut) if cut else "(nothing)"
+
+    return n + 1, part(got), part(expected)
+
+
+def first_difference(got, expected):
+    return "line %d: after the stop: %s; fresh: %s" % difference(got, expected)
 
 
 class Session:
     """One program fed through a pipe, its output read back through a pseudo-terminal."""
 
-    def __init__(self, tarvik, memory_gb):
+    def __init__(self, tarvik, memory_gb, group):
+        """The program started for group: the files it names written below the home folder
+        first, its questions answered as its "answer" says."""
         self.home = tempfile.mkdtemp(prefix="tarvik_sweep_")
+        self.stop_answers = group.get("answer") == "stop"
+        files = group.get("files")
+        for name, content in (files or {}).items():
+            os.makedirs(os.path.dirname(os.path.join(self.home, name)), exist_ok=True)
+            with open(os.path.join(self.home, name), "w") as f:
+                f.write(content)
         master, slave = pty.openpty()
         limit = memory_gb << 30
 
@@ -154,7 +357,8 @@ class Session:
                 self.chunks.append((time.monotonic(), data.decode("utf-8", "replace")))
 
     def mark(self):
-        """Forgets the output so far (a listing may run to gigabytes); later output counts from 0."""
+        """Forgets the output so far (a listing may run to gigabytes); later output counts from
+        0."""
         with self.lock:
             self.chunks = []
         return 0
@@ -184,10 +388,11 @@ class Session:
         self.markers += 1
         return "SWEEPMARK%d" % self.markers
 
-    def scan(self, index, deadline, found, since=None):
+    def scan(self, index, deadline, found, since=None, quiet=0.3):
         """Reads the output after index (and after time since) as it comes, keeping only its
         last few kilobytes; found(tail, quiet) tells when what is awaited has come, quiet being
-        true once no output came for 0.3 s. The time of the chunk that brought it, or None."""
+        true once no output came for quiet seconds. The time of the chunk that brought it, or
+        None."""
         seen, tail, last = index, "", None
         while True:
             with self.lock:
@@ -200,27 +405,75 @@ class Session:
                 last = when
                 if found(tail, False):
                     return when
-            if last is not None and not new and time.monotonic() - last > 0.3 and found(tail, True):
+            if (last is not None and not new and time.monotonic() - last > quiet and
+                    found(tail, True)):
                 return last
             if time.monotonic() >= deadline or self.proc.poll() is not None:
                 return None
             time.sleep(0.02)
 
-    def wait_for(self, index, pattern, deadline):
-        """The time at which the output after index first held pattern, or None at the deadline."""
-        regex = re.compile(pattern)
-        return self.scan(index, deadline, lambda tail, quiet: regex.search(tail) is not None)
+    def await_input(self, index, deadline, since=None, quiet=0.1):
+        """Waits until the program awaits a line: ("prompt", time) at the prompt, ("question",
+        time) at a question, (None, None) when neither came before the deadline or the program
+        ended. A listing line may begin with "> " too: such a prompt must stay the last output
+        for a moment (the echo of a marker confirms it, see run_line)."""
+        state = [None]
+
+        def found(tail, quiet):
+            if not quiet:
+                return False
+            if PROMPT_AT_END.search(tail):
+                state[0] = "prompt"
+            elif QUESTION_AT_END.search(tail):
+                state[0] = "question"
+            return state[0] is not None
+
+        when = self.scan(index, deadline, found, since, quiet)
+        return (state[0], when) if when is not None else (None, None)
+
+    def run_line(self, line, limit, stop_answer=False):
+        """Runs one line to its end, answering each question with its first answer (its answer
+        that stops with stop_answer, or for a group whose "answer" is "stop"); the line's output
+        without its echo, with the questions asked, or None when it did not end within limit or
+        the program ended."""
+        index = self.mark()
+        deadline = time.monotonic() + limit
+        sent = time.monotonic()
+        self.send([line])
+        marker = None
+        while True:
+            state, _ = self.await_input(index, deadline, since=sent)
+            if state is None:
+                return None
+            text = self.text_since(index)
+            sent = time.monotonic()
+            if state == "question":
+                self.send([answer_to(text, stop_answer or self.stop_answers)])
+                continue
+            if marker is not None:
+                cut = text.find("> print " + marker)
+                if cut >= 0 and re.search(r"\n" + marker + r"\r?\n", text[cut:]):
+                    text = text[:cut]
+                    if text.startswith(line):
+                        text = text[text.find("\n") + 1:]
+                    return text
+            # A prompt, unless a listing line that begins with "> " paused: the echo of a
+            # marker confirms it.
+            marker = self.new_marker()
+            self.send(["print " + marker])
 
     def run(self, lines, limit):
-        """Runs lines to their end; their output, or None when they did not end within limit."""
-        marker = self.new_marker()
-        index = self.mark()
-        self.send(lines + ["print " + marker])
-        when = self.wait_for(index, r"\n" + marker + r"\n", time.monotonic() + limit)
-        if when is None:
-            return None
-        text = self.text_since(index)
-        return text[: text.find("> print " + marker)]
+        """Runs lines one after the other; their outputs, or None when one did not end."""
+        outputs = []
+        for line in lines:
+            text = self.run_line(line, limit)
+            if text is None:
+                return None
+            outputs.append(text)
+        return outputs
+
+    def ended(self):
+        return self.proc.poll() is not None
 
     def close(self):
         if self.proc.poll() is None:
@@ -233,84 +486,270 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def shown(text):
-    """The lines as a terminal shows them: what came before a carriage return was overwritten."""
-    lines = text.replace("\r\n", "\n").split("\n")
-    return [line[line.rfind("\r") + 1:] for line in lines]
+PROMPT_AT_END = re.compile(r"(^|\n)> $")
+QUESTION_AT_END = re.compile(r"\(([^()\n/]+/)+Help\):\s*$")
+QUESTION = re.compile(r"\n([^\n]*)\s*\n\(([A-Z][A-Za-z ]*(/[A-Z][A-Za-z ]*)+)\):")
 
 
-def probe_output(session, group, limit):
-    text = session.run(group["probe"], limit)
-    if text is None:
+def answer_to(text, stop_answer):
+    """The answer to the last question in text: its first, or the one that stops."""
+    questions = list(QUESTION.finditer(text.replace("\r\n", "\n")))
+    answers = questions[-1].group(2).split("/") if questions else ["Yes"]
+    if stop_answer:
+        for name in ("No", "Stop", "Interrupt", "Cancel"):
+            if name in answers:
+                return name
+    return answers[0]
+
+
+def snapshot(home):
+    """The files below the home folder but the settings and logs: for each, its lines as
+    compared (times and the home folder masked), or for a large file its size, digest and
+    number of lines, for a row file (a row of S or P, numbers without line ends) its size,
+    digest and number of numbers. A folder is there as an entry of its own."""
+    files = {}
+    for root, dirs, names in os.walk(home):
+        dirs.sort()
+        relroot = os.path.relpath(root, home)
+        for name in dirs:
+            rel = os.path.normpath(os.path.join(relroot, name))
+            if not NOT_RESULTS.match(rel):
+                files[rel + "/"] = ["(folder)"]
+        for name in sorted(names):
+            rel = os.path.normpath(os.path.join(relroot, name))
+            if NOT_RESULTS.match(rel):
+                continue
+            path = os.path.join(root, name)
+            try:
+                size = os.path.getsize(path)
+                if ROW_FOLDER.search(rel) and name.isdigit():
+                    with open(path, "rb") as f:
+                        data = f.read()
+                    files[rel] = ["(%d bytes, %d words, sha1 %s)" % (
+                        size, len(data.split()), hashlib.sha1(data).hexdigest())]
+                elif size > LINE_LIMIT:
+                    digest, lines = hashlib.sha1(), 0
+                    with open(path, "rb") as f:
+                        for block in iter(lambda: f.read(1 << 20), b""):
+                            digest.update(block)
+                            lines += block.count(b"\n")
+                    files[rel] = ["(%d bytes, %d lines, sha1 %s)" % (size, lines,
+                                                                   digest.hexdigest())]
+                else:
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        files[rel] = [masked(l, home) for l in f.read().split("\n")]
+            except OSError as error:
+                files[rel] = ["(unreadable: %s)" % error]
+    return files
+
+
+def row_words(entry):
+    match = re.match(r"\(\d+ bytes, (\d+) words", entry[0]) if entry else None
+    return int(match.group(1)) if match else None
+
+
+def extra_row(name, got, allowed):
+    """Whether name, found only in got, is a row file (named by its number), a file beside the
+    rows or their folder that a process may have written beyond the fresh run's: every row of
+    the folder whole (as many numbers as the others), and one at least (a folder is made with
+    its first row)."""
+    match = ROW_FOLDER.search(name)
+    if not match:
+        return False
+    folder = name[:match.end(1)] + "/"
+    rows = {k: v for snap in allowed + [got] for k, v in snap.items()
+            if k.startswith(folder) and k[len(folder):].isdigit()}
+    return len({row_words(v) for v in rows.values()}) == 1
+
+
+def file_differences(got, allowed, ignore):
+    """The files of got that are none of the allowed snapshots' (a file missing counts as a
+    value too), but for rows beyond the fresh run's; ignore is a pattern of names left out."""
+    failures = []
+    names = set(got)
+    for snap in allowed:
+        names |= set(snap)
+    for name in sorted(names):
+        if ignore and re.search(ignore, name):
+            continue
+        mine = got.get(name)
+        theirs = [snap.get(name) for snap in allowed]
+        if mine in theirs:
+            continue
+        if all(t is None for t in theirs) and extra_row(name, got, allowed):
+            continue
+        expected = next((t for t in theirs if t is not None), None)
+        if mine is None:
+            failures.append("file %s missing (fresh: %s)" %
+                            (name, " / ".join(l.strip()[:80] for l in expected[:2])))
+        elif expected is None:
+            failures.append("file %s made, not in the fresh run: %s" %
+                            (name, " / ".join(l.strip()[:80] for l in mine[:3])))
+        elif ROW_FOLDER.search(name) or mine[0].startswith("(") and mine[0].endswith(")"):
+            failures.append("file %s: %s; fresh: %s" % (name, mine[0], expected[0]))
+        else:
+            failures.append("file %s: %s" % (name, first_difference(mine, expected)))
+    if len(failures) > FILES_NAMED:
+        failures[FILES_NAMED:] = ["(and %d files more)" % (len(failures) - FILES_NAMED)]
+    return failures
+
+
+def follow_of(group, command):
+    """What runs after a stop of command: "again" (lines), "uses" (lines), "again_output"
+    (whether the rerun's output is compared), "ignore_files" (a pattern of files left out) and
+    "files_after_stop" (whether the files are compared before the rerun)."""
+    follow = dict(group.get("follow", {}).get(command, {}))
+    follow.setdefault("again", [command])
+    follow.setdefault("uses", group.get("uses", []))
+    follow.setdefault("again_output", True)
+    follow.setdefault("ignore_files", None)
+    follow.setdefault("files_after_stop", True)
+    return follow
+
+
+class References:
+    """The fresh runs, one per group, preparation and command, kept in a cache file keyed by
+    the program (its size and time), so that a later sweep with the same program reuses them."""
+
+    def __init__(self, args):
+        self.args = args
+        self.path = args.cache
+        stat = os.stat(args.tarvik)
+        # The form of the entries is part of the key: a sweep that keeps more starts afresh.
+        self.program = "%s:%d:%d:%d" % (os.path.realpath(args.tarvik), stat.st_size,
+                                        int(stat.st_mtime), CACHE_FORM)
+        self.entries = {}
+        if self.path and os.path.exists(self.path):
+            try:
+                with open(self.path) as f:
+                    stored = json.load(f)
+                if stored.get("program") == self.program:
+                    self.entries = stored.get("entries", {})
+            except (OSError, ValueError):
+                pass
+
+    def save(self):
+        if not self.path:
+            return
+        temporary = self.path + ".new"
+        with open(temporary, "w") as f:
+            json.dump({"program": self.program, "entries": self.entries}, f)
+        os.replace(temporary, self.path)
+
+    def get(self, group, prep, command, follow):
+        """The fresh runs, in two processes. The first: set-up, preparation, the probe and the
+        uses (the state before the command). The second: set-up, preparation, the probe, the
+        command run as its rerun runs (timed), the uses (the state after it, which a stop that
+        came too late leaves), the command once more, as a stopped process runs it twice, and
+        the uses (the state after the rerun)."""
+        key = json.dumps([group["setup"], group.get("files"), group.get("answer"), prep,
+                          group["probe"], follow["uses"], follow["again"], command])
+        if key in self.entries:
+            return self.entries[key]
+        entry = {"error": None}
+        for steps in ([("before", follow["uses"], "before_files")],
+                      [("again", follow["again"], None), ("once", follow["uses"], "once_files"),
+                       ("second", follow["again"], None),
+                       ("after", follow["uses"], "after_files")]):
+            session = Session(self.args.tarvik, self.args.memory_gb, group)
+            try:
+                error = self.fresh_run(session, group, prep, steps, entry)
+            finally:
+                session.close()
+            if error:
+                return {"error": error}
+        self.entries[key] = entry
+        self.save()
+        return entry
+
+    def fresh_run(self, session, group, prep, steps, entry):
+        """Runs the set-up, the probe and steps (name, lines, name of the snapshot after them)
+        into entry; what went wrong, or None."""
+        home, limit = session.home, self.args.setup_limit
+        if session.run(group["setup"] + prep, limit) is None:
+            return "the set-up did not end in the fresh run"
+        probe = session.run(group["probe"], limit)
+        if probe is None:
+            return "the probe did not end in the fresh run"
+        entry["probe"] = compared_output("".join(probe), home)
+        for name, lines, files in steps:
+            started = time.monotonic()
+            outputs = session.run(lines, self.args.limit)
+            if outputs is None:
+                return "a command did not end in the fresh run"
+            if name == "again":
+                entry["took"] = time.monotonic() - started
+            entry[name] = [compared_output(t, home) for t in outputs]
+            if files:
+                entry[files] = snapshot(home)
         return None
-    # Progress displays and the messages shown once tell how the answer was found, not what it is.
-    lines = [l for l in shown(text) if l.strip() and not l.startswith(">") and
-             not DISPLAY_LINES.search(l)]
-    return "\n".join(lines)
-
-
-PROMPT = re.compile(r"(^|\n)> (print |$)")
-QUESTION = re.compile(r"\n([^\n]*)\s*\n\([A-Z][A-Za-z]*(/[A-Z][A-Za-z]*)+\):")
-
-
-def prompt_after(session, index, since, deadline):
-    """When the prompt came back after time since: the next line read, or a prompt awaiting one
-    (a listing line may begin with "> " too: such a prompt must stay the last output)."""
-    def found(tail, quiet):
-        match = None
-        for match in PROMPT.finditer(tail):
-            if match.group(2) == "print ":
-                return True
-        return quiet and match is not None and match.end() == len(tail)
-    return session.scan(index, deadline, found, since)
 
 
 def stop_one(session, command, at, limit):
     """Stops a command at seconds into it; what it did."""
-    marker = session.new_marker()
     index = session.mark()
     started = time.monotonic()
-    session.send([command, "print " + marker])
-    echo = r"> print " + marker
-    ended = session.wait_for(index, echo, started + at)
+    session.send([command])
+    # The command ended before the moment when the prompt is back.
+    ended = session.scan(index, started + at, lambda tail, quiet: PROMPT_AT_END.search(tail))
     if ended is not None:
+        session.drain()
         return {"ran": ended - started}
     # Paused, the program writes nothing more: what comes after the stop was written after it.
     session.proc.send_signal(signal.SIGSTOP)
     session.drain()
-    before = shown(session.text_since(index)[-20000:])
+    said = session.text_since(index)
+    if PROMPT_AT_END.search(said[-100:].replace("\r", "\n")):
+        # It ended as it was paused: a Ctrl-C at the prompt stops nothing.
+        session.proc.send_signal(signal.SIGCONT)
+        return {"ran": time.monotonic() - started}
+    before = shown(said[-20000:])
+    # What it was doing: the line on the screen, a progress line as often as not.
+    on_screen = [l.strip() for l in before if l.strip()]
     stopped = time.monotonic()
     session.proc.send_signal(signal.SIGINT)
     session.proc.send_signal(signal.SIGCONT)
-    prompt = prompt_after(session, index, stopped, stopped + limit)
-    result = {"stopped": stopped, "prompt": None if prompt is None else prompt - stopped}
-    said = session.text_since(index)
-    said = said[:200000] + "\n" + said[-200000:] if len(said) > 400000 else said
-    question = QUESTION.search(said.replace("\r\n", "\n"))
-    if question:
-        result["question"] = question.group(1).replace("\x07", "").strip()
-    if prompt is None:
+    result = {"stopped": stopped, "prompt": None,
+              "during": (on_screen[-1].replace(session.home, "<home>")[:70] if on_screen
+                         else "(nothing shown yet)")}
+    deadline = stopped + limit
+    while True:
+        state, when = session.await_input(index, deadline, since=stopped, quiet=0.3)
+        if state != "question":
+            break
+        # A question after the stop: the sweep answers as a user who stopped it would.
+        said = session.text_since(index).replace("\r\n", "\n")
+        asked = list(QUESTION.finditer(said))
+        result.setdefault("questions", []).append(
+            asked[-1].group(1).replace("\x07", "").strip() if asked else "?")
+        session.send([answer_to(said, True)])
+        if len(result["questions"]) > 10:
+            break
+    if state != "prompt":
+        session.drain()
+        with session.lock:
+            after = "".join(t for w, t in session.chunks[index:] if stopped < w)
+        result["said"] = [l for l in shown(after[-3000:]) if l.strip()][-8:]
+        if session.ended():
+            result["exit"] = session.proc.returncode
         return result
-    if session.wait_for(index, echo, time.monotonic() + 3) is None:
-        # A question took the line after the command as its answer: the probe needs a prompt.
-        result["line_taken"] = True
-        session.send(["print " + marker])
-        if session.wait_for(index, echo, time.monotonic() + 30) is None:
-            result["prompt"] = None
-            return result
+    result["prompt"] = when - stopped
     # Lines the command finished after the stop: a listing that ran on.
     with session.lock:
-        after = "".join(t for when, t in session.chunks[index:] if stopped < when <= prompt)
-    if "> print " + marker in after:
-        after = after[: after.find("> print " + marker)]
+        after = "".join(t for w, t in session.chunks[index:] if stopped < w <= when)
     if len(after) > 1000000:
         result["lines_after"] = after.count("\n")
-        result["tail"] = shown(after[-1000:])[-3:-1]
+        result["said"] = ["..."] + shown(after[-1000:])[-3:-1]
         return result
     complete = shown(after)[:-1]
-    more = [l for l in complete if not STOP_LINES.search(l)]
+    result["said"] = [l for l in complete if l.strip()]
+    # A progress display ended by the stop says so, not the command.
+    result["silent"] = not any(STOP_WORDS.search(l) and not DISPLAY_LINES.search(l)
+                               for l in complete)
+    # A notice given once ("Implicit E_8 factor assumed") is no line of the listing, nor a
+    # result, whichever command gives it first.
+    more = [l for l in complete if not STOP_LINES.search(l) and not ONCE_LINES.search(l)]
     result["lines_after"] = len(more)
-    result["tail"] = more[-2:]
     # The line in hand ends the listing as it began before the stop; any other line with a
     # number or a verdict, but for the end of a progress display, is a result of a stopped
     # command.
@@ -322,112 +761,255 @@ def stop_one(session, command, at, limit):
 
 
 def describe(result, probe_ok):
+    """The stop in words, and the verdict: "heard", "UNHEARD", "SILENT" (heard but not said)
+    or "-" (the command ended before it)."""
     if "ran" in result:
-        return "ended by itself in %.1f s" % result["ran"], None
-    notes = ""
-    if result.get("question"):
-        notes += "; asked \"%s\"" % result["question"]
-    if result.get("line_taken"):
-        notes += ", which took the next line"
+        return "ended by itself in %.1f s" % result["ran"], "-"
+    notes = "; during \"%s\"" % result["during"]
+    if result.get("questions"):
+        notes += "; asked after the stop \"%s\"" % "\" / \"".join(result["questions"][:3])
     if result["prompt"] is None:
-        return "no prompt within the limit" + notes, False
+        if "exit" in result:
+            return "the program ended (exit code %d)" % result["exit"] + notes, "UNHEARD"
+        return "no prompt within the limit" + notes, "UNHEARD"
     results = result.get("results", [])
-    heard = result["prompt"] <= 2.0 and result["lines_after"] <= 1 and not results and probe_ok
+    heard = (result["prompt"] <= 2.0 and result["lines_after"] <= 1 and not results and probe_ok
+             and not result.get("questions"))
     text = "prompt %.1f s, %d line(s) after the stop, next command %s" % (
         result["prompt"], result["lines_after"], "works" if probe_ok else "FAILS")
     if results:
         notes += "; printed after the stop: " + " / ".join(r[:60] for r in results[:3])
         if len(results) > 3:
             notes += " (and %d more)" % (len(results) - 3)
-    return text + notes, heard
+    if heard and result.get("silent"):
+        return text + notes + "; said nothing of the stop", "SILENT"
+    return text + notes, "heard" if heard else "UNHEARD"
 
 
-def run_group(group, args, report):
-    session = None
-    expected = None
+def without(lines, once):
+    return [l for l in lines if l not in once]
 
-    def start():
-        nonlocal session, expected
-        session = Session(args.tarvik, args.memory_gb)
-        for line in group["setup"]:
-            if session.run([line], args.setup_limit) is None:
-                raise RuntimeError("set-up line did not end: " + line)
-        if expected is None:
-            # The first probe may build what the later ones find built.
-            probe_output(session, group, args.setup_limit)
-            expected = group.get("expect") or probe_output(session, group, args.setup_limit)
 
-    start()
-    prepared = []
-    for command, prep in group["commands"]:
-        if args.command and command not in args.command:
+def compare_outputs(what, lines, got, fresh_before, fresh_after, home):
+    """Failures of the outputs of lines against the fresh run's after the command, or before
+    it when fresh_before is given. What the fresh run prints before the command but no longer
+    after it (what the command computed, said as it was computed) may be there or not."""
+    failures = []
+    for n, line in enumerate(lines):
+        mine = compared_output(got[n], home)
+        after = fresh_after[n]
+        before = fresh_before[n] if fresh_before is not None else after
+        once = set(before) - set(after)
+        if mine in (before, after) or without(mine, once) in (without(before, once), after):
             continue
-        for at in args.at:
-            if prep and prep != prepared:
-                session.run(prep, args.setup_limit)
-            prepared = prep
-            limit = args.listing_limit if command in LISTINGS else args.limit
+        if before == after:
+            failures.append('%s "%s": %s' % (what, line, first_difference(mine, after)))
+            continue
+        n, got_lines, after_lines = difference(mine, after)
+        m, _, before_lines = difference(mine, before)
+        failures.append('%s "%s": line %d: after the stop: %s; fresh after the command: %s; '
+                        'fresh before it (line %d): %s' % (what, line, n, got_lines, after_lines,
+                                                          m, before_lines))
+    return failures
+
+
+def compare_reruns(lines, got, fresh, home):
+    """Failures of the rerun's outputs against the fresh run's first and second: the rerun
+    may leave out what the second run leaves out of the first (notices given once, which the
+    stopped run may have given), and nothing else."""
+    failures = []
+    for n, line in enumerate(lines):
+        mine = compared_output(got[n], home)
+        first, second = fresh["again"][n], fresh["second"][n]
+        once = set(first) - set(second)
+        if mine in (first, second) or without(mine, once) == without(first, once):
+            continue
+        failures.append('rerun "%s": %s' % (line, first_difference(mine, first)))
+    return failures
+
+
+def unended(session, what):
+    """Why what did not end: the program ended (a crash names its signal, with the last lines
+    it printed), or the limit passed."""
+    if not session.ended():
+        return what + " did not end within the limit"
+    code = session.proc.returncode
+    cause = "signal %d" % -code if code < 0 else "exit code %d" % code
+    last = [l.strip()[:80] for l in shown(session.text_since(0)[-2000:]) if l.strip()][-3:]
+    return "%s: the program ended (%s) after: %s" % (what, cause, " / ".join(last))
+
+
+def after_stop(session, group, command, follow, fresh, args):
+    """Runs what follows a heard stop and compares it with the fresh run: the probe, the uses,
+    the command again, the uses again. The failures."""
+    home = session.home
+    limit = args.setup_limit
+    failures = []
+    probe = session.run(group["probe"], limit)
+    if probe is None:
+        return [unended(session, "the probe")]
+    mine = compared_output("".join(probe), home)
+    if mine != fresh["probe"]:
+        failures.append('probe "%s": %s' % ("; ".join(group["probe"]),
+                                            first_difference(mine, fresh["probe"])))
+    if group.get("uses_after_stop", True):
+        before = session.run(follow["uses"], limit)
+        if before is None:
+            return failures + [unended(session, "a use before the rerun")]
+        failures += compare_outputs("before the rerun,", follow["uses"], before,
+                                    fresh["before"], fresh["once"], home)
+        if follow["files_after_stop"]:
+            failures += ["before the rerun, " + f for f in file_differences(
+                snapshot(home), [fresh["before_files"], fresh["once_files"]],
+                follow["ignore_files"])]
+    again = session.run(follow["again"], args.limit)
+    if again is None:
+        return failures + [unended(session, "the rerun")]
+    if follow["again_output"]:
+        failures += compare_reruns(follow["again"], again, fresh, home)
+    after = session.run(follow["uses"], limit)
+    if after is None:
+        return failures + [unended(session, "a use after the rerun")]
+    failures += compare_outputs("after the rerun,", follow["uses"], after, None, fresh["after"],
+                                home)
+    failures += ["after the rerun, " + f for f in file_differences(
+        snapshot(home), [fresh["after_files"]], follow["ignore_files"])]
+    return failures
+
+
+class Report:
+    """The table on standard output and in the report file, the failures after it."""
+
+    def __init__(self, path):
+        self.path = path
+        self.rows = ["| group | command | stop at | what followed | stop | after |",
+                     "|---|---|---|---|---|---|"]
+        self.details = []
+        self.failed = False
+        for row in self.rows:
+            print(row, flush=True)
+        self.write()
+
+    def add(self, row, failures=()):
+        self.failed = (self.failed or bool(failures) or "| UNHEARD |" in row or
+                       "| SILENT |" in row or "did not" in row)
+        print(row, flush=True)
+        self.rows.append(row)
+        if failures:
+            head = row.split("|")
+            self.details.append("- %s, %s, %s:" % (head[1].strip(), head[2].strip(),
+                                                    head[3].strip()))
+            for failure in failures:
+                print("    - " + failure, flush=True)
+                self.details.append("    - " + failure)
+        self.write()
+
+    def write(self):
+        with open(self.path, "w") as report:
+            report.write("\n".join(self.rows) + "\n")
+            if self.details:
+                report.write("\n## Failures\n\n" + "\n".join(self.details) + "\n")
+
+
+def run_command(group, command, prep, args, references, report):
+    follow = follow_of(group, command)
+    fresh = references.get(group, prep, command, follow)
+    name = command + (" (after: %s)" % "; ".join(prep) if prep else "")
+    if fresh.get("error"):
+        report.add("| %s | %s | | %s | | |" % (group["name"], name, fresh["error"]))
+        return
+    limit = args.listing_limit if command in LISTINGS else args.limit
+    moments = list(args.at)
+    if args.later and fresh.get("took", 0) > 2 * moments[-1]:
+        # A long command is stopped in its later stages too.
+        moments += [round(fresh.get("took", 0) * part, 1) for part in (0.25, 0.5, 0.75)]
+    for at in moments:
+        session = Session(args.tarvik, args.memory_gb, group)
+        result = {}
+        try:
+            if session.run(group["setup"] + prep, args.setup_limit) is None:
+                report.add("| %s | %s | %g s | the set-up did not end | | |" %
+                           (group["name"], name, at))
+                continue
             result = stop_one(session, command, at, limit)
+            failures = []
             if result.get("prompt", 0) is None:
-                # Unheard within the limit (or a question took the next line): start afresh.
-                session.close()
-                start()
-                prepared = []
                 probe_ok = False
             else:
-                got = probe_output(session, group, args.setup_limit)
-                probe_ok = got is not None and (expected in got if group.get("expect")
-                                                else got == expected)
-            text, heard = describe(result, probe_ok)
-            verdict = "-" if heard is None else "heard" if heard else "UNHEARD"
-            row = "| %s | %s | %g s | %s | %s |" % (group["name"], command, at, text, verdict)
-            if not heard and result.get("tail"):
-                row += " ran on: " + " / ".join(t.strip()[:60] for t in result["tail"])
-            print(row, flush=True)
-            report.write(row + "\n")
-            report.flush()
-    session.close()
+                failures = after_stop(session, group, command, follow, fresh, args)
+                probe_ok = not any(f.startswith("probe") for f in failures)
+            text, verdict = describe(result, probe_ok)
+            if result.get("prompt", 0) is None:
+                after = "not run"
+            else:
+                after = "same as fresh" if not failures else "DIFFERS (%d)" % len(failures)
+            row = "| %s | %s | %g s | %s | %s | %s |" % (group["name"], name, at, text,
+                                                         verdict, after)
+            if result.get("said") and (verdict in ("UNHEARD", "SILENT") or args.verbose):
+                said = result["said"]
+                failures.insert(0, "after the stop it printed: " + " / ".join(
+                    l.strip()[:100] for l in said[:8]) + (" ..." if len(said) > 8 else ""))
+            report.add(row, failures)
+        finally:
+            session.close()
+        # Later moments would find the command ended as well.
+        if "ran" in result:
+            break
 
 
 def main():
+    # Ended by a signal, the sweep still ends its programs and removes their folders.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tarvik", default="build/release/tarvik")
     parser.add_argument("--group", action="append", help="only these groups (repeatable)")
     parser.add_argument("--command", action="append",
                         help="only these commands of the groups (repeatable)")
     parser.add_argument("--at", action="append", type=float,
-                        help="seconds into each command to stop it (repeatable; default 1)")
+                        help="seconds into each command to stop it (repeatable; default %s)" %
+                        " ".join("%g" % m for m in MOMENTS))
+    parser.add_argument("--later", action=argparse.BooleanOptionalAction, default=None,
+                        help="also stop a command that runs longer than twice the last moment "
+                        "at a quarter, a half and three quarters of its time in the fresh run "
+                        "(the default without --at)")
     parser.add_argument("--limit", type=float, default=600,
-                        help="seconds to wait for the prompt after a stop")
+                        help="seconds to wait for the prompt after a stop, and for a rerun")
     parser.add_argument("--listing-limit", type=float, default=30,
                         help="the same for the listings without arguments")
     parser.add_argument("--setup-limit", type=float, default=900)
     parser.add_argument("--memory-gb", type=int, default=10)
     parser.add_argument("--report", default="stop_sweep.md", help="the table, also written here")
+    parser.add_argument("--cache", default="stop_sweep_cache.json",
+                        help="the fresh runs are kept here for a later sweep with the same "
+                        "program ('' for none)")
+    parser.add_argument("--verbose", action="store_true",
+                        help="name what each stopped command printed after its stop")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args()
-    args.at = args.at or [1.0]
+    if args.later is None:
+        args.later = not args.at
+    args.at = sorted(args.at or MOMENTS)
     groups = [g for g in GROUPS if not args.group or g["name"] in args.group]
     if args.list:
         for g in groups:
             print(g["name"] + ": " + "; ".join(g["setup"]))
             for command, prep in g["commands"]:
+                follow = follow_of(g, command)
                 print("    " + command + ("   (after: " + "; ".join(prep) + ")" if prep else ""))
+                print("        then: %s | again: %s | then: %s" % (
+                    "; ".join(follow["uses"]) if g.get("uses_after_stop", True) else "",
+                    "; ".join(follow["again"]), "; ".join(follow["uses"])))
         return 0
     if not os.access(args.tarvik, os.X_OK):
         sys.exit("no program at " + args.tarvik + "; build the release preset first")
-    with open(args.report, "w") as report:
-        header = "| group | command | stop at | what followed | verdict |\n|---|---|---|---|---|"
-        print(header, flush=True)
-        report.write(header + "\n")
-        for group in groups:
-            try:
-                run_group(group, args, report)
-            except RuntimeError as error:
-                row = "| %s | (set-up) | | %s | |" % (group["name"], error)
-                print(row, flush=True)
-                report.write(row + "\n")
-    return 0
+    references = References(args)
+    report = Report(args.report)
+    for group in groups:
+        for command, prep in group["commands"]:
+            if args.command and command not in args.command:
+                continue
+            run_command(group, command, prep, args, references, report)
+    return 1 if report.failed else 0
 
 
 if __name__ == "__main__":
