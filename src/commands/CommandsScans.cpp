@@ -10,6 +10,7 @@
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
+#include "modular/KeptSearchSettings.h"
 #include "modular/ModularFileNames.h"
 #include "search/CollectionRecords.h"
 #include "string/StringTheory.h"
@@ -188,8 +189,9 @@ std::string commandWords(int mode, int store) {
     return std::string(store ? "collect " : "scan ") + (mode == 1 ? "MIPF_data" : "hodge_numbers");
 }
 
-// The scan's state while it runs; after it, no scan, and no subgroup start left for the scans
-// that follow.
+// The scan's state while it runs; after it, no scan, and the search's settings as the user left
+// them: the subgroup start the scan resumes at, its loop command and its primary selection last
+// as long as the scan, whichever way it ends.
 class ScanRunGuard {
 public:
     ScanRunGuard(int mode, int store) {
@@ -200,37 +202,20 @@ public:
     ~ScanRunGuard() {
         Scan.running = false;
         Scan.recordFrom = 0;
-        setSubgroupStart(-1, -1);
     }
     ScanRunGuard(const ScanRunGuard&) = delete;
     ScanRunGuard& operator=(const ScanRunGuard&) = delete;
-};
-
-// An integer parameter put back as it was found.
-class KeptIntPar {
-public:
-    explicit KeptIntPar(const char* name)
-        : name(name), value(static_cast<int*>(getIntParPointer(name))), saved(value ? *value : 0) {}
-    ~KeptIntPar() {
-        if (value)
-            setIntPar(name, saved);
-    }
-    KeptIntPar(const KeptIntPar&) = delete;
-    KeptIntPar& operator=(const KeptIntPar&) = delete;
 
 private:
-    const char* name;
-    int* value;
-    int saved;
+    KeptSearchSettings kept;
 };
 
-// What the scan sets lasts as long as the scan, whichever way it ends: its loop command, left
-// behind, would record the invariants of every later search into the data file once more, and
-// "loop start", "loop end" and the primary selection stay as the user set them.
+// The scan's loop command records each invariant; it is set apart from the user's, which
+// stays for the searches after the scan.
 class ScanSettings {
 public:
-    explicit ScanSettings(int mode) : selection(getPrimarySelection()) {
-        runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+    explicit ScanSettings(int mode) : loopCommand("account heterotic " + std::to_string(mode)) {
+        setLoopCommand(loopCommand.data());
         // The Hodge numbers and singlets need the rows of the fields of weight one alone; the
         // invariant data count the Ishibashi labels of all fields. A selection of the user's
         // would leave rows out.
@@ -239,18 +224,12 @@ public:
         else
             setPrimarySelection(nullptr);
     }
-    ~ScanSettings() {
-        setLoopCommand(nullptr);
-        setPrimarySelection(selection);
-    }
+    ~ScanSettings() { setLoopCommand(nullptr); }
     ScanSettings(const ScanSettings&) = delete;
     ScanSettings& operator=(const ScanSettings&) = delete;
 
 private:
-    // Put back after the destructor's body, whose end of the loop command resets them.
-    KeptIntPar loopStart{"loop start"};
-    KeptIntPar loopEnd{"loop end"};
-    IntegerList* selection;
+    std::string loopCommand;
 };
 
 // ---- The settings a data file was begun with ----
