@@ -8,9 +8,9 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
-#include "commands/CommandsKeptSettings.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
+#include "modular/KeptSearchSettings.h"
 #include "modular/ModularFileNames.h"
 #include "search/CollectionRecords.h"
 #include "string/StringTheory.h"
@@ -189,8 +189,9 @@ std::string commandWords(int mode, int store) {
     return std::string(store ? "collect " : "scan ") + (mode == 1 ? "MIPF_data" : "hodge_numbers");
 }
 
-// The scan's state while it runs; after it, no scan, and no subgroup start left for the scans
-// that follow (also after the answer "Stop" to a question).
+// The scan's state while it runs; after it, no scan, and the search's settings as the user left
+// them: the subgroup start the scan resumes at, its loop command and its primary selection last
+// as long as the scan, whichever way it ends.
 class ScanRunGuard {
 public:
     ScanRunGuard(int mode, int store) {
@@ -206,19 +207,17 @@ private:
     static void restore() {
         Scan.running = false;
         Scan.recordFrom = 0;
-        setSubgroupStart(-1, -1);
     }
     UndoneAtStop atStop{restore};
+    KeptSearchSettings kept;
 };
 
-// What the scan sets lasts as long as the scan, whichever way it ends (also by the answer "Stop"
-// to a question): its loop command, left behind, would record the invariants of every later
-// search into the data file once more, and "loop start", "loop end" and the primary selection
-// stay as the user set them.
+// The scan's loop command records each invariant; it is set apart from the user's, which
+// stays for the searches after the scan.
 class ScanSettings {
 public:
-    explicit ScanSettings(int mode) : selection(getPrimarySelection()) {
-        runLine("set loop_command {account heterotic " + std::to_string(mode) + "};");
+    explicit ScanSettings(int mode) : loopCommand("account heterotic " + std::to_string(mode)) {
+        setLoopCommand(loopCommand.data());
         // The Hodge numbers and singlets need the rows of the fields of weight one alone; the
         // invariant data count the Ishibashi labels of all fields. A selection of the user's
         // would leave rows out.
@@ -227,20 +226,12 @@ public:
         else
             setPrimarySelection(nullptr);
     }
-    ~ScanSettings() { restore(); }
+    ~ScanSettings() { setLoopCommand(nullptr); }
     ScanSettings(const ScanSettings&) = delete;
     ScanSettings& operator=(const ScanSettings&) = delete;
 
 private:
-    void restore() const {
-        setLoopCommand(nullptr);
-        setPrimarySelection(selection);
-    }
-    // Put back after the destructor's body, whose end of the loop command resets them.
-    KeptIntPar loopStart{"loop start"};
-    KeptIntPar loopEnd{"loop end"};
-    IntegerList* selection;
-    UndoneAtStop atStop{[this] { restore(); }};
+    std::string loopCommand;
 };
 
 // ---- The settings a data file was begun with ----

@@ -47,10 +47,34 @@ int* rebase(const int* view, const GuardedArray<int>& src, GuardedArray<int>& ds
     return dst.X + (view - src.X);
 }
 
+// The record's numbers and criteria, whatever its group.
+void copySimpleCurrentRecord(SCData* dst, const SCData* src) {
+    dst->Ngen = src->Ngen;
+    copyInts(dst->Generators, src->Generators, std::max(src->Ngen, 1));
+    dst->MIPF_id = src->MIPF_id;
+    dst->Subgroup_id = src->Subgroup_id;
+    dst->AutoSelect = src->AutoSelect;
+    dst->SymmetryRequired = src->SymmetryRequired;
+    dst->Automorphism = src->Automorphism;
+    dst->Extension = src->Extension;
+    dst->RejectPermutations = src->RejectPermutations;
+    dst->KernelSize = src->KernelSize;
+    dst->loopsize = src->loopsize;
+    dst->stabsize = src->stabsize;
+    dst->Symmetric = src->Symmetric;
+}
+
+// A copy of the diagonal invariant is the diagonal invariant with its own numbers: the record
+// it lands on may hold the group, numbers and criteria of a search's candidate.
 void copySimpleCurrentData(SCData* dst, const SCData* src) {
-    dst->dg = src->dg;
-    if (!src->dg || src->dg->Order <= 1)
+    if (!src->dg || src->dg->Order <= 1) {
+        makeTrivialGroup(dst);
+        dst->dg = src->dg;
+        dst->ChargeMapAvailable = 0;
+        copySimpleCurrentRecord(dst, src);
         return;
+    }
+    dst->dg = src->dg;
     const int order = src->dg->Order, M = src->dg->Mult;
     copyInts(dst->map, src->map, src->map.X_oldsize);
     dst->AllOrders = rebase(src->AllOrders, src->map, dst->map);
@@ -70,19 +94,7 @@ void copySimpleCurrentData(SCData* dst, const SCData* src) {
     if (src->ChargeMapAvailable == 1)
         copyInts(dst->ChargeMap, src->ChargeMap, src->ChargeMap.X_oldsize);
     dst->ChargeMapAvailable = src->ChargeMapAvailable;
-    dst->Ngen = src->Ngen;
-    copyInts(dst->Generators, src->Generators, std::max(src->Ngen, 1));
-    dst->MIPF_id = src->MIPF_id;
-    dst->Subgroup_id = src->Subgroup_id;
-    dst->AutoSelect = src->AutoSelect;
-    dst->SymmetryRequired = src->SymmetryRequired;
-    dst->Automorphism = src->Automorphism;
-    dst->Extension = src->Extension;
-    dst->RejectPermutations = src->RejectPermutations;
-    dst->KernelSize = src->KernelSize;
-    dst->loopsize = src->loopsize;
-    dst->stabsize = src->stabsize;
-    dst->Symmetric = src->Symmetric;
+    copySimpleCurrentRecord(dst, src);
 }
 
 void copyExceptionalData(ExceptBoundData* dst, const ExceptBoundData* src) {

@@ -8,9 +8,11 @@
 #include "base/Output.h"
 #include "base/Terminal.h"
 #include "modular/InvariantsInternal.h"
+#include "modular/KeptSearchSettings.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 using namespace invariants_internal;
@@ -239,6 +241,26 @@ void setLoopCommand(char* command) {
         return;
     setParam(Par::LoopStart, 0);
     setParam(Par::LoopEnd, ClearedLoopEnd);
+}
+
+KeptSearchSettings::KeptSearchSettings()
+    : loopCommand(criteria.LoopCommand), loopStart(param(Par::LoopStart)),
+      loopEnd(param(Par::LoopEnd)), subgroupStart(criteria.SubgroupStart),
+      scanCountStart(criteria.ScanMIPFCountStart), primarySelection(criteria.PrimarySelection),
+      atStop(std::make_unique<UndoneAtStop>([this] { restore(); })) {}
+
+KeptSearchSettings::~KeptSearchSettings() {
+    restore();
+}
+
+// Put back as they were, without the warnings that setting them gives.
+void KeptSearchSettings::restore() const {
+    criteria.LoopCommand = loopCommand;
+    setParam(Par::LoopStart, loopStart);
+    setParam(Par::LoopEnd, loopEnd);
+    criteria.SubgroupStart = subgroupStart;
+    criteria.ScanMIPFCountStart = scanCountStart;
+    criteria.PrimarySelection = primarySelection;
 }
 
 void resetAlgebraRequirements() {

@@ -266,6 +266,25 @@ TEST_F(Su2Level4, CollectStoresBothAndAScanLeavesTheStoreEmpty) {
 
 // A scan stopped at any moment prints no total and no verdict: what it got to is not the number
 // of invariants, nor proof that none meets the criteria; it says only that it was interrupted.
+// At info level 2 a scan makes each candidate current in turn, the last one (number 1, the D
+// invariant) with its numbers and criteria; after the scan or collection the current invariant
+// browses as before it, be it the diagonal one or one built by number.
+TEST_F(Su2Level4, ScansLeaveTheCurrentInvariantAsTheyFoundIt) {
+    auto browsed = [] { return outputOf([] { browseBulk(nullptr, 10, 1); }).first; };
+    parameter("Invariant info_level") = 2;
+    resetCurrentBulkToDiagonal();
+    for (int made : {0, 1}) {
+        if (made) {
+            ASSERT_NE(byNumber(1), nullptr);
+        }
+        const std::string before = browsed();
+        for (int autostore : {0, 1}) {
+            outputOf([&] { buildMultipleSimpleCurrentInvariants(nullptr, autostore); });
+            EXPECT_EQ(browsed(), before) << "invariant " << made << ", autostore " << autostore;
+        }
+    }
+}
+
 TEST_F(Su2Level4, AStoppedScanPrintsNoTotalAndNoVerdict) {
     struct Case {
         void (*run)();

@@ -307,6 +307,33 @@ TEST_F(StoreTest, CopyOfASimpleCurrentInvariantCarriesItsGroupData) {
     EXPECT_EQ(MIPFIdentifier(copy.get()), 5);
 }
 
+// The diagonal invariant copied over a record of a simple-current invariant: the copy is the
+// diagonal invariant with its numbers and criteria, as the current one is put back after a scan.
+TEST_F(StoreTest, ACopyOfTheDiagonalInvariantLeavesNothingOfTheRecordItLandsOn) {
+    std::unique_ptr<BulkInvariant> diagonal(allocNewBulkInvariant(nullptr));
+    setDiagonalInvariant(diagonal.get());
+    std::unique_ptr<BulkInvariant> copy = z2Invariant();
+    copy->MD->Subgroup_id = 3;
+    copy->MD->Automorphism = 1;
+    copyBulkInvariant(copy.get(), diagonal.get());
+    EXPECT_EQ(dense(copy.get()), identity(4));
+    const SCData* md = copy->MD;
+    EXPECT_EQ(md->MIPF_id, 0);
+    EXPECT_EQ(md->Subgroup_id, 0);
+    EXPECT_EQ(md->Ngen, 0);
+    EXPECT_EQ(md->KernelSize, 1);
+    EXPECT_EQ(md->dg->Order, 1);
+    EXPECT_EQ(md->LeftKernel[0], 0);
+    EXPECT_EQ(md->Automorphism, 0);
+    auto browsed = [](BulkInvariant* bi) {
+        setCurrentBulkInvariant(bi);
+        std::string out = outputOf([] { browseBulk(nullptr, 10, 1); }).first;
+        setCurrentBulkInvariant(getLocalBulk());
+        return out;
+    };
+    EXPECT_EQ(browsed(copy.get()), browsed(diagonal.get()));
+}
+
 TEST_F(StoreTest, ChangingPermutationRejectionEmptiesAStoreThatHoldsAutomaticNames) {
     store("named", cycle);
     auto [out, err] = outputOf([] { permutationRejectionChanged(); });
