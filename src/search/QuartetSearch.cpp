@@ -297,9 +297,10 @@ void analyseStandardModelType(int type) {
         Print("Starting analysis of %d quartets of type %d\n",
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
-        const int code = State.Fresh ? StartFresh : registerPreviousSolutions(type);
+        if (!State.Fresh)
+            registerPreviousSolutions(type);
         for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
-            analyseQuartets(stage, code);
+            analyseQuartets(stage);
     }
     // A type cut short by a stop is not finished: no record, so that a resumed search redoes it.
     if (stopSignal)

@@ -225,24 +225,29 @@ TEST(QuartetVersion, ExtendedPrecisionTruncates) {
     EXPECT_EQ(versionInteger(6.5), 65000);
 }
 
-// Position 37 of 2, 1, 0 and 9 gives the codes 1, 2, 0 and 4; an entry already smaller stays;
-// lines of other types and of unknown spectra change nothing.
+// Position 37 of 2, 1, 0 and 9 gives the codes 1, 2, 0 and 4; of two lines of one profile the
+// smaller code counts; lines of other types and of unknown spectra change nothing. The codes are
+// the file's: the profiles stay unsolved for the stages.
 TEST_F(QuartetSolutionFiles, ReadBackCodes) {
     const int p[] = {profile(7, 0),   profile(7, 100), profile(7, 200),
                      profile(7, 300), profile(7, 400), profile(7, 500)};
-    rowOf(getProfiles(), p[4])[ProfileStageField] = 0;
     int other[ProfileRowSize] = {6};
     int unknown[ProfileRowSize] = {7, 1, 999};
     write(".msol", lineOfProfile(p[0], 2) + lineOfProfile(p[1], 1) + lineOfProfile(p[2], 0) +
-                       lineOfProfile(p[3], 9) + lineOfProfile(p[4], 9) + lineOf(other, 2) +
-                       lineOf(unknown, 2));
+                       lineOfProfile(p[3], 9) + lineOfProfile(p[4], 0) + lineOfProfile(p[4], 9) +
+                       lineOf(other, 2) + lineOf(unknown, 2));
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
     const int expected[] = {1, 2, 0, 4, 0, 4};
-    for (int k = 0; k < 6; k++)
-        EXPECT_EQ(stageOf(p[k]), expected[k]) << k;
+    for (int k = 0; k < 6; k++) {
+        EXPECT_EQ(stageOnFile(p[k]), expected[k]) << k;
+        EXPECT_EQ(stageOf(p[k]), ProfileStatus) << k;
+    }
     EXPECT_NE(said.find("Looking for file "), std::string::npos);
     EXPECT_NE(said.find("Reading file "), std::string::npos);
+    // Read for the next type, the codes are that type's.
+    registered(6);
+    EXPECT_EQ(stageOnFile(p[0]), ProfileStatus);
 }
 
 // A line without non-SM matter reads as code 0 whatever its confinement entry.
@@ -256,7 +261,7 @@ TEST_F(QuartetSolutionFiles, NoNonStandardMatterReadsAsCodeZero) {
     v[30] = 0;
     write(".msol", msolLine(v));
     registered(7);
-    EXPECT_EQ(stageOf(p), 0);
+    EXPECT_EQ(stageOnFile(p), 0);
 }
 
 // Only a ".solinfo" file: its lines count with code 3, and the result is 0.
@@ -282,7 +287,7 @@ TEST_F(QuartetSolutionFiles, HiggsAsymmetryOfARealStackCIsNotCompared) {
         v[15] = 4;
         write(".msol", msolLine(v));
         registered(type);
-        EXPECT_EQ(stageOf(p), type == 11 ? ProfileStatus : 1) << type;
+        EXPECT_EQ(stageOnFile(p), type == 11 ? ProfileStatus : 1) << type;
     }
 }
 
@@ -371,7 +376,7 @@ TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
     EXPECT_NE(said.find("No version number in solinfo file"), std::string::npos) << said;
-    EXPECT_EQ(stageOf(p), 1);
+    EXPECT_EQ(stageOnFile(p), 1);
 }
 
 // A damaged line between two good ones (cut short, a first integer absurd or negative, a token
@@ -384,13 +389,11 @@ TEST_F(QuartetSolutionFiles, DamagedLineLosesOnlyItself) {
                                   "10000001 7\n", "70 7 x 2\n",
                                   good.substr(0, good.size() - 1) + " " + good};
     for (const std::string& bad : damage) {
-        rowOf(getProfiles(), p)[ProfileStageField] = ProfileStatus;
-        rowOf(getProfiles(), q)[ProfileStageField] = ProfileStatus;
         write(".msol", lineOfProfile(p, 2) + bad + good);
         std::string said;
         EXPECT_EQ(registered(7, &said), 1) << bad;
-        EXPECT_EQ(stageOf(p), 1) << bad;
-        EXPECT_EQ(stageOf(q), 1) << bad;
+        EXPECT_EQ(stageOnFile(p), 1) << bad;
+        EXPECT_EQ(stageOnFile(q), 1) << bad;
         EXPECT_NE(said.find("Unreadable line 2 in "), std::string::npos) << said;
         EXPECT_EQ(said.find("the rest of the file"), std::string::npos) << said;
     }
@@ -402,8 +405,8 @@ TEST_F(QuartetSolutionFiles, CutLastLineEndsTheFile) {
     write(".msol", lineOfProfile(p, 2) + lineOfProfile(q, 1) + "70 7 1 2 3");
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
-    EXPECT_EQ(stageOf(p), 1);
-    EXPECT_EQ(stageOf(q), 2);
+    EXPECT_EQ(stageOnFile(p), 1);
+    EXPECT_EQ(stageOnFile(q), 2);
     EXPECT_NE(said.find("Premature end of solinfo file"), std::string::npos) << said;
 }
 
