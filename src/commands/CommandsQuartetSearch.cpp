@@ -38,6 +38,28 @@ constexpr Preselect BoundaryPreselections[] = {
     setBoundary_a_Preselection, setBoundary_b_Preselection, setBoundary_c_Preselection,
     setBoundary_d_Preselection};
 
+// The orientifold and boundaries "search sm_solution" names hold for its own search only: left in
+// force, they restricted every later search (of all orientifolds and types, or "search
+// generic_sm") to them without a word.
+class PreselectionsOfOneSearch {
+public:
+    PreselectionsOfOneSearch()
+        : orientifold_(getOrientifoldPreselection()),
+          boundaries_{getBoundary_a_Preselection(), getBoundary_b_Preselection(),
+                      getBoundary_c_Preselection(), getBoundary_d_Preselection()} {}
+    ~PreselectionsOfOneSearch() {
+        setOrientifoldPreselection(orientifold_);
+        for (int k = 0; k < 4; k++)
+            BoundaryPreselections[k](boundaries_[k]);
+    }
+    PreselectionsOfOneSearch(const PreselectionsOfOneSearch&) = delete;
+    PreselectionsOfOneSearch& operator=(const PreselectionsOfOneSearch&) = delete;
+
+private:
+    int orientifold_;
+    int boundaries_[4];
+};
+
 const CommandDefinition quartetSearchCommands[] = {
     {"search sm_solution", "[int ori][int type](int bnd_a)...(int bnd_d)", COM_search_sm_ori,
      "Try to find the standard model of type \"type\" for orientifold nr \"ori\" (in the old "
@@ -96,6 +118,7 @@ int COM_search_sm_ori(void** commands, int parnum) {
     static int typeList[2];
     typeList[0] = type;
     typeList[1] = -1;
+    const PreselectionsOfOneSearch own;
     setOrientifoldPreselection(intArgument(commands, 0));
     for (int k = 2; k < parnum; k++)
         BoundaryPreselections[k - 2](intArgument(commands, k));
