@@ -33,6 +33,9 @@ namespace {
 
 using namespace quartet;
 
+// The types of the searches whose files are tried.
+constexpr int SearchedTypes[] = {7, -1};
+
 class QuartetSolutionFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +109,14 @@ protected:
         if (said)
             *said = cap.out() + cap.err();
         return r;
+    }
+
+    // The folders of the output folder on the way to file name let other users through.
+    void letOthersThrough(const std::string& name) {
+        for (std::filesystem::path p = name; p.has_parent_path() && p != p.parent_path();)
+            if ((p = p.parent_path()).string().rfind(out.path(), 0) == 0)
+                std::filesystem::permissions(p, std::filesystem::perms::others_exec,
+                                             std::filesystem::perm_options::add);
     }
 
     testsupport::TempOutputDir out{"Q"};
@@ -298,7 +309,7 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
     for (int fresh : {0, 1}) {
         setIntPar("SM_search new_search", fresh);
         testsupport::Captured cap;
-        EXPECT_TRUE(searchFilesWritable("test"));
+        EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
         EXPECT_EQ(cap.out() + cap.err(), "");
     }
     for (const char* suffix : {".stat", ".msol", ".hsol", ".tpi"})
@@ -310,7 +321,7 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
         for (int fresh : {0, 1}) {
             setIntPar("SM_search new_search", fresh);
             testsupport::Captured cap;
-            EXPECT_FALSE(searchFilesWritable("test")) << suffix;
+            EXPECT_FALSE(searchFilesWritable("test", SearchedTypes)) << suffix;
             const std::string said = cap.out() + cap.err();
             EXPECT_EQ(said.find("Output file " + name + " cannot be written (Is a directory)"), 0u)
                 << said;
@@ -336,7 +347,7 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
         for (int fresh : {0, 1}) {
             setIntPar("SM_search new_search", fresh);
             testsupport::Captured cap;
-            const bool writable = searchFilesWritable("test");
+            const bool writable = searchFilesWritable("test", SearchedTypes);
             if (writable != (fresh == 1))
                 return 1;
             if (!fresh && (cap.out() + cap.err()).find(refusal) != 0)
@@ -352,13 +363,10 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
     setIntPar("SM_search new_search", 0);
     {
         testsupport::Captured cap;
-        EXPECT_TRUE(searchFilesWritable("test"));
+        EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
     }
     // As another user, in a child: the folders on the way must let that user through.
-    for (std::filesystem::path p = name; p.has_parent_path() && p != p.parent_path();)
-        if ((p = p.parent_path()).string().rfind(out.path(), 0) == 0)
-            std::filesystem::permissions(p, std::filesystem::perms::others_exec,
-                                         std::filesystem::perm_options::add);
+    letOthersThrough(name);
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
@@ -368,6 +376,35 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A resumed search moves the files of a search of other settings aside, as a new search does: a
+// read-only ".stat" of such a search does not refuse it (as a user who is not root; root writes
+// read-only files all the same). The files of a search of its own settings refuse it.
+TEST_F(QuartetSolutionFiles, ReadOnlyFileOfAnotherSearchIsMovedAside) {
+    setIntPar("SM_search new_search", 0);
+    setIntPar("SM_search Nfamily", 3);
+    const std::string name = getCurrentOutputFileName(".stat");
+    const auto tried = [this, &name](int families) {
+        std::ofstream(name) << "Search settings: SM_search Nfamily " << families << "\n";
+        std::filesystem::permissions(name, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        letOthersThrough(name);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            testsupport::Captured cap;
+            _exit(searchFilesWritable("test", SearchedTypes) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::filesystem::remove(name);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(tried(1), 0);
+    EXPECT_EQ(tried(3), 1);
 }
 
 TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
