@@ -24,11 +24,6 @@ constexpr int PatiSalamOffset = 10;
 // Orientifold, type and the four stacks a to d.
 constexpr int MaxSolutionParameters = 6;
 
-// The folders the search writes and its files there.
-bool outputWritable(const char* routine) {
-    return currentOutputFoldersWritable(routine) && searchFilesWritable(routine);
-}
-
 int commandResult(int result, int parnum) {
     return result > 0 ? result : -parnum;
 }
@@ -37,6 +32,35 @@ using Preselect = void (*)(int);
 constexpr Preselect BoundaryPreselections[] = {
     setBoundary_a_Preselection, setBoundary_b_Preselection, setBoundary_c_Preselection,
     setBoundary_d_Preselection};
+
+// The pre-selections as a command found them, put back when it ends. Those "search sm_solution"
+// names hold for its own search only: left in force, they restricted every later search (of all
+// orientifolds and types, or "search generic_sm") to them without a word.
+class PreselectionsOfOneSearch {
+public:
+    PreselectionsOfOneSearch()
+        : orientifold_(getOrientifoldPreselection()),
+          boundaries_{getBoundary_a_Preselection(), getBoundary_b_Preselection(),
+                      getBoundary_c_Preselection(), getBoundary_d_Preselection()} {}
+    ~PreselectionsOfOneSearch() {
+        setOrientifoldPreselection(orientifold_);
+        for (int k = 0; k < 4; k++)
+            BoundaryPreselections[k](boundaries_[k]);
+    }
+    PreselectionsOfOneSearch(const PreselectionsOfOneSearch&) = delete;
+    PreselectionsOfOneSearch& operator=(const PreselectionsOfOneSearch&) = delete;
+
+private:
+    int orientifold_;
+    int boundaries_[4];
+};
+
+// The folders a search of SelType (null: the standard list) writes and its files there, with the
+// pre-selections it runs with in force.
+bool outputWritable(const char* routine, const int* SelType) {
+    return currentOutputFoldersWritable(routine) &&
+           searchFilesWritable(routine, plannedTypeList(SelType).data());
+}
 
 const CommandDefinition quartetSearchCommands[] = {
     {"search sm_solution", "[int ori][int type](int bnd_a)...(int bnd_d)", COM_search_sm_ori,
@@ -51,7 +75,7 @@ const CommandDefinition quartetSearchCommands[] = {
 
 int COM_search_sm(void** commands, int parnum) {
     if (parnum == 0 || parnum > MaxChosenTypes) {
-        if (!outputWritable("COM_search_sm"))
+        if (!outputWritable("COM_search_sm", nullptr))
             return 1;
         return commandResult(SearchSM(nullptr), parnum);
     }
@@ -71,7 +95,14 @@ int COM_search_sm(void** commands, int parnum) {
         types.push_back(type);
     }
     types.push_back(-1);
-    if (!outputWritable("COM_search_sm"))
+    // Tried with the orientifold the search runs on, which a refused command leaves as it was.
+    bool writable = false;
+    {
+        const PreselectionsOfOneSearch kept;
+        setOrientifoldPreselection(-1);
+        writable = outputWritable("COM_search_sm", types.data());
+    }
+    if (!writable)
         return 1;
     setOrientifoldPreselection(-1);
     return commandResult(SearchSM(types.data()), parnum);
@@ -91,14 +122,16 @@ int COM_search_sm_ori(void** commands, int parnum) {
               MaxChosenType, PatiSalamOffset, PatiSalamOffset + MaxChosenType);
         return 1;
     }
-    if (!outputWritable("COM_search_sm_ori"))
-        return 1;
     static int typeList[2];
     typeList[0] = type;
     typeList[1] = -1;
+    // A refused search leaves them as they were too.
+    const PreselectionsOfOneSearch own;
     setOrientifoldPreselection(intArgument(commands, 0));
     for (int k = 2; k < parnum; k++)
         BoundaryPreselections[k - 2](intArgument(commands, k));
+    if (!outputWritable("COM_search_sm_ori", typeList))
+        return 1;
     return commandResult(SearchSM(typeList), parnum);
 }
 

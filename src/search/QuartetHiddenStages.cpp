@@ -148,21 +148,11 @@ int waitingCount(int stage) {
     return n;
 }
 
-void restage(int stage, int code) {
-    int n = 0;
-    if (code == StartFromProfiles) {
-        for (int q = 0; q < static_cast<int>(state().Quartets.size()); q++) {
-            if (stage < profileRow(q)[ProfileStageField]) {
-                status(q) = stage;
-                n++;
-            } else {
-                status(q) = StatusSolved;
-            }
-        }
-    } else {
-        n = waitingCount(stage);
-    }
-    Print("Number of quartets to be analysed: %d\n", n);
+// A resumed search stages its quartets as a search never stopped does, by their outcome at the
+// stages before: the leader each group elects depends on every quartet that waited before it,
+// those whose profile is on file included.
+void restage(int stage) {
+    Print("Number of quartets to be analysed: %d\n", waitingCount(stage));
     Print("Set\t  New(sol)\t  Comp(OK)\tLeft\tSolved\tSkip\tAbort\tNo sol.\tTot.\tGlob\n");
 }
 
@@ -295,7 +285,7 @@ void analyseSimilarQuartets(int stage, const std::vector<int>& group) {
           c.done, c.aborted, c.noSolution, getSolutionCountPerType(), getGlobalAnomalyCount());
 }
 
-void analyseQuartets(int stage, int code) {
+void analyseQuartets(int stage) {
     if (stage < 0)
         return;
     resetTadpoleRHSs();
@@ -305,7 +295,7 @@ void analyseQuartets(int stage, int code) {
     PhaseTime.fill(0.0);
     PhaseAnalysed.fill(0);
     Print(">>> Quartet analysis: stage %d <<<<<<<<<<<<<<<<<<<<<<<<<<<\n", stage);
-    restage(stage, code);
+    restage(stage);
     for (std::vector<int> group = nextGroup(stage); !group.empty() && !stopSignal;
          group = nextGroup(stage))
         analyseSimilarQuartets(stage, group);

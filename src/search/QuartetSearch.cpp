@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace quartet {
 
@@ -76,19 +77,9 @@ bool newSearch() {
     return value(Params.NewSearch, 0) == 1;
 }
 
-// The list SelType names (null: the standard one), cut after the basic types while
-// "SM_search pati-salam" is off.
 void fillTypeList(const int* SelType) {
-    std::size_t n = 0;
-    if (SelType)
-        for (; n + 1 < State.TypeList.size() && SelType[n] != -1; n++)
-            State.TypeList[n] = SelType[n];
-    else
-        for (; StdTypeList[n] != -1; n++)
-            State.TypeList[n] = StdTypeList[n];
-    State.TypeList[n] = -1;
-    if (value(Params.PatiSalam, 0) == 0 && n > BasicTypeCount)
-        State.TypeList[BasicTypeCount] = -1;
+    const std::vector<int> types = plannedTypeList(SelType);
+    std::copy(types.begin(), types.end(), State.TypeList.begin());
 }
 
 void clearPreselections() {
@@ -267,6 +258,17 @@ int SearchSM(int* SelType) {
     return runSearch(SD, SelType);
 }
 
+std::vector<int> plannedTypeList(const int* SelType) {
+    std::vector<int> types;
+    const int* from = SelType ? SelType : StdTypeList.data();
+    while (types.size() + 1 < State.TypeList.size() && from[types.size()] != -1)
+        types.push_back(from[types.size()]);
+    if (value(Params.PatiSalam, 0) == 0 && types.size() > BasicTypeCount)
+        types.resize(BasicTypeCount);
+    types.push_back(-1);
+    return types;
+}
+
 int determineTypeList(int* SelType) {
     fillTypeList(SelType);
     std::string line = "Types considered: ";
@@ -297,9 +299,10 @@ void analyseStandardModelType(int type) {
         Print("Starting analysis of %d quartets of type %d\n",
               static_cast<int>(State.Quartets.size()), State.PrefType);
         Print("%s\n", hyphens.c_str());
-        const int code = State.Fresh ? StartFresh : registerPreviousSolutions(type);
+        if (!State.Fresh)
+            registerPreviousSolutions(type);
         for (int stage = 0; stage <= lastStage() && !stopSignal; stage++)
-            analyseQuartets(stage, code);
+            analyseQuartets(stage);
     }
     // A type cut short by a stop is not finished: no record, so that a resumed search redoes it.
     if (stopSignal)

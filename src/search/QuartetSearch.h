@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 struct SearchData;
 
@@ -15,6 +16,9 @@ void initializeZNX_SearchSM();
 // context (the pre-selections are then cleared); 2 while "Super" is off, before any file is
 // touched. The pre-selections must be set before the call; a completed search keeps them.
 int SearchSM(int* SelType);
+// The types a search of SelType (null: the standard list) runs, ended by -1: cut after eight
+// while "SM_search pati-salam" is off.
+std::vector<int> plannedTypeList(const int* SelType);
 // Fills the type list from SelType (null: the standard list), cut after eight types while
 // "SM_search pati-salam" is off, and prints it; 0.
 int determineTypeList(int* SelType);

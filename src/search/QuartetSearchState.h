@@ -104,12 +104,10 @@ const char* invariantSuffix(const BulkInvariant* bi);
 int FindBaryonAndLeptonBranes();
 // Builds the quartets of the preferred type into the quartet table.
 void analyseIntersectionPairs();
-// How the stages start: every quartet waits at its stage, or, in a resumed search, each is put
-// back into the stage or marked solved by the stage its profile was solved at before.
-enum StageStart : int { StartFresh = 0, StartFromProfiles = 1 };
-// Runs one stage over the quartets of the table; code is a StageStart.
-void analyseQuartets(int stage, int code);
-// Registers the solutions of earlier runs of this type; StartFromProfiles when there were any.
+// Runs one stage over the quartets of the table: those waiting for it after the stages before.
+void analyseQuartets(int stage);
+// Reads the solutions of earlier runs of this type back for a resumed search, which then writes
+// only those of other profiles; 1 when there was a ".msol" file.
 int registerPreviousSolutions(int type);
 // The tadpole solver's analysis callback while the search runs.
 int PrintSolutionInfo(ChanPatonData* CPD);

@@ -45,6 +45,10 @@ namespace quartet {
 namespace {
 
 int SolutionCountPerRun = 0;
+// Per profile row of the type in hand, the code its lines in ".msol" give (ProfileStatus: no
+// line): a resumed search runs its stages as a search never stopped and writes only the solutions
+// of the profiles not on file.
+std::vector<int> StageOnFile;
 // The orientifold of the last solution block of the solution file, -1 before the first: the next
 // block of the same orientifold says its closed sector is "as above", whatever the search set up
 // in between, so that a resumed search, which knows only the file, writes what a search never
@@ -310,8 +314,11 @@ void registerLine(std::vector<int>& v, int type, bool solinfo,
     const auto found = keys.find(std::vector<int>(v.begin() + 1, v.begin() + 1 + k));
     if (found == keys.end())
         return;
-    int* row = rowOf(getProfiles(), found->second);
-    row[ProfileStageField] = std::min(row[ProfileStageField], foundCode(v, solinfo));
+    // The search's own solutions stay out of the profile's stage: the stages see it unsolved
+    // until they solve it again, as the search never stopped saw it.
+    int& stage = solinfo ? rowOf(getProfiles(), found->second)[ProfileStageField]
+                         : StageOnFile[at(found->second)];
+    stage = std::min(stage, foundCode(v, solinfo));
 }
 
 bool atEnd(FILE* f) {
@@ -399,6 +406,9 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     // more solutions.
     if (!searchFilesInPlace())
         return 0;
+    // Found again by a resumed search: written before the stop.
+    if (!state().Fresh && stageOnFile(currentCandidate().SMid) < ProfileStatus)
+        return 1;
     SolutionCountPerRun++;
     countSolution();
     Heterotic* H = getStringSpectrum(0);
@@ -775,6 +785,7 @@ std::vector<std::size_t> blockStarts(const std::string& text) {
 } // namespace
 
 int prepareSolutionFiles(bool resumed) {
+    StageOnFile.clear();
     forgetClosedSector();
     LastBlockOrientifold = -1;
     if (!resumed)
@@ -820,9 +831,16 @@ int prepareSolutionFiles(bool resumed) {
     return listed.last;
 }
 
+int stageOnFile(int profile) {
+    return profile >= 0 && profile < static_cast<int>(StageOnFile.size())
+               ? StageOnFile[at(profile)]
+               : ProfileStatus;
+}
+
 int registerPreviousSolutions(int type) {
+    StageOnFile.assign(static_cast<std::size_t>(getProfiles()->Nfill), ProfileStatus);
     readIfPresent(".solinfo", type);
-    return readIfPresent(".msol", type) ? StartFromProfiles : StartFresh;
+    return readIfPresent(".msol", type) ? 1 : 0;
 }
 
 } // namespace quartet

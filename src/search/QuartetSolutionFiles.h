@@ -52,6 +52,10 @@ private:
 // stopped, whether the next block's closed sector is "as above".
 int prepareSolutionFiles(bool resumed);
 
+// The code the ".msol" lines read back by registerPreviousSolutions give profile row p (as the
+// profile's stage: 0 to 2), or ProfileStatus when no line has its profile.
+int stageOnFile(int profile);
+
 // The version as the line's last integer: times 10,000 in extended precision, truncated.
 int versionInteger(double version);
 

@@ -191,12 +191,16 @@ double getProgramVersion() {
     return ProgramStamp.version;
 }
 
-bool searchFilesWritable(const char* routine) {
+bool searchFilesWritable(const char* routine, const int* types) {
     // Without an invariant there are no names; the search refuses for that reason.
     const BulkInvariant* bi = currentBulk();
     if (!bi || !bi->MD)
         return true;
-    const bool fresh = value(parameters().NewSearch, 0) == 1;
+    // Files of another search are moved aside, as by a new search (resumeFromFiles).
+    const std::string stat = convertFileName(plannedOutputFileName(".stat").c_str());
+    const bool fresh =
+        value(parameters().NewSearch, 0) == 1 ||
+        !recordDifferences(SearchRecord::ofStatFile(stat), SearchRecord::current(types)).empty();
     const std::span<const char* const> suffixes =
         fresh ? std::span<const char* const>(WrittenSuffixes)
               : std::span<const char* const>(AppendedSuffixes);

@@ -12,11 +12,12 @@ void setStatFileStamp(double version, const char* date, const char* time);
 // The version installed there; 0 until then.
 double getProgramVersion();
 
-// The files of the current output name that the search will write: a resumed search appends to
-// those of the earlier one, which must open for appending; a new one moves plain files aside and
-// writes new ones, so only something else in their place (a folder, a dangling link) stops it.
-// False, with a report naming the first file that cannot be written, when one cannot.
-bool searchFilesWritable(const char* routine);
+// The files of the current output name that a search of the types given (ended by -1) will write:
+// a resumed search appends to those of the earlier one, which must open for appending; a new one,
+// or one whose files record a search they are not of, moves plain files aside and writes new
+// ones, so only something else in their place (a folder, a dangling link) stops it. False, with a
+// report naming the first file that cannot be written, when one cannot.
+bool searchFilesWritable(const char* routine, const int* types);
 // One search at a time works on an invariant's files: a second process would move the first
 // one's files aside under it, or read and append to them while the first one writes. The claim
 // is held on ".trace", the one file of the search never moved aside (made empty when absent).

@@ -10,8 +10,8 @@ set SM_search new_search on
 search standard_model 3 5
 system sed -E -f quartet_stat_mask.sed ~/N_Tensor133313/Susy_MIPF__002.stat
 # Resumed searches of those types append the count of added solutions; on one pre-selected
-# orientifold and boundary a the search is partial, and the boundary pre-selection stays for the
-# next search.
+# orientifold and boundary a the search is partial, and the search after it is of every
+# orientifold and boundary again.
 set SM_search new_search off
 search standard_model 3 5
 search sm_solution 0 3 5

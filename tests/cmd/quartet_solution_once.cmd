@@ -19,7 +19,8 @@ system wc -l < ~/N_Tensor14444/Susy_MIPF__016.msol
 system sed -E 's/( +[0-9]+)( +[0-9]+)( +[0-9]+)$//' ~/N_Tensor14444/Susy_MIPF__016.msol | sort | uniq -d | wc -l
 system tail -n 4 ~/N_Tensor14444/Susy_MIPF__016.stat | sed -E -f quartet_stat_mask.sed
 # A damaged second line (a negative first integer) loses only itself: the resumed search reads
-# the lines after it too, finds every spectrum already solved and adds no solution.
+# the lines after it too, solves the group again as the search never stopped did, finds every
+# spectrum on file and adds no solution.
 system sed -i '2i -5 1 2 3' ~/N_Tensor14444/Susy_MIPF__016.msol
 set SM_search new_search off
 search sm_solution 1 5 81

@@ -8,6 +8,7 @@
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
 #include "search/QuartetSearchState.h"
+#include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
 #include "search/Quartets.h"
 #include "string/Anomalies.h"
@@ -287,15 +288,15 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
         expect(first == second, "the two lines differ beyond bar code and solution number");
     }
     // Read back: a line without non-standard-model matter registers its profile with code 0.
-    profile[quartet::ProfileStageField] = quartet::StatusSolved;
     {
         CapturedOut cap;
         expect(quartet::registerPreviousSolutions(CI.type) == 1, "nothing read back");
     }
-    expect(profile[quartet::ProfileStageField] == 0,
-           "read-back code " + std::to_string(profile[quartet::ProfileStageField]));
-    // Resuming the search of that quartet registers the lines again: the quartet counts as solved
-    // and stage 0 has nothing to analyse.
+    expect(quartet::stageOnFile(row) == 0,
+           "read-back code " + std::to_string(quartet::stageOnFile(row)));
+    // Resuming the search of that quartet registers the lines again and analyses the quartet as
+    // the search never stopped did: its hidden sector has no tadpole solution (the lines are of a
+    // configuration, not of a solution), and nothing is added to ".msol".
     const std::string resume = "search sm_solution " + std::to_string(CI.ori) + " " +
                                std::to_string(CI.type) + " " + std::to_string(B[0]) + " " +
                                std::to_string(B[2]) + " " + std::to_string(B[4]) + " " +
@@ -308,9 +309,13 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
         said = cap.out();
     }
     const auto& Q = quartet::state().Quartets;
-    expect(Q.size() == 1 && Q[0][16] == quartet::StatusSolved, "the resumed quartet not solved");
-    expect(said.find("Number of quartets to be analysed: 0\n") != std::string::npos,
+    expect(Q.size() == 1 && Q[0][16] == quartet::StatusNoSolution,
+           "the resumed quartet not analysed anew: status " +
+               std::to_string(Q.empty() ? -1 : Q[0][16]));
+    expect(said.find("Number of quartets to be analysed: 1\n") != std::string::npos,
            "resumed search: " + said);
+    const auto after = integerLines(maintest::readFile(getCurrentOutputFileName(".msol")));
+    expect(after.size() == 2, ".msol lines after the resume: " + std::to_string(after.size()));
     gepnertest::report();
 }
 

@@ -36,6 +36,9 @@ namespace {
 
 using namespace quartet;
 
+// The types of the searches whose files are tried.
+constexpr int SearchedTypes[] = {7, -1};
+
 class QuartetSolutionFiles : public testing::Test {
 protected:
     void SetUp() override {
@@ -109,6 +112,14 @@ protected:
         if (said)
             *said = cap.out() + cap.err();
         return r;
+    }
+
+    // The folders of the output folder on the way to file name let other users through.
+    void letOthersThrough(const std::string& name) {
+        for (std::filesystem::path p = name; p.has_parent_path() && p != p.parent_path();)
+            if ((p = p.parent_path()).string().rfind(out.path(), 0) == 0)
+                std::filesystem::permissions(p, std::filesystem::perms::others_exec,
+                                             std::filesystem::perm_options::add);
     }
 
     testsupport::TempOutputDir out{"Q"};
@@ -228,24 +239,29 @@ TEST(QuartetVersion, ExtendedPrecisionTruncates) {
     EXPECT_EQ(versionInteger(6.5), 65000);
 }
 
-// Position 37 of 2, 1, 0 and 9 gives the codes 1, 2, 0 and 4; an entry already smaller stays;
-// lines of other types and of unknown spectra change nothing.
+// Position 37 of 2, 1, 0 and 9 gives the codes 1, 2, 0 and 4; of two lines of one profile the
+// smaller code counts; lines of other types and of unknown spectra change nothing. The codes are
+// the file's: the profiles stay unsolved for the stages.
 TEST_F(QuartetSolutionFiles, ReadBackCodes) {
     const int p[] = {profile(7, 0),   profile(7, 100), profile(7, 200),
                      profile(7, 300), profile(7, 400), profile(7, 500)};
-    rowOf(getProfiles(), p[4])[ProfileStageField] = 0;
     int other[ProfileRowSize] = {6};
     int unknown[ProfileRowSize] = {7, 1, 999};
     write(".msol", lineOfProfile(p[0], 2) + lineOfProfile(p[1], 1) + lineOfProfile(p[2], 0) +
-                       lineOfProfile(p[3], 9) + lineOfProfile(p[4], 9) + lineOf(other, 2) +
-                       lineOf(unknown, 2));
+                       lineOfProfile(p[3], 9) + lineOfProfile(p[4], 0) + lineOfProfile(p[4], 9) +
+                       lineOf(other, 2) + lineOf(unknown, 2));
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
     const int expected[] = {1, 2, 0, 4, 0, 4};
-    for (int k = 0; k < 6; k++)
-        EXPECT_EQ(stageOf(p[k]), expected[k]) << k;
+    for (int k = 0; k < 6; k++) {
+        EXPECT_EQ(stageOnFile(p[k]), expected[k]) << k;
+        EXPECT_EQ(stageOf(p[k]), ProfileStatus) << k;
+    }
     EXPECT_NE(said.find("Looking for file "), std::string::npos);
     EXPECT_NE(said.find("Reading file "), std::string::npos);
+    // Read for the next type, the codes are that type's.
+    registered(6);
+    EXPECT_EQ(stageOnFile(p[0]), ProfileStatus);
 }
 
 // A line without non-SM matter reads as code 0 whatever its confinement entry.
@@ -259,7 +275,7 @@ TEST_F(QuartetSolutionFiles, NoNonStandardMatterReadsAsCodeZero) {
     v[30] = 0;
     write(".msol", msolLine(v));
     registered(7);
-    EXPECT_EQ(stageOf(p), 0);
+    EXPECT_EQ(stageOnFile(p), 0);
 }
 
 // Only a ".solinfo" file: its lines count with code 3, and the result is 0.
@@ -285,7 +301,7 @@ TEST_F(QuartetSolutionFiles, HiggsAsymmetryOfARealStackCIsNotCompared) {
         v[15] = 4;
         write(".msol", msolLine(v));
         registered(type);
-        EXPECT_EQ(stageOf(p), type == 11 ? ProfileStatus : 1) << type;
+        EXPECT_EQ(stageOnFile(p), type == 11 ? ProfileStatus : 1) << type;
     }
 }
 
@@ -296,7 +312,7 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
     for (int fresh : {0, 1}) {
         setIntPar("SM_search new_search", fresh);
         testsupport::Captured cap;
-        EXPECT_TRUE(searchFilesWritable("test"));
+        EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
         EXPECT_EQ(cap.out() + cap.err(), "");
     }
     for (const char* suffix : {".stat", ".msol", ".hsol", ".tpi"})
@@ -308,7 +324,7 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
         for (int fresh : {0, 1}) {
             setIntPar("SM_search new_search", fresh);
             testsupport::Captured cap;
-            EXPECT_FALSE(searchFilesWritable("test")) << suffix;
+            EXPECT_FALSE(searchFilesWritable("test", SearchedTypes)) << suffix;
             const std::string said = cap.out() + cap.err();
             EXPECT_EQ(said.find("Output file " + name + " cannot be written (Is a directory)"), 0u)
                 << said;
@@ -334,7 +350,7 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
         for (int fresh : {0, 1}) {
             setIntPar("SM_search new_search", fresh);
             testsupport::Captured cap;
-            const bool writable = searchFilesWritable("test");
+            const bool writable = searchFilesWritable("test", SearchedTypes);
             if (writable != (fresh == 1))
                 return 1;
             if (!fresh && (cap.out() + cap.err()).find(refusal) != 0)
@@ -350,13 +366,10 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
     setIntPar("SM_search new_search", 0);
     {
         testsupport::Captured cap;
-        EXPECT_TRUE(searchFilesWritable("test"));
+        EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
     }
     // As another user, in a child: the folders on the way must let that user through.
-    for (std::filesystem::path p = name; p.has_parent_path() && p != p.parent_path();)
-        if ((p = p.parent_path()).string().rfind(out.path(), 0) == 0)
-            std::filesystem::permissions(p, std::filesystem::perms::others_exec,
-                                         std::filesystem::perm_options::add);
+    letOthersThrough(name);
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
@@ -368,13 +381,42 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A resumed search moves the files of a search of other settings aside, as a new search does: a
+// read-only ".stat" of such a search does not refuse it (as a user who is not root; root writes
+// read-only files all the same). The files of a search of its own settings refuse it.
+TEST_F(QuartetSolutionFiles, ReadOnlyFileOfAnotherSearchIsMovedAside) {
+    setIntPar("SM_search new_search", 0);
+    setIntPar("SM_search Nfamily", 3);
+    const std::string name = getCurrentOutputFileName(".stat");
+    const auto tried = [this, &name](int families) {
+        std::ofstream(name) << "Search settings: SM_search Nfamily " << families << "\n";
+        std::filesystem::permissions(name, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        letOthersThrough(name);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            testsupport::Captured cap;
+            _exit(searchFilesWritable("test", SearchedTypes) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::filesystem::remove(name);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(tried(1), 0);
+    EXPECT_EQ(tried(3), 1);
+}
+
 TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
     const int p = profile(7, 0);
     write(".msol", lineOfProfile(p, 2, 59999));
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
     EXPECT_NE(said.find("No version number in solinfo file"), std::string::npos) << said;
-    EXPECT_EQ(stageOf(p), 1);
+    EXPECT_EQ(stageOnFile(p), 1);
 }
 
 // A damaged line between two good ones (cut short, a first integer absurd or negative, a token
@@ -387,13 +429,11 @@ TEST_F(QuartetSolutionFiles, DamagedLineLosesOnlyItself) {
                                   "10000001 7\n", "70 7 x 2\n",
                                   good.substr(0, good.size() - 1) + " " + good};
     for (const std::string& bad : damage) {
-        rowOf(getProfiles(), p)[ProfileStageField] = ProfileStatus;
-        rowOf(getProfiles(), q)[ProfileStageField] = ProfileStatus;
         write(".msol", lineOfProfile(p, 2) + bad + good);
         std::string said;
         EXPECT_EQ(registered(7, &said), 1) << bad;
-        EXPECT_EQ(stageOf(p), 1) << bad;
-        EXPECT_EQ(stageOf(q), 1) << bad;
+        EXPECT_EQ(stageOnFile(p), 1) << bad;
+        EXPECT_EQ(stageOnFile(q), 1) << bad;
         EXPECT_NE(said.find("Unreadable line 2 in "), std::string::npos) << said;
         EXPECT_EQ(said.find("the rest of the file"), std::string::npos) << said;
     }
@@ -405,8 +445,8 @@ TEST_F(QuartetSolutionFiles, CutLastLineEndsTheFile) {
     write(".msol", lineOfProfile(p, 2) + lineOfProfile(q, 1) + "70 7 1 2 3");
     std::string said;
     EXPECT_EQ(registered(7, &said), 1);
-    EXPECT_EQ(stageOf(p), 1);
-    EXPECT_EQ(stageOf(q), 2);
+    EXPECT_EQ(stageOnFile(p), 1);
+    EXPECT_EQ(stageOnFile(q), 2);
     EXPECT_NE(said.find("Premature end of solinfo file"), std::string::npos) << said;
 }
 

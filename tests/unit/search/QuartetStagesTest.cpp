@@ -13,6 +13,7 @@
 #include "numeric/MathUtility.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
+#include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
 #include "search/Quartets.h"
 #include "string/SearchPreselection.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +134,7 @@ protected:
         state().OrientifoldStatistics.clear();
         setIntPar("SM_search No_frac", 0);
         setBoundary_a_Preselection(-1);
+        state().Fresh = true;
     }
 
     int profile(int id) {
@@ -172,7 +175,7 @@ protected:
     std::string runStages(int first, int last) {
         testsupport::Captured cap;
         for (int s = first; s <= last; s++)
-            analyseQuartets(s, 0);
+            analyseQuartets(s);
         return cap.out();
     }
 
@@ -420,27 +423,50 @@ TEST(QuartetRHS, IdentityEntry) {
 
 namespace {
 
-// A resumed search re-stages every quartet from its profile at the start of each stage: a
-// profile solved at stage 0 makes its quartets solved (4), an unsolved one puts them, aborted
-// or done before, back into the stage.
-TEST_F(QuartetStages, ResumedSearchRestagesFromTheProfile) {
-    const int solved = profile(1), open = profile(2);
-    rowOf(getProfiles(), solved)[ProfileStageField] = 0;
-    quartetRow(0, 0, solved, 0.5, 7, StatusDone);
-    quartetRow(8, 0, open, 0.5, 8, StatusAborted);
-    quartetRow(10, 1, open, 0.25, 9, StatusDone);
-    for (int q = 0; q < 3; q++)
-        Scripts[q].improve = -1;
-    std::string text;
+// A search stopped after its first solution and resumed elects the leaders of the search never
+// stopped, at stage 0. Quartet 0 (profile A, right-hand side 30) is a group of its own and solved first, which
+// numbers its right-hand side first; in the next group (profile B) quartets 1 and 2 (right-hand
+// side 10) then lead quartet 3 (30, the smaller number), so quartet 1 is solved and 2 and 3 are
+// done. Skipped for its profile on file, quartet 0 would leave 30 the larger number, and quartet 3
+// would be solved in its place, another quartet of the same profile.
+TEST_F(QuartetStages, ResumedSearchElectsTheLeadersOfASearchNeverStopped) {
+    const int A = profile(1), B = profile(2);
+    quartetRow(0, 0, A, 0.9, 30);
+    quartetRow(2, 0, B, 0.5, 10);
+    quartetRow(4, 0, B, 0.5, 10);
+    quartetRow(6, 0, B, 0.5, 30);
+    for (int q = 0; q < 4; q++)
+        Scripts[q].simple = 1;
+    const std::vector<int> expected = {StatusSolved, StatusSolved, StatusDone, StatusDone};
+    const auto statuses = [this] {
+        std::vector<int> v;
+        for (int q = 0; q < 4; q++)
+            v.push_back(statusOf(q));
+        return v;
+    };
+    runStages(0, 0);
+    EXPECT_EQ(statuses(), expected);
+    // The resumed search: the stages anew, with profile A read back from ".msol".
+    for (QuartetRow& q : state().Quartets) {
+        q[StatusField] = 0;
+        q[RHSField] = -1;
+    }
+    for (int p : {A, B})
+        rowOf(getProfiles(), p)[ProfileStageField] = ProfileStatus;
+    std::vector<int> line(70, 0);
+    line[0] = 70;
+    std::copy_n(rowOf(getProfiles(), A), ProfileSize, line.begin() + 1);
+    line[69] = 74581;
+    std::ofstream(getCurrentOutputFileName(".msol")) << msolLine(line);
+    state().Fresh = false;
     {
         testsupport::Captured cap;
-        analyseQuartets(1, 1);
-        text = cap.out();
+        EXPECT_EQ(registerPreviousSolutions(0), 1);
     }
-    EXPECT_NE(text.find("Number of quartets to be analysed: 2\n"), std::string::npos) << text;
-    EXPECT_EQ(statusOf(0), StatusSolved);
-    EXPECT_EQ(statusOf(1), 2);
-    EXPECT_EQ(statusOf(2), 2);
+    EXPECT_EQ(stageOnFile(A), 0);
+    runStages(0, 0);
+    state().Fresh = true;
+    EXPECT_EQ(statuses(), expected);
 }
 
 } // namespace
