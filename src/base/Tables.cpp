@@ -4,6 +4,7 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/StringUtility.h"
+#include "base/Terminal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -650,7 +651,13 @@ void printTable(const char* name, int min, int max, int hdr, int seq, void* extr
         return;
     std::string text = hdr == 1 ? headerLine() : std::string();
     appendRows(text, "printTable");
-    std::fwrite(text.data(), 1, text.size(), out);
+    // A stop ends the listing at the line in hand.
+    for (std::size_t at = 0; at < text.size() && !stopSignal;) {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        std::fwrite(text.data() + at, 1, end - at, out);
+        at = end;
+    }
     std::fflush(out);
 }
 

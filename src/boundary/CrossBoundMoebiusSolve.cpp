@@ -338,7 +338,7 @@ LoopOutcome runLoops(MoebiusProblem& p, VectorSpace* Perms, IntegerList* Symms, 
             row[0] = nim;
             row[1] = conjugation;
         }
-    } while (increment(U, Min.data(), Max.data(), Loop.data()) == 0);
+    } while (!stopSignal && increment(U, Min.data(), Max.data(), Loop.data()) == 0);
     return LoopOutcome::Done;
 }
 
@@ -354,6 +354,9 @@ const int* crossbound_internal::PfusionTable() {
             for (int j = 0; j < N; j++)
                 for (int k = 0; k < N; k++)
                     Ytable[at((i * N + j) * N + k)] = Pfusion(i, j, k);
+        // Coefficients of a stopped S or P are stand-ins: the next use computes them again.
+        if (stopSignal)
+            return Ytable.data();
         tableStamp = QueryCFT();
         tableSize = N;
     }
@@ -541,8 +544,11 @@ int SolveForMoebius(int** annulus_matrix, int* permutation, VectorSpace* Perms, 
         if (collect && !collectEquations(p))
             return 0;
         collect = true;
+        // Equations of stand-in coefficients and a part of the loops give no count.
+        if (stopSignal)
+            return 0;
         const LoopOutcome outcome = runLoops(p, Perms, Symms, Envelop, reference, &count);
-        if (outcome == LoopOutcome::Failed)
+        if (outcome == LoopOutcome::Failed || stopSignal)
             return 0;
         if (outcome == LoopOutcome::Done)
             break;

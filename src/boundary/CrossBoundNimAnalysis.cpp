@@ -284,7 +284,7 @@ void analyse_S_NIMrep(int** matrix, int Nb, VectorSpace* conjugations, VectorSpa
     for (int k = 0; k < L * N; k++)
         largest = std::max(largest, envelope[k]);
     const int modulus = moebiusModulus(largest);
-    for (int s = 0; s < K; s++) {
+    for (int s = 0; s < K && !stopSignal; s++) {
         Print("%s", dashes);
         std::snprintf(text, sizeof text, "Boundary conjugation Nr. %d", s);
         PrintVec(L, rowOf(conjugations, s), text);
@@ -347,6 +347,8 @@ void analyseNIMrep(int** matrix, int Nb) {
         printConjugations(conjugations, L);
     }
     analyse_S_NIMrep(matrix, L, conjugations, symmetries, work);
+    if (stopSignal)
+        return;
     Print("\n---- NIMrep analysis finished ----------------------------------\n\n");
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "numeric/Permutations.h"
 
@@ -103,6 +104,9 @@ bool collectRowVectors(int r, const int* types, RowVectors* RV, std::vector<int>
 }
 
 void completeMatrix(int** M, int L) {
+    // Rows checked against stand-in fusion coefficients make no NIM-representation.
+    if (stopSignal)
+        return;
     if (infoLevel() >= 2) {
         Print("Candidate NIMrep found; Boundary matrix:\n");
         for (int a = 0; a < L; a++)
@@ -129,7 +133,7 @@ void CombineBoundaries(int L, RowVectors* RV, int r, const int* types,
     }
     double lastReport = CPUTime();
     int k = 1;
-    while (k >= 1) {
+    while (k >= 1 && !stopSignal) {
         int& c = current[static_cast<std::size_t>(k)];
         if (++c >= end[static_cast<std::size_t>(k)]) {
             c = start[static_cast<std::size_t>(k)] - 1;
@@ -165,7 +169,7 @@ void buildNIMrep() {
     const int R = singleRowCandidateCount();
     std::vector<int> start(static_cast<std::size_t>(L) + 1, 0),
         end(static_cast<std::size_t>(L) + 1, 0);
-    for (int r = 0; r < R; r++) {
+    for (int r = 0; r < R && !stopSignal; r++) {
         if (infoLevel() >= 3)
             Print("Considering first row candidate %d (out of %d) \n", r, R);
         std::vector<int> types(singleRowCandidate(r) + L, singleRowCandidate(r) + 2 * L);

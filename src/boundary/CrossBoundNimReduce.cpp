@@ -8,6 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
 
@@ -396,6 +397,9 @@ const int* NIMrepFusionTable(int N) {
                     fusionCache[(static_cast<std::size_t>(i) * N + j) * N + k] = f;
                     fusionCache[(static_cast<std::size_t>(j) * N + i) * N + k] = f;
                 }
+        // Coefficients of a stopped S are stand-ins: the next use computes them again.
+        if (stopSignal)
+            return fusionCache.data();
         fusionStamp = QueryCFT();
         fusionWidth = N;
     }

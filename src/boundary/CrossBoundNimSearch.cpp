@@ -101,7 +101,7 @@ bool enumerate(int N, int* Min, int* Max, int* Loop, double squeezeAbove, int lo
     const int result = NestedLoops(N, Min, Max, Loop, &SBI, squeeze ? NimSqueeze : nullptr,
                                    testCandidateNIMrepVector);
     whipe(); // the progress line of the pass
-    return result >= -2;
+    return result >= -2 && !stopSignal;
 }
 
 void reportMissingKnownVectors(int N) {
@@ -210,6 +210,8 @@ void attemptNIMrep(int MAXLOOP) {
     for (int c = 0; c < BoundCandCount; c++)
         NIMrepConjugates[static_cast<std::size_t>(c)] = findConjugateBoundaryCandidate(c, N);
     reduceUntilStable();
+    if (stopSignal)
+        return;
 
     if (infoLevel() >= 1)
         Print("\n### Fourth step: Removal of unusable boundaries using NIMrep condition\n");
@@ -217,14 +219,20 @@ void attemptNIMrep(int MAXLOOP) {
     reduceUntilStable();
     if (infoLevel() >= 4)
         PrintBoundaryLinkInfo();
+    if (stopSignal)
+        return;
 
     if (infoLevel() >= 1)
         Print("\n### Fifth step: Finding good row combinations\n");
     findGoodCombinations2(N);
+    if (stopSignal)
+        return;
 
     if (infoLevel() >= 1)
         Print("\n### Sixth step: Building NIMreps\n");
     buildNIMrep();
-
+    // A part of the NIM-representations is no analysis of them all.
+    if (stopSignal)
+        return;
     printFinalTable(N, allFound);
 }

@@ -94,6 +94,14 @@ bool exceptionalSetUp(const char* routine) {
 
 std::vector<int> searchLoop; // minima, maxima, loop vector
 
+// A search the user stopped found a part of the candidates: neither they nor the sets made of
+// them stay, as none are there before a search.
+void discardStoppedSearch() {
+    resetBoundaries();
+    freeCompleteBoundarySet(&completeBS);
+    currentBulk()->EDT->BoundariesLoaded = 0;
+}
+
 // Minima 0 and maxima min(maxloop, absolute maximum) on the free entries, 0 on the determined
 // ones; true when no free entry was cut below its absolute maximum.
 bool searchBounds(int N, int maxloop, int* Min, int* Max) {
@@ -275,10 +283,14 @@ void attemptBoundaries(int maxloop) {
         whipe(); // the progress line of the pass
         if (result < -2)
             return;
+        if (stopSignal)
+            return discardStoppedSearch();
     }
     if (infoLevel() >= 1)
         Print("Starting assembly\n");
     assembleBoundarySet(0);
+    if (stopSignal)
+        return discardStoppedSearch();
     if (exhaustive && Capacity_exceeded == 0 && CompletionImpossible == 0)
         Print("Complete solution\n");
     else
@@ -309,6 +321,8 @@ bool assembleOnce(int N, int L, int* distinct) {
     computeBoundaryOverlaps(N, BoundCandCount);
     int total = 0, largestSeen = 0;
     for (int r = 0; r < overlapSetCount(); r++) {
+        if (stopSignal)
+            return false;
         addToBoundarySet(N, nullptr, nullptr);
         if (overlapIsSubset(r))
             continue;
@@ -333,7 +347,8 @@ bool assembleOnce(int N, int L, int* distinct) {
                 }
                 return true;
             }
-            if (largest == L) {
+            // Sets grown after a stop are a part of the sets.
+            if (largest == L && !stopSignal) {
                 total += count;
                 storeCompleteBoundaries(firstBS->next.get(), bi->EDT, distinct);
                 storeCompleteBoundary(firstBS.get(), bi->EDT, distinct);
@@ -342,6 +357,8 @@ bool assembleOnce(int N, int L, int* distinct) {
         largestSeen = std::max(largestSeen, largest);
         BoundarySetStatus(largest);
     }
+    if (stopSignal)
+        return false;
     if (v >= 1)
         Print("########### All combinations analysed ############\n");
     // Complete sets found again are no new ones: the first of those stored is loaded once more,

@@ -81,7 +81,7 @@ void restoreRationalWeights(const SavedPrefs& saved) {
 // Rows from .. to-1 in chunks of 100; a chunk that would leave fewer than 50 rows takes them.
 void printInChunks(int from, int to) {
     int first = 0;
-    for (int start = from; start < to; first = 1) {
+    for (int start = from; start < to && !stopSignal; first = 1) {
         int end = std::min(start + ChunkRows, to);
         if (to - end < ShortestChunk)
             end = to;
@@ -221,8 +221,8 @@ int COM_display(void** commands, int parnum) {
         } else {
             COM_compute(nullptr, 0);
         }
-        // A stopped computation said so and left nothing to list.
-        if (getCosetMode() == 1 && CT_spectrumRows(getCurrentTensor()) == 0)
+        // A stopped computation said so and leaves nothing to list.
+        if (stopSignal || (getCosetMode() == 1 && CT_spectrumRows(getCurrentTensor()) == 0))
             return -parnum;
     }
     const int primaries = totalPrimaries();

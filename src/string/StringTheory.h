@@ -50,9 +50,9 @@ IntegerList* getBosonicMasslessLabels();
 // Ishibashi labels (not fields) of massless fields with a class 1 or 2 component.
 IntegerList* getTwoFormLabels();
 void setTachyonFunction(TACHYON_FCN fcn);
-// 1 when the closed string has tachyons, 0 when not; texts only with print_output 1. With all 1
-// possibly cancellable tachyons start the walk over the orientifolds; the user's orientifold is
-// current again afterwards.
+// 1 when the closed string has tachyons or a stop left it undecided, 0 when not; texts only with
+// print_output 1. With all 1 possibly cancellable tachyons start the walk over the orientifolds;
+// the user's orientifold is current again afterwards.
 int checkTachyon(int all, int print_output);
 // 1 when the current orientifold leaves tachyons; null forgets the remembered pair (0).
 int checkUnorientedTachyon(IntegerList* PossiblyCancellableTachyons);

@@ -108,7 +108,8 @@ IntegerList* rebuilt(LabelList& L, int reading, Predicate keep, int count) {
     for (int i = 0; i < count; i++)
         if (keep(i))
             addToList(&L.list, i);
-    L.stamp = QueryBulkInvariant();
+    // A list read from a stopped computation is made again at its next use.
+    L.stamp = stopSignal ? -2 : QueryBulkInvariant();
     L.reading = reading;
     return &L.list;
 }
@@ -184,7 +185,8 @@ private:
 OrientifoldWalk startWalk() {
     RecomputeBulkInvariant(bulk());
     initializeOpenString();
-    const OrientifoldWalk w = orientifoldList();
+    // A stopped set-up has no orientifolds to walk.
+    const OrientifoldWalk w = stopSignal ? OrientifoldWalk{} : orientifoldList();
     tachyon_function(-1);
     return w;
 }
@@ -211,9 +213,11 @@ int walkPossiblyCancellable(int print) {
 int walkTachyonFree() {
     UserOrientifold user;
     const OrientifoldWalk w = startWalk();
-    for (int k = 0; k < w.N; k++) {
+    // A stop ends the walk: an orientifold of a list cut short is not recorded.
+    for (int k = 0; k < w.N && !stopSignal; k++) {
         setStoredOrientifold(k);
-        tachyon_function(1);
+        if (!stopSignal)
+            tachyon_function(1);
     }
     tachyon_function(2);
     return 0;
@@ -280,13 +284,17 @@ int checkTachyon(int all, int print_output) {
     IntegerList* T = getTachyonLabels();
     initList(&PossiblyCancellableTachyons, 1000);
     bool found = false;
-    for (int t = 0; t < T->cnt; t++) {
+    // Labels, conjugates and dimensions read after a stop give no verdict.
+    for (int t = 0; t < T->cnt && !stopSignal; t++) {
         const int i = T->list[t];
         for (int k = 0; k < BI->orbitlength[i]; k++) {
             const int j = BI->orbits[i][k];
             if (findInList(T, j) < 0)
                 continue;
-            if (getConjugate(j) != i || tachyonDimension(r, i) > 1) {
+            const bool fatal = getConjugate(j) != i || tachyonDimension(r, i) > 1;
+            if (stopSignal)
+                return 1;
+            if (fatal) {
                 BI->hasTachyons = 1;
                 if (print_output)
                     Print("Fatal tachyon (for all orientifolds)\n");
@@ -296,6 +304,8 @@ int checkTachyon(int all, int print_output) {
             found = true;
         }
     }
+    if (stopSignal)
+        return 1;
     if (found) {
         // The diagonal invariant is symmetric whatever its simple-current record says.
         if (all && BI->trivial != 1 && !BI->MD->Symmetric) {

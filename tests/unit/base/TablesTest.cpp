@@ -513,3 +513,22 @@ TEST_F(Tables, TablesAreNumberedNewestFirst) {
 }
 
 } // namespace
+
+// A stream that asks to stop as its first line arrives, as Ctrl-C while a listing scrolls.
+ssize_t stopAtFirstLine(void* cookie, const char* data, size_t size) {
+    static_cast<std::string*>(cookie)->append(data, size);
+    stopSignal = 1;
+    return static_cast<ssize_t>(size);
+}
+
+TEST_F(Tables, AStopEndsTheListingAtTheLineInHand) {
+    std::string got;
+    FILE* f = fopencookie(&got, "w", {nullptr, stopAtFirstLine, nullptr, nullptr});
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    clearStop();
+    printTable("TestFruit", 0, 10, 1, 0, &apple, f);
+    clearStop();
+    std::fclose(f);
+    EXPECT_EQ(got, "Name   #  \n");
+}

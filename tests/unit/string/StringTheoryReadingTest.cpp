@@ -194,6 +194,37 @@ TEST_F(ProductReadingTest, StoppedOrientifoldWalkJudgesOnlyWhatItChecked) {
     }
 }
 
+// D8 extended by its spinor (E8 at level 1, type I) has no field besides the vacuum. "check
+// tachyon", stopped at any moment with the theory built afresh, says that it has no tachyons and
+// records it free of them (as an oriented theory and per orientifold) only before the stop; the
+// whole check says so and records it.
+TEST_F(ProductReadingTest, StoppedCheckOfATachyonFreeTheoryGivesNoVerdict) {
+    static int recorded = 0, recordedWhenStopped = 0;
+    setTachyonFunction([](int mode) {
+        if (mode == 0 || mode == 1)
+            (stopSignal ? recordedWhenStopped : recorded)++;
+        return 0;
+    });
+    {
+        Captured once; // the implicit E8 factor is announced once
+        build({D8}, {1});
+        checkTachyon(1, 1);
+    }
+    const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+        [&] {
+            Captured quiet;
+            build({D8}, {1});
+            recorded = recordedWhenStopped = 0;
+        },
+        [&] {
+            checkTachyon(1, 1);
+            EXPECT_EQ(recordedWhenStopped, 0);
+        });
+    EXPECT_TRUE(runs.whole.starts_with("No closed string tachyons\n")) << runs.whole;
+    EXPECT_GT(recorded, 0);
+    testsupport::expectNoVerdictWhenStopped(runs, {}, "check tachyon");
+}
+
 // The answer "Stop" to a question asked as the walk ends (by the search the walk feeds) leaves the
 // walk for the nested loop, where the user's orientifold is current, as after the walk's own end.
 TEST_F(ProductReadingTest, TheAnswerStopInTheOrientifoldWalkLeavesTheUsersOrientifold) {
