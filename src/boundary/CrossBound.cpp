@@ -148,9 +148,14 @@ int initializeOrientedOpenString() {
     }
     // Stopped, the labels would be made without the orbits of the theory, or half made, and
     // taken as whole: none are left (nor those of an earlier invariant), nothing is stamped, and
-    // the next command makes them whole.
+    // the next command makes them whole. What was made from them before the stop (orbits, the
+    // coefficient store sized and indexed by those orbits) goes with them: kept, it would be
+    // read through the next labels, which have no orbits until these are made again.
     if (stopSignal) {
         IshibashiLabelCount = BoundaryLabelCount = 0;
+        OrbitDataAvailable = -1;
+        IshiOrbitsAvailable = 0;
+        forgetReflectionCoefficients();
         return 1;
     }
     OrientedOpenStringInitialized = QueryBulkInvariant();

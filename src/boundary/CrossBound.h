@@ -196,6 +196,9 @@ void getCurrentReflectionCoefficientStarred_orb(int o, int a, double* R, double*
 void getCurrentReflectionCoefficientTranspose(int a, int m, double* R, double* I);
 // The orbit store: one value per orbit pair, computed on first use.
 void initRefCoefStorage();
+// Drops the orbit store, the kept coefficients and rows, the twists and the metric flip, all
+// made from labels that are gone: the next set-up makes them afresh.
+void forgetReflectionCoefficients();
 // The largest number of orbit pairs whose store one block can hold under the allocation ceiling.
 long long maxStoredRefCoefPairs();
 int refCoefStoreFits(long long pairs);

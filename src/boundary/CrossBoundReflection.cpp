@@ -422,6 +422,18 @@ std::size_t keptRowSlot(int a) {
 
 } // namespace
 
+void forgetReflectionCoefficients() {
+    storedPairs = 0;
+    KeptBoundaries = 0;
+    KeptStamp = metricFlipStamp = metricFlipCount = -1;
+    KeptRe.clear();
+    KeptIm.clear();
+    KeptKnown.clear();
+    IshibashiTwist.clear();
+    IshibashiTwistKnown.clear();
+    ReflectionRows = KeptReflectionRows{};
+}
+
 const std::vector<std::complex<double>>& crossbound::keptReflectionRow(int a, bool* fromFactors) {
     const std::size_t slot = keptRowSlot(a);
     if (fromFactors)

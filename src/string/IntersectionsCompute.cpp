@@ -473,6 +473,11 @@ int InitIntersection() {
         return 1;
     }
     getSearchData();
+    // The labels' set-up stopped: sums made now would be of no labels, without their orbits.
+    if (stopSignal) {
+        FailureReason = 3;
+        return 1;
+    }
     const bool orbits = CrossBoundOrbitsAvailable() != 0;
     const int rc = orbits ? InitFastIntersection() : InitIntersectionWithoutOrbits();
     if (rc != 0) {

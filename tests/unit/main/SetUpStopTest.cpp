@@ -91,6 +91,9 @@ struct Command {
     bool dated = false;
     // A setting made once, before the runs.
     const char* setting = "";
+    // The theory each run starts on: the product built afresh, then these lines.
+    const char* product = "122224";
+    const char* invariant = "";
 };
 
 std::map<std::string, std::string> namesOnly(std::map<std::string, std::string> files) {
@@ -107,7 +110,11 @@ std::string stoppedAtEveryMoment(const Command& c) {
         maintest::atThePrompt();
         const testsupport::TempOutputDir out;
         std::ostringstream problems;
-        auto build = [] { said("build cy 122224"); };
+        auto build = [&] {
+            said(std::string("build cy ") + c.product);
+            for (const std::string& line : testsupport::linesOf(c.invariant))
+                said(line);
+        };
         if (*c.setting)
             said(c.setting);
         build();
@@ -159,6 +166,8 @@ std::string stoppedAtEveryMoment(const Command& c) {
     });
 }
 
+const char* const Invariant31 = "collect simple_current_invariants\nselect invariant 31";
+
 class SetUpStop : public testing::TestWithParam<Command> {};
 
 TEST_P(SetUpStop, AStoppedCommandSaysSoAndItsNextRunIsAFreshOne) {
@@ -181,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"branescan", "\"branescan\" interrupted", nullptr, 40},
         Command{"search standard_model 3 5", "\"search standard_model\" interrupted",
                 "Standard model search interrupted", 40, "Standard Model Search Started", true,
-                "set SM_search new_search on"}));
+                "set SM_search new_search on"},
+        // An invariant other than the diagonal one keeps its reflection coefficients by orbit
+        // pair, in a store made as the set-up ends.
+        Command{"Intersect 0 1", "\"Intersect\" interrupted", nullptr, 1, nullptr, false, "",
+                "122224", Invariant31},
+        Command{"branescan", "\"branescan\" interrupted", nullptr, 40, nullptr, false, "", "122224",
+                Invariant31}));
 
 } // namespace
