@@ -261,7 +261,9 @@ bool orbitSumUsable(Stamps at) {
 class ChargeRule {
 public:
     bool allowed(Stamps at, int i, int a, int b, int s, const std::vector<int>& rows) {
-        if (stamp_ != at.bulk || cft_ != at.cft)
+        // Labels dropped by a stopped set-up and made again keep the stamps: the count tells.
+        if (stamp_ != at.bulk || cft_ != at.cft ||
+            boundary_.size() != static_cast<std::size_t>(BoundaryLabelCount))
             reset();
         if (i != lastI_ || a != lastA_)
             prepare(i, a);
