@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <unistd.h>
@@ -527,7 +528,13 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
 }
 
 void moveOldRunFiles() {
-    for (const char* ext : {".pre_models", ".analysed", ".models"})
+    // The numbering removes ".pre_models": one still there is of a search of these files that
+    // was stopped or killed before it numbered, which this one repeats. Moved aside, it would
+    // pile up, one more with every such run.
+    const std::string preModels = outputName(".pre_models");
+    if (checkDir(preModels.c_str()) == 1)
+        removeFile(preModels);
+    for (const char* ext : {".analysed", ".models"})
         moveOldFile(outputName(ext).c_str());
 }
 
@@ -593,6 +600,21 @@ int reportWriteFailure(const std::string& name, int error) {
     return 0;
 }
 
+// Whether the file's last record is the text: it ends with it, and the text begins a line.
+bool endsWithRecord(const std::string& name, const std::string& record) {
+    std::ifstream in(convertFileName(name.c_str()), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    const auto length = static_cast<std::streamoff>(record.size());
+    if (size < length)
+        return false;
+    const std::streamoff from = size > length ? size - length - 1 : 0;
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size())))
+        return false;
+    return tail.ends_with(record) && (size == length || tail.front() == '\n');
+}
+
 // ".mipf_data" written and ".pre_models" opened for the run; null after the report of a failure.
 FILE* openRunFiles(const SearchData* SD) {
     Print("Number of boundaries %d\n", SD->bndcnt);
@@ -606,10 +628,14 @@ FILE* openRunFiles(const SearchData* SD) {
     if (!cut.empty())
         Alert("FindSM", 6, 100215, "The last line of %s was cut short (\"%.60s\"); dropped",
               mipf.c_str(), cut.c_str());
-    if (const int error = appendWhole(mipf, capturedText(writeModelData))) {
-        reportWriteFailure(mipf, error);
-        return nullptr;
-    }
+    // A run stopped or killed before it numbered left its record last: the rerun, which repeats
+    // that run, does not record it again.
+    const std::string record = capturedText(writeModelData);
+    if (!endsWithRecord(mipf, record))
+        if (const int error = appendWhole(mipf, record)) {
+            reportWriteFailure(mipf, error);
+            return nullptr;
+        }
     // Added to as the candidates are found, and removed again should a write fail.
     const std::string preModels = outputName(".pre_models");
     int error = 0;

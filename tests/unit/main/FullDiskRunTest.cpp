@@ -231,15 +231,9 @@ int noSolution(const ModelLine&) {
     return -1;
 }
 
-// The files below dir are those of the uninterrupted run, but for the commands of ".mipf_data",
-// which each start writes: the rerun's are there twice.
+// The files below dir are those of the uninterrupted run, the commands of ".mipf_data" once.
 bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std::string>& whole) {
-    auto after = filesBelow(dir);
-    for (auto& [name, text] : after)
-        if (name.ends_with(".mipf_data") && whole.count(name) &&
-            text == whole.at(name) + whole.at(name))
-            text = whole.at(name);
-    return after == whole;
+    return filesBelow(dir) == whole;
 }
 
 // On 122224 with invariant 36 and three families no colour stack has a weak stack: the search

@@ -6,6 +6,7 @@
 
 #include "main/MainTestHelpers.h"
 
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "boundary/CrossBound.h"
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +106,30 @@ inline std::string run(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines)
         executeCommandLine(line.c_str());
     return cap.out() + cap.err();
+}
+
+// The lines run in a forked child that ends, as kill -9 ends a process, just before its write
+// numbered k (a write of the file services); false when it ended before that write.
+inline int childWrites = 0;
+inline int childKilledAt = 0;
+inline bool killedBefore(int k, std::initializer_list<std::string> lines) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        childWrites = 0;
+        childKilledAt = k;
+        setWriteFault([](const char*) {
+            if (++childWrites == childKilledAt)
+                _exit(9);
+            return 0;
+        });
+        run(lines);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 9;
 }
 
 // The lock another process holds on a file while it works on it (opened for reading, as a

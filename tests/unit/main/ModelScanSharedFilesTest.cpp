@@ -49,30 +49,9 @@ std::string scanCommand(const std::string& dir) {
     return "scan tadpoles " + dir + "/" + Models;
 }
 
-// The process ends, as kill -9 ends it, just before its write numbered KillAt.
-int Writes = 0;
-int KillAt = 0;
-int killingWrite(const char*) {
-    if (++Writes == KillAt)
-        _exit(9);
-    return 0;
-}
-
 // The scan killed before its k-th write, in a child; false when it ended before that write.
 bool killedBefore(int k, const std::string& dir) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        Writes = 0;
-        KillAt = k;
-        setWriteFault(killingWrite);
-        run({"set OutputDir " + dir, scanCommand(dir)});
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 9;
+    return gepnertest::killedBefore(k, {"set OutputDir " + dir, scanCommand(dir)});
 }
 
 // The file one write appended to between two states, and the text it appended; empty when the

@@ -6,6 +6,7 @@
 // there would.
 #include "main/GepnerModelHelpers.h"
 
+#include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
@@ -265,11 +266,16 @@ void pauseAtTheLock(unsigned) {
 
     // Once the other process is done, the same command numbers and scans.
     std::filesystem::remove(LockPath);
+    const std::string record = maintest::readFile(rangeFile(".mipf_data"));
     const std::string again = run({"search generic_sm 0 1"});
     setModelSolver(nullptr);
     expect(again.find("interrupted") == std::string::npos, "the rerun stops:\n" + again);
     expect(gepnertest::integerLines(maintest::readFile(rangeFile(".analysed"))).size() == 48 + 1,
            "the rerun: .analysed\n" + maintest::readFile(rangeFile(".analysed")));
+    expect(!std::filesystem::exists(rangeFile(".pre_models_0")),
+           "the stopped run's candidates were moved aside");
+    expect(maintest::readFile(rangeFile(".mipf_data")) == record,
+           "the commands of .mipf_data changed:\n" + maintest::readFile(rangeFile(".mipf_data")));
     std::filesystem::remove_all(dir);
     gepnertest::report();
 }
@@ -280,8 +286,9 @@ TEST(Gepner122224, StopWhileWaitingForTheDatabaseLock) {
 
 // A claim that cannot be written (a folder in the place of "Lock") is given up after the
 // patience: nothing is numbered and the candidates stay in ".pre_models". The rerun, once the
-// claim can be written, is a fresh start: it moves that ".pre_models" aside, searches, numbers
-// and scans, and leaves no ".pre_models".
+// claim can be written, is a fresh start: it searches, numbers and scans, and leaves no
+// ".pre_models" (nor the old one moved aside, which held the candidates it found again) and the
+// commands of ".mipf_data" once.
 long long LockSeconds = 0;
 long long advancingClock() {
     return LockSeconds += 10;
@@ -303,6 +310,7 @@ long long advancingClock() {
     const std::string pre = rangeFile(".pre_models");
     const std::string kept = maintest::readFile(pre);
     expect(gepnertest::integerLines(kept).size() == 48 + 1, "the candidates kept:\n" + kept);
+    const std::string record = maintest::readFile(rangeFile(".mipf_data"));
     expect(!std::filesystem::exists(rangeFile(".models")), "a .models was written");
 
     std::filesystem::remove(dir + "/Lock");
@@ -312,9 +320,9 @@ long long advancingClock() {
     setInterruptServices(nullptr, nullptr);
     setModelSolver(nullptr);
     expect(!std::filesystem::exists(pre), "a .pre_models was left:\n" + again);
-    expect(maintest::readFile(pre + "_0") == kept, "the first run's candidates were not moved "
-                                                   "aside:\n" +
-                                                       again);
+    expect(!std::filesystem::exists(pre + "_0"), "the first run's candidates were moved aside");
+    expect(maintest::readFile(rangeFile(".mipf_data")) == record,
+           "the commands of .mipf_data changed:\n" + maintest::readFile(rangeFile(".mipf_data")));
     expect(gepnertest::integerLines(maintest::readFile(rangeFile(".analysed"))).size() == 48 + 1,
            "the rerun: .analysed\n" + maintest::readFile(rangeFile(".analysed")));
     std::filesystem::remove_all(dir);
@@ -323,6 +331,114 @@ long long advancingClock() {
 
 TEST(Gepner122224, RerunAfterAnUnwritableLockStartsAfresh) {
     EXPECT_EXIT(checkRerunAfterAnUnwritableLock(), testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- reruns after a stop or kill
+
+// A generic search stopped (Ctrl-C) or killed (kill -9, a job's time limit) while it looks for
+// candidates or numbers them starts afresh when run again, and the rerun must end with the files
+// of a search never stopped: no ".pre_models" of the stopped run moved aside beside them, and the
+// commands of ".mipf_data" once. On 122224 with invariant 36, one to three families and colour
+// stack 0 alone, the search writes its ".mipf_data" record, 48 candidates and the end line to
+// ".pre_models", numbers them and scans them (the solver here finds no solution).
+
+using Files = std::map<std::string, std::string>;
+const std::string Search = "search generic_sm 0 1";
+
+// The writes of the run counted; the stop comes with the one numbered At, before it goes in.
+int Writes = 0;
+int At = 0;
+int stoppingWrite(const char*) {
+    if (++Writes == At)
+        stopSignal = 1;
+    return 0;
+}
+
+// The files below dir against those of the search never stopped, with the ones that differ.
+void expectWholeFiles(const std::string& dir, const Files& whole, const std::string& at) {
+    const Files after = filesBelow(dir);
+    if (after == whole)
+        return;
+    std::string differ;
+    for (const auto& [name, text] : after)
+        if (!whole.count(name) || whole.at(name) != text)
+            differ += name + ":\n" + text + "\n";
+    for (const auto& [name, text] : whole)
+        if (!after.count(name))
+            differ += name + " is missing\n";
+    expect(false, at + ", rerun: other files than a search never stopped\n" + differ);
+}
+
+Files wholeSearch() {
+    const std::string dir = maintest::freshDirectory();
+    run({"set OutputDir " + dir, Search});
+    const Files whole = filesBelow(dir);
+    std::filesystem::remove_all(dir);
+    return whole;
+}
+
+// Stopped as the record of ".mipf_data" is written, and as the first, the twentieth and the last
+// but one candidate go to ".pre_models" (a stop at the last one is met only by the numbering),
+// and stopped again at the same moment of the rerun: the same command, run once more, ends with
+// the files of a search never stopped.
+[[noreturn]] void checkStoppedSearchRerun() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run(Theory);
+    setModelSolver(noSolution);
+    const Files whole = wholeSearch();
+    for (const int k : {1, 2, 21, 48}) {
+        const std::string dir = maintest::freshDirectory();
+        const std::string at = "stopped at write " + std::to_string(k);
+        run({"set OutputDir " + dir});
+        for (int time = 0; time < 2; time++) {
+            Writes = 0;
+            At = k;
+            setWriteFault(stoppingWrite);
+            const std::string said = run({Search});
+            setWriteFault(nullptr);
+            const bool stopped = stopSignal != 0;
+            clearStop();
+            expect(stopped && said.find("\"search generic_sm\" interrupted") != std::string::npos,
+                   at + ": the stop is not said:\n" + said);
+        }
+        run({Search});
+        expectWholeFiles(dir, whole, at + " twice");
+        std::filesystem::remove_all(dir);
+    }
+    setModelSolver(nullptr);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, StoppedCandidateSearchRerunsToTheFilesOfOneSearch) {
+    EXPECT_EXIT(checkStoppedSearchRerun(), testing::ExitedWithCode(0), "");
+}
+
+// Killed before the record of ".mipf_data" is written, before the first, the twenty-fourth and
+// the last candidate and the end line go to ".pre_models", and before the numbering's first
+// write: the rerun ends with the files of a search never killed.
+[[noreturn]] void checkKilledSearchRerun() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run(Theory);
+    setModelSolver(noSolution);
+    const Files whole = wholeSearch();
+    for (const int k : {1, 2, 25, 49, 50, 51}) {
+        const std::string dir = maintest::freshDirectory();
+        const std::string at = "killed before write " + std::to_string(k);
+        expect(gepnertest::killedBefore(k, {"set OutputDir " + dir, Search}),
+               at + ": the search ended before");
+        run({"set OutputDir " + dir, Search});
+        clearStop();
+        expectWholeFiles(dir, whole, at);
+        std::filesystem::remove_all(dir);
+    }
+    setModelSolver(nullptr);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, KilledCandidateSearchRerunsToTheFilesOfOneSearch) {
+    EXPECT_EXIT(checkKilledSearchRerun(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
