@@ -51,12 +51,15 @@ bool rowMatches(TensorProduct* TP, int i, int n, const double* x, const double* 
     return true;
 }
 
-int conjugateFromS(TensorProduct* TP, int lbl) {
+// A stoppable search ends at a stop with -1: on a large product it reads many rows of S.
+int conjugateFromS(TensorProduct* TP, int lbl, bool stoppable) {
     const int n = rowCount(TP->TensorSpectrum);
     double* x = Srow.reserve(2 * n);
     double* y = x + n;
     bool real = true;
     for (int j = 0; j < n; j++) {
+        if (stoppable && stopSignal)
+            return -1;
         double re = 0.0, im = 0.0;
         getCosetS(TP, lbl, j, &re, &im);
         x[j] = re;
@@ -65,15 +68,26 @@ int conjugateFromS(TensorProduct* TP, int lbl) {
     }
     if (real)
         return lbl;
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
+        if (stoppable && stopSignal)
+            return -1;
         if (rowMatches(TP, i, n, x, y))
             return i;
+    }
     Alert("getGenericTensorConjugate", 0, 212404, "No conjugate found");
     return -1;
 }
 
 TensorProduct* productOf(void* row) {
     return row ? static_cast<TensorProduct*>(row) : getCurrentTensor();
+}
+
+int conjugateOf(TensorProduct* TP, int lbl, bool stoppable) {
+    if (prepared != TP)
+        prepareFactors(TP);
+    if (TP->Stabilizers[lbl]->dg->Order < 2)
+        return conjugateLabels(TP, lbl);
+    return conjugateFromS(TP, lbl, stoppable);
 }
 
 } // namespace
@@ -83,11 +97,7 @@ int getTensorConjugate(TensorProduct* TP, int lbl) {
         prepared = nullptr;
         return -1;
     }
-    if (prepared != TP)
-        prepareFactors(TP);
-    if (TP->Stabilizers[lbl]->dg->Order < 2)
-        return conjugateLabels(TP, lbl);
-    return conjugateFromS(TP, lbl);
+    return conjugateOf(TP, lbl, false);
 }
 
 namespace {
@@ -100,7 +110,9 @@ bool makeConjugates(TensorProduct* TP, int interruptable) {
     for (int i = 0; i < n; i++) {
         if (progress.step())
             return false;
-        TP->Conjugates[i] = getTensorConjugate(TP, i);
+        TP->Conjugates[i] = conjugateOf(TP, i, interruptable != 0);
+        if (interruptable && stopSignal)
+            return false;
     }
     TP->ConjugAvailable = 1;
     return true;
