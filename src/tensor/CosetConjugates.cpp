@@ -51,15 +51,24 @@ bool rowMatches(TensorProduct* TP, int i, int n, const double* x, const double* 
     return true;
 }
 
+void (*ConjugateProbe)() = nullptr;
+
+// True when a stoppable search is to end; each row of S read is a moment of the probe.
+bool searchStopped(bool stoppable) {
+    if (ConjugateProbe)
+        ConjugateProbe();
+    return stoppable && stopSignal;
+}
+
 // A stoppable search ends at a stop with -1: on a large product it reads many rows of S.
 int conjugateFromS(TensorProduct* TP, int lbl, bool stoppable) {
     const int n = rowCount(TP->TensorSpectrum);
     double* x = Srow.reserve(2 * n);
     double* y = x + n;
     bool real = true;
+    if (searchStopped(stoppable))
+        return -1;
     for (int j = 0; j < n; j++) {
-        if (stoppable && stopSignal)
-            return -1;
         double re = 0.0, im = 0.0;
         getCosetS(TP, lbl, j, &re, &im);
         x[j] = re;
@@ -69,7 +78,7 @@ int conjugateFromS(TensorProduct* TP, int lbl, bool stoppable) {
     if (real)
         return lbl;
     for (int i = 0; i < n; i++) {
-        if (stoppable && stopSignal)
+        if (searchStopped(stoppable))
             return -1;
         if (rowMatches(TP, i, n, x, y))
             return i;
@@ -123,6 +132,10 @@ bool makeConjugates(TensorProduct* TP, int interruptable) {
 void CT_initConjugates(TensorProduct* TP) {
     // Its callers need the table whole: the display only shows progress.
     makeConjugates(TP, 0);
+}
+
+void setConjugateProbe(void (*probe)()) {
+    ConjugateProbe = probe;
 }
 
 bool CT_prepareConjugates(TensorProduct* TP) {

@@ -247,14 +247,6 @@ TEST_F(RowFiles, ProductsReadOnlyTheRowsTheyNeed) {
     setIntPar("S_matrix maxsize", 400);
 }
 
-// The elements of S rows computed after a stop was requested.
-int RowElementsAfterStop = 0;
-void rowElement() {
-    if (stopSignal)
-        ++RowElementsAfterStop;
-    testsupport::momentPassed();
-}
-
 // A stop between two elements of a row (at each in turn, from the set-up's first row on) ends the
 // row there and the product with it: the product says nothing, every row file is whole, and the
 // product asked again equals the one made without a stop.
@@ -276,13 +268,13 @@ TEST_F(RowFiles, AStopWhileARowIsComputedEndsTheProductThere) {
     fresh();
     const std::string whole = product();
     ASSERT_EQ(whole, "(" + std::to_string(one) + ") x (0) =  (" + std::to_string(one) + ") \n\n");
-    setSRowProbe(rowElement);
+    setSRowProbe(testsupport::momentCountedAfterStop);
     int stops = 0;
     for (int moment = 1; moment < 200; moment++) {
         fresh();
         clearStop();
         testsupport::readingsBeforeStop = moment;
-        RowElementsAfterStop = 0;
+        testsupport::momentsAfterStop = 0;
         std::string stopped;
         testsupport::outputOf([&] { stopped = product(); });
         const bool stop = stopSignal != 0;
@@ -291,7 +283,7 @@ TEST_F(RowFiles, AStopWhileARowIsComputedEndsTheProductThere) {
         if (!stop)
             break;
         ++stops;
-        EXPECT_EQ(RowElementsAfterStop, 0) << moment;
+        EXPECT_EQ(testsupport::momentsAfterStop, 0) << moment;
         EXPECT_EQ(stopped, "") << moment;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec))
