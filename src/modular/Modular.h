@@ -207,6 +207,9 @@ void compSBaseFromDisk(int o1, int o2, double* Re, double* Im);
 void getSBaseRow(double* SBaseData, int MaxRow, int slot, int o, const char* Sdir);
 // The rows the disk cache of S holds in memory, 0 when the theory's S is not read through it.
 int cachedSRowRoom();
+// Called as each element of an S row is computed (null: nothing), so that a test can stop the
+// computation of a row between two of them.
+void setSRowProbe(void (*probe)());
 // Brings the S row of the field's orbit into that cache now. Requests that pair an orbit with
 // one of its own neighbours (a boundary and its orientifold image) would otherwise bring in the
 // row of the other orbit: a caller about to ask one row for many columns names it first.

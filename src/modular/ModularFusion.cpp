@@ -127,11 +127,11 @@ int roundFusion(int i, int j, int k, double value) {
 }
 
 // S(start of orbit m, k) for every orbit m: real parts, then imaginary parts, as the table of
-// columns holds them.
+// columns holds them. A stop cuts it short: each element may bring in a row.
 std::vector<double> orbitColumn(int k) {
     const int L = getNOrbit();
     std::vector<double> column(2 * static_cast<std::size_t>(L));
-    for (int m = 0; m < L; m++)
+    for (int m = 0; m < L && !stopSignal; m++)
         compS(orbitMap()[m], k, &column[m], &column[L + m]);
     return column;
 }
@@ -341,6 +341,11 @@ public:
         value_.assign(N, 0.0);
         seen_.assign(N, 0);
         for (int o = 0; o < L; o++) {
+            // Each orbit may bring in a row, which takes seconds on a large product.
+            if (stopSignal) {
+                *terms = ProductTerms{};
+                return;
+            }
             const int* members = getOrbitInfo(orbitMap()[o])->orbit;
             for (int J = 0; J < G; J++) {
                 const int k = members[J];
@@ -450,8 +455,10 @@ int fusion(int i, int j, int k, int vacuum) {
         return roundFusion(
             i, j, k,
             tripleProductSum(t->weights(), t->column(i), t->column(j), t->column(k), t->points()));
-    if (onOrbits && rowFiles)
-        return roundFusion(i, j, k, fewColumnsSum(i, j, k));
+    if (onOrbits && rowFiles) {
+        const double sum = fewColumnsSum(i, j, k);
+        return stopSignal == 1 ? FusionStopped : roundFusion(i, j, k, sum);
+    }
     if (onOrbits) {
         double re, im;
         verlindeSum(i, j, -k, getNOrbit(), S_aux1, S_aux1, S_aux2, S_aux1, &re, &im);
@@ -466,7 +473,10 @@ int fusionProduct(int i, int j, int vacuum, int* n) {
         return FusionStopped;
     const int N = totalPrimaries();
     ProductTerms terms;
-    if (!productTerms(i, j, vacuum, &terms)) {
+    const bool whole = productTerms(i, j, vacuum, &terms);
+    if (stopSignal == 1)
+        return FusionStopped;
+    if (!whole) {
         int result = 0;
         for (int k = 0; k < N; k++)
             if ((n[k] = fusion(i, j, k, vacuum)) == FusionFailed || n[k] == FusionStopped)
@@ -606,6 +616,10 @@ char* compF(char* txt, int i, int j, int vacuum) {
     txt += std::sprintf(txt, "(%d) x (%d) = ", i, j);
     ProductTerms terms;
     const bool whole = productTerms(i, j, vacuum, &terms);
+    if (stopSignal == 1) {
+        *lineStart = '\0';
+        return lineStart;
+    }
     if (!whole)
         getRijk(-1, i, j, vacuum);
     bool first = true;

@@ -309,18 +309,35 @@ void writeSRow(const std::string& dir, const std::string& name, const double* sl
         rowNotWritten("compSBaseFromDisk", dir, name, error);
 }
 
+void (*SRowProbe)() = nullptr;
+
+// Row o computed into the slot; a stoppable computation ends at a stop, false: the row is then
+// cut short. A row of a large product takes seconds.
+bool computeRow(double* row, int o, bool stoppable) {
+    const int NOrbit = getNOrbit();
+    for (int k = 0; k < NOrbit; k++) {
+        if (SRowProbe)
+            SRowProbe();
+        if (stoppable && stopSignal)
+            return false;
+        orbitStartS(o, k, &row[k], &row[NOrbit + k]);
+    }
+    return true;
+}
+
 // Row o into the slot: read from its file when there is one; otherwise computed, unless the slot
-// holds it already, and written when the directory takes new rows.
-void fillSlot(double* row, int o, const std::string& dir, bool computed) {
+// holds it already, and written when the directory takes new rows. False when a stoppable
+// computation was stopped: the slot holds no row then, and nothing was written.
+bool fillSlot(double* row, int o, const std::string& dir, bool computed, bool stoppable) {
     const int NOrbit = getNOrbit();
     const std::string name = dir.empty() ? "" : rowFileName(dir.c_str(), o);
     if (mayReadFrom(dir) && readSRow(name, row, 2 * NOrbit))
-        return;
-    if (!computed)
-        for (int k = 0; k < NOrbit; k++)
-            orbitStartS(o, k, &row[k], &row[NOrbit + k]);
+        return true;
+    if (!computed && !computeRow(row, o, stoppable))
+        return false;
     if (mayWriteInto(dir))
         writeSRow(dir, name, row, 2 * NOrbit);
+    return true;
 }
 
 // Until a first row is seen: a full-length hexadecimal double and its blank.
@@ -360,7 +377,13 @@ void loadIntoCache(int o, int other, double* Re, double* Im) {
     for (int& slot : SRows.StoreInfo)
         if (slot == s)
             slot = -1;
-    getSBaseRow(SRows.SBaseData.X, SRows.MaxRow, s, o, SRows.Sdir.c_str());
+    // A row cut short by a stop serves no one: the slot stays free, the element is computed alone.
+    double* row = SRows.SBaseData.X + static_cast<std::size_t>(s) * 2 * getNOrbit();
+    if (!fillSlot(row, o, SRows.Sdir, false, true)) {
+        SRows.LastCalls[s] = -1;
+        orbitStartS(o, other, Re, Im);
+        return;
+    }
     SRows.StoreInfo[o] = s;
     SRows.LastCalls[s] = SRows.CallSeq;
     fromSlot(s, other, Re, Im);
@@ -370,6 +393,7 @@ void setUpDiskRows() {
     const int NOrbit = getNOrbit();
     SRows.last_first = SRows.last_second = -1;
     SRows.CallSeq = -1;
+    SRows.Sdir.clear();
     SRows.StoreInfo.assign(NOrbit, -1);
     SRows.MaxRow = std::min(CacheEntries / std::max(NOrbit, 1), NOrbit);
     SRows.cached = SRows.MaxRow >= 2 || NOrbit < 2;
@@ -380,13 +404,14 @@ void setUpDiskRows() {
     SRows.SBaseData.reserve(SRows.MaxRow * 2 * NOrbit);
     SRows.LastCalls.assign(SRows.MaxRow, -1);
     // The first row, which stays, tells what all rows would take on disk before any is written.
+    // Stopped, nothing is chosen: the orbit data are set up again when next asked for.
     double* first = SRows.SBaseData.X;
-    for (int k = 0; k < NOrbit; k++)
-        orbitStartS(0, k, &first[k], &first[NOrbit + k]);
+    if (!computeRow(first, 0, true))
+        return;
     const double rowBytes = static_cast<double>(formatNumbers(first, 2 * NOrbit).size());
     BytesPerNumber = rowBytes / (2.0 * NOrbit);
     SRows.Sdir = rowDirectory(".sdir", "S", rowBytes * NOrbit);
-    fillSlot(first, 0, SRows.Sdir, true);
+    fillSlot(first, 0, SRows.Sdir, true, false);
     SRows.StoreInfo[0] = 0;
     SRows.LastCalls[0] = 0;
 }
@@ -555,6 +580,10 @@ void compSBaseFromDisk(int o1, int o2, double* Re, double* Im) {
     orbitStartS(o1, o2, Re, Im);
 }
 
+void setSRowProbe(void (*probe)()) {
+    SRowProbe = probe;
+}
+
 int cachedSRowRoom() {
     return SRows.cached ? SRows.MaxRow : 0;
 }
@@ -582,7 +611,7 @@ int getReUsableRow(int* LastCalls, int CallSeq, int MaxRow) {
 
 void getSBaseRow(double* SBaseData, int, int slot, int o, const char* Sdir) {
     fillSlot(SBaseData + static_cast<std::size_t>(slot) * 2 * getNOrbit(), o, Sdir ? Sdir : "",
-             false);
+             false, false);
 }
 
 // ============================================================ P rows

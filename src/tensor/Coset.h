@@ -347,6 +347,9 @@ void CT_initConjugates(TensorProduct* TP);
 // The same, for a command that may be stopped before it needs them: false after a stop, with
 // the table left to be made whole next time.
 bool CT_prepareConjugates(TensorProduct* TP);
+// Called as each row of S is read in the search for the conjugate of a resolved field (null:
+// nothing), so that a test can stop the search between two of them.
+void setConjugateProbe(void (*probe)());
 // Made for every field on first use; no range check.
 int CT_getConjugate(TensorProduct* TP, int i);
 

@@ -51,11 +51,23 @@ bool rowMatches(TensorProduct* TP, int i, int n, const double* x, const double* 
     return true;
 }
 
-int conjugateFromS(TensorProduct* TP, int lbl) {
+void (*ConjugateProbe)() = nullptr;
+
+// True when a stoppable search is to end; each row of S read is a moment of the probe.
+bool searchStopped(bool stoppable) {
+    if (ConjugateProbe)
+        ConjugateProbe();
+    return stoppable && stopSignal;
+}
+
+// A stoppable search ends at a stop with -1: on a large product it reads many rows of S.
+int conjugateFromS(TensorProduct* TP, int lbl, bool stoppable) {
     const int n = rowCount(TP->TensorSpectrum);
     double* x = Srow.reserve(2 * n);
     double* y = x + n;
     bool real = true;
+    if (searchStopped(stoppable))
+        return -1;
     for (int j = 0; j < n; j++) {
         double re = 0.0, im = 0.0;
         getCosetS(TP, lbl, j, &re, &im);
@@ -65,15 +77,26 @@ int conjugateFromS(TensorProduct* TP, int lbl) {
     }
     if (real)
         return lbl;
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
+        if (searchStopped(stoppable))
+            return -1;
         if (rowMatches(TP, i, n, x, y))
             return i;
+    }
     Alert("getGenericTensorConjugate", 0, 212404, "No conjugate found");
     return -1;
 }
 
 TensorProduct* productOf(void* row) {
     return row ? static_cast<TensorProduct*>(row) : getCurrentTensor();
+}
+
+int conjugateOf(TensorProduct* TP, int lbl, bool stoppable) {
+    if (prepared != TP)
+        prepareFactors(TP);
+    if (TP->Stabilizers[lbl]->dg->Order < 2)
+        return conjugateLabels(TP, lbl);
+    return conjugateFromS(TP, lbl, stoppable);
 }
 
 } // namespace
@@ -83,11 +106,7 @@ int getTensorConjugate(TensorProduct* TP, int lbl) {
         prepared = nullptr;
         return -1;
     }
-    if (prepared != TP)
-        prepareFactors(TP);
-    if (TP->Stabilizers[lbl]->dg->Order < 2)
-        return conjugateLabels(TP, lbl);
-    return conjugateFromS(TP, lbl);
+    return conjugateOf(TP, lbl, false);
 }
 
 namespace {
@@ -100,7 +119,9 @@ bool makeConjugates(TensorProduct* TP, int interruptable) {
     for (int i = 0; i < n; i++) {
         if (progress.step())
             return false;
-        TP->Conjugates[i] = getTensorConjugate(TP, i);
+        TP->Conjugates[i] = conjugateOf(TP, i, interruptable != 0);
+        if (interruptable && stopSignal)
+            return false;
     }
     TP->ConjugAvailable = 1;
     return true;
@@ -111,6 +132,10 @@ bool makeConjugates(TensorProduct* TP, int interruptable) {
 void CT_initConjugates(TensorProduct* TP) {
     // Its callers need the table whole: the display only shows progress.
     makeConjugates(TP, 0);
+}
+
+void setConjugateProbe(void (*probe)()) {
+    ConjugateProbe = probe;
 }
 
 bool CT_prepareConjugates(TensorProduct* TP) {

@@ -23,6 +23,14 @@ inline void momentPassed() {
     if (readingsBeforeStop > 0 && --readingsBeforeStop == 0)
         stopSignal = 1;
 }
+// A probe's moment that also counts the moments that came after the stop: a loop that hears the
+// stop at its next step passes none.
+inline int momentsAfterStop = 0;
+inline void momentCountedAfterStop() {
+    if (stopSignal)
+        ++momentsAfterStop;
+    momentPassed();
+}
 inline std::clock_t clockThatStops() {
     momentPassed();
     return 0;

@@ -5,6 +5,7 @@
 
 #include "ModularTestHelpers.h"
 #include "ProductTestHelpers.h"
+#include "StopMoments.h"
 #include "TestSupport.h"
 #include "base/Defaults.h"
 #include "base/Parameters.h"
@@ -243,6 +244,56 @@ TEST_F(RowFiles, ProductsReadOnlyTheRowsTheyNeed) {
     EXPECT_EQ(listing(false), inMemory);
     EXPECT_EQ(testsupport::outputOf([&] { EXPECT_EQ(listing(true), inMemory); }), "");
     EXPECT_TRUE(contains(inMemory, " + (")) << inMemory;
+    setIntPar("S_matrix maxsize", 400);
+}
+
+// A stop between two elements of a row (at each in turn, from the set-up's first row on) ends the
+// row there and the product with it: the product says nothing, every row file is whole, and the
+// product asked again equals the one made without a stop.
+TEST_F(RowFiles, AStopWhileARowIsComputedEndsTheProductThere) {
+    setIntPar("S_matrix maxsize", 3);
+    std::vector<char> text(10000);
+    const std::string dir = out.path() + "/SA1_level_8.sdir";
+    int one = -1;
+    auto fresh = [&] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        testsupport::outputOf([&] { sd = useBlock(1, 1, 8); });
+        one = modulartest::fieldOf(sd, {1});
+    };
+    auto product = [&] {
+        initSMATRIX();
+        return std::string(text.data(), compF(text.data(), one, 0, 0));
+    };
+    fresh();
+    const std::string whole = product();
+    ASSERT_EQ(whole, "(" + std::to_string(one) + ") x (0) =  (" + std::to_string(one) + ") \n\n");
+    setSRowProbe(testsupport::momentCountedAfterStop);
+    int stops = 0;
+    for (int moment = 1; moment < 200; moment++) {
+        fresh();
+        clearStop();
+        testsupport::readingsBeforeStop = moment;
+        testsupport::momentsAfterStop = 0;
+        std::string stopped;
+        testsupport::outputOf([&] { stopped = product(); });
+        const bool stop = stopSignal != 0;
+        testsupport::readingsBeforeStop = 0;
+        clearStop();
+        if (!stop)
+            break;
+        ++stops;
+        EXPECT_EQ(testsupport::momentsAfterStop, 0) << moment;
+        EXPECT_EQ(stopped, "") << moment;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().filename() != "identity") {
+                EXPECT_EQ(numbersIn(entry.path()).size(), 2u * Orbits) << moment;
+            }
+        EXPECT_EQ(product(), whole) << moment;
+    }
+    setSRowProbe(nullptr);
+    EXPECT_GT(stops, Orbits);
     setIntPar("S_matrix maxsize", 400);
 }
 

@@ -387,4 +387,42 @@ TEST_F(CosetModular, ConjugatesMadeForACommandStopWhole) {
     EXPECT_GT(stops, 1);
 }
 
+// A stop while the conjugate of a resolved field is searched for among the rows of S (at each row
+// read in turn) ends the search there: the table is not marked made, and made again it equals
+// the table made without a stop.
+TEST_F(CosetModular, AStopEndsTheConjugateSearchAtTheNextRow) {
+    build({"su(2)_20^3", {A(1, 20), A(1, 20), A(1, 20)}, {{1, 1, 1}}});
+    ASSERT_TRUE(CT_prepareConjugates(TP));
+    std::vector<int> whole;
+    for (int i = 0; i < n(); i++)
+        whole.push_back(CT_getConjugate(TP, i));
+    setConjugateProbe(testsupport::momentCountedAfterStop);
+    int stops = 0;
+    for (int moment = 1; moment < 100000; moment += 97) {
+        TP->ConjugAvailable = 0;
+        clearStop();
+        testsupport::readingsBeforeStop = moment;
+        testsupport::momentsAfterStop = 0;
+        bool made = true;
+        {
+            Captured quiet;
+            made = CT_prepareConjugates(TP);
+        }
+        const bool stopped = stopSignal != 0;
+        testsupport::readingsBeforeStop = 0;
+        clearStop();
+        if (!stopped)
+            break;
+        ++stops;
+        EXPECT_EQ(testsupport::momentsAfterStop, 0) << moment;
+        EXPECT_FALSE(made) << moment;
+        EXPECT_EQ(TP->ConjugAvailable, 0) << moment;
+    }
+    setConjugateProbe(nullptr);
+    EXPECT_GT(stops, 2);
+    ASSERT_TRUE(CT_prepareConjugates(TP));
+    for (int i = 0; i < n(); i++)
+        ASSERT_EQ(CT_getConjugate(TP, i), whole[static_cast<std::size_t>(i)]) << i;
+}
+
 } // namespace
