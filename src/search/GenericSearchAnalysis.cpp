@@ -190,7 +190,11 @@ private:
 
 // The line that names the candidate in its blocks, with the newlines around it.
 std::string candidateLine(const std::string& candidate) {
-    return "\n" + std::string(CandidateLabel) + candidate + "\n";
+    std::string line = "\n";
+    line += CandidateLabel;
+    line += candidate;
+    line += '\n';
+    return line;
 }
 
 // Whether the file holds the text; read a piece at a time, since model data files grow large.
