@@ -428,6 +428,14 @@ void setDefaultCheck(const char* name, DefaultCheck check) {
     savedNames[name] = check;
 }
 
+std::string savedLineRefusal(const char* name, const std::string& text) {
+    const std::size_t length = quoted(name).size() + 1 + quoted(text.c_str()).size();
+    if (length <= MaxLine)
+        return "";
+    return "too long to be saved: a line of the defaults file holds " + std::to_string(MaxLine) +
+           " characters, name and quotes included";
+}
+
 void takeDefaultsFile() {
     int bad = 0;
     for (FileLine& line : fileLines) {

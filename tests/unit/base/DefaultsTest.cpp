@@ -390,6 +390,37 @@ TEST_F(Defaults, EverySavedTextReadsBackAsItWas) {
     }
 }
 
+// A text is saved only when its line, quotes and the backslashes before quotes and backslashes
+// included, is one a start reads: "set" refuses a longer one instead of losing it at the next
+// start.
+TEST_F(Defaults, ATextIsSavedOnlyWhenItsLineReadsBack) {
+    registerQuietly();
+    const std::string name = "OutputDir";
+    const std::size_t room = 8192 - name.size() - 5;
+    const struct {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {std::string(room, 'x'), true},
+        {std::string(room + 1, 'x'), false},
+        {std::string(room / 2, '"'), true},
+        {std::string(room / 2 + 1, '\\'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text.size()) + " of " + c.text.substr(0, 1));
+        std::string text = c.text;
+        EXPECT_EQ(textRefusal(name.c_str(), text).empty(), c.saved);
+        if (!c.saved)
+            continue;
+        setDefault(name.c_str(), text.c_str());
+        ASSERT_EQ(savePreferences(), 0);
+        testsupport::resetBaseState();
+        registerQuietly();
+        EXPECT_EQ(registerMessages, "");
+        EXPECT_EQ(value(name.c_str()), c.text);
+    }
+}
+
 int writeFaultAt = 0;
 int writesSeen = 0;
 int failingWrite(const char*) {
