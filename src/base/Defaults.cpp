@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,6 +47,9 @@ std::vector<FileLine> fileLines;
 
 // Far beyond any name and value a user sets; a longer line is no saved setting.
 constexpr std::size_t MaxLine = 8192;
+// Far beyond the file of every saved setting; a larger one is no defaults file, and no more than
+// this is read of anything, so that a device that never ends its text cannot hold the start.
+constexpr std::size_t MaxFileSize = std::size_t{1} << 20;
 // Bad lines named one by one; the rest are counted.
 constexpr int NamedBadLines = 5;
 // The part of a bad line shown in its warning.
@@ -68,23 +73,111 @@ DefaultType* newDefault(const char* name) {
     return df;
 }
 
-// One line without its newline (and the carriage return of a file edited elsewhere); false at
-// the end of the file. Of a line longer than MaxLine only the start is kept, and it is marked.
-bool readLine(FILE* file, std::string& line, bool& overlong) {
-    line.clear();
-    overlong = false;
-    int c = std::fgetc(file);
-    if (c == EOF)
-        return false;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
-        if (line.size() < MaxLine)
-            line += static_cast<char>(c);
-        else
-            overlong = true;
-    }
+// The line of text from at, without its newline (and the carriage return of a file edited
+// elsewhere); at moves past it. Of a line longer than MaxLine only the start is kept, and it is
+// marked.
+std::string nextLine(const std::string& text, std::size_t& at, bool& overlong) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    overlong = end - at > MaxLine;
+    std::string line = text.substr(at, std::min(end - at, MaxLine));
+    at = end + 1;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return true;
+    return line;
+}
+
+// What stands at a path, for the start and the save to say why they leave it alone.
+struct Standing {
+    enum Kind { Absent, Unreachable, PlainFile, Folder, Other } kind = Absent;
+    std::string what; // "is a named pipe", ... ; empty for a plain file and for nothing
+    int error = 0;    // what a write there would meet
+};
+
+std::string kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "no plain file";
+}
+
+// The words for a call that failed with error: "cannot be read (Permission denied)".
+std::string failedWith(const char* words, int error) {
+    return std::string(words) + " (" + std::strerror(error) + ")";
+}
+
+// Looked at without opening anything: opening a pipe waits for a writer, and a device may never
+// end its text.
+Standing standingAt(const std::string& path) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return {};
+        return {Standing::Unreachable, failedWith("cannot be reached", error), error};
+    }
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return {Standing::Other, "is a loop of symbolic links", error};
+        if (error == ENOENT)
+            return {Standing::Other, "is a symbolic link to a missing file", error};
+        return {Standing::Other, failedWith("is a symbolic link that cannot be followed", error),
+                error};
+    }
+    if (S_ISREG(target.st_mode))
+        return {Standing::PlainFile, "", 0};
+    const char* via = S_ISLNK(link.st_mode) ? "is a symbolic link to " : "is ";
+    const std::string what = via + kindOfFile(target.st_mode);
+    if (S_ISDIR(target.st_mode))
+        return {Standing::Folder, what, EISDIR};
+    return {Standing::Other, what, EINVAL};
+}
+
+// The whole text of a plain file, or why it is not read ("is a named pipe", "cannot be read
+// (Permission denied)", ...).
+bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
+    const Standing at = standingAt(path);
+    if (at.kind != Standing::PlainFile) {
+        why = at.kind == Standing::Absent ? "is missing" : at.what;
+        return false;
+    }
+    // Not blocking all the same: a pipe may take the file's place after the look.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = failedWith("cannot be read", errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        why = "is " + kindOfFile(st.st_mode);
+        return false;
+    }
+    text.clear();
+    std::vector<char> block(1 << 16);
+    why.clear();
+    for (;;) {
+        const ssize_t n = read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            why = failedWith("cannot be read", errno);
+        if (n <= 0)
+            break;
+        text.append(block.data(), static_cast<std::size_t>(n));
+        if (text.size() > MaxFileSize) {
+            why = "is larger than " + std::to_string(MaxFileSize) + " bytes";
+            break;
+        }
+    }
+    close(fd);
+    return why.empty();
 }
 
 std::size_t skipBlanks(const std::string& line, std::size_t at) {
@@ -148,21 +241,26 @@ void readDefaultFile() {
     if (folderInTheWay)
         return;
     // Before the first "save preferences" there is no file: that is the normal first start, not a
-    // fault, so it gets a plain notice instead of the report of a file that cannot be opened.
-    struct stat info;
-    if (::stat(DefaultFile.c_str(), &info) != 0 && errno == ENOENT) {
+    // fault, so it gets a plain notice instead of the report of a file that cannot be read.
+    if (standingAt(DefaultFile).kind == Standing::Absent) {
         // A start-up line like the banner: the terminal output is not switched on yet.
         std::printf("Using the built-in defaults; \"save preferences\" keeps your own in \"%s\"\n",
                     DefaultFile.c_str());
         std::fflush(stdout);
         return;
     }
-    FILE* file = Fopen(DefaultFile.c_str(), "r");
-    if (!file)
+    // Whatever stands there, the start goes on: it asks nothing, since no start may wait for an
+    // answer before its options are read.
+    std::string text, why;
+    if (!readWholeFile(DefaultFile, text, why)) {
+        printErrorMessage("Preferences not read: %s %s; the built-in values are used\n",
+                          DefaultFile.c_str(), why.c_str());
         return;
-    std::string line;
+    }
     bool overlong = false;
-    for (int number = 1; readLine(file, line, overlong); ++number) {
+    std::size_t at = 0;
+    for (int number = 1; at < text.size(); ++number) {
+        const std::string line = nextLine(text, at, overlong);
         if (skipBlanks(line, 0) == line.size() && !overlong)
             continue;
         FileLine read{number, line, "", "", ""};
@@ -170,7 +268,6 @@ void readDefaultFile() {
                               : parseDefaultLine(line, read.name, read.value);
         fileLines.push_back(std::move(read));
     }
-    Fclose(file);
 }
 
 // Why the database does not take the line's value; empty when it does.
@@ -219,6 +316,34 @@ std::string defaultsText() {
     return text;
 }
 
+// A save is done when the next start can read what it wrote. The new file keeps the permissions
+// of the one it replaced: the owner's file that nobody could read is made readable to its owner,
+// since a save that the next start cannot read keeps nothing.
+bool madeReadableToOwner() {
+    struct stat st {};
+    if (stat(DefaultFile.c_str(), &st) != 0 || st.st_uid != geteuid() || (st.st_mode & S_IRUSR))
+        return false;
+    if (chmod(DefaultFile.c_str(), (st.st_mode & 07777) | S_IRUSR) != 0)
+        return false;
+    printErrorMessage("Preferences file %s was not readable to its owner; it is now, so that the "
+                      "next start reads it\n",
+                      DefaultFile.c_str());
+    return true;
+}
+
+int readBack(const std::string& written) {
+    std::string text, why;
+    bool read = readWholeFile(DefaultFile, text, why);
+    if (!read && madeReadableToOwner())
+        read = readWholeFile(DefaultFile, text, why);
+    if (read && text == written)
+        return 0;
+    Alert("savePreferences", 2, 100306,
+          "Preferences written to %s, but the file %s: the next start would not read them",
+          DefaultFile.c_str(), read ? "reads back otherwise" : why.c_str());
+    return EIO;
+}
+
 } // namespace
 
 void registerDefaults(const char* owner, const BS_defaults* DV, DEF_SET setDef) {
@@ -233,13 +358,15 @@ void registerDefaults(const char* owner, const BS_defaults* DV, DEF_SET setDef) 
 void setDefaultFile(const char* owner) {
     const char* home = std::getenv("HOME");
     std::string directory = std::string(home ? home : "") + "/.Defaults";
-    // The folder is made when missing. A file in its way is no reason to stop or to ask at every
-    // start, background runs included: the run goes on with the built-in values.
-    folderInTheWay = checkDir(directory.c_str()) == 1;
+    // The folder is made when missing. Anything else in its way is no reason to stop or to ask at
+    // every start, background runs included: the run goes on with the built-in values.
+    const Standing at = standingAt(directory);
+    folderInTheWay = at.kind == Standing::PlainFile || at.kind == Standing::Other;
     if (folderInTheWay)
-        printErrorMessage("Preferences cannot be read or saved: %s is a file, not a folder\n",
-                          directory.c_str());
-    else if (checkDir(directory.c_str()) != 0)
+        printErrorMessage("Preferences cannot be read or saved: %s %s, not a folder\n",
+                          directory.c_str(),
+                          at.kind == Standing::PlainFile ? "is a file" : at.what.c_str());
+    else if (at.kind != Standing::Folder)
         CreateDir(directory.c_str());
     DefaultFile = directory + "/" + owner;
 }
@@ -301,6 +428,14 @@ void setDefaultCheck(const char* name, DefaultCheck check) {
     savedNames[name] = check;
 }
 
+std::string savedLineRefusal(const char* name, const std::string& text) {
+    const std::size_t length = quoted(name).size() + 1 + quoted(text.c_str()).size();
+    if (length <= MaxLine)
+        return "";
+    return "too long to be saved: a line of the defaults file holds " + std::to_string(MaxLine) +
+           " characters, name and quotes included";
+}
+
 void takeDefaultsFile() {
     int bad = 0;
     for (FileLine& line : fileLines) {
@@ -327,11 +462,22 @@ int savePreferences() {
 }
 
 int writeDefaults() {
-    const int error = replaceWhole(DefaultFile, defaultsText());
-    if (error != 0)
+    // What no start reads (a pipe, a folder, a link that leads nowhere) is left alone: replacing
+    // it would destroy what the user put there, and a write into a pipe waits for its reader.
+    if (const Standing at = standingAt(DefaultFile);
+        at.kind == Standing::Folder || at.kind == Standing::Other) {
+        Alert("savePreferences", 1, 100306, "Preferences not saved: %s %s", DefaultFile.c_str(),
+              at.what.c_str());
+        return at.error;
+    }
+    const std::string text = defaultsText();
+    const int error = replaceWhole(DefaultFile, text);
+    if (error != 0) {
         Alert("savePreferences", 0, 100306, "%s; the preferences were not saved",
               writeFailureText(DefaultFile, error).c_str());
-    return error;
+        return error;
+    }
+    return readBack(text);
 }
 
 void printDefaults() {

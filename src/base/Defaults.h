@@ -40,6 +40,9 @@ void setDefaults(const BS_defaults* DV);
 // The check of the texts saved under one name. A name without a check is no saved setting: a
 // line of the defaults file that gives one is skipped.
 void setDefaultCheck(const char* name, DefaultCheck check);
+// Why a text cannot be saved under the name: its line in the defaults file would be longer than a
+// start reads. Empty when it can be.
+std::string savedLineRefusal(const char* name, const std::string& text);
 // The lines of the defaults file, read at registration, enter the database: each is checked as
 // "set" checks the same value, and a bad one is skipped with a warning that names the file, the
 // line and why, so that the start goes on with the other lines. Runs once at start-up, when every

@@ -231,6 +231,10 @@ void setTextCheck(const char* name, DefaultCheck check) {
 }
 
 std::string textRefusal(const char* name, std::string& text) {
+    // A text parameter's text lives in the defaults database: one that no start reads back is
+    // refused when it is set, not lost at the next start.
+    if (std::string why = savedLineRefusal(name, text); !why.empty())
+        return why;
     const auto check = textChecks.find(name);
     return check == textChecks.end() || !check->second ? "" : check->second(name, text);
 }

@@ -53,6 +53,15 @@ int columnCount(const TableData* td) {
     return n;
 }
 
+// The columns whose layout is saved: those a start makes. A column added during the run ("new
+// column", which comes after them) does not exist when the saved layout is read back.
+int savedColumnCount(const TableData* td) {
+    int n = 0;
+    while (td->cols[n] && !td->cols[n]->dynamical)
+        ++n;
+    return n;
+}
+
 void storePreferences() {
     TableDefaults();
 }
@@ -374,9 +383,8 @@ void applyPreference(TableData* td, PrefKind kind, const char* value) {
     int i = 0;
     for (; value[i] && td->cols[i]; ++i)
         applyColumnPreference(td->cols[i], kind, value[i]);
-    // The settings of columns added during an earlier run ("new column") are saved with the
-    // others; those columns do not exist at start-up, before any option is read. A notice
-    // shown once, not a question, so that a saved file always reads back.
+    // The lines of the defaults file are checked before they come here; a notice shown once, not
+    // a question, for any other caller, since this runs before any option is read.
     if (value[i])
         Alert("getTableDefault", 1, 100218, "Too many colums in Defaults file");
 }
@@ -738,7 +746,7 @@ void TableDefaults() {
 
 void setTableDefaults(TableData* td) {
     std::string prefs, adjust, spaces;
-    for (int i = 0; td->cols[i]; ++i) {
+    for (int i = 0; i < savedColumnCount(td); ++i) {
         const ColumnData* cd = td->cols[i];
         prefs += std::to_string(cd->printPref);
         adjust += cd->adjust;
@@ -780,18 +788,27 @@ std::string tablePreferenceRefusal(const char* name, const char* value) {
         return "no table preference of this name";
     const std::string table(name + 6, suffix);
     int matches = 0;
-    if (!findSavedTable(table.c_str(), &matches))
+    const TableData* td = findSavedTable(table.c_str(), &matches);
+    if (!td)
         return matches > 1 ? "table name " + table + " ambiguous" : "no table " + table;
     const std::size_t length = std::strlen(value);
     if (kind == PrefKind::Header)
         return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0
                    ? ""
                    : "the header setting is one digit 0 or 1";
-    if (length == 0)
+    const auto columns = static_cast<std::size_t>(savedColumnCount(td));
+    if (length == 0 && columns > 0)
         return "no column settings";
-    const char* allowed = kind == PrefKind::Adjustments ? "LR" : "0123456789";
+    const char* allowed = kind == PrefKind::Adjustments  ? "LR"
+                          : kind == PrefKind::PrintPrefs ? "01"
+                                                         : "0123456789";
     if (std::strspn(value, allowed) != length)
         return std::string("column settings are characters of \"") + allowed + "\"";
+    // Settings by position fit only the layout they were saved for: with more or fewer columns
+    // (another version of the table, a hand-edited line) they would land on other columns.
+    if (length != columns)
+        return "the table " + std::string(td->name) + " has " + std::to_string(columns) +
+               " column" + (columns == 1 ? "" : "s") + ", the line sets " + std::to_string(length);
     return "";
 }
 

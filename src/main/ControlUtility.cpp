@@ -42,6 +42,21 @@ std::string folderRefusal(const char* name, std::string& text) {
     return text.empty() ? std::string("an empty text is no value of ") + name : "";
 }
 
+// The library folder is kept in tarvik_pathname, and the names of its files are made from it in
+// buffers of that size: a folder that leaves no room for them would be cut into another one.
+constexpr std::size_t LibraryFileNameRoom = 64;
+
+std::string libraryFolderRefusal(const char* name, std::string& text) {
+    if (std::string why = folderRefusal(name, text); !why.empty())
+        return why;
+    const char* home = std::getenv("HOME");
+    const std::size_t longest = sizeof tarvik_pathname - LibraryFileNameRoom;
+    if (std::strlen(home ? home : "") + 1 + text.size() <= longest)
+        return "";
+    return "the library folder below the home folder would be longer than " +
+           std::to_string(longest) + " characters";
+}
+
 std::string yesNoRefusal(const char*, std::string& text) {
     return text == "Yes" || text == "No" ? "" : "the value is Yes or No";
 }
@@ -52,7 +67,7 @@ std::string maximalLevelRefusal(const char*, std::string& text) {
 
 } // namespace
 
-const BS_defaults TarvikDefaults[] = {{"TarvikPath", "Library/Tarvik", folderRefusal},
+const BS_defaults TarvikDefaults[] = {{"TarvikPath", "Library/Tarvik", libraryFolderRefusal},
                                       {"Keep S in Memory", "Yes", yesNoRefusal},
                                       {"Write S to Disk", "No", yesNoRefusal},
                                       {"SeverityMask", "110000", severityMaskRefusal},

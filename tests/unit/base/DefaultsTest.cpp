@@ -8,15 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,14 +104,81 @@ TEST_F(Defaults, MissingFileIsAOneLineNoticeAndBuiltInsStay) {
     EXPECT_EQ(value("TarvikPath"), "Library/Tarvik");
 }
 
-TEST_F(Defaults, FileThatExistsButCannotBeReadIsReported) {
-    // A link to itself is there but cannot be opened, whoever runs the test.
+// Whatever stands at the path, the start goes on at once with the built-in values and says in one
+// line what it found; it opens nothing that could block it (a pipe waiting for a writer) or never
+// end (a device) and asks nothing. What stands there is left as it was.
+TEST_F(Defaults, WhatStandsAtThePathIsSaidInOneLineAndTheBuiltInsAreUsed) {
+    const struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& home)> make;
+    } cases[] = {
+        {"is a named pipe", [](auto& path, auto&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"is a folder", [](auto& path, auto&) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+        {"is a loop of symbolic links",
+         [](auto& path, auto&) { ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); }},
+        {"is a symbolic link to a missing file",
+         [](auto& path, auto& home) {
+             ASSERT_EQ(symlink((home + "/nowhere").c_str(), path.c_str()), 0);
+         }},
+        {"is a symbolic link to a named pipe",
+         [](auto& path, auto& home) {
+             ASSERT_EQ(mkfifo((home + "/pipe").c_str(), 0644), 0);
+             ASSERT_EQ(symlink((home + "/pipe").c_str(), path.c_str()), 0);
+         }},
+        {"is a symbolic link to a device",
+         [](auto& path, auto&) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+        {"is a socket",
+         [](auto& path, auto&) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, path.c_str());
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         }},
+        {"is larger than 1048576 bytes",
+         [](auto& path, auto&) {
+             std::ofstream(path) << "\"MaximalLevel\" \"70\"\n";
+             ASSERT_EQ(truncate(path.c_str(), (1 << 20) + 1), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetBaseState();
+        std::filesystem::remove_all(home + "/.Defaults");
+        mkdir((home + "/.Defaults").c_str(), 0755);
+        c.make(file(), home);
+        struct stat before {};
+        ASSERT_EQ(lstat(file().c_str(), &before), 0);
+        registerQuietly();
+        EXPECT_EQ(registerMessages, "Preferences not read: " + file() + " " + c.what +
+                                        "; the built-in values are used\n");
+        EXPECT_EQ(registerNotes, "");
+        EXPECT_EQ(value("MaximalLevel"), "50");
+        struct stat after {};
+        ASSERT_EQ(lstat(file().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// A link to a plain file is read as the file: links are how many keep their settings elsewhere.
+TEST_F(Defaults, ALinkToAPlainFileIsReadAndSavedThrough) {
     mkdir((home + "/.Defaults").c_str(), 0755);
-    ASSERT_EQ(symlink(file().c_str(), file().c_str()), 0);
+    std::ofstream(home + "/kept") << "\"MaximalLevel\" \"70\"\n";
+    ASSERT_EQ(symlink((home + "/kept").c_str(), file().c_str()), 0);
     registerQuietly();
-    EXPECT_NE(registerMessages.find("Could not open file"), std::string::npos);
-    EXPECT_EQ(registerNotes.find("built-in defaults"), std::string::npos);
-    EXPECT_EQ(value("MaximalLevel"), "50");
+    EXPECT_EQ(registerMessages, "");
+    EXPECT_EQ(value("MaximalLevel"), "70");
+    setDefault("MaximalLevel", "80");
+    ASSERT_EQ(savePreferences(), 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(file().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::ifstream in(home + "/kept");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("\"MaximalLevel\" \"80\""),
+              std::string::npos);
 }
 
 TEST_F(Defaults, FileLinesReplaceBuiltInsQuotedOrNot) {
@@ -233,19 +303,40 @@ TEST_F(Defaults, AFileCutInALineNamesTheCutLine) {
     }
 }
 
-TEST_F(Defaults, AFileWhereTheFolderBelongsIsSaidOnceAndSavingFails) {
-    std::ofstream(home + "/.Defaults") << "not a folder\n";
-    registerQuietly();
-    EXPECT_EQ(registerMessages, "Preferences cannot be read or saved: " + home +
-                                    "/.Defaults is a file, not a folder\n");
-    EXPECT_EQ(registerNotes, "");
-    EXPECT_EQ(value("MaximalLevel"), "50");
-    testing::internal::CaptureStderr();
-    EXPECT_NE(savePreferences(), 0);
-    const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("Could not write file " + file()), std::string::npos) << report;
-    std::ifstream in(home + "/.Defaults");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a folder\n");
+// Something other than a folder at "~/.Defaults" is said once at the start; a save then fails with
+// the reason, and leaves it as it was.
+TEST_F(Defaults, SomethingWhereTheFolderBelongsIsSaidOnceAndSavingFails) {
+    const std::string folder = home + "/.Defaults";
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"is a file", [&] { std::ofstream(folder) << "not a folder\n"; }},
+        {"is a named pipe", [&] { ASSERT_EQ(mkfifo(folder.c_str(), 0644), 0); }},
+        {"is a loop of symbolic links",
+         [&] { ASSERT_EQ(symlink(folder.c_str(), folder.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetBaseState();
+        std::filesystem::remove_all(folder);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(lstat(folder.c_str(), &before), 0);
+        registerQuietly();
+        EXPECT_EQ(registerMessages, "Preferences cannot be read or saved: " + folder + " " +
+                                        c.what + ", not a folder\n");
+        EXPECT_EQ(registerNotes, "");
+        EXPECT_EQ(value("MaximalLevel"), "50");
+        testing::internal::CaptureStderr();
+        EXPECT_NE(savePreferences(), 0);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("Could not write file " + file()), std::string::npos) << report;
+        struct stat after {};
+        ASSERT_EQ(lstat(folder.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
 
 TEST_F(Defaults, SaveWritesEveryEntryQuotedAndReadsBack) {
@@ -299,6 +390,37 @@ TEST_F(Defaults, EverySavedTextReadsBackAsItWas) {
     }
 }
 
+// A text is saved only when its line, quotes and the backslashes before quotes and backslashes
+// included, is one a start reads: "set" refuses a longer one instead of losing it at the next
+// start.
+TEST_F(Defaults, ATextIsSavedOnlyWhenItsLineReadsBack) {
+    registerQuietly();
+    const std::string name = "OutputDir";
+    const std::size_t room = 8192 - name.size() - 5;
+    const struct {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {std::string(room, 'x'), true},
+        {std::string(room + 1, 'x'), false},
+        {std::string(room / 2, '"'), true},
+        {std::string(room / 2 + 1, '\\'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.text.size()) + " of " + c.text.substr(0, 1));
+        std::string text = c.text;
+        EXPECT_EQ(textRefusal(name.c_str(), text).empty(), c.saved);
+        if (!c.saved)
+            continue;
+        setDefault(name.c_str(), text.c_str());
+        ASSERT_EQ(savePreferences(), 0);
+        testsupport::resetBaseState();
+        registerQuietly();
+        EXPECT_EQ(registerMessages, "");
+        EXPECT_EQ(value(name.c_str()), c.text);
+    }
+}
+
 int writeFaultAt = 0;
 int writesSeen = 0;
 int failingWrite(const char*) {
@@ -339,6 +461,92 @@ TEST_F(Defaults, AFailedSaveLeavesTheFileSavedBeforeWhole) {
     testsupport::resetBaseState();
     registerQuietly();
     EXPECT_EQ(value("OutputDir"), "/first");
+}
+
+// A save over something the next start would not read fails at once and says what stands there;
+// it waits for no reader of a pipe and leaves what stands there as it was.
+TEST_F(Defaults, ASaveOverWhatNoStartReadsFailsAndSaysWhy) {
+    const struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    } cases[] = {
+        {"is a named pipe", [](auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"is a folder", [](auto& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+        {"is a loop of symbolic links",
+         [](auto& path) { ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0); }},
+        {"is a symbolic link to a missing file",
+         [](auto& path) { ASSERT_EQ(symlink((path + ".gone").c_str(), path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::resetBaseState();
+        std::filesystem::remove_all(home + "/.Defaults");
+        registerQuietly();
+        c.make(file());
+        struct stat before {};
+        ASSERT_EQ(lstat(file().c_str(), &before), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(savePreferences(), 0);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("Preferences not saved: " + file() + " " + c.what), std::string::npos)
+            << report;
+        struct stat after {};
+        ASSERT_EQ(lstat(file().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(home + "/.Defaults"))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << "no part of the new file is left beside it";
+    }
+}
+
+// The user's own file that nobody may read (mode 000): the start says why it is not read, and a
+// save makes the new file readable to its owner, so that the next start reads what was saved.
+// Root reads any file, so the test runs as another user when it is root.
+TEST_F(Defaults, ASaveOverTheOwnersUnreadableFileMakesItReadableToTheOwner) {
+    writeDefaultsFile("\"MaximalLevel\" \"55\"\n");
+    ASSERT_EQ(chmod(file().c_str(), 0), 0);
+    int status = 0;
+    const std::string child = testsupport::stdoutOfChild(
+        [this] {
+            if (geteuid() == 0) {
+                const uid_t nobody = 65534;
+                for (const std::string& path : {home, home + "/.Defaults", file()})
+                    if (chown(path.c_str(), nobody, nobody) != 0)
+                        _exit(3);
+                if (setgid(nobody) != 0 || setuid(nobody) != 0)
+                    _exit(4);
+            }
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            testsupport::resetBaseState();
+            registerDefaults("Tarvik6", BuiltIn, nullptr);
+            takeDefaultsFile();
+            std::printf("started with %s\n", getDefault("MaximalLevel"));
+            setDefault("MaximalLevel", "77");
+            std::printf("saved %d\n", savePreferences());
+            struct stat st {};
+            stat(file().c_str(), &st);
+            std::printf("mode %o\n", static_cast<unsigned>(st.st_mode & 0777));
+            testsupport::resetBaseState();
+            registerDefaults("Tarvik6", BuiltIn, nullptr);
+            takeDefaultsFile();
+            std::printf("restarted with %s\n", getDefault("MaximalLevel"));
+            std::fflush(stdout);
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << child;
+    EXPECT_EQ(child, "Preferences not read: " + file() +
+                         " cannot be read (Permission denied); the built-in values are used\n"
+                         "started with 50\n"
+                         "Preferences file " +
+                         file() +
+                         " was not readable to its owner; it is now, so that the next start "
+                         "reads it\n"
+                         "saved 0\n"
+                         "mode 400\n"
+                         "restarted with 77\n");
 }
 
 int conversions = 0;

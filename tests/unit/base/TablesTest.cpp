@@ -402,9 +402,9 @@ TEST_F(Tables, PreferencesAreSavedAndReadBack) {
 }
 
 TEST_F(Tables, SavedTextsWithUnknownTablesOrTooManyColumns) {
-    // Settings of columns that no longer exist (a column added in the run that saved them) are
-    // skipped with a notice, never a question: the defaults file is read before "-b" takes
-    // effect.
+    // Settings of more columns than the table has are applied as far as they go, with a notice,
+    // never a question: the defaults file is read before "-b" takes effect. (The file's lines are
+    // checked first, so that none of them comes here.)
     resetError();
     testing::internal::CaptureStderr();
     getTableDefault("Table:TestFruit:Spacings", "2345");
@@ -449,12 +449,12 @@ TEST_F(Tables, SavedLinesOfUnknownOrAmbiguousTablesAreSkippedWithANotice) {
 }
 
 // The check of a saved table line, which the defaults file holds every "Table:" line to: a line
-// that no table can take is named as such; settings of more columns than the table has now are
-// taken, as far as they go.
+// that no table can take is named as such, and so is one that sets more or fewer columns than the
+// table has, which was written for another layout of it.
 TEST_F(Tables, SavedTableLinesThatNoTableCanTakeAreNamed) {
     const struct {
         const char* name;
-        const char* value;
+        std::string value;
         const char* refusal;
     } cases[] = {
         {"Table:TestNoSuch:Header", "1", "no table TestNoSuch"},
@@ -463,14 +463,44 @@ TEST_F(Tables, SavedTableLinesThatNoTableCanTakeAreNamed) {
         {"Table:TestFruit:PrintPrefsX", "1", "no table preference of this name"},
         {"Table:TestFruit:Header", "2", "the header setting is one digit 0 or 1"},
         {"Table:TestFruit:Header", "10", "the header setting is one digit 0 or 1"},
-        {"Table:TestFruit:Adjustments", "LX", "column settings are characters of \"LR\""},
-        {"Table:TestFruit:Spacings", "1a", "column settings are characters of \"0123456789\""},
+        {"Table:TestFruit:Adjustments", "LXL", "column settings are characters of \"LR\""},
+        {"Table:TestFruit:Spacings", "1a1", "column settings are characters of \"0123456789\""},
+        {"Table:TestFruit:PrintPrefs", "012", "column settings are characters of \"01\""},
         {"Table:TestFruit:PrintPrefs", "", "no column settings"},
-        {"Table:TestFruit:Spacings", "2345", ""},
-        {"Table:TestFr:Adjustments", "R", ""},
+        {"Table:TestFruit:Spacings", "2345", "the table TestFruit has 3 columns, the line sets 4"},
+        {"Table:TestFruit:PrintPrefs", std::string(200, '1'),
+         "the table TestFruit has 3 columns, the line sets 200"},
+        {"Table:TestFr:Adjustments", "R", "the table TestFruit has 3 columns, the line sets 1"},
+        {"Table:TestFruit:Spacings", "234", ""},
+        {"Table:TestFr:Adjustments", "RLR", ""},
+        {"Table:TestFruit:PrintPrefs", "010", ""},
+        {"Table:TestFruit:Header", "0", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tablePreferenceRefusal(c.name, c.value), c.refusal) << c.name << " " << c.value;
+        EXPECT_EQ(tablePreferenceRefusal(c.name, c.value.c_str()), c.refusal)
+            << c.name << " " << c.value;
+}
+
+// A column added during the run ("new column") does not exist at the next start: the saved layout
+// is that of the columns a start makes, so that every saved line reads back.
+TEST_F(Tables, ColumnsAddedDuringTheRunAreNotInTheSavedLayout) {
+    if (!findTable("TestGrown")) {
+        initTable("TestGrown");
+        addColumn("TestGrown", makeColumn("One", "first", 5, fruitName, nullptr));
+        addColumn("TestGrown", makeColumn("Two", "second", 5, fruitCount, nullptr));
+        ColumnData* added = makeColumn("Added", "twice 2*#", 10, rowObjectText, nullptr);
+        addColumn("TestGrown", added);
+        added->dynamical = 1;
+    }
+    setAdjust("TestGrown", "Two", 'R');
+    TableDefaults();
+    EXPECT_STREQ(getDefaultValue("Table:TestGrown:PrintPrefs"), "11");
+    EXPECT_STREQ(getDefaultValue("Table:TestGrown:Adjustments"), "LR");
+    EXPECT_STREQ(getDefaultValue("Table:TestGrown:Spacings"), "11");
+    for (const char* kind : {":PrintPrefs", ":Adjustments", ":Spacings", ":Header"}) {
+        const std::string key = std::string("Table:TestGrown") + kind;
+        EXPECT_EQ(tablePreferenceRefusal(key.c_str(), getDefaultValue(key.c_str())), "") << key;
+    }
 }
 
 TEST_F(Tables, ResetRemovesEveryTableAndGivesItsMemoryBack) {
