@@ -3,7 +3,6 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
-#include "base/Parameters.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -12,7 +11,7 @@
 #include "modular/Invariants.h"
 #include "modular/KeptSearchSettings.h"
 #include "modular/ModularFileNames.h"
-#include "search/CollectionRecords.h"
+#include "search/FileSettings.h"
 #include "string/StringTheory.h"
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -236,21 +236,17 @@ private:
 
 // ---- The settings a data file was begun with ----
 
-// One "Name: value" line for each setting that decides which invariants a run meets, the
-// numbers it gives them or the lines it writes: a file resumed under other settings would hold
-// two runs in one numbering.
-std::string runSettings(int mode, int store) {
-    std::istringstream lines(capturedText(writeInvariantRequirements));
-    std::string requirements;
-    for (std::string line; std::getline(lines, line);)
-        requirements += (requirements.empty() ? "" : "; ") + line;
-    const int* random = static_cast<const int*>(getIntParPointer("MIPF random"));
-    return "Command: " + commandWords(mode, store) + "\nTheory: " + getCFTname() + ", " +
-           std::to_string(commands::totalPrimaries()) + " primaries, " +
-           std::to_string(commands::totalCurrents()) +
-           " simple currents\nCollection switches: " + CollectionSwitches::inForce().text() +
-           "\nRequirements: " + (requirements.empty() ? "none" : requirements) +
-           "\nMIPF random: " + std::to_string(random ? *random : 0) + "\n";
+using filesettings::RecordDifference;
+using filesettings::SettingsRecord;
+
+filesettings::Files settingsRow(int mode) {
+    return mode == 1 ? filesettings::Files::InvariantData : filesettings::Files::HodgeNumbers;
+}
+
+// Each setting that decides which invariants a run meets, the numbers it gives them or the lines
+// it writes: a file resumed under other settings would hold two runs in one numbering.
+SettingsRecord runSettings(int mode, int store) {
+    return SettingsRecord::current(settingsRow(mode), {{"Command", commandWords(mode, store)}});
 }
 
 std::string settingsFile(const std::string& dataFile) {
@@ -263,28 +259,22 @@ bool present(const std::string& name) {
         std::filesystem::symlink_status(convertFileName(name.c_str()), error));
 }
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
-
-Settings settingsIn(std::istream& in) {
-    Settings settings;
-    for (std::string line; std::getline(in, line);)
-        if (const std::size_t colon = line.find(": "); colon != std::string::npos)
-            settings.emplace_back(line.substr(0, colon), line.substr(colon + 2));
-    return settings;
+// The record of the settings a data file was begun with; none when there is none, or it cannot
+// be read.
+std::optional<SettingsRecord> recordedSettings(const std::string& dataFile) {
+    std::ifstream in(convertFileName(settingsFile(dataFile).c_str()));
+    if (!in.is_open())
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return SettingsRecord::ofLines(text.str());
 }
 
-// The recorded settings that differ from those in force, with both values. A setting the record
-// does not name contradicts nothing, nor does a file without a record.
-std::vector<std::string> differences(const std::string& dataFile, const std::string& inForce) {
-    std::ifstream in(convertFileName(settingsFile(dataFile).c_str()));
-    std::istringstream now(inForce);
-    const Settings current = settingsIn(now);
-    std::vector<std::string> found;
-    for (const auto& [name, value] : settingsIn(in))
-        for (const auto& [currentName, currentValue] : current)
-            if (name == currentName && value != currentValue)
-                found.push_back(name + ": " + value + " (now " + currentValue + ")");
-    return found;
+std::string differenceText(const RecordDifference& d) {
+    return d.wanted.name + ": " + (d.unknown ? std::string("not recorded") : d.recorded.value) +
+           " (now " + d.wanted.value + ")";
 }
 
 // The files of one run, the data file first.
@@ -292,11 +282,15 @@ std::vector<std::string> runFiles(const std::string& dataFile) {
     return {dataFile, dataFile + "_summary", dataFile + "_summary_hodge", settingsFile(dataFile)};
 }
 
-// The files of a run with other settings are moved aside, under the first suffix "_N" free for
-// all of them, so that they stay together; false after a report when one cannot be.
-bool setAsideOtherRun(const std::string& dataFile, const std::string& inForce) {
-    const std::vector<std::string> differ = differences(dataFile, inForce);
-    if (differ.empty())
+// The files of a run with other settings, or with settings that cannot be told, are moved aside,
+// under the first suffix "_N" free for all of them, so that they stay together; false after a
+// report when one cannot be.
+bool setAsideOtherRun(const std::string& dataFile, int mode, const SettingsRecord& inForce) {
+    const std::optional<SettingsRecord> recorded = recordedSettings(dataFile);
+    const std::vector<RecordDifference> differ =
+        recorded ? filesettings::differences(settingsRow(mode), *recorded, inForce)
+                 : std::vector<RecordDifference>{};
+    if (recorded && differ.empty())
         return true;
     const std::vector<std::string> files = runFiles(dataFile);
     int n = 0;
@@ -304,10 +298,17 @@ bool setAsideOtherRun(const std::string& dataFile, const std::string& inForce) {
                        [n](const std::string& f) { return present(f + "_" + std::to_string(n)); }))
         n++;
     const std::string suffix = "_" + std::to_string(n);
-    Print("%s was begun with other settings; its files are moved aside with \"%s\" appended:\n",
-          dataFile.c_str(), suffix.c_str());
-    for (const std::string& d : differ)
-        Print("  %s\n", d.c_str());
+    if (recorded) {
+        Print("%s was begun with other settings; its files are moved aside with \"%s\" "
+              "appended:\n",
+              dataFile.c_str(), suffix.c_str());
+        for (const RecordDifference& d : differ)
+            Print("  %s\n", differenceText(d).c_str());
+    } else {
+        Print("%s has no record of the settings it was begun with (%s); its files are moved aside "
+              "with \"%s\" appended\n",
+              dataFile.c_str(), settingsFile(dataFile).c_str(), suffix.c_str());
+    }
     for (const std::string& f : files) {
         const std::string from = convertFileName(f.c_str());
         const std::string to = from + suffix;
@@ -320,11 +321,10 @@ bool setAsideOtherRun(const std::string& dataFile, const std::string& inForce) {
     return true;
 }
 
-// The record is written whole before the data file is begun; a file from before the record gets
-// that of the run that resumes it.
-bool recordSettings(const std::string& dataFile, const std::string& inForce, bool fresh) {
+// The record is written whole before the data file is begun.
+bool recordSettings(const std::string& dataFile, const SettingsRecord& inForce) {
     const std::string file = settingsFile(dataFile);
-    return (!fresh && present(file)) || written(file, replaceWhole(file, inForce));
+    return written(file, replaceWhole(file, inForce.lines()));
 }
 
 std::string hodgeFileName(void** commands, int parnum) {
@@ -516,8 +516,8 @@ int HodgeScan(std::string file, int mode, int store) {
     file += dataSuffix(mode);
     AutostoreGuard autostore(store);
     ScanRunGuard scan(mode, store);
-    const std::string settings = runSettings(mode, store);
-    if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, settings))
+    const SettingsRecord settings = runSettings(mode, store);
+    if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, mode, settings))
         return 1;
     int next = 0, lastSubgroup = 0, lastLabel = -1;
     if (checkDir(file.c_str()) == 1) {
@@ -531,12 +531,10 @@ int HodgeScan(std::string file, int mode, int store) {
         }
         Print("Restarting with subgroup %d, label %d, next item %d\n", lastSubgroup, lastLabel,
               next);
-        if (!recordSettings(file, settings, false))
-            return 1;
     } else {
         // The first line makes the data file: one that no line reached (a failed write, a stop
         // before the first invariant) would be taken for a run begun.
-        if (!recordSettings(file, settings, true))
+        if (!recordSettings(file, settings))
             return 1;
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }

@@ -312,6 +312,10 @@ void setManualPermutations(const char* MPname) {
     manualName[ManualNameLength - 1] = '\0';
 }
 
+const char* getManualPermutations() {
+    return manualName;
+}
+
 // ---------------------------------------------------------------- collections
 
 void ClosePermutations(VectorSpace* Perm) {

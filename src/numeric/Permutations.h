@@ -16,6 +16,8 @@ int countFixedEntries(int size, int* A);
 void multiplyIds(int Size, int* id0, int* id1, int* id2);
 
 void setManualPermutations(const char* MPname);
+// The manual permutations file in force, as it was set.
+const char* getManualPermutations();
 
 // The returned collections belong to this module and stay valid until the next call of the same
 // function.

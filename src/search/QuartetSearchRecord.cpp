@@ -1,15 +1,8 @@
 #include "search/QuartetSearchRecord.h"
 
-#include "base/Parameters.h"
-#include "modular/Invariants.h"
 #include "search/CollectionRecords.h"
-#include "search/QuartetSearchState.h"
-#include "string/SearchPreselection.h"
 
-#include <algorithm>
 #include <fstream>
-#include <set>
-#include <sstream>
 
 namespace quartet {
 
@@ -18,61 +11,16 @@ namespace {
 constexpr const char* Prefix = "Search settings: ";
 constexpr const char* Separator = "; ";
 
-struct Setting {
-    const char* name;
-    bool isSwitch;
-    int fallback;
-};
-// The parameters that decide which quartets are built and which hidden sectors solve them.
-// Output levels and the switches that only show more are not among them.
-constexpr Setting Settings[] = {
-    {"SM_search Nfamily", false, 3},
-    {"SM_search No_frac", true, 0},
-    {"SM_search check_moebius", true, 1},
-    {"Tadpole remove_identical", true, 1},
-    {"Tadpole completeness", false, 2},
-    {"Tadpole unitary_groups_only", true, 0},
-    {"Tadpole orthogonal_groups_only", true, 0},
-    {"Tadpole symplectic_groups_only", true, 0},
-    {"Tadpole real_groups_only", true, 0},
-    {"Tadpole require_confinement", true, 0},
-    {"Tadpole allow_OH_matter", false, 3},
-    {"Tadpole allow_tachyons", true, 0},
-    // The ordering of the simple currents, which numbers the boundaries the files name.
-    {"ZNX_VERSION", true, 0},
-};
-// Every value from 3 on allows all observable-hidden matter.
-constexpr const char* OHMatter = "Tadpole allow_OH_matter";
-constexpr int AllOHMatter = 3;
+using filesettings::Files;
 
 constexpr const char* Symmetric = "Selection symmetric";
 constexpr const char* Extension = "Selection extension";
 constexpr const char* Automorphism = "Selection automorphism";
 constexpr const char* RejectPermutations = "Reject permutations";
 constexpr const char* Types = "types";
-constexpr const char* Orientifold = "orientifold";
-constexpr const char* Boundaries = "boundaries";
-// A position left free.
-constexpr const char* Free = "*";
 
 const char* onOff(int v) {
     return v ? "on" : "off";
-}
-
-int parameterValue(const Setting& s) {
-    if (!findInternalParameter(s.name))
-        return s.fallback;
-    const int v = *static_cast<const int*>(getIntParPointer(s.name));
-    return s.name == std::string(OHMatter) ? std::min(v, AllOHMatter) : v;
-}
-
-std::string settingValue(const Setting& s) {
-    const int v = parameterValue(s);
-    return s.isSwitch ? onOff(v) : std::to_string(v);
-}
-
-std::string selection(int v) {
-    return v == -1 ? Free : std::to_string(v);
 }
 
 std::vector<RecordEntry> collectionEntries(const CollectionSwitches& c) {
@@ -80,42 +28,6 @@ std::vector<RecordEntry> collectionEntries(const CollectionSwitches& c) {
             {Extension, onOff(c.extension)},
             {Automorphism, onOff(c.automorphism)},
             {RejectPermutations, onOff(c.reject)}};
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> w;
-    for (std::string word; in >> word;)
-        w.push_back(word);
-    return w;
-}
-
-bool typesWithin(const std::string& wider, const std::string& narrower) {
-    const std::vector<std::string> all = words(wider);
-    const std::set<std::string> allowed(all.begin(), all.end());
-    for (const std::string& t : words(narrower))
-        if (!allowed.count(t))
-            return false;
-    return true;
-}
-
-// Each position free in the files or the same in both.
-bool selectionWithin(const std::string& files, const std::string& search) {
-    const std::vector<std::string> f = words(files), s = words(search);
-    if (f.size() != s.size())
-        return false;
-    for (std::size_t k = 0; k < f.size(); k++)
-        if (f[k] != Free && f[k] != s[k])
-            return false;
-    return true;
-}
-
-bool contradicts(const RecordEntry& files, const RecordEntry& search) {
-    if (files.name == Types)
-        return !typesWithin(files.value, search.value);
-    if (files.name == Orientifold || files.name == Boundaries)
-        return !selectionWithin(files.value, search.value);
-    return files.value != search.value;
 }
 
 bool startsWith(const std::string& text, const std::string& head) {
@@ -131,11 +43,9 @@ std::string trimmed(std::string text) {
 // The names a record line may hold, in the order it holds them.
 std::vector<std::string> knownNames() {
     std::vector<std::string> names;
-    for (const Setting& s : Settings)
-        names.push_back(s.name);
-    for (const char* n :
-         {Symmetric, Extension, Automorphism, RejectPermutations, Types, Orientifold, Boundaries})
-        names.push_back(n);
+    for (const filesettings::Setting& s : filesettings::fileGroup(Files::QuartetSearch).settings)
+        if (s.recorded)
+            names.push_back(s.name);
     return names;
 }
 
@@ -175,13 +85,6 @@ private:
 } // namespace
 
 SearchRecord SearchRecord::current(const int* types) {
-    SearchRecord r;
-    for (const Setting& s : Settings)
-        r.entries_.push_back({s.name, settingValue(s)});
-    BulkInvariant** bulk = parameters().CurrentBulk;
-    if (bulk && *bulk && (*bulk)->MD)
-        for (RecordEntry& e : collectionEntries(CollectionSwitches::of(*(*bulk)->MD)))
-            r.entries_.push_back(std::move(e));
     std::string list;
     for (const int* t = types; t && *t != -1; t++) {
         // Appended piece by piece: a concatenated temporary trips a false -Wrestrict in g++ 12.
@@ -189,12 +92,9 @@ SearchRecord SearchRecord::current(const int* types) {
             list += ' ';
         list += std::to_string(*t);
     }
-    r.entries_.push_back({Types, list});
-    r.entries_.push_back({Orientifold, selection(getOrientifoldPreselection())});
-    r.entries_.push_back({Boundaries, selection(getBoundary_a_Preselection()) + " " +
-                                          selection(getBoundary_b_Preselection()) + " " +
-                                          selection(getBoundary_c_Preselection()) + " " +
-                                          selection(getBoundary_d_Preselection())});
+    SearchRecord r;
+    r.entries_ =
+        filesettings::SettingsRecord::current(Files::QuartetSearch, {{Types, list}}).entries();
     return r;
 }
 
@@ -257,19 +157,18 @@ const RecordEntry* SearchRecord::find(const std::string& name) const {
 
 std::vector<RecordDifference> recordDifferences(const SearchRecord& files,
                                                 const SearchRecord& search) {
-    std::vector<RecordDifference> differences;
-    for (const RecordEntry& wanted : search.entries())
-        if (const RecordEntry* recorded = files.find(wanted.name))
-            if (contradicts(*recorded, wanted))
-                differences.push_back({*recorded, wanted});
-    return differences;
+    return filesettings::differences(Files::QuartetSearch,
+                                     filesettings::SettingsRecord(files.entries()),
+                                     filesettings::SettingsRecord(search.entries()));
 }
 
 bool fewerTypes(const SearchRecord& files, const SearchRecord& search) {
     const RecordEntry* recorded = files.find(Types);
     const RecordEntry* wanted = search.find(Types);
-    return recorded && wanted && typesWithin(recorded->value, wanted->value) &&
-           !typesWithin(wanted->value, recorded->value);
+    using filesettings::Rule;
+    return recorded && wanted &&
+           filesettings::agrees(Rule::Within, recorded->value, wanted->value) &&
+           !filesettings::agrees(Rule::Within, wanted->value, recorded->value);
 }
 
 } // namespace quartet

@@ -1,20 +1,18 @@
-// What a quartet search is of, recorded in the header of its statistics file: every setting that
-// changes what it finds, with the value it ran with, and its scope (the types, the orientifold
-// and the boundaries a to d it was restricted to). A search that resumes from the files of its
+// What a quartet search is of, recorded in the header of its statistics file: the settings of its
+// row of the file settings table that its files are compared on, with the values it ran with,
+// among them its scope (the types, the orientifold and the boundaries a to d it was restricted
+// to). A search that resumes from the files of its
 // name compares its own record with theirs before it takes their solutions as found.
 #pragma once
+
+#include "search/FileSettings.h"
 
 #include <string>
 #include <vector>
 
 namespace quartet {
 
-struct RecordEntry {
-    std::string name;
-    std::string value;
-    // "name value", as the record line and the reports show it.
-    std::string text() const { return name + " " + value; }
-};
+using RecordEntry = filesettings::RecordEntry;
 
 class SearchRecord {
 public:
@@ -38,10 +36,7 @@ private:
 };
 
 // A setting in which files recorded one thing and a search wants another.
-struct RecordDifference {
-    RecordEntry recorded;
-    RecordEntry wanted;
-};
+using RecordDifference = filesettings::RecordDifference;
 // What in the search's record the files' record contradicts: a setting both name with other
 // values, or a scope wider than theirs (another type, orientifold or boundary). A setting the
 // files do not name contradicts nothing.

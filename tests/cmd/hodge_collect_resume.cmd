@@ -8,6 +8,8 @@ set OutputDir ~/whole
 collect hodge_numbers
 set OutputDir ~/out
 system mkdir ~/out
+# The record of the settings the files were begun with goes with them.
+system cp ~/whole/33333.hodge_settings ~/out
 # Cut after invariant 7, in the middle of subgroup 5.
 system head -n 8 ~/whole/33333.hodge > ~/out/33333.hodge
 collect hodge_numbers
@@ -26,5 +28,6 @@ set OutputDir ~/whole
 collect MIPF_data
 set OutputDir ~/out
 system head -n 12 ~/whole/33333.mipf_data > ~/out/33333.mipf_data
+system cp ~/whole/33333.mipf_data_settings ~/out
 collect MIPF_data
 system cmp ~/whole/33333.mipf_data ~/out/33333.mipf_data && cmp ~/whole/33333.mipf_data_summary ~/out/33333.mipf_data_summary && cmp ~/whole/33333.mipf_data_summary_hodge ~/out/33333.mipf_data_summary_hodge && echo same files

@@ -7,6 +7,7 @@ scan hodge_numbers
 set OutputDir ~/cut
 system mkdir ~/cut
 system head -n 8 ~/whole/33333.hodge > ~/cut/33333.hodge
+system cp ~/whole/33333.hodge_settings ~/cut
 scan hodge_numbers
 system cmp ~/whole/33333.hodge ~/cut/33333.hodge && cmp ~/whole/33333.hodge_summary ~/cut/33333.hodge_summary && echo same files
 # A scan afresh, and a collection, meet all invariants.

@@ -33,14 +33,32 @@ scan hodge_numbers quintic
 build cy 33333
 scan hodge_numbers quintic
 system cmp ~/scanned/33333.hodge_summary ~/out/quintic.hodge_summary && echo as scanned
-# A file cut short that was begun before the record resumes as it stands and gets the record of
-# the run that resumes it; with the same settings a run resumes its files.
+# Files whose settings cannot be told are not resumed as the run's own: a file without a record
+# (begun before there was one), or with a record that does not name a setting (written before that
+# setting was recorded), is moved aside as one of other settings is. With the same settings a run
+# resumes its files.
 set OutputDir ~/old
 system mkdir ~/old
 system head -n 8 ~/scanned/33333.hodge > ~/old/33333.hodge
 scan hodge_numbers 33333
 system cmp ~/scanned/33333.hodge ~/old/33333.hodge && cmp ~/scanned/33333.hodge_settings ~/old/33333.hodge_settings && echo same files
 system head -n 8 ~/scanned/33333.hodge > ~/old/33333.hodge
+system head -n 5 ~/scanned/33333.hodge_settings > ~/old/33333.hodge_settings
+scan hodge_numbers
+system head -n 8 ~/scanned/33333.hodge > ~/old/33333.hodge
 scan hodge_numbers
 system cmp ~/scanned/33333.hodge ~/old/33333.hodge && echo same files
 system ls ~/old
+# A run over part of the range of invariants is complete for that part only, and a file is not
+# resumed under the other ordering of the simple currents.
+set OutputDir ~/part
+set loop start 5
+scan hodge_numbers
+system wc -l < ~/part/33333.hodge
+set loop start 0
+scan hodge_numbers
+system cmp ~/scanned/33333.hodge ~/part/33333.hodge && echo as scanned
+system head -n 8 ~/scanned/33333.hodge > ~/part/33333.hodge
+set ZNX_VERSION on
+scan hodge_numbers
+system ls ~/part

@@ -22,6 +22,7 @@ system cat ~/out/stopped.hodge
 # invariant.
 system head -c 120 ~/out/115519.hodge > ~/out/cut.hodge
 system printf '\000\033[2J' >> ~/out/cut.hodge
+system cp ~/out/115519.hodge_settings ~/out/cut.hodge_settings
 scan hodge_numbers cut
 system cat ~/out/cut.hodge
 system cat ~/out/cut.hodge_summary

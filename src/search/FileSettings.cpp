@@ -1,0 +1,563 @@
+#include "search/FileSettings.h"
+
+#include "base/FileWrites.h"
+#include "base/Parameters.h"
+#include "modular/Invariants.h"
+#include "modular/Modular.h"
+#include "numeric/Permutations.h"
+#include "search/CollectionRecords.h"
+#include "string/SearchPreselection.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace filesettings {
+
+namespace {
+
+using Reader = std::function<std::optional<std::string>()>;
+using Names = std::vector<std::string>;
+
+template <class T> void append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+const char* onOff(int v) {
+    return v ? "on" : "off";
+}
+
+// A parameter not registered (a test of this layer alone) reads as its fresh value.
+int parameterOr(const char* name, int fallback) {
+    if (!findInternalParameter(name))
+        return fallback;
+    return *static_cast<const int*>(getIntParPointer(name));
+}
+
+Reader switchValue(const char* name, int fallback) {
+    return
+        [name, fallback] { return std::optional<std::string>(onOff(parameterOr(name, fallback))); };
+}
+
+Reader numberValue(const char* name, int fallback) {
+    return [name, fallback] {
+        return std::optional<std::string>(std::to_string(parameterOr(name, fallback)));
+    };
+}
+
+// A setting the row does not compare yet is not read yet either.
+std::optional<std::string> notReadYet() {
+    return std::nullopt;
+}
+
+// One parameter, set with `set NAME value`.
+Setting switchSetting(const char* name, int fallback, bool recorded = true) {
+    return {name,
+            {{name, {std::string("set ") + name + " " + onOff(!fallback)}}},
+            switchValue(name, fallback),
+            Rule::Same,
+            recorded};
+}
+
+Setting numberSetting(const char* name, int fallback, int other, bool recorded = true) {
+    return {name,
+            {{name, {std::string("set ") + name + " " + std::to_string(other)}}},
+            numberValue(name, fallback),
+            Rule::Same,
+            recorded};
+}
+
+const SCData* collected() {
+    BulkInvariant** bulk = getCurrentBulk();
+    return bulk && *bulk ? (*bulk)->MD : nullptr;
+}
+
+// A switch the current invariant was collected with: the numbering "select invariant N" used.
+Setting collectedSwitch(const char* name, int CollectionSwitches::*field, const char* otherValue,
+                        bool recorded = true) {
+    return {name,
+            {{name, {otherValue}}},
+            [field]() -> std::optional<std::string> {
+                const SCData* md = collected();
+                if (!md)
+                    return std::nullopt;
+                return onOff(CollectionSwitches::of(*md).*field);
+            },
+            Rule::Same,
+            recorded};
+}
+
+std::vector<Setting> collectedSwitches(bool recorded) {
+    return {collectedSwitch("Selection symmetric", &CollectionSwitches::symmetric,
+                            "set Selection symmetric on", recorded),
+            collectedSwitch("Selection extension", &CollectionSwitches::extension,
+                            "set Selection extension on", recorded),
+            collectedSwitch("Selection automorphism", &CollectionSwitches::automorphism,
+                            "set selection automorphism 0:0", recorded),
+            collectedSwitch("Reject permutations", &CollectionSwitches::reject,
+                            "set Reject permutations off", recorded)};
+}
+
+// The requirements on the chiral algebras and the automorphism pairings, as the commands that set
+// them; each of these commands changes which invariants a collection meets and so their numbers.
+const std::vector<Control> RequirementControls = {
+    {"set require left", {"set require left 5"}},
+    {"set require right", {"set require right 5"}},
+    {"set present left", {"set present left 5"}},
+    {"set present right", {"set present right 5"}},
+    {"set forbid left", {"set forbid left 5"}},
+    {"set forbid right", {"set forbid right 5"}},
+    {"set selection automorphism", {"set selection automorphism 1:1"}},
+};
+
+std::optional<std::string> requirementsNow() {
+    std::istringstream lines(capturedText(writeInvariantRequirements));
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+        text += (text.empty() ? "" : "; ") + line;
+    return text.empty() ? "none" : text;
+}
+
+Setting requirements(bool recorded) {
+    return {"Requirements", RequirementControls,
+            recorded ? Reader(requirementsNow) : Reader(notReadYet), Rule::Same, recorded};
+}
+
+// Pending settings of the searches and model scans that are no parameter.
+Setting pendingCommands(const char* name, std::vector<Control> controls) {
+    return {name, std::move(controls), notReadYet, Rule::Same, false};
+}
+
+Setting primarySelection() {
+    return pendingCommands("Primary selection", {{"set Primary_selection massless", {}},
+                                                 {"set Primary_selection tachyons", {}},
+                                                 {"set Primary_selection vacuum", {}}});
+}
+
+Setting subgroupStart() {
+    return pendingCommands("Subgroup start", {{"start subgroup", {"start subgroup 1 0"}}});
+}
+
+Setting exceptionalChoices() {
+    return pendingCommands(
+        "Exceptional boundaries and Klein bottles",
+        {{"select boundary_set", {}}, {"select klein", {}}, {"select klein nr", {}}});
+}
+
+Setting permutationsFile(bool recorded) {
+    return {"Permutations file",
+            {{"set custom_perm", {"set custom_perm ~/other_permutations"}}},
+            recorded ? Reader([] { return std::optional<std::string>(getManualPermutations()); })
+                     : Reader(notReadYet),
+            Rule::Same,
+            recorded};
+}
+
+// The tadpole criteria: which hidden sectors count as solutions.
+std::vector<Setting> tadpoleCriteria(bool recorded) {
+    return {switchSetting("Tadpole remove_identical", 1, recorded),
+            numberSetting("Tadpole completeness", 2, 0, recorded),
+            switchSetting("Tadpole unitary_groups_only", 0, recorded),
+            switchSetting("Tadpole orthogonal_groups_only", 0, recorded),
+            switchSetting("Tadpole symplectic_groups_only", 0, recorded),
+            switchSetting("Tadpole real_groups_only", 0, recorded),
+            switchSetting("Tadpole require_confinement", 0, recorded),
+            // Every value from 3 on allows all observable-hidden matter.
+            {"Tadpole allow_OH_matter",
+             {{"Tadpole allow_OH_matter", {"set Tadpole allow_OH_matter 0"}}},
+             [] {
+                 return std::optional<std::string>(
+                     std::to_string(std::min(parameterOr("Tadpole allow_OH_matter", 3), 3)));
+             },
+             Rule::Same,
+             recorded},
+            switchSetting("Tadpole allow_tachyons", 0, recorded)};
+}
+
+// What else changes the boundaries, orientifolds and invariants a search or a model scan works
+// with, and which solutions it finds, and is not compared yet.
+std::vector<Setting> pendingForModels() {
+    return {numberSetting("MIPF random", 0, 1000000, false),
+            numberSetting("Tadpole max_iter", 0, 5, false),
+            switchSetting("Tadpole check_solution", 0, false),
+            numberSetting("Moebius security_level", 0, 1, false),
+            switchSetting("Orientifold", 1, false),
+            numberSetting("Dimension", 0, 4, false),
+            numberSetting("Maxperm", 100000, 10, false),
+            numberSetting("Maxcurrent", 1000, 10, false),
+            requirements(false),
+            primarySelection(),
+            subgroupStart()};
+}
+
+// What else a search of the current invariant meets and does not compare yet: how the product
+// is read, the permutations that reject invariants, and the boundaries and Klein bottles chosen
+// for an exceptional invariant.
+std::vector<Setting> pendingForProducts() {
+    return {
+        {"Graded", {{"Graded", {"set Graded off"}}}, switchValue("Graded", 0), Rule::Same, false},
+        numberSetting("Boundary_search capacity", 1, 2, false),
+        switchSetting("Boundary_search use_all_sets", 0, false),
+        permutationsFile(false),
+        exceptionalChoices()};
+}
+
+// ---- What leaves files as they are ----
+
+// What only shows more or less, on the terminal or in the logs.
+const Names Shown = {"Tadpole info_level",
+                     "Invariant max_display",
+                     "Tadpole show_spectrum",
+                     "Tadpole detailed_spectrum",
+                     "Tadpole show_solution",
+                     "String_spectra info_level",
+                     "SM_search info_level",
+                     "Invariant info_level",
+                     "Orientifold info_level",
+                     "Create show_info",
+                     "Boundary_search info_level",
+                     "Invariant statistics",
+                     "Reject info",
+                     "Init_debug",
+                     "High_precision",
+                     "Trace_resolution",
+                     "Fusion sumcheck",
+                     "interactive",
+                     "error_log",
+                     "log",
+                     "error_trace",
+                     "math",
+                     "echo",
+                     "set debug level",
+                     "set debug alloc_trace on",
+                     "set debug alloc_trace off",
+                     "set debug off",
+                     "set enable_sub",
+                     "set disable_sub",
+                     "select rep"};
+
+// Where files go, and which theory and invariant they are of: other values are other files. The
+// extensions a product is extended by are chosen from a list that "set require extension" narrows.
+const Names Named = {"OutputDir",
+                     "OutputFilePrefix",
+                     "OutputFilePostfix",
+                     "set require extension",
+                     "select invariant",
+                     "select simple_current_invariant",
+                     "select exceptional_invariant",
+                     "select conjugation_invariant",
+                     "select diagonal_invariant",
+                     "select extension"};
+
+// How results are computed and kept, not what they are; limits that refuse a theory before it is
+// built; and what other commands alone read.
+const Names Elsewhere = {"S_matrix maxsize",     "S_matrix maxdisk", "Store_S",
+                         "Use_orbits",           "Max_primaries",    "Maxrank",
+                         "NIMrep Max_row",       "Tadpole maxconf",  "ModelDir",
+                         "Heterotic factors",    "Particle factors", "old_algorithm",
+                         "SM_search new_search", "set autoselect",   "set autoselect off",
+                         "select orientifold",   "set kleinbottle",  "set crosscap_signs"};
+
+// The loops over the invariants with a command of their own: a search or model scan works on an
+// invariant chosen before it, or collected whole.
+const Names InvariantLoops = {"Autostore", "set loop_command", "loop start", "loop end"};
+
+Names unchangedBy(const std::vector<const Names*>& groups, const Names& more) {
+    Names names;
+    for (const Names* g : groups)
+        append(names, *g);
+    append(names, more);
+    return names;
+}
+
+// ---- The rows ----
+
+FileGroup quartetSearch() {
+    FileGroup g{Files::QuartetSearch,
+                "Quartet search",
+                "\".stat\", \".msol\", \".hsol\"",
+                "`search standard_model`, `search sm_solution`",
+                false,
+                {},
+                {}};
+    // The order of the record line.
+    g.settings = {numberSetting("SM_search Nfamily", 3, 1), switchSetting("SM_search No_frac", 0),
+                  switchSetting("SM_search check_moebius", 1)};
+    append(g.settings, tadpoleCriteria(true));
+    // The ordering of the simple currents numbers the boundaries the files name.
+    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    append(g.settings, collectedSwitches(true));
+    g.settings.push_back({"types",
+                          {{"SM_search pati-salam", {"set SM_search pati-salam on"}},
+                           {"search standard_model", {}},
+                           {"search sm_solution", {}}},
+                          nullptr,
+                          Rule::Within});
+    g.settings.push_back({"orientifold",
+                          {{"search sm_solution", {}}},
+                          [] {
+                              const int o = getOrientifoldPreselection();
+                              return std::optional<std::string>(o == -1 ? "*" : std::to_string(o));
+                          },
+                          Rule::Selection});
+    g.settings.push_back({"boundaries",
+                          {{"search sm_solution", {}}},
+                          [] {
+                              std::string text;
+                              for (int b :
+                                   {getBoundary_a_Preselection(), getBoundary_b_Preselection(),
+                                    getBoundary_c_Preselection(), getBoundary_d_Preselection()}) {
+                                  // Piece by piece: a concatenated temporary trips a false
+                                  // -Wrestrict in g++ 12.
+                                  if (!text.empty())
+                                      text += ' ';
+                                  text += b == -1 ? std::string("*") : std::to_string(b);
+                              }
+                              return std::optional<std::string>(text);
+                          },
+                          Rule::Selection});
+    append(g.settings, pendingForModels());
+    append(g.settings, pendingForProducts());
+    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
+                              {// A search that does not run without it.
+                               "Super",
+                               // Of the generic search and the model scans alone.
+                               "SM_search maxconf", "set instanton intersection"});
+    return g;
+}
+
+FileGroup genericSearch() {
+    FileGroup g{Files::GenericSearch,
+                "Generic search",
+                "\".mipf_data\", \".pre_models\", \".models\", \".analysed\", \".none\", "
+                "\".spectra\"",
+                "`search generic_sm`",
+                false,
+                {},
+                {}};
+    // Recorded by the commands of ".mipf_data".
+    g.settings = collectedSwitches(true);
+    g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1));
+    g.settings.push_back(numberSetting("SM_search maxconf", 1000000000, 10, false));
+    g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
+    append(g.settings, tadpoleCriteria(false));
+    g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
+    append(g.settings, pendingForModels());
+    append(g.settings, pendingForProducts());
+    g.unchanged =
+        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
+                    {"Super",
+                     // Of the quartet search alone.
+                     "SM_search No_frac", "SM_search pati-salam", "set instanton intersection"});
+    return g;
+}
+
+// A model scan builds each line's product and invariant itself (`build cy`, with "Super" and
+// "Graded" on), the invariant from a simple-current collection: exceptional choices and more than
+// nine identical factors do not arise.
+FileGroup modelScan(Files id, const char* name, const char* command) {
+    FileGroup g{id, name, "\".analysed\"", command, true, {}, {}};
+    g.settings = collectedSwitches(false);
+    g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1, false));
+    g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
+    append(g.settings, tadpoleCriteria(false));
+    g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
+    append(g.settings, pendingForModels());
+    Names more = {"Super",
+                  "Graded",
+                  "SM_search No_frac",
+                  "SM_search pati-salam",
+                  "SM_search maxconf",
+                  "Boundary_search capacity",
+                  "Boundary_search use_all_sets",
+                  "set custom_perm",
+                  "select boundary_set",
+                  "select klein",
+                  "select klein nr"};
+    if (id == Files::InstantonScan)
+        g.settings.push_back(pendingCommands(
+            "Instanton intersections",
+            {{"set instanton intersection", {"set instanton intersection a 1 0"}}}));
+    else
+        more.push_back("set instanton intersection");
+    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops}, more);
+    return g;
+}
+
+// The scans and collections of invariants set their own loop command, subgroup start, primary
+// selection and "Autostore"; "loop end" only cuts a run short, which then gets no end line.
+FileGroup invariantScan(Files id, const char* name, const char* files, const char* scan,
+                        const char* collect) {
+    FileGroup g{id,   name, files, std::string("`") + collect + " NAME`, `" + scan + " NAME`",
+                true, {},   {}};
+    g.settings = {
+        {"Command", {{scan, {}}, {collect, {}}}, nullptr},
+        {"Theory",
+         {{"build cy", {"build cy 115519"}}},
+         [] {
+             return std::optional<std::string>(
+                 std::string(getCFTname()) + ", " + std::to_string(getTotalPrimaries()) +
+                 " primaries, " + std::to_string(getTotalCurrents()) + " simple currents");
+         }},
+        {"Collection switches",
+         {{"Selection symmetric", {"set Selection symmetric on"}},
+          {"Selection extension", {"set Selection extension on"}},
+          {"Selection automorphism", {"set selection automorphism 0:0"}},
+          // All invariants, not the orbits under permutations: cut short, so that a test is quick.
+          {"Reject permutations", {"set Reject permutations off", "set loop end 20"}}},
+         [] { return std::optional<std::string>(CollectionSwitches::inForce().text()); }},
+        requirements(true),
+        numberSetting("MIPF random", 0, 1000000),
+        // The first invariant recorded: a run from a later one covers part of the range only.
+        numberSetting("loop start", 0, 5),
+        // The ordering of the simple currents, which numbers the invariants.
+        switchSetting("ZNX_VERSION", 0),
+        numberSetting("Dimension", 0, 4),
+        // Which permutations of the factors reject an invariant as another's image.
+        numberSetting("Maxperm", 100000, 10),
+        numberSetting("Maxcurrent", 1000, 10),
+        permutationsFile(true)};
+    g.unchanged = unchangedBy(
+        {&Shown, &Named},
+        {// Without them the scan stops at the first invariant, writing nothing.
+         "Super", "Graded",
+         // The scan's own.
+         "Autostore", "set loop_command", "start subgroup", "set Primary_selection massless",
+         "set Primary_selection tachyons", "set Primary_selection vacuum",
+         // The lines are of the bulk invariants alone.
+         "SM_search Nfamily", "SM_search No_frac", "SM_search check_moebius",
+         "SM_search pati-salam", "SM_search maxconf", "Tadpole remove_identical",
+         "Tadpole completeness", "Tadpole unitary_groups_only", "Tadpole orthogonal_groups_only",
+         "Tadpole symplectic_groups_only", "Tadpole real_groups_only",
+         "Tadpole require_confinement", "Tadpole allow_OH_matter", "Tadpole allow_tachyons",
+         "Tadpole max_iter", "Tadpole check_solution", "Moebius security_level", "Orientifold",
+         "Boundary_search capacity", "Boundary_search use_all_sets", "select boundary_set",
+         "select klein", "select klein nr", "set instanton intersection",
+         // It cuts a run short, which then gets no end line; every line is as a whole run's.
+         "loop end"});
+    append(g.unchanged, Elsewhere);
+    return g;
+}
+
+std::vector<FileGroup> makeTable() {
+    return {quartetSearch(),
+            genericSearch(),
+            modelScan(Files::TadpoleScan, "Tadpole scan", "`scan tadpoles`"),
+            modelScan(Files::InstantonScan, "Instanton scan", "`scan instanton`"),
+            invariantScan(Files::HodgeNumbers, "Hodge numbers",
+                          "\"NAME.hodge\", \"NAME.hodge_summary\", \"NAME.hodge_settings\"",
+                          "scan hodge_numbers", "collect hodge_numbers"),
+            invariantScan(Files::InvariantData, "Invariant data",
+                          "\"NAME.mipf_data\", \"NAME.mipf_data_summary\", "
+                          "\"NAME.mipf_data_summary_hodge\", \"NAME.mipf_data_settings\"",
+                          "scan MIPF_data", "collect MIPF_data")};
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;)
+        w.push_back(word);
+    return w;
+}
+
+} // namespace
+
+bool agrees(Rule rule, const std::string& recorded, const std::string& wanted) {
+    if (rule == Rule::Same)
+        return recorded == wanted;
+    const std::vector<std::string> r = words(recorded), w = words(wanted);
+    if (rule == Rule::Within) {
+        const std::set<std::string> allowed(r.begin(), r.end());
+        return std::all_of(w.begin(), w.end(),
+                           [&](const std::string& x) { return allowed.count(x); });
+    }
+    if (r.size() != w.size())
+        return false;
+    for (std::size_t k = 0; k < r.size(); k++)
+        if (r[k] != "*" && r[k] != w[k])
+            return false;
+    return true;
+}
+
+const std::vector<FileGroup>& fileGroups() {
+    static const std::vector<FileGroup> table = makeTable();
+    return table;
+}
+
+const FileGroup& fileGroup(Files id) {
+    for (const FileGroup& g : fileGroups())
+        if (g.id == id)
+            return g;
+    return fileGroups().front();
+}
+
+const Setting* findSetting(Files id, const std::string& name) {
+    for (const Setting& s : fileGroup(id).settings)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+SettingsRecord SettingsRecord::current(Files id, const std::vector<RecordEntry>& given) {
+    SettingsRecord r;
+    for (const Setting& s : fileGroup(id).settings) {
+        if (!s.recorded)
+            continue;
+        if (!s.current) {
+            for (const RecordEntry& e : given)
+                if (e.name == s.name)
+                    r.add(e);
+            continue;
+        }
+        if (const std::optional<std::string> value = s.current())
+            r.add({s.name, *value});
+    }
+    return r;
+}
+
+SettingsRecord SettingsRecord::ofLines(const std::string& text) {
+    SettingsRecord r;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (const std::size_t colon = line.find(": "); colon != std::string::npos)
+            r.add({line.substr(0, colon), line.substr(colon + 2)});
+    }
+    return r;
+}
+
+std::string SettingsRecord::lines() const {
+    std::string text;
+    for (const RecordEntry& e : entries_)
+        text += e.name + ": " + e.value + "\n";
+    return text;
+}
+
+const RecordEntry* SettingsRecord::find(const std::string& name) const {
+    for (const RecordEntry& e : entries_)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
+                                          const SettingsRecord& run) {
+    const FileGroup& group = fileGroup(id);
+    std::vector<RecordDifference> found;
+    for (const RecordEntry& wanted : run.entries()) {
+        const Setting* s = findSetting(id, wanted.name);
+        const RecordEntry* recorded = files.find(wanted.name);
+        if (!recorded) {
+            if (group.unrecordedDiffers)
+                found.push_back({{wanted.name, ""}, wanted, true});
+            continue;
+        }
+        if (!agrees(s ? s->rule : Rule::Same, recorded->value, wanted.value))
+            found.push_back({*recorded, wanted, false});
+    }
+    return found;
+}
+
+} // namespace filesettings

@@ -1,0 +1,123 @@
+// The settings that change what the files of a search, scan or collection hold, and the records
+// of them. A run that a later run resumes, or whose files a later run takes as complete, records
+// the settings it ran with beside its files; the later run compares that record with its own
+// first, and takes the files only when they agree.
+//
+// The table has a row for each group of such files. A row lists every setting that changes what
+// its files hold, each with how to read its value now, how a recorded value is compared, and the
+// parameters and commands through which it is set (with another value each, for the table
+// tests); and it names every other parameter and `set`, `start` or `select` command as one that
+// leaves its files as they are. A parameter or command that a row does not name either way fails
+// the tests, so that a setting added later cannot go unrecorded unnoticed.
+//
+// To record a setting in a row: add it to the row's `settings` in FileSettings.cpp with its
+// reader, and (if the row's files are not yet compared on it) `recorded = false` until the run
+// compares it; add it to the row in docs/Files.md. The table tests
+// (tests/settings/ResumeSettingsTest.cpp) then cut a run of the row, set each control of the
+// setting to its other value, resume, and compare with a fresh run of that value: give the row a
+// driver there (ResumeDriver.h) if it has none.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace filesettings {
+
+// The rows of the table.
+enum class Files {
+    QuartetSearch,
+    GenericSearch,
+    TadpoleScan,
+    InstantonScan,
+    HodgeNumbers,
+    InvariantData
+};
+
+struct RecordEntry {
+    std::string name;
+    std::string value;
+    // "name value", as a record line and the reports show it.
+    std::string text() const { return name + " " + value; }
+};
+
+// How a recorded value is held against the value of a run.
+enum class Rule {
+    Same,     // the same text
+    Within,   // every word of the run's value is among the recorded words (a list of types)
+    Selection // each recorded word is "*" (any) or the run's word at the same position
+};
+
+// Whether a run with value `wanted` may take files recorded with `recorded`.
+bool agrees(Rule rule, const std::string& recorded, const std::string& wanted);
+
+// A parameter or command through which the user sets a setting, and (for the table tests) the
+// command lines that give the setting another value than the one a fresh start has.
+struct Control {
+    std::string name;
+    std::vector<std::string> otherValue;
+};
+
+struct Setting {
+    std::string name; // as records and reports name it
+    std::vector<Control> controls;
+    // Its value now; none when it has none now (no invariant selected). Null for a setting the
+    // running command itself decides (the command, the types searched): the run gives it.
+    std::function<std::optional<std::string>()> current;
+    Rule rule = Rule::Same;
+    // False while the row's files are not yet compared on it: it changes them all the same.
+    bool recorded = true;
+};
+
+struct FileGroup {
+    Files id;
+    std::string name;     // the row's name in docs/Files.md
+    std::string files;    // the files, as docs/Files.md names them
+    std::string commands; // the commands that write them
+    // What a record that does not name a setting says of it: nothing that contradicts the run
+    // (false), or that it cannot be told, which differs from every value (true).
+    bool unrecordedDiffers = true;
+    std::vector<Setting> settings;
+    // The parameters and `set`, `start` and `select` commands that leave these files as they are.
+    std::vector<std::string> unchanged;
+};
+
+const std::vector<FileGroup>& fileGroups();
+const FileGroup& fileGroup(Files id);
+// The row's setting of that name; null when it has none.
+const Setting* findSetting(Files id, const std::string& name);
+
+// A record of settings: entries in the order of the row's settings.
+class SettingsRecord {
+public:
+    SettingsRecord() = default;
+    explicit SettingsRecord(std::vector<RecordEntry> entries) : entries_(std::move(entries)) {}
+    // The recorded settings of the row as they are now; `given` holds the values of those the
+    // running command decides. A setting without a value now is left out.
+    static SettingsRecord current(Files id, const std::vector<RecordEntry>& given = {});
+    // Read from "Name: value" lines; other lines are passed over.
+    static SettingsRecord ofLines(const std::string& text);
+
+    // One "Name: value" line per entry.
+    std::string lines() const;
+    const std::vector<RecordEntry>& entries() const { return entries_; }
+    const RecordEntry* find(const std::string& name) const;
+    void add(RecordEntry entry) { entries_.push_back(std::move(entry)); }
+
+private:
+    std::vector<RecordEntry> entries_;
+};
+
+// A setting in which files recorded one thing and a run wants another. `unknown` when the
+// record does not name it (its recorded value is then empty).
+struct RecordDifference {
+    RecordEntry recorded;
+    RecordEntry wanted;
+    bool unknown = false;
+};
+// The settings of the run's record that the files' record contradicts, by the rules of the row.
+std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
+                                          const SettingsRecord& run);
+
+} // namespace filesettings

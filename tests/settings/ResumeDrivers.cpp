@@ -1,0 +1,81 @@
+// The drivers of the rows, and those of the scans and collections of invariants: the Hodge
+// numbers and the invariant data.
+#include "ResumeDriver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using filesettings::Control;
+using filesettings::Files;
+using filesettings::Setting;
+
+std::string readWhole(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "scan hodge_numbers NAME" and the other three: on the quintic 33333, whose 18 invariants in 8
+// subgroups take a second or so.
+class InvariantScanDriver : public ResumeDriver {
+public:
+    explicit InvariantScanDriver(bool invariantData)
+        : suffix(invariantData ? ".mipf_data" : ".hodge"),
+          scan(invariantData ? "scan MIPF_data" : "scan hodge_numbers"),
+          collect(invariantData ? "collect MIPF_data" : "collect hodge_numbers"),
+          invariantData(invariantData) {}
+
+    std::vector<std::string> fixture() const override { return {"build cy 33333"}; }
+
+    std::vector<std::string> command(const Control* changed) const override {
+        const bool collecting = changed && changed->name == collect;
+        return {(collecting ? collect : scan) + " " + Name};
+    }
+
+    // Seven whole lines, and an eighth cut within, as a kill while it is written leaves it.
+    void cut(const std::string& folder) const override {
+        const std::string file = folder + "/" + Name + suffix;
+        std::istringstream lines(readWhole(file));
+        std::string kept;
+        std::string line;
+        for (int k = 0; k < 7 && std::getline(lines, line); k++)
+            kept += line + "\n";
+        if (std::getline(lines, line))
+            kept += line.substr(0, line.size() / 2);
+        std::ofstream(file, std::ios::trunc) << kept;
+    }
+
+    std::vector<std::string> files() const override {
+        std::vector<std::string> names = {Name + suffix, Name + suffix + "_summary",
+                                          Name + suffix + "_settings"};
+        if (invariantData)
+            names.push_back(Name + suffix + "_summary_hodge");
+        return names;
+    }
+
+    bool namesDifference(const std::string& report, const Setting& setting) const override {
+        return report.find("\n  " + setting.name + ": ") != std::string::npos;
+    }
+
+private:
+    const std::string Name = "x";
+    std::string suffix, scan, collect;
+    bool invariantData;
+};
+
+} // namespace
+
+std::unique_ptr<ResumeDriver> driverOf(Files row) {
+    switch (row) {
+    case Files::HodgeNumbers:
+        return std::make_unique<InvariantScanDriver>(false);
+    case Files::InvariantData:
+        return std::make_unique<InvariantScanDriver>(true);
+    default:
+        return nullptr;
+    }
+}
