@@ -22,11 +22,11 @@ terminal on
 file off
 EOF
 said=$( (ulimit -f 16; HOME="$home" "$tarvik" -b big.cmd < /dev/null 2>&1); echo "exit code $?")
-[[ $said == *"Could not write file ~/out.txt (File too large)"* ]] ||
+[[ $said == *"Could not write file $home/out.txt (File too large)"* ]] ||
     failed "file-size limit: no report of the failed write: $said"
 [[ $said == *"exit code 1" ]] || failed "file-size limit: the run did not end with 1: $said"
 [ "$(cat "$home/out.txt")" = old ] || failed "file-size limit: the old output file was changed"
-compgen -G "$home/out.txt.part*" > /dev/null && failed "file-size limit: a temporary is left"
+compgen -G "$home/out.txt.*" > /dev/null && failed "file-size limit: a temporary is left"
 
 # The command log and the diagnostics file past the limit: each is given up for the run, said
 # once, and every line runs.
