@@ -84,19 +84,6 @@ void endBySignal() {
     std::raise(sig);
 }
 
-const char* signalName(int sig) {
-    switch (sig) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    case SIGINT:
-        return "SIGINT";
-    default:
-        return "A signal";
-    }
-}
-
 ProgressInfo* ProgressStart = nullptr;
 ProgressInfo* Progress = nullptr;
 int allowModal = 1;
@@ -695,7 +682,7 @@ void endIfTerminated() {
     if (sig == 0)
         return;
     whipe();
-    Print("Signal %s received; terminating\n", signalName(sig));
+    Print("Signal SIG%s received; terminating\n", sigabbrev_np(sig));
     Print("CPU time used %10.2f seconds\n", CPUTime());
     // In place before anything else exit does: a failure to close is said while it can be.
     setOutputFile(nullptr);
