@@ -9,6 +9,7 @@
 #include "base/Terminal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
@@ -345,16 +347,42 @@ const char* now() {
 
 constexpr const char* Rule = "------------------------------------------------------------";
 
-// A log file that cannot be written is given up for the run: its switch goes off, and the failure
-// is said once.
+// Why a log could not be written: what stands in the place of its folder when that is no folder,
+// else the error's text.
+std::string logFailureReason(const char* path, int error) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    struct stat st {};
+    const char* found = nullptr;
+    if (lstat(folder.c_str(), &st) != 0)
+        return std::strerror(error);
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (stat(folder.c_str(), &target) != 0)
+            found = errno == ELOOP ? "a symbolic link loop" : "a symbolic link that leads nowhere";
+        else if (!S_ISDIR(target.st_mode))
+            found = "a symbolic link to something that is no folder";
+    } else if (S_ISFIFO(st.st_mode)) {
+        found = "a named pipe";
+    } else if (S_ISSOCK(st.st_mode)) {
+        found = "a socket";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        found = "a device";
+    } else if (!S_ISDIR(st.st_mode)) {
+        found = "a file";
+    }
+    if (!found)
+        return std::strerror(error);
+    return folder + " is " + found + ", not a folder";
+}
+
+// A log file that cannot be written is given up for the run: its switch goes off (the saved
+// setting stays), and the failure is said once, on the error output. It neither stops the
+// command nor asks: a run, in the background or with its lines piped in, goes on with every line.
 void logNotWritten(int* logSwitch, const char* path, int error, bool diagnostics) {
     if (logSwitch)
         *logSwitch = 0;
-    // A message cannot be written about the file that takes the messages.
-    if (diagnostics)
-        printErrorMessage("%s\n", writeFailureText(path, error).c_str());
-    else
-        reportFailedWrite("writeLog", 0, path, error);
+    printErrorMessage("Could not write file %s (%s); \"%s\" is off for this run\n", path,
+                      logFailureReason(path, error).c_str(), diagnostics ? "error_log" : "log");
 }
 
 // False after the report of a failure.

@@ -80,47 +80,87 @@ std::string replacedPath(const std::string& path) {
 
 // A temporary names its process and host ("NAME.partPID@HOST", or "NAME.partPID_N@HOST" for the
 // N-th of the same file at once), so that one left by a process that was killed can be told from
-// one still being written, in a folder that processes on other hosts share.
+// one still being written, in a folder that processes on other hosts share. A copy of printed
+// output is named "NAME.copyPID@HOST": it may be all that is left of a killed run's output, and
+// no clean-up touches it.
 const std::string& partHost() {
     static const std::string host = getCurrentHostName();
     return host;
 }
 
-// The process a temporary of this host was written by; 0 for any other name.
-pid_t partWriter(const std::string& entry) {
+// The process a temporary of this host was written by, and the name of the file it was to
+// replace; 0 for any other name.
+pid_t partWriter(const std::string& entry, std::string* replaced) {
     static const std::regex form(R"((.+)\.part([0-9]{1,9})(_[0-9]+)?)");
     const std::string tail = "@" + partHost();
     std::smatch match;
     const std::string rest = entry.substr(0, entry.size() - std::min(tail.size(), entry.size()));
     if (!entry.ends_with(tail) || !std::regex_match(rest, match, form))
         return 0;
+    *replaced = match[1].str();
     return static_cast<pid_t>(std::stol(match[2].str()));
+}
+
+bool isPlainFile(const std::filesystem::path& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The temporaries in path's folder that processes of this host left when they died (killed
 // while writing): looked for once per folder and run, and never one of a process that lives.
+// Only an unfinished replacement of a file that stands beside it whole goes; a temporary whose
+// file is not there may hold the only copy of its text, and stays.
 void removeDeadParts(const std::string& path) {
     static std::set<std::string> swept;
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!swept.insert(folder).second)
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!swept.insert(folder.string()).second)
         return;
+    const std::filesystem::path where = folder.empty() ? "." : folder;
     std::error_code ec;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
+    std::filesystem::directory_iterator entries(where, ec);
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        const pid_t pid = partWriter(entries->path().filename().string());
-        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+        std::string replaced;
+        const pid_t pid = partWriter(entries->path().filename().string(), &replaced);
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH &&
+            isPlainFile(where / replaced))
             unlink(entries->path().c_str());
     }
+}
+
+// The longest name of an entry of folder, and the room left for one within the longest path.
+std::size_t entryNameLimit(const std::string& folder) {
+    const long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const long room = PATH_MAX - 2 - static_cast<long>(folder.size());
+    return static_cast<std::size_t>(std::max(0L, std::min(limit > 0 ? limit : NAME_MAX, room)));
+}
+
+// The temporary of path with the given tail: a name too long for its folder with the tail keeps
+// as much of its beginning as fits, cut between two characters, so that a temporary fits
+// wherever its file fits.
+std::string temporaryPath(const std::string& path, const std::string& tail) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t limit = entryNameLimit(folder);
+    if (name.size() + tail.size() > limit && limit > tail.size()) {
+        std::size_t keep = limit - tail.size();
+        // Not within a character of several bytes (a byte 10xxxxxx continues one).
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name.resize(keep);
+    }
+    return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + name + tail;
 }
 
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error.
-int openTemporary(const std::string& path, std::string* part, int* error) {
+int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
     removeDeadParts(path);
-    const std::string base = path + ".part" + std::to_string(getpid());
+    const std::string base = std::string(".") + kind + std::to_string(getpid());
     for (int n = 0;; n++) {
-        *part = (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost();
+        *part = temporaryPath(path,
+                              (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
         const int fd = open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
         if (fd < 0 && errno == EEXIST && n < 100)
             continue;
@@ -152,6 +192,10 @@ int putInPlace(int fd, const std::string& part, const std::string& path, int err
 }
 
 // ---- streams ----
+
+bool replaces(WholeMode mode) {
+    return mode == WholeMode::Replace || mode == WholeMode::Copy;
+}
 
 struct WholeStream {
     std::string name; // as given: for the write fault
@@ -202,7 +246,7 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
 
 // The file as it was at the opening.
 void undo(const WholeStream& s) {
-    if (s.mode == WholeMode::Replace)
+    if (replaces(s.mode))
         unlink(s.part.c_str());
     else if (s.made)
         unlink(s.path.c_str());
@@ -216,7 +260,7 @@ int streamClose(void* cookie) {
     const std::unique_ptr<WholeStream> s(static_cast<WholeStream*>(cookie));
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
-    if (s->mode == WholeMode::Replace && !s->discarded && error == 0) {
+    if (replaces(s->mode) && !s->discarded && error == 0) {
         error = putInPlace(s->fd, s->part, s->path, 0);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
@@ -246,8 +290,8 @@ int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error) {
 
 // The descriptor of a stream's file, opened as its mode asks; -1 with the error in *error.
 int openFor(WholeStream& s, int* error) {
-    if (s.mode == WholeMode::Replace)
-        return openTemporary(s.path, &s.part, error);
+    if (replaces(s.mode))
+        return openTemporary(s.path, s.mode == WholeMode::Copy ? "copy" : "part", &s.part, error);
     const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error);
     const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
     s.start = end < 0 ? 0 : end;
@@ -292,7 +336,7 @@ int replaceWhole(const std::string& name, std::string_view text) {
     path = replacedPath(path);
     std::string part;
     int error = 0;
-    const int fd = openTemporary(path, &part, &error);
+    const int fd = openTemporary(path, "part", &part, &error);
     if (fd < 0)
         return error;
     return putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
@@ -304,7 +348,7 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
     s->mode = mode;
     if ((*error = pathOf(name, &s->path)) != 0)
         return nullptr;
-    if (mode == WholeMode::Replace)
+    if (replaces(mode))
         s->path = replacedPath(s->path);
     s->fd = openFor(*s, error);
     if (s->fd < 0)

@@ -29,13 +29,17 @@ std::string capturedText(const std::function<void(FILE*)>& write);
 // A file written as a stream (with fprintf and the like, however long) that is whole or as it
 // was when the stream ends:
 // - Replace: written beside it under a temporary name ("NAME.part", the process number, "@" and
-//   the host's name), and renamed over it when the stream is closed; it keeps the permissions it
-//   had. The temporaries that killed processes of this host left in its folder are removed then;
+//   the host's name; a name too long for that keeps as much of its beginning as fits), and
+//   renamed over it when the stream is closed; it keeps the permissions it had. The temporaries
+//   that killed processes of this host left in its folder beside a file of their name are
+//   removed then; one whose file is not there may hold the only copy of its text and stays;
+// - Copy: as Replace, for a copy of printed output, under "NAME.copy", the process number, "@"
+//   and the host: a killed run's copy stays there, up to its last write, and nothing removes it;
 // - Append: added at its end, and cut back to what it held at the opening when a write fails;
 // - Create: a file that must not exist yet (a name or a link already there is refused with
 //   EEXIST), removed again when a write fails.
 // A file that Append or Create made is removed when the stream is discarded or a write fails.
-enum class WholeMode { Replace, Append, Create };
+enum class WholeMode { Replace, Append, Create, Copy };
 // The stream, or null with the error number in *error. Every write it makes goes through the
 // write fault. It ends with closeWhole or discardWhole, never with fclose.
 FILE* openWhole(const std::string& name, WholeMode mode, int* error);

@@ -204,25 +204,30 @@ char* readAnswer(const char* name) {
     return answer;
 }
 
+// The file a name stands for, as every writer names it in its messages: "~" is the home folder.
+std::string wholePath(const std::string& name) {
+    return convertFileName(name.c_str());
+}
+
 // Opens path: a file to be written through the checked writer, a file to be read through the
 // file service, both quietly in background mode: there the file service's message would end the
 // run before the fallback in /tmp is reached, and the failure is reported by getFile anyway.
-FILE* openQuietly(const std::string& path, const char* mode) {
+// Null with the error in *error when it does not open.
+FILE* openQuietly(const std::string& path, const char* mode, int* error) {
     if (mode[0] == 'w' || mode[0] == 'a') {
-        int error = 0;
-        FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Replace, &error);
+        FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Copy, error);
         // The file service's report, where it does not end the run.
         if (!f && !background)
-            Alert("Fopen", 0, 120306, "Could not open file \"%s\"", path.c_str());
+            Alert("Fopen", 0, 120306, "Could not open file \"%s\"", wholePath(path).c_str());
         return f;
     }
-    if (background) {
-        FILE* probe = std::fopen(convertFileName(path.c_str()), mode);
-        if (!probe)
-            return nullptr;
+    // Tried first for the reason of a failure, which the file service's report would overwrite.
+    FILE* probe = std::fopen(convertFileName(path.c_str()), mode);
+    if (probe)
         std::fclose(probe);
-    }
-    return Fopen(path.c_str(), mode);
+    else
+        *error = errno;
+    return probe || !background ? Fopen(path.c_str(), mode) : nullptr;
 }
 
 // A background run ends on a message of this severity, which would defeat the fallback file
@@ -509,7 +514,7 @@ void setOutputFile(FILE* out) {
         static const bool closedAtExit = std::atexit(closeUserFileAtExit) == 0;
         (void)closedAtExit;
         userFile = out;
-        userFileName = name;
+        userFileName = wholePath(name);
     }
 }
 
@@ -530,13 +535,15 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
     std::string path = given;
     for (;;) {
         path = cleanPath(path.c_str());
-        if (FILE* fp = openQuietly(path, mode)) {
+        int error = 0;
+        if (FILE* fp = openQuietly(path, mode, &error)) {
             lastPath = path;
             if (fn)
                 *fn = lastPath.data();
             return fp;
         }
-        reportFile("Cannot open %s", path.c_str());
+        reportFile("Cannot open %s (%s)", wholePath(path).c_str(),
+                   std::strerror(error != 0 ? error : EIO));
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
             break;
         std::printf("Try again (or type `quit' to stop trying) \n");

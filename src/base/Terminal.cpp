@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,32 @@ extern "C" void noteInterrupt(int) {
         if (flags >= 0)
             fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }
+}
+
+// The signal that asked the run to end (SIGTERM, SIGHUP, Ctrl-C in a background run); 0 while
+// none did. It stays for the rest of the run.
+volatile std::sig_atomic_t terminationSignal = 0;
+
+extern "C" void noteTermination(int sig) {
+    if (terminationSignal == 0)
+        terminationSignal = sig;
+    noteInterrupt(sig);
+}
+
+// Run by exit after everything else that exit runs (registered before any of it): the process
+// ends by the signal that ended the run, so that whoever started it (a shell running a script, a
+// batch system) sees how it ended.
+void endBySignal() {
+    const int sig = terminationSignal;
+    if (sig == 0)
+        return;
+    std::fflush(nullptr);
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(sig);
 }
 
 ProgressInfo* ProgressStart = nullptr;
@@ -637,6 +664,31 @@ void stopOnInterrupt() {
     catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
 }
 
+void stopOnTermination(bool withInterrupt) {
+    static const bool endsBySignal = std::atexit(endBySignal) == 0;
+    (void)endsBySignal;
+    for (int sig : {SIGTERM, SIGHUP})
+        catchSignalUnlessIgnored(sig, noteTermination, SA_RESTART);
+    if (withInterrupt)
+        catchSignalUnlessIgnored(SIGINT, noteTermination, SA_RESTART);
+}
+
+int terminationRequested() {
+    return terminationSignal;
+}
+
+void endIfTerminated() {
+    const int sig = terminationSignal;
+    if (sig == 0)
+        return;
+    whipe();
+    Print("Signal SIG%s received; terminating\n", sigabbrev_np(sig));
+    Print("CPU time used %10.2f seconds\n", CPUTime());
+    // In place before anything else exit does: a failure to close is said while it can be.
+    setOutputFile(nullptr);
+    std::exit(128 + sig);
+}
+
 bool interruptedWhileReading(const std::function<void()>& read) {
     // The computation's own handler restarts reads, so that Ctrl-C cannot cut a file short.
     struct sigaction current {};
@@ -742,6 +794,7 @@ void resetTerminalState() {
     Progress = nullptr;
     stopSignal = 0;
     interrupted = 0;
+    terminationSignal = 0;
     pendingStop = 0;
     deferredStops = 0;
     ownStopHandling = 0;

@@ -84,6 +84,19 @@ private:
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
+// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), and with
+// withInterrupt Ctrl-C (a background run), a request to end the run: the running command stops at
+// its next check as at Ctrl-C, the rest of the command files and of the line is left out, and
+// endIfTerminated then ends the process. A signal the process was started to ignore (nohup)
+// stays ignored. Called first thing at start-up: the process ends by the signal after everything
+// that exit runs.
+void stopOnTermination(bool withInterrupt);
+// The signal that asked the run to end; 0 when none did.
+int terminationRequested();
+// When a signal asked the run to end: says so (the output file of "file" gets the line too) and
+// ends through exit, so that every file is closed as at the end of a run (the output file put in
+// place, files being written left whole), and then by that signal. Nothing otherwise.
+void endIfTerminated();
 // Runs a read of the terminal with Ctrl-C ending it instead of letting it wait on; true when
 // Ctrl-C came meanwhile. A stop that was asked for before stays asked for.
 bool interruptedWhileReading(const std::function<void()>& read);

@@ -35,6 +35,8 @@ bool switchOn(const char* name) {
 // The end of the input stands for "quit", so that a run fed through a pipe ends cleanly. The
 // line editor ends the prompt line itself only on a terminal.
 [[noreturn]] void endOfInput() {
+    // A terminal that went away ends the input too, after its hangup asked the run to end.
+    endIfTerminated();
     if (!isatty(fileno(rl_instream ? rl_instream : stdin)))
         Inform("\n");
     COM_quit(nullptr, 0);
@@ -49,6 +51,9 @@ bool lineAbandoned = false;
 int readTerminalKey(FILE* stream) {
     const int fd = fileno(stream);
     for (;;) {
+        // Asked to end, the loop takes no further line.
+        if (terminationRequested())
+            return EOF;
         if (interruptRequested()) {
             rl_replace_line("", 0);
             lineAbandoned = true;
@@ -78,6 +83,8 @@ int readKey(FILE* stream) {
     if (isatty(fileno(stream)))
         return readTerminalKey(stream);
     for (;;) {
+        if (terminationRequested())
+            return EOF;
         const int c = std::fgetc(stream);
         if (c != EOF || !std::ferror(stream) || errno != EINTR)
             return c;
@@ -108,12 +115,15 @@ void readFromTerminal() {
     int lineState = composeCommandLine(nullptr);
     std::string prefix;
     for (int count = 0;;) {
+        // A signal that asked the run to end stopped the last line; nothing more is read.
+        endIfTerminated();
         flushOutput();
         // A Ctrl-C that stopped the last line is used up; one from now on abandons the next.
         clearInterrupt();
         char* line = readline(nextPrompt(lineState, prefix).c_str());
         if (!line)
             endOfInput();
+        endIfTerminated();
         if (lineAbandoned) {
             lineAbandoned = false;
             lineState = composeCommandLine(nullptr);

@@ -37,13 +37,18 @@ bool opensForReading(const char* name) {
 } // namespace
 
 void catchSignals(bool background) {
-    // Ctrl-C waits while the handlers change, so that none comes in between.
+    // Ctrl-C and the signals that end a run wait while the handlers change, so that none comes in
+    // between.
     sigset_t interrupt;
     sigset_t before;
     sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupt, sig);
     sigprocmask(SIG_BLOCK, &interrupt, &before);
     flushOutputOnAbnormalEnd();
+    // A run ended by a signal (a batch system's time limit, a terminal that went away, Ctrl-C in
+    // the background) ends as a stopped one does, with its files closed and in place.
+    stopOnTermination(background);
     // A write past the file-size limit ("ulimit -f") then fails as one on a full disk does, with
     // EFBIG, and is reported, instead of ending the process without a word.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -135,6 +140,7 @@ void startSingleAlgebraInput() {
 int runCommandFiles(int count, char** files) {
     int unopened = 0;
     for (int i = 0; i < count; ++i) {
+        endIfTerminated();
         if (opensForReading(files[i])) {
             executeCommandFile(files[i], 0);
         } else {
@@ -147,6 +153,7 @@ int runCommandFiles(int count, char** files) {
 }
 
 void finishCommandFiles(int unopened) {
+    endIfTerminated();
     if (!getBackground())
         readFromTerminal();
     Print("End of command file(s) reached; terminating\n");

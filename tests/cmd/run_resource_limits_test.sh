@@ -12,11 +12,6 @@ set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
 cd "$work"
-fail=0
-failed() {
-    echo "$1"
-    fail=1
-}
 
 printf 'old\n' > "$home/out.txt"
 cat > big.cmd << 'EOF'
@@ -27,11 +22,31 @@ terminal on
 file off
 EOF
 said=$( (ulimit -f 16; HOME="$home" "$tarvik" -b big.cmd < /dev/null 2>&1); echo "exit code $?")
-[[ $said == *"Could not write file ~/out.txt (File too large)"* ]] ||
+[[ $said == *"Could not write file $home/out.txt (File too large)"* ]] ||
     failed "file-size limit: no report of the failed write: $said"
 [[ $said == *"exit code 1" ]] || failed "file-size limit: the run did not end with 1: $said"
 [ "$(cat "$home/out.txt")" = old ] || failed "file-size limit: the old output file was changed"
-compgen -G "$home/out.txt.part*" > /dev/null && failed "file-size limit: a temporary is left"
+compgen -G "$home/out.txt.*" > /dev/null && failed "file-size limit: a temporary is left"
+
+# The command log and the diagnostics file past the limit: each is given up for the run, said
+# once, and every line runs.
+{
+    echo "set log on"
+    echo "set error_log on"
+    for i in $(seq 1 50); do
+        echo "algebra a 2 $i"
+        echo "algebra b 3 $i"
+    done
+    echo "print done"
+} > logs.cmd
+rm -rf "$home/Logs"
+said=$( (ulimit -f 1; HOME="$home" "$tarvik" -b logs.cmd < /dev/null 2>&1); echo "exit code $?")
+for switch in log error_log; do
+    [ "$(grep -c "\"$switch\" is off for this run" <<< "$said")" = 1 ] ||
+        failed "file-size limit: the $switch file was not given up once: $said"
+done
+[[ $said == *$'\ndone\nEnd of command file(s) reached; terminating\n'*"exit code 0" ]] ||
+    failed "file-size limit: the run with logs did not go on to its end: $(tail -c 600 <<< "$said")"
 
 if ! { (ulimit -v 400000; "$tarvik" -i > /dev/null 2>&1); } 2> /dev/null; then
     echo "address-space limit: left out, this program cannot start under one"

@@ -13,3 +13,9 @@ mask() {
            -e 's/created .*/created <date>/' \
            -e "s#$home#<home>#g" -e "s#$work#<work>#g"
 }
+# A scripted test says what failed and goes on with its other cases; it ends with exit $fail.
+fail=0
+failed() {
+    echo "$1"
+    fail=1
+}

@@ -15,10 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -502,7 +505,8 @@ TEST_F(ErrorTest, CommandLogHasCommentHeaderThenLines) {
 
 // On a full disk the log files keep what they held: a log not yet begun keeps the earlier run's,
 // a line that does not fit is taken back. The failure is said once, naming the file, and the
-// switch goes off, so that neither the run nor the messages stumble over it at every line.
+// switch goes off for the run, so that neither the run nor the messages stumble over it at every
+// line; the command goes on, and the saved setting stays.
 TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
     TemporaryHome home;
     ErrorFileName("Tarvik");
@@ -520,17 +524,18 @@ TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
     Alert("DiagSite", 1, 100201, "another");
     setWriteFault(nullptr);
     const std::string said = cap.err() + cap.out();
-    for (const auto& file : {log_, diagnostics}) {
+    for (const auto& [file, name] : {std::pair{log_, "log"}, std::pair{diagnostics, "error_log"}}) {
         EXPECT_EQ(testsupport::occurrences(said, "Could not write file " + file.string() +
-                                                     " (No space left on device)"),
+                                                     " (No space left on device); \"" + name +
+                                                     "\" is off for this run\n"),
                   1)
             << said;
         EXPECT_EQ(readFile(file), "earlier run\n");
     }
     EXPECT_EQ(log, 0);
     EXPECT_EQ(errorLog, 0);
+    EXPECT_EQ(stopSignal, 0);
     EXPECT_TRUE(testsupport::contains(said, "another")) << said;
-    clearStop();
 
     // Begun, the log loses only the line that did not fit.
     log = 1;
@@ -544,31 +549,59 @@ TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
     EXPECT_EQ(readFile(log_), begun);
     EXPECT_TRUE(testsupport::contains(begun, "first\n")) << begun;
     EXPECT_EQ(log, 0);
-    clearStop();
+    EXPECT_EQ(stopSignal, 0);
 }
 
-// A plain file where the log folder goes: the start says nothing (it is not asked at every
-// start, nor does a shell complain), and a log switched on is reported once as not written.
-TEST_F(ErrorTest, APlainFileInPlaceOfTheLogFolderIsReportedOnlyByTheLogThatNeedsIt) {
-    TemporaryHome home;
-    std::ofstream(home.logs()) << "not a folder\n";
-    testsupport::Captured start;
-    ErrorFileName("Tarvik");
-    LogFileName("Tarvik");
-    EXPECT_EQ(start.err() + start.out(), "");
-    testsupport::Captured logged;
-    log = 1;
-    writeLog("%s\n", "set x 1");
-    writeLog("%s\n", "quit");
-    const std::string said = logged.err() + logged.out();
-    EXPECT_EQ(testsupport::occurrences(said, "Could not write file " +
-                                                 (home.logs() / "Tarvik.log").string() +
-                                                 " (Not a directory)"),
-              1)
-        << said;
-    EXPECT_EQ(log, 0);
-    EXPECT_EQ(readFile(home.logs()), "not a folder\n");
-    clearStop();
+// Whatever stands where the log folder goes: the start says nothing (it is not asked at every
+// start, nor does a shell complain) and never waits, and a log switched on is given up once with
+// a line that says what it found there; nothing is asked.
+TEST_F(ErrorTest, WhateverStandsInPlaceOfTheLogFolderIsNamedOnceByTheLogThatNeedsIt) {
+    struct Case {
+        const char* found;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason; // after the folder's name, or the error's text
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"file", [](const fs::path& p) { std::ofstream(p) << "not a folder\n"; },
+         " is a file, not a folder"},
+        {"named pipe", [](const fs::path& p) { mkfifo(p.c_str(), 0600); },
+         " is a named pipe, not a folder"},
+        {"link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + "_gone", p); },
+         " is a symbolic link that leads nowhere, not a folder"},
+        {"link loop", [](const fs::path& p) { fs::create_symlink(p, p); },
+         " is a symbolic link loop, not a folder"},
+        {"folder without permission",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        if (c.reason == "Permission denied" && geteuid() == 0)
+            continue; // the superuser writes there all the same
+        TemporaryHome home;
+        c.make(home.logs());
+        testsupport::Captured start;
+        ErrorFileName("Tarvik");
+        LogFileName("Tarvik");
+        EXPECT_EQ(start.err() + start.out(), "");
+        testsupport::Captured logged;
+        log = 1;
+        writeLog("%s\n", "set x 1");
+        writeLog("%s\n", "quit");
+        const std::string said = logged.err() + logged.out();
+        const std::string reason =
+            c.reason.front() == ' ' ? home.logs().string() + c.reason : c.reason;
+        EXPECT_EQ(said, "Could not write file " + (home.logs() / "Tarvik.log").string() + " (" +
+                            reason + "); \"log\" is off for this run\n");
+        EXPECT_EQ(log, 0);
+        EXPECT_EQ(stopSignal, 0);
+        std::error_code ec;
+        fs::permissions(home.logs(), fs::perms::owner_all, ec);
+    }
 }
 
 } // namespace

@@ -68,24 +68,37 @@ TEST_F(FileWrites, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(textOf(made), "a line\n");
 }
 
-// A temporary that a killed process of this host left goes when a file of its folder is next
-// replaced; one of a process that lives, one of another host and names that are no temporary of
-// ours stay.
-TEST_F(FileWrites, TemporariesOfKilledProcessesGoAtTheNextReplacement) {
-    const std::string file = dir.path() + "/f";
-    std::ofstream(file) << "old\n";
+// The number of a process that has ended.
+pid_t endedProcess() {
     const pid_t child = fork();
     if (child == 0)
         _exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string dead = file + ".part" + std::to_string(child);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A temporary that a killed process of this host left beside a file that stands whole is an
+// unfinished replacement of it, and goes when a file of its folder is next replaced. What may be
+// the only copy of a text stays: the temporary of a file that is not there, and a copy of printed
+// output. So do the temporaries of a process that lives, of another host, and names that are no
+// temporary of ours.
+TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesOnlyWhereItsFileStandsWhole) {
+    const std::string file = dir.path() + "/f";
+    std::ofstream(file) << "old\n";
+    const pid_t ended = endedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string dead = file + ".part" + std::to_string(ended);
     const std::string live = file + ".part" + std::to_string(getppid());
     const std::string host = getCurrentHostName();
-    const std::string gone[] = {dead + "@" + host, dead + "_3@" + host,
-                                dir.path() + "/other.part" + std::to_string(child) + "@" + host};
-    const std::string kept[] = {live + "@" + host,  live + "_1@" + host, dead + "@x" + host, dead,
-                                dead + "x@" + host, dead + "_@" + host};
+    const std::string gone[] = {dead + "@" + host, dead + "_3@" + host};
+    const std::string kept[] = {dir.path() + "/other.part" + std::to_string(ended) + "@" + host,
+                                file + ".copy" + std::to_string(ended) + "@" + host,
+                                live + "@" + host,
+                                live + "_1@" + host,
+                                dead + "@x" + host,
+                                dead,
+                                dead + "x@" + host,
+                                dead + "_@" + host};
     for (const std::string& name : gone)
         std::ofstream(name) << "cut";
     for (const std::string& name : kept)
@@ -96,6 +109,91 @@ TEST_F(FileWrites, TemporariesOfKilledProcessesGoAtTheNextReplacement) {
         EXPECT_FALSE(fs::exists(name)) << name;
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+// A copy of printed output is written beside its file under a name of its own ("NAME.copy", the
+// process and the host) and put in place when it is closed, as a replacement is.
+TEST_F(FileWrites, ACopyIsWrittenBesideItsFileUnderANameOfItsOwn) {
+    const std::string file = dir.path() + "/out.txt";
+    std::ofstream(file) << "old\n";
+    int error = 0;
+    FILE* f = openWhole(file, WholeMode::Copy, &error);
+    ASSERT_NE(f, nullptr) << std::strerror(error);
+    std::fputs("printed\n", f);
+    std::fflush(f);
+    const std::string copy = file + ".copy" + std::to_string(getpid()) + "@" + getCurrentHostName();
+    EXPECT_EQ(textOf(copy), "printed\n");
+    EXPECT_EQ(textOf(file), "old\n");
+    EXPECT_EQ(closeWhole(f), 0);
+    EXPECT_EQ(textOf(file), "printed\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// The longest name an entry of the folder may have.
+std::size_t nameLimit(const std::string& folder) {
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// Whether text is made of whole characters of UTF-8.
+bool wholeCharacters(const std::string& text) {
+    std::size_t following = 0;
+    for (unsigned char c : text) {
+        if (following > 0) {
+            if ((c & 0xC0) != 0x80)
+                return false;
+            --following;
+        } else if ((c & 0xE0) == 0xC0) {
+            following = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            following = 2;
+        } else if ((c & 0xC0) == 0x80) {
+            return false;
+        }
+    }
+    return following == 0;
+}
+
+// A name as long as its folder allows is written by every writer: the temporary beside it keeps
+// as much of the name as fits with its tail, never half a character. A killed process's
+// temporary of such a name stays, since the file it belongs to cannot be told from it.
+TEST_F(FileWrites, ATemporaryFitsWhereverItsFileFits) {
+    const std::string host = getCurrentHostName();
+    const std::string mine = std::to_string(getpid()) + "@" + host;
+    for (const std::string& letter : {std::string("r"), std::string("\xc3\xa9")}) {
+        SCOPED_TRACE(letter.size());
+        // A folder of its own: its dead temporaries are looked for at its first replacement.
+        const std::string folder = dir.path() + "/" + std::to_string(letter.size());
+        fs::create_directory(folder);
+        const std::size_t limit = nameLimit(folder);
+        std::string name;
+        while (name.size() + letter.size() <= limit)
+            name += letter;
+        const std::string file = folder + "/" + name;
+        const std::string deadCut = folder + "/" + name.substr(0, 100) + ".part" +
+                                    std::to_string(endedProcess()) + "@" + host;
+        std::ofstream(deadCut) << "cut";
+        ASSERT_EQ(replaceWhole(file, "replaced\n"), 0);
+        EXPECT_EQ(textOf(file), "replaced\n");
+        EXPECT_TRUE(fs::exists(deadCut));
+        for (WholeMode mode : {WholeMode::Replace, WholeMode::Copy}) {
+            int error = 0;
+            FILE* f = openWhole(file, mode, &error);
+            ASSERT_NE(f, nullptr) << std::strerror(error);
+            std::fputs("streamed\n", f);
+            std::fflush(f);
+            std::string temporary;
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().ends_with(mine))
+                    temporary = entry.path().filename().string();
+            EXPECT_LE(temporary.size(), limit);
+            EXPECT_TRUE(wholeCharacters(temporary)) << temporary;
+            EXPECT_EQ(temporary.substr(0, 20), name.substr(0, 20));
+            EXPECT_EQ(textOf(folder + "/" + temporary), "streamed\n");
+            EXPECT_EQ(closeWhole(f), 0);
+            EXPECT_EQ(textOf(file), "streamed\n");
+        }
+    }
 }
 
 TEST_F(FileWrites, AMarkTakesBackWhatCameAfterIt) {

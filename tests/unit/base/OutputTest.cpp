@@ -390,11 +390,14 @@ int firstFreeOutNumber() {
     return i;
 }
 
+// The name that failed is named whole, "~" as the home folder, with the reason.
 TEST_F(Output, BackgroundFallsBackToAFreshFileInTmp) {
-    std::string path = (dir / "missing" / "x.txt").string();
+    const testsupport::TempHome home;
+    std::string given = "~/missing/x.txt";
+    const std::string path = home.path() + "/missing/x.txt";
     int expected = firstFreeOutNumber();
     setBackground(1); // the error output is standard output now
-    char* fn = path.data();
+    char* fn = given.data();
     testing::internal::CaptureStdout();
     FILE* fp = getFile("output file", "w", &fn);
     std::string out = testing::internal::GetCapturedStdout();
@@ -405,7 +408,8 @@ TEST_F(Output, BackgroundFallsBackToAFreshFileInTmp) {
     closeWhole(fp);
     EXPECT_EQ(std::string(fn), name);
     EXPECT_EQ(readFile(name), "kept");
-    EXPECT_EQ(out, "Cannot open " + path + "\nWriting to " + name + "\n");
+    EXPECT_EQ(out,
+              "Cannot open " + path + " (No such file or directory)\nWriting to " + name + "\n");
     std::remove(name.c_str());
 }
 
@@ -443,7 +447,7 @@ TEST_F(Output, NoFallbackForReading) {
     std::string out = testing::internal::GetCapturedStdout();
     setBackground(0);
     EXPECT_EQ(fp, nullptr);
-    EXPECT_EQ(out, "Cannot open " + path + "\n");
+    EXPECT_EQ(out, "Cannot open " + path + " (No such file or directory)\n");
 }
 
 TEST_F(Output, QuitInsteadOfANameGivesNoFile) {
@@ -491,12 +495,15 @@ TEST_F(Output, TheOutputFileIsPutInPlaceWhenTheRunEnds) {
 
 // A write of the output file that fails (a full disk) is reported with the file's name and the
 // error, ends the copy and stops the command, and leaves the file as it was before "file".
+// The file is named whole, "~" as the home folder, as every writer names its files.
 TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
-    const std::string path = (dir / "out.txt").string();
+    const testsupport::TempHome home;
+    const std::string path = home.path() + "/out.txt";
+    std::string given = "~/out.txt";
     for (const char* mode : {"w", "a"}) {
         SCOPED_TRACE(mode);
         std::ofstream(path) << "old\n";
-        char* fn = const_cast<char*>(path.c_str());
+        char* fn = given.data();
         setOutputFile(getFile("output file", mode, &fn));
         stopSignal = 0;
         TerminalOutputOff();
@@ -515,6 +522,73 @@ TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
         EXPECT_NE(stopSignal, 0);
         stopSignal = 0;
         EXPECT_EQ(readFile(path), "old\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1);
+    }
+}
+
+// A run killed while the output file is open (kill -9) leaves its copy beside the file, under a
+// name that says whose it is, whole to the last line printed; no later run's clean-up of its
+// folder removes it, since it may be all that is left of that run's output.
+TEST_F(Output, TheCopyOfAKilledRunStaysBesideTheFile) {
+    const fs::path folder = dir / "killed";
+    fs::create_directory(folder);
+    const std::string path = (folder / "out.txt").string();
+    std::ofstream(path) << "an earlier run\n";
+    int status = 0;
+    const std::string killed = testsupport::stdoutOfChild(
+        [&] {
+            std::printf("%d", getpid());
+            std::fflush(stdout);
+            char* fn = const_cast<char*>(path.c_str());
+            setOutputFile(getFile("output file", "w", &fn));
+            TerminalOutputOff();
+            Print("first line\n");
+            Print("last line\n");
+            std::raise(SIGKILL);
+        },
+        &status);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string copy = path + ".copy" + killed + "@" + getCurrentHostName();
+    EXPECT_EQ(readFile(copy), "first line\nlast line\n");
+    EXPECT_EQ(readFile(path), "an earlier run\n");
+    // This process replaces a file of that folder, which looks for what killed processes left.
+    ASSERT_EQ(replaceWhole((folder / "other.txt").string(), "x\n"), 0);
+    char* fn = const_cast<char*>(path.c_str());
+    setOutputFile(getFile("output file", "w", &fn));
+    Print("a later run\n");
+    setOutputFile(nullptr);
+    EXPECT_EQ(readFile(copy), "first line\nlast line\n");
+    EXPECT_EQ(readFile(path), "a later run\n");
+}
+
+// A run ended by a signal that asks it to end (SIGTERM from a batch system's time limit, SIGHUP
+// from a terminal that went away) puts the copy in place, with the line that says how it ended.
+TEST_F(Output, TheOutputFileOfARunEndedByASignalIsPutInPlace) {
+    const std::string path = (dir / "out.txt").string();
+    std::ofstream(path) << "old\n";
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        int status = 0;
+        testsupport::stdoutOfChild(
+            [&] {
+                stopOnTermination(false);
+                char* fn = const_cast<char*>(path.c_str());
+                setOutputFile(getFile("output file", "w", &fn));
+                Print("the run's text\n");
+                std::raise(sig);
+                endIfTerminated();
+                Print("not reached\n");
+                std::exit(3);
+            },
+            &status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        const std::string text = readFile(path);
+        const std::string head = std::string("the run's text\nSignal ") +
+                                 (sig == SIGTERM ? "SIGTERM" : "SIGHUP") +
+                                 " received; terminating\nCPU time used ";
+        EXPECT_EQ(text.substr(0, head.size()), head) << text;
+        EXPECT_TRUE(text.ends_with(" seconds\n")) << text;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
 }

@@ -1087,4 +1087,63 @@ TEST_F(Terminal, CtrlCStaysIgnoredInAProcessStartedToIgnoreIt) {
     EXPECT_EQ(interruptRequested(), 0);
 }
 
+// ---------------------------------------------------------------- signals that end the run
+
+// The signals that end a run (and Ctrl-C in a background run) stop the running computation as
+// Ctrl-C does, leave out the rest of what was to run, and stay asked for: nothing clears them.
+// Each in a process of its own, whose handlers it changes.
+TEST_F(TerminalDeathTest, ASignalThatEndsTheRunStopsAsCtrlCDoesAndStays) {
+    struct Case {
+        int sig;
+        bool background;
+    };
+    for (Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
+        SCOPED_TRACE(c.sig);
+        EXPECT_EXIT(
+            {
+                std::signal(c.sig, SIG_DFL);
+                stopOnTermination(c.background);
+                std::raise(c.sig);
+                const bool stopped = stopSignal && interruptRequested();
+                clearStop();
+                clearInterrupt();
+                // Not through exit, which would end the process by the signal.
+                _exit(stopped && terminationRequested() == c.sig ? 0 : 3);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// The end says which signal ended the run and comes from that signal, so that whoever started the
+// run (a script, a batch system) sees how it ended. Without such a signal nothing happens.
+TEST_F(TerminalDeathTest, AnEndAskedForBySignalSaysSoAndComesFromThatSignal) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            stopOnTermination(false);
+            endIfTerminated();
+            Print("going on\n");
+            std::raise(SIGHUP);
+            std::raise(SIGTERM);
+            endIfTerminated();
+            std::exit(3);
+        },
+        testing::KilledBySignal(SIGHUP),
+        "^going on\nSignal SIGHUP received; terminating\nCPU time used +[0-9.]+ seconds\n$");
+}
+
+// A run started to ignore them (nohup) keeps ignoring them.
+TEST_F(TerminalDeathTest, SignalsThatEndTheRunStayIgnoredInAProcessStartedToIgnoreThem) {
+    EXPECT_EXIT(
+        {
+            for (int sig : {SIGTERM, SIGHUP, SIGINT})
+                std::signal(sig, SIG_IGN);
+            stopOnTermination(true);
+            for (int sig : {SIGTERM, SIGHUP, SIGINT})
+                std::raise(sig);
+            std::exit(stopSignal == 0 && terminationRequested() == 0 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 } // namespace

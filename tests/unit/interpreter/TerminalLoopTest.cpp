@@ -355,6 +355,8 @@ protected:
         setenv("TERM", "dumb", 1);
         setIntPar("interactive", 1);
         TerminalOutputOn();
+        // As the program start does.
+        stopOnTermination(false);
         stopOnInterrupt();
         readFromTerminal();
         _exit(9);
@@ -502,6 +504,52 @@ TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
     type("tlexit\n");
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("Command syntax: Tlgroup Alpha"), std::string::npos) << seen;
+}
+
+// A terminal that goes away (the window closed) while a computation runs, and a signal to end
+// (SIGTERM) while the prompt waits: the computation stops at its next check, nothing more is
+// read, and the run ends by that signal with its output file in place, whole to its last line.
+TEST_F(TerminalAtAPty, ARunEndedByItsTerminalOrASignalPutsItsOutputFileInPlace) {
+    struct Case {
+        int sig;
+        bool spinning;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {SIGHUP, true,
+         "one\nspinning\nspin stopped\n\"tlspin\" interrupted\n"
+         "Signal SIGHUP received; terminating\n"},
+        {SIGTERM, false, "one\nSignal SIGTERM received; terminating\n"},
+    };
+    const testsupport::TempDir here;
+    const std::string file = here.path() + "/out.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sig);
+        std::ofstream(file) << "an earlier run\n";
+        seen.clear();
+        consumed = 0;
+        start();
+        ASSERT_TRUE(waitFor("> ")) << seen;
+        type("tlfile " + file + "\n");
+        type("tlsay one\n");
+        ASSERT_TRUE(waitFor("\none\r\n")) << seen;
+        if (c.spinning) {
+            type("tlspin\n");
+            ASSERT_TRUE(waitFor("spinning")) << seen;
+            close(master);
+            master = -1;
+        } else {
+            ASSERT_TRUE(waitFor("> ")) << seen;
+            kill(child, c.sig);
+        }
+        EXPECT_EQ(exitCode(), -c.sig) << seen;
+        std::ifstream in(file);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(text.substr(0, text.rfind("CPU time used")), c.expected);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 } // namespace

@@ -174,18 +174,34 @@ TEST_F(TarvikStartup, InfoAfterAFileNameIsAFileName) {
 
 // ------------------------------------------------------------ Ctrl-C
 
-// Ctrl-C once the signals are caught. The process may have been started with it ignored (a job
-// started by a script), which the handling keeps; it is reset first.
-void interruptAfterCatching(bool background) {
-    std::signal(SIGINT, SIG_DFL);
+// A signal once the signals are caught: 0 when it asked for a stop, and for the end of the run
+// when endsRun. The process may have been started with it ignored (a job started by a script),
+// which the handling keeps; it is reset first.
+void signalAfterCatching(bool background, int sig, bool endsRun) {
+    std::signal(sig, SIG_DFL);
     catchSignals(background);
-    std::raise(SIGINT);
-    std::exit(interruptRequested() && stopSignal ? 0 : 3);
+    std::raise(sig);
+    const bool stopped = interruptRequested() && stopSignal;
+    // Not through exit, which ends a run asked to end by the signal.
+    _exit(stopped && (terminationRequested() == sig) == endsRun ? 0 : 3);
 }
 
-TEST_F(TarvikStartup, CtrlCAsksForAStopUnlessInTheBackground) {
-    EXPECT_EXIT(interruptAfterCatching(false), testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(interruptAfterCatching(true), testing::KilledBySignal(SIGINT), "");
+// Ctrl-C asks for a stop, in a background run also for the end of the run; SIGTERM and SIGHUP
+// ask for both everywhere. A run asked to end ends by the signal, whatever way it ends.
+TEST_F(TarvikStartup, CtrlCAsksForAStopAndSignalsToEndAlsoForTheEndOfTheRun) {
+    EXPECT_EXIT(signalAfterCatching(false, SIGINT, false), testing::ExitedWithCode(0), "");
+    for (bool background : {false, true})
+        for (int sig : {SIGTERM, SIGHUP})
+            EXPECT_EXIT(signalAfterCatching(background, sig, true), testing::ExitedWithCode(0), "")
+                << sig;
+    EXPECT_EXIT(signalAfterCatching(true, SIGINT, true), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            catchSignals(true);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 // ------------------------------------------------------------ the file-size limit

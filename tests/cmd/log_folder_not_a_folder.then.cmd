@@ -1,0 +1,3 @@
+# The next start with the log saved on: given up once more, at the first line.
+print first
+print second

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Background runs ended by a signal while "file" copies their output.
+# - SIGTERM (a batch system's time limit), SIGHUP (the terminal of a job that was not started with
+#   nohup went away) and Ctrl-C end the run as a stop does: the computation stops at its next
+#   check, the rest of the command file is left out, the copy is put in place of its file, whole
+#   to the line that says how the run ended, and the process ends by that signal.
+# - kill -9 leaves the copy beside its file, as "out.txt.copy", the process and the host, whole
+#   to the last line printed, and a later run that writes in that folder leaves it there.
+set -u
+tarvik=$(readlink -f "$1")
+source "$(dirname "$0")/runner_common.sh"
+cd "$work"
+
+cat > long.cmd << 'EOF'
+file ~/out.txt
+print before
+i=0
+while {i<100000000} {i=i+1}
+print after
+file off
+EOF
+
+# Starts long.cmd in the background (Ctrl-C at its default, as at a terminal: a background job
+# of a script inherits it ignored), waits (at most 60 seconds) until its copy holds its first
+# line, and sends signal $1; sets $pid and $code (the exit code as the shell gives it). A run
+# that does not end within two minutes is killed.
+endWith() {
+    local copy watchdog
+    HOME="$home" env --default-signal=INT "$tarvik" -b long.cmd > run.out 2>&1 < /dev/null &
+    pid=$!
+    (for ((j = 0; j < 1200; j++)); do
+        sleep 0.1
+        kill -0 $pid 2> /dev/null || exit 0
+    done
+    kill -KILL $pid) &
+    watchdog=$!
+    for ((i = 0; i < 600; i++)); do
+        copy=$(cat "$home"/out.txt.copy* 2> /dev/null)
+        [ "$copy" = before ] && break
+        sleep 0.1
+    done
+    [ "$copy" = before ] || failed "$1: the copy never held its first line: $(cat run.out)"
+    kill -s "$1" "$pid"
+    wait "$pid"
+    code=$?
+    wait $watchdog
+}
+
+for sig in TERM HUP INT; do
+    rm -f "$home"/out.txt*
+    endWith $sig
+    [ $code -eq $((128 + $(kill -l $sig))) ] || failed "SIG$sig: the run ended with $code"
+    # The command stopped says so: the loop, or the command of its body it was running.
+    expected='before
+"while" interrupted
+Signal SIG'$sig' received; terminating
+CPU time used <time> seconds'
+    [ "$(mask < "$home/out.txt" | sed 's/^"i=i+1" interrupted$/"while" interrupted/')" = \
+        "$expected" ] ||
+        failed "SIG$sig: the copy is not in place whole: $(ls "$home"; cat "$home/out.txt")"
+    cmp -s "$home/out.txt" <(tail -n 4 run.out) || failed "SIG$sig: $(cat run.out)"
+    compgen -G "$home/out.txt.*" > /dev/null && failed "SIG$sig: a temporary is left: $(ls "$home")"
+done
+
+rm -f "$home"/out.txt*
+endWith KILL
+copy="$home/out.txt.copy$pid@$(hostname)"
+[ "$(cat "$copy")" = before ] || failed "kill -9: no copy $copy: $(ls "$home")"
+printf 'file ~/other.txt\nprint hello\nfile off\n' > other.cmd
+HOME="$home" "$tarvik" -b other.cmd > /dev/null 2>&1 < /dev/null
+[ "$(cat "$home/other.txt")" = hello ] || failed "the later run wrote no file"
+[ "$(cat "$copy")" = before ] || failed "kill -9: a later run removed the copy: $(ls "$home")"
+[ -e "$home/out.txt" ] && failed "kill -9: a copy cut short was put in place"
+exit $fail
