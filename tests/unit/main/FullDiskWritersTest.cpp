@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -386,9 +387,45 @@ void checkCommand(const WritingCommand& c) {
     gepnertest::report();
 }
 
+// A word of the command tree, each level a binary search tree ordered by strcmp.
+bool registered(const CommandType* level, const std::string& word) {
+    while (level) {
+        const int order = std::strcmp(level->command, word.c_str());
+        if (order == 0)
+            return level->internal != 2;
+        level = order > 0 ? level->right : level->left;
+    }
+    return false;
+}
+
+// The first command word of the case's lines that this build does not register (some builds
+// leave out the fusing commands); empty when it registers them all.
+std::string unregisteredCommand(const WritingCommand& c) {
+    const std::string mark = "\nunregistered: ";
+    const std::string said = testsupport::stdoutOfChild([&] {
+        maintest::startUp();
+        std::vector<std::string> lines = c.setUp;
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        for (const std::string& line : lines) {
+            const std::string word = line.substr(0, line.find(' '));
+            if (!registered(getRootCommand(), word)) {
+                std::printf("%s%s\n", mark.c_str(), word.c_str());
+                break;
+            }
+        }
+        std::fflush(stdout);
+    });
+    const std::size_t at = said.rfind(mark);
+    return at == std::string::npos
+               ? ""
+               : said.substr(at + mark.size(), said.find('\n', at + 1) - at - mark.size());
+}
+
 class FullDiskWriters : public testing::TestWithParam<WritingCommand> {};
 
 TEST_P(FullDiskWriters, EveryWriteThatFailsIsReportedAndLeavesTheFilesWhole) {
+    if (const std::string word = unregisteredCommand(GetParam()); !word.empty())
+        GTEST_SKIP() << "this build does not register the command \"" << word << "\"";
     EXPECT_EXIT(checkEveryWriter(GetParam()), testing::ExitedWithCode(0), "");
 }
 
