@@ -480,3 +480,201 @@ bool writtenOrReported(const char* routine, const std::string& name, int error) 
 void setWriteFault(WriteFault fault) {
     writeFault = fault;
 }
+
+// ---- groups of writes ----
+
+namespace {
+
+// One file of the open group.
+struct GroupFile {
+    std::string name; // as given: for the write fault and the reports
+    std::string path;
+    std::string part; // the replacement written so far; empty when the file only grows
+    int fd = -1;      // of the replacement, open until it is put in place
+    std::string appended;
+};
+
+struct OpenGroup {
+    int depth = 0;
+    std::vector<GroupFile> files;
+    int error = 0; // of the write that failed: nothing of the group goes in place then
+};
+
+OpenGroup group;
+
+// The replacements removed, the appends forgotten: every file as it was.
+void dropGroupFiles() {
+    for (GroupFile& file : group.files) {
+        if (file.fd >= 0)
+            close(file.fd);
+        if (!file.part.empty())
+            unlink(file.part.c_str());
+    }
+    group.files.clear();
+}
+
+int failGroup(int error) {
+    dropGroupFiles();
+    group.error = error;
+    return error;
+}
+
+// A process that ends through exit with a group open leaves its files as they were.
+void dropGroupAtExit() {
+    dropGroupFiles();
+}
+
+// The open group's entry for a file, made at its first write; null with the error in *error
+// when the group has failed.
+GroupFile* groupFile(const std::string& name, int* error) {
+    if ((*error = group.error) != 0)
+        return nullptr;
+    std::string path;
+    if ((*error = pathOf(name, &path)) != 0) {
+        failGroup(*error);
+        return nullptr;
+    }
+    // Appends and replacements of one file meet on the file a link leads to.
+    path = replacedPath(path);
+    const auto at = std::find_if(group.files.begin(), group.files.end(),
+                                 [&path](const GroupFile& file) { return file.path == path; });
+    if (at != group.files.end())
+        return &*at;
+    group.files.push_back({name, path, "", -1, ""});
+    return &group.files.back();
+}
+
+// The appends of the group made, in their order; on a failure those made are cut back.
+int makeAppends(GroupFile** failed) {
+    struct Made {
+        std::string path;
+        off_t before;
+        bool created;
+    };
+    std::vector<Made> made;
+    for (GroupFile& file : group.files) {
+        if (!file.part.empty() || file.appended.empty())
+            continue;
+        bool created = false;
+        int error = 0;
+        const int fd = openAtEnd(file.path, false, &created, &error);
+        const off_t before = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
+        if (fd >= 0)
+            error = before < 0 ? errno : appendChecked(fd, before, file.appended, file.name);
+        if (fd >= 0 && close(fd) != 0 && error == 0)
+            error = errno;
+        if (fd >= 0)
+            made.push_back({file.path, before < 0 ? 0 : before, created});
+        if (error == 0)
+            continue;
+        for (const Made& m : made) {
+            if (m.created) {
+                unlink(m.path.c_str());
+            } else {
+                // Should the cut fail, the failure is reported all the same.
+                [[maybe_unused]] const int cut = truncate(m.path.c_str(), m.before);
+            }
+        }
+        *failed = &file;
+        return error;
+    }
+    return 0;
+}
+
+} // namespace
+
+WriteGroup::WriteGroup() {
+    static const bool droppedAtExit = std::atexit(dropGroupAtExit) == 0;
+    (void)droppedAtExit;
+    if (group.depth++ == 0)
+        group.error = 0;
+}
+
+WriteGroup::~WriteGroup() {
+    if (!open_)
+        return;
+    if (--group.depth == 0)
+        dropGroupFiles();
+}
+
+bool WriteGroup::close(const char* routine) {
+    if (!open_)
+        return group.error == 0;
+    open_ = false;
+    if (--group.depth > 0)
+        return group.error == 0;
+    if (group.error != 0)
+        return false;
+    GroupFile* failed = nullptr;
+    int error = 0;
+    // Synced first: a disk that cannot keep a replacement fails before any file is touched.
+    for (GroupFile& file : group.files) {
+        if (file.fd < 0)
+            continue;
+        error = fsync(file.fd) != 0 ? errno : 0;
+        if (::close(file.fd) != 0 && error == 0)
+            error = errno;
+        file.fd = -1;
+        if (error != 0) {
+            failed = &file;
+            break;
+        }
+    }
+    if (error == 0)
+        error = makeAppends(&failed);
+    // A rename within a folder needs no room; one that fails all the same (the folder removed
+    // meanwhile) leaves the files renamed before it in place.
+    for (GroupFile& file : group.files) {
+        if (error != 0 || file.part.empty())
+            continue;
+        if (std::rename(file.part.c_str(), file.path.c_str()) != 0) {
+            error = errno;
+            failed = &file;
+        } else {
+            file.part.clear();
+        }
+    }
+    const std::string name = failed ? failed->name : "";
+    dropGroupFiles();
+    if (error == 0)
+        return true;
+    group.error = error;
+    return reportFailedWrite(routine, 0, name, error);
+}
+
+int appendInGroup(const std::string& name, std::string_view text) {
+    if (group.depth == 0)
+        return appendWhole(name, text);
+    int error = 0;
+    GroupFile* file = groupFile(name, &error);
+    if (!file)
+        return error;
+    if (file->part.empty()) {
+        file->appended += text;
+        return 0;
+    }
+    const off_t end = lseek(file->fd, 0, SEEK_END);
+    error = end < 0 ? errno : appendChecked(file->fd, end, text, name);
+    return error == 0 ? 0 : failGroup(error);
+}
+
+int replaceInGroup(const std::string& name, std::string_view text) {
+    if (group.depth == 0)
+        return replaceWhole(name, text);
+    int error = 0;
+    GroupFile* file = groupFile(name, &error);
+    if (!file)
+        return error;
+    if (file->fd >= 0)
+        close(file->fd);
+    if (!file->part.empty())
+        unlink(file->part.c_str());
+    file->appended.clear();
+    file->fd = openTemporary(file->path, &file->part, &error);
+    if (file->fd < 0) {
+        file->part.clear();
+        return failGroup(error);
+    }
+    error = appendChecked(file->fd, 0, text, name);
+    return error == 0 ? 0 : failGroup(error);
+}

@@ -73,6 +73,34 @@ private:
     int error_ = 0;
 };
 
+// The writes of one command to files that are read back together (a table and the records it
+// numbers, a record and its description): none of them is put in place before all of them are
+// written, so that a write that fails, an error that ends the run, or a run killed on the way
+// leaves every one of these files as it was, and running the command again gives what one
+// uninterrupted run gives. A replacement is written at once beside its file; an append waits for
+// the end of the group; closing the group syncs the replacements, makes the appends (each one cut
+// back should a later one fail) and renames the replacements into place. A group opened while
+// another is open joins it: the outermost one closes. A group not closed leaves the files as they
+// were; so does the end of the process through exit while a group is open.
+class WriteGroup {
+public:
+    WriteGroup();
+    ~WriteGroup();
+    WriteGroup(const WriteGroup&) = delete;
+    WriteGroup& operator=(const WriteGroup&) = delete;
+    // True when every write of the group is in place (a joined group: when none has failed).
+    // A failure in putting them in place is reported as reportFailedWrite reports it, with the
+    // file that failed, the files left as they were; one that the writer met is its to report.
+    bool close(const char* routine);
+
+private:
+    bool open_ = true;
+};
+// Added to or replaced within the open group, 0 or the error number (the group then fails as a
+// whole); with no group open the same as appendWhole and replaceWhole.
+int appendInGroup(const std::string& name, std::string_view text);
+int replaceInGroup(const std::string& name, std::string_view text);
+
 // What a file holds now (its size; -1 when it is absent), so that a write that went in can be
 // taken back when a write belonging with it fails.
 struct FileMark {

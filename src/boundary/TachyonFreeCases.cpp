@@ -38,9 +38,12 @@ int registerTachyonFreeCase(int mode) {
         std::snprintf(line, sizeof line, "Extension %d,MIPF %d, orientifold %d\n", extension,
                       getMIPF_ID(), orientifoldNumber());
     const std::string name = getCurrentOutputFileNameForExtension(".cases");
-    if (!writtenOrReported("registerTachyonFreeCase", name, appendWhole(name, line)))
+    // The line and the model it names go in together or not at all, so that a check run again
+    // after a failed write records the case once.
+    WriteGroup recorded;
+    if (!writtenOrReported("registerTachyonFreeCase", name, appendInGroup(name, line)))
         return 0;
     if (modelPrinter)
         modelPrinter(mode);
-    return 1;
+    return recorded.close("registerTachyonFreeCase") ? 1 : 0;
 }

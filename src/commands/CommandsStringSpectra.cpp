@@ -71,16 +71,21 @@ const char* gaugeName(int type, int rank, char* buffer, std::size_t size) {
     return "";
 }
 
-int COM_check_tachyon(void**, int parnum) {
+// The cases a check finds are recorded when it ends, all together: a write that fails leaves
+// ".cases" and ".notach" as they were, for the same check to be run again.
+bool casesRecorded(int all) {
+    WriteGroup cases;
     setTachyonFunction(registerTachyonFreeCase);
-    checkTachyon(1, 1);
-    return -parnum;
+    checkTachyon(all, 1);
+    return cases.close("COM_check_tachyon");
+}
+
+int COM_check_tachyon(void**, int parnum) {
+    return casesRecorded(1) ? -parnum : 1;
 }
 
 int COM_check_tachyon_oriented(void**, int parnum) {
-    setTachyonFunction(registerTachyonFreeCase);
-    checkTachyon(0, 1);
-    return -parnum;
+    return casesRecorded(0) ? -parnum : 1;
 }
 
 int COM_check_tachyon_unoriented(void**, int parnum) {

@@ -8,7 +8,6 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
-#include "base/StringUtility.h"
 #include "base/Terminal.h"
 #include "lie/Tarvik.h"
 #include "modular/ModularInternal.h"
@@ -134,7 +133,7 @@ int appendIndexRecord(SpectrumData* sd, int u) {
     for (int t = 1; t <= sd->rank; t++)
         record += std::string(lint_string(indexEntry(sd, u, t))) + "\n";
     // One write per record: processes sharing the file append whole records.
-    writtenOrReported("indicesFromFusion", name, appendWhole(name, record));
+    writtenOrReported("indicesFromFusion", name, appendInGroup(name, record));
     return 1;
 }
 
@@ -217,8 +216,13 @@ int indicesFromFusion(int i, int j) {
         values.push_back(found.back().get());
     }
     SM_addIndex(sd, u, values.data());
+    // The character's expansion goes in with the record of its indices or not at all: a run
+    // resumed from the index file after a failed write finds the field again and writes both.
+    WriteGroup written;
     writeTensorProduct(i, j, u, coefficients.data());
-    return appendIndexRecord(sd, u);
+    const int n = appendIndexRecord(sd, u);
+    written.close("indicesFromFusion");
+    return n;
 }
 
 void writeTensorProduct(int i, int j, int newField, const int* coefficients) {
@@ -245,7 +249,7 @@ void writeTensorProduct(int i, int j, int newField, const int* coefficients) {
     text += ";\n#call fixfac{}\n.store";
     const std::string name = characterFileName(sd);
     if (!name.empty() && !writesStopped())
-        addStringToFile(name.c_str(), text.c_str());
+        writtenOrReported("writeTensorProduct", name, appendInGroup(name, text + "\n"));
 }
 
 namespace {

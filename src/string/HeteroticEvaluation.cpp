@@ -157,7 +157,7 @@ bool writeResultFile(const char* postfix, bool append, const std::function<void(
     const std::string name = outputName(postfix);
     const std::string text = capturedText(fill);
     return writtenOrReported("writeHeteroticFile", name,
-                             append ? appendWhole(name, text) : replaceWhole(name, text));
+                             append ? appendInGroup(name, text) : replaceInGroup(name, text));
 }
 
 void appendOrigin(int sequence) {
@@ -212,6 +212,7 @@ void recordNewAlgebra(const int* canon, int before, int D, int n) {
 int stopForExotics() {
     writeHeteroticFile();
     if (getBackground()) {
+        closeResultFiles();
         std::fflush(stdout);
         std::exit(1);
     }

@@ -1,6 +1,7 @@
 // The heterotic filter: the closure of the user's simple-current combinations into a group, its
 // abstract structure, and the generation of every simple-current invariant of that group.
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "modular/Invariants.h"
 #include "numeric/Discrete.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 using namespace heterotic_internal;
@@ -18,6 +20,10 @@ using namespace heterotic_internal;
 namespace {
 
 GuardedArray<int> elementMap{"map"};
+// The files of one filter are read back together by "compute heterotic" (".heterotic" and
+// ".AlgebraList") and number each other's lines (".origin", ".algebra"): they are put in place
+// together at the end, so that a write that fails leaves them for the filter to be run again.
+WriteGroup* resultFiles = nullptr;
 
 // Products of rows of one collection, looked up in it; -1 after the report.
 int productIn(VectorSpace* rows, TensorProduct* TP, int i, int j, const char* routine,
@@ -103,6 +109,8 @@ int ComputeFilter(TensorProduct* TP, int) {
     Discrete_Group* dg = DG_mapProduct(map, map + F, F, &context, FilterProduct);
     if (oldAlgorithm())
         return 0;
+    WriteGroup results;
+    WriteGroup* const outer = std::exchange(resultFiles, &results);
     const int r =
         GSC_computeAllGroupInvariants(dg, map, CurrentCurrentChargeForFilter,
                                       CurrentWeightForFilter, GSC_analyseInvariant, &context);
@@ -110,5 +118,11 @@ int ComputeFilter(TensorProduct* TP, int) {
     // writes what the run counted.
     if (rowCount(&Spectra) > 0)
         writeHeteroticFile();
-    return r == -5 ? 1 : 0;
+    resultFiles = outer;
+    const bool written = results.close("ComputeFilter");
+    return r == -5 || !written ? 1 : 0;
+}
+
+bool heterotic_internal::closeResultFiles() {
+    return !resultFiles || resultFiles->close("ComputeFilter");
 }

@@ -97,6 +97,9 @@ int recordGaugeAlgebra(TensorProduct* TP, const int* pattern, int D);
 int evaluateSpectrum(SCData* MD, int algebra, int D);
 // ".heterotic" rewritten whole from Spectra, with the summary line.
 void writeHeteroticFile();
+// The result files written so far by the running "compute filter" put in place, as its end puts
+// them; false after the report of a write that failed.
+bool closeResultFiles();
 // Forgets the candidates' charge codes: called when a filter group is about to be analysed.
 void resetCandidateChargeCodes();
 // Reloads ".heterotic" and ".AlgebraList" of the current output name.

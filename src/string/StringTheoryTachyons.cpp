@@ -461,7 +461,7 @@ void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
     else
         TerminalOutputOff();
     const std::string name = getCurrentOutputFileName(".notach");
-    writtenOrReported("PrintTachyonFreeModelData", name, appendWhole(name, text));
+    writtenOrReported("PrintTachyonFreeModelData", name, appendInGroup(name, text));
 }
 
 int UnphysicalTadpole(int lbl) {

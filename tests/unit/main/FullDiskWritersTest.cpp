@@ -4,6 +4,10 @@
 // whole run leaves it, or, for a file that grows, with whole lines added. No empty file and no
 // temporary may stay behind.
 //
+// A command whose files are read back together, or resumed from, is run once more after each
+// failed run, with room, from the files that run left: it must give the files of a whole run,
+// not repeat what the failed run wrote.
+//
 // A command of the table runs in a child process of its own for each k, from the state its
 // set-up leaves, with the output folder and the home folder below a fresh folder holding the
 // files a whole run left before (or nothing). A new writer is one more line of the table.
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +45,17 @@ using gepnertest::expect;
 using gepnertest::run;
 using Files = std::map<std::string, std::string>;
 
+enum class Rerun {
+    Unchecked,
+    // The run again with room, from what a run that failed left, leaves in each file the
+    // entries of one whole run, each once, though a run that resumes may find them in another
+    // order and in other ways.
+    Completes,
+    // Files written together, each read with the others: a run that fails leaves every one of
+    // them as it was, and the run again leaves them as one whole run does, byte for byte.
+    Together,
+};
+
 struct WritingCommand {
     std::string name;
     // Run once, before any of the runs, in a folder of their own.
@@ -56,9 +72,28 @@ struct WritingCommand {
     std::vector<std::string> rewritten = {};
     // Done in the process before the set-up.
     std::function<void()> prepare = [] {};
+    // What a run that fails leaves for the run again.
+    Rerun rerun = Rerun::Unchecked;
+    // The entries of a file that a rerun must complete: its lines, unless said otherwise.
+    std::function<std::vector<std::string>(const std::string& name, const std::string& text)>
+        entries =
+            [](const std::string&, const std::string& text) { return testsupport::linesOf(text); };
 };
 
+// The characters an expansion file names, each expressed through others already known: a run
+// that resumes from the index file expresses them through the ones it knows.
+std::vector<std::string> charactersNamed(const std::string& name, const std::string& text) {
+    if (!name.ends_with("_characters"))
+        return testsupport::linesOf(text);
+    std::vector<std::string> named;
+    for (const std::string& line : testsupport::linesOf(text))
+        if (line.starts_with("G "))
+            named.push_back(line.substr(2, line.find(' ', 2) - 2));
+    return named;
+}
+
 const std::string Heterotic = "out/N_TensorD8_1*D8_1/Susy_MIPF__000";
+const std::string Standard = "out/N_TensorA2_1*A1_1*U30_0*U20_0/Susy_MIPF__000";
 const std::vector<std::string> HeteroticSetUp = {"tensor", "g d 8 1", "g d 8 1", "compute spectrum",
                                                  "set Heterotic factors 2"};
 const std::vector<std::string> HeteroticLines = {"compute heterotic", "add filter 1 0",
@@ -83,18 +118,41 @@ const std::vector<WritingCommand>& writingCommands() {
          HeteroticSetUp,
          HeteroticLines,
          {Heterotic + ".heterotic", Heterotic + ".origin", Heterotic + ".algebra",
-          Heterotic + ".AlgebraList"}},
+          Heterotic + ".AlgebraList"},
+         false,
+         {},
+         [] {},
+         Rerun::Together},
         // Spectra and algebras that the files hold already are not written again.
         {"compute heterotic afresh",
          HeteroticSetUp,
          HeteroticLines,
          {},
          true,
-         {".heterotic", ".AlgebraList"}},
+         {".heterotic", ".AlgebraList"},
+         [] {},
+         Rerun::Together},
+        // A new algebra, then a spectrum and its colour-flipped one, each entered in ".heterotic"
+        // and
+        // ".origin".
+        {"compute heterotic two spectra",
+         {"tensor", "g a 2 1", "g a 1 1", "g u 30", "g u 20", "compute spectrum",
+          "set Heterotic factors 4"},
+         {"compute heterotic", "add filter 1 1 1 4", "compute filter"},
+         {Standard + ".heterotic", Standard + ".origin", Standard + ".algebra",
+          Standard + ".AlgebraList"},
+         true,
+         {},
+         [] {},
+         Rerun::Together},
         {"check tachyon",
          TypeZero,
          {"check tachyon"},
-         {"out/N_Tensor/Susy_MIPF_.cases", "out/N_Tensor/Susy_MIPF__000.notach"}},
+         {"out/N_Tensor/Susy_MIPF_.cases", "out/N_Tensor/Susy_MIPF__000.notach"},
+         false,
+         {},
+         [] {},
+         Rerun::Together},
         {"record tachyon-free", TypeZero, {"record tachyon-free f"}, {"out/f"}},
         {"solve tadpole simple",
          {"algebra a 2 1", "initialize simple_solution_stat 4"},
@@ -104,11 +162,16 @@ const std::vector<WritingCommand>& writingCommands() {
          {"algebra a 2 1"},
          {"finish"},
          {"out/N_AlgebraA2_level_1/Susy_MIPF__000.finish"}},
+        // Each character found is written with its indices, and a run resumes from these.
         {"indices",
          {},
          {"algebra a 2 3", "indices", "indices 4"},
          {"home/Library/Tarvik/A2_indices", "home/Library/Tarvik/A2_characters"},
-         true},
+         true,
+         {},
+         [] {},
+         Rerun::Completes,
+         charactersNamed},
         {"fusing solve", {"algebra minimal 0 1"}, {"fusing solve 0 {dir}/out/x"}, {"out/x0"}},
         {"S and P rows",
          {},
@@ -241,6 +304,34 @@ void expectWholeFiles(const WritingCommand& c, const Files& after, const Files& 
     }
 }
 
+// The same run with room, from what the failed one left, completes the files as one whole run
+// leaves them; files written together the failed run left as they were.
+void expectRerunCompletes(const WritingCommand& c, const std::string& dir, const Files& after,
+                          const Files& before, const Files& whole, const std::string& at) {
+    if (c.rerun == Rerun::Together)
+        expect(after == before, at + ": the files are not all as they were");
+    const std::string again = dir + "_again";
+    const Outcome rerun = runFrom(c, again, after, 0);
+    expect(rerun.ended(), at + ", the run again:\n" + rerun.said);
+    const Files rerunFiles = maintest::filesBelow(again);
+    const auto sameText = [&c](const std::string& name, const std::string& text,
+                               const std::string& full) {
+        if (c.rerun == Rerun::Together)
+            return text == full;
+        std::vector<std::string> entries = c.entries(name, text),
+                                 fullEntries = c.entries(name, full);
+        std::sort(entries.begin(), entries.end());
+        std::sort(fullEntries.begin(), fullEntries.end());
+        return entries == fullEntries && endsLine(text) == endsLine(full);
+    };
+    for (const auto& [name, text] : whole)
+        expect(rerunFiles.count(name) && sameText(name, rerunFiles.at(name), text),
+               at + ", the run again: " + name + " is not as a whole run leaves it:\n" +
+                   (rerunFiles.count(name) ? rerunFiles.at(name).substr(0, 2000) : "(none)"));
+    expect(rerunFiles.size() == whole.size(),
+           at + ", the run again: other files than a whole run's");
+}
+
 void checkCommand(const WritingCommand& c) {
     const std::string base = maintest::freshDirectory();
     const auto named = [&](const std::string& what) { return c.name + ", " + what; };
@@ -276,6 +367,8 @@ void checkCommand(const WritingCommand& c) {
                    failed.said.find(" (No space left on device)") != std::string::npos,
                at + ": no report of the failed write:\n" + failed.said);
         expectWholeFiles(c, after, before, whole, at);
+        if (c.rerun != Rerun::Unchecked)
+            expectRerunCompletes(c, dir, after, before, whole, at);
     }
     fs::remove_all(base);
 }
@@ -294,9 +387,45 @@ void checkCommand(const WritingCommand& c) {
     gepnertest::report();
 }
 
+// A word of the command tree, each level a binary search tree ordered by strcmp.
+bool registered(const CommandType* level, const std::string& word) {
+    while (level) {
+        const int order = std::strcmp(level->command, word.c_str());
+        if (order == 0)
+            return level->internal != 2;
+        level = order > 0 ? level->right : level->left;
+    }
+    return false;
+}
+
+// The first command word of the case's lines that this build does not register (some builds
+// leave out the fusing commands); empty when it registers them all.
+std::string unregisteredCommand(const WritingCommand& c) {
+    const std::string mark = "\nunregistered: ";
+    const std::string said = testsupport::stdoutOfChild([&] {
+        maintest::startUp();
+        std::vector<std::string> lines = c.setUp;
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        for (const std::string& line : lines) {
+            const std::string word = line.substr(0, line.find(' '));
+            if (!registered(getRootCommand(), word)) {
+                std::printf("%s%s\n", mark.c_str(), word.c_str());
+                break;
+            }
+        }
+        std::fflush(stdout);
+    });
+    const std::size_t at = said.rfind(mark);
+    return at == std::string::npos
+               ? ""
+               : said.substr(at + mark.size(), said.find('\n', at + 1) - at - mark.size());
+}
+
 class FullDiskWriters : public testing::TestWithParam<WritingCommand> {};
 
 TEST_P(FullDiskWriters, EveryWriteThatFailsIsReportedAndLeavesTheFilesWhole) {
+    if (const std::string word = unregisteredCommand(GetParam()); !word.empty())
+        GTEST_SKIP() << "this build does not register the command \"" << word << "\"";
     EXPECT_EXIT(checkEveryWriter(GetParam()), testing::ExitedWithCode(0), "");
 }
 
