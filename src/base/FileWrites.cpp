@@ -670,7 +670,7 @@ int replaceInGroup(const std::string& name, std::string_view text) {
     if (!file->part.empty())
         unlink(file->part.c_str());
     file->appended.clear();
-    file->fd = openTemporary(file->path, &file->part, &error);
+    file->fd = openTemporary(file->path, "part", &file->part, &error);
     if (file->fd < 0) {
         file->part.clear();
         return failGroup(error);
