@@ -88,28 +88,21 @@ const std::string& partHost() {
     return host;
 }
 
-// The process a temporary of this host was written by, and the name of the file it was to
-// replace; 0 for any other name.
-pid_t partWriter(const std::string& entry, std::string* replaced) {
+// The process a temporary of this host was written by; 0 for any other name.
+pid_t partWriter(const std::string& entry) {
     static const std::regex form(R"((.+)\.part([0-9]{1,9})(_[0-9]+)?)");
     const std::string tail = "@" + partHost();
     std::smatch match;
     const std::string rest = entry.substr(0, entry.size() - std::min(tail.size(), entry.size()));
     if (!entry.ends_with(tail) || !std::regex_match(rest, match, form))
         return 0;
-    *replaced = match[1].str();
     return static_cast<pid_t>(std::stol(match[2].str()));
-}
-
-bool isPlainFile(const std::filesystem::path& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The temporaries in path's folder that processes of this host left when they died (killed
 // while writing): looked for once per folder and run, and never one of a process that lives.
-// Only an unfinished replacement of a file that stands beside it whole goes; a temporary whose
-// file is not there may hold the only copy of its text, and stays.
+// Each is an unfinished replacement that its command makes again; a copy of printed output has a
+// name of its own and is never among them.
 void removeDeadParts(const std::string& path) {
     static std::set<std::string> swept;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -119,10 +112,8 @@ void removeDeadParts(const std::string& path) {
     std::error_code ec;
     std::filesystem::directory_iterator entries(where, ec);
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        std::string replaced;
-        const pid_t pid = partWriter(entries->path().filename().string(), &replaced);
-        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH &&
-            isPlainFile(where / replaced))
+        const pid_t pid = partWriter(entries->path().filename().string());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
             unlink(entries->path().c_str());
     }
 }

@@ -82,7 +82,7 @@ pid_t endedProcess() {
 // the only copy of a text stays: the temporary of a file that is not there, and a copy of printed
 // output. So do the temporaries of a process that lives, of another host, and names that are no
 // temporary of ours.
-TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesOnlyWhereItsFileStandsWhole) {
+TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesButACopyOfOutputStays) {
     const std::string file = dir.path() + "/f";
     std::ofstream(file) << "old\n";
     const pid_t ended = endedProcess();
@@ -90,9 +90,9 @@ TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesOnlyWhereItsFileStandsWhole) {
     const std::string dead = file + ".part" + std::to_string(ended);
     const std::string live = file + ".part" + std::to_string(getppid());
     const std::string host = getCurrentHostName();
-    const std::string gone[] = {dead + "@" + host, dead + "_3@" + host};
-    const std::string kept[] = {dir.path() + "/other.part" + std::to_string(ended) + "@" + host,
-                                file + ".copy" + std::to_string(ended) + "@" + host,
+    const std::string gone[] = {dead + "@" + host, dead + "_3@" + host,
+                                dir.path() + "/other.part" + std::to_string(ended) + "@" + host};
+    const std::string kept[] = {file + ".copy" + std::to_string(ended) + "@" + host,
                                 live + "@" + host,
                                 live + "_1@" + host,
                                 dead + "@x" + host,
@@ -173,9 +173,10 @@ TEST_F(FileWrites, ATemporaryFitsWhereverItsFileFits) {
         const std::string deadCut = folder + "/" + name.substr(0, 100) + ".part" +
                                     std::to_string(endedProcess()) + "@" + host;
         std::ofstream(deadCut) << "cut";
+        // A dead temporary whose name was shortened is an unfinished replacement all the same.
         ASSERT_EQ(replaceWhole(file, "replaced\n"), 0);
         EXPECT_EQ(textOf(file), "replaced\n");
-        EXPECT_TRUE(fs::exists(deadCut));
+        EXPECT_FALSE(fs::exists(deadCut));
         for (WholeMode mode : {WholeMode::Replace, WholeMode::Copy}) {
             int error = 0;
             FILE* f = openWhole(file, mode, &error);
