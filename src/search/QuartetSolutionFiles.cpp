@@ -225,7 +225,8 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     getSpaceTimeSymmetry(H, &open.ST, 'O');
     PrintOpenSpectrum(ordered, &open.ST, CPD, 1);
     flushOutput();
-    std::printf("FATAL\n");
+    std::printf("FATAL: the solution above cancels the global anomalies but leaves a local one: "
+                "the data of the search contradict each other, and the program ends\n");
     std::fflush(stdout);
     // An accepted configuration with a local anomaly is an internal inconsistency.
     std::exit(1);
