@@ -772,8 +772,18 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
 
 } // namespace
 
+bool inputGone(const ScanOutcome& outcome) {
+    return checkDir(outcome.input.c_str()) == -1;
+}
+
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume) {
     announceCommandStop(command);
+    if (inputGone(outcome)) {
+        Print("The scan of %s stopped, and the file was removed while the scan ran: nothing is "
+              "left to resume from\n",
+              outcome.input.c_str());
+        return;
+    }
     if (outcome.line > 0)
         Print("The scan of %s stopped at line %d (model %d), which is not analysed yet",
               outcome.input.c_str(), outcome.line, outcome.model);
@@ -859,11 +869,20 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     const auto failedAt = [&] {
         outcome.status = ScanOutcome::Failed;
         outcome.results = scan.results;
-        Alert("ModelScan", 25, 120306,
-              "%s; the scan of %s stopped at line %d (model %d), which is not analysed yet\nTo "
-              "resume, run \"scan tadpoles %s\" again: it goes on with the lines not analysed yet",
+        // The input removed meanwhile (its folder, say) leaves nothing to resume from.
+        const std::string input = filename;
+        const std::string resume =
+            inputGone(outcome)
+                ? ", and " + input + " was removed while the scan ran: nothing is left to resume " +
+                      "from" +
+                      (scan.useStatus ? "\nTo search again, rerun the generic search of its "
+                                        "invariant: it starts afresh"
+                                      : "")
+                : ", which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
+                      "\" again: it goes on with the lines not analysed yet";
+        Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
               writeFailureText(scan.failedFile, scan.writeError).c_str(), filename,
-              reader.lineNumber(), line.nr, filename);
+              reader.lineNumber(), line.nr, resume.c_str());
         return outcome;
     };
     // Another process works on the run of the line's invariant: the scan ends at the line.

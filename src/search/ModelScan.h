@@ -134,8 +134,11 @@ struct ScanOutcome {
 };
 
 ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model);
+// The scanned file no longer exists (removed while the scan ran, with its folder, say).
+bool inputGone(const ScanOutcome& outcome);
 // Says that a scan stopped, where, and how to resume: "command" is the command interrupted, as
-// the interpreter names it, and "resume" the way to go on.
+// the interpreter names it, and "resume" the way to go on; for an input that is gone, that
+// nothing is left to resume from.
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume);
 // The step that solves one line for the model scan, giving the line's status; null restores the
 // tadpole solver. The benchmark measures the scan's own work per line with a step of its own.
