@@ -12,6 +12,7 @@
 #include "modular/KeptSearchSettings.h"
 #include "modular/ModularFileNames.h"
 #include "search/FileSettings.h"
+#include "search/ModelScan.h"
 #include "string/StringTheory.h"
 
 #include <algorithm>
@@ -514,6 +515,10 @@ void startLoopAt(int store, int next, int lastSubgroup, int lastLabel) {
 int HodgeScan(std::string file, int mode, int store) {
     resetScanCollection(mode);
     file += dataSuffix(mode);
+    // Taken before anything is read or moved aside: another process may be writing the files.
+    const auto claim = claimDataFileRun(file, "HodgeScan");
+    if (!claim)
+        return 1;
     AutostoreGuard autostore(store);
     ScanRunGuard scan(mode, store);
     const SettingsRecord settings = runSettings(mode, store);

@@ -68,6 +68,11 @@ void CFTChanged();
 // The resets of CFTChanged without advancing the counter or resetting the bulk invariant.
 void resetS();
 void bulkInvariantChanged();
+// A setting that the data of the current invariant are made under changed ("ZNX_VERSION", which
+// picks the fixed-point twists and the enumeration of orientifolds, and "Reject permutations"):
+// they are made again at their next use, as for another invariant. The invariant stays, and so
+// does what the boundary searches found for it.
+void bulkInvariantSettingChanged();
 // The product's factors or currents changed: the caches of the theory before are stale.
 void TensorChanged();
 int QueryTensor();

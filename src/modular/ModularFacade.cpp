@@ -257,6 +257,12 @@ void bulkInvariantChanged() {
     resetOrientifold();
 }
 
+void bulkInvariantSettingChanged() {
+    BulkInvariantCounter++;
+    debugLine("##init: Bulk Invariant counter increased\n");
+    resetOrientifold();
+}
+
 void TensorChanged() {
     TensorCount++;
     theoryReplaced();

@@ -773,6 +773,9 @@ void scanModels(const std::string& models) {
         // Stopped within a line: the line's solutions and status were not written.
         reportStoppedScan(outcome, searchCommand(false).c_str(),
                           rerunHint("it scans the models not analysed yet"));
+        // The models gone with the folder, a rerun searches again.
+        if (inputGone(outcome))
+            Print("To search again, %s\n", rerunHint("it starts afresh").c_str());
     }
 }
 

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -272,20 +274,62 @@ std::string ModelLine::parse(std::string_view text) {
     return "";
 }
 
+namespace {
+
+// The claims whose files go with them when empty: a run ended by exit (a background run after a
+// failed write) drops them as its end would.
+std::vector<RunClaim*> DroppedClaims;
+
+void dropClaimsAtExit() {
+    for (RunClaim* claim : DroppedClaims)
+        claim->dropIfUnused();
+}
+
+void keepForExit(RunClaim* claim) {
+    static const bool installed = std::atexit(dropClaimsAtExit) == 0;
+    if (installed)
+        DroppedClaims.push_back(claim);
+}
+
+} // namespace
+
 RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
     : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
-    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (create) {
-        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
-        made_ = fd_ >= 0;
+    claim(create);
+    if (dropUnused_ && fd_ >= 0)
+        keepForExit(this);
+}
+
+void RunClaim::claim(bool create) {
+    // A claim that its holder removed as it ended (a file made for it and left empty) is no
+    // claim: it is taken again on the file now under the name, made when absent.
+    for (int attempt = 0; attempt < 100; attempt++) {
+        if (!openAndLock(create) || taken_)
+            return;
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return;
+        close(fd_);
+        fd_ = -1;
     }
+    // The name changing under it all this time, another process is at work on it.
+    taken_ = true;
+}
+
+bool RunClaim::openAndLock(bool create) {
+    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Made only when absent: a folder in its place is claimed as it stands.
+    if (create)
+        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
     if (fd_ < 0)
         fd_ = open(path_.c_str(), Flags);
     if (fd_ < 0 && create && errno == ENOENT)
         fd_ = open(path_.c_str(), Flags | O_CREAT, 0666);
     if (fd_ < 0) {
         error_ = errno;
-        return;
+        return false;
     }
     int locked = 0;
     while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -296,20 +340,42 @@ RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
         close(fd_);
         fd_ = -1;
     }
+    return true;
+}
+
+void RunClaim::dropIfUnused() {
+    struct stat st {};
+    if (fd_ >= 0 && dropUnused_ && fstat(fd_, &st) == 0 && st.st_size == 0)
+        unlink(path_.c_str());
 }
 
 RunClaim::~RunClaim() {
     if (fd_ < 0)
         return;
-    struct stat st {};
-    if (made_ && dropUnused_ && fstat(fd_, &st) == 0 && st.st_size == 0)
-        unlink(path_.c_str());
+    std::erase(DroppedClaims, this);
+    dropIfUnused();
     close(fd_);
 }
 
 void RunClaim::reportFailure(const char* routine, int position) const {
     Alert(routine, position, 120306, "File %s cannot be claimed for this run (%s); nothing done",
           path_.c_str(), std::strerror(error_));
+}
+
+std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const char* routine) {
+    auto claim = std::make_unique<RunClaim>(dataFile + "_claim", true, true);
+    if (claim->taken()) {
+        Alert(routine, 3, 100215,
+              "Another process is writing %s (a scan or collection of the same name); it is left "
+              "to that one",
+              convertFileName(dataFile.c_str()));
+        return nullptr;
+    }
+    if (!claim->free()) {
+        claim->reportFailure(routine, 4);
+        return nullptr;
+    }
+    return claim;
 }
 
 ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
@@ -472,6 +538,9 @@ struct ScanFiles {
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
+    // The claim held for the results file named.
+    std::unique_ptr<RunClaim> resultsClaim;
+    std::string claimedResults;
     // False, with the failure noted, when error is one.
     bool written(const std::string& file, int error) {
         if (error != 0 && writeError == 0) {
@@ -481,6 +550,31 @@ struct ScanFiles {
         return error == 0;
     }
 };
+
+enum class ClaimState { Held, Taken, Failed };
+
+// The results are an invariant's ".analysed", which its generic search writes too: the scan takes
+// the claim of the invariant's run, held on its ".mipf_data" as the search holds it, before it
+// reads which lines are analysed. Failed has been reported.
+ClaimState claimResults(ScanFiles& scan, const std::string& results) {
+    if (results == scan.claimedResults)
+        return ClaimState::Held;
+    scan.resultsClaim.reset();
+    scan.claimedResults.clear();
+    const char* record = changeExtension(results.c_str(), "analysed", "mipf_data");
+    if (!record)
+        return ClaimState::Held;
+    auto claim = std::make_unique<RunClaim>(record, true, true);
+    if (claim->taken())
+        return ClaimState::Taken;
+    if (!claim->free()) {
+        claim->reportFailure("ModelScan", 28);
+        return ClaimState::Failed;
+    }
+    scan.resultsClaim = std::move(claim);
+    scan.claimedResults = results;
+    return ClaimState::Held;
+}
 
 // Without ".models" in its name the input names no results file: the current output name does.
 void nameResultsFile(ScanFiles& scan) {
@@ -541,7 +635,8 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
-enum class LineTheory { Ready, Skip, Stop, Stopped };
+// Claimed: another process holds the run of the line's invariant.
+enum class LineTheory { Ready, Skip, Stop, Stopped, Claimed };
 
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases.
@@ -558,6 +653,11 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     // The cases analysed are those of the file the results go to.
     const std::string memory =
         scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");
+    if (built)
+        if (const ClaimState claim = claimResults(scan, memory); claim != ClaimState::Held) {
+            Built.invariant = -1;
+            return claim == ClaimState::Taken ? LineTheory::Claimed : LineTheory::Stop;
+        }
     // A memory refused before it reads its file would keep the cases of the previous invariant.
     forgetAnalysedCases();
     const bool ready = built && initGenericSearchMemory(200000, memory.c_str()) != 0;
@@ -672,8 +772,18 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
 
 } // namespace
 
+bool inputGone(const ScanOutcome& outcome) {
+    return checkDir(outcome.input.c_str()) == -1;
+}
+
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume) {
     announceCommandStop(command);
+    if (inputGone(outcome)) {
+        Print("The scan of %s stopped, and the file was removed while the scan ran: nothing is "
+              "left to resume from\n",
+              outcome.input.c_str());
+        return;
+    }
     if (outcome.line > 0)
         Print("The scan of %s stopped at line %d (model %d), which is not analysed yet",
               outcome.input.c_str(), outcome.line, outcome.model);
@@ -722,6 +832,17 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     // Found only at the first result, each result would be lost and the input removed at the end.
     if (scan.useStatus && !outputFileAppendable("ModelScan", 21, scan.results))
         return outcome;
+    // The generic search scans its models under its own claim of the invariant.
+    if (scan.useStatus && generate_model == 1) {
+        const ClaimState claim = claimResults(scan, scan.results);
+        if (claim == ClaimState::Taken)
+            Alert("ModelScan", 29, 100215,
+                  "Another process is searching or scanning the invariant of %s; it is left to "
+                  "that one",
+                  filename);
+        if (claim != ClaimState::Held)
+            return outcome;
+    }
     Built.forgetStale();
     // The model memory read another ".analysed" than the one this scan writes: its cases are
     // not this file's, and the invariant is built again to read this file's. Without an
@@ -748,11 +869,29 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     const auto failedAt = [&] {
         outcome.status = ScanOutcome::Failed;
         outcome.results = scan.results;
-        Alert("ModelScan", 25, 120306,
-              "%s; the scan of %s stopped at line %d (model %d), which is not analysed yet\nTo "
-              "resume, run \"scan tadpoles %s\" again: it goes on with the lines not analysed yet",
+        // The input removed meanwhile (its folder, say) leaves nothing to resume from.
+        const std::string input = filename;
+        const std::string resume =
+            inputGone(outcome)
+                ? ", and " + input + " was removed while the scan ran: nothing is left to resume " +
+                      "from" +
+                      (scan.useStatus ? "\nTo search again, rerun the generic search of its "
+                                        "invariant: it starts afresh"
+                                      : "")
+                : ", which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
+                      "\" again: it goes on with the lines not analysed yet";
+        Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
               writeFailureText(scan.failedFile, scan.writeError).c_str(), filename,
-              reader.lineNumber(), line.nr, filename);
+              reader.lineNumber(), line.nr, resume.c_str());
+        return outcome;
+    };
+    // Another process works on the run of the line's invariant: the scan ends at the line.
+    const auto claimedAt = [&] {
+        Alert("ModelScan", 27, 100215,
+              "Another process is searching or scanning invariant %d of %d; the scan of %s "
+              "stopped at line %d (model %d), which is not analysed yet\nTo resume, run \"scan "
+              "tadpoles %s\" again once that process has ended",
+              line.invariant, line.code, filename, reader.lineNumber(), line.nr, filename);
         return outcome;
     };
     while (reader.next(line)) {
@@ -778,10 +917,17 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
                 outcome.line = outcome.model = 0;
                 return outcome;
             }
+            if (theory == LineTheory::Claimed)
+                return claimedAt();
             if (theory == LineTheory::Stop)
                 return outcome;
             if (theory == LineTheory::Skip)
                 continue;
+            // An invariant built by an earlier scan is claimed here.
+            nameResultsFile(scan);
+            if (const ClaimState claim = claimResults(scan, scan.results);
+                claim != ClaimState::Held)
+                return claim == ClaimState::Taken ? claimedAt() : outcome;
         }
         const bool whole = scanLine(scan, line);
         if (scan.writeError != 0)

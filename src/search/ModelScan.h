@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -82,8 +83,9 @@ private:
 // the file, so that a read-only file, or another user's in a shared folder, is claimed as well.
 class RunClaim {
 public:
-    // create: the file is made when absent; dropUnused: a file so made that is still empty when
-    // the claim ends is removed (nothing was written under it).
+    // create: the file is made when absent; dropUnused: the file, when it is still empty as the
+    // claim ends, is removed (nothing was written under it, or under a claim a killed process
+    // left).
     RunClaim(const std::string& path, bool create, bool dropUnused = false);
     ~RunClaim();
     RunClaim(const RunClaim&) = delete;
@@ -94,13 +96,25 @@ public:
     bool taken() const { return taken_; }
     // Neither: the file could not be opened; reported in the name of routine.
     void reportFailure(const char* routine, int position) const;
+    // With dropUnused, the file removed when it is empty: as the claim ends, or the process.
+    void dropIfUnused();
 
 private:
+    void claim(bool create);
+    // The file opened and locked; false when it cannot be opened.
+    bool openAndLock(bool create);
     std::string path_;
     int fd_ = -1;
-    bool taken_ = false, made_ = false, dropUnused_ = false;
+    bool taken_ = false, dropUnused_ = false;
     int error_ = 0;
 };
+
+// The claim on the files of a scan named after its data file (the Hodge-number and
+// invariant-data scans), held on the data file's name with "_claim" appended: the data file
+// itself is moved aside with the run's other files when it was begun with other settings. Made
+// empty when absent and removed at the end. Null, after a report in the name of routine, when
+// another process holds it or it cannot be taken.
+std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const char* routine);
 
 // How a model scan ended. A stopped scan (Ctrl-C, or a question answered "No") wrote no result for
 // the line it was at and no end line, and kept its input: run again, it resumes at that line.
@@ -120,8 +134,11 @@ struct ScanOutcome {
 };
 
 ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model);
+// The scanned file no longer exists (removed while the scan ran, with its folder, say).
+bool inputGone(const ScanOutcome& outcome);
 // Says that a scan stopped, where, and how to resume: "command" is the command interrupted, as
-// the interpreter names it, and "resume" the way to go on.
+// the interpreter names it, and "resume" the way to go on; for an input that is gone, that
+// nothing is left to resume from.
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume);
 // The step that solves one line for the model scan, giving the line's status; null restores the
 // tadpole solver. The benchmark measures the scan's own work per line with a step of its own.

@@ -54,6 +54,7 @@ std::vector<int> StageOnFile;
 // in between, so that a resumed search, which knows only the file, writes what a search never
 // stopped writes.
 int LastBlockOrientifold = -1;
+SolutionAnalysisHook BeforeSolutionAnalysis = nullptr;
 
 std::string outputName(const char* suffix) {
     return getCurrentOutputFileName(suffix);
@@ -224,7 +225,8 @@ int writeSolutionBlock(FILE* f, ChanPatonData* CPD, VectorSpace* ordered, const 
     getSpaceTimeSymmetry(H, &open.ST, 'O');
     PrintOpenSpectrum(ordered, &open.ST, CPD, 1);
     flushOutput();
-    std::printf("FATAL\n");
+    std::printf("FATAL: the solution above cancels the global anomalies but leaves a local one: "
+                "the data of the search contradict each other, and the program ends\n");
     std::fflush(stdout);
     // An accepted configuration with a local anomaly is an internal inconsistency.
     std::exit(1);
@@ -236,15 +238,16 @@ bool writeSolution(const std::string& hsol, const std::string& block, const std:
     const FileMark before = markFile(hsol);
     if (const int error = appendWhole(hsol, block))
         return searchFileFailed(hsol, error);
-    noteSearchFile(hsol);
-    const std::string msol = outputName(".msol");
+    const std::string msol = searchFileName(".msol");
     if (const int error = appendWhole(msol, line)) {
-        if (!restoreFile(before))
+        if (!restoreFile(before) && searchFilesInPlace())
             Alert("PrintSolutionInfo", 1, 100215,
                   "The last solution block of %s has no line in %s; a resumed search drops it",
                   hsol.c_str(), msol.c_str());
         return searchFileFailed(msol, error);
     }
+    // Noted once the block stays: one taken back may take the file it made with it.
+    noteSearchFile(hsol);
     noteSearchFile(msol);
     return true;
 }
@@ -406,6 +409,8 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     // more solutions.
     if (!searchFilesInPlace())
         return 0;
+    if (BeforeSolutionAnalysis)
+        BeforeSolutionAnalysis();
     // Found again by a resumed search: written before the stop.
     if (!state().Fresh && stageOnFile(currentCandidate().SMid) < ProfileStatus)
         return 1;
@@ -429,7 +434,11 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     std::vector<int> s(p, p + profileSize(threeStacks));
     if (!CheckLocalAnomalies(CPD))
         localAnomalyFailure(CPD, H, &ST);
-    const std::string hsol = outputName(".hsol");
+    // The analysis takes a while: files that went meanwhile are found before anything is
+    // written.
+    if (!searchFilesInPlace())
+        return 0;
+    const std::string hsol = searchFileName(".hsol");
     std::string block;
     if (checkDir(hsol.c_str()) == -1)
         block = solutionFileHeader();
@@ -452,6 +461,10 @@ int PrintSolutionInfo(ChanPatonData* CPD) {
     if (writeSolution(hsol, block, line))
         LastBlockOrientifold = CI.ori;
     return 1;
+}
+
+void setBeforeSolutionAnalysis(SolutionAnalysisHook hook) {
+    BeforeSolutionAnalysis = hook;
 }
 
 void initSolutionFile(const char* fn) {

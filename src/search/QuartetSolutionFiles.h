@@ -56,6 +56,12 @@ int prepareSolutionFiles(bool resumed);
 // profile's stage: 0 to 2), or ProfileStatus when no line has its profile.
 int stageOnFile(int profile);
 
+// Seam for tests: run when a solution has passed the global anomaly check and the search has
+// looked at its files, before the solution is analysed and written (a folder removed meanwhile,
+// say); null removes it.
+using SolutionAnalysisHook = void (*)();
+void setBeforeSolutionAnalysis(SolutionAnalysisHook hook);
+
 // The version as the line's last integer: times 10,000 in extended precision, truncated.
 int versionInteger(double version);
 

@@ -436,6 +436,9 @@ bool searchFilesFailed() {
 }
 
 bool searchFileFailed(const std::string& name, int error) {
+    // Files that went while the write was under way (the folder removed) are said as such.
+    if (!searchFilesInPlace())
+        return false;
     WriteFailed = true;
     stopAfterFailure();
     const bool resumable = StatStarted && value(parameters().NewSearch, 0) == 1;
@@ -446,11 +449,14 @@ bool searchFileFailed(const std::string& name, int error) {
     return false;
 }
 
+std::string searchFileName(const char* suffix) {
+    return Watching && !Begun.empty() ? plannedOutputFileName(suffix) : outputName(suffix);
+}
+
 bool appendToSearchFile(const char* suffix, const std::string& text) {
-    // Checked before the name is made, which would make a removed folder again.
     if (!searchFilesInPlace())
         return false;
-    const std::string name = outputName(suffix);
+    const std::string name = searchFileName(suffix);
     if (const int error = appendWhole(name, text))
         return searchFileFailed(name, error);
     noteSearchFile(name);

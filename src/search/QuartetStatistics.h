@@ -70,6 +70,9 @@ public:
 bool searchFilesFailed();
 // The report of a failed write of the file name; false.
 bool searchFileFailed(const std::string& name, int error);
+// The name of the search's file with that suffix. While the search watches its files the name
+// makes no folder, so that a write after the folder was removed fails instead of making it again.
+std::string searchFileName(const char* suffix);
 // Text appended to the file of the current output name with that suffix; false after a failure.
 bool appendToSearchFile(const char* suffix, const std::string& text);
 

@@ -60,6 +60,40 @@ using gepnertest::run;
     run({"scan tadpoles " + scanned});
     expect(gepnertest::integerLines(maintest::readFile(dir + "/x.analysed")).size() == 2,
            "the scan after the other: " + maintest::readFile(dir + "/x.analysed"));
+
+    // The claim covers the results as well: a ".models" whose invariant's run another process
+    // holds (a generic search of it, or a scan writing its ".analysed") is left to that one.
+    std::ofstream(scanned) << line;
+    std::filesystem::remove(dir + "/x.analysed");
+    {
+        OtherProcess other(dir + "/x.mipf_data");
+        const std::string said = run({"scan tadpoles " + scanned});
+        expect(said.find("Another process is searching or scanning the invariant of " + scanned) !=
+                   std::string::npos,
+               "a scan of the other's invariant:\n" + said);
+    }
+    expect(!std::filesystem::exists(dir + "/x.analysed"), "the scan wrote the other's results");
+    std::filesystem::remove(dir + "/x.mipf_data");
+
+    // Files whose names lack ".models" write their results to the ".analysed" of the lines'
+    // invariant: two of them scanned at once listed its lines twice.
+    const std::string plain = dir + "/y.txt", run36 = dir + "/N_Tensor122224/Susy_MIPF__036";
+    std::ofstream(plain) << line;
+    {
+        OtherProcess other(run36 + ".mipf_data");
+        const std::string said = run({"scan tadpoles " + plain});
+        expect(said.find("Another process is searching or scanning invariant 36 of 122224") !=
+                       std::string::npos &&
+                   said.find("the scan of " + plain + " stopped at line 1 (model 1)") !=
+                       std::string::npos,
+               "a scan of lines of the other's invariant:\n" + said);
+    }
+    expect(!std::filesystem::exists(run36 + ".analysed"), "the scan wrote the other's results");
+    std::filesystem::remove(run36 + ".mipf_data");
+    run({"scan tadpoles " + plain});
+    expect(gepnertest::integerLines(maintest::readFile(run36 + ".analysed")).size() == 1,
+           "the scan after the other: " + maintest::readFile(run36 + ".analysed"));
+    expect(!std::filesystem::exists(run36 + ".mipf_data"), "the scan left its claim behind");
     std::filesystem::remove_all(dir);
     gepnertest::report();
 }

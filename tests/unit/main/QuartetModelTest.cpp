@@ -193,7 +193,8 @@ bool anomalousWith(OrientifoldInfo* OI, int a) {
 
 TEST(Gepner123418, LocallyAnomalousSolutionEndsWithCodeOne) {
     EXPECT_EXIT(acceptLocallyAnomalous(), testing::ExitedWithCode(1),
-                "Local anomaly not cancelled: b=[0-9]+, anomaly=-?[1-9][0-9]*\n(.|\n)*FATAL\n");
+                "Local anomaly not cancelled: b=[0-9]+, anomaly=-?[1-9][0-9]*\n(.|\n)*FATAL: the "
+                "solution above cancels the global anomalies but leaves a local one");
 }
 
 // A hidden label that shares no open-string state with the quartet's eight boundaries; -1 when

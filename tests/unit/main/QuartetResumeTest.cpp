@@ -8,6 +8,7 @@
 #include "interpreter/Interpreter.h"
 #include "modular/ModularFileNames.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,18 @@ std::vector<long long> solutionNumbers(const std::string& msol) {
     expect(!std::filesystem::exists(getCurrentOutputFileName(".msol")) &&
                !std::filesystem::exists(getCurrentOutputFileName(".stat")),
            "the search wrote on in a folder made again");
+
+    // The folder removed while a solution is analysed, after the search looked at its files for
+    // that solution: the solution is not written into a folder made again.
+    quartet::setBeforeSolutionAnalysis(removeFolder);
+    said = run({"search sm_solution 1 5 81"});
+    quartet::setBeforeSolutionAnalysis(nullptr);
+    clearStop();
+    expect(said.find(Folder + " was removed while the search ran") != std::string::npos,
+           "the folder removed during an analysis:\n" + said);
+    expect(!std::filesystem::exists(getCurrentOutputFileName(".hsol")) &&
+               !std::filesystem::exists(getCurrentOutputFileName(".msol")),
+           "a solution was written into a folder made again");
 
     // The solution lines replaced by another file: the search writes no more to it, and no
     // closing.

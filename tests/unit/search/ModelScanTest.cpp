@@ -2,6 +2,7 @@
 // and the removal of a ".models" file, a scan of one model number, and the scans that end early.
 #include "TestSupport.h"
 
+#include "base/FileWrites.h"
 #include "base/Terminal.h"
 #include "modular/ModularFileNames.h"
 #include "search/ModelScan.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +236,54 @@ TEST(RunClaim, AnUnusedFileMadeForTheClaimIsRemoved) {
     EXPECT_FALSE(std::filesystem::exists(unused));
     EXPECT_EQ(textOf(used), "spectrum_action\n");
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+// The folder of a ".models" removed while the generic search scans it (its user tidying up, say):
+// the write that fails, and a stop, say that nothing is left to resume from, not to scan again a
+// file that is gone.
+std::string RemovedFolder;
+int removeFolderAtResults(const char* name) {
+    if (!std::string(name).ends_with(".analysed"))
+        return 0;
+    std::filesystem::remove_all(RemovedFolder);
+    return ENOENT;
+}
+
+TEST(ModelScan, AnInputRemovedWhileItIsScannedIsNotGivenAsTheWayToResume) {
+    testsupport::TempDir dir;
+    RemovedFolder = dir.path() + "/N_Tensor122224";
+    std::filesystem::create_directory(RemovedFolder);
+    const std::string models = RemovedFolder + "/S.models";
+    std::ofstream(models) << "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n"
+                          << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
+    setWriteFault(removeFolderAtResults);
+    std::string said;
+    ScanOutcome outcome;
+    {
+        testsupport::Captured cap;
+        outcome = ModelScan(models.c_str(), -1, 0);
+        said = cap.out() + cap.err();
+    }
+    setWriteFault(nullptr);
+    EXPECT_EQ(outcome.status, ScanOutcome::Failed);
+    EXPECT_TRUE(testsupport::contains(
+        said, "the scan of " + models + " stopped at line 1 (model 1), and " + models +
+                  " was removed while the scan ran: nothing is left "
+                  "to resume from\nTo search again, rerun the "
+                  "generic search of its invariant: it starts afresh"))
+        << said;
+    EXPECT_FALSE(testsupport::contains(said, "To resume")) << said;
+
+    outcome.status = ScanOutcome::Stopped;
+    outcome.line = outcome.model = 1;
+    testsupport::Captured cap;
+    reportStoppedScan(outcome, "\"search generic_sm\"", "run it again");
+    said = cap.out() + cap.err();
+    EXPECT_TRUE(testsupport::contains(said, "The scan of " + models +
+                                                " stopped, and the file was removed while the "
+                                                "scan ran: nothing is left to resume from"))
+        << said;
+    EXPECT_FALSE(testsupport::contains(said, "run it again")) << said;
 }
 
 TEST(ModelScan, AnUnreadableInputIsReported) {
