@@ -422,7 +422,7 @@ void forgetAnalysedCases() {
     initVectorCollection(&AnalysedCases, 10, 10000);
 }
 
-int checkModelFileCompletion(const char* filename) {
+int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
     const char* ext = std::strrchr(filename, '.');
     const bool analysed = ext && std::strcmp(ext + 1, "analysed") == 0;
     // The damaged lines of a ".models" file are reported by the scan that reads it next.
@@ -451,6 +451,14 @@ int checkModelFileCompletion(const char* filename) {
         }
     }
     const int complete = reader.readToEnd() && reader.endsWithEndLine() ? 1 : 0;
+    // The chains a search cut at its candidate limit left untried are found only by a rerun that
+    // goes on after the candidates it has.
+    if (complete && reader.endsCut() && !cutIsComplete) {
+        std::printf("File %s ends where its search was cut at its candidate limit (\"SM_search "
+                    "maxconf\"); not complete\n",
+                    filename);
+        return 0;
+    }
     std::printf(complete ? "File %s is complete\n" : "File %s is not complete; rerun\n", filename);
     return complete;
 }
@@ -520,12 +528,24 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     if (checkDir(models.c_str()) == 1) {
         Print("Old file %s exists\n", models.c_str());
         flushOutput();
-        if (checkModelFileCompletion(models.c_str()))
+        // A scan reads the whole of its input, a cut search's included.
+        if (checkModelFileCompletion(models.c_str(), analysedFile != nullptr))
             return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
     return 1;
 }
+
+namespace {
+
+bool endsCutAtLimit(const std::string& name) {
+    ModelLineReader reader(name, nullptr);
+    for (ModelLine line; reader.next(line);) {
+    }
+    return reader.readToEnd() && reader.endsCut();
+}
+
+} // namespace
 
 void moveOldRunFiles() {
     // The numbering removes ".pre_models": one still there is of a search of these files that
@@ -534,8 +554,16 @@ void moveOldRunFiles() {
     const std::string preModels = outputName(".pre_models");
     if (checkDir(preModels.c_str()) == 1)
         removeFile(preModels);
-    for (const char* ext : {".analysed", ".models"})
-        moveOldFile(outputName(ext).c_str());
+    // A ".analysed" still here is not complete: the results so far of this search (cut at its
+    // candidate limit, or stopped in its scan) or of a scan of some of its lines. Its cases are
+    // not solved again, and moved aside, they would be missing from the search's own results.
+    // The ".models" of a cut search holds the first candidates of this one, which numbers them
+    // again: moved aside, it would pile up like ".pre_models".
+    const std::string models = outputName(".models");
+    if (checkDir(models.c_str()) == 1 && endsCutAtLimit(models))
+        removeFile(models);
+    else
+        moveOldFile(models.c_str());
 }
 
 int searchOrientifold(int first, int last) {
@@ -547,11 +575,8 @@ int searchOrientifold(int first, int last) {
             break;
         }
         if (Settings.maxConf < Run.PreModelCount) {
-            Print("************************************************************\n");
-            Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
-            Print("************************************************************\n");
-            writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
-            return 1;
+            Run.cut = 1;
+            break;
         }
         const int a = Context->usableLabel(j);
         if (mod(a, 100) == 0)
@@ -559,7 +584,15 @@ int searchOrientifold(int first, int last) {
         std::fflush(stdout);
         tryColourStack(Run.chain, j);
     }
-    return 0;
+    // Also when the limit cut the chains of the last colour stack only: taken for complete, the
+    // files would never have the chains it left out.
+    if (!Run.cut || Run.stopped)
+        return 0;
+    Print("************************************************************\n");
+    Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
+    Print("************************************************************\n");
+    writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
+    return 1;
 }
 
 namespace {
@@ -874,6 +907,11 @@ int FindSM(IntegerList* ORI) {
         scanModels(outputName(".models"));
         return 1;
     }
+    // The results so far are gone on with: one the search could not append to would cost it
+    // all its candidates, numbered and never scanned.
+    const std::string analysed = outputName(".analysed");
+    if (checkDir(analysed.c_str()) == 1 && !outputFileAppendable("FindSM", 4, analysed))
+        return 0;
     moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);
     if (!preModels)

@@ -76,10 +76,30 @@ std::string endCutLastLine(const std::string& results, int* error) {
     return tail;
 }
 
+bool isEndLine(const std::string& text) {
+    ModelLine line;
+    return line.parse(text).empty() && line.nr == -1;
+}
+
 // 0 or the error number.
+int dropLastLine(const std::string& results) {
+    const int fd = open(convertFileName(results.c_str()), O_RDWR);
+    if (fd < 0)
+        return errno;
+    off_t start = 0;
+    lastLineOf(fd, start);
+    const int error = ftruncate(fd, start) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+// 0 or the error number. An end line stands last only: one that a line is appended after (the
+// end line of a search cut at its candidate limit, which its rerun goes on after) is taken off.
 int appendLine(const std::string& results, const std::string& text) {
     int error = 0;
-    endCutLastLine(results, &error);
+    const std::string last = endCutLastLine(results, &error);
+    if (error == 0 && isEndLine(last))
+        error = dropLastLine(results);
     return error != 0 ? error : appendWhole(results, text);
 }
 
@@ -105,14 +125,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return ea || eb ? a == b : ca == cb;
 }
 
-// A file complete already keeps its one end line. 0 or the error number.
+// A file complete already keeps its one end line; an end line of a cut search is replaced when
+// the search went on to its end. 0 or the error number.
 int appendEndLine(const std::string& results, int status) {
     if (results.empty())
         return 0;
     ModelLine last;
     int error = 0;
     if (checkDir(results.c_str()) == 1 && last.parse(endCutLastLine(results, &error)).empty() &&
-        last.nr == -1)
+        last.nr == -1 && last.status == status)
         return error;
     return error != 0 ? error
                       : appendLine(results, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " +
@@ -321,8 +342,10 @@ bool ModelLineReader::next(ModelLine& line) {
         const std::string wrong = line.parse(text);
         if (wrong.empty()) {
             lastIsEnd_ = line.nr == -1;
-            if (lastIsEnd_)
+            if (lastIsEnd_) {
                 endLine_ = number_;
+                endStatus_ = line.status;
+            }
             return true;
         }
         // A last line that is empty ends the file as its newline would.

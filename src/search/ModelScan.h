@@ -49,12 +49,16 @@ public:
     bool endsWithEndLine() const { return lastIsEnd_; }
     // The number of the last end line read, 0 for none.
     int lastEndLine() const { return endLine_; }
+    // Whether the file ends with the end line of a search cut at its candidate limit.
+    bool endsCut() const { return lastIsEnd_ && endStatus_ == CutSearchStatus; }
+    // The status of the end line of a search that stopped at "SM_search maxconf" candidates.
+    static constexpr int CutSearchStatus = 0;
 
 private:
     std::ifstream in_;
     std::string path_;
     const char* routine_;
-    int number_ = 0, endLine_ = 0;
+    int number_ = 0, endLine_ = 0, endStatus_ = 0;
     bool atEnd_ = false, lastIsEnd_ = false;
 };
 
