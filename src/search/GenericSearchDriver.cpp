@@ -40,6 +40,7 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -798,7 +799,31 @@ void markNoCandidates() {
         reportWriteFailure(none, error);
 }
 
+// The results an incomplete ".analysed" holds are gone on with only when they are of candidates
+// the search numbered in ".models": the database replaced, or results of another search, would
+// give its lines to candidates of other numbers or none, kept beside this search's own.
+void setAsideForeignResults(const std::string& models) {
+    const std::string analysed = outputName(".analysed");
+    if (checkDir(analysed.c_str()) != 1)
+        return;
+    std::set<std::string> numbered;
+    ModelLineReader candidates(models, nullptr);
+    for (ModelLine line; candidates.next(line);)
+        numbered.insert(line.candidate() + " " + line.spectrum);
+    ModelLineReader results(analysed, nullptr);
+    for (ModelLine line; results.next(line);)
+        if (line.nr != -1 && !numbered.count(line.candidate() + " " + line.spectrum)) {
+            Print("%s lists candidates that %s does not (model %d: \"%s\"); it is moved aside, "
+                  "and the candidates are solved afresh\n",
+                  analysed.c_str(), models.c_str(), line.nr, line.candidate().c_str());
+            moveOldFile(analysed.c_str());
+            forgetAnalysedCases();
+            return;
+        }
+}
+
 void scanModels(const std::string& models) {
+    setAsideForeignResults(models);
     const double start = CPUTime();
     const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
     Run.scanSeconds += CPUTime() - start;

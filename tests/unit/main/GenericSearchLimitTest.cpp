@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -119,6 +120,26 @@ void expectCut(const std::string& said, const std::string& at) {
            "after a stop in the cut search's scan " + std::to_string(Solved) + " lines solved");
     expectWholeFiles(dir, wholeUnsolved, "cut and stopped in the scan");
     std::filesystem::remove_all(dir);
+
+    // A line the numbering does not give again (another search's, or of a database replaced
+    // since): the cut results are moved aside and every candidate is solved afresh.
+    const std::string other = maintest::freshDirectory();
+    run({"set OutputDir " + other, limit(10), Search});
+    const std::string analysed = rangeFile(".analysed");
+    const std::string cut = maintest::readFile(analysed);
+    const std::string foreign = "99 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_99 -1\n";
+    std::ofstream(analysed) << cut.substr(0, cut.size() - CutEnd.size()) + foreign + CutEnd;
+    Solved = 0;
+    const std::string said = run({limit(1000000000), Search});
+    expect(Solved == Candidates, "with a foreign line " + std::to_string(Solved) + " lines solved");
+    expect(said.find("it is moved aside, and the candidates are solved afresh") !=
+               std::string::npos,
+           "the foreign results are not said:\n" + said);
+    Files expected = wholeUnsolved;
+    expected[std::filesystem::relative(analysed, other).string() + "_0"] =
+        cut.substr(0, cut.size() - CutEnd.size()) + foreign + CutEnd;
+    gepnertest::expectFilesBelow(other, expected, "with a foreign line: other files");
+    std::filesystem::remove_all(other);
     setModelSolver(nullptr);
     gepnertest::report();
 }
