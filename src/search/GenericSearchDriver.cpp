@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -799,27 +800,45 @@ void markNoCandidates() {
         reportWriteFailure(none, error);
 }
 
-// The results an incomplete ".analysed" holds are gone on with only when they are of candidates
-// the search numbered in ".models": the database replaced, or results of another search, would
-// give its lines to candidates of other numbers or none, kept beside this search's own.
+// The stacks of a candidate (tensor product, invariant, orientifold, boundaries and
+// multiplicities) and what the numbering made of them (model number and spectrum code).
+std::string candidateStacks(const ModelLine& line) {
+    const std::string text = line.candidate();
+    return text.substr(text.find(' ') + 1);
+}
+std::string candidateNumbering(const ModelLine& line) {
+    return std::to_string(line.nr) + " " + line.spectrum;
+}
+
+// The results an incomplete ".analysed" holds are gone on with only when they are this search's:
+// a line whose stacks the ".models" just numbered gives another number or code (the database was
+// replaced since, or the results are of another search), or, when the search was not cut, a line
+// that ".models" does not hold at all, would be kept beside this search's own results and taken
+// for them. (A search cut at a lower limit than before numbers only the first part of them.)
 void setAsideForeignResults(const std::string& models) {
     const std::string analysed = outputName(".analysed");
     if (checkDir(analysed.c_str()) != 1)
         return;
-    std::set<std::string> numbered;
+    std::map<std::string, std::set<std::string>> numbered;
     ModelLineReader candidates(models, nullptr);
     for (ModelLine line; candidates.next(line);)
-        numbered.insert(line.candidate() + " " + line.spectrum);
+        if (line.nr != -1)
+            numbered[candidateStacks(line)].insert(candidateNumbering(line));
+    const bool cut = candidates.readToEnd() && candidates.endsCut();
     ModelLineReader results(analysed, nullptr);
-    for (ModelLine line; results.next(line);)
-        if (line.nr != -1 && !numbered.count(line.candidate() + " " + line.spectrum)) {
-            Print("%s lists candidates that %s does not (model %d: \"%s\"); it is moved aside, "
-                  "and the candidates are solved afresh\n",
-                  analysed.c_str(), models.c_str(), line.nr, line.candidate().c_str());
-            moveOldFile(analysed.c_str());
-            forgetAnalysedCases();
-            return;
-        }
+    for (ModelLine line; results.next(line);) {
+        if (line.nr == -1)
+            continue;
+        const auto found = numbered.find(candidateStacks(line));
+        if (found == numbered.end() ? cut : found->second.count(candidateNumbering(line)) > 0)
+            continue;
+        Print("%s lists candidates that %s does not (model %d: \"%s\"); it is moved aside, and "
+              "the candidates are solved afresh\n",
+              analysed.c_str(), models.c_str(), line.nr, line.candidate().c_str());
+        moveOldFile(analysed.c_str());
+        forgetAnalysedCases();
+        return;
+    }
 }
 
 void scanModels(const std::string& models) {

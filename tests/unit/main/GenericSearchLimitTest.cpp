@@ -79,8 +79,8 @@ void expectCut(const std::string& said, const std::string& at) {
     const Files wholeUnsolved = wholeSearch();
 
     // Cut at the first candidate, in the middle and at the last but one; cut again at the same
-    // limit (which finds nothing new) and at a larger one; then run without a limit. The solutions
-    // are written once only where the solver finds them.
+    // limit (which finds nothing new), at a larger one and at a lower one; then run without a
+    // limit. The solutions are written once only where the solver finds them.
     for (const int cut : {0, 20, Candidates - 2}) {
         RealSolver = cut == 20;
         const std::string at = "cut at " + std::to_string(cut);
@@ -94,8 +94,9 @@ void expectCut(const std::string& said, const std::string& at) {
         expect(Solved == 0, at + ", again: " + std::to_string(Solved) + " lines solved again");
         expect(maintest::readFile(rangeFile(".analysed")) == results,
                at + ", again: the results changed\n" + maintest::readFile(rangeFile(".analysed")));
+        // A lower limit after a higher one numbers only the first of the candidates analysed.
         if (cut + 10 < Candidates)
-            run({limit(cut + 10), Search});
+            run({limit(cut + 10), Search, limit(cut / 2), Search});
         const int second = Solved;
         Solved = 0;
         const std::string said = run({limit(1000000000), Search});
