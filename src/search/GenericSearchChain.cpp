@@ -34,6 +34,17 @@ bool stopped() {
     return genericSearchRun().stopped != 0;
 }
 
+// Asked only where chains are still to be tried, so that a search whose last chain reached the
+// limit is not taken for one that left some out. Chains are left out a whole stack d at a time:
+// the candidates of a cut search are then the first ones of the search with room, in its order,
+// and a rerun goes on after them.
+bool candidateLimitReached(GenericSearchRun& run) {
+    if (run.PreModelCount <= genericSearchSettings().maxConf)
+        return false;
+    run.cut = 1;
+    return true;
+}
+
 int a(const SMinfo& SM) {
     return SM.boundaries[0];
 }
@@ -708,12 +719,11 @@ int findLastSMBrane(SMinfo& SM) {
     if (run.SuccessLevel < 3)
         run.SuccessLevel = 3;
     run.last_gsm = -1;
-    if (unitary(SM, 1) || unitary(SM, 2))
+    if ((unitary(SM, 1) || unitary(SM, 2)) && !candidateLimitReached(run))
         threeStackAttempt(SM);
     int accepted = 0;
     const int n = ctx()->usableCount();
-    const int maxConf = genericSearchSettings().maxConf;
-    for (int j = 0; j < n && !stopped() && run.PreModelCount <= maxConf; j++) {
+    for (int j = 0; j < n && !stopped() && !candidateLimitReached(run); j++) {
         const LinkTables::Boundary& x = Tables.at(j);
         const int dl = x.label;
         run.nodes[3]++;

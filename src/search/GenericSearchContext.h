@@ -98,6 +98,8 @@ struct GenericSearchRun {
     int lastY_nr = 0;
     // Set when a severity-3 inconsistency stopped the search; every link returns at once.
     int stopped = 0;
+    // Set when the candidate limit ("SM_search maxconf") left chains untried.
+    int cut = 0;
     FILE* preModels = nullptr;
     // The error of the write to ".pre_models" that failed; the search stopped at it.
     int preModelsError = 0;

@@ -39,7 +39,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -422,7 +424,7 @@ void forgetAnalysedCases() {
     initVectorCollection(&AnalysedCases, 10, 10000);
 }
 
-int checkModelFileCompletion(const char* filename) {
+int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
     const char* ext = std::strrchr(filename, '.');
     const bool analysed = ext && std::strcmp(ext + 1, "analysed") == 0;
     // The damaged lines of a ".models" file are reported by the scan that reads it next.
@@ -451,6 +453,14 @@ int checkModelFileCompletion(const char* filename) {
         }
     }
     const int complete = reader.readToEnd() && reader.endsWithEndLine() ? 1 : 0;
+    // The chains a search cut at its candidate limit left untried are found only by a rerun that
+    // goes on after the candidates it has.
+    if (complete && reader.endsCut() && !cutIsComplete) {
+        std::printf("File %s ends where its search was cut at its candidate limit (\"SM_search "
+                    "maxconf\"); not complete\n",
+                    filename);
+        return 0;
+    }
     std::printf(complete ? "File %s is complete\n" : "File %s is not complete; rerun\n", filename);
     return complete;
 }
@@ -520,12 +530,24 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     if (checkDir(models.c_str()) == 1) {
         Print("Old file %s exists\n", models.c_str());
         flushOutput();
-        if (checkModelFileCompletion(models.c_str()))
+        // A scan reads the whole of its input, a cut search's included.
+        if (checkModelFileCompletion(models.c_str(), analysedFile != nullptr))
             return ModelsFileComplete;
         Print("Old file %s not complete\n", models.c_str());
     }
     return 1;
 }
+
+namespace {
+
+bool endsCutAtLimit(const std::string& name) {
+    ModelLineReader reader(name, nullptr);
+    for (ModelLine line; reader.next(line);) {
+    }
+    return reader.readToEnd() && reader.endsCut();
+}
+
+} // namespace
 
 void moveOldRunFiles() {
     // The numbering removes ".pre_models": one still there is of a search of these files that
@@ -534,8 +556,16 @@ void moveOldRunFiles() {
     const std::string preModels = outputName(".pre_models");
     if (checkDir(preModels.c_str()) == 1)
         removeFile(preModels);
-    for (const char* ext : {".analysed", ".models"})
-        moveOldFile(outputName(ext).c_str());
+    // A ".analysed" still here is not complete: the results so far of this search (cut at its
+    // candidate limit, or stopped in its scan) or of a scan of some of its lines. Its cases are
+    // not solved again, and moved aside, they would be missing from the search's own results.
+    // The ".models" of a cut search holds the first candidates of this one, which numbers them
+    // again: moved aside, it would pile up like ".pre_models".
+    const std::string models = outputName(".models");
+    if (checkDir(models.c_str()) == 1 && endsCutAtLimit(models))
+        removeFile(models);
+    else
+        moveOldFile(models.c_str());
 }
 
 int searchOrientifold(int first, int last) {
@@ -547,11 +577,8 @@ int searchOrientifold(int first, int last) {
             break;
         }
         if (Settings.maxConf < Run.PreModelCount) {
-            Print("************************************************************\n");
-            Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
-            Print("************************************************************\n");
-            writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
-            return 1;
+            Run.cut = 1;
+            break;
         }
         const int a = Context->usableLabel(j);
         if (mod(a, 100) == 0)
@@ -559,7 +586,15 @@ int searchOrientifold(int first, int last) {
         std::fflush(stdout);
         tryColourStack(Run.chain, j);
     }
-    return 0;
+    // Also when the limit cut the chains of the last colour stack only: taken for complete, the
+    // files would never have the chains it left out.
+    if (!Run.cut || Run.stopped)
+        return 0;
+    Print("************************************************************\n");
+    Print("Aborting this case; Number of models so far %d\n", Run.PreModelCount);
+    Print("************************************************************\n");
+    writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0\n");
+    return 1;
 }
 
 namespace {
@@ -765,7 +800,49 @@ void markNoCandidates() {
         reportWriteFailure(none, error);
 }
 
+// The stacks of a candidate (tensor product, invariant, orientifold, boundaries and
+// multiplicities) and what the numbering made of them (model number and spectrum code).
+std::string candidateStacks(const ModelLine& line) {
+    const std::string text = line.candidate();
+    return text.substr(text.find(' ') + 1);
+}
+std::string candidateNumbering(const ModelLine& line) {
+    return std::to_string(line.nr) + " " + line.spectrum;
+}
+
+// The results an incomplete ".analysed" holds are gone on with only when they are this search's:
+// a line whose stacks the ".models" just numbered gives another number or code (the database was
+// replaced since, or the results are of another search), or, when the search was not cut, a line
+// that ".models" does not hold at all, would be kept beside this search's own results and taken
+// for them. (A search cut at a lower limit than before numbers only the first part of them.)
+void setAsideForeignResults(const std::string& models) {
+    const std::string analysed = outputName(".analysed");
+    if (checkDir(analysed.c_str()) != 1)
+        return;
+    std::map<std::string, std::set<std::string>> numbered;
+    ModelLineReader candidates(models, nullptr);
+    for (ModelLine line; candidates.next(line);)
+        if (line.nr != -1)
+            numbered[candidateStacks(line)].insert(candidateNumbering(line));
+    const bool cut = candidates.readToEnd() && candidates.endsCut();
+    ModelLineReader results(analysed, nullptr);
+    for (ModelLine line; results.next(line);) {
+        if (line.nr == -1)
+            continue;
+        const auto found = numbered.find(candidateStacks(line));
+        if (found == numbered.end() ? cut : found->second.count(candidateNumbering(line)) > 0)
+            continue;
+        Print("%s lists candidates that %s does not (model %d: \"%s\"); it is moved aside, and "
+              "the candidates are solved afresh\n",
+              analysed.c_str(), models.c_str(), line.nr, line.candidate().c_str());
+        moveOldFile(analysed.c_str());
+        forgetAnalysedCases();
+        return;
+    }
+}
+
 void scanModels(const std::string& models) {
+    setAsideForeignResults(models);
     const double start = CPUTime();
     const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
     Run.scanSeconds += CPUTime() - start;
@@ -877,6 +954,11 @@ int FindSM(IntegerList* ORI) {
         scanModels(outputName(".models"));
         return 1;
     }
+    // The results so far are gone on with: one the search could not append to would cost it
+    // all its candidates, numbered and never scanned.
+    const std::string analysed = outputName(".analysed");
+    if (checkDir(analysed.c_str()) == 1 && !outputFileAppendable("FindSM", 4, analysed))
+        return 0;
     moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);
     if (!preModels)

@@ -20,15 +20,17 @@ void setLastBoundary(int a);
 // analysedFile names the ".analysed" file whose cases are read; null for the current output
 // name's. A scan names its own: ".none" and ".models" are then those beside it.
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
-// The ".pre_models", ".analysed" and ".models" of an earlier search of the current output name
-// moved aside, before a search writes its own.
+// The ".pre_models" and ".models" of an earlier search of the current output name removed or
+// moved aside, before a search writes its own; an incomplete ".analysed" stays, to go on with.
 void moveOldRunFiles();
 inline constexpr int ModelsFileComplete = -15;
-int checkModelFileCompletion(const char* filename);
+// 1 when the file ends with its end line; a file of a search cut at its candidate limit is
+// complete only when cutIsComplete (for a scan, which reads the whole of it).
+int checkModelFileCompletion(const char* filename, bool cutIsComplete = false);
 // The commands of ".mipf_data" that rebuild the current model.
 void writeModelData(FILE* ofp);
 // Runs the chain from every colour stack of usable indices first..last-1 on the current context;
-// 1 when the candidate limit stopped it (the abort line written), 0 otherwise.
+// 1 when the candidate limit left chains untried (the abort line written), 0 otherwise.
 int searchOrientifold(int first, int last);
 // The charge table of the bulk invariant's simple currents on the Nbnd labels.
 void checkSMBoundarySymmetries(int Nbnd, int* vars);

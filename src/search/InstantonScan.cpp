@@ -247,7 +247,7 @@ struct AbsentInvariant {
 // when the code cannot be built (the scan ends), the invariant is not there (the line is
 // refused, *stop false) or a stop came (the scan ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
-                   bool* stop) {
+                   bool* stop, bool* switchesRead) {
     *stop = false;
     if (!modelLineNamesTheory(line, "InstantonScan"))
         return false;
@@ -267,12 +267,28 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         outcome("Finished building tensor product");
         Print("############ Finished building tensor product ##################\n");
     }
+    // Built by an earlier scan, the invariant of that number may be collected with other switches
+    // for this input, as a new process would collect it.
+    bool collected = false;
+    if (line.invariant == Built.invariant && !*switchesRead) {
+        *switchesRead = true;
+        collected = collectedAgainForRecord(line.code, line.invariant, input);
+        if (stopSignal) {
+            Built.code = Built.invariant = -1;
+            *stop = true;
+            return false;
+        }
+        if (collected)
+            Built.invariant = -1;
+    }
     if (line.invariant == Built.invariant)
         return true;
+    *switchesRead = true;
     Print("######################## New MIPF ##############################\n");
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
-    useRecordedCollectionSwitches(line.code, line.invariant, input);
+    if (!collected)
+        useRecordedCollectionSwitches(line.code, line.invariant, input);
     // An invariant that is not there would leave the previous one to be read as this one.
     Built.invariant = -1;
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
@@ -399,7 +415,7 @@ int InstantonScan(const char* filename, int modelnr) {
     const std::string input = convertFileName(filename);
     ModelLine line;
     AbsentInvariant absent;
-    bool stopped = false;
+    bool stopped = false, switchesRead = false;
     // The end line (number -1) is no model.
     while (!stopped && reader.next(line)) {
         if (line.nr != modelnr || line.nr == -1)
@@ -409,7 +425,7 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, absent, &stop))
+        if (prepareTheory(line, input, absent, &stop, &switchesRead))
             stopped = !scanConfiguration(line);
         if (stop && stopSignal)
             stopped = true;

@@ -78,10 +78,30 @@ std::string endCutLastLine(const std::string& results, int* error) {
     return tail;
 }
 
+bool isEndLine(const std::string& text) {
+    ModelLine line;
+    return line.parse(text).empty() && line.nr == -1;
+}
+
 // 0 or the error number.
+int dropLastLine(const std::string& results) {
+    const int fd = open(convertFileName(results.c_str()), O_RDWR);
+    if (fd < 0)
+        return errno;
+    off_t start = 0;
+    lastLineOf(fd, start);
+    const int error = ftruncate(fd, start) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+// 0 or the error number. An end line stands last only: one that a line is appended after (the
+// end line of a search cut at its candidate limit, which its rerun goes on after) is taken off.
 int appendLine(const std::string& results, const std::string& text) {
     int error = 0;
-    endCutLastLine(results, &error);
+    const std::string last = endCutLastLine(results, &error);
+    if (error == 0 && isEndLine(last))
+        error = dropLastLine(results);
     return error != 0 ? error : appendWhole(results, text);
 }
 
@@ -99,22 +119,15 @@ int appendResult(const std::string& results, const ModelLine& l, int status) {
     return 0;
 }
 
-// Two names of one file; names that cannot be resolved compare as written.
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const auto ca = std::filesystem::weakly_canonical(a, ea);
-    const auto cb = std::filesystem::weakly_canonical(b, eb);
-    return ea || eb ? a == b : ca == cb;
-}
-
-// A file complete already keeps its one end line. 0 or the error number.
+// A file complete already keeps its one end line; an end line of a cut search is replaced when
+// the search went on to its end. 0 or the error number.
 int appendEndLine(const std::string& results, int status) {
     if (results.empty())
         return 0;
     ModelLine last;
     int error = 0;
     if (checkDir(results.c_str()) == 1 && last.parse(endCutLastLine(results, &error)).empty() &&
-        last.nr == -1)
+        last.nr == -1 && last.status == status)
         return error;
     return error != 0 ? error
                       : appendLine(results, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name " +
@@ -387,8 +400,10 @@ bool ModelLineReader::next(ModelLine& line) {
         const std::string wrong = line.parse(text);
         if (wrong.empty()) {
             lastIsEnd_ = line.nr == -1;
-            if (lastIsEnd_)
+            if (lastIsEnd_) {
                 endLine_ = number_;
+                endStatus_ = line.status;
+            }
             return true;
         }
         // A last line that is empty ends the file as its newline would.
@@ -507,6 +522,12 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
     tensorBuilder(cy, wanted);
 }
 
+bool collectedAgainForRecord(int cy, int invariant, const std::string& input) {
+    const int theory = QueryCFT(), bulk = QueryBulkInvariant();
+    useRecordedCollectionSwitches(cy, invariant, input);
+    return QueryCFT() != theory || QueryBulkInvariant() != bulk;
+}
+
 int BuildCY(int cy) {
     Print("Building CY %d\n", cy);
     setIgnoreOuterAutomorphisms(1);
@@ -535,6 +556,9 @@ struct ScanFiles {
     int analysedBefore = 0, skippedByStatus = 0, handled = 0;
     // Lines left without a result: the input keeps them for a later scan.
     int leftOut = 0;
+    // The cases of the results file were read in this scan: what an earlier one read may have
+    // changed on disk since.
+    bool memoryRead = false;
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
@@ -638,18 +662,10 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 // Claimed: another process holds the run of the line's invariant.
 enum class LineTheory { Ready, Skip, Stop, Stopped, Claimed };
 
-// The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
-// be or when the line is among those cases.
-LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
-    Print("Building MIPF %d\n", line.invariant);
-    useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
-    // An invariant that is not there would leave the models to the previous one.
-    const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
-    // Stopped in the set-up of its labels, nothing more of the line is made.
-    if (built && initializeOpenString() != 0 && stopSignal) {
-        Built.invariant = -1;
-        return LineTheory::Stopped;
-    }
+// The cases of the results file read into the model memory of the line's invariant, current
+// when built is true; Skip when the memory cannot be prepared or the line is among those cases.
+LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
+    scan.memoryRead = true;
     // The cases analysed are those of the file the results go to.
     const std::string memory =
         scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed");
@@ -683,7 +699,6 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
         return LineTheory::Skip;
     }
     Built.invariant = line.invariant;
-    Built.analysed = memory;
     if (!scan.useStatus)
         scan.results = getCurrentOutputFileName(".analysed");
     // The memory has just read the cases an incomplete ".analysed" lists.
@@ -691,6 +706,35 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
         return LineTheory::Ready;
     scan.analysedBefore++;
     return LineTheory::Skip;
+}
+
+// The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
+// be or when the line is among those cases. switchesTaken: the invariants are collected as
+// recorded for this input already.
+LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line, bool switchesTaken = false) {
+    Print("Building MIPF %d\n", line.invariant);
+    if (!switchesTaken)
+        useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
+    // An invariant that is not there would leave the models to the previous one.
+    const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+    // Stopped in the set-up of its labels, nothing more of the line is made.
+    if (built && initializeOpenString() != 0 && stopSignal) {
+        Built.invariant = -1;
+        return LineTheory::Stopped;
+    }
+    return readLineMemory(scan, line, built);
+}
+
+// The invariant an earlier scan built, still current, taken again as a new process would build
+// it: with the collection switches recorded for this input and the cases its results file lists
+// now (cut, removed or written by another process since).
+LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
+    const bool collected = collectedAgainForRecord(line.code, line.invariant, scan.input);
+    if (stopSignal) {
+        Built.code = Built.invariant = -1;
+        return LineTheory::Stopped;
+    }
+    return collected ? buildLineInvariant(scan, line, true) : readLineMemory(scan, line, true);
 }
 
 // The tensor product and invariant the line names made current, when the scan generates them;
@@ -717,6 +761,8 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
     }
     if (line.invariant != Built.invariant)
         return buildLineInvariant(scan, line);
+    if (!scan.memoryRead)
+        return takeBuiltInvariant(scan, line);
     return LineTheory::Ready;
 }
 
@@ -844,17 +890,10 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
             return outcome;
     }
     Built.forgetStale();
-    // The model memory read another ".analysed" than the one this scan writes: its cases are
-    // not this file's, and the invariant is built again to read this file's. Without an
-    // invariant built it holds only the lines an earlier scan refused, which would be taken for
-    // this file's up to its first build.
-    if (generate_model == 1 &&
-        (Built.invariant == -1 ||
-         !sameFile(Built.analysed,
-                   scan.useStatus ? scan.results : getCurrentOutputFileName(".analysed")))) {
+    // What an earlier command read of a results file is not taken for what it holds now: the
+    // cases are read again once the first line's invariant is known.
+    if (generate_model == 1)
         forgetAnalysedCases();
-        Built.invariant = -1;
-    }
     ScanCleanup cleanup;
     int lastStatus = 0;
     ModelLine line;

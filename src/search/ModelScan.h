@@ -50,12 +50,16 @@ public:
     bool endsWithEndLine() const { return lastIsEnd_; }
     // The number of the last end line read, 0 for none.
     int lastEndLine() const { return endLine_; }
+    // Whether the file ends with the end line of a search cut at its candidate limit.
+    bool endsCut() const { return lastIsEnd_ && endStatus_ == CutSearchStatus; }
+    // The status of the end line of a search that stopped at "SM_search maxconf" candidates.
+    static constexpr int CutSearchStatus = 0;
 
 private:
     std::ifstream in_;
     std::string path_;
     const char* routine_;
-    int number_ = 0, endLine_ = 0;
+    int number_ = 0, endLine_ = 0, endStatus_ = 0;
     bool atEnd_ = false, lastIsEnd_ = false;
 };
 
@@ -66,8 +70,6 @@ class ScanMemory {
 public:
     int code = -1;
     int invariant = -1;
-    // The ".analysed" file whose cases the model memory of that invariant holds.
-    std::string analysed;
     // At the start of a scan: forgets what is no longer current.
     void forgetStale();
     // At its end, when only the scan itself changed the theory: what is current now is its own.
@@ -160,6 +162,10 @@ void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
 // line's result (no solution), said in its status line. False when there is room.
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);
+// useRecordedCollectionSwitches for an invariant a scan built before, still current: true when
+// the invariants were collected again (the number then names another invariant, to be selected
+// again).
+bool collectedAgainForRecord(int cy, int invariant, const std::string& input);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants collected with the given switches; installed by the command

@@ -13,6 +13,7 @@
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "interpreter/Interpreter.h"
+#include "modular/ModularFileNames.h"
 #include "search/SearchMemory.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -99,6 +101,41 @@ private:
     bool done = false;
     std::string text;
 };
+
+// The Gepner model 122224 with invariant 36, one to three families: the theory of the tests of
+// the generic search that run it on colour stack 0 alone ("search generic_sm 0 1").
+inline const std::initializer_list<std::string> Theory122224 = {"build cy 122224",
+                                                                "set Selection symmetric on",
+                                                                "set Reject permutations on",
+                                                                "collect simple_current_invariants",
+                                                                "select invariant 36",
+                                                                "set SM_search Nfamily 0"};
+
+// The files of "search generic_sm 0 1", which carry its range (the current name does not once
+// the search is over).
+inline std::string rangeFile(const char* suffix) {
+    setBoundaryLimitString(0, 1);
+    std::string name = getCurrentOutputFileName(suffix);
+    setBoundaryLimitString(-1, -1);
+    return name;
+}
+
+// The files below dir against those expected, with the ones that differ.
+inline void expectFilesBelow(const std::string& dir,
+                             const std::map<std::string, std::string>& expected,
+                             const std::string& what) {
+    const auto after = maintest::filesBelow(dir);
+    if (after == expected)
+        return;
+    std::string differ;
+    for (const auto& [name, text] : after)
+        if (!expected.count(name) || expected.at(name) != text)
+            differ += name + ":\n" + text + "\n";
+    for (const auto& [name, text] : expected)
+        if (!after.count(name))
+            differ += name + " is missing\n";
+    expect(false, what + "\n" + differ);
+}
 
 // What the command lines print, to standard output and the error file.
 inline std::string run(std::initializer_list<std::string> lines) {

@@ -29,21 +29,8 @@ using gepnertest::expect;
 using gepnertest::run;
 using maintest::filesBelow;
 
-const std::initializer_list<std::string> Theory = {"build cy 122224",
-                                                   "set Selection symmetric on",
-                                                   "set Reject permutations on",
-                                                   "collect simple_current_invariants",
-                                                   "select invariant 36",
-                                                   "set SM_search Nfamily 0"};
-
-// The files of "search generic_sm 0 1", which carry its range (the current name does not once
-// the search is over).
-std::string rangeFile(const char* suffix) {
-    setBoundaryLimitString(0, 1);
-    std::string name = getCurrentOutputFileName(suffix);
-    setBoundaryLimitString(-1, -1);
-    return name;
-}
+using gepnertest::rangeFile;
+const auto& Theory = gepnertest::Theory122224;
 
 // The solver's steps counted; the stop comes with the step numbered StopAt, before its solve,
 // so that the whole solve runs under it.
@@ -354,19 +341,9 @@ int stoppingWrite(const char*) {
     return 0;
 }
 
-// The files below dir against those of the search never stopped, with the ones that differ.
 void expectWholeFiles(const std::string& dir, const Files& whole, const std::string& at) {
-    const Files after = filesBelow(dir);
-    if (after == whole)
-        return;
-    std::string differ;
-    for (const auto& [name, text] : after)
-        if (!whole.count(name) || whole.at(name) != text)
-            differ += name + ":\n" + text + "\n";
-    for (const auto& [name, text] : whole)
-        if (!after.count(name))
-            differ += name + " is missing\n";
-    expect(false, at + ", rerun: other files than a search never stopped\n" + differ);
+    gepnertest::expectFilesBelow(dir, whole,
+                                 at + ", rerun: other files than a search never stopped");
 }
 
 Files wholeSearch() {

@@ -35,7 +35,9 @@ struct SearchResult {
     int successLevel = 0;
 };
 
-SearchResult runFixture(double fourGamma0, int Nfamily = 3) {
+// The colour stacks 0..last-1 (-1: all) searched, with at most maxConf candidates.
+SearchResult runFixture(double fourGamma0, int Nfamily = 3, int last = -1,
+                        int maxConf = 1000000000) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/fixture.pre_models";
     FILE* pre = std::fopen(file.c_str(), "w");
@@ -44,9 +46,10 @@ SearchResult runFixture(double fourGamma0, int Nfamily = 3) {
     GenericSearchSettings& s = genericSearchSettings();
     s = GenericSearchSettings{};
     s.Nfamily = Nfamily;
+    s.maxConf = maxConf;
     startGenericSearchRun(pre);
     chain() = SMinfo{};
-    searchOrientifold(0, fixture.usableCount());
+    searchOrientifold(0, last == -1 ? fixture.usableCount() : last);
     std::fclose(pre);
     SearchResult r;
     r.successLevel = genericSearchRun().SuccessLevel;
@@ -175,6 +178,26 @@ TEST(GenericChain, LargerTensionAdmitsMoreChains) {
         {0, 2, 4, 0, 3}, {0, 2, 4, 6, 1}, {6, 2, 4, 0, 9}, {6, 2, 4, 6, 3}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(r.records.size(), 4u);
+}
+
+// The candidate limit leaves chains out a whole stack d at a time, so that a cut search has the
+// first candidates of the search with room, which a rerun goes on after; and whenever it left a
+// chain untried the search is marked cut (the abort line), also when that was within its last
+// colour stack (colour stack 6 here; d = 7 is still to be tried after the fourth candidate).
+TEST(GenericChain, CandidateLimitCutsTheFirstCandidatesAndSaysSo) {
+    const SearchResult whole = runFixture(4.0, 3, 7);
+    ASSERT_EQ(whole.lines.size(), 4u);
+    const std::string cutLine = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0";
+    for (int maxConf = 0; maxConf < 4; maxConf++) {
+        const SearchResult r = runFixture(4.0, 3, 7, maxConf);
+        const auto n = static_cast<std::size_t>(maxConf + 1);
+        ASSERT_EQ(r.lines.size(), n + 1) << "maxconf " << maxConf;
+        EXPECT_EQ(std::vector<std::string>(r.lines.begin(), r.lines.begin() + n),
+                  std::vector<std::string>(whole.lines.begin(), whole.lines.begin() + n))
+            << "maxconf " << maxConf;
+        EXPECT_EQ(r.lines.back(), cutLine) << "maxconf " << maxConf;
+    }
+    EXPECT_EQ(runFixture(4.0, 3, 7, 4).lines, whole.lines);
 }
 
 TEST(GenericChain, SmallTensionStopsAtTheColourStack) {
