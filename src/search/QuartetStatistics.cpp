@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -208,9 +209,9 @@ void reportOtherSearch(const std::string& stat, const SearchRecord& files,
         return;
     }
     if (files.entries().empty()) {
-        Print("%s has no record of the settings of its search: the files of that search are moved "
-              "aside\n",
-              stat.c_str());
+        const bool unreadable = !std::ifstream(convertFileName(stat.c_str())).is_open();
+        Print("%s %s: the files of that search are moved aside\n", stat.c_str(),
+              unreadable ? "cannot be read" : "has no record of the settings of its search");
         return;
     }
     const std::string recorded = joinedTexts(differences, true);
