@@ -253,6 +253,9 @@ void setSelection(int value);
 // The number of the invariant chosen automatically in each subgroup; 0 while the user chooses.
 int getSelection();
 void setSubgroupStart(int sgstart, int tmstart);
+// The subgroup a scan or collection starts at and the number it starts with there; -1 each when
+// none is set.
+void getSubgroupStart(int* sgstart, int* tmstart);
 void setLoopCommand(char* command);
 void resetAlgebraRequirements();
 void resetSelectionCriteria();

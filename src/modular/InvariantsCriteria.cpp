@@ -235,6 +235,11 @@ void setSubgroupStart(int sgstart, int tmstart) {
         Alert("setSubgroupStart", 0, 100302, "Non-zero loop start is inconsistent with autostore");
 }
 
+void getSubgroupStart(int* sgstart, int* tmstart) {
+    *sgstart = criteria.SubgroupStart;
+    *tmstart = criteria.ScanMIPFCountStart;
+}
+
 void setLoopCommand(char* command) {
     criteria.LoopCommand = command;
     if (command)

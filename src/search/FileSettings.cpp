@@ -5,10 +5,13 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Permutations.h"
+#include "numeric/VectorUtility.h"
 #include "search/CollectionRecords.h"
 #include "string/SearchPreselection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -100,15 +103,18 @@ std::vector<Setting> collectedSwitches(bool recorded) {
 
 // The requirements on the chiral algebras and the automorphism pairings, as the commands that set
 // them; each of these commands changes which invariants a collection meets and so their numbers.
-const std::vector<Control> RequirementControls = {
-    {"set require left", {"set require left 5"}},
-    {"set require right", {"set require right 5"}},
-    {"set present left", {"set present left 5"}},
-    {"set present right", {"set present right 5"}},
-    {"set forbid left", {"set forbid left 5"}},
-    {"set forbid right", {"set forbid right 5"}},
-    {"set selection automorphism", {"set selection automorphism 1:1"}},
-};
+// The other values require `required` and forbid current 5.
+std::vector<Control> requirementControls(const std::string& required) {
+    return {
+        {"set require left", {"set require left " + required}},
+        {"set require right", {"set require right " + required}},
+        {"set present left", {"set present left " + required}},
+        {"set present right", {"set present right " + required}},
+        {"set forbid left", {"set forbid left 5"}},
+        {"set forbid right", {"set forbid right 5"}},
+        {"set selection automorphism", {"set selection automorphism 1:1"}},
+    };
+}
 
 std::optional<std::string> requirementsNow() {
     std::istringstream lines(capturedText(writeInvariantRequirements));
@@ -118,8 +124,8 @@ std::optional<std::string> requirementsNow() {
     return text.empty() ? "none" : text;
 }
 
-Setting requirements(bool recorded) {
-    return {"Requirements", RequirementControls,
+Setting requirements(bool recorded, const std::string& required = "5") {
+    return {"Requirements", requirementControls(required),
             recorded ? Reader(requirementsNow) : Reader(notReadYet), Rule::Same, recorded};
 }
 
@@ -128,20 +134,115 @@ Setting pendingCommands(const char* name, std::vector<Control> controls) {
     return {name, std::move(controls), notReadYet, Rule::Same, false};
 }
 
-Setting primarySelection() {
-    return pendingCommands("Primary selection", {{"set Primary_selection massless", {}},
-                                                 {"set Primary_selection tachyons", {}},
-                                                 {"set Primary_selection vacuum", {}}});
+// The fields invariants are built for; a search on an invariant built for some only finds the
+// boundaries of those.
+std::optional<std::string> primarySelectionNow() {
+    const IntegerList* selected = getPrimarySelection();
+    if (!selected)
+        return "all";
+    std::string text = std::to_string(selected->cnt);
+    text += ':';
+    // Piece by piece: a concatenated temporary trips a false -Wrestrict in g++ 12.
+    for (int k = 0; k < selected->cnt; k++) {
+        text += ' ';
+        text += std::to_string(selected->list[k]);
+    }
+    return text;
 }
 
-Setting subgroupStart() {
-    return pendingCommands("Subgroup start", {{"start subgroup", {"start subgroup 1 0"}}});
+Setting primarySelection(bool recorded) {
+    return {"Primary selection",
+            {{"set Primary_selection massless", {"set Primary_selection massless"}},
+             {"set Primary_selection tachyons", {"set Primary_selection tachyons"}},
+             {"set Primary_selection vacuum", {"set Primary_selection vacuum"}}},
+            recorded ? Reader(primarySelectionNow) : Reader(notReadYet),
+            Rule::Same,
+            recorded};
 }
 
-Setting exceptionalChoices() {
-    return pendingCommands(
-        "Exceptional boundaries and Klein bottles",
-        {{"select boundary_set", {}}, {"select klein", {}}, {"select klein nr", {}}});
+// A collection from a later subgroup on gives the invariants other numbers.
+std::optional<std::string> subgroupStartNow() {
+    int subgroup = -1, count = -1;
+    getSubgroupStart(&subgroup, &count);
+    if (subgroup < 0 && count < 0)
+        return "none";
+    return std::to_string(subgroup) + " " + std::to_string(count);
+}
+
+Setting subgroupStart(bool recorded) {
+    return {"Subgroup start",
+            {{"start subgroup", {"start subgroup 1 0"}}},
+            recorded ? Reader(subgroupStartNow) : Reader(notReadYet),
+            Rule::Same,
+            recorded};
+}
+
+// One number for a table of values, as FNV-1a over their bits, in hexadecimal: two runs that read
+// the same tables give the same number.
+class Digest {
+public:
+    template <class T> void add(const T* values, std::size_t n) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+        for (std::size_t k = 0; k < n * sizeof(T); k++)
+            value = (value ^ bytes[k]) * 1099511628211ULL;
+    }
+    std::string text() const {
+        char hex[20];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+        return hex;
+    }
+
+private:
+    std::uint64_t value = 14695981039346656037ULL;
+};
+
+// The boundaries and crosscaps of an exceptional invariant come from the boundary and Klein
+// bottle searches and the choices among their results, not from the invariant's number: what the
+// search reads of them is recorded, "none" for a simple-current invariant.
+std::optional<std::string> exceptionalTablesNow() {
+    BulkInvariant** bulk = getCurrentBulk();
+    if (!bulk || !*bulk)
+        return std::nullopt;
+    const BulkInvariant* bi = *bulk;
+    if (bi->simpleCurrentInvariant || !bi->EDT)
+        return "none";
+    const ExceptBoundData& e = *bi->EDT;
+    const std::size_t N = e.Nprimaries > 0 ? static_cast<std::size_t>(e.Nprimaries) : 0;
+    std::string text = "boundaries ";
+    if (e.BoundariesLoaded == 1 && e.Bound) {
+        Digest d;
+        d.add(e.Bound, 2 * N * static_cast<std::size_t>(std::max(e.Nlabels, 0)));
+        text += std::to_string(e.Nlabels) + " " + d.text();
+    } else {
+        text += "none";
+    }
+    text += ", crosscaps ";
+    if ((e.CrosscapsLoaded == 1 || e.CrosscapsLoaded == -2) && e.Gamma && e.Klein.X) {
+        Digest d;
+        d.add(e.Gamma, 2 * N);
+        d.add(e.Klein.X, N);
+        text += std::to_string(e.CrosscapsLoaded) + " " + d.text();
+    } else {
+        text += "none";
+    }
+    return text;
+}
+
+// A search on an exceptional invariant is on another invariant than one on the simple-current
+// invariant of that number, the one "make bulk exceptional" started from.
+Setting exceptionalChoices(bool recorded) {
+    if (!recorded)
+        return pendingCommands(
+            "Exceptional boundaries and Klein bottles",
+            {{"select boundary_set", {}}, {"select klein", {}}, {"select klein nr", {}}});
+    return {"Exceptional boundaries and Klein bottles",
+            {{"make bulk exceptional", {}},
+             {"select boundary_set", {}},
+             {"select klein", {}},
+             {"select klein nr", {}}},
+            exceptionalTablesNow,
+            Rule::Same,
+            true};
 }
 
 Setting permutationsFile(bool recorded) {
@@ -175,31 +276,34 @@ std::vector<Setting> tadpoleCriteria(bool recorded) {
 }
 
 // What else changes the boundaries, orientifolds and invariants a search or a model scan works
-// with, and which solutions it finds, and is not compared yet.
-std::vector<Setting> pendingForModels() {
-    return {numberSetting("MIPF random", 0, 1000000, false),
-            numberSetting("Tadpole max_iter", 0, 5, false),
-            switchSetting("Tadpole check_solution", 0, false),
-            numberSetting("Moebius security_level", 0, 1, false),
-            switchSetting("Orientifold", 1, false),
-            numberSetting("Dimension", 0, 4, false),
-            numberSetting("Maxperm", 100000, 10, false),
-            numberSetting("Maxcurrent", 1000, 10, false),
-            requirements(false),
-            primarySelection(),
-            subgroupStart()};
+// with, and which solutions it finds.
+std::vector<Setting> modelSettings(bool recorded) {
+    // "select invariant N" takes invariant N only while it meets the requirements in force: those
+    // the tests set require the vacuum, in every chiral algebra, so that N and its files stay.
+    return {numberSetting("MIPF random", 0, 1000000, recorded),
+            numberSetting("Tadpole max_iter", 0, 5, recorded),
+            switchSetting("Tadpole check_solution", 0, recorded),
+            numberSetting("Moebius security_level", 0, 1, recorded),
+            switchSetting("Orientifold", 1, recorded),
+            numberSetting("Dimension", 0, 4, recorded),
+            numberSetting("Maxperm", 100000, 10, recorded),
+            numberSetting("Maxcurrent", 1000, 10, recorded),
+            requirements(recorded, "0"),
+            primarySelection(recorded),
+            subgroupStart(recorded)};
 }
 
-// What else a search of the current invariant meets and does not compare yet: how the product
-// is read, the permutations that reject invariants, and the boundaries and Klein bottles chosen
-// for an exceptional invariant.
-std::vector<Setting> pendingForProducts() {
+// What else a search of the current invariant meets: how the product is read, the permutations
+// that reject invariants, and the boundaries and Klein bottles of an exceptional invariant.
+std::vector<Setting> productSettings(bool recorded) {
+    if (recorded)
+        return {permutationsFile(true), exceptionalChoices(true)};
     return {
         {"Graded", {{"Graded", {"set Graded off"}}}, switchValue("Graded", 0), Rule::Same, false},
         numberSetting("Boundary_search capacity", 1, 2, false),
         switchSetting("Boundary_search use_all_sets", 0, false),
         permutationsFile(false),
-        exceptionalChoices()};
+        exceptionalChoices(false)};
 }
 
 // ---- What leaves files as they are ----
@@ -277,7 +381,7 @@ FileGroup quartetSearch() {
                 "Quartet search",
                 "\".stat\", \".msol\", \".hsol\"",
                 "`search standard_model`, `search sm_solution`",
-                false,
+                true,
                 {},
                 {}};
     // The order of the record line.
@@ -316,11 +420,16 @@ FileGroup quartetSearch() {
                               return std::optional<std::string>(text);
                           },
                           Rule::Selection});
-    append(g.settings, pendingForModels());
-    append(g.settings, pendingForProducts());
+    append(g.settings, modelSettings(true));
+    append(g.settings, productSettings(true));
     g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
-                              {// A search that does not run without it.
-                               "Super",
+                              {// A search that does not run without them: on a product of
+                               // graded blocks it ends at the first orbit it looks up, before it
+                               // touches a file, and changing "Graded" erases the theory.
+                               "Super", "Graded",
+                               // They choose among the sets a boundary search finds; the set an
+                               // exceptional invariant is searched with is recorded by its tables.
+                               "Boundary_search capacity", "Boundary_search use_all_sets",
                                // Of the generic search and the model scans alone.
                                "SM_search maxconf", "set instanton intersection"});
     return g;
@@ -342,8 +451,8 @@ FileGroup genericSearch() {
     g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
     append(g.settings, tadpoleCriteria(false));
     g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
-    append(g.settings, pendingForModels());
-    append(g.settings, pendingForProducts());
+    append(g.settings, modelSettings(false));
+    append(g.settings, productSettings(false));
     g.unchanged =
         unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
                     {"Super",
@@ -362,7 +471,7 @@ FileGroup modelScan(Files id, const char* name, const char* command) {
     g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
     append(g.settings, tadpoleCriteria(false));
     g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
-    append(g.settings, pendingForModels());
+    append(g.settings, modelSettings(false));
     Names more = {"Super",
                   "Graded",
                   "SM_search No_frac",

@@ -49,6 +49,53 @@ std::vector<std::string> knownNames() {
     return names;
 }
 
+// A value holds any text (a file name, the requirements, which are several commands): a
+// backslash before a backslash, a semicolon or the end of a line keeps it one entry of one line.
+std::string escaped(const std::string& value) {
+    std::string text;
+    for (char c : value) {
+        if (c == '\\' || c == ';')
+            text += '\\';
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else
+            text += c;
+    }
+    return text;
+}
+
+std::string unescaped(const std::string& text) {
+    std::string value;
+    for (std::size_t k = 0; k < text.size(); k++) {
+        if (text[k] != '\\' || k + 1 == text.size()) {
+            value += text[k];
+            continue;
+        }
+        const char next = text[++k];
+        value += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return value;
+}
+
+// The entries of a record line: split at each "; " whose semicolon is not escaped.
+std::vector<std::string> pieces(const std::string& text) {
+    std::vector<std::string> found(1);
+    for (std::size_t k = 0; k < text.size(); k++) {
+        if (text[k] == '\\' && k + 1 < text.size()) {
+            found.back() += text.substr(k, 2);
+            k++;
+        } else if (text.compare(k, std::string(Separator).size(), Separator) == 0) {
+            found.emplace_back();
+            k += std::string(Separator).size() - 1;
+        } else {
+            found.back() += text[k];
+        }
+    }
+    return found;
+}
+
 // What a header written before the record line says of the search, in its own words.
 class HeaderReading {
 public:
@@ -103,14 +150,11 @@ SearchRecord SearchRecord::ofLine(const std::string& line) {
     if (!startsWith(line, Prefix))
         return r;
     const std::vector<std::string> names = knownNames();
-    std::string rest = trimmed(line.substr(std::string(Prefix).size())) + Separator;
-    for (std::size_t end; (end = rest.find(Separator)) != std::string::npos;
-         rest.erase(0, end + std::string(Separator).size())) {
-        const std::string piece = rest.substr(0, end);
+    for (const std::string& piece : pieces(trimmed(line.substr(std::string(Prefix).size())))) {
         // An entry of a name this version does not know says nothing to it.
         for (const std::string& name : names)
             if (startsWith(piece, name + " ")) {
-                r.entries_.push_back({name, piece.substr(name.size() + 1)});
+                r.entries_.push_back({name, unescaped(piece.substr(name.size() + 1))});
                 break;
             }
     }
@@ -143,7 +187,7 @@ std::string SearchRecord::line() const {
     for (std::size_t k = 0; k < entries_.size(); k++) {
         if (k)
             text += Separator;
-        text += entries_[k].text();
+        text += entries_[k].name + " " + escaped(entries_[k].value);
     }
     return text;
 }

@@ -26,7 +26,8 @@ public:
     // Read from the text of a record line.
     static SearchRecord ofLine(const std::string& line);
 
-    // "Search settings: " and the entries, separated by "; " (no newline).
+    // "Search settings: " and the entries, separated by "; " (no newline); a backslash escapes a
+    // semicolon, a backslash or a line end in a value.
     std::string line() const;
     const std::vector<RecordEntry>& entries() const { return entries_; }
     const RecordEntry* find(const std::string& name) const;
@@ -38,8 +39,8 @@ private:
 // A setting in which files recorded one thing and a search wants another.
 using RecordDifference = filesettings::RecordDifference;
 // What in the search's record the files' record contradicts: a setting both name with other
-// values, or a scope wider than theirs (another type, orientifold or boundary). A setting the
-// files do not name contradicts nothing.
+// values, a scope wider than theirs (another type, orientifold or boundary), or a setting the
+// files do not name (an earlier version's record, or none), which cannot be told.
 std::vector<RecordDifference> recordDifferences(const SearchRecord& files,
                                                 const SearchRecord& search);
 // The search covers part of what the files' record names only: fewer types than theirs.

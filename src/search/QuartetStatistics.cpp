@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -171,14 +172,63 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// The settings as the files recorded them, or as the search has them; a setting the record does
+// not name is left to the list of those.
 std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
     std::string text;
     for (const RecordDifference& d : differences) {
+        if (recorded && d.unknown)
+            continue;
         if (!text.empty())
             text += ", ";
         text += (recorded ? d.recorded : d.wanted).text();
     }
     return text;
+}
+
+std::string unrecordedNames(const std::vector<RecordDifference>& differences) {
+    std::string text;
+    for (const RecordDifference& d : differences)
+        if (d.unknown)
+            text += (text.empty() ? "" : ", ") + d.wanted.name;
+    return text;
+}
+
+// Why the files of the search's name are not resumed: their record differs, names fewer settings
+// than the search has (an earlier version's), or there is none.
+void reportOtherSearch(const std::string& stat, const SearchRecord& files,
+                       const std::vector<RecordDifference>& differences) {
+    if (!exists(convertFileName(stat.c_str()))) {
+        std::string found;
+        for (const char* suffix : {".msol", ".hsol"})
+            if (const std::string name = outputName(suffix); exists(convertFileName(name.c_str())))
+                found += (found.empty() ? "" : " and ") + name;
+        Print("No record of the settings of the search that wrote %s (%s is missing): the files "
+              "of that search are moved aside\n",
+              found.c_str(), stat.c_str());
+        return;
+    }
+    if (files.entries().empty()) {
+        const bool unreadable = !std::ifstream(convertFileName(stat.c_str())).is_open();
+        Print("%s %s: the files of that search are moved aside\n", stat.c_str(),
+              unreadable ? "cannot be read" : "has no record of the settings of its search");
+        return;
+    }
+    const std::string recorded = joinedTexts(differences, true);
+    const std::string unrecorded = unrecordedNames(differences);
+    if (unrecorded.empty())
+        Print("%s records a search with %s; this one is with %s: the files of that one are moved "
+              "aside\n",
+              stat.c_str(), recorded.c_str(), joinedTexts(differences, false).c_str());
+    else if (recorded.empty())
+        Print("%s has no record of the search's %s; this one is with %s: the files of that search "
+              "are moved aside\n",
+              stat.c_str(), unrecorded.c_str(), joinedTexts(differences, false).c_str());
+    else
+        Print("%s records a search with %s and has no record of its %s; this one is with %s: the "
+              "files of that one are moved aside\n",
+              stat.c_str(), recorded.c_str(), unrecorded.c_str(),
+              joinedTexts(differences, false).c_str());
 }
 
 } // namespace
@@ -240,14 +290,13 @@ bool resumeFromFiles(const int* types) {
         !exists(convertFileName(outputName(".msol").c_str())) &&
         !exists(convertFileName(outputName(".hsol").c_str())))
         return false;
+    // Files whose settings cannot be told are not taken as the search's own: they are moved aside
+    // as those of other settings are.
     const SearchRecord files = SearchRecord::ofStatFile(convertFileName(stat.c_str()));
     const SearchRecord search = SearchRecord::current(types);
     const std::vector<RecordDifference> differences = recordDifferences(files, search);
     if (!differences.empty()) {
-        Print("%s records a search with %s; this one is with %s: the files of that one are moved "
-              "aside\n",
-              stat.c_str(), joinedTexts(differences, true).c_str(),
-              joinedTexts(differences, false).c_str());
+        reportOtherSearch(stat, files, differences);
         return false;
     }
     ResumedPartly = fewerTypes(files, search);

@@ -5,7 +5,10 @@
 # again, without writing them, the quartets whose solutions are on file, so that each group elects
 # the leader it elected there, instead of (34,223,241) and (34,196,198), whose right-hand sides
 # came first once the quartets solved before the stop were skipped. The file then holds 28 lines.
+# The ".stat" is that of the search killed at that point: its header with the record of the
+# search's settings, and the invariant's line.
 system mkdir -p ~/N_Tensor22266 && cp quartet_resume_leaders.msol ~/N_Tensor22266/Susy_MIPF__031.msol
+system cp quartet_resume_leaders.stat ~/N_Tensor22266/Susy_MIPF__031.stat
 build cy 22266
 collect simple_current_invariants
 select invariant 31

@@ -31,8 +31,9 @@ search standard_model
 set Tadpole allow_tachyons off
 set ZNX_VERSION off
 set SM_search No_frac off
-# Files written before the record: what their header says decides (the number of families, the
-# types, the search criteria); a setting it does not name contradicts nothing.
+# Files written before the record: what their header says is compared (the number of families,
+# the types, the search criteria), and what it does not say cannot be told. Such files are moved
+# aside, with the settings that differ and those the header does not name.
 search standard_model
 system sed -i '/^Search settings/d' ~/N_Tensor/Susy_MIPF__000.stat
 set SM_search Nfamily 2

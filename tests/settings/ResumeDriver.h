@@ -31,7 +31,17 @@ public:
     // Whether a run's report names the setting as one its files' record differs in.
     virtual bool namesDifference(const std::string& report,
                                  const filesettings::Setting& setting) const = 0;
+    // A file's text as two runs are compared: what differs from one run to the next of the same
+    // settings (a date, a time) masked.
+    virtual std::string comparable(const std::string& file, const std::string& text) const {
+        (void)file;
+        return text;
+    }
 };
+
+// The text of a file; empty when it cannot be read.
+std::string readFile(const std::string& file);
 
 // The row's driver; null while it has none.
 std::unique_ptr<ResumeDriver> driverOf(filesettings::Files row);
+std::unique_ptr<ResumeDriver> quartetSearchDriver();

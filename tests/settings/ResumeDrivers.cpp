@@ -6,18 +6,18 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-using filesettings::Control;
-using filesettings::Files;
-using filesettings::Setting;
-
-std::string readWhole(const std::string& file) {
+std::string readFile(const std::string& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+namespace {
+
+using filesettings::Control;
+using filesettings::Files;
+using filesettings::Setting;
 
 // "scan hodge_numbers NAME" and the other three: on the quintic 33333, whose 18 invariants in 8
 // subgroups take a second or so.
@@ -39,7 +39,7 @@ public:
     // Seven whole lines, and an eighth cut within, as a kill while it is written leaves it.
     void cut(const std::string& folder) const override {
         const std::string file = folder + "/" + Name + suffix;
-        std::istringstream lines(readWhole(file));
+        std::istringstream lines(readFile(file));
         std::string kept;
         std::string line;
         for (int k = 0; k < 7 && std::getline(lines, line); k++)
@@ -75,6 +75,8 @@ std::unique_ptr<ResumeDriver> driverOf(Files row) {
         return std::make_unique<InvariantScanDriver>(false);
     case Files::InvariantData:
         return std::make_unique<InvariantScanDriver>(true);
+    case Files::QuartetSearch:
+        return quartetSearchDriver();
     default:
         return nullptr;
     }

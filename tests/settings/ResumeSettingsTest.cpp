@@ -144,11 +144,14 @@ TEST_P(ResumeSettings, EverySettingIsComparedBeforeFilesAreResumed) {
             bool differs = false;
             for (const std::string& f : driver->files()) {
                 EXPECT_EQ(fs::exists(resumed / f), fs::exists(fresh / f)) << what << ": " << f;
-                EXPECT_EQ(readWhole(resumed / f), readWhole(fresh / f))
+                const auto text = [&](const fs::path& folder) {
+                    return driver->comparable(f, readWhole(folder / f));
+                };
+                EXPECT_EQ(text(resumed), text(fresh))
                     << what << ": " << f << " resumed is not as fresh; the resume said:\n"
                     << report << "\nthe fresh run:\n"
                     << freshReport;
-                differs = differs || readWhole(whole / f) != readWhole(fresh / f);
+                differs = differs || text(whole) != text(fresh);
             }
             changedFiles += differs ? 1 : 0;
         }

@@ -62,9 +62,8 @@ TEST(FileSettings, EachRuleTellsWhatARunMayTake) {
             << c.recorded << " / " << c.wanted;
 }
 
-// A Hodge record that does not name a setting cannot tell it: it differs from every value. A
-// quartet record that does not name one contradicts nothing (its files are compared on what they
-// name).
+// A record that does not name a setting cannot tell it: it differs from every value. The scope of a
+// quartet search may narrow what its files' record names.
 TEST(FileSettings, ASettingTheRecordDoesNotNameDiffersWhereTheRowSaysSo) {
     const SettingsRecord run = record({{"Command", "scan hodge_numbers"},
                                        {"MIPF random", "0"},
@@ -80,7 +79,8 @@ TEST(FileSettings, ASettingTheRecordDoesNotNameDiffersWhereTheRowSaysSo) {
                                           {"types", "3"},
                                           {"boundaries", "81 * * *"}});
     const SettingsRecord files = record({{"types", "7 6 1 3"}, {"boundaries", "* * * *"}});
-    EXPECT_EQ(texts(differences(Files::QuartetSearch, files, search)), std::vector<std::string>{});
+    EXPECT_EQ(texts(differences(Files::QuartetSearch, files, search)),
+              (std::vector<std::string>{"SM_search Nfamily: ? -> 3", "ZNX_VERSION: ? -> off"}));
     EXPECT_EQ(texts(differences(Files::QuartetSearch, search, files)),
               (std::vector<std::string>{"types: 3 -> 7 6 1 3", "boundaries: 81 * * * -> * * * *"}));
 }

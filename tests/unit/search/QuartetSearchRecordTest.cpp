@@ -20,11 +20,12 @@ SearchRecord record(const std::string& entries) {
     return SearchRecord::ofLine("Search settings: " + entries);
 }
 
-// The differences, each as "recorded -> wanted".
+// The differences, each as "name: recorded -> wanted", "?" for a setting the files do not name.
 std::vector<std::string> differences(const SearchRecord& files, const SearchRecord& search) {
     std::vector<std::string> texts;
     for (const RecordDifference& d : recordDifferences(files, search))
-        texts.push_back(d.recorded.text() + " -> " + d.wanted.text());
+        texts.push_back(d.wanted.name + ": " + (d.unknown ? "?" : d.recorded.value) + " -> " +
+                        d.wanted.value);
     return texts;
 }
 
@@ -39,6 +40,23 @@ TEST(QuartetSearchRecord, LineReadsBackEntryByEntry) {
     EXPECT_EQ(r.find("Selection symmetric")->value, "on");
     EXPECT_EQ(r.find("types")->value, "7 6 1 3");
     EXPECT_EQ(r.find("boundaries")->value, "81 * * *");
+}
+
+// Values hold any text: the requirements are several commands joined by "; ", a file name may hold
+// a semicolon, a backslash or a line end. A backslash escapes each in the line.
+TEST(QuartetSearchRecord, AValueOfAnyTextStaysOneEntry) {
+    const SearchRecord r = record(R"(Requirements set require left 0\; set forbid right 5; )"
+                                  R"(Permutations file ~/p\; types 3\\x\nboundaries * * * *; )"
+                                  "types 14");
+    ASSERT_EQ(r.entries().size(), 3u);
+    EXPECT_EQ(r.find("Requirements")->value, "set require left 0; set forbid right 5");
+    EXPECT_EQ(r.find("Permutations file")->value, "~/p; types 3\\x\nboundaries * * * *");
+    EXPECT_EQ(r.find("types")->value, "14");
+    EXPECT_EQ(r.find("boundaries"), nullptr);
+    // Written back as it was read.
+    EXPECT_EQ(SearchRecord::ofLine(r.line()).line(), r.line());
+    EXPECT_EQ(r.line().find('\n'), std::string::npos);
+    EXPECT_NE(r.line().find(R"(left 0\; set)"), std::string::npos);
 }
 
 TEST(QuartetSearchRecord, AnEntryThisVersionDoesNotKnowIsPassedOver) {
@@ -63,25 +81,28 @@ TEST(QuartetSearchRecord, ASettingMustAgreeAndTheScopeMayNarrow) {
          false},
         {"SM_search Nfamily 1; SM_search No_frac off",
          "SM_search Nfamily 3; SM_search No_frac on",
-         {"SM_search Nfamily 1 -> SM_search Nfamily 3",
-          "SM_search No_frac off -> SM_search No_frac on"},
+         {"SM_search Nfamily: 1 -> 3", "SM_search No_frac: off -> on"},
          false},
-        // A setting the files do not name contradicts nothing.
-        {"types 3 5", "SM_search Nfamily 3; types 3 5", {}, false},
+        // A setting the files do not name cannot be told: it differs from every value.
+        {"types 3 5", "SM_search Nfamily 3; types 3 5", {"SM_search Nfamily: ? -> 3"}, false},
+        {"types 3 5; Requirements none",
+         "types 3 5; Requirements set require left 2",
+         {"Requirements: none -> set require left 2"},
+         false},
         {"types 7 6 1 3 5 0 2 4", "types 3", {}, true},
         {"types 3 5", "types 5 3", {}, false},
-        {"types 3 5", "types 7 6 1 3 5 0 2 4", {"types 3 5 -> types 7 6 1 3 5 0 2 4"}, false},
+        {"types 3 5", "types 7 6 1 3 5 0 2 4", {"types: 3 5 -> 7 6 1 3 5 0 2 4"}, false},
         {"types 7 6 1 3 5 0 2 4",
          "types 7 6 1 3 5 0 2 4 17 16 11 13 15 10 12 14",
-         {"types 7 6 1 3 5 0 2 4 -> types 7 6 1 3 5 0 2 4 17 16 11 13 15 10 12 14"},
+         {"types: 7 6 1 3 5 0 2 4 -> 7 6 1 3 5 0 2 4 17 16 11 13 15 10 12 14"},
          false},
         {"orientifold *; boundaries * * * *", "orientifold 1; boundaries 81 * * *", {}, false},
         {"orientifold 1; boundaries 81 * * *", "orientifold 1; boundaries 81 7 * *", {}, false},
         {"orientifold 1; boundaries 81 * * *",
          "orientifold *; boundaries * * * *",
-         {"orientifold 1 -> orientifold *", "boundaries 81 * * * -> boundaries * * * *"},
+         {"orientifold: 1 -> *", "boundaries: 81 * * * -> * * * *"},
          false},
-        {"orientifold 1", "orientifold 2", {"orientifold 1 -> orientifold 2"}, false},
+        {"orientifold 1", "orientifold 2", {"orientifold: 1 -> 2"}, false},
     };
     for (const Comparison& c : cases) {
         const SearchRecord files = record(c.files), search = record(c.search);
@@ -131,19 +152,21 @@ TEST_F(QuartetStatHeader, AnOldHeaderRecordsWhatItSays) {
                         "No_frac on; SM_search check_moebius off; Tadpole remove_identical off; "
                         "Selection symmetric on; Selection extension off; Selection automorphism "
                         "off; Reject permutations on");
+    // What the header does not say (the ordering of the simple currents here) cannot be told.
     EXPECT_EQ(differences(r, record("SM_search Nfamily 3; SM_search No_frac on; SM_search "
                                     "check_moebius off; Tadpole remove_identical off; ZNX_VERSION "
                                     "off; types 3")),
-              std::vector<std::string>{"SM_search Nfamily 1 -> SM_search Nfamily 3"});
+              (std::vector<std::string>{"SM_search Nfamily: 1 -> 3", "ZNX_VERSION: ? -> off"}));
 }
 
-TEST_F(QuartetStatHeader, AHeaderWithoutTheCountOfFamiliesLetsAnyCountResume) {
+TEST_F(QuartetStatHeader, AHeaderWithoutTheCountOfFamiliesCannotTellIt) {
     std::string header = OldHeader;
     header.erase(header.find("Number of families"),
                  header.find("Types considered") - header.find("Number of families"));
     const SearchRecord r = SearchRecord::ofStatFile(write(header));
     EXPECT_EQ(r.find("SM_search Nfamily"), nullptr);
-    EXPECT_TRUE(differences(r, record("SM_search Nfamily 3")).empty());
+    EXPECT_EQ(differences(r, record("SM_search Nfamily 1")),
+              std::vector<std::string>{"SM_search Nfamily: ? -> 1"});
 }
 
 TEST_F(QuartetStatHeader, TheRecordLineStandsForTheWholeHeader) {
@@ -153,12 +176,14 @@ TEST_F(QuartetStatHeader, TheRecordLineStandsForTheWholeHeader) {
     EXPECT_EQ(r.line(), "Search settings: SM_search Nfamily 2; types 3");
 }
 
+// Such files agree with no search: every setting differs.
 TEST_F(QuartetStatHeader, AFileWithoutHeaderRecordsNothing) {
-    EXPECT_TRUE(SearchRecord::ofStatFile(write("\nNumber of solutions added: 2 (aborted 0) on Mon "
-                                               "Jan  5 10:00:00 2026\n"))
-                    .entries()
-                    .empty());
+    const SearchRecord headerless = SearchRecord::ofStatFile(
+        write("\nNumber of solutions added: 2 (aborted 0) on Mon Jan  5 10:00:00 2026\n"));
+    EXPECT_TRUE(headerless.entries().empty());
     EXPECT_TRUE(SearchRecord::ofStatFile(dir + "/absent.stat").entries().empty());
+    EXPECT_EQ(differences(headerless, record("SM_search Nfamily 3; types 14")),
+              (std::vector<std::string>{"SM_search Nfamily: ? -> 3", "types: ? -> 14"}));
 }
 
 } // namespace

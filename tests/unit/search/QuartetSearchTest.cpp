@@ -409,6 +409,7 @@ TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
         {std::string(5000, '9'), "", true},
     };
     setIntPar("SM_search new_search", 0);
+    quartettest::writeSearchRecord(outputFile(".stat"), Types);
     for (const Case& c : cases) {
         for (const char* suffix : {".msol", ".hsol"})
             std::ofstream(outputFile(suffix)) << c.text;

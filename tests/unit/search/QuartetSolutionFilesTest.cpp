@@ -339,6 +339,13 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
 // same, and is let on); a new search moves it aside.
 TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
     const std::string name = getCurrentOutputFileName(".msol");
+    // The record of this search, which the other user may append to.
+    const std::string stat = getCurrentOutputFileName(".stat");
+    quartettest::writeSearchRecord(stat, SearchedTypes);
+    using std::filesystem::perms;
+    std::filesystem::permissions(stat, perms::owner_read | perms::owner_write | perms::group_read |
+                                           perms::group_write | perms::others_read |
+                                           perms::others_write);
     write(".msol", "x\n");
     std::filesystem::permissions(name, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
@@ -389,7 +396,9 @@ TEST_F(QuartetSolutionFiles, ReadOnlyFileOfAnotherSearchIsMovedAside) {
     setIntPar("SM_search Nfamily", 3);
     const std::string name = getCurrentOutputFileName(".stat");
     const auto tried = [this, &name](int families) {
-        std::ofstream(name) << "Search settings: SM_search Nfamily " << families << "\n";
+        setIntPar("SM_search Nfamily", families);
+        quartettest::writeSearchRecord(name, SearchedTypes);
+        setIntPar("SM_search Nfamily", 3);
         std::filesystem::permissions(name, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
@@ -425,8 +434,12 @@ TEST_F(QuartetSolutionFiles, LineWithoutVersionIsUsed) {
 TEST_F(QuartetSolutionFiles, DamagedLineLosesOnlyItself) {
     const int p = profile(7, 0), q = profile(7, 100);
     const std::string good = lineOfProfile(q, 2);
-    const std::string damage[] = {"70 7 1 2 3\n", "69 7 1\n", "-5 7 1\n", "2147483647 7\n",
-                                  "10000001 7\n", "70 7 x 2\n",
+    const std::string damage[] = {"70 7 1 2 3\n",
+                                  "69 7 1\n",
+                                  "-5 7 1\n",
+                                  "2147483647 7\n",
+                                  "10000001 7\n",
+                                  "70 7 x 2\n",
                                   good.substr(0, good.size() - 1) + " " + good};
     for (const std::string& bad : damage) {
         write(".msol", lineOfProfile(p, 2) + bad + good);

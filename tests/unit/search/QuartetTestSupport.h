@@ -5,6 +5,7 @@
 
 #include "base/Parameters.h"
 #include "search/QuartetSearch.h"
+#include "search/QuartetSearchRecord.h"
 #include "search/Quartets.h"
 
 #include <array>
@@ -32,6 +33,12 @@ inline void registerQuartetParameters() {
     for (const char* name : {"SM_search check_moebius", "Tadpole remove_identical"})
         registerSwitch(name, "1");
     registerSwitch("SM_search Nfamily", "3");
+}
+
+// A ".stat" holding the record of a search of `types` with the settings in force, as such a
+// search begins it: a search of the same settings goes on from the files beside it.
+inline void writeSearchRecord(const std::string& stat, const int* types) {
+    std::ofstream(stat) << quartet::SearchRecord::current(types).line() << "\n";
 }
 
 constexpr int Bnd = 8;
