@@ -117,7 +117,7 @@ void reportMissingKnownVectors(int N) {
 }
 
 void reduceUntilStable() {
-    while (reduceNIMrepInfo() == 1) {
+    while (!stopSignal && reduceNIMrepInfo() == 1) {
     }
 }
 

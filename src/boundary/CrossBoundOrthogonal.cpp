@@ -84,6 +84,20 @@ void narrow(double f, double low, double high, double bottom, double top, double
 
 } // namespace
 
+namespace {
+void (*InnerLoopProbe)(InnerLoop) = nullptr;
+} // namespace
+
+bool innerLoopStopped(InnerLoop loop) {
+    if (InnerLoopProbe)
+        InnerLoopProbe(loop);
+    return stopSignal != 0;
+}
+
+void setInnerLoopProbe(void (*probe)(InnerLoop)) {
+    InnerLoopProbe = probe;
+}
+
 bool LoopPacing::step(const char* routine, const char* label, int N, const int* loop) {
     // Ctrl-C ends the enumeration at its next point, not at the next question a minute later.
     if (stopSignal)

@@ -57,6 +57,16 @@ struct LoopPacing {
     bool step(const char* routine, const char* label, int N, const int* loop);
 };
 
+// The loops run for one point of an enumeration or of the assembly (the sign choices of a
+// candidate or of a pair of candidates, the integer points of a completion, the rows of a NIM
+// representation) hear a stop at each of their points: there may be millions of them. A callback
+// that hears one returns StoppedLoops, which ends every loop around it.
+constexpr int StoppedLoops = -5;
+enum class InnerLoop { MoebiusSigns, PairSigns, GrowthSigns, CompletionPoints, NimRows, NimLinks };
+bool innerLoopStopped(InnerLoop loop);
+// Called at each point of those loops (null: nothing), so that a test can stop them there.
+void setInnerLoopProbe(void (*probe)(InnerLoop));
+
 // What an enumeration callback keeps between its points: its pacing and the basis factors.
 struct FactorEnumeration {
     LoopPacing pacing;

@@ -7,11 +7,14 @@
 
 #include "base/Terminal.h"
 #include "boundary/CrossBoundCandidates.h"
+#include "boundary/CrossBoundOrthogonal.h"
 #include "boundary/CrossBoundSearch.h"
 #include "boundary/CrossBoundSets.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,14 +24,49 @@ using namespace crossbound_internal;
 
 namespace {
 
+// The loop of the point at which the stop of a run came.
+InnerLoop stoppedIn = InnerLoop::MoebiusSigns;
+void innerPoint(InnerLoop loop) {
+    if (testsupport::readingsBeforeStop == 1)
+        stoppedIn = loop;
+    testsupport::momentCountedAfterStop();
+}
+
+const char* nameOf(InnerLoop loop) {
+    switch (loop) {
+    case InnerLoop::MoebiusSigns:
+        return "the Moebius signs of a candidate";
+    case InnerLoop::PairSigns:
+        return "the signs of a pair of candidates";
+    case InnerLoop::GrowthSigns:
+        return "the signed variants of a candidate";
+    case InnerLoop::CompletionPoints:
+        return "the points of a completion";
+    case InnerLoop::NimRows:
+        return "the rows of a diagonal NIM candidate";
+    case InnerLoop::NimLinks:
+        return "the links of a NIM row";
+    }
+    return "?";
+}
+
 class StoppedSearch : public BoundaryTest {
 protected:
     void TearDown() override {
+        setInnerLoopProbe(nullptr);
+        setProcessorClock(nullptr);
         clearStop();
         invtest::outputOf([] { resetBoundaries(); });
         freeCompleteBoundarySet(&completeBS);
         BoundaryTest::TearDown();
         own.clear();
+    }
+
+    // The E6 invariant afresh, with a clock that stands still: a progress line would come and go
+    // with the load of the machine.
+    void madeAfresh() {
+        setProcessorClock([]() -> std::clock_t { return 0; });
+        e6();
     }
     // The E6 invariant made current afresh, with nothing found for it yet.
     void e6() {
@@ -91,6 +129,119 @@ TEST_F(StoppedSearch, AStoppedNimrepSearchSaysNoVerdictAndTheNextIsWhole) {
         EXPECT_EQ(testsupport::shownLines(again.out() + again.err()), whole)
             << "after a stop at moment " << 3 * m;
     }
+}
+
+// A search stopped at each point of the loops it runs for one candidate, one pair of candidates
+// or one row in turn (prepare() before each run starts it afresh), until a run meets no stop.
+// Each stopped run must come to no point after the stop, and the search run again after it must
+// say what the whole one said; check() looks at what the stopped run said and left. The number
+// of stops in each loop.
+template <class Prepare, class Search, class Check>
+std::map<InnerLoop, int> stoppedInEachInnerPoint(Prepare prepare, Search search,
+                                                 const std::string& whole, Check check) {
+    std::map<InnerLoop, int> stops;
+    setInnerLoopProbe(innerPoint);
+    for (int moment = 1;; moment++) {
+        prepare();
+        testsupport::momentsAfterStop = 0;
+        clearStop();
+        testsupport::readingsBeforeStop = moment;
+        std::string said;
+        {
+            testsupport::Captured stoppedRun;
+            search();
+            said = stoppedRun.out() + stoppedRun.err();
+        }
+        const bool stopped = stopSignal != 0;
+        testsupport::readingsBeforeStop = 0;
+        clearStop();
+        if (!stopped)
+            break;
+        stops[stoppedIn]++;
+        const std::string where =
+            std::string("stopped in ") + nameOf(stoppedIn) + " at moment " + std::to_string(moment);
+        EXPECT_EQ(testsupport::momentsAfterStop, 0) << where;
+        check(said, where);
+        testsupport::Captured again;
+        search();
+        EXPECT_EQ(again.out() + again.err(), whole) << where;
+    }
+    setInnerLoopProbe(nullptr);
+    return stops;
+}
+
+// A stop at a point of the loops run for one candidate or one pair of candidates ends the search
+// there: the search says nothing more, keeps no candidate and no set, and the search run again
+// says what a fresh one says. Loops of at most 1 leave the E6 boundaries to the completion.
+TEST_F(StoppedSearch, AStopInsideTheLoopsOfOneCandidateEndsTheSearchThere) {
+    for (const int maxloop : {9, 1}) {
+        madeAfresh();
+        testsupport::Captured fresh;
+        attemptBoundaries(maxloop);
+        const std::string whole = fresh.out() + fresh.err();
+        auto stops = stoppedInEachInnerPoint(
+            [&] { madeAfresh(); }, [&] { attemptBoundaries(maxloop); }, whole,
+            [&](const std::string& said, const std::string& where) {
+                EXPECT_EQ(said, "") << where << ", loops " << maxloop;
+                EXPECT_EQ(BoundCandCount, 0) << where << ", loops " << maxloop;
+                EXPECT_EQ(completeBS, nullptr) << where << ", loops " << maxloop;
+            });
+        for (const InnerLoop loop :
+             {InnerLoop::MoebiusSigns, InnerLoop::PairSigns, InnerLoop::GrowthSigns})
+            EXPECT_GT(stops[loop], 0) << nameOf(loop) << ", loops " << maxloop;
+        if (maxloop == 1) {
+            EXPECT_GT(stops[InnerLoop::CompletionPoints], 0);
+        }
+    }
+}
+
+// The same for the loops over the rows of each diagonal candidate of the NIM-representation
+// search and over the links of its rows: no final analysis, and the next search says what a
+// fresh one says.
+TEST_F(StoppedSearch, AStopInsideTheRowLoopsOfTheNimrepSearchEndsItThere) {
+    madeAfresh();
+    testsupport::Captured fresh;
+    attemptNIMrep(7);
+    const std::string whole = fresh.out() + fresh.err();
+    auto stops = stoppedInEachInnerPoint(
+        [&] { madeAfresh(); }, [] { attemptNIMrep(7); }, whole,
+        [](const std::string& said, const std::string& where) {
+            EXPECT_EQ(said.find("FINAL ANALYSIS"), std::string::npos) << where << "\n" << said;
+        });
+    EXPECT_GT(stops[InnerLoop::NimRows], 0);
+    EXPECT_GT(stops[InnerLoop::NimLinks], 0);
+}
+
+// The candidates of every diagonal annulus vector of entries 0 or 1, whose sets the assembly
+// completes. A stop at a point of the assembly's loops (the signs of a pair of candidates, the
+// signed variants of a candidate, the points of a completion) ends it there: it says nothing
+// more, the candidates and the sets stored are those of before, and the assembly run again says
+// what a whole one says.
+TEST_F(StoppedSearch, AStoppedAssemblyLeavesTheCandidatesAndSetsOfBefore) {
+    int candidates = 0;
+    const auto tried = [&] {
+        madeAfresh();
+        std::string limits = "0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1,0:1";
+        invtest::outputOf([&] { tryBoundary(limits.data()); });
+        candidates = BoundCandCount;
+    };
+    tried();
+    ASSERT_GT(candidates, 0);
+    testsupport::Captured fresh;
+    assembleBoundarySet(0);
+    const std::string whole = fresh.out() + fresh.err();
+    ASSERT_NE(whole.find("Unique and complete set of boundaries found"), std::string::npos)
+        << whole;
+    auto stops = stoppedInEachInnerPoint(
+        tried, [] { assembleBoundarySet(0); }, whole,
+        [&](const std::string& said, const std::string& where) {
+            EXPECT_EQ(said, "") << where;
+            EXPECT_EQ(BoundCandCount, candidates) << where;
+            EXPECT_EQ(completeBS, nullptr) << where;
+        });
+    for (const InnerLoop loop :
+         {InnerLoop::PairSigns, InnerLoop::GrowthSigns, InnerLoop::CompletionPoints})
+        EXPECT_GT(stops[loop], 0) << nameOf(loop);
 }
 
 } // namespace
