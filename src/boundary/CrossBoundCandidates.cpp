@@ -167,7 +167,7 @@ int analyseCandidateBoundary(int N, SingleBoundaryInfo* info, const int* A, void
 }
 
 int testCandidateMoebius(int N, int* sign, void* data) {
-    if (innerLoopStopped(InnerLoop::MoebiusSigns))
+    if (searchLoopStopped(SearchLoop::MoebiusSigns))
         return StoppedLoops;
     auto* info = static_cast<SingleBoundaryInfo*>(data);
     initPMATRIX();

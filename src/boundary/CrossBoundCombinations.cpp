@@ -211,7 +211,7 @@ void getBoundSignLoopInfo(int N, int* minima, int* maxima, const double* B1, con
 }
 
 int checkOrthogonality(int N, int* sign, void* data) {
-    if (innerLoopStopped(InnerLoop::PairSigns))
+    if (searchLoopStopped(SearchLoop::PairSigns))
         return StoppedLoops;
     const int code = *static_cast<const int*>(data);
     const int i = code % overlapK, j = (code - i) / overlapK;
@@ -318,7 +318,7 @@ int addToBoundarySet(int N, int* sign, void* data) {
         SignedBoundaries.assign(slots * width + 10, 0.0);
         return 0;
     }
-    if (innerLoopStopped(InnerLoop::GrowthSigns))
+    if (searchLoopStopped(SearchLoop::GrowthSigns))
         return StoppedLoops;
     const int a = *static_cast<const int*>(data);
     const double* candidate = boundaryCandidate(a);

@@ -277,7 +277,7 @@ int CheckCompEqSolution(int m, const double* x) {
 }
 
 int checkComplEqns(int m, int* y, void* data) {
-    if (innerLoopStopped(InnerLoop::CompletionPoints))
+    if (searchLoopStopped(SearchLoop::CompletionPoints))
         return StoppedLoops;
     const auto& info = *static_cast<ComplEqnInfo*>(data);
     const BoundarySet* set = info.BS;

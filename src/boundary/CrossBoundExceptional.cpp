@@ -163,6 +163,29 @@ void makeBulkExceptional() {
     bulkInvariantChanged();
 }
 
+ExceptionalConversion crossbound_internal::convertToExceptional() {
+    BulkInvariant* before = *getCurrentBulk();
+    ExceptionalConversion made{before, before->EDT ? before->EDT->BoundariesLoaded : 0,
+                               before->EDT ? before->EDT->CrosscapsLoaded : 0};
+    makeBulkExceptional();
+    return made;
+}
+
+void crossbound_internal::undoExceptionalConversion(const ExceptionalConversion& made) {
+    if (!made.before)
+        return;
+    BulkInvariant* local = getLocalBulk();
+    // A stored invariant was copied, not changed: it is current again.
+    if (made.before != local) {
+        setCurrentBulkInvariant(made.before);
+        return;
+    }
+    local->simpleCurrentInvariant = 1;
+    local->EDT->BoundariesLoaded = made.boundariesLoaded;
+    local->EDT->CrosscapsLoaded = made.crosscapsLoaded;
+    bulkInvariantChanged();
+}
+
 // ============================================================ Table look-ups
 
 void getExceptionalReflectionCoefficient(const IshibashiLabel* Ishibashi, const BoundaryLabel* Bnd,

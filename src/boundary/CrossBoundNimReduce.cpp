@@ -250,7 +250,7 @@ void diagNIMrepSqueeze(int size, int level, int* loop, int* Min, int* Max, int* 
 }
 
 int checkDiagNIMrep(int size, int* loop, void* data) {
-    if (innerLoopStopped(InnerLoop::NimRows))
+    if (searchLoopStopped(SearchLoop::NimRows))
         return StoppedLoops;
     const auto* ND = static_cast<const NIMrepData*>(data);
     const int N = ND->Nprimary;
@@ -331,7 +331,7 @@ void appendRow(const int* row, int L) {
 }
 
 int checkGoodCombination(int Size, int* loop, void* data) {
-    if (innerLoopStopped(InnerLoop::NimLinks))
+    if (searchLoopStopped(SearchLoop::NimLinks))
         return StoppedLoops;
     const auto* GC = static_cast<const GoodComb*>(data);
     const NIMrepBoundary& R = record(GC->diag);

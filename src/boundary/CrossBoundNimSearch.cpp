@@ -176,6 +176,9 @@ void attemptNIMrep(int MAXLOOP) {
     std::vector<int> weights(absolute, absolute + N);
     initVectorCollection(&UNIMreps.space, N + 7, 20);
     checkIshibashiOrthogonalSpace(initiateIshibashiOrthogonalSpace(weights.data()));
+    // The basis takes minutes on a large product.
+    if (stopSignal)
+        return;
 
     bool allFound = loopMaxima(N, MAXLOOP, weights.data(), Min, Max);
     Max[0] = 1;

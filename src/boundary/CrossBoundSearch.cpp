@@ -72,14 +72,17 @@ void stampCandidateStore() {
 }
 
 // The open-string data of an exceptional invariant with its crosscaps; false after a failure
-// or a report.
-bool exceptionalSetUp(const char* routine) {
+// or a report. made, when given, receives what the conversion of a simple-current invariant
+// changed.
+bool exceptionalSetUp(const char* routine, ExceptionalConversion* made = nullptr) {
     if (initializeOpenString() == 1)
         return false;
     if (currentBulk()->simpleCurrentInvariant) {
         Print("Simple current invariant; Boundaries already known.\n");
         Print("This invariant will be treated as exceptional.\n");
-        makeBulkExceptional();
+        const ExceptionalConversion conversion = convertToExceptional();
+        if (made)
+            *made = conversion;
         if (initializeOpenString() == 1)
             return false;
     }
@@ -95,11 +98,13 @@ bool exceptionalSetUp(const char* routine) {
 std::vector<int> searchLoop; // minima, maxima, loop vector
 
 // A search the user stopped found a part of the candidates: neither they nor the sets made of
-// them stay, as none are there before a search.
-void discardStoppedSearch() {
+// them stay, as none are there before a search, and a simple-current invariant it took for an
+// exceptional one is simple-current again.
+void discardStoppedSearch(const ExceptionalConversion& made) {
     resetBoundaries();
     freeCompleteBoundarySet(&completeBS);
     currentBulk()->EDT->BoundariesLoaded = 0;
+    undoExceptionalConversion(made);
 }
 
 // Minima 0 and maxima min(maxloop, absolute maximum) on the free entries, 0 on the determined
@@ -268,15 +273,24 @@ void attemptBoundaries(int maxloop) {
     CompletionImpossible = 0;
     resetBoundaries();
     freeCompleteBoundarySet(&completeBS);
-    if (!exceptionalSetUp("attemptBoundaries"))
+    ExceptionalConversion made;
+    if (!exceptionalSetUp("attemptBoundaries", &made)) {
+        if (stopSignal)
+            undoExceptionalConversion(made);
         return;
+    }
     stampCandidateStore();
     const int N = getTotalPrimaries();
     checkIshibashiOrthogonalSpace(initiateIshibashiOrthogonalSpace(nullptr));
+    // The basis and its factors take minutes on a large product.
+    if (stopSignal)
+        return discardStoppedSearch(made);
     searchLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);
     int *Min = searchLoop.data(), *Max = Min + N, *Loop = Min + 2 * N;
     const bool exhaustive = searchBounds(N, maxloop, Min, Max);
     testCandidateBoundary(N, nullptr, &SBI);
+    if (stopSignal)
+        return discardStoppedSearch(made);
     if (infoLevel() >= 1) {
         Print("\nLoops started\n");
         PrintVec(N, Max, "Maxima: ");
@@ -296,7 +310,7 @@ void attemptBoundaries(int maxloop) {
         // A stop that ended the loops from within a candidate's sign loop comes back as an
         // error code would: it is a stop all the same.
         if (stopSignal)
-            return discardStoppedSearch();
+            return discardStoppedSearch(made);
         if (result < -2)
             return;
     }
@@ -304,7 +318,7 @@ void attemptBoundaries(int maxloop) {
         Print("Starting assembly\n");
     assembleBoundarySet(0);
     if (stopSignal)
-        return discardStoppedSearch();
+        return discardStoppedSearch(made);
     if (exhaustive && Capacity_exceeded == 0 && CompletionImpossible == 0)
         Print("Complete solution\n");
     else

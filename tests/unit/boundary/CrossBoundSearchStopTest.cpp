@@ -25,26 +25,32 @@ using namespace crossbound_internal;
 namespace {
 
 // The loop of the point at which the stop of a run came.
-InnerLoop stoppedIn = InnerLoop::MoebiusSigns;
-void innerPoint(InnerLoop loop) {
+SearchLoop stoppedIn = SearchLoop::MoebiusSigns;
+void searchPoint(SearchLoop loop) {
     if (testsupport::readingsBeforeStop == 1)
         stoppedIn = loop;
     testsupport::momentCountedAfterStop();
 }
 
-const char* nameOf(InnerLoop loop) {
+const char* nameOf(SearchLoop loop) {
     switch (loop) {
-    case InnerLoop::MoebiusSigns:
+    case SearchLoop::BasisRows:
+        return "the rows of the reduced basis";
+    case SearchLoop::BasisChecks:
+        return "the check of the reduced basis";
+    case SearchLoop::BasisFactors:
+        return "the factors of the free entries";
+    case SearchLoop::MoebiusSigns:
         return "the Moebius signs of a candidate";
-    case InnerLoop::PairSigns:
+    case SearchLoop::PairSigns:
         return "the signs of a pair of candidates";
-    case InnerLoop::GrowthSigns:
+    case SearchLoop::GrowthSigns:
         return "the signed variants of a candidate";
-    case InnerLoop::CompletionPoints:
+    case SearchLoop::CompletionPoints:
         return "the points of a completion";
-    case InnerLoop::NimRows:
+    case SearchLoop::NimRows:
         return "the rows of a diagonal NIM candidate";
-    case InnerLoop::NimLinks:
+    case SearchLoop::NimLinks:
         return "the links of a NIM row";
     }
     return "?";
@@ -53,7 +59,7 @@ const char* nameOf(InnerLoop loop) {
 class StoppedSearch : public BoundaryTest {
 protected:
     void TearDown() override {
-        setInnerLoopProbe(nullptr);
+        setSearchLoopProbe(nullptr);
         setProcessorClock(nullptr);
         clearStop();
         invtest::outputOf([] { resetBoundaries(); });
@@ -137,10 +143,10 @@ TEST_F(StoppedSearch, AStoppedNimrepSearchSaysNoVerdictAndTheNextIsWhole) {
 // say what the whole one said; check() looks at what the stopped run said and left. The number
 // of stops in each loop.
 template <class Prepare, class Search, class Check>
-std::map<InnerLoop, int> stoppedInEachInnerPoint(Prepare prepare, Search search,
+std::map<SearchLoop, int> stoppedAtEachLoopPoint(Prepare prepare, Search search,
                                                  const std::string& whole, Check check) {
-    std::map<InnerLoop, int> stops;
-    setInnerLoopProbe(innerPoint);
+    std::map<SearchLoop, int> stops;
+    setSearchLoopProbe(searchPoint);
     for (int moment = 1;; moment++) {
         prepare();
         testsupport::momentsAfterStop = 0;
@@ -166,31 +172,33 @@ std::map<InnerLoop, int> stoppedInEachInnerPoint(Prepare prepare, Search search,
         search();
         EXPECT_EQ(again.out() + again.err(), whole) << where;
     }
-    setInnerLoopProbe(nullptr);
+    setSearchLoopProbe(nullptr);
     return stops;
 }
 
-// A stop at a point of the loops run for one candidate or one pair of candidates ends the search
-// there: the search says nothing more, keeps no candidate and no set, and the search run again
-// says what a fresh one says. Loops of at most 1 leave the E6 boundaries to the completion.
-TEST_F(StoppedSearch, AStopInsideTheLoopsOfOneCandidateEndsTheSearchThere) {
+// A stop at a point of the loops that make the reduced basis or that run for one candidate or
+// one pair of candidates ends the search there: the search says nothing more, keeps no candidate
+// and no set, and the search run again says what a fresh one says. Loops of at most 1 leave the
+// E6 boundaries to the completion.
+TEST_F(StoppedSearch, AStopInTheLoopsOfTheSearchEndsItThere) {
     for (const int maxloop : {9, 1}) {
         madeAfresh();
         testsupport::Captured fresh;
         attemptBoundaries(maxloop);
         const std::string whole = fresh.out() + fresh.err();
-        auto stops = stoppedInEachInnerPoint(
+        auto stops = stoppedAtEachLoopPoint(
             [&] { madeAfresh(); }, [&] { attemptBoundaries(maxloop); }, whole,
             [&](const std::string& said, const std::string& where) {
                 EXPECT_EQ(said, "") << where << ", loops " << maxloop;
                 EXPECT_EQ(BoundCandCount, 0) << where << ", loops " << maxloop;
                 EXPECT_EQ(completeBS, nullptr) << where << ", loops " << maxloop;
             });
-        for (const InnerLoop loop :
-             {InnerLoop::MoebiusSigns, InnerLoop::PairSigns, InnerLoop::GrowthSigns})
+        for (const SearchLoop loop :
+             {SearchLoop::BasisRows, SearchLoop::BasisChecks, SearchLoop::BasisFactors,
+              SearchLoop::MoebiusSigns, SearchLoop::PairSigns, SearchLoop::GrowthSigns})
             EXPECT_GT(stops[loop], 0) << nameOf(loop) << ", loops " << maxloop;
         if (maxloop == 1) {
-            EXPECT_GT(stops[InnerLoop::CompletionPoints], 0);
+            EXPECT_GT(stops[SearchLoop::CompletionPoints], 0);
         }
     }
 }
@@ -203,13 +211,13 @@ TEST_F(StoppedSearch, AStopInsideTheRowLoopsOfTheNimrepSearchEndsItThere) {
     testsupport::Captured fresh;
     attemptNIMrep(7);
     const std::string whole = fresh.out() + fresh.err();
-    auto stops = stoppedInEachInnerPoint(
+    auto stops = stoppedAtEachLoopPoint(
         [&] { madeAfresh(); }, [] { attemptNIMrep(7); }, whole,
         [](const std::string& said, const std::string& where) {
             EXPECT_EQ(said.find("FINAL ANALYSIS"), std::string::npos) << where << "\n" << said;
         });
-    EXPECT_GT(stops[InnerLoop::NimRows], 0);
-    EXPECT_GT(stops[InnerLoop::NimLinks], 0);
+    EXPECT_GT(stops[SearchLoop::NimRows], 0);
+    EXPECT_GT(stops[SearchLoop::NimLinks], 0);
 }
 
 // The candidates of every diagonal annulus vector of entries 0 or 1, whose sets the assembly
@@ -232,16 +240,65 @@ TEST_F(StoppedSearch, AStoppedAssemblyLeavesTheCandidatesAndSetsOfBefore) {
     const std::string whole = fresh.out() + fresh.err();
     ASSERT_NE(whole.find("Unique and complete set of boundaries found"), std::string::npos)
         << whole;
-    auto stops = stoppedInEachInnerPoint(
+    auto stops = stoppedAtEachLoopPoint(
         tried, [] { assembleBoundarySet(0); }, whole,
         [&](const std::string& said, const std::string& where) {
             EXPECT_EQ(said, "") << where;
             EXPECT_EQ(BoundCandCount, candidates) << where;
             EXPECT_EQ(completeBS, nullptr) << where;
         });
-    for (const InnerLoop loop :
-         {InnerLoop::PairSigns, InnerLoop::GrowthSigns, InnerLoop::CompletionPoints})
+    for (const SearchLoop loop :
+         {SearchLoop::PairSigns, SearchLoop::GrowthSigns, SearchLoop::CompletionPoints})
         EXPECT_GT(stops[loop], 0) << nameOf(loop);
+}
+
+// The annulus coefficients of every field between every two boundaries, as text.
+std::string annuli() {
+    std::string all;
+    const int N = getTotalPrimaries(), B = TotalBoundaries();
+    for (int i = 0; i < N; i++)
+        for (int a = 0; a < B; a++)
+            for (int b = 0; b < B; b++)
+                all += std::to_string(getAnnulus(i, a, b)) + " ";
+    return all;
+}
+
+// The search treats the simple-current invariant of su(2) at level 4 as an exceptional one.
+// Stopped at any moment (each clock reading, each point of the loops of a candidate), it leaves
+// the simple-current invariant it found, whose boundaries are known: the annuli after the stop
+// are those before the search, where it left an exceptional invariant without boundaries.
+TEST_F(StoppedSearch, AStoppedSearchLeavesASimpleCurrentInvariantAsItFoundIt) {
+    const auto dType = [&] {
+        madeAfresh();
+        theory(1, 1, 4);
+        ASSERT_NE(simpleCurrentInvariant(1), nullptr);
+    };
+    dType();
+    std::string before;
+    invtest::outputOf([&] { before = annuli(); });
+    ASSERT_NE(before, "");
+    testsupport::Captured fresh;
+    attemptBoundaries(9);
+    const std::string whole = fresh.out() + fresh.err();
+    ASSERT_NE(whole.find("treated as exceptional"), std::string::npos) << whole;
+    const auto asFound = [&](const std::string& where) {
+        EXPECT_EQ(currentBulk()->simpleCurrentInvariant, 1) << where;
+        std::string after;
+        invtest::outputOf([&] { after = annuli(); });
+        EXPECT_EQ(after, before) << where;
+    };
+    int clockStops = 0;
+    for (int moment = 0;; moment++) {
+        dType();
+        if (!testsupport::stoppedAt(moment, [] { attemptBoundaries(9); }))
+            break;
+        clockStops++;
+        asFound("stopped at clock reading " + std::to_string(moment));
+    }
+    EXPECT_GT(clockStops, 2);
+    stoppedAtEachLoopPoint(
+        dType, [] { attemptBoundaries(9); }, whole,
+        [&](const std::string&, const std::string& where) { asFound(where); });
 }
 
 } // namespace
