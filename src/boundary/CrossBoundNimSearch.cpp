@@ -148,9 +148,8 @@ void printFinalTable(int N, bool allFound) {
     Print("**************************************************************\n");
 }
 
-} // namespace
-
-void attemptNIMrep(int MAXLOOP) {
+// The search; made receives what the conversion of a simple-current invariant changed.
+void searchNIMrep(int MAXLOOP, ExceptionalConversion* made) {
     resetBoundaries();
     initVectorCollection(&KnownNIMrepVectors.space, 1, 20);
     Capacity_exceeded = 0;
@@ -160,7 +159,7 @@ void attemptNIMrep(int MAXLOOP) {
         // The closed-form boundaries give every entry the search must find.
         if (initializeOrientedOpenString() == 0)
             storeNIMrep();
-        makeBulkExceptional();
+        *made = convertToExceptional();
     }
     // Stamped after the conversion, which starts a new bulk generation.
     BoundCandUse = 3;
@@ -238,4 +237,17 @@ void attemptNIMrep(int MAXLOOP) {
     if (stopSignal)
         return;
     printFinalTable(N, allFound);
+}
+
+} // namespace
+
+void attemptNIMrep(int MAXLOOP) {
+    ExceptionalConversion made;
+    searchNIMrep(MAXLOOP, &made);
+    // A stopped search keeps none of its candidates, and a simple-current invariant it took for
+    // an exceptional one is simple-current again, as before the search.
+    if (stopSignal) {
+        resetBoundaries();
+        undoExceptionalConversion(made);
+    }
 }

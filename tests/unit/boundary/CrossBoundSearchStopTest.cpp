@@ -263,42 +263,50 @@ std::string annuli() {
     return all;
 }
 
-// The search treats the simple-current invariant of su(2) at level 4 as an exceptional one.
-// Stopped at any moment (each clock reading, each point of the loops of a candidate), it leaves
-// the simple-current invariant it found, whose boundaries are known: the annuli after the stop
-// are those before the search, where it left an exceptional invariant without boundaries.
+// The boundary and NIM-representation searches treat the simple-current invariant of su(2) at
+// level 4 as an exceptional one. Stopped at any moment (each clock reading, each point of the
+// loops without a clock), each leaves the simple-current invariant it found, whose boundaries are
+// known: the annuli after the stop are those before the search, where it left an exceptional
+// invariant without boundaries.
 TEST_F(StoppedSearch, AStoppedSearchLeavesASimpleCurrentInvariantAsItFoundIt) {
     const auto dType = [&] {
         madeAfresh();
         theory(1, 1, 4);
         ASSERT_NE(simpleCurrentInvariant(1), nullptr);
     };
-    dType();
-    std::string before;
-    invtest::outputOf([&] { before = annuli(); });
-    ASSERT_NE(before, "");
-    testsupport::Captured fresh;
-    attemptBoundaries(9);
-    const std::string whole = fresh.out() + fresh.err();
-    ASSERT_NE(whole.find("treated as exceptional"), std::string::npos) << whole;
-    const auto asFound = [&](const std::string& where) {
-        EXPECT_EQ(currentBulk()->simpleCurrentInvariant, 1) << where;
-        std::string after;
-        invtest::outputOf([&] { after = annuli(); });
-        EXPECT_EQ(after, before) << where;
+    struct Search {
+        const char* name;
+        void (*run)();
     };
-    int clockStops = 0;
-    for (int moment = 0;; moment++) {
+    for (const Search& search : {Search{"search boundaries", [] { attemptBoundaries(9); }},
+                                 Search{"search NIMrep", [] { attemptNIMrep(7); }}}) {
         dType();
-        if (!testsupport::stoppedAt(moment, [] { attemptBoundaries(9); }))
-            break;
-        clockStops++;
-        asFound("stopped at clock reading " + std::to_string(moment));
+        std::string before;
+        invtest::outputOf([&] { before = annuli(); });
+        ASSERT_NE(before, "");
+        testsupport::Captured fresh;
+        search.run();
+        const std::string whole = fresh.out() + fresh.err();
+        ASSERT_NE(whole.find("treated as exceptional"), std::string::npos) << whole;
+        const auto asFound = [&](const std::string& where) {
+            EXPECT_EQ(currentBulk()->simpleCurrentInvariant, 1) << search.name << ", " << where;
+            std::string after;
+            invtest::outputOf([&] { after = annuli(); });
+            EXPECT_EQ(after, before) << search.name << ", " << where;
+        };
+        int clockStops = 0;
+        for (int moment = 0;; moment++) {
+            dType();
+            if (!testsupport::stoppedAt(moment, search.run))
+                break;
+            clockStops++;
+            asFound("stopped at clock reading " + std::to_string(moment));
+        }
+        EXPECT_GT(clockStops, 2) << search.name;
+        stoppedAtEachLoopPoint(
+            dType, search.run, whole,
+            [&](const std::string&, const std::string& where) { asFound(where); });
     }
-    EXPECT_GT(clockStops, 2);
-    stoppedAtEachLoopPoint(
-        dType, [] { attemptBoundaries(9); }, whole,
-        [&](const std::string&, const std::string& where) { asFound(where); });
 }
 
 } // namespace
