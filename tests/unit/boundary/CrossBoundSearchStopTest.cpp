@@ -309,4 +309,33 @@ TEST_F(StoppedSearch, AStoppedSearchLeavesASimpleCurrentInvariantAsItFoundIt) {
     }
 }
 
+// The Klein bottle search on the E6 invariant lists its consistent Klein bottles, which "select
+// klein nr" chooses from. A search stopped at any moment (as it starts, in its set-up or between two sign
+// choices) leaves the list of the search before, whole, instead of a part of its own; stopped
+// before its loop it prints nothing, not the headings of a list it does not give.
+TEST_F(StoppedSearch, AStoppedKleinBottleSearchLeavesTheListOfBefore) {
+    madeAfresh();
+    testsupport::Captured fresh;
+    searchKlein(0, 0);
+    const std::string whole = fresh.out() + fresh.err();
+    const int found = rowCount(KleinBottleStorage);
+    ASSERT_GT(found, 1) << whole;
+    int stops = 0;
+    for (int moment = 0;; moment++) {
+        std::string said;
+        if (!testsupport::stoppedAt(
+                moment, [] { searchKlein(0, 0); }, &said))
+            break;
+        stops++;
+        EXPECT_EQ(rowCount(KleinBottleStorage), found) << "stopped at moment " << moment;
+        if (moment == 0) {
+            EXPECT_EQ(said, "");
+        }
+    }
+    EXPECT_GT(stops, 2);
+    testsupport::Captured again;
+    searchKlein(0, 0);
+    EXPECT_EQ(again.out() + again.err(), whole);
+}
+
 } // namespace
