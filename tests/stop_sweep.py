@@ -1006,6 +1006,8 @@ def stop_one(session, command, at, limit):
         session.signal(signal.SIGCONT)
         return {"ran": time.monotonic() - started}
     before = shown(said[-20000:])
+    # Written up to a line's end, or to a progress line's carriage return, or cut in a line.
+    cut = before[-1].strip() != "" and not said.endswith(("\n", "\r"))
     # What it was doing: the line on the screen, a progress line as often as not.
     on_screen = [l.strip() for l in before if l.strip()]
     stopped = time.monotonic()
@@ -1056,7 +1058,9 @@ def stop_one(session, command, at, limit):
     # number or a verdict, but for the end of a progress display, is a result of a stopped
     # command.
     last = [l for l in before[:-1] if l.strip() and not STOP_LINES.search(l)]
-    in_hand = 1 if more and last and shape(more[0]) == shape(last[-1]) else 0
+    # A line the program was writing when paused goes on after the stop: its rest is the line
+    # in hand.
+    in_hand = 1 if more and (cut or last and shape(more[0]) == shape(last[-1])) else 0
     result["results"] = [l.strip() for l in more[in_hand:]
                          if RESULT.search(l) and not DISPLAY_LINES.search(l)]
     return result
