@@ -5,15 +5,16 @@ The commands come from the program's command table: every command that can run l
 second on some theory is stopped in a group, on the theories where its longest loops run
 (the largest products, invariants of a collection, simple-current invariants that the boundary
 searches treat as exceptional), and every other command is listed as short, with the reason. A
-command of the table in neither list fails the sweep; --check-list does only that check. Each
-command of a group is stopped at several moments after it starts (early in its set-up, 0.1 s,
-up to 1.5 s), as a user at the prompt would with Ctrl-C. Each stop runs in a process of its own: the set-up of its group,
-the command and the stop. A stop is heard when the prompt takes the next line within two
-seconds, a listing goes on for at most the line in hand, nothing the command prints after the
-stop is a count or a verdict (a stopped command says only that it was interrupted), and a short
-probe of the theory prints what it prints in a process that met no stop; a heard stop of which
-the command says nothing ("interrupted", "stopped", "aborted"; the closing line of a progress
-display it cut short is the display's) is a silent one.
+command of the table in neither list fails the sweep; --check-list does only that check.
+
+Each command of a group is stopped at several moments after it starts (early in its set-up,
+0.1 s, up to 1.5 s), as a user at the prompt would with Ctrl-C. Each stop runs in a process of
+its own: the set-up of its group, the command and the stop. A stop is heard when the prompt
+takes the next line within two seconds, a listing goes on for at most the line in hand, nothing
+the command prints after the stop is a count or a verdict (a stopped command says only that it
+was interrupted), and a short probe of the theory prints what it prints in a process that met
+no stop; a heard stop of which the command says nothing ("interrupted", "stopped", "aborted";
+the closing line of a progress display it cut short is the display's) is a silent one.
 
 Then the sweep runs the commands that use what the stopped command builds (for a product: the
 orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
@@ -396,7 +397,8 @@ SHORT = [
     (r"reset .*", "empties a store or a choice; what depends on it is made again when next used"),
     (r"current|tensor|single|add filter|filter random|pattern algebra|pattern reset|"
      r"fix cpmult|select rep|name rep|select klein( nr)?|select boundary_set|select extension|"
-     r"assign extension_number|make bulk exceptional|start subgroup|initialize simple_solution_stat",
+     r"assign extension_number|make bulk exceptional|start subgroup|"
+     r"initialize simple_solution_stat",
      "enters a choice (a current, a filter, a pattern, multiplicities, a stored set, Klein "
      "bottle or extension by number) that the commands using it compute with; \"single\" "
      "returns to the block entered before, whose spectrum its entry made"),
