@@ -200,7 +200,7 @@ PRODUCT_READS = [
     "browse groundstate 1", "browse decomposition 1", "browse susy 4", "identify 1",
     "set kleinbottle 1", "set crosscap_signs 1 1", "record tachyon-free ~/tachyon-free",
     "check cp_instanton 0 10:4", "check tadpole solution", "browse brane-spectrum",
-    "browse stat_simplesol", "solve tadpole loops",
+    "browse stat_simplesol", "solve tadpole loops", "check pmat",
 ]
 
 LANGUAGE_LOOPS = ["while {i<2000000} {i=i+1}", "repeat 3000000 {j=1}",
