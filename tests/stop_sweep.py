@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Ctrl-C sweep: is every stop heard, and is what follows it as if it had never come?
 
-Each long command of the README and docs/, and the long commands on the largest products, is
-stopped at several moments after it starts (early in its set-up, 0.1 s, up to 1.5 s), as a user
-at the prompt would with Ctrl-C. Each stop runs in a process of its own: the set-up of its group,
-the command and the stop. A stop is heard when the prompt takes the next line within two
-seconds, a listing goes on for at most the line in hand, nothing the command prints after the
-stop is a count or a verdict (a stopped command says only that it was interrupted), and a short
-probe of the theory prints what it prints in a process that met no stop; a heard stop of which
-the command says nothing ("interrupted", "stopped", "aborted"; the closing line of a progress
-display it cut short is the display's) is a silent one.
+The commands come from the program's command table: every command that can run longer than a
+second on some theory is stopped in a group, on the theories where its longest loops run
+(the largest products, invariants of a collection, simple-current invariants that the boundary
+searches treat as exceptional), and every other command is listed as short, with the reason. A
+command of the table in neither list fails the sweep; --check-list does only that check.
+
+Each command of a group is stopped at several moments after it starts (early in its set-up,
+0.1 s, up to 1.5 s), as a user at the prompt would with Ctrl-C. Each stop runs in a process of
+its own: the set-up of its group, the command and the stop. A stop is heard when the prompt
+takes the next line within two seconds, a listing goes on for at most the line in hand, nothing
+the command prints after the stop is a count or a verdict (a stopped command says only that it
+was interrupted), and a short probe of the theory prints what it prints in a process that met
+no stop; a heard stop of which the command says nothing ("interrupted", "stopped", "aborted";
+the closing line of a progress display it cut short is the display's) is a silent one.
 
 Then the sweep runs the commands that use what the stopped command builds (for a product: the
 orientifold and boundary lists, the invariants, ...), the stopped command again to its end, and
@@ -32,8 +37,9 @@ terminal still held of it is not taken for lines written after the stop.
 Lines go to the program through a pipe, one at a time as the prompt asks for them (a question
 is answered with its first answer, as a run without questions does), its output comes back
 through a pseudo-terminal, so that it is written line by line and progress lines show. The
-program is started with SIGINT at its default: a job started in the background of a script
-inherits it ignored.
+program is started with SIGINT at its default (a job started in the background of a script
+inherits it ignored), in a process group of its own, to which the stop goes, as Ctrl-C at a
+terminal goes to the foreground group: a shell command the program runs gets it too.
 
 A developer tool, not a CTest test: it takes hours (an unheard stop runs its command to the end,
 and every stop is a process of its own) and gigabytes on the large products (1544481 writes
@@ -43,6 +49,7 @@ source folder with the release build:
     cmake --workflow --preset release
     python3 tests/stop_sweep.py                    # every group, a table on standard output
     python3 tests/stop_sweep.py --list             # the groups, their commands and what follows
+    python3 tests/stop_sweep.py --check-list       # every command of the table in one list
     python3 tests/stop_sweep.py --group cy111111111 --command "check modular" --at 1 --at 7
 
 Each process has a home folder of its own, made afresh and removed at its end.
@@ -125,6 +132,81 @@ SCAN_FILES = {
 }
 
 
+# The diagonal annulus vectors of the E6 invariant of su(2) at level 10 with entries up to 2, and
+# the candidates of its six boundaries, which "assemble" puts together.
+TRY_E6 = "try boundary 1,0:1,0:2,0:2,0:2,0:2,0:2,0:2,0:2,0:2,0:1"
+E6_CANDIDATES = ["try boundary " + a for a in [
+    "1,1,0,0,0,0,0,0,1,1,0", "1,1,0,0,2,2,0,0,3,3,0", "0,1,0,0,0,0,0,0,1,0,0",
+    "0,1,0,0,1,1,0,0,2,1,0", "1,0,0,0,0,0,0,0,0,1,0", "1,0,0,0,1,1,0,0,1,2,0"]]
+
+# The commands of the boundary, crosscap and tadpole data stopped on 22266 with invariant 100.
+MIPF100_COMMANDS = [
+    "check trace_formula", "check oriented_annulus", "check hopf", "check open", "check full_open",
+    "check orbits", "check closed", "check klein", "check annulus 0 0 0", "check reflection",
+    "check completeness", "check pmat", "check susy_locality 0", "check unimrep klein 0 0",
+    "check unimrep moebius 0 0 0", "check nimrep 0 0 0 0", "check conjugates",
+    "check homomorphism", "check tachyon all", "check tachyon oriented",
+    "check tachyon unoriented", "check tadpole parameters",
+    "total ishibashi", "total all_orientifolds", "get reflection 0 0", "get crosscap 0",
+    "get nimrep 0 0 0", "get bfusion 0 0", "get class_alg 0 0 0", "get schur 1", "annulus 0 0 0",
+    "moebius 0 0", "klein 0", "pfusion 1 2 3", "browse boundary 0", "browse ishibashi 0",
+    "browse metric 0", "browse orbit boundary 0", "browse orbit ishibashi 0",
+    "browse conjugation boundary 0", "browse reps boundary 0", "browse current orientifold",
+    "browse signs", "browse cp", "browse type-i", "compute boundary permutations",
+    "identify orientifold", "localize boundary 0", "localize crosscap", "select orientifold 1",
+    "collect orientifolds", "solve tadpole", "solve tadpole bounds", "solve tadpole kernel",
+    "solve tadpole simple 1", "solve tadpole scb", "browse tadpole bounds",
+    "browse tadpole kernel", "browse tadpole equations 0", "search crosscap", "search moebius",
+    "search klein_bottle", "multiply close", "search mipf",
+]
+
+EXCEPTIONAL_SEARCHES = ["search boundaries", "search NIMrep"]
+KLEIN_SEARCHES = ["search Klein_bottle", "search Klein_bottle all", "search Klein_bottle kbc",
+                  "search Klein_bottle trace"]
+EXCEPTIONAL_FOLLOW = {"again": [], "uses": ["total boundaries", "annulus 0 0 0",
+                                            "get reflection 0 0"]}
+
+# The invariants of 22266: generated, scanned, searched and, once the collection stored them,
+# combined and selected.
+INVARIANT_COMMANDS = [
+    "generate simple_current_invariants", "scan simple_current_invariants",
+    "scan hodge_numbers", "scan mipf_data", "collect hodge_numbers", "collect mipf_data",
+    "collect extensions", "search galois_invariants", "search mipf", "search mipf automorphism",
+    "search mipf built_in", "search mipf extension", "search mipf simple_current",
+    "select conjugation_invariant", "select diagonal_invariant", "select exceptional_invariant",
+    "select simple_current_invariant 1", "check homomorphism", "check hopf", "create cft t22266",
+    "search tachyons 22266", "compute heterotic", "compute filter", "account heterotic 1",
+]
+STORED_INVARIANT_COMMANDS = [
+    "select invariant 100", "scan invariants 1 2 3", "multiply Invariant_1 Invariant_2",
+    "multiply close", "multiply close display", "store", "conjugate", "transpose",
+    "check invariant Invariant_3", "browse invariants", "browse mipf Invariant_3",
+    "browse bulk_invariant", "total invariants", "total extensions",
+]
+
+# One value or line of a large product, each with what it needs made on first use.
+PRODUCT_READS = [
+    "get weight 1", "get conjugate 1", "get charge 1 1", "get order 1 1", "get twist 1 1 1",
+    "get s_fix 1 1 1", "get s_ola 1 1 1", "get g_schur 1 2", "get permutation 0 1 1",
+    "orbit 1 1", "simple_fusion 1 2", "display entry 1 1", "display massless", "display simple",
+    "compute s_sum 1 2", "compute simple_current_spectrum", "compute massless_spectrum",
+    "compute permutations 0 1", "total primaries", "total simple_currents", "chiral",
+    "cancellabletachyon", "check symmetry", "check twists", "check twist_prod", "check eta",
+    "check p-gauss 1 2", "browse integral_spin", "browse simple_currents", "browse fixed_points 1",
+    "browse cft", "browse central_charge", "browse chiral_algebra", "browse permutations",
+    "browse eta", "browse type-ii", "browse type-ii decomposition", "browse type-ii flipped",
+    "browse type-ii flipped decomposition", "browse heterotic", "browse heterotic decomposition",
+    "browse heterotic flipped", "browse heterotic flipped decomposition", "browse lorentz 4",
+    "browse groundstate 1", "browse decomposition 1", "browse susy 4", "identify 1",
+    "set kleinbottle 1", "set crosscap_signs 1 1", "record tachyon-free ~/tachyon-free",
+    "check cp_instanton 0 10:4", "check tadpole solution", "browse brane-spectrum",
+    "browse stat_simplesol", "solve tadpole loops", "check pmat",
+]
+
+LANGUAGE_LOOPS = ["while {i<2000000} {i=i+1}", "repeat 3000000 {j=1}",
+                  "for {k=0} {k<1000000} {k=k+1} {j=2}", "system sleep 3"]
+
+
 def product_group(name, product, extra=(), before=(), large=False, follow=None,
                   probe=("s 0 1", "fusion 1 2")):
     """The commands of a product, extra commands (with their preparation) after them and what
@@ -153,8 +235,11 @@ GROUPS = [
      "commands": [("search boundaries 3", []), ("annulus 0", ["search boundaries 3"]),
                   ("search NIMrep 3", []), ("search Moebius", ["search boundaries 3"]),
                   ("search crosscap", ["search boundaries 3"]),
-                  ("search Klein_bottle", ["search boundaries 3"])],
-     "follow": {"search boundaries 3": {"uses": ["annulus 0"]}}},
+                  ("search Klein_bottle", ["search boundaries 3"]),
+                  (TRY_E6, []), ("assemble", E6_CANDIDATES)],
+     "follow": {"search boundaries 3": {"uses": ["annulus 0"]},
+                TRY_E6: {"uses": ["assemble", "annulus 0"]},
+                "assemble": {"uses": ["annulus 0", "select boundary_set 0"]}}},
     {"name": "su2_28", "setup": ["algebra a 1 28", "select exceptional_invariant"],
      "probe": ["s 1 2"],
      "commands": [("search boundaries 9", []),
@@ -166,7 +251,8 @@ GROUPS = [
     {"name": "builds", "setup": ["algebra a 1 3"], "probe": ["single", "algebra a 1 3", "s 1 2"],
      "commands": [(c, []) for c in ["build cy 33333", "build cy 222222", "build cy 22266",
                                     "build cy 1544481", "build cy 111111111",
-                                    "build cy 1625214", "build non_susy_cy 33333"]],
+                                    "build cy 1625214", "build non_susy_cy 33333",
+                                    "build brane_configuration 133313 0 0 76:4 126:4 125:4 101:4"]],
      "uses_after_stop": False,
      "uses": ["total primaries", "total simple_currents", "s 0 1", "display 0 5"]},
     product_group("cy33333", "cy 33333", [("Intersect 0 133", ["supersymmetric"])]),
@@ -174,10 +260,12 @@ GROUPS = [
     product_group("cy22266", "cy 22266", [
         ("search standard_model", DOCS_SEARCH_PREP),
         ("search generic_sm", DOCS_SEARCH_PREP),
+        ("search sm_solution 0 1", DOCS_SEARCH_PREP),
         ("check CP 10:4 15:4 18:2 20:2 196:2 210:2 242:2",
          ["collect simple_current_invariants", "select invariant 31", "select orientifold 0",
           "set Tadpole show_solution on"]),
-    ], follow={"search standard_model": QUARTET_RESUME, "search generic_sm": GENERIC_RESUME}),
+    ], follow={"search standard_model": QUARTET_RESUME, "search generic_sm": GENERIC_RESUME,
+               "search sm_solution 0 1": QUARTET_RESUME}),
     # The same product with an invariant of the collection instead of the diagonal one: what a
     # stop leaves of its boundaries and orientifolds is used by the intersections.
     {"name": "cy22266_mipf31",
@@ -203,14 +291,78 @@ GROUPS = [
     # The scan builds the theory of its lines itself.
     {"name": "scan22266", "setup": ["algebra a 1 3"], "files": SCAN_FILES,
      "probe": ["single", "algebra a 1 3", "s 1 2"],
-     "commands": [("scan tadpoles ~/scan/Susy_MIPF__031.models", [])],
-     "follow": {"scan tadpoles ~/scan/Susy_MIPF__031.models": RESUMED}},
+     "commands": [("scan tadpoles ~/scan/Susy_MIPF__031.models", []),
+                  ("scan instanton ~/scan/Susy_MIPF__031.models 1",
+                   ["set instanton intersection a 0 4"])],
+     "follow": {"scan tadpoles ~/scan/Susy_MIPF__031.models": RESUMED,
+                "scan instanton ~/scan/Susy_MIPF__031.models 1": RESUMED}},
     # "build non_susy_cy" only enters the product: its spectrum is the long part.
     {"name": "non_susy33333", "setup": ["build non_susy_cy 33333"], "probe": ["total primaries"],
      "commands": [("compute spectrum", [])],
      "uses": ["total primaries", "total simple_currents", "s 0 1", "display 0 5"]},
     # Its 400000 fields make each of these commands run longer than ten minutes: they are not
     # run again, and what a stop leaves is what was there before.
+    # The boundary, crosscap and tadpole commands on an invariant of the collection: each makes
+    # the labels, orbits and orientifolds of the invariant on first use (a second or two), and
+    # the checks then run over every field and boundary (the trace formula, the oriented annulus
+    # and the Hopf check for a minute or more).
+    {"name": "cy22266_mipf100",
+     "setup": ["build cy 22266", "collect simple_current_invariants", "select invariant 100"],
+     "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in MIPF100_COMMANDS],
+     "uses": ["total boundaries", "annulus 0 0 0", "browse current orientifold"]},
+    # Simple-current invariants the boundary and NIM-representation searches treat as exceptional:
+    # on 123418 (invariant 3 of the collection) the longest loops are the Moebius signs of each
+    # candidate, on 33333 (its 4000 fields) the reduced basis over every primary. A whole search
+    # runs for an hour or more: it is not run again, and what a stop leaves is what was there
+    # before.
+    {"name": "cy123418_mipf3",
+     "setup": ["build cy 123418", "collect simple_current_invariants", "select invariant 3"],
+     "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in EXCEPTIONAL_SEARCHES],
+     "follow": {c: EXCEPTIONAL_FOLLOW for c in EXCEPTIONAL_SEARCHES}},
+    # Made exceptional, the diagonal invariant of 33333 has thousands of consistent Klein bottles.
+    {"name": "cy33333_exceptional", "setup": ["build cy 33333"], "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in EXCEPTIONAL_SEARCHES] +
+                 [(c, ["make bulk exceptional"]) for c in KLEIN_SEARCHES],
+     "follow": {c: EXCEPTIONAL_FOLLOW for c in EXCEPTIONAL_SEARCHES + KLEIN_SEARCHES}},
+    # The spectrum of a building block of large rank and level (20 s and more), entered alone or
+    # as a factor of a product.
+    {"name": "algebras", "setup": ["algebra a 1 3"], "probe": ["single", "algebra a 1 3", "s 1 2"],
+     "commands": [(c, []) for c in ["algebra a 4 40", "algebra e 6 30", "algebra minimal 2 2000",
+                                    "algebra orbifold 40000", "algebra u 400000"]] +
+                 [("g a 4 40", ["tensor"]), ("h a 4 41", ["tensor", "g a 1 2"])],
+     "uses_after_stop": False, "uses": ["total primaries", "s 0 1"]},
+    # The Weyl group of e7 (2.9 million elements) and what runs over it, and the Gauss sums of a
+    # field over the 5,000 fields of e7 at level 3.
+    {"name": "e7_3", "setup": ["algebra e 7 3"], "probe": ["s 1 2"],
+     "commands": [(c, []) for c in ["weyl group", "weyl order", "weyl orbit 1", "weyl multiply 1 2",
+                                    "compute gauss_sum 1", "compute gauss_sum orbits 1",
+                                    "indices 1", "benchmark fusion", "create permutation"]],
+     "uses": ["s 1 2", "weyl order"]},
+    # The collections, scans and searches of invariants of 22266 and what they store.
+    {"name": "invariants22266", "setup": ["build cy 22266"], "probe": ["s 0 1", "fusion 1 2"],
+     "commands": [(c, []) for c in INVARIANT_COMMANDS] +
+                 [(c, ["collect simple_current_invariants"]) for c in STORED_INVARIANT_COMMANDS] +
+                 [(c, ["create cft t22266"]) for c in ["algebra cft t22266",
+                                                       "algebra fcft t22266 1"]],
+     "uses": ["total invariants", "browse bulk_invariant", "total boundaries"]},
+    # The sign solver and the self-test of the fusing matrices, in a build that has them.
+    {"name": "fusing", "registered_only": "with the fusing commands (the test preset)",
+     "setup": ["algebra u 10"], "probe": ["s 1 2"],
+     "commands": [("fusing solve 0 ~/flips", []), ("fusing signs ~/flips0 0",
+                                                    ["fusing solve 0 ~/flips"]),
+                  ("fusing polynomial 99", ["algebra orbifold 12"])],
+     "uses": ["s 1 2"]},
+    # The reads of one value or line of a large product: each makes what it reads from on first
+    # use (the conjugates, orbits, charges and the labels of the boundaries).
+    {"name": "cy1625214_reads", "setup": ["build cy 1625214"], "probe": ["s 0 1", "s 2 3"],
+     "commands": [(c, []) for c in PRODUCT_READS],
+     "uses": ["total primaries", "get conjugate 1", "total boundaries"]},
+    # The loops of the command language and a shell command: as long as the user makes them.
+    {"name": "language", "setup": ["algebra a 1 3", "i=0"], "probe": ["s 1 2"],
+     "commands": [(c, []) for c in LANGUAGE_LOOPS], "uses": ["s 1 2"],
+     "follow": {c: {"again": []} for c in LANGUAGE_LOOPS}},
     {"name": "non_susy33333_spectrum", "setup": ["build non_susy_cy 33333", "compute spectrum"],
      "probe": ["s 0 1"],
      "commands": [(c, []) for c in ["collect simple_current_invariants", "check modular",
@@ -220,6 +372,149 @@ GROUPS = [
          c: {"again": []} for c in
          ["check modular", "total orientifolds", "total boundaries", "branescan"]}}},
 ]
+
+# ---- Which commands of the program the sweep stops ----
+#
+# The program's command table lists every command it runs ("commands tex" names each with its
+# words). A command that can run longer than a second on some theory is stopped in a group above,
+# on the theories where its longest loops run; every other command is short, for the reason
+# given below. A command of the table in neither list, or in both, fails the sweep (and
+# --check-list, which does that check alone).
+
+# Short commands, by a pattern of their words (lower case, one blank between words), with why.
+SHORT = [
+    (r"(set (?!kleinbottle$|crosscap_signs$)|show ).*",
+     "sets or shows one setting; its action only marks what depends on it to be made again"),
+    (r"define|undefine|evaluate|execute|float|global|print|procedure|return|break|continue|"
+     r"extract|free .*|if|verify|load",
+     "the command language: a value, a definition, or a line or file run once, whose commands "
+     "are each stopped as typed (the loops of lines are in the group \"language\")"),
+    (r"file( append| off| on)?|terminal( off| on)?|background|time|quit|prompt|finish|"
+     r"save preferences|table .*|status.*|commands.*|help|apropos|find|browse datatypes|list|"
+     r"unlist|new column|list cy",
+     "the run and its output: files, the terminal, the time, and listings of a fixed size (the "
+     "commands, tables, settings, memory, products)"),
+    (r"reset .*", "empties a store or a choice; what depends on it is made again when next used"),
+    (r"current|tensor|single|add filter|filter random|pattern algebra|pattern reset|"
+     r"fix cpmult|select rep|name rep|select klein( nr)?|select boundary_set|select extension|"
+     r"assign extension_number|make bulk exceptional|start subgroup|"
+     r"initialize simple_solution_stat",
+     "enters a choice (a current, a filter, a pattern, multiplicities, a stored set, Klein "
+     "bottle or extension by number) that the commands using it compute with; \"single\" "
+     "returns to the block entered before, whose spectrum its entry made"),
+    (r"dimension|dynkin|expand|grade|weyl reflection|weyl parity orbits|check simple|"
+     r"check algebra|check classes|check fp_conj|browse cartan|browse lie|browse algebras|"
+     r"browse stabilizer|browse twists|browse etatwists|get fcft|get fcft_shift|get fp_fusion|"
+     r"compute s_analytic|compute galois_orbits|compute scale_orbits|find basis|"
+     r"check compare_algebras|check branching",
+     "one value or table of one building block, of the size of its algebra's rank or of the "
+     "field's orbit, from the spectrum its entry made (measured on e7 level 3: 0.0 s)"),
+    (r"initialize|fusing (matrix|entry|epsilon|pentagon|hexagon|show pentagon|show hexagon|"
+     r"filter|fix)",
+     "one entry, sign or family of equations of the fusing matrices, which exist for the small "
+     "theories alone (the c=1 orbifold, the minimal models, the trivial theory), or a choice for "
+     "the sign solver"),
+]
+
+# Commands that can run long but that the sweep does not stop, with why.
+NOT_SWEPT = {
+    "browse standard_model":
+        "rebuilds one model of a published database (\"Models.list\" in ModelDir), of which the "
+        "sweep has none; its long parts are \"build cy\" and the collection of invariants, "
+        "which the groups stop",
+    "search non_susy_sm":
+        "runs on a non-supersymmetric product, whose spectrum alone takes minutes (the 400000 "
+        "fields of 33333); its candidate loops are those of \"search generic_sm\", stopped "
+        "on 22266",
+}
+
+# Commands whose loops are those of another command that a group stops: "algebra", "g" and "h"
+# of every Lie algebra type compute the spectrum of the block in one loop over its weights, that
+# of "algebra a"; "g" and "h" of the other kinds of block enter them as "algebra" does.
+LIE_TYPES = {"at", "b", "bc", "bt", "c", "ct", "d", "e", "f", "ft", "g", "gt"}
+
+
+def same_loops(name):
+    words = name.split()
+    if len(words) != 2 or words[0] not in ("algebra", "g", "h"):
+        return None
+    if words[1] in LIE_TYPES:
+        return words[0] + " a"
+    if words[0] != "algebra" and words[1] != "a":
+        return "algebra " + words[1]
+    return None
+
+
+def command_table(tarvik):
+    """The words of every command of the program, lower case, from "commands tex", whose entries
+    hold a command's words, each followed by a blank, and then, after a blank, its arguments."""
+    home = tempfile.mkdtemp(prefix="tarvik_sweep_")
+    try:
+        lines = os.path.join(home, "table.cmd")
+        with open(lines, "w") as f:
+            f.write("commands tex\n")
+        run = subprocess.run([tarvik, "-b", lines], env=dict(os.environ, HOME=home),
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             timeout=120)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    names = []
+    for line in run.stdout.splitlines():
+        match = re.match(r"\\nextline\\leftline\{\\ttquad\\tt > (.*?)  ", line)
+        if match:
+            names.append(match.group(1).replace("\\_", "_").lower())
+    return names
+
+
+def command_of(line, table):
+    """The command of the table that a typed line runs: its longest run of leading words that
+    names one, or None."""
+    words = line.lower().split()
+    for n in range(len(words), 0, -1):
+        if " ".join(words[:n]) in table:
+            return " ".join(words[:n])
+    return None
+
+
+def short_reason(name):
+    return next((reason for pattern, reason in SHORT if re.fullmatch(pattern, name)), None)
+
+
+def check_list(table, groups):
+    """What is wrong with the two lists for the commands of the table: each line names a command
+    of the table that is in neither list or in both, or a command of a group that the table
+    does not hold."""
+    table = set(table)
+    long_in = {}
+    problems = []
+    for group in groups:
+        for line, _ in group["commands"]:
+            name = command_of(line, table)
+            if name is not None:
+                long_in.setdefault(name, []).append(group["name"])
+            elif not group.get("registered_only"):
+                problems.append('group %s stops "%s", which runs no command of the table' %
+                                (group["name"], line))
+    for name in sorted(table):
+        reason = short_reason(name)
+        twin = same_loops(name) if name not in long_in else None
+        listed = [what for what, there in [("short (%s)" % reason, reason),
+                                           ("not stopped by the sweep", name in NOT_SWEPT)]
+                  if there]
+        if name in long_in and listed:
+            problems.append('"%s" is stopped in %s and listed as %s' % (
+                name, ", ".join(sorted(set(long_in[name]))), " and ".join(listed)))
+        elif len(listed) > 1:
+            problems.append('"%s" is listed as %s' % (name, " and ".join(listed)))
+        elif listed or name in long_in:
+            continue
+        elif twin and twin not in long_in:
+            problems.append('"%s" runs the loops of "%s", which no group stops' % (name, twin))
+        elif name not in long_in and not reason and not twin:
+            problems.append('"%s" is in neither list: stop it in a group, on the theories '
+                            "where it runs longest, or say why it is short" % name)
+    return problems
+
 
 # The listings without arguments: one that runs on after a stop prints for hours, so the sweep
 # waits for it only --listing-limit seconds.
@@ -336,7 +631,8 @@ class Session:
 
         env = dict(os.environ, HOME=self.home, COLUMNS="200")
         self.proc = subprocess.Popen([tarvik], stdin=subprocess.PIPE, stdout=slave, stderr=slave,
-                                     env=env, preexec_fn=child_setup, close_fds=True)
+                                     env=env, preexec_fn=child_setup, close_fds=True,
+                                     start_new_session=True)
         os.close(slave)
         self.master = master
         self.chunks = []  # (time, text)
@@ -475,9 +771,17 @@ class Session:
     def ended(self):
         return self.proc.poll() is not None
 
+    def signal(self, number):
+        """Sends a signal to the program and what it started (a shell command of "system"), as
+        Ctrl-C at a terminal reaches the whole foreground process group."""
+        try:
+            os.killpg(self.proc.pid, number)
+        except ProcessLookupError:
+            pass
+
     def close(self):
         if self.proc.poll() is None:
-            self.proc.kill()
+            self.signal(signal.SIGKILL)
         self.proc.wait()
         try:
             os.close(self.master)
@@ -696,19 +1000,21 @@ def stop_one(session, command, at, limit):
         session.drain()
         return {"ran": ended - started}
     # Paused, the program writes nothing more: what comes after the stop was written after it.
-    session.proc.send_signal(signal.SIGSTOP)
+    session.signal(signal.SIGSTOP)
     session.drain()
     said = session.text_since(index)
     if PROMPT_AT_END.search(said[-100:].replace("\r", "\n")):
         # It ended as it was paused: a Ctrl-C at the prompt stops nothing.
-        session.proc.send_signal(signal.SIGCONT)
+        session.signal(signal.SIGCONT)
         return {"ran": time.monotonic() - started}
     before = shown(said[-20000:])
+    # Written up to a line's end, or to a progress line's carriage return, or cut in a line.
+    cut = before[-1].strip() != "" and not said.endswith(("\n", "\r"))
     # What it was doing: the line on the screen, a progress line as often as not.
     on_screen = [l.strip() for l in before if l.strip()]
     stopped = time.monotonic()
-    session.proc.send_signal(signal.SIGINT)
-    session.proc.send_signal(signal.SIGCONT)
+    session.signal(signal.SIGINT)
+    session.signal(signal.SIGCONT)
     result = {"stopped": stopped, "prompt": None,
               "during": (on_screen[-1].replace(session.home, "<home>")[:70] if on_screen
                          else "(nothing shown yet)")}
@@ -754,7 +1060,9 @@ def stop_one(session, command, at, limit):
     # number or a verdict, but for the end of a progress display, is a result of a stopped
     # command.
     last = [l for l in before[:-1] if l.strip() and not STOP_LINES.search(l)]
-    in_hand = 1 if more and last and shape(more[0]) == shape(last[-1]) else 0
+    # A line the program was writing when paused goes on after the stop: its rest is the line
+    # in hand.
+    in_hand = 1 if more and (cut or last and shape(more[0]) == shape(last[-1])) else 0
     result["results"] = [l.strip() for l in more[in_hand:]
                          if RESULT.search(l) and not DISPLAY_LINES.search(l)]
     return result
@@ -892,7 +1200,7 @@ class Report:
 
     def add(self, row, failures=()):
         self.failed = (self.failed or bool(failures) or "| UNHEARD |" in row or
-                       "| SILENT |" in row or "did not" in row)
+                       "| SILENT |" in row or "| LIST |" in row or "did not" in row)
         print(row, flush=True)
         self.rows.append(row)
         if failures:
@@ -985,6 +1293,9 @@ def main():
     parser.add_argument("--verbose", action="store_true",
                         help="name what each stopped command printed after its stop")
     parser.add_argument("--list", action="store_true")
+    parser.add_argument("--check-list", action="store_true",
+                        help="only check that every command of the program's table is stopped "
+                        "in a group or listed as short, and say which are not")
     args = parser.parse_args()
     if args.later is None:
         args.later = not args.at
@@ -1002,14 +1313,42 @@ def main():
         return 0
     if not os.access(args.tarvik, os.X_OK):
         sys.exit("no program at " + args.tarvik + "; build the release preset first")
+    table = command_table(args.tarvik)
+    problems = check_list(table, GROUPS) if table else ["the program listed no commands"]
+    if args.check_list:
+        return say_list_check(table, problems)
     references = References(args)
     report = Report(args.report)
+    for problem in problems:
+        report.add("| | | | %s | LIST | |" % problem)
     for group in groups:
+        registered = all(command_of(c, table) for c, _ in group["commands"])
+        if not registered:
+            report.add("| %s | | | not registered in this program; it needs a build %s | - | |" %
+                       (group["name"], group.get("registered_only", "")))
+            continue
         for command, prep in group["commands"]:
             if args.command and command not in args.command:
                 continue
             run_command(group, command, prep, args, references, report)
     return 1 if report.failed else 0
+
+
+def say_list_check(table, problems):
+    """The outcome of --check-list on standard output; the exit code."""
+    for problem in problems:
+        print(problem)
+    for name, reason in sorted(NOT_SWEPT.items()):
+        if name in table:
+            print('note: "%s" is not stopped by the sweep: %s' % (name, reason))
+    stopped = {command_of(c, table) for g in GROUPS for c, _ in g["commands"]} - {None}
+    print("%d commands: %d stopped in the groups, %d running the loops of one stopped, %d "
+          "short, %d not stopped; %d not listed" % (
+              len(table), len(stopped),
+              sum(1 for n in table if n not in stopped and same_loops(n)),
+              sum(1 for n in table if n not in stopped and short_reason(n)),
+              sum(1 for n in table if n in NOT_SWEPT), len(problems)))
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":

@@ -167,6 +167,8 @@ int analyseCandidateBoundary(int N, SingleBoundaryInfo* info, const int* A, void
 }
 
 int testCandidateMoebius(int N, int* sign, void* data) {
+    if (searchLoopStopped(SearchLoop::MoebiusSigns))
+        return StoppedLoops;
     auto* info = static_cast<SingleBoundaryInfo*>(data);
     initPMATRIX();
     double* v = signedWork.reserve(2 * N + 10);

@@ -6,6 +6,7 @@
 
 #include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -210,6 +211,8 @@ void getBoundSignLoopInfo(int N, int* minima, int* maxima, const double* B1, con
 }
 
 int checkOrthogonality(int N, int* sign, void* data) {
+    if (searchLoopStopped(SearchLoop::PairSigns))
+        return StoppedLoops;
     const int code = *static_cast<const int*>(data);
     const int i = code % overlapK, j = (code - i) / overlapK;
     const double* a = boundaryCandidate(i);
@@ -243,6 +246,11 @@ void computeBoundaryOverlaps(int N, int K) {
                                  SBI.Gamma);
             int code = j * K + i;
             const int count = NestedLoops(N, Min, Max, Loop, &code, nullptr, checkOrthogonality);
+            // A stopped table holds no combination: the assembly ends before it.
+            if (count == StoppedLoops) {
+                setcount = 0;
+                return;
+            }
             Overlaps[static_cast<std::size_t>(i) * K + j] =
                 Overlaps[static_cast<std::size_t>(j) * K + i] = count > 0 ? 1 : 0;
         }
@@ -310,6 +318,8 @@ int addToBoundarySet(int N, int* sign, void* data) {
         SignedBoundaries.assign(slots * width + 10, 0.0);
         return 0;
     }
+    if (searchLoopStopped(SearchLoop::GrowthSigns))
+        return StoppedLoops;
     const int a = *static_cast<const int*>(data);
     const double* candidate = boundaryCandidate(a);
     const int passes = orientifoldOn() ? 2 : 1;

@@ -10,6 +10,7 @@
 
 #include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -276,6 +277,8 @@ int CheckCompEqSolution(int m, const double* x) {
 }
 
 int checkComplEqns(int m, int* y, void* data) {
+    if (searchLoopStopped(SearchLoop::CompletionPoints))
+        return StoppedLoops;
     const auto& info = *static_cast<ComplEqnInfo*>(data);
     const BoundarySet* set = info.BS;
     const int N = set->Nfield;
@@ -442,6 +445,8 @@ int testIntegerPoints(int m, BoundarySet* set, const ChosenEquations& chosen) {
     ComplEqnInfo info{Eqns.data(), m, chosen.sweep, chosen.Swept, set};
     const int found =
         NestedLoops(m, chosen.Min, chosen.Max, chosen.Loop, &info, nullptr, checkComplEqns);
+    if (found == StoppedLoops)
+        return 0;
     if (infoLevel() >= 5) {
         if (found <= 0)
             Print("No additional boundaries found\n");
@@ -507,6 +512,8 @@ void attempt_completion(int L, BoundarySet* set) {
             ProcessCompEq(m, 1);
         }
     SolveCompEq(m, set);
+    if (stopSignal)
+        return;
     if (v >= 5) {
         Print("----------------------------------------------------------\n");
         Print("End of analysis of set %d\n", set->sequence);
@@ -518,7 +525,7 @@ void attemptCompletion(int minSize, int L, BoundarySet* list) {
     std::vector<BoundarySet*> sets;
     for (BoundarySet* s = list; s; s = s->next.get())
         sets.push_back(s);
-    for (auto it = sets.rbegin(); it != sets.rend(); ++it)
+    for (auto it = sets.rbegin(); it != sets.rend() && !stopSignal; ++it)
         if ((*it)->Count >= minSize)
             attempt_completion(L, *it);
 }

@@ -163,6 +163,29 @@ void makeBulkExceptional() {
     bulkInvariantChanged();
 }
 
+ExceptionalConversion crossbound_internal::convertToExceptional() {
+    BulkInvariant* before = *getCurrentBulk();
+    ExceptionalConversion made{before, before->EDT ? before->EDT->BoundariesLoaded : 0,
+                               before->EDT ? before->EDT->CrosscapsLoaded : 0};
+    makeBulkExceptional();
+    return made;
+}
+
+void crossbound_internal::undoExceptionalConversion(const ExceptionalConversion& made) {
+    if (!made.before)
+        return;
+    BulkInvariant* local = getLocalBulk();
+    // A stored invariant was copied, not changed: it is current again.
+    if (made.before != local) {
+        setCurrentBulkInvariant(made.before);
+        return;
+    }
+    local->simpleCurrentInvariant = 1;
+    local->EDT->BoundariesLoaded = made.boundariesLoaded;
+    local->EDT->CrosscapsLoaded = made.crosscapsLoaded;
+    bulkInvariantChanged();
+}
+
 // ============================================================ Table look-ups
 
 void getExceptionalReflectionCoefficient(const IshibashiLabel* Ishibashi, const BoundaryLabel* Bnd,
@@ -343,17 +366,30 @@ void searchKlein(int KBC, int trace) {
         return;
     }
     const int N = getTotalPrimaries();
+    // A stopped search leaves the list of the search before: a part of its own is no list.
+    OwnedVectorSpace before("Klein bottle storage before the search", 100);
+    copyVectorCollection(&before.space, KleinBottleStorage);
+    const auto stopped = [&] {
+        copyVectorCollection(KleinBottleStorage, &before.space);
+        CrosscapStatus = savedStatus;
+        resetOrientifoldKeepingKleinBottles();
+    };
     initVectorCollection(KleinBottleStorage, N, 100);
     int* loops = loopWork.reserve(3 * N + 10);
     int *Min = loops, *Max = loops + N, *Loop = loops + 2 * N;
     std::fill(loops, loops + 2 * N, 0);
     kleinWork.reserve(N + 10);
-    if (initializeOpenString() == 1)
+    if (initializeOpenString() == 1) {
+        if (stopSignal)
+            stopped();
         return;
+    }
     if (!SBI.Data.reserved() || SBI.Data.X_oldsize < 5 * N + 10)
         allocSingleBoundaryInfo(&SBI);
     resetExceptionalKleinBottle(SBI.StandardKlein);
     testCandidateKlein2(N, nullptr, nullptr);
+    if (stopSignal)
+        return stopped();
     Print("\nConsistent Klein bottles \n");
     if (KBC == 0)
         Print("[(X) indicates Klein bottle constraint violations]\n");
@@ -370,6 +406,8 @@ void searchKlein(int KBC, int trace) {
         NestedLoops(N, Min, Max, Loop, &SBI, nullptr, testCandidateKlein);
         kleinProgress = nullptr;
     }
+    if (stopSignal)
+        return stopped();
     CrosscapStatus = savedStatus;
     resetOrientifoldKeepingKleinBottles();
 }

@@ -81,6 +81,16 @@ extern VectorSpace* KleinBottleEquations;
 int resetOrientifoldKeepingKleinBottles();
 // The Klein bottle constraint: K_i K_j N_ij^k K_k >= 0 for i <= j <= k with all three non-zero.
 bool kleinConstraintHolds(int N, const int* K);
+// A search on a simple-current invariant treats it as exceptional (makeBulkExceptional); stopped,
+// it puts the invariant back as it found it, whose boundaries are known, instead of leaving an
+// exceptional one without boundaries.
+struct ExceptionalConversion {
+    BulkInvariant* before = nullptr; // the current invariant before; null: nothing converted
+    int boundariesLoaded = 0;
+    int crosscapsLoaded = 0;
+};
+ExceptionalConversion convertToExceptional();
+void undoExceptionalConversion(const ExceptionalConversion& made);
 
 // ---- Orbits of the label sets ----
 // Valid while OrbitDataAvailable equals the bulk generation; IshiOrbitsAvailable is 1 only while

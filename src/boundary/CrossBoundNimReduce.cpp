@@ -5,6 +5,7 @@
 
 #include "boundary/CrossBoundCandidates.h"
 #include "boundary/CrossBoundInternal.h"
+#include "boundary/CrossBoundOrthogonal.h"
 
 #include "base/Error.h"
 #include "base/Output.h"
@@ -249,6 +250,8 @@ void diagNIMrepSqueeze(int size, int level, int* loop, int* Min, int* Max, int* 
 }
 
 int checkDiagNIMrep(int size, int* loop, void* data) {
+    if (searchLoopStopped(SearchLoop::NimRows))
+        return StoppedLoops;
     const auto* ND = static_cast<const NIMrepData*>(data);
     const int N = ND->Nprimary;
     int rest = ND->Nishi - 1;
@@ -328,6 +331,8 @@ void appendRow(const int* row, int L) {
 }
 
 int checkGoodCombination(int Size, int* loop, void* data) {
+    if (searchLoopStopped(SearchLoop::NimLinks))
+        return StoppedLoops;
     const auto* GC = static_cast<const GoodComb*>(data);
     const NIMrepBoundary& R = record(GC->diag);
     const int L = IshibashiLabelCount;
@@ -363,7 +368,7 @@ void combineRow(int N, int c) {
     const int w = R.difflink;
     linkLoop.assign(3 * static_cast<std::size_t>(n) + 10, 0);
     int *Loop = linkLoop.data(), *Min = Loop + n, *Max = Loop + 2 * n;
-    for (int s = 0; s < R.nsol; s++) {
+    for (int s = 0; s < R.nsol && !stopSignal; s++) {
         const int* solution = R.solutions.data() + static_cast<std::size_t>(s) * w;
         for (int k = 0; k < n; k++) {
             const int g = position(R.off_diags, R.linked_by[static_cast<std::size_t>(k)]);
@@ -462,7 +467,7 @@ void reduceBoundariesUsingFusionRepresentation(int Size) {
     if (BoundCandCount == 0 || candidateAnnulus(0)[0] == 0)
         return;
     const int D = findLastDiagonalBoundary(Size);
-    for (int c = 0; c < D; c++)
+    for (int c = 0; c < D && !stopSignal; c++)
         if (isAccepted(c))
             reduceRow(Size, c);
 }
@@ -477,7 +482,7 @@ void addTrivialBoundarySolution(int i) {
 void findGoodCombinations2(int Size) {
     SuccessfulBoundaries.clear();
     if (BoundCandCount > 0 && candidateAnnulus(0)[0] != 0) {
-        for (int c = 0; c < BoundCandCount; c++) {
+        for (int c = 0; c < BoundCandCount && !stopSignal; c++) {
             if (!isAccepted(c) || !record(c).diagonal)
                 continue;
             if (infoLevel() >= 4)

@@ -117,7 +117,7 @@ void reportMissingKnownVectors(int N) {
 }
 
 void reduceUntilStable() {
-    while (reduceNIMrepInfo() == 1) {
+    while (!stopSignal && reduceNIMrepInfo() == 1) {
     }
 }
 
@@ -148,9 +148,8 @@ void printFinalTable(int N, bool allFound) {
     Print("**************************************************************\n");
 }
 
-} // namespace
-
-void attemptNIMrep(int MAXLOOP) {
+// The search; made receives what the conversion of a simple-current invariant changed.
+void searchNIMrep(int MAXLOOP, ExceptionalConversion* made) {
     resetBoundaries();
     initVectorCollection(&KnownNIMrepVectors.space, 1, 20);
     Capacity_exceeded = 0;
@@ -160,7 +159,7 @@ void attemptNIMrep(int MAXLOOP) {
         // The closed-form boundaries give every entry the search must find.
         if (initializeOrientedOpenString() == 0)
             storeNIMrep();
-        makeBulkExceptional();
+        *made = convertToExceptional();
     }
     // Stamped after the conversion, which starts a new bulk generation.
     BoundCandUse = 3;
@@ -176,6 +175,9 @@ void attemptNIMrep(int MAXLOOP) {
     std::vector<int> weights(absolute, absolute + N);
     initVectorCollection(&UNIMreps.space, N + 7, 20);
     checkIshibashiOrthogonalSpace(initiateIshibashiOrthogonalSpace(weights.data()));
+    // The basis takes minutes on a large product.
+    if (stopSignal)
+        return;
 
     bool allFound = loopMaxima(N, MAXLOOP, weights.data(), Min, Max);
     Max[0] = 1;
@@ -235,4 +237,17 @@ void attemptNIMrep(int MAXLOOP) {
     if (stopSignal)
         return;
     printFinalTable(N, allFound);
+}
+
+} // namespace
+
+void attemptNIMrep(int MAXLOOP) {
+    ExceptionalConversion made;
+    searchNIMrep(MAXLOOP, &made);
+    // A stopped search keeps none of its candidates, and a simple-current invariant it took for
+    // an exceptional one is simple-current again, as before the search.
+    if (stopSignal) {
+        resetBoundaries();
+        undoExceptionalConversion(made);
+    }
 }

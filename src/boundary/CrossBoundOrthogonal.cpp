@@ -84,6 +84,23 @@ void narrow(double f, double low, double high, double bottom, double top, double
 
 } // namespace
 
+namespace {
+void (*SearchLoopProbe)(SearchLoop) = nullptr;
+} // namespace
+
+bool searchLoopStopped(SearchLoop loop) {
+    // A loop that begins after a stop ends before its first point.
+    if (stopSignal)
+        return true;
+    if (SearchLoopProbe)
+        SearchLoopProbe(loop);
+    return stopSignal != 0;
+}
+
+void setSearchLoopProbe(void (*probe)(SearchLoop)) {
+    SearchLoopProbe = probe;
+}
+
 bool LoopPacing::step(const char* routine, const char* label, int N, const int* loop) {
     // Ctrl-C ends the enumeration at its next point, not at the next question a minute later.
     if (stopSignal)
@@ -144,6 +161,8 @@ int initiateIshibashiOrthogonalSpace(int* max) {
     for (int i = 0; i < N; i++) {
         if (isIshibashiLabel(i))
             continue;
+        if (searchLoopStopped(SearchLoop::BasisRows))
+            break;
         for (int j = 0; j < N; j++)
             compS(i, j, &row[j], &row[N + j]);
         DoubleSweep(row, SBI.ImageVectors, N, &count, tags, 0, max);
@@ -155,6 +174,9 @@ int initiateIshibashiOrthogonalSpace(int* max) {
 int checkIshibashiOrthogonalSpace(int VectorCount) {
     const int N = getTotalPrimaries();
     for (int v = 0; v < VectorCount; v++) {
+        // A stopped check has no verdict on the basis.
+        if (searchLoopStopped(SearchLoop::BasisChecks))
+            return 0;
         const double* V = SBI.ImageVectors + static_cast<std::size_t>(v) * N;
         double sum = 0.0;
         for (int m = 0; m < N; m++) {
@@ -197,6 +219,10 @@ void loadBasisFactors(int Size, int* tagged, double* ImageVectors, double** Fact
         double* work = factorWork.reserve(Size + 2 * ni * nt + 10);
         double* F = work + Size;
         for (int c = 0; c < nt; c++) {
+            if (searchLoopStopped(SearchLoop::BasisFactors)) {
+                ni = nt = 0;
+                break;
+            }
             const int t = free[c];
             double* x = work;
             for (int u = 0; u < Size; u++)

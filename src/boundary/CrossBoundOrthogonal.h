@@ -9,14 +9,15 @@
 #include "boundary/CrossBoundSets.h"
 
 // The reduced basis of the constraint rows into SBI's ImageVectors and tagged; max (or null)
-// holds one loop maximum per primary and steers the pivots. The number of basis vectors.
+// holds one loop maximum per primary and steers the pivots. The number of basis vectors; a part
+// of them after a stop.
 int initiateIshibashiOrthogonalSpace(int* max);
 // 1 when every basis vector is orthogonal to the S rows of the Ishibashi primaries, 0 after the
-// report of the first that is not.
+// report of the first that is not, or after a stop.
 int checkIshibashiOrthogonalSpace(int VectorCount);
 // Mode 0 computes the Ishibashi primaries, the free columns and the factors of every free column
 // in the coefficient products (nishi rows real, then nishi rows imaginary, ntags columns each);
-// any other mode hands out the last results.
+// any other mode hands out the last results. Stopped, it leaves no factors (nishi and ntags 0).
 void loadBasisFactors(int Size, int* tagged, double* ImageVectors, double** Factors, int** ishimap,
                       int** tagmap, int* nishi, int* ntags, int mode);
 // The determined entries of A from the loop values, the free ones copied; false when one is not
@@ -56,6 +57,28 @@ struct LoopPacing {
     // Counts one point; false after a stop: Ctrl-C, or a declined question, which requests one.
     bool step(const char* routine, const char* label, int N, const int* loop);
 };
+
+// The loops of the searches that no pacing or progress display watches hear a stop at each of
+// their points: the rows of the reduced basis and of its factors (one per primary, each a pass
+// over all of them: minutes on a large product), and the loops run for one point of an
+// enumeration or of the assembly (the sign choices of a candidate or of a pair of candidates,
+// the integer points of a completion, the rows of a NIM representation), of which there may be
+// millions. A loop callback that hears one returns StoppedLoops, which ends every loop around it.
+constexpr int StoppedLoops = -5;
+enum class SearchLoop {
+    BasisRows,
+    BasisChecks,
+    BasisFactors,
+    MoebiusSigns,
+    PairSigns,
+    GrowthSigns,
+    CompletionPoints,
+    NimRows,
+    NimLinks
+};
+bool searchLoopStopped(SearchLoop loop);
+// Called at each point of those loops (null: nothing), so that a test can stop them there.
+void setSearchLoopProbe(void (*probe)(SearchLoop));
 
 // What an enumeration callback keeps between its points: its pacing and the basis factors.
 struct FactorEnumeration {

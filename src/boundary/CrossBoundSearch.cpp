@@ -72,14 +72,17 @@ void stampCandidateStore() {
 }
 
 // The open-string data of an exceptional invariant with its crosscaps; false after a failure
-// or a report.
-bool exceptionalSetUp(const char* routine) {
+// or a report. made, when given, receives what the conversion of a simple-current invariant
+// changed.
+bool exceptionalSetUp(const char* routine, ExceptionalConversion* made = nullptr) {
     if (initializeOpenString() == 1)
         return false;
     if (currentBulk()->simpleCurrentInvariant) {
         Print("Simple current invariant; Boundaries already known.\n");
         Print("This invariant will be treated as exceptional.\n");
-        makeBulkExceptional();
+        const ExceptionalConversion conversion = convertToExceptional();
+        if (made)
+            *made = conversion;
         if (initializeOpenString() == 1)
             return false;
     }
@@ -95,11 +98,13 @@ bool exceptionalSetUp(const char* routine) {
 std::vector<int> searchLoop; // minima, maxima, loop vector
 
 // A search the user stopped found a part of the candidates: neither they nor the sets made of
-// them stay, as none are there before a search.
-void discardStoppedSearch() {
+// them stay, as none are there before a search, and a simple-current invariant it took for an
+// exceptional one is simple-current again.
+void discardStoppedSearch(const ExceptionalConversion& made) {
     resetBoundaries();
     freeCompleteBoundarySet(&completeBS);
     currentBulk()->EDT->BoundariesLoaded = 0;
+    undoExceptionalConversion(made);
 }
 
 // Minima 0 and maxima min(maxloop, absolute maximum) on the free entries, 0 on the determined
@@ -158,7 +163,7 @@ void growCombination(int N, int L, int r, int* largest, int* count) {
     Sequence = 0;
     allocBoundarySet(N, L, &firstBS, 1);
     const int* members = overlapSet(r);
-    for (int q = 0; q < overlapLength(r); q++)
+    for (int q = 0; q < overlapLength(r) && !stopSignal; q++)
         addSignedBoundaries(members[q]);
     *count = 0;
     *largest = getLargestSetSize(0, count, firstBS->next.get());
@@ -185,6 +190,18 @@ void reportCombination(int r, int L, int largest, int count) {
               largest);
     if (200 * capacity() < Sequence)
         Print("(Only %d sets were stored)\n", 200 * capacity());
+}
+
+int storedSetCount() {
+    int count = 0;
+    for (const CompleteBoundarySet* s = completeBS.get(); s; s = s->next.get())
+        count++;
+    return count;
+}
+
+void dropNewestStoredSets(int count) {
+    for (; count > 0 && completeBS; count--)
+        completeBS = std::move(completeBS->next);
 }
 
 void printVerdict(int total, int distinct) {
@@ -256,15 +273,24 @@ void attemptBoundaries(int maxloop) {
     CompletionImpossible = 0;
     resetBoundaries();
     freeCompleteBoundarySet(&completeBS);
-    if (!exceptionalSetUp("attemptBoundaries"))
+    ExceptionalConversion made;
+    if (!exceptionalSetUp("attemptBoundaries", &made)) {
+        if (stopSignal)
+            undoExceptionalConversion(made);
         return;
+    }
     stampCandidateStore();
     const int N = getTotalPrimaries();
     checkIshibashiOrthogonalSpace(initiateIshibashiOrthogonalSpace(nullptr));
+    // The basis and its factors take minutes on a large product.
+    if (stopSignal)
+        return discardStoppedSearch(made);
     searchLoop.assign(3 * static_cast<std::size_t>(N) + 10, 0);
     int *Min = searchLoop.data(), *Max = Min + N, *Loop = Min + 2 * N;
     const bool exhaustive = searchBounds(N, maxloop, Min, Max);
     testCandidateBoundary(N, nullptr, &SBI);
+    if (stopSignal)
+        return discardStoppedSearch(made);
     if (infoLevel() >= 1) {
         Print("\nLoops started\n");
         PrintVec(N, Max, "Maxima: ");
@@ -281,16 +307,18 @@ void attemptBoundaries(int maxloop) {
         NimSqueeze(N, -1, nullptr, nullptr, nullptr, nullptr, nullptr, &SBI);
         const int result = NestedLoops(N, Min, Max, Loop, &SBI, NimSqueeze, testCandidateBoundary);
         whipe(); // the progress line of the pass
+        // A stop that ended the loops from within a candidate's sign loop comes back as an
+        // error code would: it is a stop all the same.
+        if (stopSignal)
+            return discardStoppedSearch(made);
         if (result < -2)
             return;
-        if (stopSignal)
-            return discardStoppedSearch();
     }
     if (infoLevel() >= 1)
         Print("Starting assembly\n");
     assembleBoundarySet(0);
     if (stopSignal)
-        return discardStoppedSearch();
+        return discardStoppedSearch(made);
     if (exhaustive && Capacity_exceeded == 0 && CompletionImpossible == 0)
         Print("Complete solution\n");
     else
@@ -311,18 +339,22 @@ int completeSets(int L, int largest) {
     return BoundCandCount - before;
 }
 
-// One pass over the combinations; true when completion found candidates and the assembly has to
-// start again with all of them.
-bool assembleOnce(int N, int L, int* distinct) {
+// How a pass over the combinations ended: with a verdict, stopped before it, or with candidates
+// that completion found, with which the assembly starts again.
+enum class Pass { Concluded, Stopped, Again };
+
+Pass assembleOnce(int N, int L, int* distinct) {
     BulkInvariant* bi = currentBulk();
     const int v = infoLevel();
     if (v >= 1)
         Print("Total number of boundary candidates: %d\n", BoundCandCount);
     computeBoundaryOverlaps(N, BoundCandCount);
+    if (stopSignal)
+        return Pass::Stopped;
     int total = 0, largestSeen = 0;
     for (int r = 0; r < overlapSetCount(); r++) {
         if (stopSignal)
-            return false;
+            return Pass::Stopped;
         addToBoundarySet(N, nullptr, nullptr);
         if (overlapIsSubset(r))
             continue;
@@ -332,12 +364,18 @@ bool assembleOnce(int N, int L, int* distinct) {
         }
         int largest = 0, count = 0;
         growCombination(N, L, r, &largest, &count);
+        // The sets of a combination grown in part are no count of its sets.
+        if (stopSignal)
+            return Pass::Stopped;
         reportCombination(r, L, largest, count);
         if (!checkCompletionPossible(firstBS->next.get()) && !CompletionPossible(firstBS.get())) {
             if (v >= 1)
                 Print("There are no sets that can be completed\n");
         } else {
-            if (const int added = completeSets(L, largest); added > 0) {
+            const int added = completeSets(L, largest);
+            if (stopSignal)
+                return Pass::Stopped;
+            if (added > 0) {
                 if (v >= 1) {
                     if (added == 1)
                         Print("One new boundary was found during completion attempt.\n");
@@ -345,10 +383,9 @@ bool assembleOnce(int N, int L, int* distinct) {
                         Print("%d new boundaries were found during completion attempt.\n", added);
                     Print("\nRestarting assembly\n");
                 }
-                return true;
+                return Pass::Again;
             }
-            // Sets grown after a stop are a part of the sets.
-            if (largest == L && !stopSignal) {
+            if (largest == L) {
                 total += count;
                 storeCompleteBoundaries(firstBS->next.get(), bi->EDT, distinct);
                 storeCompleteBoundary(firstBS.get(), bi->EDT, distinct);
@@ -358,7 +395,7 @@ bool assembleOnce(int N, int L, int* distinct) {
         BoundarySetStatus(largest);
     }
     if (stopSignal)
-        return false;
+        return Pass::Stopped;
     if (v >= 1)
         Print("########### All combinations analysed ############\n");
     // Complete sets found again are no new ones: the first of those stored is loaded once more,
@@ -369,18 +406,18 @@ bool assembleOnce(int N, int L, int* distinct) {
         else
             Print("No new complete set of boundaries: the %d found were stored before\n", total);
         selectBoundary(0, 0);
-        return false;
+        return Pass::Concluded;
     }
     if (*distinct == 0) {
         Print("No complete set of boundaries was found\n");
         if (largestSeen >= 1)
             Print("Largest set has %d boundaries (out of %d)\n", largestSeen, L);
-        return false;
+        return Pass::Concluded;
     }
     printVerdict(total, *distinct);
     selectBoundary(0, 0);
     CompareAllBoundarySets();
-    return false;
+    return Pass::Concluded;
 }
 
 } // namespace
@@ -392,6 +429,7 @@ void assembleBoundarySet(int distinct) {
               "Simple current invariant; boundaries already known");
         return;
     }
+    const int loaded = bi->EDT->BoundariesLoaded;
     bi->EDT->BoundariesLoaded = 0;
     const int N = getTotalPrimaries();
     const int L = IshibashiLabelCount;
@@ -400,7 +438,18 @@ void assembleBoundarySet(int distinct) {
         Print("There are no boundary candidates; assembly is impossible\n");
         return;
     }
+    const int candidates = BoundCandCount;
+    const int stored = storedSetCount();
     // Each productive completion starts the assembly again, carrying the sets already stored.
-    while (assembleOnce(N, L, &distinct)) {
+    Pass pass = Pass::Again;
+    while (pass == Pass::Again)
+        pass = assembleOnce(N, L, &distinct);
+    // The candidates a completion added and the sets stored so far are a part of the result of
+    // an assembly stopped before its verdict: they go, and the next assembly starts from what
+    // this one started from.
+    if (pass == Pass::Stopped) {
+        BoundCandCount = candidates;
+        dropNewestStoredSets(storedSetCount() - stored);
+        bi->EDT->BoundariesLoaded = loaded;
     }
 }

@@ -178,8 +178,12 @@ int COM_check_hopf(void**, int parnum) {
 
 int COM_check_pmat(void**, int parnum) {
     const int N = getTotalPrimaries();
+    // Every element of P: on a large product, whose P is not kept, minutes.
+    LoopProgress progress("Checking P", static_cast<double>(N) * N);
     for (int i = 0; i < N; i++)
         for (int j = 0; j < N; j++) {
+            if (progress.step())
+                return -parnum;
             double re, im;
             compP(i, j, &re, &im);
         }

@@ -8,6 +8,7 @@
 #include "commands/CommandsTadpole.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleBounds.h"
+#include "string/TadpoleSolver.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +19,7 @@ using commands::textArgument;
 void manageDiophantineCode(int rc) {
     // A stopped solver has no verdict: the command is said to be interrupted instead.
     const bool refused = takeTadpoleRefusal();
+    const bool declined = takeLongLoopsDeclined();
     if (stopSignal)
         return;
     // Nor has a solve declined on an inconsistent reading: it is said why.
@@ -29,6 +31,8 @@ void manageDiophantineCode(int rc) {
         Print("Tadpole equations not (yet) solved.\n");
     else if (rc == -1)
         Print("No solution to the tadpole conditions was found.\n");
+    else if (rc == -2 && declined)
+        Print("Tadpole conditions not solved: the loop search was not run, as answered\n");
     else if (rc == -2)
         Print("Search interrupted\n");
     else if (rc == -3)

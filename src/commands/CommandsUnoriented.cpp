@@ -390,26 +390,30 @@ bool traceSum(int i, const std::vector<int>& K, double* re, double* im) {
     return true;
 }
 
-} // namespace
-
-int COM_check_trace_formula(void**, int parnum) {
-    const int N = getTotalPrimaries(), B = TotalBoundaries();
+// The trace formula for every field, its violations said as they are found; false when one was
+// found or the user stopped. N Klein bottle coefficients, then per field B annuli and the trace
+// sum: on a large product with many boundaries, minutes.
+bool traceFormulaHolds(int N, int B) {
+    LoopProgress progress("Checking the trace formula",
+                          static_cast<double>(N) * (static_cast<double>(B) + 2));
     std::vector<int> K(static_cast<std::size_t>(N));
     for (int m = 0; m < N; m++)
-        if ((K[static_cast<std::size_t>(m)] = getKleinBottle(m)) == StoppedSum)
-            return -parnum;
+        if (progress.step() || (K[static_cast<std::size_t>(m)] = getKleinBottle(m)) == StoppedSum)
+            return false;
     bool ok = true;
     for (int i = 0; i < N; i++) {
         long long T = 0;
         for (int a = 0; a < B; a++) {
+            if (progress.step())
+                return false;
             const int A = getAnnulus(-i, a, a);
             if (A == StoppedSum)
-                return -parnum;
+                return false;
             T += A;
         }
         double re, im;
-        if (!traceSum(i, K, &re, &im))
-            return -parnum;
+        if (progress.step() || !traceSum(i, K, &re, &im))
+            return false;
         int Z;
         if (ComplexToInteger(re, im, &Z) && Z == T)
             continue;
@@ -417,6 +421,17 @@ int COM_check_trace_formula(void**, int parnum) {
         Print("Trace formula violated for label %d [%d != (%15.7f,%15.7f)]\n", i,
               static_cast<int>(T), re, im);
     }
+    return ok;
+}
+
+} // namespace
+
+int COM_check_trace_formula(void**, int parnum) {
+    const int N = getTotalPrimaries(), B = TotalBoundaries();
+    if (stopSignal)
+        return -parnum;
+    // The display has ended before the verdict.
+    const bool ok = traceFormulaHolds(N, B);
     if (ok && !stopSignal)
         Print("Trace formula OK\n");
     return -parnum;

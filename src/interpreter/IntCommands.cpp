@@ -327,6 +327,13 @@ int changeSubstitution(const char* routine, const std::string& command, bool ena
     return -parnum;
 }
 
+// The answer "Stop" leaves the running command for a terminal loop of its own, which first says
+// that the command was interrupted, as Ctrl-C there does.
+[[noreturn]] void terminalLoopAfterStop() {
+    announceLeftCommand();
+    readFromTerminal();
+}
+
 } // namespace
 
 void initializeGeneralCommands() {
@@ -345,7 +352,7 @@ void initializeGeneralCommands() {
     initializeInterpreter();
     initializeError();
     // The error system lies below this layer and reaches it only through these.
-    setNestedTerminalLoop(readFromTerminal);
+    setNestedTerminalLoop(terminalLoopAfterStop);
     setErrorPositionReport(printErrorInfo);
 }
 

@@ -13,10 +13,12 @@
 #include "interpreter/TerminalLoop.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -337,7 +339,10 @@ int COM_system(void** params, int parnum) {
         endStatusLine();
     std::fflush(stdout);
     const int status = std::system(sysBuffer.X);
-    (void)status;
+    // Ctrl-C at the terminal ends the shell command, while system() keeps this process from the
+    // signal: given on, it stops the line as Ctrl-C does anywhere else.
+    if (status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        std::raise(SIGINT);
     return -parnum;
 }
 

@@ -187,6 +187,9 @@ int getErrorCount();
 int getExFunc();
 void setExFunc(int value);
 void** getBASE();
+// The answer "Stop" to a question left the innermost running command for good: it is said to be
+// interrupted, as when Ctrl-C stops it. Nothing outside a command.
+void announceLeftCommand();
 
 // ---- Command lines and files ----
 

@@ -90,6 +90,18 @@ std::string commandName(const BlockWords& typed, int keycnt) {
     return name + "\"";
 }
 
+// The commands running now, the innermost last. The answer "Stop" to a question leaves them for
+// a terminal loop that runs on top of them and never returns to them.
+std::vector<std::string> runningCommands;
+
+class RunningCommand {
+public:
+    explicit RunningCommand(std::string name) { runningCommands.push_back(std::move(name)); }
+    ~RunningCommand() { runningCommands.pop_back(); }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+};
+
 void traceCommand(void** commands, int keycnt) {
     if (getDebugLevel() < 2)
         return;
@@ -181,6 +193,7 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
 
     std::vector<unsigned char> converted;
     bool range = false;
+    const RunningCommand running(commandName(typed, keycnt));
     // A converter or a set-up may run a computation of its own (the labels an argument is
     // checked against): refused because the user stopped it, the command ends as a handler
     // that was stopped does, not as one given a wrong argument.
@@ -492,6 +505,13 @@ int COM_debug_alloc_on(void**, int parnum) {
 int COM_debug_alloc_off(void**, int parnum) {
     setAllocTrace(0);
     return -parnum;
+}
+
+void announceLeftCommand() {
+    if (runningCommands.empty())
+        return;
+    stopSignal = 1;
+    announceStop(runningCommands.back().c_str());
 }
 
 int getBreakParameter() {

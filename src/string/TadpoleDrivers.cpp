@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr double LongLoop = 1e8;
 constexpr int Stopped = -2;
 constexpr double LongKernelLoop = 100000.0;
 constexpr double UnboundedLoop = 1e7;
+
+// Set when the loops were declined at the question on their length; the drivers' -2 then says
+// that nothing ran, not that something was interrupted.
+bool LoopsDeclined = false;
 
 int info() {
     return tadpole::parameter("Tadpole info_level");
@@ -89,7 +94,10 @@ int askLongLoops(const char* routine, double L) {
     char size[40] = "more than 1e308 points";
     if (std::isfinite(L))
         std::snprintf(size, sizeof size, "%.3g points", L);
-    return Alert(routine, 0, 332209, "Loop length appears too large (%s). Try anyway?", size);
+    const int answer =
+        Alert(routine, 0, 332209, "Loop length appears too large (%s). Try anyway?", size);
+    LoopsDeclined = answer == 0 && !stopSignal;
+    return answer;
 }
 
 } // namespace
@@ -202,6 +210,7 @@ int solveTadpole(int parm, int single, int persistence) {
 } // namespace
 
 int SolveTadpoleConditions(int parm, int single, int persistence) {
+    LoopsDeclined = false;
     return finish(solveTadpole(parm, single, persistence));
 }
 
@@ -274,8 +283,13 @@ int solveUsingBounds() {
 } // namespace
 
 int SolveTadpoleConditionsUsingKernel(int maxloop) {
+    LoopsDeclined = false;
     setCPthreshold(-1);
     return finish(solveUsingKernel(maxloop));
+}
+
+bool takeLongLoopsDeclined() {
+    return std::exchange(LoopsDeclined, false);
 }
 
 int SolveTadpoleConditionsUsingBounds() {

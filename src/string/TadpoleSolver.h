@@ -44,6 +44,9 @@ int SolveTadpoleConditionsUsingBounds();
 int SolveSimpleCurrentTadpoleConditions();
 int SolveTadpoleConditionsWithFewBranes(int maxbrane);
 int SolveTadpoleConditionsSingle(int rc);
+// True once after a driver returned -2 because the user answered that its long loops were not to
+// be run: nothing was interrupted.
+bool takeLongLoopsDeclined();
 int TadpoleLoops(int interrupt, int* min_in, int* max_in, int parm, int single);
 int TadpoleLoopsSingle(int interrupt, int* min_in, int* max_in);
 

@@ -116,6 +116,45 @@ TEST_F(CheckCommands, StoppedModularDataChecksGiveNoVerdict) {
     }
 }
 
+// The clock readings after the stop: a loop that goes on after it reads the clock at each of its
+// later percentage steps.
+int readingsAfterStop = 0;
+std::clock_t clockCountingAfterStop() {
+    if (stopSignal)
+        ++readingsAfterStop;
+    testsupport::momentPassed();
+    return 0;
+}
+
+// "check pmat" computes every element of P: on su(2) at level 60, 3,721 of them, enough for a
+// progress display. A stop at any clock reading ends it at its next element: the ends of the
+// displays open at the stop (its own, and that of the set-up of P inside it) are the readings
+// after it, where a loop that ran on would read the clock at each later percentage step.
+TEST_F(CheckCommands, AStoppedCheckOfPEndsAtItsNextElement) {
+    use(1, 1, 60);
+    int stops = 0;
+    for (int moment = 1;; moment++) {
+        CFTChanged();
+        clearStop();
+        readingsAfterStop = 0;
+        testsupport::readingsBeforeStop = moment;
+        setProcessorClock(clockCountingAfterStop);
+        {
+            Captured quiet;
+            call(COM_check_pmat, "check pmat", {});
+        }
+        setProcessorClock(nullptr);
+        testsupport::readingsBeforeStop = 0;
+        const bool stopped = stopSignal != 0;
+        clearStop();
+        if (!stopped)
+            break;
+        stops++;
+        EXPECT_LE(readingsAfterStop, 2) << "stopped at clock reading " << moment;
+    }
+    EXPECT_GT(stops, 10);
+}
+
 // A check run inside a longer computation's display and stopped at any moment ends its own
 // display only: the stop has ended it already, so the display around it stays for its owner to
 // end, once, and no display is ended in place of another.

@@ -73,8 +73,9 @@ TEST_F(ExceptionalCommands, KleinBottleChoicesAreRefusedForSimpleCurrentInvarian
     EXPECT_FALSE(has(said(cap), "Consistent Klein bottles"));
 }
 
-// Ctrl-C (or the answer No) during the sign loop ends it: no bottle after the stop. The set-up
-// of the labels is made first: stopped there, the search would not begin.
+// Ctrl-C (or the answer No) that came before the sign loop ends the search there: as a listing
+// begun while a stop is requested, it prints nothing, neither a bottle nor the list's headings.
+// The set-up of the labels is made first: stopped there, the search would not begin.
 TEST_F(ExceptionalCommands, AStopEndsTheKleinBottleSearch) {
     e6();
     {
@@ -85,7 +86,7 @@ TEST_F(ExceptionalCommands, AStopEndsTheKleinBottleSearch) {
     Captured cap;
     call(COM_search_Klein, "Klein_bottle", {});
     stopSignal = 0;
-    EXPECT_TRUE(has(cap.out(), "Consistent Klein bottles")) << cap.out();
+    EXPECT_FALSE(has(cap.out(), "Consistent Klein bottles")) << cap.out();
     EXPECT_FALSE(has(cap.out(), "  0: ")) << cap.out();
 }
 

@@ -126,4 +126,30 @@ TEST_F(UnorientedChecks, AStoppedSetUpIsMadeWholeNextTime) {
     BoundaryMode->enabled = enabled;
 }
 
+// The trace formula on the diagonal invariant of su(2) at level 60 takes 61 Klein bottle
+// coefficients and, for each of the 61 fields, the annuli of its 61 boundaries and a trace sum:
+// enough steps for a progress display, which a long check shows as every long loop does. A stop
+// at any of its moments ends it without a verdict.
+TEST_F(UnorientedChecks, TheTraceFormulaShowsItsProgressAndHearsAStop) {
+    const auto diagonal = [&] {
+        theory(1, 1, 60);
+        testsupport::Captured quiet;
+        ASSERT_EQ(initializeOpenString(), 0);
+    };
+    diagonal();
+    testsupport::Captured whole;
+    call(COM_check_trace_formula, "check trace_formula", {});
+    const std::vector<std::string> lines = testsupport::shownLines(whole.out());
+    ASSERT_FALSE(lines.empty()) << whole.out();
+    EXPECT_EQ(lines.back(), "Trace formula OK") << whole.out();
+    for (const char* shown :
+         {"Checking the trace formula started", "Checking the trace formula; Progress: 50%",
+          "Checking the trace formula completed"})
+        EXPECT_TRUE(has(whole.out(), shown)) << shown << "\n" << whole.out();
+    const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+        diagonal, [&] { call(COM_check_trace_formula, "check trace_formula", {}); }, 7);
+    EXPECT_GT(runs.stopped.size(), 10u);
+    testsupport::expectNoVerdictWhenStopped(runs, {"Trace"}, "check trace_formula");
+}
+
 } // namespace

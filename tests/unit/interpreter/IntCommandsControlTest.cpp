@@ -444,6 +444,28 @@ TEST_F(ControlCommands, SystemGivesItsWordsToTheShell) {
     EXPECT_EQ(calls, (Calls{"after"}));
 }
 
+// Ctrl-C at the terminal while a shell command runs ends that command with the signal, while the
+// shell's caller is kept from it: the shell command's end by Ctrl-C stops the line as Ctrl-C does
+// anywhere else, and a shell command that ends otherwise stops nothing.
+TEST_F(ControlCommands, AShellCommandEndedByCtrlCStopsTheLine) {
+    struct sigaction saved {};
+    sigaction(SIGINT, nullptr, &saved);
+    // A test run as a background job starts with Ctrl-C ignored.
+    signal(SIGINT, SIG_DFL);
+    stopOnInterrupt();
+    for (const char* shell : {"kill -INT $$", "exit 3"}) {
+        calls.clear();
+        const bool interrupted = shell[0] == 'k';
+        const std::string out =
+            printed((std::string("cfsystem ") + shell + "; cfrec after").c_str());
+        EXPECT_EQ(calls, interrupted ? Calls{} : Calls{"after"}) << shell;
+        EXPECT_EQ(out, interrupted ? "\"cfsystem\" interrupted\n" : "") << shell;
+        clearStop();
+        clearInterrupt();
+    }
+    sigaction(SIGINT, &saved, nullptr);
+}
+
 // The shell writes straight to the terminal: a status line left standing ends first.
 TEST_F(ControlCommands, SystemOutputStartsOnALineOfItsOwn) {
     TerminalOutputOn();

@@ -41,8 +41,9 @@ TEST(TadpoleReadingRefusal, ARefusedSolveLeavesSuperAsItWas) {
     }
 }
 
-// "Stop" leaves the command for a nested terminal loop, which never returns to it: "Super" is
-// on again in that loop, and the next solve asks again instead of solving the bosonic reading.
+// "Stop" leaves the command for a nested terminal loop, which never returns to it: the command is
+// said to be interrupted, as Ctrl-C at the question says it, "Super" is on again in that loop, and
+// the next solve asks again instead of solving the bosonic reading.
 TEST(TadpoleReadingRefusal, TheAnswerStopLeavesSuperAsItWas) {
     maintest::startUp();
     const std::string out = testsupport::stdoutOfChild([&] {
@@ -58,6 +59,10 @@ TEST(TadpoleReadingRefusal, TheAnswerStopLeavesSuperAsItWas) {
     ASSERT_NE(first, std::string::npos) << out;
     const std::size_t back = out.find("Superstring mode switched back on.\n", first);
     ASSERT_NE(back, std::string::npos) << out;
+    EXPECT_EQ(out.find("\"solve tadpole\" interrupted\n", back),
+              back + std::string("Superstring mode switched back on.\n").size())
+        << out;
+    EXPECT_EQ(testsupport::occurrences(out, "interrupted"), 1) << out;
     EXPECT_NE(out.find("ON\n", back), std::string::npos) << out;
     EXPECT_NE(out.find(question, back), std::string::npos) << out;
 }
