@@ -420,7 +420,6 @@ int ComputeHeterotic(TensorProduct* TP) {
     initCountedVectorCollection(&PatternAlgebra, 10, 20);
     CollectMassless(TP);
     collectPatternRoots(TP);
-    initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
     // The spectrum computation made the chiral algebra of these factors and currents already;
     // computing it again would release the stabilizers that the spectrum table reads.
     if (TP->InputDataChanged || rowCount(TP->ChiralAlgebra) == 0)
@@ -430,8 +429,6 @@ int ComputeHeterotic(TensorProduct* TP) {
     for (int k = 0; k < NT; k++)
         makeFusionTable(TP->TensorFactors[k]);
     const int R = rowCount(&RepNames);
-    initCountedVectorCollection(&Spectra, R + 7, 1000);
-    setIdentificationSize(&Spectra, R + 5);
     setup.done = true;
     setup.NF = NF;
     setup.SM = particleFactors();
@@ -439,8 +436,15 @@ int ComputeHeterotic(TensorProduct* TP) {
     setup.namesGeneration = namesGeneration;
     setup.factors.assign(TP->TensorFactors.X, TP->TensorFactors.X + NT);
 
-    readResultFiles();
+    reloadResultCounts();
     return 0;
+}
+
+void heterotic_internal::reloadResultCounts() {
+    initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
+    initCountedVectorCollection(&Spectra, setup.R + 7, 1000);
+    setIdentificationSize(&Spectra, setup.R + 5);
+    readResultFiles();
 }
 
 // ============================================================ The user's entries

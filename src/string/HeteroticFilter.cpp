@@ -120,6 +120,10 @@ int ComputeFilter(TensorProduct* TP, int) {
         writeHeteroticFile();
     resultFiles = outer;
     const bool written = results.close("ComputeFilter");
+    // The files stay as they were, and so must the counts: a filter run again in this process
+    // would count this run's spectra twice.
+    if (!written)
+        reloadResultCounts();
     return r == -5 || !written ? 1 : 0;
 }
 

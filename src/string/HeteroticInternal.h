@@ -104,5 +104,7 @@ bool closeResultFiles();
 void resetCandidateChargeCodes();
 // Reloads ".heterotic" and ".AlgebraList" of the current output name.
 void readResultFiles();
+// The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them.
+void reloadResultCounts();
 
 } // namespace heterotic_internal

@@ -10,7 +10,9 @@
 
 #include "base/Defaults.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "store/Storemanager.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -429,6 +432,55 @@ TEST_F(HeteroticFilterTest, ChangesSinceTheSetUpAreRefused) {
     EXPECT_TRUE(has(text, "\"Particle factors\" changed")) << text;
     setIntPar("Particle factors", 4);
     EXPECT_EQ(filter(text), 0) << text;
+}
+
+namespace {
+int writes = 0;
+int failAt = 0;
+int failingWrite(const char*) {
+    return ++writes == failAt ? ENOSPC : 0;
+}
+} // namespace
+
+// A filter whose k-th write fails leaves its files as they were, and the same process, asked
+// again, must count from those files, not from what the failed run counted: run again with room,
+// it leaves the files of one whole run (before, the spectra of the failed run were counted twice
+// and the ".origin" lines never written).
+TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCountsOnce) {
+    const std::vector<const char*> endings = {".heterotic", ".origin", ".algebra", ".AlgebraList"};
+    auto files = [&] {
+        std::vector<std::string> texts;
+        for (const char* e : endings)
+            texts.push_back(fileText(outputFile(e)));
+        return texts;
+    };
+    auto freshFilter = [&] {
+        for (const char* e : endings)
+            std::filesystem::remove(outputFile(e));
+        setUp();
+        addNewFilterCurrent(TP, J.data());
+    };
+    std::string text;
+    freshFilter();
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> whole = files();
+    ASSERT_TRUE(has(whole[1], "1   1   1   4")) << whole[1];
+    for (failAt = 1;; failAt++) {
+        freshFilter();
+        writes = 0;
+        setWriteFault(failingWrite);
+        const int failed = filter(text);
+        setWriteFault(nullptr);
+        clearStop();
+        if (writes < failAt) {
+            EXPECT_EQ(failed, 0) << text;
+            break;
+        }
+        EXPECT_EQ(failed, 1) << "write " << failAt << ": " << text;
+        ASSERT_EQ(filter(text), 0) << "write " << failAt << ": " << text;
+        EXPECT_EQ(files(), whole) << "write " << failAt << " failed first";
+    }
+    EXPECT_GT(failAt, 2);
 }
 
 TEST_F(HeteroticTest, SetUpRefusesParametersBeyondTheFactorsAndFactorsWithoutDimensions) {
