@@ -215,13 +215,27 @@ int indicesFromFusion(int i, int j) {
             return 0;
         values.push_back(found.back().get());
     }
+    // Once a write has failed, what is found now would reach no file.
+    if (writesStopped()) {
+        pairDone[static_cast<std::size_t>(N) * j + i] = 0;
+        return 0;
+    }
     SM_addIndex(sd, u, values.data());
     // The character's expansion goes in with the record of its indices or not at all: a run
     // resumed from the index file after a failed write finds the field again and writes both.
     WriteGroup written;
     writeTensorProduct(i, j, u, coefficients.data());
     const int n = appendIndexRecord(sd, u);
-    written.close("indicesFromFusion");
+    if (!written.close("indicesFromFusion")) {
+        // Known only as far as the files know it, so that the command run again in this
+        // process finds the field again and writes it, as a new process would.
+        for (int t = 1; t <= sd->rank; t++) {
+            lint_free(indexEntry(sd, u, t));
+            indexEntry(sd, u, t) = nullptr;
+        }
+        pairDone[static_cast<std::size_t>(N) * j + i] = 0;
+        return 0;
+    }
     return n;
 }
 

@@ -271,12 +271,18 @@ int SM_loadIndices(SpectrumData* sd) {
         Alert("SM_loadIndices", 1, 112413, "Rank too large for index computation\n");
         return -1;
     }
+    // Indices not read whole are not held: the next call reads the file again (or writes it, when
+    // it could not be written now) instead of taking the fields read so far for all there are.
+    const auto notLoaded = [sd] {
+        SM_resetIndices(sd);
+        return -1;
+    };
     const char* fn = SM_setIndexFileName(sd);
     if (!fn)
-        return -1;
+        return notLoaded();
     FILE* ifp = openIndexFile(sd, fn);
     if (!ifp)
-        return -1;
+        return notLoaded();
     int count = 0;
     for (;;) {
         RecordRead result = readRecord(ifp, sd);
@@ -284,7 +290,7 @@ int SM_loadIndices(SpectrumData* sd) {
             break;
         if (result == RecordRead::Failed) {
             std::fclose(ifp);
-            return -1;
+            return notLoaded();
         }
         if (result == RecordRead::Matched)
             count++;

@@ -5,15 +5,20 @@
 
 #include "ModularTestHelpers.h"
 #include "TestSupport.h"
+#include "base/FileWrites.h"
 #include "base/StringUtility.h"
+#include "base/Terminal.h"
 #include "tensor/Coset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +135,88 @@ TEST_F(IndicesFromFusion, Su3LevelThreeFromTheFundamentals) {
     });
     EXPECT_FALSE(contains(again, "Determining")) << again;
     EXPECT_TRUE(contains(again, "All indices determined\n")) << again;
+}
+
+// The records of the index file, sorted: four lines each for su(3).
+std::vector<std::string> recordsOf(const std::string& text) {
+    std::vector<std::string> records;
+    std::string record;
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        record += line + "\n";
+        if (++n % 4 == 0)
+            records.push_back(std::exchange(record, {}));
+    }
+    if (!record.empty())
+        records.push_back(record);
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+// The characters the character file expands, sorted.
+std::vector<std::string> namesOf(const std::string& text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("G ", 0) == 0)
+            names.push_back(line.substr(0, line.find(" = ")));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int writes = 0;
+int failAt = 0;
+int failingWrite(const char*) {
+    return ++writes == failAt ? ENOSPC : 0;
+}
+
+// The k-th write failing, for every k: the same process, asked again with room, must leave the
+// records of a run that never failed, each once (found in another order, as a resumed run finds
+// them). A field found by the failed run but not written is not known
+// either (before, the run again wrote the characters after it in terms of ones the file lacked).
+TEST_F(IndicesFromFusion, RunAgainAfterAFailedWriteWritesWhatTheFailedRunFound) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    used.push_back(sd);
+    auto fromTheStore = [&] {
+        SM_resetIndices(sd);
+        CFTChanged();
+        std::remove(indexFile().c_str());
+        std::remove(characterFile().c_str());
+    };
+    auto indices = [] {
+        return testsupport::outputOf([] {
+            TerminalOutputOn();
+            computeIndices();
+            TerminalOutputOff();
+        });
+    };
+    fromTheStore();
+    indices();
+    const std::string wholeIndices = readFile(indexFile());
+    const std::string wholeCharacters = readFile(characterFile());
+    for (failAt = 1;; failAt++) {
+        fromTheStore();
+        writes = 0;
+        setWriteFault(failingWrite);
+        const std::string failed = indices();
+        setWriteFault(nullptr);
+        clearStop();
+        if (writes < failAt)
+            break;
+        EXPECT_FALSE(contains(failed, "All indices determined")) << failAt << "\n" << failed;
+        const std::string again = indices();
+        EXPECT_TRUE(contains(again, "All indices determined\n")) << failAt << "\n" << again;
+        EXPECT_EQ(recordsOf(readFile(indexFile())), recordsOf(wholeIndices))
+            << "write " << failAt << " failed first";
+        // A character may be expanded through another product than before: each once.
+        EXPECT_EQ(namesOf(readFile(characterFile())), namesOf(wholeCharacters))
+            << "write " << failAt << " failed first";
+        for (int p = 0; p <= 3; p++)
+            for (int q = 0; p + q <= 3; q++)
+                expectIndices(sd, p, q);
+    }
+    EXPECT_GT(failAt, 7);
 }
 
 // 15 x 15bar = 1 + 2 (8) + 10 + 10bar + 2 (27) + 35 + 35bar + 64 at level 6: the adjoint, the one
