@@ -6,7 +6,8 @@
 //
 // A command whose files are read back together, or resumed from, is run once more after each
 // failed run, with room, from the files that run left: it must give the files of a whole run,
-// not repeat what the failed run wrote.
+// not repeat what the failed run wrote; and so must the process that met the failure, asked
+// again, taking nothing for written that the failed run kept only in memory.
 //
 // A command of the table runs in a child process of its own for each k, from the state its
 // set-up leaves, with the output folder and the home folder below a fresh folder holding the
@@ -18,6 +19,7 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/FileWrites.h"
+#include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 #include "modular/Modular.h"
 
@@ -236,19 +238,27 @@ struct Outcome {
 };
 
 // The command run in the background, in a child process, from the files given, with the k-th
-// write failing (none for k = 0).
-Outcome runFrom(const WritingCommand& c, const std::string& dir, const Files& files, int k) {
+// write failing (none for k = 0). Asked to run it again, the child runs it in the foreground,
+// where a failed write ends the command only, and then once more with room.
+Outcome runFrom(const WritingCommand& c, const std::string& dir, const Files& files, int k,
+                bool runAgain = false) {
     Outcome outcome;
     outcome.said = testsupport::stdoutOfChild(
         [&] {
             prepareRun(dir, files);
-            setBackground(1);
+            setBackground(runAgain ? 0 : 1);
             Writes = 0;
             FailAt = k;
             setWriteFault(failingWrite);
             for (const std::string& line : c.lines)
                 executeCommandLine(withDir(line, dir).c_str());
             setWriteFault(nullptr);
+            // Typed again at the prompt, as the user who made room would.
+            if (runAgain) {
+                clearStop();
+                for (const std::string& line : c.lines)
+                    composeCommandLine(withDir(line, dir).c_str());
+            }
             flushOutput();
             std::printf("\nwrites %d\n", Writes);
             std::fflush(stdout);
@@ -304,16 +314,9 @@ void expectWholeFiles(const WritingCommand& c, const Files& after, const Files& 
     }
 }
 
-// The same run with room, from what the failed one left, completes the files as one whole run
-// leaves them; files written together the failed run left as they were.
-void expectRerunCompletes(const WritingCommand& c, const std::string& dir, const Files& after,
-                          const Files& before, const Files& whole, const std::string& at) {
-    if (c.rerun == Rerun::Together)
-        expect(after == before, at + ": the files are not all as they were");
-    const std::string again = dir + "_again";
-    const Outcome rerun = runFrom(c, again, after, 0);
-    expect(rerun.ended(), at + ", the run again:\n" + rerun.said);
-    const Files rerunFiles = maintest::filesBelow(again);
+// The files a run again left, as one whole run leaves them.
+void expectCompleted(const WritingCommand& c, const Files& rerunFiles, const Files& whole,
+                     const std::string& at) {
     const auto sameText = [&c](const std::string& name, const std::string& text,
                                const std::string& full) {
         if (c.rerun == Rerun::Together)
@@ -326,10 +329,29 @@ void expectRerunCompletes(const WritingCommand& c, const std::string& dir, const
     };
     for (const auto& [name, text] : whole)
         expect(rerunFiles.count(name) && sameText(name, rerunFiles.at(name), text),
-               at + ", the run again: " + name + " is not as a whole run leaves it:\n" +
+               at + ": " + name + " is not as a whole run leaves it:\n" +
                    (rerunFiles.count(name) ? rerunFiles.at(name).substr(0, 2000) : "(none)"));
-    expect(rerunFiles.size() == whole.size(),
-           at + ", the run again: other files than a whole run's");
+    expect(rerunFiles.size() == whole.size(), at + ": other files than a whole run's");
+}
+
+// The same run with room, from what the failed one left, completes the files as one whole run
+// leaves them; files written together the failed run left as they were. So does the same
+// process asked again after the failure, which must take nothing the failed run did not write
+// for done.
+void expectRerunCompletes(const WritingCommand& c, const std::string& dir, int k,
+                          const Files& after, const Files& before, const Files& whole,
+                          const std::string& at) {
+    if (c.rerun == Rerun::Together)
+        expect(after == before, at + ": the files are not all as they were");
+    const std::string again = dir + "_again";
+    const Outcome rerun = runFrom(c, again, after, 0);
+    expect(rerun.ended(), at + ", the run again:\n" + rerun.said);
+    expectCompleted(c, maintest::filesBelow(again), whole, at + ", the run again");
+    const std::string same = dir + "_same";
+    const Outcome inProcess = runFrom(c, same, before, k, true);
+    expect(inProcess.ended(), at + ", the run again in the same process:\n" + inProcess.said);
+    expectCompleted(c, maintest::filesBelow(same), whole,
+                    at + ", the run again in the same process");
 }
 
 void checkCommand(const WritingCommand& c) {
@@ -368,7 +390,7 @@ void checkCommand(const WritingCommand& c) {
                at + ": no report of the failed write:\n" + failed.said);
         expectWholeFiles(c, after, before, whole, at);
         if (c.rerun != Rerun::Unchecked)
-            expectRerunCompletes(c, dir, after, before, whole, at);
+            expectRerunCompletes(c, dir, k, after, before, whole, at);
     }
     fs::remove_all(base);
 }
