@@ -19,6 +19,7 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
+#include "search/GenericSearchSettings.h"
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
@@ -562,6 +563,9 @@ struct ScanFiles {
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
+    // A ".models" input's results file was there before the scan: one the scan made holds only
+    // its own results (lines refused before any theory was built).
+    bool resultsBefore = false;
     // The claim held for the results file named.
     std::unique_ptr<RunClaim> resultsClaim;
     std::string claimedResults;
@@ -659,6 +663,26 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
+// The results file and the ".none" beside it moved aside when they were made under other
+// settings than the scan's, and the scan's recorded for the results it writes; false when a file
+// could not be moved (reported) or the record could not be written (noted in the scan).
+bool scanSettingsTaken(ScanFiles& scan, const std::string& results) {
+    using genericsettings::Resume;
+    const std::string base = results.ends_with(".analysed")
+                                 ? results.substr(0, results.size() - std::strlen(".analysed"))
+                                 : results;
+    std::vector<std::string> files = {base + ".none"};
+    if (!scan.useStatus || scan.resultsBefore || results != scan.results)
+        files.push_back(results);
+    if (genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan, results, files,
+                                               "run") == Resume::Failed)
+        return false;
+    const std::string record = genericsettings::recordFileOf(results);
+    return scan.written(record,
+                        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results,
+                                                        filesettings::Files::GenericSearch));
+}
+
 // Claimed: another process holds the run of the line's invariant.
 enum class LineTheory { Ready, Skip, Stop, Stopped, Claimed };
 
@@ -676,6 +700,11 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
         }
     // A memory refused before it reads its file would keep the cases of the previous invariant.
     forgetAnalysedCases();
+    // Results, or a ".none", of other settings are no answer for this scan's lines.
+    if (built && !scanSettingsTaken(scan, memory)) {
+        Built.invariant = -1;
+        return LineTheory::Stop;
+    }
     const bool ready = built && initGenericSearchMemory(200000, memory.c_str()) != 0;
     // A stop in the middle leaves the invariant half made: built again by the resumed scan,
     // and not taken for one that cannot be built.
@@ -873,6 +902,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     const char* renamed = changeExtension(convertFileName(filename), "models", "analysed");
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
+    scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.
