@@ -566,6 +566,10 @@ struct ScanFiles {
     // A ".models" input's results file was there before the scan: one the scan made holds only
     // its own results (lines refused before any theory was built).
     bool resultsBefore = false;
+    // The lines refused before the settings of the results were compared: moved aside with
+    // results of other settings, they are written again.
+    bool resultsCompared = false;
+    std::vector<ModelLine> refusedBefore;
     // The claim held for the results file named.
     std::unique_ptr<RunClaim> resultsClaim;
     std::string claimedResults;
@@ -616,6 +620,8 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
     if (scan.useStatus &&
         !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
         return;
+    if (scan.useStatus && !scan.resultsCompared)
+        scan.refusedBefore.push_back(line);
     scan.handled++;
 }
 
@@ -674,9 +680,18 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results) {
     std::vector<std::string> files = {base + ".none"};
     if (!scan.useStatus || scan.resultsBefore || results != scan.results)
         files.push_back(results);
-    if (genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan, results, files,
-                                               "run") == Resume::Failed)
+    const Resume resume = genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan,
+                                                                 results, files, "run");
+    if (resume == Resume::Failed)
         return false;
+    if (scan.useStatus && results == scan.results) {
+        scan.resultsCompared = true;
+        if (resume == Resume::MovedAside)
+            for (const ModelLine& line : scan.refusedBefore)
+                if (!scan.written(results, appendResult(results, line, RefusedStatus)))
+                    return false;
+        scan.refusedBefore.clear();
+    }
     const std::string record = genericsettings::recordFileOf(results);
     return scan.written(record,
                         genericsettings::recordSettings(filesettings::Files::TadpoleScan, results,
