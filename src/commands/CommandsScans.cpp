@@ -263,14 +263,7 @@ bool present(const std::string& name) {
 // The record of the settings a data file was begun with; none when there is none, or it cannot
 // be read.
 std::optional<SettingsRecord> recordedSettings(const std::string& dataFile) {
-    std::ifstream in(convertFileName(settingsFile(dataFile).c_str()));
-    if (!in.is_open())
-        return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return SettingsRecord::ofLines(text.str());
+    return SettingsRecord::ofFile(settingsFile(dataFile));
 }
 
 std::string differenceText(const RecordDifference& d) {

@@ -92,23 +92,6 @@ std::optional<CollectionSwitches> recordedCollection(const std::string& file, in
     return in.bad() ? std::nullopt : found;
 }
 
-std::optional<int> recordedFamilyCount(const std::string& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return std::nullopt;
-    std::ifstream in(file);
-    std::optional<int> count;
-    for (std::string text; std::getline(in, text);) {
-        const std::string line = lowered(text);
-        if (line.rfind("build ", 0) == 0)
-            count.reset();
-        int n = 0;
-        if (std::sscanf(line.c_str(), "set sm_search nfamily %d", &n) == 1)
-            count = n;
-    }
-    return in.bad() ? std::nullopt : count;
-}
-
 std::optional<CollectionSwitches> statCollection(const std::string& file) {
     std::ifstream in(file);
     // "> <invariant> ... > <usable> | <symmetric><automorphism><extension><rejected> ..."

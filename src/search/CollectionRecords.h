@@ -28,9 +28,6 @@ struct CollectionSwitches {
 // record selects it. unreadable is set when the file is there and cannot be read.
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
                                                      bool* unreadable = nullptr);
-// The number of families the last record of a ".mipf_data" file searched for; none when the file
-// cannot be read or its last record names none (written before the record held it).
-std::optional<int> recordedFamilyCount(const std::string& file);
 // The switches on the invariant line of a quartet search's ".stat"; none without such a line.
 std::optional<CollectionSwitches> statCollection(const std::string& file);
 // The ".mipf_data" of invariant `invariant` among the files `base` starts the names of (the plain

@@ -2,6 +2,7 @@
 
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
+#include "base/SystemUtility.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Permutations.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -295,15 +297,8 @@ std::vector<Setting> modelSettings(bool recorded) {
 
 // What else a search of the current invariant meets: how the product is read, the permutations
 // that reject invariants, and the boundaries and Klein bottles of an exceptional invariant.
-std::vector<Setting> productSettings(bool recorded) {
-    if (recorded)
-        return {permutationsFile(true), exceptionalChoices(true)};
-    return {
-        {"Graded", {{"Graded", {"set Graded off"}}}, switchValue("Graded", 0), Rule::Same, false},
-        numberSetting("Boundary_search capacity", 1, 2, false),
-        switchSetting("Boundary_search use_all_sets", 0, false),
-        permutationsFile(false),
-        exceptionalChoices(false)};
+std::vector<Setting> productSettings() {
+    return {permutationsFile(true), exceptionalChoices(true)};
 }
 
 // ---- What leaves files as they are ----
@@ -376,6 +371,15 @@ Names unchangedBy(const std::vector<const Names*>& groups, const Names& more) {
 
 // ---- The rows ----
 
+// What the searches do not run without, or read only through what they record.
+const Names SearchPrerequisites = {
+    // A search that does not run without them: on a product of graded blocks it ends at the
+    // first orbit it looks up, before it touches a file, and changing "Graded" erases the theory.
+    "Super", "Graded",
+    // They choose among the sets a boundary search finds; the set an exceptional invariant is
+    // searched with is recorded by its tables.
+    "Boundary_search capacity", "Boundary_search use_all_sets"};
+
 FileGroup quartetSearch() {
     FileGroup g{Files::QuartetSearch,
                 "Quartet search",
@@ -421,16 +425,9 @@ FileGroup quartetSearch() {
                           },
                           Rule::Selection});
     append(g.settings, modelSettings(true));
-    append(g.settings, productSettings(true));
-    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
-                              {// A search that does not run without them: on a product of
-                               // graded blocks it ends at the first orbit it looks up, before it
-                               // touches a file, and changing "Graded" erases the theory.
-                               "Super", "Graded",
-                               // They choose among the sets a boundary search finds; the set an
-                               // exceptional invariant is searched with is recorded by its tables.
-                               "Boundary_search capacity", "Boundary_search use_all_sets",
-                               // Of the generic search and the model scans alone.
+    append(g.settings, productSettings());
+    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &SearchPrerequisites},
+                              {// Of the generic search and the model scans alone.
                                "SM_search maxconf", "set instanton intersection"});
     return g;
 }
@@ -439,23 +436,25 @@ FileGroup genericSearch() {
     FileGroup g{Files::GenericSearch,
                 "Generic search",
                 "\".mipf_data\", \".pre_models\", \".models\", \".analysed\", \".none\", "
-                "\".spectra\"",
+                "\".spectra\", \".settings\"",
                 "`search generic_sm`",
-                false,
+                true,
                 {},
                 {}};
-    // Recorded by the commands of ".mipf_data".
+    // The collection switches are recorded by the commands of ".mipf_data" as well.
     g.settings = collectedSwitches(true);
     g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1));
-    g.settings.push_back(numberSetting("SM_search maxconf", 1000000000, 10, false));
-    g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
-    append(g.settings, tadpoleCriteria(false));
-    g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
-    append(g.settings, modelSettings(false));
-    append(g.settings, productSettings(false));
+    g.settings.push_back(switchSetting("SM_search check_moebius", 1));
+    append(g.settings, tadpoleCriteria(true));
+    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    append(g.settings, modelSettings(true));
+    append(g.settings, productSettings());
     g.unchanged =
-        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops},
-                    {"Super",
+        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &SearchPrerequisites},
+                    {// A search cut at its candidate limit is never complete: a rerun
+                     // under any limit numbers its candidates again and goes on with
+                     // the results of those it numbers alike.
+                     "SM_search maxconf",
                      // Of the quartet search alone.
                      "SM_search No_frac", "SM_search pati-salam", "set instanton intersection"});
     return g;
@@ -463,33 +462,45 @@ FileGroup genericSearch() {
 
 // A model scan builds each line's product and invariant itself (`build cy`, with "Super" and
 // "Graded" on), the invariant from a simple-current collection: exceptional choices and more than
-// nine identical factors do not arise.
-FileGroup modelScan(Files id, const char* name, const char* command) {
-    FileGroup g{id, name, "\".analysed\"", command, true, {}, {}};
-    g.settings = collectedSwitches(false);
-    g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1, false));
-    g.settings.push_back(switchSetting("SM_search check_moebius", 1, false));
-    append(g.settings, tadpoleCriteria(false));
-    g.settings.push_back(switchSetting("ZNX_VERSION", 0, false));
-    append(g.settings, modelSettings(false));
-    Names more = {"Super",
-                  "Graded",
-                  "SM_search No_frac",
-                  "SM_search pati-salam",
-                  "SM_search maxconf",
-                  "Boundary_search capacity",
-                  "Boundary_search use_all_sets",
-                  "set custom_perm",
-                  "select boundary_set",
-                  "select klein",
-                  "select klein nr"};
-    if (id == Files::InstantonScan)
-        g.settings.push_back(pendingCommands(
-            "Instanton intersections",
-            {{"set instanton intersection", {"set instanton intersection a 1 0"}}}));
-    else
-        more.push_back("set instanton intersection");
-    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops}, more);
+// nine identical factors do not arise. Its results, ".analysed", share the record of the search of
+// their invariant, ".settings".
+FileGroup tadpoleScan() {
+    FileGroup g{Files::TadpoleScan,
+                "Tadpole scan",
+                "\".analysed\", \".settings\"",
+                "`scan tadpoles`",
+                true,
+                {},
+                {}};
+    g.settings = collectedSwitches(true);
+    // A scan collects symmetric invariants with permutations rejected, unless the search's
+    // record of the invariant beside its input says otherwise: the parameters do not reach it.
+    for (Setting& s : g.settings)
+        if (s.name == "Selection symmetric" || s.name == "Reject permutations")
+            s.controls.clear();
+    g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1));
+    g.settings.push_back(switchSetting("SM_search check_moebius", 1));
+    append(g.settings, tadpoleCriteria(true));
+    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    append(g.settings, modelSettings(true));
+    // The product a scan builds for its lines is new: the requirements and the primary selection
+    // set on the one before do not reach it.
+    Names cleared;
+    std::erase_if(g.settings, [&](const Setting& s) {
+        if (s.name != "Requirements" && s.name != "Primary selection")
+            return false;
+        for (const Control& c : s.controls)
+            cleared.push_back(c.name);
+        return true;
+    });
+    g.unchanged =
+        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
+                    {"Selection symmetric", "Reject permutations", "Super", "Graded",
+                     "SM_search No_frac", "SM_search pati-salam", "SM_search maxconf",
+                     "Boundary_search capacity", "Boundary_search use_all_sets", "set custom_perm",
+                     "select boundary_set", "select klein", "select klein nr",
+                     // Of the instanton scan, which writes no file.
+                     "set instanton intersection"});
     return g;
 }
 
@@ -549,10 +560,7 @@ FileGroup invariantScan(Files id, const char* name, const char* files, const cha
 }
 
 std::vector<FileGroup> makeTable() {
-    return {quartetSearch(),
-            genericSearch(),
-            modelScan(Files::TadpoleScan, "Tadpole scan", "`scan tadpoles`"),
-            modelScan(Files::InstantonScan, "Instanton scan", "`scan instanton`"),
+    return {quartetSearch(), genericSearch(), tadpoleScan(),
             invariantScan(Files::HodgeNumbers, "Hodge numbers",
                           "\"NAME.hodge\", \"NAME.hodge_summary\", \"NAME.hodge_settings\"",
                           "scan hodge_numbers", "collect hodge_numbers"),
@@ -637,6 +645,17 @@ SettingsRecord SettingsRecord::ofLines(const std::string& text) {
     return r;
 }
 
+std::optional<SettingsRecord> SettingsRecord::ofFile(const std::string& file) {
+    std::ifstream in(convertFileName(file.c_str()));
+    if (!in.is_open())
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return ofLines(text.str());
+}
+
 std::string SettingsRecord::lines() const {
     std::string text;
     for (const RecordEntry& e : entries_)
@@ -667,6 +686,47 @@ std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
             found.push_back({*recorded, wanted, false});
     }
     return found;
+}
+
+namespace {
+
+// The settings as the files recorded them, or as the run has them; a setting the record does not
+// name is left to the list of those.
+std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
+    std::string text;
+    for (const RecordDifference& d : differences) {
+        if (recorded && d.unknown)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += (recorded ? d.recorded : d.wanted).text();
+    }
+    return text;
+}
+
+std::string unrecordedNames(const std::vector<RecordDifference>& differences) {
+    std::string text;
+    for (const RecordDifference& d : differences)
+        if (d.unknown)
+            text += (text.empty() ? "" : ", ") + d.wanted.name;
+    return text;
+}
+
+} // namespace
+
+std::string differenceReport(const std::string& record, const std::string& run,
+                             const std::vector<RecordDifference>& differences) {
+    const std::string recorded = joinedTexts(differences, true);
+    const std::string unrecorded = unrecordedNames(differences);
+    const std::string now = "; this one is with " + joinedTexts(differences, false);
+    if (unrecorded.empty())
+        return record + " records a " + run + " with " + recorded + now +
+               ": the files of that one are moved aside";
+    if (recorded.empty())
+        return record + " has no record of the " + run + "'s " + unrecorded + now +
+               ": the files of that " + run + " are moved aside";
+    return record + " records a " + run + " with " + recorded + " and has no record of its " +
+           unrecorded + now + ": the files of that one are moved aside";
 }
 
 } // namespace filesettings

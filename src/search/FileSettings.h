@@ -26,14 +26,7 @@
 namespace filesettings {
 
 // The rows of the table.
-enum class Files {
-    QuartetSearch,
-    GenericSearch,
-    TadpoleScan,
-    InstantonScan,
-    HodgeNumbers,
-    InvariantData
-};
+enum class Files { QuartetSearch, GenericSearch, TadpoleScan, HodgeNumbers, InvariantData };
 
 struct RecordEntry {
     std::string name;
@@ -98,6 +91,8 @@ public:
     static SettingsRecord current(Files id, const std::vector<RecordEntry>& given = {});
     // Read from "Name: value" lines; other lines are passed over.
     static SettingsRecord ofLines(const std::string& text);
+    // Read from a file of such lines; none when it is not there or cannot be read.
+    static std::optional<SettingsRecord> ofFile(const std::string& file);
 
     // One "Name: value" line per entry.
     std::string lines() const;
@@ -119,5 +114,10 @@ struct RecordDifference {
 // The settings of the run's record that the files' record contradicts, by the rules of the row.
 std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
                                           const SettingsRecord& run);
+// Why the files whose record is `record` are moved aside: "RECORD records a RUN with <recorded
+// values>; this one is with <values now>: the files of that one are moved aside", and the same for
+// settings the record does not name. `run` says what wrote them ("search", "run").
+std::string differenceReport(const std::string& record, const std::string& run,
+                             const std::vector<RecordDifference>& differences);
 
 } // namespace filesettings

@@ -19,6 +19,7 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/GenericSearchRecords.h"
+#include "search/GenericSearchSettings.h"
 #include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelScan.h"
@@ -758,37 +759,33 @@ bool planRangeTag() {
     return true;
 }
 
-void moveOtherSearchFiles() {
+// The files a search of other settings leaves for this one to move aside (".mipf_data" keeps the
+// record of every run).
+std::vector<std::string> otherSearchFiles() {
+    std::vector<std::string> files;
     for (const char* ext : {".none", ".pre_models", ".analysed", ".models", ".spectra"})
-        moveOldFile(outputName(ext).c_str());
+        files.push_back(outputName(ext));
+    return files;
 }
 
-// Files of the same names written for the invariant of the same number in a collection with other
-// switches are another invariant's: moved aside before they are taken as this one's results.
-void setAsideOtherCollection(const BulkInvariant& bulk) {
-    const std::string record = outputName(".mipf_data");
-    const int invariant = MIPFIdentifier(&bulk);
-    const auto recorded = recordedCollection(record, invariant);
-    const CollectionSwitches own = CollectionSwitches::of(*bulk.MD);
-    if (!recorded || *recorded == own)
-        return;
-    Print("%s records invariant %d as collected with %s; this one is collected with %s: the files "
-          "of that one are moved aside\n",
-          record.c_str(), invariant, recorded->text().c_str(), own.text().c_str());
-    moveOtherSearchFiles();
+// Files of other settings than the search's, or whose settings cannot be told, are not taken as
+// its own: a ".none" or a complete ".analysed" would be taken as its answer, and the verdicts of
+// an incomplete one mixed with its own. False when they could not be moved aside.
+bool setAsideOtherSettings() {
+    return genericsettings::setAsideOtherSettings(filesettings::Files::GenericSearch,
+                                                  outputName(".analysed"), otherSearchFiles(),
+                                                  "search") != genericsettings::Resume::Failed;
 }
 
-// The same for the files of a search for another number of families: one that found no
-// candidate for one family says nothing of three. A record that names no number is left be.
-void setAsideOtherFamilyCount() {
-    const std::string record = outputName(".mipf_data");
-    const auto recorded = recordedFamilyCount(record);
-    if (!recorded || *recorded == Settings.Nfamily)
-        return;
-    Print("%s records a search for Nfamily %d; this one is for Nfamily %d: the files of that one "
-          "are moved aside\n",
-          record.c_str(), *recorded, Settings.Nfamily);
-    moveOtherSearchFiles();
+// The settings are recorded before the files they make are written.
+bool recordRunSettings() {
+    const std::string analysed = outputName(".analysed");
+    if (const int error =
+            genericsettings::recordSettings(filesettings::Files::GenericSearch, analysed)) {
+        reportWriteFailure(genericsettings::recordFileOf(analysed), error);
+        return false;
+    }
+    return true;
 }
 
 // Without candidates the ".none" marker replaces ".pre_models".
@@ -941,16 +938,16 @@ int FindSM(IntegerList* ORI) {
         claim.reportFailure("FindSM", 5);
         return 0;
     }
-    if (named) {
-        setAsideOtherCollection(*bulk);
-        setAsideOtherFamilyCount();
-    }
+    if (!setAsideOtherSettings())
+        return 0;
     const int prepared = initGenericSearchMemory(5000);
     if (stopSignal)
         return stoppedBeforeSearch();
     if (prepared == 0)
         return 0;
     if (prepared == ModelsFileComplete) {
+        if (!recordRunSettings())
+            return 0;
         scanModels(outputName(".models"));
         return 1;
     }
@@ -958,6 +955,8 @@ int FindSM(IntegerList* ORI) {
     // all its candidates, numbered and never scanned.
     const std::string analysed = outputName(".analysed");
     if (checkDir(analysed.c_str()) == 1 && !outputFileAppendable("FindSM", 4, analysed))
+        return 0;
+    if (!recordRunSettings())
         return 0;
     moveOldRunFiles();
     FILE* preModels = openRunFiles(SD);

@@ -19,6 +19,7 @@
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
+#include "search/GenericSearchSettings.h"
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
@@ -562,6 +563,13 @@ struct ScanFiles {
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
+    // A ".models" input's results file was there before the scan: one the scan made holds only
+    // its own results (lines refused before any theory was built).
+    bool resultsBefore = false;
+    // The lines refused before the settings of the results were compared: moved aside with
+    // results of other settings, they are written again.
+    bool resultsCompared = false;
+    std::vector<ModelLine> refusedBefore;
     // The claim held for the results file named.
     std::unique_ptr<RunClaim> resultsClaim;
     std::string claimedResults;
@@ -612,6 +620,8 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
     if (scan.useStatus &&
         !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
         return;
+    if (scan.useStatus && !scan.resultsCompared)
+        scan.refusedBefore.push_back(line);
     scan.handled++;
 }
 
@@ -659,6 +669,35 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
+// The results file and the ".none" beside it moved aside when they were made under other
+// settings than the scan's, and the scan's recorded for the results it writes; false when a file
+// could not be moved (reported) or the record could not be written (noted in the scan).
+bool scanSettingsTaken(ScanFiles& scan, const std::string& results) {
+    using genericsettings::Resume;
+    const std::string base = results.ends_with(".analysed")
+                                 ? results.substr(0, results.size() - std::strlen(".analysed"))
+                                 : results;
+    std::vector<std::string> files = {base + ".none"};
+    if (!scan.useStatus || scan.resultsBefore || results != scan.results)
+        files.push_back(results);
+    const Resume resume = genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan,
+                                                                 results, files, "run");
+    if (resume == Resume::Failed)
+        return false;
+    if (scan.useStatus && results == scan.results) {
+        scan.resultsCompared = true;
+        if (resume == Resume::MovedAside)
+            for (const ModelLine& line : scan.refusedBefore)
+                if (!scan.written(results, appendResult(results, line, RefusedStatus)))
+                    return false;
+        scan.refusedBefore.clear();
+    }
+    const std::string record = genericsettings::recordFileOf(results);
+    return scan.written(record,
+                        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results,
+                                                        filesettings::Files::GenericSearch));
+}
+
 // Claimed: another process holds the run of the line's invariant.
 enum class LineTheory { Ready, Skip, Stop, Stopped, Claimed };
 
@@ -676,6 +715,11 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
         }
     // A memory refused before it reads its file would keep the cases of the previous invariant.
     forgetAnalysedCases();
+    // Results, or a ".none", of other settings are no answer for this scan's lines.
+    if (built && !scanSettingsTaken(scan, memory)) {
+        Built.invariant = -1;
+        return LineTheory::Stop;
+    }
     const bool ready = built && initGenericSearchMemory(200000, memory.c_str()) != 0;
     // A stop in the middle leaves the invariant half made: built again by the resumed scan,
     // and not taken for one that cannot be built.
@@ -873,6 +917,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     const char* renamed = changeExtension(convertFileName(filename), "models", "analysed");
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
+    scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.

@@ -172,28 +172,6 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// The settings as the files recorded them, or as the search has them; a setting the record does
-// not name is left to the list of those.
-std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
-    std::string text;
-    for (const RecordDifference& d : differences) {
-        if (recorded && d.unknown)
-            continue;
-        if (!text.empty())
-            text += ", ";
-        text += (recorded ? d.recorded : d.wanted).text();
-    }
-    return text;
-}
-
-std::string unrecordedNames(const std::vector<RecordDifference>& differences) {
-    std::string text;
-    for (const RecordDifference& d : differences)
-        if (d.unknown)
-            text += (text.empty() ? "" : ", ") + d.wanted.name;
-    return text;
-}
-
 // Why the files of the search's name are not resumed: their record differs, names fewer settings
 // than the search has (an earlier version's), or there is none.
 void reportOtherSearch(const std::string& stat, const SearchRecord& files,
@@ -214,21 +192,7 @@ void reportOtherSearch(const std::string& stat, const SearchRecord& files,
               unreadable ? "cannot be read" : "has no record of the settings of its search");
         return;
     }
-    const std::string recorded = joinedTexts(differences, true);
-    const std::string unrecorded = unrecordedNames(differences);
-    if (unrecorded.empty())
-        Print("%s records a search with %s; this one is with %s: the files of that one are moved "
-              "aside\n",
-              stat.c_str(), recorded.c_str(), joinedTexts(differences, false).c_str());
-    else if (recorded.empty())
-        Print("%s has no record of the search's %s; this one is with %s: the files of that search "
-              "are moved aside\n",
-              stat.c_str(), unrecorded.c_str(), joinedTexts(differences, false).c_str());
-    else
-        Print("%s records a search with %s and has no record of its %s; this one is with %s: the "
-              "files of that one are moved aside\n",
-              stat.c_str(), recorded.c_str(), unrecorded.c_str(),
-              joinedTexts(differences, false).c_str());
+    Print("%s\n", filesettings::differenceReport(stat, "search", differences).c_str());
 }
 
 } // namespace

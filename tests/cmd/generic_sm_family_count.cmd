@@ -1,5 +1,5 @@
 # A search for another number of families is another search, with files of the same names: the
-# ".mipf_data" record names the number, and the files of a search for another one are moved aside,
+# ".settings" record names the number, and the files of a search for another one are moved aside,
 # with a line saying so, before the search takes them as its own (one family found nothing: its
 # ".none" is no answer for three). On 14444, invariant 16, colour stack 0.
 build cy 14444

@@ -1,5 +1,5 @@
 # Invariant 36 of "build cy 122224" collected with permutations kept (320 boundaries) is another
-# invariant than invariant 36 collected without them (40), with files of the same names. The record in ".mipf_data"
+# invariant than invariant 36 collected without them (40), with files of the same names. The record in ".settings"
 # tells them apart: the files of the other are moved aside, with a line saying so, before the
 # search takes them as its own ("already considered" by the other's ".none"), and the search runs.
 build cy 122224

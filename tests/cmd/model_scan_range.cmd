@@ -20,8 +20,10 @@ system cat ~/N_Tensor122224/'Susy_MIPF__036[20:40].analysed'
 # The scan of the invariant's own incomplete ".models" resumes from its ".analysed" (model 3 is
 # not solved again) and moves neither aside; the search's ".pre_models" stays. Model 5, solved
 # here as in the range's scan, keeps one block in its model data file. Without its end
-# line the ".models" may still grow: it stays, and ".analysed" gets no end line.
+# line the ".models" may still grow: it stays, and ".analysed" gets no end line. Its ".analysed"
+# is of the settings of this scan: their record is the one the range's scan wrote.
 system rm ~/N_Tensor122224/Susy_MIPF__036.none
+system cp ~/N_Tensor122224/'Susy_MIPF__036[0:20].settings' ~/N_Tensor122224/Susy_MIPF__036.settings
 scan tadpoles ~/N_Tensor122224/Susy_MIPF__036.models
 print scanned
 system ls ~/N_Tensor122224

@@ -1,9 +1,11 @@
 # The model scan reads the cases already analysed from the ".analysed" beside its input, the file
-# it writes its results to. x.analysed, left by an earlier scan, holds model 3: the scan of
-# x.models does not solve it again, solves model 5 and completes x.analysed. The ".analysed" of
-# the invariant's output name is neither read nor written.
+# it writes its results to. x.analysed, left by an earlier scan of x.models while that held model
+# 3 alone (without its end line, so that it stays), holds model 3: the scan of x.models does not
+# solve it again, solves model 5 and completes x.analysed. The ".analysed" of the invariant's
+# output name is neither read nor written.
+system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n' > x.models
+scan tadpoles x.models
 system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n5 122224 36 0 0 0 0 0 2 0 0 0 U2_V_0_5 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > x.models
-system printf '3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 -2\n' > x.analysed
 scan tadpoles x.models
 print scanned
 system cat x.analysed

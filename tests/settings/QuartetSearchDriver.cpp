@@ -25,18 +25,11 @@ std::string replaced(const std::string& text, const char* pattern, const char* b
 
 class QuartetSearchDriver : public ResumeDriver {
 public:
-    std::vector<std::string> fixture() const override {
-        return {"build cy 12466", "set SM_search Nfamily 2", "collect simple_current_invariants"};
-    }
+    std::vector<std::string> fixture() const override { return gepner12466(); }
 
     std::vector<std::string> command(const Control* changed) const override {
         const std::string name = changed ? changed->name : "";
-        std::vector<std::string> lines;
-        // Those that number the invariants act as the user has them act: by a collection made
-        // after them.
-        if (NumberingControls.count(name))
-            lines.push_back("collect simple_current_invariants");
-        lines.push_back("select invariant 15");
+        std::vector<std::string> lines = selectInvariant15(changed);
         if (name == "SM_search pati-salam")
             lines.push_back("search standard_model");
         else if (name == "search standard_model")
@@ -77,12 +70,7 @@ public:
     }
 
     bool namesDifference(const std::string& report, const Setting& setting) const override {
-        std::istringstream lines(report);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("moved aside") != std::string::npos &&
-                line.find(setting.name) != std::string::npos)
-                return true;
-        return false;
+        return movesAsideNaming(report, setting);
     }
 
     // The build, host, times and dates of ".stat", and the bar code (from the time of day) of each
@@ -105,23 +93,6 @@ public:
 
 private:
     const std::string Base = "N_Tensor12466/Susy_MIPF__015";
-    const std::set<std::string> NumberingControls = {"Selection symmetric",
-                                                     "Selection extension",
-                                                     "Selection automorphism",
-                                                     "Reject permutations",
-                                                     "set require left",
-                                                     "set require right",
-                                                     "set present left",
-                                                     "set present right",
-                                                     "set forbid left",
-                                                     "set forbid right",
-                                                     "set selection automorphism",
-                                                     "MIPF random",
-                                                     "Maxperm",
-                                                     "Maxcurrent",
-                                                     "start subgroup",
-                                                     "set custom_perm",
-                                                     "ZNX_VERSION"};
     const std::set<std::string> ExceptionalControls = {
         "make bulk exceptional", "select boundary_set", "select klein", "select klein nr"};
 };

@@ -41,7 +41,17 @@ public:
 
 // The text of a file; empty when it cannot be read.
 std::string readFile(const std::string& file);
+// Whether a line of the report says that files are moved aside and names the setting.
+bool movesAsideNaming(const std::string& report, const filesettings::Setting& setting);
+// The fixture of the searches: the Gepner model 12466, two families, its simple-current
+// invariants collected.
+std::vector<std::string> gepner12466();
+// Its 15th invariant selected; a control that numbers the invariants acts as the user has it act,
+// by a collection made after it.
+std::vector<std::string> selectInvariant15(const filesettings::Control* changed);
 
 // The row's driver; null while it has none.
 std::unique_ptr<ResumeDriver> driverOf(filesettings::Files row);
 std::unique_ptr<ResumeDriver> quartetSearchDriver();
+std::unique_ptr<ResumeDriver> genericSearchDriver();
+std::unique_ptr<ResumeDriver> tadpoleScanDriver();

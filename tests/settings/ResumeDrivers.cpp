@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 std::string readFile(const std::string& file) {
@@ -11,6 +12,44 @@ std::string readFile(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool movesAsideNaming(const std::string& report, const filesettings::Setting& setting) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("moved aside") != std::string::npos &&
+            line.find(setting.name) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> gepner12466() {
+    return {"build cy 12466", "set SM_search Nfamily 2", "collect simple_current_invariants"};
+}
+
+std::vector<std::string> selectInvariant15(const filesettings::Control* changed) {
+    static const std::set<std::string> numbering = {"Selection symmetric",
+                                                    "Selection extension",
+                                                    "Selection automorphism",
+                                                    "Reject permutations",
+                                                    "set require left",
+                                                    "set require right",
+                                                    "set present left",
+                                                    "set present right",
+                                                    "set forbid left",
+                                                    "set forbid right",
+                                                    "set selection automorphism",
+                                                    "MIPF random",
+                                                    "Maxperm",
+                                                    "Maxcurrent",
+                                                    "start subgroup",
+                                                    "set custom_perm",
+                                                    "ZNX_VERSION"};
+    std::vector<std::string> lines;
+    if (changed && numbering.count(changed->name))
+        lines.push_back("collect simple_current_invariants");
+    lines.push_back("select invariant 15");
+    return lines;
 }
 
 namespace {
@@ -77,6 +116,10 @@ std::unique_ptr<ResumeDriver> driverOf(Files row) {
         return std::make_unique<InvariantScanDriver>(true);
     case Files::QuartetSearch:
         return quartetSearchDriver();
+    case Files::GenericSearch:
+        return genericSearchDriver();
+    case Files::TadpoleScan:
+        return tadpoleScanDriver();
     default:
         return nullptr;
     }

@@ -163,8 +163,8 @@ TEST_P(ResumeSettings, EverySettingIsComparedBeforeFilesAreResumed) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ResumeSettings,
                          testing::Values(Files::QuartetSearch, Files::GenericSearch,
-                                         Files::TadpoleScan, Files::InstantonScan,
-                                         Files::HodgeNumbers, Files::InvariantData),
+                                         Files::TadpoleScan, Files::HodgeNumbers,
+                                         Files::InvariantData),
                          rowName);
 
 // ---- The table names every setting ----
@@ -222,7 +222,8 @@ TEST(SettingsTable, EveryParameterAndSettingCommandIsClassifiedInEveryRow) {
 // ---- docs/Files.md shows the same table ----
 
 // A settings cell as docs/Files.md writes it: each setting's name in double quotes, followed by
-// the parameters and commands that set it in parentheses unless it is one parameter of its name.
+// the parameters and commands that set it in parentheses unless it is one parameter of its name
+// (or is set by no parameter or command).
 std::string cellOf(const FileGroup& row, bool recorded) {
     std::string cell;
     for (const Setting& s : row.settings) {
@@ -231,7 +232,7 @@ std::string cellOf(const FileGroup& row, bool recorded) {
         if (!cell.empty())
             cell += ", ";
         cell += "\"" + s.name + "\"";
-        if (s.controls.size() == 1 && s.controls[0].name == s.name)
+        if (s.controls.empty() || (s.controls.size() == 1 && s.controls[0].name == s.name))
             continue;
         std::string controls;
         for (const Control& c : s.controls)

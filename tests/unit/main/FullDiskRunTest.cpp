@@ -177,7 +177,8 @@ const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 
     const std::string wholeDir = maintest::freshDirectory();
     run({"scan tadpoles " + scanned(wholeDir)});
     const auto whole = filesBelow(wholeDir);
-    expect(whole.size() == 3 &&
+    // The results, their settings record and the two model data files.
+    expect(whole.size() == 4 &&
                testsupport::occurrences(whole.at("N_Tensor122224/Susy_MIPF__036.analysed"),
                                         " -2\n") == 2,
            "uninterrupted scan: " + std::to_string(whole.size()) + " files");
@@ -250,7 +251,8 @@ bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std
     const std::string wholeDir = maintest::freshDirectory();
     run({"set OutputDir " + wholeDir, "search generic_sm 0 1"});
     const auto whole = filesBelow(wholeDir);
-    expect(whole.size() == 2, std::to_string(whole.size()) + " files without candidates");
+    // ".mipf_data", ".none" and the record of the settings.
+    expect(whole.size() == 3, std::to_string(whole.size()) + " files without candidates");
     for (int k = 1;; k++) {
         const std::string dir = maintest::freshDirectory();
         run({"set OutputDir " + dir});
@@ -290,8 +292,10 @@ bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std
                at + ": no report of the failed write:\n" + said);
         expect(stopped, at + ": the command that ran the search was not stopped");
         const auto left = filesBelow(dir);
+        // The record of the settings stays, for the rerun to compare.
         for (const auto& [name, text] : left)
-            expect(name.ends_with(".mipf_data"), at + ": " + name + " was left");
+            expect(name.ends_with(".mipf_data") || name.ends_with(".settings"),
+                   at + ": " + name + " was left");
         run({"search generic_sm 0 1"});
         expect(sameFilesAfterRerun(dir, numbered),
                at + ", rerun: other files than an uninterrupted search's");

@@ -150,11 +150,18 @@ TEST(Gepner122224, DamagedModelLinesLoseOnlyThemselves) {
          candidates(1, 6, -1) + EndLine,
          "were analysed before (listed in " + dir + "/r5.analysed); nothing left to do"},
     };
+    // The earlier scans ran with the settings of this one: their record is that of a scan of
+    // this process.
+    std::ofstream(dir + "/r0.models") << candidate(1) << EndLine;
+    scan(dir + "/r0.models");
+    const std::string record = maintest::readFile(dir + "/r0.settings");
+    expect(record.find("Tadpole allow_OH_matter: ") != std::string::npos, "no record:\n" + record);
     int n = 0;
     for (const Case& c : cases) {
         const std::string base = dir + "/r" + std::to_string(++n);
         std::ofstream(base + ".models") << candidates(1, 6) << EndLine;
         std::ofstream(base + ".analysed") << c.analysed;
+        std::ofstream(base + ".settings") << record;
         const std::string said = scan(base + ".models");
         expect(Solved == c.solved, std::string(c.what) + ": solved " + listText(Solved));
         expect(said.find(c.said) != std::string::npos, std::string(c.what) + ":\n" + said);

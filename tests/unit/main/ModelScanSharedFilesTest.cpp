@@ -103,7 +103,8 @@ Files wholeScan() {
     writeFiles(dir, {{Models, ScannedLines}});
     run({"set OutputDir " + dir, scanCommand(dir)});
     const Files whole = filesBelow(dir);
-    expect(whole.size() == 3, "scan run whole: " + std::to_string(whole.size()) + " files");
+    // The results, their settings record and the two model data files.
+    expect(whole.size() == 4, "scan run whole: " + std::to_string(whole.size()) + " files");
     std::filesystem::remove_all(dir);
     return whole;
 }

@@ -59,31 +59,6 @@ TEST(CollectionRecords, TheLastRecordSelectingTheInvariantCounts) {
     }
 }
 
-// The number of families is the last record's: a later record without one (as written before
-// records held it) names none, and a folder in the file's place none either.
-TEST(CollectionRecords, TheLastRecordNamesTheFamilyCount) {
-    const std::string one = std::string(Record) + "set sm_search nfamily 1\nselect invariant 36\n";
-    const std::string three = std::string(Record) + "Set SM_search Nfamily 3\r\n";
-    const std::string none = std::string(Record) + "select invariant 36\n";
-    const struct {
-        std::string text;
-        std::optional<int> expected;
-    } cases[] = {{one, 1},
-                 {one + three, 3},
-                 {three + one, 1},
-                 {one + none, std::nullopt},
-                 {"", std::nullopt}};
-    testsupport::TempDir dir;
-    const std::string file = dir.path() + "/N_036.mipf_data";
-    for (const auto& c : cases) {
-        std::ofstream(file, std::ios::trunc) << c.text;
-        EXPECT_EQ(recordedFamilyCount(file), c.expected) << c.text;
-    }
-    std::filesystem::remove(file);
-    std::filesystem::create_directory(file);
-    EXPECT_EQ(recordedFamilyCount(file), std::nullopt);
-}
-
 TEST(CollectionRecords, ARecordThatCannotBeReadIsSaid) {
     testsupport::TempDir dir;
     const std::string folder = dir.path() + "/N_036.mipf_data";

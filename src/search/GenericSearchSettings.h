@@ -1,0 +1,38 @@
+// The record of the settings that made a generic search's files and a model scan's results,
+// "<base>.settings" beside "<base>.analysed": "Name: value" lines of the settings of the row of
+// the file settings table that wrote them. A search and a scan of one invariant share it: each
+// compares the settings of its own row and, when it writes, puts its values in, keeping those of
+// the other's row.
+#pragma once
+
+#include "search/FileSettings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace genericsettings {
+
+// The record of the results file "<base>.analysed".
+std::string recordFileOf(const std::string& analysed);
+
+enum class Resume {
+    Kept,       // the files there (if any) are of the settings of the run
+    MovedAside, // they were not, or could not be told to be, and are moved aside, with a line
+    Failed      // a file could not be moved aside (reported)
+};
+
+// Before a run of the row takes the files (those of `files` that are there) as its own: when
+// their record differs from the settings of the row now, names fewer of them, or is missing,
+// says why and moves them and the record aside. `run` names the run in the report ("search").
+Resume setAsideOtherSettings(filesettings::Files row, const std::string& analysed,
+                             const std::vector<std::string>& files, const char* run);
+
+// Writes the record of the row's settings now, keeping the values the record holds of settings
+// of other rows; those of the settings of `also` that it does not hold are recorded with their
+// values now (a scan's results are the search's of the invariant). The error of the write, 0
+// when it went in.
+int recordSettings(filesettings::Files row, const std::string& analysed,
+                   std::optional<filesettings::Files> also = std::nullopt);
+
+} // namespace genericsettings

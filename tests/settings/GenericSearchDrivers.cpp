@@ -1,0 +1,106 @@
+// The drivers of the generic search and of the tadpole scan, on the Gepner model 12466 with its
+// 15th simple-current invariant and two families: the generic search of colour stack 32 finds 128
+// candidates, of which the first three and the eighth have a hidden sector (status -2); the scan
+// solves those eight lines again.
+#include "ResumeDriver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using filesettings::Control;
+using filesettings::Setting;
+
+const std::string Invariant = "N_Tensor12466/Susy_MIPF__015";
+
+// The first lines of a file, the rest cut off as a kill between two lines leaves it.
+void keepLines(const std::string& file, int lines) {
+    std::istringstream in(readFile(file));
+    std::string kept;
+    std::string line;
+    for (int k = 0; k < lines && std::getline(in, line); k++)
+        kept += line + "\n";
+    std::ofstream(file, std::ios::trunc) << kept;
+}
+
+class GenericSearchDriver : public ResumeDriver {
+public:
+    std::vector<std::string> fixture() const override { return gepner12466(); }
+
+    std::vector<std::string> command(const Control* changed) const override {
+        const std::string name = changed ? changed->name : "";
+        std::vector<std::string> lines = selectInvariant15(changed);
+        // The invariant made exceptional, without boundaries, stands for the choices among an
+        // exceptional invariant's boundaries, which are refused on a simple-current one.
+        if (name == "make bulk exceptional" || name == "select boundary_set" ||
+            name == "select klein" || name == "select klein nr")
+            lines.push_back("make bulk exceptional");
+        lines.push_back("search generic_sm 32 33");
+        return lines;
+    }
+
+    // As a kill in the search of a rerun leaves them: the models of the run before moved aside,
+    // and the results of its first three lines. The output folder's model database is left out:
+    // shared by every search in the folder, it refuses a numbering under the other
+    // simple-current ordering before any file of the search is looked at.
+    void cut(const std::string& folder) const override {
+        keepLines(folder + "/" + Base + ".analysed", 3);
+        for (const char* name : {"/Models.list", "/Models.ordering"})
+            std::filesystem::remove(folder + name);
+    }
+
+    // The results: what ".spectra" describes follows the output folder's database, which the
+    // cut leaves out.
+    std::vector<std::string> files() const override { return {Base + ".analysed"}; }
+
+    bool namesDifference(const std::string& report, const Setting& setting) const override {
+        return movesAsideNaming(report, setting);
+    }
+
+private:
+    const std::string Base = Invariant + "[32:33]";
+};
+
+// "scan tadpoles" of a file whose name lacks ".models": its results go to the ".analysed" of the
+// invariant the scan builds, without an end line.
+class TadpoleScanDriver : public ResumeDriver {
+public:
+    // The theory is current for the commands that set its requirements; the scan builds it again.
+    std::vector<std::string> fixture() const override {
+        return {"build cy 12466", "set SM_search Nfamily 2"};
+    }
+
+    std::vector<std::string> command(const Control*) const override {
+        return {"system printf '"
+                "5 12466 15 0 32 3 0 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "1 12466 15 0 32 3 0 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
+                "5 12466 15 0 32 3 0 45 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "1 12466 15 0 32 3 17 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
+                "5 12466 15 0 32 3 19 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "4 12466 15 0 32 3 36 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n"
+                "4 12466 15 0 32 3 71 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n' > ~/x.lines",
+                "scan tadpoles ~/x.lines"};
+    }
+
+    void cut(const std::string& folder) const override {
+        keepLines(folder + "/" + Invariant + ".analysed", 3);
+    }
+
+    std::vector<std::string> files() const override { return {Invariant + ".analysed"}; }
+
+    bool namesDifference(const std::string& report, const Setting& setting) const override {
+        return movesAsideNaming(report, setting);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ResumeDriver> tadpoleScanDriver() {
+    return std::make_unique<TadpoleScanDriver>();
+}
+
+std::unique_ptr<ResumeDriver> genericSearchDriver() {
+    return std::make_unique<GenericSearchDriver>();
+}
