@@ -663,8 +663,8 @@ std::string SettingsRecord::lines() const {
     return text;
 }
 
-const RecordEntry* SettingsRecord::find(const std::string& name) const {
-    for (const RecordEntry& e : entries_)
+const RecordEntry* findEntry(const std::vector<RecordEntry>& entries, const std::string& name) {
+    for (const RecordEntry& e : entries)
         if (e.name == name)
             return &e;
     return nullptr;

@@ -81,6 +81,9 @@ const FileGroup& fileGroup(Files id);
 // The row's setting of that name; null when it has none.
 const Setting* findSetting(Files id, const std::string& name);
 
+// The entry of that name; null when there is none.
+const RecordEntry* findEntry(const std::vector<RecordEntry>& entries, const std::string& name);
+
 // A record of settings: entries in the order of the row's settings.
 class SettingsRecord {
 public:
@@ -97,7 +100,7 @@ public:
     // One "Name: value" line per entry.
     std::string lines() const;
     const std::vector<RecordEntry>& entries() const { return entries_; }
-    const RecordEntry* find(const std::string& name) const;
+    const RecordEntry* find(const std::string& name) const { return findEntry(entries_, name); }
     void add(RecordEntry entry) { entries_.push_back(std::move(entry)); }
 
 private:

@@ -192,13 +192,6 @@ std::string SearchRecord::line() const {
     return text;
 }
 
-const RecordEntry* SearchRecord::find(const std::string& name) const {
-    for (const RecordEntry& e : entries_)
-        if (e.name == name)
-            return &e;
-    return nullptr;
-}
-
 std::vector<RecordDifference> recordDifferences(const SearchRecord& files,
                                                 const SearchRecord& search) {
     return filesettings::differences(Files::QuartetSearch,

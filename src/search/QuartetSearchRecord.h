@@ -30,7 +30,9 @@ public:
     // semicolon, a backslash or a line end in a value.
     std::string line() const;
     const std::vector<RecordEntry>& entries() const { return entries_; }
-    const RecordEntry* find(const std::string& name) const;
+    const RecordEntry* find(const std::string& name) const {
+        return filesettings::findEntry(entries_, name);
+    }
 
 private:
     std::vector<RecordEntry> entries_;
