@@ -469,9 +469,7 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     // A scan's files are those beside the ".analysed" it reads: a range-tagged file's tagged ones,
     // whatever range this process last searched.
-    std::string scanBase = analysedFile ? analysedFile : "";
-    if (scanBase.ends_with(".analysed"))
-        scanBase.resize(scanBase.size() - std::strlen(".analysed"));
+    const std::string scanBase = genericsettings::resultsBase(analysedFile ? analysedFile : "");
     const auto fileOf = [&](const char* ext) {
         return analysedFile ? scanBase + ext : outputName(ext);
     };

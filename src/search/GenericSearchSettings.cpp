@@ -22,12 +22,16 @@ bool there(const std::string& name) {
 
 } // namespace
 
-std::string recordFileOf(const std::string& analysed) {
+std::string resultsBase(const std::string& analysed) {
     const std::string ext = ".analysed";
     std::string base = analysed;
     if (base.ends_with(ext))
         base.resize(base.size() - ext.size());
-    return base + ".settings";
+    return base;
+}
+
+std::string recordFileOf(const std::string& analysed) {
+    return resultsBase(analysed) + ".settings";
 }
 
 Resume setAsideOtherSettings(Files row, const std::string& analysed,

@@ -13,6 +13,9 @@
 
 namespace genericsettings {
 
+// The base name of the results file "<base>.analysed", which the files beside it share; the name
+// itself when it has another ending.
+std::string resultsBase(const std::string& analysed);
 // The record of the results file "<base>.analysed".
 std::string recordFileOf(const std::string& analysed);
 

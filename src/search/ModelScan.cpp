@@ -674,10 +674,7 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 // could not be moved (reported) or the record could not be written (noted in the scan).
 bool scanSettingsTaken(ScanFiles& scan, const std::string& results) {
     using genericsettings::Resume;
-    const std::string base = results.ends_with(".analysed")
-                                 ? results.substr(0, results.size() - std::strlen(".analysed"))
-                                 : results;
-    std::vector<std::string> files = {base + ".none"};
+    std::vector<std::string> files = {genericsettings::resultsBase(results) + ".none"};
     if (!scan.useStatus || scan.resultsBefore || results != scan.results)
         files.push_back(results);
     const Resume resume = genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan,
