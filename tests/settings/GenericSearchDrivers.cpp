@@ -5,8 +5,6 @@
 #include "ResumeDriver.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -15,27 +13,13 @@ using filesettings::Setting;
 
 const std::string Invariant = "N_Tensor12466/Susy_MIPF__015";
 
-// The first lines of a file, the rest cut off as a kill between two lines leaves it.
-void keepLines(const std::string& file, int lines) {
-    std::istringstream in(readFile(file));
-    std::string kept;
-    std::string line;
-    for (int k = 0; k < lines && std::getline(in, line); k++)
-        kept += line + "\n";
-    std::ofstream(file, std::ios::trunc) << kept;
-}
-
 class GenericSearchDriver : public ResumeDriver {
 public:
     std::vector<std::string> fixture() const override { return gepner12466(); }
 
     std::vector<std::string> command(const Control* changed) const override {
-        const std::string name = changed ? changed->name : "";
         std::vector<std::string> lines = selectInvariant15(changed);
-        // The invariant made exceptional, without boundaries, stands for the choices among an
-        // exceptional invariant's boundaries, which are refused on a simple-current one.
-        if (name == "make bulk exceptional" || name == "select boundary_set" ||
-            name == "select klein" || name == "select klein nr")
+        if (changed && exceptionalChoice(changed->name))
             lines.push_back("make bulk exceptional");
         lines.push_back("search generic_sm 32 33");
         return lines;

@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -36,10 +35,8 @@ public:
             lines.push_back("search standard_model 7");
         else if (name == "search sm_solution")
             lines.push_back("search sm_solution 4 10 30");
-        else if (ExceptionalControls.count(name))
-            // The choices among an exceptional invariant's boundaries are refused on a
-            // simple-current one: the invariant made exceptional, without boundaries, stands for
-            // them. It has no orientifold to preselect.
+        else if (exceptionalChoice(name))
+            // The invariant made exceptional has no orientifold to preselect.
             lines.insert(lines.end(), {"make bulk exceptional", "search standard_model 7"});
         else
             lines.push_back("search sm_solution 1 14 28");
@@ -51,10 +48,7 @@ public:
     // written, which a resume drops where ".msol" has no line for them.
     void cut(const std::string& folder) const override {
         const std::string base = folder + "/" + Base;
-        std::istringstream msol(readFile(base + ".msol"));
-        std::string first;
-        std::getline(msol, first);
-        std::ofstream(base + ".msol", std::ios::trunc) << first << "\n";
+        keepLines(base + ".msol", 1);
         std::istringstream stat(readFile(base + ".stat"));
         std::string kept;
         for (std::string line; std::getline(stat, line);) {
@@ -93,8 +87,6 @@ public:
 
 private:
     const std::string Base = "N_Tensor12466/Susy_MIPF__015";
-    const std::set<std::string> ExceptionalControls = {
-        "make bulk exceptional", "select boundary_set", "select klein", "select klein nr"};
 };
 
 } // namespace

@@ -41,11 +41,16 @@ public:
 
 // The text of a file; empty when it cannot be read.
 std::string readFile(const std::string& file);
+// The first lines of a file kept, the rest cut off as a kill between two lines leaves it.
+void keepLines(const std::string& file, int lines);
 // Whether a line of the report says that files are moved aside and names the setting.
 bool movesAsideNaming(const std::string& report, const filesettings::Setting& setting);
 // The fixture of the searches: the Gepner model 12466, two families, its simple-current
 // invariants collected.
 std::vector<std::string> gepner12466();
+// A control that chooses among an exceptional invariant's boundaries or Klein bottles: refused on a
+// simple-current invariant, it is stood for by that invariant made exceptional, without boundaries.
+bool exceptionalChoice(const std::string& control);
 // Its 15th invariant selected; a control that numbers the invariants acts as the user has it act,
 // by a collection made after it.
 std::vector<std::string> selectInvariant15(const filesettings::Control* changed);

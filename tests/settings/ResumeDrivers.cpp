@@ -14,6 +14,21 @@ std::string readFile(const std::string& file) {
     return text.str();
 }
 
+void keepLines(const std::string& file, int lines) {
+    std::istringstream in(readFile(file));
+    std::string kept;
+    std::string line;
+    for (int k = 0; k < lines && std::getline(in, line); k++)
+        kept += line + "\n";
+    std::ofstream(file, std::ios::trunc) << kept;
+}
+
+bool exceptionalChoice(const std::string& control) {
+    static const std::set<std::string> choices = {"make bulk exceptional", "select boundary_set",
+                                                  "select klein", "select klein nr"};
+    return choices.count(control) > 0;
+}
+
 bool movesAsideNaming(const std::string& report, const filesettings::Setting& setting) {
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);)
