@@ -510,11 +510,6 @@ int failGroup(int error) {
     return error;
 }
 
-// A process that ends through exit with a group open leaves its files as they were.
-void dropGroupAtExit() {
-    dropGroupFiles();
-}
-
 // The open group's entry for a file, made at its first write; null with the error in *error
 // when the group has failed.
 GroupFile* groupFile(const std::string& name, int* error) {
@@ -537,12 +532,7 @@ GroupFile* groupFile(const std::string& name, int* error) {
 
 // The appends of the group made, in their order; on a failure those made are cut back.
 int makeAppends(GroupFile** failed) {
-    struct Made {
-        std::string path;
-        off_t before;
-        bool created;
-    };
-    std::vector<Made> made;
+    std::vector<FileMark> made;
     for (GroupFile& file : group.files) {
         if (!file.part.empty() || file.appended.empty())
             continue;
@@ -555,17 +545,12 @@ int makeAppends(GroupFile** failed) {
         if (fd >= 0 && close(fd) != 0 && error == 0)
             error = errno;
         if (fd >= 0)
-            made.push_back({file.path, before < 0 ? 0 : before, created});
+            made.push_back({file.path, created ? -1 : std::max<long long>(before, 0)});
         if (error == 0)
             continue;
-        for (const Made& m : made) {
-            if (m.created) {
-                unlink(m.path.c_str());
-            } else {
-                // Should the cut fail, the failure is reported all the same.
-                [[maybe_unused]] const int cut = truncate(m.path.c_str(), m.before);
-            }
-        }
+        // Should a cut fail, the failure is reported all the same.
+        for (const FileMark& m : made)
+            restoreFile(m);
         *failed = &file;
         return error;
     }
@@ -575,7 +560,8 @@ int makeAppends(GroupFile** failed) {
 } // namespace
 
 WriteGroup::WriteGroup() {
-    static const bool droppedAtExit = std::atexit(dropGroupAtExit) == 0;
+    // A process that ends through exit with a group open leaves its files as they were.
+    static const bool droppedAtExit = std::atexit(dropGroupFiles) == 0;
     (void)droppedAtExit;
     if (group.depth++ == 0)
         group.error = 0;
