@@ -93,18 +93,6 @@ struct Standing {
     int error = 0;    // what a write there would meet
 };
 
-std::string kindOfFile(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "no plain file";
-}
-
 // The words for a call that failed with error: "cannot be read (Permission denied)".
 std::string failedWith(const char* words, int error) {
     return std::string(words) + " (" + std::strerror(error) + ")";
@@ -133,7 +121,7 @@ Standing standingAt(const std::string& path) {
     if (S_ISREG(target.st_mode))
         return {Standing::PlainFile, "", 0};
     const char* via = S_ISLNK(link.st_mode) ? "is a symbolic link to " : "is ";
-    const std::string what = via + kindOfFile(target.st_mode);
+    const std::string what = via + std::string(fileKindName(target.st_mode));
     if (S_ISDIR(target.st_mode))
         return {Standing::Folder, what, EISDIR};
     return {Standing::Other, what, EINVAL};
@@ -156,7 +144,7 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& why)
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        why = "is " + kindOfFile(st.st_mode);
+        why = std::string("is ") + fileKindName(st.st_mode);
         return false;
     }
     text.clear();

@@ -361,14 +361,8 @@ std::string logFailureReason(const char* path, int error) {
             found = errno == ELOOP ? "a symbolic link loop" : "a symbolic link that leads nowhere";
         else if (!S_ISDIR(target.st_mode))
             found = "a symbolic link to something that is no folder";
-    } else if (S_ISFIFO(st.st_mode)) {
-        found = "a named pipe";
-    } else if (S_ISSOCK(st.st_mode)) {
-        found = "a socket";
-    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-        found = "a device";
     } else if (!S_ISDIR(st.st_mode)) {
-        found = "a file";
+        found = fileKindName(st.st_mode);
     }
     if (!found)
         return std::strerror(error);

@@ -1006,3 +1006,17 @@ void checkInterrupt() {
         waitFor(PauseSeconds);
     }
 }
+
+const char* fileKindName(mode_t mode) {
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "no plain file";
+}

@@ -35,6 +35,10 @@ int* HexfileToString(const char* filename, const char* buffername);
 int firstlinelen(const char* name);
 char* getstring(char* string, int maxlen);
 
+// What a file of that mode is, in words: "a folder", "a named pipe", "a socket", "a device", "a
+// file" (a plain one), or "no plain file".
+const char* fileKindName(mode_t mode);
+
 // Paths
 char* getFullPath(const char* filename, const char* currentdir);
 const char* getExtension(const char* filename);
