@@ -584,11 +584,16 @@ bool WriteGroup::close(const char* routine) {
         return false;
     GroupFile* failed = nullptr;
     int error = 0;
-    // Synced first: a disk that cannot keep a replacement fails before any file is touched.
+    // Synced first: a disk that cannot keep a replacement fails before any file is touched. So
+    // does a folder in a replacement's place, which its rename would meet after the appends.
     for (GroupFile& file : group.files) {
         if (file.fd < 0)
             continue;
-        error = fsync(file.fd) != 0 ? errno : 0;
+        struct stat place {};
+        if (stat(file.path.c_str(), &place) == 0 && S_ISDIR(place.st_mode))
+            error = EISDIR;
+        else
+            error = fsync(file.fd) != 0 ? errno : 0;
         if (::close(file.fd) != 0 && error == 0)
             error = errno;
         file.fd = -1;

@@ -119,6 +119,33 @@ TEST_F(WriteGroups, AWriteThatFailsLeavesEveryFileOfTheGroupAsItWas) {
     EXPECT_EQ(k, 7);
 }
 
+// A folder where a replacement is to go takes its temporary beside it all the same, and fails only
+// when the group closes: the appends must not be made by then (".origin" and ".algebra" of a
+// "compute filter" whose ".heterotic" had a folder in its place got their lines, written again by
+// the run after).
+TEST_F(WriteGroups, AFolderInPlaceOfAReplacementLeavesEveryFileAsItWas) {
+    fs::remove(path("replaced"));
+    fs::create_directory(path("replaced"));
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            testsupport::resetBaseState();
+            setBackground(1);
+            WriteGroup group;
+            writeTheGroup();
+            if (group.close("AFolderInPlace"))
+                std::printf("closed\n");
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_NE(said.find("Could not write file " + path("replaced") + " (Is a directory)"),
+              std::string::npos)
+        << said;
+    fs::remove(path("replaced"));
+    EXPECT_EQ(filesIn(dir.path()), (Files{{"grown", "one\n"}}));
+}
+
 TEST_F(WriteGroups, AGroupOpenedInsideAnotherJoinsIt) {
     {
         WriteGroup outer;
