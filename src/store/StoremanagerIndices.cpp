@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using store_internal::allocateFor;
@@ -210,6 +211,13 @@ int countIndexedFields(SpectrumData* sd) {
 // The index file, opened for reading; written first when it is missing and can be written.
 FILE* openIndexFile(SpectrumData* sd, const char* fn) {
     int t = lieType(sd);
+    // A folder opens for reading as well, and would be read as a file of no indices.
+    struct stat place {};
+    if (stat(fn, &place) == 0 && !S_ISREG(place.st_mode)) {
+        Alert("SM_loadIndices", 2, 120306, "Cannot read index file %s: %s is %s\n", fn, fn,
+              fileKindName(place.st_mode));
+        return nullptr;
+    }
     for (int attempt = 0; attempt < 2; attempt++) {
         if (FILE* ifp = std::fopen(fn, "r"))
             return ifp;

@@ -219,6 +219,36 @@ TEST_F(IndicesFromFusion, RunAgainAfterAFailedWriteWritesWhatTheFailedRunFound) 
     EXPECT_GT(failAt, 7);
 }
 
+// A folder in the index file's place is no file of no indices: it is said, nothing is taken as
+// read, and once it is gone the same process reads and writes the file as a new one would (it
+// read "0 indices" from the folder and never found one again).
+TEST_F(IndicesFromFusion, AFolderInPlaceOfTheIndexFileIsSaidAndNotTakenAsRead) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    SM_resetIndices(sd);
+    used.push_back(sd);
+    std::remove(indexFile().c_str());
+    std::remove(characterFile().c_str());
+    std::filesystem::create_directory(indexFile());
+    const std::string refused = testsupport::outputOf([] {
+        TerminalOutputOn();
+        computeIndices();
+        TerminalOutputOff();
+    });
+    EXPECT_TRUE(contains(refused, indexFile() + " is a folder")) << refused;
+    EXPECT_FALSE(contains(refused, "All indices determined")) << refused;
+    std::filesystem::remove(indexFile());
+    CFTChanged();
+    const std::string again = testsupport::outputOf([] {
+        TerminalOutputOn();
+        computeIndices();
+        TerminalOutputOff();
+    });
+    EXPECT_TRUE(contains(again, "All indices determined\n")) << again;
+    for (int p = 0; p <= 3; p++)
+        for (int q = 0; p + q <= 3; q++)
+            expectIndices(sd, p, q);
+}
+
 // 15 x 15bar = 1 + 2 (8) + 10 + 10bar + 2 (27) + 35 + 35bar + 64 at level 6: the adjoint, the one
 // field unknown, occurs twice, and the sums left over are twice its indices.
 TEST_F(IndicesFromFusion, UnknownFieldOfMultiplicityTwo) {
