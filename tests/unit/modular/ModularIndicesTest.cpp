@@ -78,6 +78,14 @@ protected:
         std::remove(characterFile().c_str());
         return sd;
     }
+    // What "indices" prints and reports for the current block.
+    static std::string indicesOutput() {
+        return testsupport::outputOf([] {
+            TerminalOutputOn();
+            computeIndices();
+            TerminalOutputOff();
+        });
+    }
     std::string indexFile() const { return library + "/A2_indices"; }
     std::string characterFile() const { return library + "/A2_characters"; }
     static void expectIndices(SpectrumData* sd, int p, int q) {
@@ -102,11 +110,7 @@ TEST_F(IndicesFromFusion, Su3LevelThreeFromTheFundamentals) {
     used.push_back(sd);
     std::remove(indexFile().c_str());
     std::remove(characterFile().c_str());
-    const std::string out = testsupport::outputOf([] {
-        TerminalOutputOn();
-        computeIndices();
-        TerminalOutputOff();
-    });
+    const std::string out = indicesOutput();
     EXPECT_TRUE(contains(out, "Characters are expressed in terms of 3 previously determined "
                               "ones\n"))
         << out;
@@ -128,11 +132,7 @@ TEST_F(IndicesFromFusion, Su3LevelThreeFromTheFundamentals) {
     // A second theory of the same algebra reads them all: nothing is left to fusion.
     SM_resetIndices(sd);
     CFTChanged();
-    const std::string again = testsupport::outputOf([] {
-        TerminalOutputOn();
-        computeIndices();
-        TerminalOutputOff();
-    });
+    const std::string again = indicesOutput();
     EXPECT_FALSE(contains(again, "Determining")) << again;
     EXPECT_TRUE(contains(again, "All indices determined\n")) << again;
 }
@@ -184,28 +184,21 @@ TEST_F(IndicesFromFusion, RunAgainAfterAFailedWriteWritesWhatTheFailedRunFound) 
         std::remove(indexFile().c_str());
         std::remove(characterFile().c_str());
     };
-    auto indices = [] {
-        return testsupport::outputOf([] {
-            TerminalOutputOn();
-            computeIndices();
-            TerminalOutputOff();
-        });
-    };
     fromTheStore();
-    indices();
+    indicesOutput();
     const std::string wholeIndices = readFile(indexFile());
     const std::string wholeCharacters = readFile(characterFile());
     for (failAt = 1;; failAt++) {
         fromTheStore();
         writes = 0;
         setWriteFault(failingWrite);
-        const std::string failed = indices();
+        const std::string failed = indicesOutput();
         setWriteFault(nullptr);
         clearStop();
         if (writes < failAt)
             break;
         EXPECT_FALSE(contains(failed, "All indices determined")) << failAt << "\n" << failed;
-        const std::string again = indices();
+        const std::string again = indicesOutput();
         EXPECT_TRUE(contains(again, "All indices determined\n")) << failAt << "\n" << again;
         EXPECT_EQ(recordsOf(readFile(indexFile())), recordsOf(wholeIndices))
             << "write " << failAt << " failed first";
@@ -229,20 +222,12 @@ TEST_F(IndicesFromFusion, AFolderInPlaceOfTheIndexFileIsSaidAndNotTakenAsRead) {
     std::remove(indexFile().c_str());
     std::remove(characterFile().c_str());
     std::filesystem::create_directory(indexFile());
-    const std::string refused = testsupport::outputOf([] {
-        TerminalOutputOn();
-        computeIndices();
-        TerminalOutputOff();
-    });
+    const std::string refused = indicesOutput();
     EXPECT_TRUE(contains(refused, indexFile() + " is a folder")) << refused;
     EXPECT_FALSE(contains(refused, "All indices determined")) << refused;
     std::filesystem::remove(indexFile());
     CFTChanged();
-    const std::string again = testsupport::outputOf([] {
-        TerminalOutputOn();
-        computeIndices();
-        TerminalOutputOff();
-    });
+    const std::string again = indicesOutput();
     EXPECT_TRUE(contains(again, "All indices determined\n")) << again;
     for (int p = 0; p <= 3; p++)
         for (int q = 0; p + q <= 3; q++)
