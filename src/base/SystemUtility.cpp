@@ -645,6 +645,43 @@ void moveOldFile(const char* fn) {
     }
 }
 
+namespace {
+
+// A file, folder or link of that name, a link that leads nowhere included.
+bool namePresent(const std::string& name) {
+    struct stat st {};
+    return lstat(name.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::string freeAsideSuffix(const std::vector<std::string>& files) {
+    for (int n = 0;; n++) {
+        std::string suffix = "_";
+        suffix += std::to_string(n);
+        if (std::none_of(files.begin(), files.end(), [&suffix](const std::string& f) {
+                return namePresent(expandedName(f.c_str()) + suffix);
+            }))
+            return suffix;
+    }
+}
+
+bool moveOldFilesTogether(const std::vector<std::string>& files) {
+    const std::string suffix = freeAsideSuffix(files);
+    for (const std::string& file : files) {
+        const std::string name = expandedName(file.c_str());
+        if (checkDir(name.c_str()) != 1)
+            continue;
+        const std::string aside = name + suffix;
+        if (std::rename(name.c_str(), aside.c_str()) != 0) {
+            Alert("moveOldFile", 0, 120306, "Could not move %s to %s (%s)", name.c_str(),
+                  aside.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string lastLineOf(int fd, off_t& start) {
     struct stat st {};
     start = fstat(fd, &st) == 0 ? st.st_size : 0;

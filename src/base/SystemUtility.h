@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/time.h>
 #include <sys/types.h>
+#include <vector>
 
 // Files
 FILE* Fopen(const char* fn, const char* mode);
@@ -65,6 +66,12 @@ void dirwalk(const char* dir, void (*fcn)(const char*));
 // Shell
 int System(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void moveOldFile(const char* fn);
+// The first suffix "_N" under which none of the files has a namesake (a file, a folder or a link),
+// so that files of one run moved aside stay together.
+std::string freeAsideSuffix(const std::vector<std::string>& files);
+// The files that are there moved aside together under that suffix; false after the report of one
+// that could not be.
+bool moveOldFilesTogether(const std::vector<std::string>& files);
 // The last line of an open file, with its newline when it has one, and the offset it starts at;
 // empty when the file is empty or cannot be read.
 std::string lastLineOf(int fd, off_t& start);

@@ -287,11 +287,7 @@ bool setAsideOtherRun(const std::string& dataFile, int mode, const SettingsRecor
     if (recorded && differ.empty())
         return true;
     const std::vector<std::string> files = runFiles(dataFile);
-    int n = 0;
-    while (std::any_of(files.begin(), files.end(),
-                       [n](const std::string& f) { return present(f + "_" + std::to_string(n)); }))
-        n++;
-    const std::string suffix = "_" + std::to_string(n);
+    const std::string suffix = freeAsideSuffix(files);
     if (recorded) {
         Print("%s was begun with other settings; its files are moved aside with \"%s\" "
               "appended:\n",

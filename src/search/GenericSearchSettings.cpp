@@ -59,12 +59,7 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
               run, names.c_str(), record.c_str(), there(record) ? "unreadable" : "missing", run);
     }
     present.push_back(record);
-    for (const std::string& f : present) {
-        moveOldFile(f.c_str());
-        if (there(f))
-            return Resume::Failed;
-    }
-    return Resume::MovedAside;
+    return moveOldFilesTogether(present) ? Resume::MovedAside : Resume::Failed;
 }
 
 int recordSettings(Files row, const std::string& analysed, std::optional<Files> also) {

@@ -318,8 +318,11 @@ void initStatFile() {
     const std::string host = getCurrentHostName();
     const std::string started = nowText();
     const int* hetero = getHeteroticSpectrumInfo();
+    std::vector<std::string> rotated;
     for (const char* suffix : RotatedSuffixes)
-        moveOldFile(outputName(suffix).c_str());
+        rotated.push_back(outputName(suffix));
+    // Reported when one cannot be moved; the search then writes over it as before.
+    moveOldFilesTogether(rotated);
     const std::string name = outputName(".stat");
     std::printf("Writing to file %s\n", name.c_str());
     if (WriteFailed)

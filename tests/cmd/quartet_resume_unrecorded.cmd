@@ -30,5 +30,5 @@ set forbid left 2
 collect simple_current_invariants
 select invariant 15
 search sm_solution 1 14 28
-system grep -h "^>" ~/N_Tensor12466/Susy_MIPF__015.stat_2 ~/N_Tensor12466/Susy_MIPF__015.stat
+system grep -h "^>" ~/N_Tensor12466/Susy_MIPF__015.stat_3 ~/N_Tensor12466/Susy_MIPF__015.stat
 system grep -c "Number of solutions added" ~/N_Tensor12466/Susy_MIPF__015.stat

@@ -246,6 +246,24 @@ TEST_F(SystemUtility, MoveOldFileNeedsNoChildProcess) {
     }
 }
 
+// Files of one run moved aside keep one suffix, the first free for all of them, so that the record
+// of a run stays with its results ("res_0" taken, "rec_0" free: both become "_1"); a file that is
+// not there is passed over.
+TEST_F(SystemUtility, FilesMovedAsideTogetherKeepOneSuffix) {
+    writeFile(home + "/res", "results");
+    writeFile(home + "/rec", "record");
+    writeFile(home + "/res_0", "older");
+    EXPECT_TRUE(moveOldFilesTogether({"~/res", "~/rec", "~/absent"}));
+    for (const auto& [moved, text] : {std::pair{"/res_1", "results"}, {"/rec_1", "record"}}) {
+        std::ifstream in(home + moved);
+        std::string read;
+        in >> read;
+        EXPECT_EQ(read, text) << moved;
+    }
+    EXPECT_FALSE(exists(home + "/rec_0"));
+    EXPECT_FALSE(exists(home + "/absent_1"));
+}
+
 TEST_F(SystemUtility, GetstringKeepsAtMostLimitLessOneCharacters) {
     feedStdin(std::string(100, 'a') + "\n\nlast");
     char buffer[100];
