@@ -1,6 +1,7 @@
 #include "base/FileWrites.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Read and write for everyone, less what the umask takes away.
-constexpr mode_t NewFileMode = 0666;
 
 WriteFault writeFault = nullptr;
 // A failed write stopped the running command.
@@ -145,20 +143,23 @@ std::string temporaryPath(const std::string& path, const std::string& tail) {
 
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
-// it. The descriptor, or -1 with the error in *error.
+// it. The descriptor, or -1 with the error in *error. Only a plain file is replaced: anything
+// else at path is refused (EISDIR for a folder, EINVAL for any other kind).
 int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
+    if (const FileStanding at = standingAt(path); at.foreign()) {
+        *error = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+        return -1;
+    }
     removeDeadParts(path);
     const std::string base = std::string(".") + kind + std::to_string(getpid());
     for (int n = 0;; n++) {
         *part = temporaryPath(path,
                               (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
-        const int fd = open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        if (fd < 0 && errno == EEXIST && n < 100)
+        const int fd = openFileToWrite(*part, WriteOpen::New, error);
+        if (fd < 0 && *error == EEXIST && n < 100)
             continue;
-        if (fd < 0) {
-            *error = errno;
+        if (fd < 0)
             return -1;
-        }
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // Not a member of that group: the folder's group stays, as for a file made anew.
@@ -196,6 +197,7 @@ struct WholeStream {
     int fd = -1;
     off_t start = 0; // what an appended file held at the opening
     bool made = false;
+    bool inPlace = false; // a device or a pipe, written where it stands
     bool discarded = false;
     int error = 0; // of the first write that failed
     int* closedWith = nullptr;
@@ -237,6 +239,8 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
 
 // The file as it was at the opening.
 void undo(const WholeStream& s) {
+    if (s.inPlace)
+        return;
     if (replaces(s.mode))
         unlink(s.part.c_str());
     else if (s.made)
@@ -251,7 +255,7 @@ int streamClose(void* cookie) {
     const std::unique_ptr<WholeStream> s(static_cast<WholeStream*>(cookie));
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
-    if (replaces(s->mode) && !s->discarded && error == 0) {
+    if (replaces(s->mode) && !s->inPlace && !s->discarded && error == 0) {
         error = putInPlace(s->fd, s->part, s->path, 0);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
@@ -268,22 +272,52 @@ int streamClose(void* cookie) {
 }
 
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
-// -1 with the error in *error.
-int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error) {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-    *made = fd >= 0;
-    if (fd < 0 && errno == EEXIST && !onlyNew)
-        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        *error = errno;
+// -1 with the error in *error. A device or a pipe is opened where it stands when the caller takes
+// one (inPlace, which then tells), and refused (EINVAL) when it does not.
+int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,
+              bool* inPlace = nullptr) {
+    bool opened = false;
+    const int fd =
+        openFileToWrite(path, onlyNew ? WriteOpen::New : WriteOpen::Append, error, made, &opened);
+    if (inPlace)
+        *inPlace = opened;
+    else if (opened) {
+        close(fd);
+        *error = EINVAL;
+        return -1;
+    }
     return fd;
+}
+
+// Anything but a plain file (a device, a pipe, a link to one) is written where it stands, and
+// never replaced.
+bool writtenInPlace(const std::string& path) {
+    const FileStanding at = standingAt(path);
+    return at.foreign() && at.kind != FileStanding::Folder;
+}
+
+// The text written to the device or pipe at path, which can neither be cut back nor replaced.
+int writeInPlace(const std::string& path, std::string_view text, const std::string& name) {
+    bool made = false, inPlace = false;
+    int error = 0;
+    const int fd = openAtEnd(path, false, &made, &error, &inPlace);
+    if (fd < 0)
+        return error;
+    int fault = 0;
+    const std::string_view part = faultedPart(text, name, &fault);
+    error = writeAll(fd, part);
+    if (error == 0)
+        error = fault;
+    return close(fd) != 0 && error == 0 ? errno : error;
 }
 
 // The descriptor of a stream's file, opened as its mode asks; -1 with the error in *error.
 int openFor(WholeStream& s, int* error) {
+    if (replaces(s.mode) && writtenInPlace(s.path))
+        return openAtEnd(s.path, false, &s.made, error, &s.inPlace);
     if (replaces(s.mode))
         return openTemporary(s.path, s.mode == WholeMode::Copy ? "copy" : "part", &s.part, error);
-    const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error);
+    const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error, &s.inPlace);
     const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
     s.start = end < 0 ? 0 : end;
     return fd;
@@ -302,6 +336,8 @@ int appendWhole(const std::string& name, std::string_view text) {
     std::string path;
     if (const int error = pathOf(name, &path))
         return error;
+    if (writtenInPlace(path))
+        return writeInPlace(path, text, name);
     bool made = false;
     int error = 0;
     const int fd = openAtEnd(path, false, &made, &error);
@@ -325,8 +361,10 @@ int replaceWhole(const std::string& name, std::string_view text) {
     if (const int error = pathOf(name, &path))
         return error;
     path = replacedPath(path);
-    std::string part;
+    if (writtenInPlace(path))
+        return writeInPlace(path, text, name);
     int error = 0;
+    std::string part;
     const int fd = openTemporary(path, "part", &part, &error);
     if (fd < 0)
         return error;
@@ -447,7 +485,7 @@ bool restoreFile(const FileMark& mark) {
 }
 
 std::string writeFailureText(const std::string& name, int error) {
-    return "Could not write file " + name + " (" + std::strerror(error) + ")";
+    return "Could not write file " + name + " (" + fileErrorText(name, error) + ")";
 }
 
 bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {

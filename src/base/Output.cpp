@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Parameters.h"
@@ -222,7 +223,7 @@ FILE* openQuietly(const std::string& path, const char* mode, int* error) {
         return f;
     }
     // Tried first for the reason of a failure, which the file service's report would overwrite.
-    FILE* probe = std::fopen(convertFileName(path.c_str()), mode);
+    FILE* probe = openTextToRead(path);
     if (probe)
         std::fclose(probe);
     else
@@ -543,7 +544,7 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
             return fp;
         }
         reportFile("Cannot open %s (%s)", wholePath(path).c_str(),
-                   std::strerror(error != 0 ? error : EIO));
+                   fileErrorText(path, error != 0 ? error : EIO).c_str());
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
             break;
         std::printf("Try again (or type `quit' to stop trying) \n");

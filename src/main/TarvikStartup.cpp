@@ -4,6 +4,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +28,12 @@ constexpr const char* UsageText = "Usage: tarvik [option] [input files]\nOptions
                                   "-i       info               show this list and quit\n\n"
                                   "\"Input files\" is an (optional) list of tarvik command files";
 
+// Only a plain file is run: a named pipe would hold the start until its writer came.
 bool opensForReading(const char* name) {
-    FILE* f = std::fopen(name, "r");
-    if (!f)
+    const int fd = openFileToRead(name);
+    if (fd < 0)
         return false;
-    std::fclose(f);
+    close(fd);
     return true;
 }
 
