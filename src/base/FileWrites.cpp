@@ -141,15 +141,36 @@ std::string temporaryPath(const std::string& path, const std::string& tail) {
     return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + name + tail;
 }
 
+// Whether the rename over path will be refused: in a folder with the sticky bit (a shared /tmp,
+// a group folder with +t) only the owner of a file, or of the folder, may rename over it. EPERM
+// then, else 0.
+int renameRefused(const std::string& path) {
+    struct stat file {
+    }, folder{};
+    if (geteuid() == 0 || lstat(path.c_str(), &file) != 0 || file.st_uid == geteuid())
+        return 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    if (stat(dir.c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX) ||
+        folder.st_uid == geteuid())
+        return 0;
+    return EPERM;
+}
+
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error. Only a plain file is replaced: anything
-// else at path is refused (EISDIR for a folder, EINVAL for any other kind).
+// else at path is refused (EISDIR for a folder, EINVAL for any other kind), and so is a file whose
+// rename would be refused, before anything is written.
 int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
     if (const FileStanding at = standingAt(path); at.foreign()) {
         *error = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
         return -1;
     }
+    if ((*error = renameRefused(path)) != 0)
+        return -1;
     removeDeadParts(path);
     const std::string base = std::string(".") + kind + std::to_string(getpid());
     for (int n = 0;; n++) {
@@ -271,11 +292,23 @@ int streamClose(void* cookie) {
     return -1;
 }
 
+// Anything but a plain file (a device, a pipe, a link to one) is written where it stands, and
+// never replaced.
+bool writtenInPlace(const std::string& path) {
+    const FileStanding at = standingAt(path);
+    return at.foreign() && at.kind != FileStanding::Folder;
+}
+
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
 // -1 with the error in *error. A device or a pipe is opened where it stands when the caller takes
 // one (inPlace, which then tells), and refused (EINVAL) when it does not.
 int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,
               bool* inPlace = nullptr) {
+    // Refused before it is opened: a pipe would be waited on for nothing.
+    if (!inPlace && writtenInPlace(path)) {
+        *error = EINVAL;
+        return -1;
+    }
     bool opened = false;
     const int fd =
         openFileToWrite(path, onlyNew ? WriteOpen::New : WriteOpen::Append, error, made, &opened);
@@ -287,13 +320,6 @@ int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,
         return -1;
     }
     return fd;
-}
-
-// Anything but a plain file (a device, a pipe, a link to one) is written where it stands, and
-// never replaced.
-bool writtenInPlace(const std::string& path) {
-    const FileStanding at = standingAt(path);
-    return at.foreign() && at.kind != FileStanding::Folder;
 }
 
 // The text written to the device or pipe at path, which can neither be cut back nor replaced.

@@ -545,6 +545,9 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
         }
         reportFile("Cannot open %s (%s)", wholePath(path).c_str(),
                    fileErrorText(path, error != 0 ? error : EIO).c_str());
+        // A stop ended the wait for a pipe's reader: nothing else is tried.
+        if (error == EINTR)
+            return nullptr;
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
             break;
         std::printf("Try again (or type `quit' to stop trying) \n");

@@ -290,3 +290,29 @@ TEST(FileOpening, WhatCannotBeWrittenIsRefusedAtTheOpening) {
     EXPECT_EQ(entriesOf(dir.path()),
               (std::vector<std::string>{"dangling", "folder", "pipe", "socket"}));
 }
+
+// In a folder with the sticky bit (a shared /tmp, a group folder with +t) a file of another user
+// cannot be renamed over: replacing it is refused at the opening, before anything is written. The
+// copy of "file NAME" was written whole and lost when its rename was refused at the end.
+TEST(FileOpening, AFileThatCannotBeRenamedOverIsRefusedAtTheOpening) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "writing as another user needs root";
+    testsupport::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const std::string theirs = dir.path() + "/theirs";
+    writeText(theirs, "kept\n");
+    EXPECT_EXIT(
+        {
+            // The user nobody.
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            int error = 0;
+            const bool copyRefused = !openWhole(theirs, WholeMode::Copy, &error) && error == EPERM;
+            _exit(copyRefused && replaceWhole(theirs, "new\n") == EPERM ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::string text, why;
+    EXPECT_TRUE(readWholeText(theirs, text, why, 100));
+    EXPECT_EQ(text, "kept\n");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"theirs"});
+}
