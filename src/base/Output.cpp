@@ -217,8 +217,9 @@ std::string wholePath(const std::string& name) {
 FILE* openQuietly(const std::string& path, const char* mode, int* error) {
     if (mode[0] == 'w' || mode[0] == 'a') {
         FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Copy, error);
-        // The file service's report, where it does not end the run.
-        if (!f && !background)
+        // The file service's report, where it does not end the run; a stop that ended the wait
+        // for a pipe's reader asks nothing.
+        if (!f && !background && *error != EINTR)
             Alert("Fopen", 0, 120306, "Could not open file \"%s\"", wholePath(path).c_str());
         return f;
     }
