@@ -397,13 +397,16 @@ FileGroup quartetSearch() {
                            {"search sm_solution", {}}},
                           nullptr,
                           Rule::Within});
+    // A search of some of the types finds for them what the search of all finds. A search of one
+    // orientifold or of given boundaries finds other hidden sectors for its quartets than the
+    // search of all, not a part of its solutions: only the same selection goes on from the files.
     g.settings.push_back({"orientifold",
                           {{"search sm_solution", {}}},
                           [] {
                               const int o = getOrientifoldPreselection();
                               return std::optional<std::string>(o == -1 ? "*" : std::to_string(o));
                           },
-                          Rule::Selection});
+                          Rule::Same});
     g.settings.push_back({"boundaries",
                           {{"search sm_solution", {}}},
                           [] {
@@ -419,7 +422,7 @@ FileGroup quartetSearch() {
                               }
                               return std::optional<std::string>(text);
                           },
-                          Rule::Selection});
+                          Rule::Same});
     append(g.settings, modelSettings(true));
     append(g.settings, productSettings());
     g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &SearchPrerequisites},
@@ -583,17 +586,8 @@ bool agrees(Rule rule, const std::string& recorded, const std::string& wanted) {
     if (rule == Rule::Same)
         return recorded == wanted;
     const std::vector<std::string> r = words(recorded), w = words(wanted);
-    if (rule == Rule::Within) {
-        const std::set<std::string> allowed(r.begin(), r.end());
-        return std::all_of(w.begin(), w.end(),
-                           [&](const std::string& x) { return allowed.count(x); });
-    }
-    if (r.size() != w.size())
-        return false;
-    for (std::size_t k = 0; k < r.size(); k++)
-        if (r[k] != "*" && r[k] != w[k])
-            return false;
-    return true;
+    const std::set<std::string> allowed(r.begin(), r.end());
+    return std::all_of(w.begin(), w.end(), [&](const std::string& x) { return allowed.count(x); });
 }
 
 const std::vector<FileGroup>& fileGroups() {
