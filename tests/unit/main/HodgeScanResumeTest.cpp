@@ -1,6 +1,6 @@
-// Scans and collections of Hodge numbers and invariant data cut short, by a disk that fills up or
-// by a stop, and then run again: the rerun must end with the files of a run that was never cut
-// short, each invariant recorded once and counted once in the summaries.
+// Scans and collections of Hodge numbers and invariant data cut short, by a disk that fills up, by
+// a stop or by their files removed, and then run again: the rerun must end with the files of a run
+// that was never cut short, each invariant recorded once and counted once in the summaries.
 #include "main/GepnerModelHelpers.h"
 
 #include "StopMoments.h"
@@ -111,6 +111,70 @@ std::map<std::string, std::string> wholeRun(const std::string& command) {
 
 TEST(Gepner115519, CollectionsOnAFullDiskResumeToTheSameFiles) {
     EXPECT_EXIT(checkCollectionsOnAFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// A file of the run removed or renamed as the second line goes into the data file, as a user's
+// "rm" or "mv" at another terminal would: what the hook does to which file.
+enum class Gone { DataRemoved, DataRenamed, SummaryRemoved };
+Gone Act = Gone::DataRemoved;
+std::string DataPath;
+int DataWrites = 0;
+int goneAtSecondLine(const char* name) {
+    if (name != DataPath || ++DataWrites != 2)
+        return 0;
+    if (Act == Gone::DataRenamed)
+        std::filesystem::rename(DataPath, DataPath + ".elsewhere");
+    else
+        std::filesystem::remove(Act == Gone::DataRemoved ? DataPath : DataPath + "_summary");
+    return 0;
+}
+
+// The scan writes no more once a file of it is gone: it does not make the data file anew with
+// the invariants from there on, nor write summaries or the end line that marks it complete, and
+// it says so. Run again, it ends with the files of a run never cut.
+[[noreturn]] void checkFilesRemovedWhileScanning() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 115519"});
+    for (const std::string command : Commands) {
+        const auto whole = wholeRun(command);
+        for (const Gone act : {Gone::DataRemoved, Gone::DataRenamed, Gone::SummaryRemoved}) {
+            const std::string at = command + ", case " + std::to_string(static_cast<int>(act));
+            const std::string dir = maintest::freshDirectory();
+            run({"set OutputDir " + dir});
+            const bool mipf = command.ends_with("MIPF_data");
+            DataPath = dir + "/115519" + (mipf ? ".mipf_data" : ".hodge");
+            Act = act;
+            DataWrites = 0;
+            setWriteFault(goneAtSecondLine);
+            const std::string said = run({command});
+            setWriteFault(nullptr);
+            const std::string gone = act == Gone::SummaryRemoved ? "_summary" : "";
+            expect(said.find(std::filesystem::path(DataPath).filename().string() + gone +
+                             " was removed while the scan ran; the scan stopped and marks "
+                             "nothing complete") != std::string::npos,
+                   at + ": no word of the file gone:\n" + said);
+            const std::string lines = act == Gone::DataRenamed      ? DataPath + ".elsewhere"
+                                      : act == Gone::SummaryRemoved ? DataPath
+                                                                    : "";
+            expect(!std::filesystem::exists(act == Gone::SummaryRemoved ? DataPath + "_summary"
+                                                                        : DataPath),
+                   at + ": the file gone was made anew");
+            if (!lines.empty())
+                expect(testsupport::occurrences(maintest::readFile(lines), "\n") == 2,
+                       at + ": other lines than the two before:\n" + maintest::readFile(lines));
+            std::filesystem::remove(DataPath + ".elsewhere");
+            const std::string again = run({command});
+            expect(maintest::filesBelow(dir) == whole,
+                   at + ", rerun: other files than an uninterrupted run's:\n" + again);
+            std::filesystem::remove_all(dir);
+        }
+    }
+    gepnertest::report();
+}
+
+TEST(Gepner115519, AScanStopsWhenItsFilesGo) {
+    EXPECT_EXIT(checkFilesRemovedWhileScanning(), testing::ExitedWithCode(0), "");
 }
 
 // A stop as the write numbered StopAt goes in: Ctrl-C between two writes that belong together,
