@@ -414,6 +414,9 @@ int COM_store_heterotic(void** commands, int parnum) {
                                   mode == 1 && symmetric ? B->IshibashiLabelCount : -1,
                                   B->MD->KernelSize,
                                   B->MD->Ngen};
+    // Its folder gone, the name of the data file would make it again.
+    if (!filesInPlace())
+        return 1;
     const std::string file = dataFileOf(mode);
     if (!appendLine(file, dataLine(row, B->MD->MIPF_id, B->MD->Subgroup_id, currentName())))
         return 1;
