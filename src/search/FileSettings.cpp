@@ -12,8 +12,6 @@
 #include "string/SearchPreselection.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
