@@ -485,6 +485,38 @@ TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCount
     EXPECT_GT(failAt, 2);
 }
 
+// Two filters, the second of another current, with or without a folder standing at
+// ".heterotic" through a first try of the second: with it that try fails, and the counts must not
+// be read while the folder stands (they found no spectra). Once the folder is gone the same
+// process runs the second filter again and must count on from the file, as a new process does:
+// the files equal those of the two filters run without the folder. (".heterotic" held the second
+// filter's two spectra alone, and ".origin" numbered them 0 and 1 again.)
+TEST_F(HeteroticFilterTest, AFilterRunAgainOnceAFolderInPlaceOfItsSpectraIsGoneCountsOnFromThem) {
+    std::vector<int> other{1, 1, 1, 2};
+    const std::string spectra = outputFile(".heterotic");
+    auto twoFilters = [&](bool folderFirst) {
+        std::string text;
+        freshFilter(J);
+        EXPECT_EQ(filter(text), 0) << text;
+        setUp();
+        addNewFilterCurrent(TP, other.data());
+        if (folderFirst) {
+            std::filesystem::rename(spectra, spectra + ".kept");
+            std::filesystem::create_directory(spectra);
+            EXPECT_EQ(filter(text), 1) << text;
+            clearStop();
+            EXPECT_TRUE(has(text, "Could not write file " + spectra + " (Is a directory)")) << text;
+            std::filesystem::remove(spectra);
+            std::filesystem::rename(spectra + ".kept", spectra);
+        }
+        EXPECT_EQ(filter(text), 0) << text;
+        return resultFiles();
+    };
+    const std::vector<std::string> whole = twoFilters(false);
+    ASSERT_EQ(count(whole[0], "\n"), 4) << whole[0];
+    EXPECT_EQ(twoFilters(true), whole);
+}
+
 // A filter killed at any moment while it puts its files in place (the fault kills it at its k-th
 // write or rename: before an append, between the appends and the renames, between two renames)
 // leaves them for the next run to put back before it reads them: the filter run again then
