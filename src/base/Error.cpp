@@ -272,6 +272,7 @@ void announceSeriousError(const char* routine, int position, int severity) {
 
 [[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
     printErrorMessage("%s\n", text.c_str());
+    copyMessageToOutputFile(text);
     printErrorMessage("%s", severity == 3 ? "Syntax error; terminating execution\n"
                                           : "Fatal error; terminating execution\n");
     if (errorPositionReport)
@@ -288,6 +289,7 @@ int showOnce(ErrorType* site, Message& m) {
     m.text += "\n(This message will not be repeated.)";
     site->RepRate = -1;
     printErrorMessage("%s\n", m.text.c_str());
+    copyMessageToOutputFile(m.text);
     return 1;
 }
 
@@ -312,6 +314,9 @@ void takeThirdAnswer(ErrorType* site, const char* answer) {
 }
 
 int askUser(ErrorType* site, const CodeParts& code, const std::string& text) {
+    // A background run shows no text here.
+    if (!getBackground())
+        copyMessageToOutputFile(text);
     const char* second = nameAt(SecondAnswers, code.secondAnswer);
     const char* third = nameAt(ThirdAnswers, code.thirdAnswer);
     const char* title = nameAt(Titles, code.title);
@@ -478,6 +483,7 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     if (background && S == 2 && code.title != ShownOnceTitle) {
         cutOriginLine(m);
         printErrorMessage("%s\n", m.text.c_str());
+        copyMessageToOutputFile(m.text);
         // A question is answered here as where nobody is asked, and said so as there.
         if (code.defaultAnswer > 1)
             sayAssumedAnswer(nameAt(DefaultAnswers, code.defaultAnswer));
