@@ -35,6 +35,8 @@ int errorSuppress = 0;
 int bufferError = 0;
 int overrideBuffering = 0;
 ErrorPositionReport errorPositionReport = nullptr;
+// What a background run that an error of severity 3 ends says it ended on; null: "Syntax error".
+const char* backgroundEnd = nullptr;
 GuardedArray<char> errorBuffer("errorBuffer", &Error_alloc);
 GuardedArray<char> txtbuf("txtbuf", &Error_alloc);
 int seriousErrorCount = 0;
@@ -273,8 +275,9 @@ void announceSeriousError(const char* routine, int position, int severity) {
 [[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
     printErrorMessage("%s\n", text.c_str());
     copyMessageToOutputFile(text);
-    printErrorMessage("%s", severity == 3 ? "Syntax error; terminating execution\n"
-                                          : "Fatal error; terminating execution\n");
+    printErrorMessage("%s; terminating execution\n", severity != 3   ? "Fatal error"
+                                                     : backgroundEnd ? backgroundEnd
+                                                                     : "Syntax error");
     if (errorPositionReport)
         errorPositionReport();
     flushOutput();
@@ -418,6 +421,14 @@ void printErrorMessage(const char* fmt, ...) {
     std::vfprintf(ERROR_FILE, fmt, ap);
     va_end(ap);
     std::fflush(ERROR_FILE);
+}
+
+NamedBackgroundEnd::NamedBackgroundEnd(const char* what) : before_(backgroundEnd) {
+    backgroundEnd = what;
+}
+
+NamedBackgroundEnd::~NamedBackgroundEnd() {
+    backgroundEnd = before_;
 }
 
 void printAllocMessage(const char* fmt, ...) {
