@@ -721,16 +721,18 @@ bool recordOf(int fd, std::string& text) {
 
 // The record at path of a killed group taken up: its files put back, its links and the record
 // removed. Two runs that find it at once take it one after the other, and the second finds it
-// gone.
+// gone. Only a record of this user is taken: the files it names are put back with the rights
+// of the run that finds it, and anyone may make a file of that name in a shared folder.
 void takeUpRecord(const std::string& path, pid_t writer) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat st {};
     std::string text;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || !recordOf(fd, text)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != geteuid() ||
+        !recordOf(fd, text)) {
         close(fd);
         return;
     }

@@ -4,6 +4,7 @@
 #include "base/FileWrites.h"
 
 #include "base/Output.h"
+#include "base/SystemUtility.h"
 
 #include "TestSupport.h"
 
@@ -236,6 +237,32 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
     Files seen = filesIn(folder);
     std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
     EXPECT_EQ(seen, (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"replaced", "old\n"}}));
+}
+
+// A record is taken up only when it is the user's own: anyone may make a file of a record's name
+// in a shared folder, naming files of the user who runs there to be cut back.
+TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the record to another user";
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string record =
+        path("grown.group") + std::to_string(gone) + "@" + getCurrentHostName();
+    std::ofstream(record) << "Tarvik write group\nappend 0 100\n" << path("grown") << "\nend\n";
+    ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+    takeUpKilledGroups(path("grown"));
+    EXPECT_EQ(textOf(path("grown")), "one\n");
+    EXPECT_TRUE(fs::exists(record));
+    // The same record of the user's own is taken up.
+    ASSERT_EQ(chown(record.c_str(), 0, 0), 0);
+    {
+        testsupport::Captured quiet;
+        takeUpKilledGroups(path("grown"));
+    }
+    EXPECT_EQ(textOf(path("grown")), "");
+    EXPECT_FALSE(fs::exists(record));
 }
 
 // Whatever keeps one file of the group from being added to or replaced is met before any file
