@@ -26,6 +26,11 @@ std::string pathOf(const std::string& name) {
     return convertFileName(name.c_str());
 }
 
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The standing's error as the reading open sets it.
 int readError(const FileStanding& at) {
     if (at.kind == FileStanding::Absent)
@@ -181,6 +186,11 @@ bool plainFileAt(const std::string& name) {
 int openFileToRead(const std::string& name, std::string* why, ReadOpen how) {
     const std::string path = pathOf(name);
     FileStanding at = standingAt(path);
+    if (how == ReadOpen::NotALink && isLink(path)) {
+        setWhy(why, "is a symbolic link");
+        errno = ELOOP;
+        return -1;
+    }
     if (how == ReadOpen::AndAppendMade && at.kind == FileStanding::Absent) {
         const int fd =
             open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
@@ -202,7 +212,8 @@ int openFileToRead(const std::string& name, std::string* why, ReadOpen how) {
                        : how == ReadOpen::AndAppend || how == ReadOpen::AndAppendMade
                            ? O_RDWR | O_APPEND
                            : O_RDONLY;
-    const int fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                          (how == ReadOpen::NotALink ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int error = errno;
         setWhy(why, error == ENOENT ? "is missing" : failedWith("cannot be read", error));

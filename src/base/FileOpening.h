@@ -43,6 +43,7 @@ enum class ReadOpen {
     AndAppend,     // read and append, under a record lock
     AndAppendMade, // the same, an absent file made first
     FolderToo,     // read only, a folder taken as it stands: a claim locks either
+    NotALink, // read only, a symbolic link refused (ELOOP): a record anyone may plant a link for
 };
 // The descriptor of the plain file at the name, opened without blocking (and then blocking again),
 // or -1 with errno set (ENOENT for nothing there, EISDIR for a folder, EINVAL for any other kind)

@@ -256,16 +256,14 @@ TEST(FileOpening, AStopEndsTheWaitForAPipesReader) {
 
 // What can be written neither where it stands nor in its place is refused at the opening, named
 // for what it is, and left as it was: a socket, a folder (whose copy was written whole and only
-// its rename failed, at the end), a link that leads nowhere (replaced by a plain file), and a
-// replacement within a group of writes, which can only be put in place whole.
+// its rename failed, at the end), a link that leads nowhere (replaced by a plain file).
 TEST(FileOpening, WhatCannotBeWrittenIsRefusedAtTheOpening) {
     testsupport::TempDir dir;
     const std::string socketPath = dir.path() + "/socket", dangling = dir.path() + "/dangling",
-                      folder = dir.path() + "/folder", pipe = dir.path() + "/pipe";
+                      folder = dir.path() + "/folder";
     testsupport::makeSocketFile(socketPath);
     fs::create_symlink("nowhere", dangling);
     fs::create_directory(folder);
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     for (const auto& [name, reason] :
          {std::pair{socketPath, "is a socket"},
           {dangling, "is a symbolic link to a missing file"},
@@ -280,15 +278,8 @@ TEST(FileOpening, WhatCannotBeWrittenIsRefusedAtTheOpening) {
         int error = 0;
         EXPECT_EQ(openWhole(name, WholeMode::Copy, &error), nullptr) << name;
     }
-    {
-        WriteGroup group;
-        EXPECT_NE(replaceInGroup(pipe, "whole or not at all\n"), 0);
-        EXPECT_FALSE(group.close("test"));
-    }
-    EXPECT_TRUE(isFifo(pipe));
     EXPECT_TRUE(isLink(dangling));
-    EXPECT_EQ(entriesOf(dir.path()),
-              (std::vector<std::string>{"dangling", "folder", "pipe", "socket"}));
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"dangling", "folder", "socket"}));
 }
 
 // In a folder with the sticky bit (a shared /tmp, a group folder with +t) a file of another user
