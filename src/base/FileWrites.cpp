@@ -535,8 +535,12 @@ GroupFile* groupFile(const std::string& name, int* error) {
         failGroup(*error);
         return nullptr;
     }
-    // Appends and replacements of one file meet on the file a link leads to.
+    // Appends and replacements of one file meet on the file a link leads to. The whole path: a
+    // record of the group is taken up by runs in other working folders too.
     path = replacedPath(path);
+    std::error_code ec;
+    if (const std::filesystem::path whole = std::filesystem::absolute(path, ec); !ec)
+        path = whole.string();
     const auto at = std::find_if(group.files.begin(), group.files.end(),
                                  [&path](const GroupFile& file) { return file.path == path; });
     if (at != group.files.end())

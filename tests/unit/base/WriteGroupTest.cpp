@@ -265,6 +265,39 @@ TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
     EXPECT_FALSE(fs::exists(record));
 }
 
+// A group written in one working folder and killed between its append and its rename is put
+// back by a run in another, which reaches the files by their whole path, and that run's own
+// files of the same names are not touched. (The record named the files from the working folder:
+// the run elsewhere said they were put back, left the killed run's lines for the command to
+// write again, and cut its own "grown".)
+TEST_F(WriteGroups, ARecordIsTakenUpFromAnotherWorkingFolder) {
+    folder = dir.path() + "/work";
+    const std::string elsewhere = dir.path() + "/elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(elsewhere);
+    writeBefore();
+    const Files others = {{"grown", "mine\n"}, {"replaced", "mine\n"}};
+    for (const auto& [name, text] : others)
+        std::ofstream(elsewhere + "/" + name) << text;
+    const fs::path start = fs::current_path();
+    // The replacement's write, the record's, the append; then the rename.
+    ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
+        fs::current_path(folder);
+        WriteGroup group;
+        appendInGroup("grown", "two\n");
+        replaceInGroup("replaced", "new\n");
+        group.close("Killed");
+    }));
+    fs::current_path(elsewhere);
+    {
+        testsupport::Captured quiet;
+        takeUpKilledGroups(path("grown"));
+    }
+    fs::current_path(start);
+    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(filesIn(elsewhere), others);
+}
+
 // Whatever keeps one file of the group from being added to or replaced is met before any file
 // is touched (the writes before the close are the group's four replacements alone): the run says
 // which file and why, and every file stays as it was. (A read-only replacement was renamed over
