@@ -917,12 +917,17 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 bool writeRecord(Closing& c) {
     if (c.steps.empty())
         return true;
-    // The links' names first: the record names them before they are made.
+    // The links' names first: the record names them before they are made. Names alike up to
+    // where a long one is cut for the tail are told apart by a number.
+    std::set<std::string> kept;
     for (GroupStep& step : c.steps) {
         struct stat st {};
-        if (step.replaces && lstat(step.path.c_str(), &st) == 0)
-            step.kept =
-                temporaryPath(step.path, ".kept" + std::to_string(getpid()) + "@" + partHost());
+        if (!step.replaces || lstat(step.path.c_str(), &st) != 0)
+            continue;
+        const std::string base = ".kept" + std::to_string(getpid());
+        for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
+            step.kept = temporaryPath(step.path, (n == 0 ? base : base + "_" + std::to_string(n)) +
+                                                     "@" + partHost());
     }
     int error = 0;
     c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {

@@ -298,6 +298,41 @@ TEST_F(WriteGroups, ARecordIsTakenUpFromAnotherWorkingFolder) {
     EXPECT_EQ(filesIn(elsewhere), others);
 }
 
+// Two replaced files whose names are alike up to where a name too long for the second name's
+// tail is cut keep each its own second name: a kill at any moment puts each back as it was.
+// (Both took one name; the second link removed the first, and the first file got the second
+// one's text back.)
+TEST_F(WriteGroups, ReplacedFilesAlikeInTheirFirstCharactersAreEachPutBack) {
+    const std::string one = std::string(250, 'x') + "1";
+    const std::string two = std::string(250, 'x') + "2";
+    int k = 1;
+    for (;; k++) {
+        folder = dir.path() + "/" + std::to_string(k);
+        fs::create_directory(folder);
+        std::ofstream(path(one)) << "old one\n";
+        std::ofstream(path(two)) << "old two\n";
+        const bool killed = testsupport::killedAtWrite(k, [&] {
+            WriteGroup group;
+            replaceInGroup(path(one), "new one\n");
+            replaceInGroup(path(two), "new two\n");
+            group.close("Killed");
+        });
+        if (!killed) {
+            EXPECT_EQ(filesIn(folder), (Files{{one, "new one\n"}, {two, "new two\n"}}));
+            break;
+        }
+        {
+            testsupport::Captured quiet;
+            takeUpKilledGroups(path(one));
+        }
+        Files seen = filesIn(folder);
+        std::erase_if(seen,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        EXPECT_EQ(seen, (Files{{one, "old one\n"}, {two, "old two\n"}})) << "killed at " << k;
+    }
+    EXPECT_EQ(k, 6);
+}
+
 // Whatever keeps one file of the group from being added to or replaced is met before any file
 // is touched (the writes before the close are the group's four replacements alone): the run says
 // which file and why, and every file stays as it was. (A read-only replacement was renamed over
