@@ -941,13 +941,16 @@ bool writeRecord(Closing& c) {
     return error == 0 || c.fail(error, c.record);
 }
 
-// The file as it is, whose content nothing may change any more, copied to kept.
+// The file as it is, whose content nothing may change any more, copied to kept: written beside
+// it under a temporary name and renamed to kept when whole, since whatever stands at kept is put
+// back over the file.
 int copyOf(const std::string& path, const std::string& kept) {
     const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errno;
-    const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-    int error = out < 0 ? errno : 0;
+    std::string part;
+    int error = 0;
+    const int out = openTemporary(path, "part", &part, &error);
     char block[1 << 16];
     while (error == 0) {
         const ssize_t n = read(in, block, sizeof block);
@@ -962,6 +965,10 @@ int copyOf(const std::string& path, const std::string& kept) {
     close(in);
     if (out >= 0 && close(out) != 0 && error == 0)
         error = errno;
+    if (error == 0 && std::rename(part.c_str(), kept.c_str()) != 0)
+        error = errno;
+    if (out >= 0 && error != 0)
+        unlink(part.c_str());
     return error;
 }
 

@@ -12,13 +12,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -331,6 +338,58 @@ TEST_F(WriteGroups, ReplacedFilesAlikeInTheirFirstCharactersAreEachPutBack) {
         EXPECT_EQ(seen, (Files{{one, "old one\n"}, {two, "old two\n"}})) << "killed at " << k;
     }
     EXPECT_EQ(k, 6);
+}
+
+// Hard links refused to this process, as on a file system that has none: the calls fail with
+// EPERM.
+void withoutHardLinks() {
+    sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+#ifdef SYS_link
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_link, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(rules)), rules};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(4);
+}
+
+// Where a replaced file cannot be linked to, it is kept as a copy; a copy that the file-size
+// limit cuts fails the group, and the file stays whole. (The cut copy was renamed back over the
+// file: ".heterotic" emptied by a full disk.)
+TEST_F(WriteGroups, ACopyOfAReplacedFileThatIsCutLeavesTheFileWhole) {
+    const std::string large(8192, 'o');
+    std::ofstream(path("replaced"), std::ios::trunc) << large;
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            withoutHardLinks();
+            testsupport::resetBaseState();
+            setBackground(1);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            WriteGroup group;
+            appendInGroup(path("grown"), "two\n");
+            replaceInGroup(path("replaced"), "new\n");
+            if (group.close("CutCopy"))
+                std::printf("closed\n");
+            std::fflush(stdout);
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_NE(said.find("Could not write file " + path("replaced") + " (File too large)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(fs::file_size(path("replaced")), large.size());
+    EXPECT_TRUE(textOf(path("replaced")) == large);
+    EXPECT_EQ(textOf(path("grown")), "one\n");
+    EXPECT_EQ(filesIn(folder).size(), 2u);
 }
 
 // Whatever keeps one file of the group from being added to or replaced is met before any file
