@@ -731,12 +731,17 @@ void takeUpRecord(const std::string& path, pid_t writer) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
+    // Looked at before the lock is waited for: only a run of this user taking up the same record
+    // may hold it, not whoever put something else at that name.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return;
+    }
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    struct stat st {};
     std::string text;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != geteuid() ||
-        !recordOf(fd, text)) {
+    if (fstat(fd, &st) != 0 || st.st_nlink == 0 || !recordOf(fd, text)) {
         close(fd);
         return;
     }

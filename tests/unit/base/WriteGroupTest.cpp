@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <linux/seccomp.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -63,6 +65,14 @@ protected:
         std::ofstream(path("replaced")) << "old\n";
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
+    // The name of a record beside a file that a process which has ended would have written.
+    std::string recordOfEndedProcess(const std::string& name) const {
+        const pid_t gone = fork();
+        if (gone == 0)
+            _exit(0);
+        waitpid(gone, nullptr, 0);
+        return path(name + ".group") + std::to_string(gone) + "@" + getCurrentHostName();
+    }
 
     // Appends and replacements of existing and new files, a file replaced twice and then added
     // to, a file added to and then replaced; each write reported as the writers report theirs.
@@ -251,12 +261,7 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
 TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the record to another user";
-    const pid_t gone = fork();
-    if (gone == 0)
-        _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::string record =
-        path("grown.group") + std::to_string(gone) + "@" + getCurrentHostName();
+    const std::string record = recordOfEndedProcess("grown");
     std::ofstream(record) << "Tarvik write group\nappend 0 100\n" << path("grown") << "\nend\n";
     ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
     takeUpKilledGroups(path("grown"));
@@ -390,6 +395,47 @@ TEST_F(WriteGroups, ACopyOfAReplacedFileThatIsCutLeavesTheFileWhole) {
     EXPECT_TRUE(textOf(path("replaced")) == large);
     EXPECT_EQ(textOf(path("grown")), "one\n");
     EXPECT_EQ(filesIn(folder).size(), 2u);
+}
+
+// A run that finds a record waits only for a run of its own user that takes it up at the same
+// moment: what stands at a record's name that is not a plain file of this user is passed by,
+// whoever holds a lock on it. (The run waited on the lock: another user could hold "compute
+// filter" in a shared folder for as long as he liked.)
+TEST_F(WriteGroups, ALockedRecordThatIsNotTheUsersOwnIsNotWaitedFor) {
+    const std::string record = recordOfEndedProcess("grown");
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void()> place;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", false, [&] { fs::create_directory(record); }},
+        {"another user's record", true,
+         [&] {
+             std::ofstream(record) << "Tarvik write group\nappend 0 4\n"
+                                   << path("grown") << "\nend\n";
+             ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        fs::remove_all(record);
+        c.place();
+        const int held = open(record.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0) << c.what;
+        ASSERT_EQ(flock(held, LOCK_SH), 0) << c.what;
+        int status = 0;
+        testsupport::stdoutOfChild(
+            [&] {
+                alarm(5);
+                takeUpKilledGroups(path("grown"));
+            },
+            &status);
+        close(held);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << " was waited for";
+        EXPECT_EQ(textOf(path("grown")), "one\n") << c.what;
+    }
 }
 
 // Whatever keeps one file of the group from being added to or replaced is met before any file
