@@ -1,6 +1,7 @@
 #include "base/FileWrites.h"
 
 #include "base/Error.h"
+#include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -753,13 +754,15 @@ void takeUpRecord(const std::string& path, pid_t writer) {
         for (const GroupStep& step : steps)
             if (std::find(grown.begin(), grown.end(), step.path) == grown.end())
                 paths.push_back(step.path);
-        printErrorMessage("Process %d was killed while it put these files in place; they are "
-                          "as they were before it: %s\n",
-                          static_cast<int>(writer), joinedPaths(paths).c_str());
+        std::string said = "Process " + std::to_string(writer) +
+                           " was killed while it put these files in place; they are as they were "
+                           "before it: " +
+                           joinedPaths(paths);
         if (!grown.empty())
-            printErrorMessage("Lines that process %d added stay in %s: other lines were added "
-                              "after them\n",
-                              static_cast<int>(writer), joinedPaths(grown).c_str());
+            said += "\nLines that process " + std::to_string(writer) + " added stay in " +
+                    joinedPaths(grown) + ": other lines were added after them";
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
     } else {
         for (const GroupStep& step : steps) {
             unlink(step.kept.c_str());
