@@ -19,16 +19,16 @@ void FilesInPlace::note(const std::string& path) {
         return;
     const auto same = [&path](const Noted& n) { return n.path == path; };
     if (const auto known = std::find_if(files_.begin(), files_.end(), same); known != files_.end())
-        *known = {path, st.st_dev, st.st_ino};
+        *known = {path, st.st_dev, st.st_ino, st.st_size};
     else
-        files_.push_back({path, st.st_dev, st.st_ino});
+        files_.push_back({path, st.st_dev, st.st_ino, st.st_size});
 }
 
 std::optional<FilesInPlace::Change> FilesInPlace::firstChange() const {
     for (const Noted& n : files_) {
         struct stat st {};
         const bool gone = stat(n.path.c_str(), &st) != 0;
-        if (!gone && st.st_dev == n.device && st.st_ino == n.inode)
+        if (!gone && st.st_dev == n.device && st.st_ino == n.inode && st.st_size == n.size)
             continue;
         // The folder gone, the user removed it, not one file.
         const std::string folder = std::filesystem::path(n.path).parent_path().string();

@@ -1,7 +1,8 @@
 // The files a run began or resumed, as they were after its own last change to each. One that is
-// gone, or another in its place, means it was removed or renamed, its folder removed, or another
-// process writes there: the run must not make it again nor write over it, and what it holds is
-// not the run's to finish.
+// gone, another in its place, or one of another length means it was removed or renamed, its
+// folder removed, an earlier copy put back over it ("cp" writes into the file that stands), or
+// another process writes there: the run must not make it again nor write over it, and what it
+// holds is not the run's to finish.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ public:
 
     struct Change {
         std::string name; // the file, or its folder when that went with it
-        bool removed;     // removed or renamed; else another file stands in its place
+        bool removed;     // removed or renamed; else another file or other lines stand there
     };
     // The first noted file that is not as noted; none while all are.
     std::optional<Change> firstChange() const;
@@ -28,6 +29,7 @@ private:
         std::string path;
         dev_t device;
         ino_t inode;
+        off_t size;
     };
     std::vector<Noted> files_;
 };

@@ -841,6 +841,8 @@ int prepareSolutionFiles(bool resumed) {
         Alert("SearchSM", 4, 100215,
               "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
               static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
+    // The search's own cut, not another's change to the file it watches.
+    noteSearchFile(hsol);
     return listed.last;
 }
 

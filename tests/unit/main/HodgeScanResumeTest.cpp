@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -114,13 +115,24 @@ TEST(Gepner115519, CollectionsOnAFullDiskResumeToTheSameFiles) {
 }
 
 // A file of the run removed or renamed, or its folder removed, as line GoneAt goes into the data
-// file, as a user's "rm" or "mv" at another terminal would.
-enum class Gone { DataRemoved, DataRenamed, SummaryRemoved, FolderRemoved };
+// file, as a user's "rm" or "mv" at another terminal would; or an earlier copy of the data file
+// put back over it ("cp", which keeps the file), its first line alone, as the summary that counts
+// line GoneAt goes in.
+enum class Gone { DataRemoved, DataRenamed, SummaryRemoved, FolderRemoved, DataPutBack };
 Gone Act = Gone::DataRemoved;
 std::string DataPath;
 int DataWrites = 0;
+int SummaryWrites = 0;
 int GoneAt = 2;
 int goneAtLine(const char* name) {
+    if (Act == Gone::DataPutBack) {
+        if (name == DataPath + "_summary" && ++SummaryWrites == GoneAt) {
+            const std::string data = maintest::readFile(DataPath);
+            std::ofstream(DataPath, std::ios::in | std::ios::out | std::ios::trunc)
+                << data.substr(0, data.find('\n') + 1);
+        }
+        return 0;
+    }
     if (name != DataPath || ++DataWrites != GoneAt)
         return 0;
     if (Act == Gone::DataRenamed)
@@ -141,32 +153,37 @@ int goneAtLine(const char* name) {
     run({"build cy 115519"});
     for (const std::string command : Commands) {
         const auto whole = wholeRun(command);
-        for (const Gone act :
-             {Gone::DataRemoved, Gone::DataRenamed, Gone::SummaryRemoved, Gone::FolderRemoved}) {
+        for (const Gone act : {Gone::DataRemoved, Gone::DataRenamed, Gone::SummaryRemoved,
+                               Gone::FolderRemoved, Gone::DataPutBack}) {
             const std::string at = command + ", case " + std::to_string(static_cast<int>(act));
             const std::string dir = maintest::freshDirectory();
             run({"set OutputDir " + dir});
             DataPath = dir + "/115519" + (command.ends_with("MIPF_data") ? ".mipf_data" : ".hodge");
             Act = act;
             DataWrites = 0;
+            SummaryWrites = 0;
             GoneAt = 2;
             setWriteFault(goneAtLine);
             const std::string said = run({command});
             setWriteFault(nullptr);
+            const bool putBack = act == Gone::DataPutBack;
             const std::string gone = act == Gone::SummaryRemoved  ? DataPath + "_summary"
                                      : act == Gone::FolderRemoved ? dir
                                                                   : DataPath;
-            expect(said.find(gone + " was removed while the scan ran; the scan stopped and marks "
-                                    "nothing complete") != std::string::npos,
+            expect(said.find(gone + (putBack ? " was replaced" : " was removed") +
+                             " while the scan ran; the scan stopped and marks nothing "
+                             "complete") != std::string::npos,
                    at + ": no word of the file gone:\n" + said);
-            expect(!std::filesystem::exists(gone), at + ": " + gone + " was made anew");
-            // The lines written before, where they went.
+            expect(putBack || !std::filesystem::exists(gone), at + ": " + gone + " was made anew");
+            // The lines written before, where they went; the copy put back as it was.
             const std::string lines = act == Gone::DataRenamed      ? DataPath + ".elsewhere"
                                       : act == Gone::SummaryRemoved ? DataPath
+                                      : putBack                     ? DataPath
                                                                     : "";
             if (!lines.empty())
-                expect(testsupport::occurrences(maintest::readFile(lines), "\n") == 2,
-                       at + ": other lines than the two before:\n" + maintest::readFile(lines));
+                expect(testsupport::occurrences(maintest::readFile(lines), "\n") ==
+                           (putBack ? 1 : 2),
+                       at + ": other lines than those before:\n" + maintest::readFile(lines));
             std::filesystem::remove(DataPath + ".elsewhere");
             const std::string again = run({command});
             expect(maintest::filesBelow(dir) == whole,

@@ -79,29 +79,34 @@ void expectClosedSectorsReferAbove(const std::string& hsol) {
 
 [[noreturn]] void checkResumeAfterKill() {
     setUp14444();
-    const std::string whole = maintest::freshDirectory(), killed = maintest::freshDirectory();
+    const std::string whole = maintest::freshDirectory();
     run({"set OutputDir " + whole, "set SM_search new_search on", "search standard_model 3"});
     const std::string hsol = file(".hsol"), msol = file(".msol"), stat = file(".stat");
     expect(gepnertest::integerLines(msol).size() == 8, "uninterrupted run: .msol\n" + msol);
     expectClosedSectorsReferAbove(hsol);
+    const std::vector<std::size_t> starts = blockStarts(hsol);
+    if (starts.size() < 3)
+        gepnertest::report();
 
     // What a process killed after its first solution leaves: the statistics file up to the
-    // invariant's line, the first line and the first block.
-    run({"set OutputDir " + killed});
-    const std::vector<std::size_t> starts = blockStarts(hsol);
-    if (starts.size() < 2)
-        gepnertest::report();
-    std::ofstream(getCurrentOutputFileName(".stat"))
-        << stat.substr(0, stat.find('\n', stat.find("\n> ") + 1) + 1);
-    std::ofstream(getCurrentOutputFileName(".msol")) << msol.substr(0, msol.find('\n') + 1);
-    std::ofstream(getCurrentOutputFileName(".hsol")) << hsol.substr(0, starts[1]);
-    run({"set SM_search new_search off", "search standard_model 3"});
-    expect(maskedBarCodes(file(".hsol")) == maskedBarCodes(hsol),
-           "resumed .hsol:\n" + file(".hsol") + "\nuninterrupted:\n" + hsol);
-    expect(maskedSolutions(file(".msol")) == maskedSolutions(msol),
-           "resumed .msol:\n" + file(".msol") + "\nuninterrupted:\n" + msol);
+    // invariant's line, the first line and the first block; and one killed between the block of
+    // the second solution and its line, a block the resume drops and writes again.
+    for (const std::size_t blocks : {1u, 2u}) {
+        const std::string killed = maintest::freshDirectory();
+        const std::string at = std::to_string(blocks) + " block(s) and 1 line: ";
+        run({"set OutputDir " + killed});
+        std::ofstream(getCurrentOutputFileName(".stat"))
+            << stat.substr(0, stat.find('\n', stat.find("\n> ") + 1) + 1);
+        std::ofstream(getCurrentOutputFileName(".msol")) << msol.substr(0, msol.find('\n') + 1);
+        std::ofstream(getCurrentOutputFileName(".hsol")) << hsol.substr(0, starts[blocks]);
+        const std::string said = run({"set SM_search new_search off", "search standard_model 3"});
+        expect(maskedBarCodes(file(".hsol")) == maskedBarCodes(hsol),
+               at + "resumed .hsol:\n" + file(".hsol") + "\nuninterrupted:\n" + hsol + said);
+        expect(maskedSolutions(file(".msol")) == maskedSolutions(msol),
+               at + "resumed .msol:\n" + file(".msol") + "\nuninterrupted:\n" + msol);
+        std::filesystem::remove_all(killed);
+    }
     std::filesystem::remove_all(whole);
-    std::filesystem::remove_all(killed);
     gepnertest::report();
 }
 
@@ -141,6 +146,13 @@ void replaceSolutionLines() {
     const std::string msol = getCurrentOutputFileName(".msol");
     std::filesystem::copy_file(msol, msol + ".copy");
     std::filesystem::rename(msol + ".copy", msol);
+}
+
+// The copy taken before the first solution put back over the solution lines: "cp" writes into the
+// file that stands there, which stays the same file.
+void putBackSolutionLines() {
+    std::ofstream(getCurrentOutputFileName(".msol"),
+                  std::ios::in | std::ios::out | std::ios::trunc);
 }
 
 std::vector<long long> solutionNumbers(const std::string& msol) {
@@ -186,6 +198,13 @@ std::vector<long long> solutionNumbers(const std::string& msol) {
     expect(gepnertest::integerLines(file(".msol")).size() == 1 &&
                file(".stat").find("< Finished") == std::string::npos,
            "the search went on:\n" + file(".msol") + file(".stat"));
+
+    said = searchWhile(putBackSolutionLines);
+    expect(said.find(".msol was replaced while the search ran") != std::string::npos,
+           "the copy put back:\n" + said);
+    expect(gepnertest::integerLines(file(".msol")).empty() &&
+               file(".stat").find("< Finished") == std::string::npos,
+           "the search went on after the copy put back:\n" + file(".msol") + file(".stat"));
 
     // Lines gone from the middle of ".msol": the solutions found again are numbered after the
     // largest number, not after the count of lines.
