@@ -286,6 +286,30 @@ TEST_F(QuartetSolutionFiles, SolinfoAlone) {
     EXPECT_EQ(stageOf(p), 3);
 }
 
+// Anything but a plain file at ".solinfo" is named and not read: a folder, a pipe or a link that
+// leads nowhere was passed over without a word, and the solutions the user listed there were
+// searched for again as new ones.
+TEST_F(QuartetSolutionFiles, SolinfoThatIsNoFileIsNamed) {
+    const std::string name = getCurrentOutputFileName(".solinfo");
+    struct Case {
+        const char* said;
+        void (*make)(const std::string&);
+    };
+    const Case cases[] = {
+        {"is a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"is a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"is a symbolic link to a missing file",
+         [](const std::string& p) { std::filesystem::create_symlink("nowhere", p); }},
+    };
+    for (const Case& c : cases) {
+        c.make(name);
+        std::string said;
+        EXPECT_EQ(registered(7, &said), 0);
+        EXPECT_TRUE(testsupport::contains(said, name + " " + c.said + "; not read")) << said;
+        std::filesystem::remove(name);
+    }
+}
+
 // A line of an earlier version for a type with a U(2) weak stack and a real stack c holds the
 // Higgs asymmetry (entry 14, line position 15), which the quartet's profile has as 0: it is
 // still known for types 3, 5, 13 and 15, and the entry still tells other types apart.
