@@ -146,7 +146,9 @@ FILE* Fopen(const char* fn, const char* mode) {
                  : mode[0] == 'a' ? openTextToWrite(fn, WriteOpen::Append, &error)
                                   : nullptr;
     if (!file) {
-        Alert("Fopen", 0, 120306, "Could not open file \"%s\"", fn);
+        // A folder, a pipe or a link that leads nowhere is named for what it is.
+        const std::string why = fileErrorText(fn, error != 0 ? error : errno);
+        Alert("Fopen", 0, 120306, "Could not open file \"%s\" (%s)", fn, why.c_str());
         return nullptr;
     }
     if (++openedFiles > 10)

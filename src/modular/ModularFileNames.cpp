@@ -204,11 +204,23 @@ std::string appendProblem(const std::string& name) {
 }
 
 bool outputFileAppendable(const char* routine, int position, const std::string& name) {
-    const std::string problem = appendProblem(name);
+    std::string problem = appendProblem(name);
+    const char* refused = "written";
+    // What a run appends to it reads back when it goes on: a file it cannot read would be taken
+    // for an empty one, and what it holds written again after it.
+    if (problem.empty() && plainFileAt(name)) {
+        const int fd = openFileToRead(name);
+        if (fd >= 0)
+            close(fd);
+        else if (errno != ENOENT) {
+            problem = std::strerror(errno);
+            refused = "read";
+        }
+    }
     if (problem.empty())
         return true;
-    Alert(routine, position, 120306, "Output file %s cannot be written (%s); nothing done",
-          name.c_str(), problem.c_str());
+    Alert(routine, position, 120306, "Output file %s cannot be %s (%s); nothing done", name.c_str(),
+          refused, problem.c_str());
     return false;
 }
 

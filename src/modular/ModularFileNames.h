@@ -30,8 +30,8 @@ bool currentOutputFoldersWritable(const char* routine);
 // Why a file cannot be appended to; empty when it can or is not there. Anything but a plain file
 // is refused for what it is ("a named pipe", "a symbolic link to a device").
 std::string appendProblem(const std::string& name);
-// Whether a file a search or scan will append to can be: false after the report, in the name of
-// routine, that the command does nothing.
+// Whether a file a search or scan will append to, and read back when it goes on, can be: false
+// after the report, in the name of routine, that the command does nothing.
 bool outputFileAppendable(const char* routine, int position, const std::string& name);
 // Whether nothing but a plain file (or nothing) stands at each of the files of a run, tested
 // before any of them is read, moved aside or written: a folder, a named pipe, a device or a link

@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "modular/ModularFileNames.h"
 
 #include <sys/stat.h>
 
@@ -55,6 +56,13 @@ int markModelOrdering(const std::string& listPath, std::string* marker) {
 
 int readModelOrdering(const std::string& directory) {
     const std::string marker = directory + "/" + MarkerName;
+    // A folder or a pipe there is no database without a marker, whose records would be read under
+    // the older ordering.
+    if (const FileStanding at = standingAt(marker); at.foreign()) {
+        Alert("readModelOrdering", 0, 100302, "%s %s, not a record of the simple-current ordering",
+              marker.c_str(), at.what.c_str());
+        return -1;
+    }
     if (!marked(convertFileName(marker.c_str())))
         return 1;
     FileReader in(marker);
@@ -69,6 +77,10 @@ int readModelOrdering(const std::string& directory) {
 }
 
 bool modelOrderingMatches(const char* routine, const std::string& listPath) {
+    // Anything but a plain file at the marker is said for what it is: taken for no marker, it
+    // would be blamed on the ordering of the records.
+    if (!onlyPlainFilesAt(routine, 0, {besideList(listPath)}))
+        return false;
     // Without the marker, records already there were written with the older ordering.
     const bool withMarker = marked(convertFileName(besideList(listPath).c_str()));
     if (!withMarker && !hasRecords(listPath))

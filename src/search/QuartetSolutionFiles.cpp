@@ -367,11 +367,15 @@ void readSolutionFile(FILE* f, const std::string& name, int type, bool solinfo) 
 bool readIfPresent(const char* suffix, int type) {
     const std::string name = outputName(suffix);
     std::printf("Looking for file %s\n", name.c_str());
-    if (checkDir(name.c_str()) != 1)
+    std::string why;
+    FILE* f = openTextToRead(name, &why);
+    if (!f) {
+        // Passed over without a word, the solutions listed there would be searched for as new.
+        if (standingAt(name).kind != FileStanding::Absent)
+            Alert("registerPreviousSolutions", 3, 100201, "%s %s; not read", name.c_str(),
+                  why.c_str());
         return false;
-    FILE* f = openTextToRead(name);
-    if (!f)
-        return false;
+    }
     readSolutionFile(f, name, type, std::string(suffix) == ".solinfo");
     std::fclose(f);
     return true;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,12 @@ FILE* openIndexFile(SpectrumData* sd, const char* fn) {
     for (int attempt = 0; attempt < 2; attempt++) {
         if (FILE* ifp = openTextToRead(fn))
             return ifp;
+        // Only a missing file is written anew: a new one would lose the indices this one holds.
+        if (errno != ENOENT) {
+            Alert("SM_loadIndices", 2, 120306, "Cannot read index file %s (%s)\n", fn,
+                  std::strerror(errno));
+            return nullptr;
+        }
         if (t == 5) {
             Alert("SM_loadIndices", 2, 120306, "Cannot open index file %s\n", fn);
             return nullptr;

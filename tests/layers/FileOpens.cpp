@@ -77,23 +77,27 @@ std::string codeOnly(const std::string& text) {
 // The ways of opening a file that bypass the pair, found in one line of code.
 const std::vector<std::regex>& openings() {
     static const std::vector<std::regex> forms = {
-        // The standard file streams, however named.
-        std::regex(R"(\b(basic_)?(i|o)?fstream\b|\b(basic_)?filebuf\b)"),
+        // The standard file streams, however named, and the library's stream on a descriptor.
+        std::regex(R"(\b(basic_)?(i|o)?fstream\b|\b(basic_|stdio_)?filebuf\b)"),
         // The C library's.
-        std::regex(R"((^|[^\w.>])(std\s*::\s*)?(fopen|fopen64|fdopen|freopen|tmpfile)\s*\()"),
+        std::regex(R"((^|[^\w.>])(std\s*::\s*)?(fopen|fdopen|freopen|tmpfile)(64)?\s*\()"),
         // The system calls: open called in an expression with a name and flags (not a member
-        // open() or in.open(name), nor a variable of that name), the others whatever their
-        // arguments.
-        std::regex(
-            R"((^|[=(,!:&|?]|\breturn)\s*(::\s*)?(open|open64)\s*\([^()]*(\([^()]*\))?[^()]*,)"),
-        std::regex(R"((^|[^\w.>])(::\s*)?(openat|openat2|creat|mkstemp|mkostemp|mkstemps)\s*\()"),
+        // open() or in.open(name), nor a variable of that name), or with its arguments on the
+        // lines below; the others whatever their arguments.
+        std::regex(R"((^|[=({,!:&|?]|\breturn)\s*(::\s*)?open(64)?\s*\()"
+                   R"(([^()]*(\([^()]*\))?[^()]*,|\s*$))"),
+        std::regex(R"((^|[^\w.>])(::\s*)?(openat2|openat|creat|mkstemp|mkostemp)(64|s)?\s*\()"),
+        std::regex(R"(\bsyscall\s*\(\s*SYS_(open|openat|openat2|creat)\b)"),
+        // The library's copies, which open both files themselves.
+        std::regex(R"(\bcopy_file\s*\(|\b(filesystem|fs)\s*::\s*copy\s*\()"),
     };
     return forms;
 }
 
 bool opensAFile(const std::string& codeLine) {
     // Most lines hold none of the words: the patterns are not tried on them.
-    static const char* const words[] = {"open", "fstream", "filebuf", "creat", "mkst", "tmpfile"};
+    static const char* const words[] = {"open", "fstream", "filebuf", "creat",
+                                        "mkst", "mkost",   "tmpfile", "copy"};
     if (std::none_of(std::begin(words), std::end(words),
                      [&](const char* word) { return codeLine.find(word) != std::string::npos; }))
         return false;
@@ -129,6 +133,16 @@ TEST(FileOpens, OpeningsAreTold) {
         {"const int fd = open(convertFileName(name), O_RDWR);", true},
         {"const int fd = mkstemp(name.data());", true},
         {"int fd = openat(dir, name, O_RDONLY);", true},
+        {"int fd = openat64(dir, name, O_RDONLY);", true},
+        {"int fd{open(path.c_str(), O_RDONLY)};", true},
+        {"    const int fd = ::open(", true},
+        {"const int fd = mkostemps(name.data(), 4, O_CLOEXEC);", true},
+        {"FILE* f = freopen64(name, \"r\", stdin);", true},
+        {"FILE* f = tmpfile64();", true},
+        {"__gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::in);", true},
+        {"std::filesystem::copy_file(from, to, options);", true},
+        {"fs::copy(from, to, ec);", true},
+        {"const long fd = syscall(SYS_openat, AT_FDCWD, name, O_RDONLY);", true},
         // Not opens of a file.
         {"bool open() {", false},
         {"if (!list.open()) {", false},
@@ -141,6 +155,8 @@ TEST(FileOpens, OpeningsAreTold) {
         {"const int fd = openFileToRead(name, &why);", false},
         {"FILE* ifp = Fopen(fn, \"r\");", false},
         {"bool reopened = isOpen(x, y);", false},
+        {"std::copy(from.begin(), from.end(), to.begin());", false},
+        {"bool open(", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(opensAFile(codeOnly(c.line)), c.opens) << c.line;

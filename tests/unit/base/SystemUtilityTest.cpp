@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,6 +62,45 @@ TEST_F(SystemUtility, TildeOpensBelowHomeAndFailureNamesTheGivenName) {
     EXPECT_NE(
         testing::internal::GetCapturedStderr().find("Could not open file \"~/missing/note.txt\""),
         std::string::npos);
+}
+
+// The file service's failure says why, with what stands at the name: "Could not open file "~/MP""
+// alone left a folder, a named pipe or a link that leads nowhere there unnamed.
+TEST_F(SystemUtility, FailedOpenSaysWhatStandsThere) {
+    struct Case {
+        const char* mode;
+        const char* why;
+        void (*make)(const std::string&);
+    };
+    const Case cases[] = {
+        {"r", "No such file or directory", [](const std::string&) {}},
+        {"r", "Is a directory", [](const std::string& p) { fs::create_directory(p); }},
+        {"r", "is a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"r", "is a symbolic link to a missing file",
+         [](const std::string& p) { fs::create_symlink("nowhere", p); }},
+        {"a", "Is a directory", [](const std::string& p) { fs::create_directory(p); }},
+        {"w", "is a socket",
+         [](const std::string& p) {
+             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             close(s);
+         }},
+    };
+    // Short, for the socket's address.
+    const std::string name = "~/f";
+    for (const Case& c : cases) {
+        fs::remove(home + "/f");
+        c.make(home + "/f");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Fopen(name.c_str(), c.mode), nullptr) << c.why;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Could not open file \"~/f\" (" + std::string(c.why) + ")"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 TEST_F(SystemUtility, EleventhOpenFileIsAnnounced) {

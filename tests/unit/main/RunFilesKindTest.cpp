@@ -66,7 +66,7 @@ std::vector<Row> rows() {
         {model12466,
          [](const std::string&) { return std::string("search generic_sm 32 33"); },
          {"N_Tensor12466/Susy_MIPF__015[32:33].settings",
-          "N_Tensor12466/Susy_MIPF__015[32:33].analysed", "Lock"}},
+          "N_Tensor12466/Susy_MIPF__015[32:33].analysed", "Lock", "Models.ordering"}},
         {model12466,
          [](const std::string&) { return std::string("search sm_solution 1 14 28"); },
          {"N_Tensor12466/Susy_MIPF__015.stat", "N_Tensor12466/Susy_MIPF__015.msol"}},

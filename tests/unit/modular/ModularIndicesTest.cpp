@@ -15,9 +15,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -260,6 +263,37 @@ TEST_F(IndicesFromFusion, AFolderInPlaceOfTheIndexFileIsSaidAndNotTakenAsRead) {
     for (int p = 0; p <= 3; p++)
         for (int q = 0; p + q <= 3; q++)
             expectIndices(sd, p, q);
+}
+
+// An index file that cannot be read is said and left as it is: it was taken for a missing one and
+// replaced by the trivial and fundamental weights alone, losing every index found before, without
+// a word (as a user who is not root, in a child; root reads it all the same).
+TEST_F(IndicesFromFusion, AnIndexFileThatCannotBeReadIsSaidAndKept) {
+    su3AtLevel(3, [](int, int) { return true; });
+    const std::string before = readFile(indexFile());
+    using std::filesystem::perms;
+    std::filesystem::permissions(indexFile(),
+                                 perms::owner_write | perms::group_write | perms::others_write);
+    // The other user may replace files in the folder, as its owner may.
+    std::filesystem::permissions(library, perms::all);
+    for (std::filesystem::path p = library; p != home.path() && p.has_parent_path();)
+        std::filesystem::permissions(p = p.parent_path(), perms::others_exec,
+                                     std::filesystem::perm_options::add);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const std::string out = indicesOutput();
+        _exit(contains(out, "Cannot read index file " + indexFile() + " (Permission denied)") &&
+                      !contains(out, "All indices determined")
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::permissions(indexFile(), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(readFile(indexFile()), before);
 }
 
 // 15 x 15bar = 1 + 2 (8) + 10 + 10bar + 2 (27) + 35 + 35bar + 64 at level 6: the adjoint, the one

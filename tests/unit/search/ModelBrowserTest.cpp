@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -242,6 +243,40 @@ TEST(ModelBrowser, TheDatabaseNamesItsOrdering) {
             EXPECT_TRUE(testsupport::contains(text, "Spectrum requested")) << marker << text;
             EXPECT_EQ(ModelDirectory::ordering(), c.ordering) << marker;
         }
+    }
+}
+
+// Anything but a plain file at the marker is named, by the numbering and by the browser alike:
+// taken for no marker, a folder or a pipe there was blamed on the ordering of the records ("written
+// with the "ZNX" simple-current ordering"), or browsed under that ordering.
+TEST(ModelBrowser, AMarkerThatIsNoFileIsNamed) {
+    struct Case {
+        const char* said;    // by the browser
+        const char* refused; // by the numbering
+        void (*make)(const std::string&);
+    };
+    const Case cases[] = {
+        {"is a folder", "Is a directory",
+         [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"is a named pipe", "a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        ModelDirectory db;
+        db.writeModel17("999", "3 2 1 1");
+        const std::string marker = db.path() + "/Models.ordering";
+        c.make(marker);
+        setIntPar("ZNX_VERSION", 0);
+        testsupport::Captured cap;
+        EXPECT_FALSE(modelOrderingMatches("test", db.path() + "/Models.list"));
+        const std::string numbering = cap.out() + cap.err();
+        EXPECT_TRUE(
+            testsupport::contains(numbering, marker + " cannot be written (" + c.refused + ")"))
+            << numbering;
+        EXPECT_FALSE(testsupport::contains(numbering, "ZNX")) << numbering;
+        const std::string browsed = browse(17);
+        EXPECT_TRUE(testsupport::contains(browsed, marker + " " + c.said)) << browsed;
+        EXPECT_FALSE(testsupport::contains(browsed, "Spectrum requested")) << browsed;
+        EXPECT_EQ(ModelDirectory::ordering(), 0);
     }
 }
 

@@ -286,6 +286,30 @@ TEST_F(QuartetSolutionFiles, SolinfoAlone) {
     EXPECT_EQ(stageOf(p), 3);
 }
 
+// Anything but a plain file at ".solinfo" is named and not read: a folder, a pipe or a link that
+// leads nowhere was passed over without a word, and the solutions the user listed there were
+// searched for again as new ones.
+TEST_F(QuartetSolutionFiles, SolinfoThatIsNoFileIsNamed) {
+    const std::string name = getCurrentOutputFileName(".solinfo");
+    struct Case {
+        const char* said;
+        void (*make)(const std::string&);
+    };
+    const Case cases[] = {
+        {"is a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"is a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+        {"is a symbolic link to a missing file",
+         [](const std::string& p) { std::filesystem::create_symlink("nowhere", p); }},
+    };
+    for (const Case& c : cases) {
+        c.make(name);
+        std::string said;
+        EXPECT_EQ(registered(7, &said), 0);
+        EXPECT_TRUE(testsupport::contains(said, name + " " + c.said + "; not read")) << said;
+        std::filesystem::remove(name);
+    }
+}
+
 // A line of an earlier version for a type with a U(2) weak stack and a real stack c holds the
 // Higgs asymmetry (entry 14, line position 15), which the quartet's profile has as 0: it is
 // still known for types 3, 5, 13 and 15, and the entry still tells other types apart.
@@ -335,57 +359,68 @@ TEST_F(QuartetSolutionFiles, SearchTriesTheFilesItWillWrite) {
     setIntPar("SM_search new_search", 0);
 }
 
-// A read-only file refuses a resumed search of a user who is not root (root writes it all the
-// same, and is let on); a new search moves it aside.
-TEST_F(QuartetSolutionFiles, ReadOnlyFileRefusesTheResumedSearch) {
+// A file that cannot be written, or cannot be read back, refuses a resumed search of a user who is
+// not root (root writes and reads it all the same, and is let on); a new search moves it aside.
+// One that could not be read was taken for an empty one: its solutions were written again after
+// the old ones, and the blocks of ".hsol" without a line in it were dropped.
+TEST_F(QuartetSolutionFiles, FileThatCannotBeWrittenOrReadRefusesTheResumedSearch) {
+    using std::filesystem::perms;
+    struct Case {
+        perms mode;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {perms::owner_read | perms::group_read | perms::others_read,
+         "cannot be written (Permission denied)"},
+        {perms::owner_write | perms::group_write | perms::others_write,
+         "cannot be read (Permission denied)"},
+    };
     const std::string name = getCurrentOutputFileName(".msol");
     // The record of this search, which the other user may append to.
     const std::string stat = getCurrentOutputFileName(".stat");
     quartettest::writeSearchRecord(stat, SearchedTypes);
-    using std::filesystem::perms;
     std::filesystem::permissions(stat, perms::owner_read | perms::owner_write | perms::group_read |
                                            perms::group_write | perms::others_read |
                                            perms::others_write);
-    write(".msol", "x\n");
-    std::filesystem::permissions(name, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
-    // 0 as expected, else what went wrong.
-    const auto check = [&name] {
-        const std::string refusal =
-            "Output file " + name + " cannot be written (Permission denied)";
-        for (int fresh : {0, 1}) {
-            setIntPar("SM_search new_search", fresh);
-            testsupport::Captured cap;
-            const bool writable = searchFilesWritable("test", SearchedTypes);
-            if (writable != (fresh == 1))
-                return 1;
-            if (!fresh && (cap.out() + cap.err()).find(refusal) != 0)
-                return 2;
+    for (const Case& c : cases) {
+        write(".msol", "x\n");
+        std::filesystem::permissions(name, c.mode);
+        // 0 as expected, else what went wrong.
+        const auto check = [&name, &c] {
+            const std::string refusal = "Output file " + name + " " + c.refusal;
+            for (int fresh : {0, 1}) {
+                setIntPar("SM_search new_search", fresh);
+                testsupport::Captured cap;
+                const bool writable = searchFilesWritable("test", SearchedTypes);
+                if (writable != (fresh == 1))
+                    return 1;
+                if (!fresh && (cap.out() + cap.err()).find(refusal) != 0)
+                    return 2;
+            }
+            setIntPar("SM_search new_search", 0);
+            return 0;
+        };
+        if (geteuid() != 0) {
+            EXPECT_EQ(check(), 0) << c.refusal;
+            continue;
         }
         setIntPar("SM_search new_search", 0);
-        return 0;
-    };
-    if (geteuid() != 0) {
-        EXPECT_EQ(check(), 0);
-        return;
+        {
+            testsupport::Captured cap;
+            EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
+        }
+        // As another user, in a child: the folders on the way must let that user through.
+        letOthersThrough(name);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            _exit(check());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.refusal << " " << status;
     }
-    setIntPar("SM_search new_search", 0);
-    {
-        testsupport::Captured cap;
-        EXPECT_TRUE(searchFilesWritable("test", SearchedTypes));
-    }
-    // As another user, in a child: the folders on the way must let that user through.
-    letOthersThrough(name);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        _exit(check());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A resumed search moves the files of a search of other settings aside, as a new search does: a
