@@ -6,6 +6,8 @@
 #   to the line that says how the run ended, and the process ends by that signal.
 # - kill -9 leaves the copy beside its file, as "out.txt.copy", the process and the host, whole
 #   to the last line printed, and a later run that writes in that folder leaves it there.
+# - Standard output into a pipe whose reader has gone ("| head", a pager quit) ends the run as the
+#   terminal going away does, in the background and at the prompt alike.
 set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
@@ -71,4 +73,37 @@ HOME="$home" "$tarvik" -b other.cmd > /dev/null 2>&1 < /dev/null
 [ "$(cat "$home/other.txt")" = hello ] || failed "the later run wrote no file"
 [ "$(cat "$copy")" = before ] || failed "kill -9: a later run removed the copy: $(ls "$home")"
 [ -e "$home/out.txt" ] && failed "kill -9: a copy cut short was put in place"
+
+# The reader goes once the loop has begun; the loop prints on until the run hears that nobody
+# reads.
+cat > printing.cmd << 'EOF'
+file ~/out.txt
+print before
+k=0
+while {k<100000000} {k=k+1; print {k}}
+print after
+file off
+EOF
+for how in -b prompt; do
+    rm -f "$home"/out.txt*
+    if [ $how = -b ]; then
+        HOME="$home" timeout -s KILL 120 "$tarvik" -b printing.cmd 2> run.err < /dev/null |
+            grep -q -m 1 -x 2
+    else
+        HOME="$home" timeout -s KILL 120 "$tarvik" 2> run.err < printing.cmd | grep -q -m 1 -x 2
+    fi
+    code=${PIPESTATUS[0]}
+    what="$how, reader gone"
+    [ $code -eq 141 ] || failed "$what: the run ended with $code: $(cat run.err)"
+    compgen -G "$home/out.txt.*" > /dev/null && failed "$what: a temporary is left"
+    if [ ! -f "$home/out.txt" ]; then
+        failed "$what: the copy is not in place: $(ls "$home")"
+        continue
+    fi
+    [ "$(head -n 1 "$home/out.txt")" = before ] || failed "$what: $(head -n 3 "$home/out.txt")"
+    [ "$(mask < "$home/out.txt" | tail -n 2)" = 'Signal SIGPIPE received; terminating
+CPU time used <time> seconds' ] || failed "$what: $(tail -n 3 "$home/out.txt")"
+    grep -q ' interrupted$' "$home/out.txt" || failed "$what: no stop said: $(tail -n 3 "$home/out.txt")"
+    grep -qx after "$home/out.txt" && failed "$what: the rest of the input ran"
+done
 exit $fail
