@@ -8,6 +8,7 @@
 #   to the last line printed, and a later run that writes in that folder leaves it there.
 # - Standard output into a pipe whose reader has gone ("| head", a pager quit) ends the run as the
 #   terminal going away does, in the background and at the prompt alike.
+# - A shell command that runs meanwhile gets the signal too.
 set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
@@ -105,5 +106,44 @@ for how in -b prompt; do
 CPU time used <time> seconds' ] || failed "$what: $(tail -n 3 "$home/out.txt")"
     grep -q ' interrupted$' "$home/out.txt" || failed "$what: no stop said: $(tail -n 3 "$home/out.txt")"
     grep -qx after "$home/out.txt" && failed "$what: the rest of the input ran"
+done
+
+# A shell command running when a signal asks the run to end gets the signal too: it ends at once,
+# not when it would have ended by itself. The command records the signal it got; a Ctrl-C (not
+# trapped) ends it without a record. In the background the signal goes to the program alone; at a
+# prompt fed through a pipe, a Ctrl-C sent to the program alone reaches the command too.
+cat > child.sh << 'EOF'
+trap 'echo TERM > "$HOME/child.end"; exit 1' TERM
+trap 'echo HUP > "$HOME/child.end"; exit 1' HUP
+: > "$HOME/child.started"
+sleep 20
+echo done > "$HOME/child.end"
+EOF
+printf 'file ~/out.txt\nprint before\nsystem sh %s/child.sh\nprint after\nfile off\n' "$work" \
+    > system.cmd
+for how in TERM HUP INT prompt; do
+    rm -f "$home"/out.txt* "$home"/child.*
+    if [ $how = prompt ]; then
+        HOME="$home" env --default-signal=INT "$tarvik" > run.out 2>&1 < system.cmd &
+    else
+        HOME="$home" env --default-signal=INT "$tarvik" -b system.cmd > run.out 2>&1 < /dev/null &
+    fi
+    pid=$!
+    for ((i = 0; i < 600; i++)); do
+        [ -e "$home/child.started" ] && break
+        sleep 0.1
+    done
+    kill -s ${how/prompt/INT} $pid
+    wait $pid
+    code=$?
+    ended=$(cat "$home/child.end" 2> /dev/null)
+    case $how in
+    TERM | HUP)
+        [ "$ended" = $how ] || failed "SIG$how during \"system\": the command ended with \"$ended\""
+        [ $code -eq $((128 + $(kill -l $how))) ] || failed "SIG$how during \"system\": exit $code" ;;
+    *)
+        [ -z "$ended" ] || failed "$how, Ctrl-C during \"system\": the command ended with \"$ended\""
+        grep -q '^"system" interrupted$' run.out || failed "$how, Ctrl-C: $(cat run.out)" ;;
+    esac
 done
 exit $fail
