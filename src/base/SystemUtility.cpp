@@ -674,6 +674,11 @@ public:
         catchSignalUnlessIgnored(sig, handler, SA_RESTART);
     }
     ~HandlerWhileWaiting() { sigaction(sig_, &before_, nullptr); }
+    // A command gets the signal as the process had it before: ignored only if it was.
+    void addDefaultTo(sigset_t* defaults) const {
+        if (before_.sa_handler != SIG_IGN)
+            sigaddset(defaults, sig_);
+    }
     HandlerWhileWaiting(const HandlerWhileWaiting&) = delete;
     HandlerWhileWaiting& operator=(const HandlerWhileWaiting&) = delete;
 
@@ -696,10 +701,17 @@ int runShellCommand(const char* command, bool shared) {
     HandlerWhileWaiting quit(SIGQUIT, SIG_IGN);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    interrupt.addDefaultTo(&defaults);
+    quit.addDefaultTo(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    short flags = POSIX_SPAWN_SETSIGDEF;
     if (!shared) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&attributes, 0);
     }
+    posix_spawnattr_setflags(&attributes, flags);
     const char* arguments[] = {"sh", "-c", command, nullptr};
     pid_t child = -1;
     const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes,

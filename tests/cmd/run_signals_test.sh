@@ -146,4 +146,12 @@ for how in TERM HUP INT prompt; do
         grep -q '^"system" interrupted$' run.out || failed "$how, Ctrl-C: $(cat run.out)" ;;
     esac
 done
+
+# Ctrl-C and Ctrl-\ reach the shell command as they reach a command started from a shell: at
+# their defaults, whatever this process does with them while it waits.
+printf 'system grep SigIgn /proc/self/status\n' > ignored.cmd
+ignored=$(HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b ignored.cmd < /dev/null |
+    sed -n 's/^SigIgn:\t*//p')
+[ -n "$ignored" ] && (((0x$ignored & 0x6) == 0)) ||
+    failed "the shell command ignores Ctrl-C or Ctrl-\\: SigIgn $ignored"
 exit $fail
