@@ -9,7 +9,19 @@ command of the table in neither list fails the sweep; --check-list does only tha
 
 Each command of a group is stopped at several moments after it starts (early in its set-up,
 0.1 s, up to 1.5 s), as a user at the prompt would with Ctrl-C. Each stop runs in a process of
-its own: the set-up of its group, the command and the stop. A stop is heard when the prompt
+its own: the set-up of its group, the command and the stop.
+
+Each answer to each question a command asks is a route of its own, swept as the command is: a
+question may choose another loop (rows of S kept in memory after "No", written to disk after
+"Yes"), and a stop heard on one route may be unheard on another. The routes are found by running
+the command: its default route answers every question with its first answer (or, for a group
+whose "answer" is "stop", with the answer that stops); each question it asks gives a route for
+each of its other answers (but "Help", which asks again, and "Auto", which answers every later
+question of the session too), and a route that meets a question no earlier run met gives routes
+for that question's answers in turn. On a route, the command's questions before the stop, and
+those of what follows it, are answered as the route says, others with the default answer; the
+moment of a stop counts from the last answer given (a question asked after the stop is answered
+with the answer that stops, as a user who stopped it would). A stop is heard when the prompt
 takes the next line within two seconds, a listing goes on for at most the line in hand, nothing
 the command prints after the stop is a count or a verdict (a stopped command says only that it
 was interrupted), and a short probe of the theory prints what it prints in a process that met
@@ -160,6 +172,12 @@ MIPF100_COMMANDS = [
     "search klein_bottle", "multiply close", "search mipf",
 ]
 
+# The checks and amplitudes that run longest on a large product: sums over every field of terms
+# that each cost a column of S, or a row of S per field.
+UNORIENTED_LONG = ["check trace_formula", "check klein", "check closed", "moebius 0 0",
+                   "check open", "klein 0", "get schur 1", "pfusion 1 2", "check reflection",
+                   "check conjugates"]
+
 EXCEPTIONAL_SEARCHES = ["search boundaries", "search NIMrep"]
 KLEIN_SEARCHES = ["search Klein_bottle", "search Klein_bottle all", "search Klein_bottle kbc",
                   "search Klein_bottle trace"]
@@ -275,17 +293,15 @@ GROUPS = [
                                     "browse Orientifolds", "total boundaries"]],
      "uses": ["Intersect 0 1", "total orientifolds", "total boundaries",
               "browse orbit boundary 0"]},
-    # Its S rows pass "S_matrix maxdisk": allowed beforehand, the question would be met at
-    # every moment. A fusion coefficient needs all of S (75 s): the probe reads two elements.
-    product_group("cy1544481", "cy 1544481", before=["set S_matrix maxdisk 3000"], large=True,
-                  probe=["s 0 1", "s 2 3"]),
-    # The question asked: every moment after it stops at it, which answers it as "No" does; the
-    # fresh runs answer it "No" too.
-    {"name": "cy1544481_disk", "setup": ["build cy 1544481"], "answer": "stop",
-     "probe": ["total primaries"],
-     "commands": [("pmatrix", []), ("pmatrix 0 1", []), ("s 0 1", []), ("total orientifolds", [])],
-     "uses": ["s 0 1", "pmatrix 1 2", "total orientifolds"],
-     "follow": {"pmatrix": {"again": []}}},
+    # Its S rows pass "S_matrix maxdisk": the commands that need them ask whether they may take
+    # the disk, and each answer is a route (rows written to disk, rows kept in memory). A fusion
+    # coefficient needs all of S (75 s): the probe reads two elements. The checks and amplitudes
+    # of the open and unoriented string run for hours on it: each is stopped at moments of its
+    # own as well, and what it builds is used by the orientifold list and an element of P.
+    product_group("cy1544481", "cy 1544481", large=True, probe=["s 0 1", "s 2 3"],
+                  extra=[(c, []) for c in ["pmatrix 0 1"] + UNORIENTED_LONG],
+                  follow={c: {"again": [], "uses": ["pmatrix 0 1", "total orientifolds"],
+                              "later": [3, 8, 20]} for c in UNORIENTED_LONG}),
     product_group("cy1625214", "cy 1625214", large=True),
     product_group("cy111111111", "cy 111111111", large=True),
     # The scan builds the theory of its lines itself.
@@ -527,7 +543,12 @@ DISPLAY_LINES = re.compile(r"Total time|started$|Progress: |Expected total time|
 # Notices a process gives once, whichever command needs them first: a stopped command may have
 # given them already, so that its rerun does not.
 ONCE_LINES = re.compile(r"will not be repeated|^Implicit E_8 factor assumed|"
-                        r"^Allocated \d+ x \d+ integers for |^All previous modular data")
+                        r"^Allocated \d+ x \d+ integers for |^All previous modular data|"
+                        # The question whether the rows of S or P may take the disk, asked
+                        # once per process and theory: a stopped command may have had its answer.
+                        r"-matrix rows of this theory would take about|Write them to disk\?|"
+                        r"[SP]-matrix rows are written to disk|Reading existing [SP]-matrix|"
+                        r"Creating directory .* for [SP] matrix")
 
 # What a stopped command says of the stop.
 STOP_WORDS = re.compile(r"interrupted|stopped|aborted")
@@ -557,7 +578,7 @@ ROW_FOLDER = re.compile(r"\.(sdir|pdir)(/|$)")
 # Files below the home folder that are no result: the settings and the logs.
 NOT_RESULTS = re.compile(r"^(\.Defaults|Logs)(/|$)")
 # The form of a cache entry (References.fresh_run).
-CACHE_FORM = 5
+CACHE_FORM = 6
 # The most files named in the differences of one snapshot.
 FILES_NAMED = 8
 # Files up to this size are compared line by line; larger ones by their digest.
@@ -612,11 +633,15 @@ def first_difference(got, expected):
 class Session:
     """One program fed through a pipe, its output read back through a pseudo-terminal."""
 
-    def __init__(self, tarvik, memory_gb, group):
+    def __init__(self, tarvik, memory_gb, group, route=None):
         """The program started for group: the files it names written below the home folder
-        first, its questions answered as its "answer" says."""
+        first, its questions answered as the route says (a dict from question to answer), the
+        others as the group's "answer" says."""
         self.home = tempfile.mkdtemp(prefix="tarvik_sweep_")
         self.stop_answers = group.get("answer") == "stop"
+        self.route = dict(route or {})
+        # The questions met, in order: (question, its answers).
+        self.asked = []
         files = group.get("files")
         for name, content in (files or {}).items():
             os.makedirs(os.path.dirname(os.path.join(self.home, name)), exist_ok=True)
@@ -744,7 +769,7 @@ class Session:
             text = self.text_since(index)
             sent = time.monotonic()
             if state == "question":
-                self.send([answer_to(text, stop_answer or self.stop_answers)])
+                self.send([self.answer(text, stop_answer)])
                 continue
             if marker is not None:
                 cut = text.find("> print " + marker)
@@ -757,6 +782,16 @@ class Session:
             # marker confirms it.
             marker = self.new_marker()
             self.send(["print " + marker])
+
+    def answer(self, text, stop_answer=False):
+        """The answer to the last question in text, as the route says, or the default one; the
+        question is noted among those met."""
+        question, answers = last_question(text, self.home)
+        if question is not None:
+            self.asked.append((question, answers))
+        if not stop_answer and question in self.route:
+            return self.route[question]
+        return answer_to(text, stop_answer or self.stop_answers)
 
     def run(self, lines, limit):
         """Runs lines one after the other; their outputs, or None when one did not end."""
@@ -795,15 +830,53 @@ QUESTION_AT_END = re.compile(r"\(([^()\n/]+/)+Help\):\s*$")
 QUESTION = re.compile(r"\n([^\n]*)\s*\n\(([A-Z][A-Za-z ]*(/[A-Z][A-Za-z ]*)+)\):")
 
 
-def answer_to(text, stop_answer):
-    """The answer to the last question in text: its first, or the one that stops."""
-    questions = list(QUESTION.finditer(text.replace("\r\n", "\n")))
-    answers = questions[-1].group(2).split("/") if questions else ["Yes"]
+# The answers that are no route: "Help" asks the question again, "Auto" answers every later
+# question of the session with its first answer.
+NO_ROUTE = {"Help", "Auto"}
+
+
+def last_question(text, home):
+    """The last question in text, as a route names it (its message: the line before the
+    answers and the lines that this one continues, numbers and the home folder masked, so that
+    it names the same question in every process), and its answers; (None, []) when text holds
+    none."""
+    t = text.replace("\r\n", "\n")
+    found = None
+    for match in re.finditer(r"\n\(([A-Z][A-Za-z ]*(/[A-Z][A-Za-z ]*)+)\):", t):
+        found = match
+    if not found:
+        return None, []
+    before = [l.replace("\x07", "").strip() for l in shown(t[:found.start()])]
+    lines = [l for l in before if l and not l.startswith("> ")]
+    message = lines[-1:]
+    # A line that begins in lower case continues the one above it.
+    while len(message) < 3 and len(lines) > len(message) and message[0][:1].islower():
+        message.insert(0, lines[-1 - len(message)])
+    question = re.sub(r"[0-9]+", "#", " ".join(message).replace(home, "<home>"))
+    return question, found.group(1).split("/")
+
+
+def route_name(route):
+    """A route in words: each question it answers otherwise than the default, and the answer."""
+    def short(question):
+        return question if len(question) <= 60 else question[:30] + "..." + question[-27:]
+    return "; ".join('"%s" %s' % (short(q), a) for q, a in sorted(route.items()))
+
+
+def default_answer(answers, stop_answer):
+    """Of a question's answers, its first, or the one that stops."""
     if stop_answer:
         for name in ("No", "Stop", "Interrupt", "Cancel"):
             if name in answers:
                 return name
     return answers[0]
+
+
+def answer_to(text, stop_answer):
+    """The answer to the last question in text: its first, or the one that stops."""
+    questions = list(QUESTION.finditer(text.replace("\r\n", "\n")))
+    return default_answer(questions[-1].group(2).split("/") if questions else ["Yes"],
+                          stop_answer)
 
 
 def snapshot(home):
@@ -831,6 +904,8 @@ def snapshot(home):
                         data = f.read()
                     files[rel] = ["(%d bytes, %d words, sha1 %s)" % (
                         size, len(data.split()), hashlib.sha1(data).hexdigest())]
+                    if ".pdir" in rel:
+                        files[rel].append(computed_entries(data))
                 elif size > LINE_LIMIT:
                     digest, lines = hashlib.sha1(), 0
                     with open(path, "rb") as f:
@@ -847,6 +922,31 @@ def snapshot(home):
     return files
 
 
+def computed_entries(data):
+    """The entries of a row of P that a process computed, "index:value" each: a row holds the
+    entries the processes that wrote it needed, the others marked as not computed (below -2)."""
+    entries = []
+    for index, word in enumerate(data.split()):
+        try:
+            if float.fromhex(word.decode()) > -2.0:
+                entries.append("%d:%s" % (index, word.decode()))
+        except ValueError:
+            entries.append("%d:%s" % (index, word.decode(errors="replace")))
+    return " ".join(entries)
+
+
+def same_p_row(mine, theirs):
+    """Two snapshots of a row of P agree when they have as many numbers and every entry computed
+    in both is the same."""
+    if not mine or not theirs or len(mine) < 2 or len(theirs) < 2:
+        return False
+    if row_words(mine) != row_words(theirs):
+        return False
+    a = dict(e.split(":", 1) for e in mine[1].split())
+    b = dict(e.split(":", 1) for e in theirs[1].split())
+    return all(a[i] == b[i] for i in a.keys() & b.keys())
+
+
 def row_words(entry):
     match = re.match(r"\(\d+ bytes, (\d+) words", entry[0]) if entry else None
     return int(match.group(1)) if match else None
@@ -860,6 +960,9 @@ def extra_row(name, got, allowed):
     match = ROW_FOLDER.search(name)
     if not match:
         return False
+    # The rows of P are as long as the columns from their least one on.
+    if match.group(1) == "pdir":
+        return True
     folder = name[:match.end(1)] + "/"
     rows = {k: v for snap in allowed + [got] for k, v in snap.items()
             if k.startswith(folder) and k[len(folder):].isdigit()}
@@ -878,7 +981,7 @@ def file_differences(got, allowed, ignore):
             continue
         mine = got.get(name)
         theirs = [snap.get(name) for snap in allowed]
-        if mine in theirs:
+        if mine in theirs or any(same_p_row(mine, t) for t in theirs if ".pdir/" in name):
             continue
         if all(t is None for t in theirs) and extra_row(name, got, allowed):
             continue
@@ -940,14 +1043,15 @@ class References:
             json.dump({"program": self.program, "entries": self.entries}, f)
         os.replace(temporary, self.path)
 
-    def get(self, group, prep, command, follow):
+    def get(self, group, prep, command, follow, route=None):
         """The fresh runs, in two processes. The first: set-up, preparation, the probe and the
         uses (the state before the command). The second: set-up, preparation, the probe, the
         command run as its rerun runs (timed), the uses (the state after it, which a stop that
         came too late leaves), the command once more, as a stopped process runs it twice, and
         the uses (the state after the rerun)."""
         key = json.dumps([group["setup"], group.get("files"), group.get("answer"), prep,
-                          group["probe"], follow["uses"], follow["again"], command])
+                          group["probe"], follow["uses"], follow["again"], command,
+                          sorted((route or {}).items())])
         if key in self.entries:
             return self.entries[key]
         entry = {"error": None}
@@ -955,7 +1059,7 @@ class References:
                       [("again", follow["again"], None), ("once", follow["uses"], "once_files"),
                        ("second", follow["again"], None),
                        ("after", follow["uses"], "after_files")]):
-            session = Session(self.args.tarvik, self.args.memory_gb, group)
+            session = Session(self.args.tarvik, self.args.memory_gb, group, route)
             try:
                 error = self.fresh_run(session, group, prep, steps, entry)
             finally:
@@ -965,6 +1069,42 @@ class References:
         self.entries[key] = entry
         self.save()
         return entry
+
+    def routes(self, group, prep, command):
+        """The routes of command: the default one ({}) first, then one for each other answer to
+        each question met, found by running the command on each route until its prompt is back
+        (at most --route-limit seconds)."""
+        key = json.dumps(["routes", group["setup"], group.get("files"), group.get("answer"),
+                          prep, command])
+        if key in self.entries:
+            return [dict(r) for r in self.entries[key]]
+        routes, met = [{}], set()
+        for route in routes:
+            if len(routes) >= self.args.max_routes:
+                break
+            for question, answers in self.questions(group, prep, command, route):
+                if question in met or question in route:
+                    continue
+                met.add(question)
+                default = default_answer(answers, group.get("answer") == "stop")
+                routes += [dict(route, **{question: a}) for a in answers
+                           if a != default and a not in NO_ROUTE]
+        routes = routes[:self.args.max_routes]
+        self.entries[key] = [sorted(r.items()) for r in routes]
+        self.save()
+        return routes
+
+    def questions(self, group, prep, command, route):
+        """The questions command asks on route, in a process of its own, with their answers."""
+        session = Session(self.args.tarvik, self.args.memory_gb, group, route)
+        try:
+            if session.run(group["setup"] + prep, self.args.setup_limit) is None:
+                return []
+            session.asked = []
+            session.run_line(command, self.args.route_limit)
+            return session.asked
+        finally:
+            session.close()
 
     def fresh_run(self, session, group, prep, steps, entry):
         """Runs the set-up, the probe and steps (name, lines, name of the snapshot after them)
@@ -990,15 +1130,25 @@ class References:
 
 
 def stop_one(session, command, at, limit):
-    """Stops a command at seconds into it; what it did."""
+    """Stops a command at seconds into it, or into what follows the last answer it got from the
+    route; what it did."""
     index = session.mark()
-    started = time.monotonic()
+    started = since = time.monotonic()
     session.send([command])
-    # The command ended before the moment when the prompt is back.
-    ended = session.scan(index, started + at, lambda tail, quiet: PROMPT_AT_END.search(tail))
-    if ended is not None:
-        session.drain()
-        return {"ran": ended - started}
+    while True:
+        # The command ended before the moment when the prompt is back.
+        ended = session.scan(index, since + at,
+                             lambda tail, quiet: PROMPT_AT_END.search(tail) or
+                             (quiet and QUESTION_AT_END.search(tail)), since=since, quiet=0.1)
+        if ended is None:
+            break
+        said = session.text_since(index).replace("\r", "\n")
+        if PROMPT_AT_END.search(said):
+            session.drain()
+            return {"ran": ended - started}
+        # A question before the moment: answered as the route says.
+        since = time.monotonic()
+        session.send([session.answer(session.text_since(index))])
     # Paused, the program writes nothing more: what comes after the stop was written after it.
     session.signal(signal.SIGSTOP)
     session.drain()
@@ -1220,9 +1370,16 @@ class Report:
 
 
 def run_command(group, command, prep, args, references, report):
+    routes = references.routes(group, prep, command) if args.routes else [{}]
+    for route in routes:
+        run_route(group, command, prep, route, args, references, report)
+
+
+def run_route(group, command, prep, route, args, references, report):
     follow = follow_of(group, command)
-    fresh = references.get(group, prep, command, follow)
-    name = command + (" (after: %s)" % "; ".join(prep) if prep else "")
+    fresh = references.get(group, prep, command, follow, route)
+    name = command + (" [%s]" % route_name(route) if route else "") + (
+        " (after: %s)" % "; ".join(prep) if prep else "")
     if fresh.get("error"):
         report.add("| %s | %s | | %s | | |" % (group["name"], name, fresh["error"]))
         return
@@ -1231,8 +1388,11 @@ def run_command(group, command, prep, args, references, report):
     if args.later and fresh.get("took", 0) > 2 * moments[-1]:
         # A long command is stopped in its later stages too.
         moments += [round(fresh.get("took", 0) * part, 1) for part in (0.25, 0.5, 0.75)]
+    if args.later:
+        # A command that runs for hours, which no fresh run waits for: moments of its own.
+        moments += follow.get("later", [])
     for at in moments:
-        session = Session(args.tarvik, args.memory_gb, group)
+        session = Session(args.tarvik, args.memory_gb, group, route)
         result = {}
         try:
             if session.run(group["setup"] + prep, args.setup_limit) is None:
@@ -1290,6 +1450,14 @@ def main():
     parser.add_argument("--cache", default="stop_sweep_cache.json",
                         help="the fresh runs are kept here for a later sweep with the same "
                         "program ('' for none)")
+    parser.add_argument("--routes", action=argparse.BooleanOptionalAction, default=True,
+                        help="sweep each answer to each question a command asks as a route of "
+                        "its own (--no-routes: the default answers only)")
+    parser.add_argument("--max-routes", type=int, default=8,
+                        help="the most routes of one command")
+    parser.add_argument("--route-limit", type=float, default=60,
+                        help="seconds a run that looks for a command's questions waits for it "
+                        "to end")
     parser.add_argument("--verbose", action="store_true",
                         help="name what each stopped command printed after its stop")
     parser.add_argument("--list", action="store_true")

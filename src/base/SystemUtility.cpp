@@ -7,11 +7,13 @@
 #include "base/Memory.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -20,11 +22,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -626,6 +631,137 @@ void dirwalk(const char* dir, void (*fcn)(const char*)) {
 
 // ---------------------------------------------------------------- shell
 
+namespace {
+
+// The foreground job of a terminal: Ctrl-C, Ctrl-Z and a hangup reach a shell command from the
+// terminal, and the command may read it, only in the process group of this process.
+bool inTerminalForeground() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (isatty(fd) && tcgetpgrp(fd) == getpgrp())
+            return true;
+    return false;
+}
+
+// The process root and every process below it, found through /proc, newest generation last.
+std::vector<pid_t> processTree(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents; // (process, its parent)
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end != '\0')
+                continue;
+            std::string stat;
+            const std::string name = "/proc/" + std::string(entry->d_name) + "/stat";
+            if (FILE* f = std::fopen(name.c_str(), "r")) {
+                char block[512];
+                stat.assign(block, std::fread(block, 1, sizeof block, f));
+                std::fclose(f);
+            }
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            char state = 0;
+            long parent = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2)
+                parents.emplace_back(static_cast<pid_t>(pid), static_cast<pid_t>(parent));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> tree{root};
+    for (std::size_t at = 0; at < tree.size(); at++)
+        for (const auto& [pid, parent] : parents)
+            if (parent == tree[at])
+                tree.push_back(pid);
+    return tree;
+}
+
+volatile std::sig_atomic_t interruptWhileWaiting = 0;
+
+extern "C" void noteInterruptWhileWaiting(int) {
+    interruptWhileWaiting = 1;
+}
+
+// A signal's handler while the scope lasts, unless the process ignores the signal.
+class HandlerWhileWaiting {
+public:
+    HandlerWhileWaiting(int sig, void (*handler)(int)) : sig_(sig) {
+        sigaction(sig, nullptr, &before_);
+        catchSignalUnlessIgnored(sig, handler, SA_RESTART);
+    }
+    ~HandlerWhileWaiting() { sigaction(sig_, &before_, nullptr); }
+    // A command gets the signal as the process had it before: ignored only if it was.
+    void addDefaultTo(sigset_t* defaults) const {
+        if (before_.sa_handler != SIG_IGN)
+            sigaddset(defaults, sig_);
+    }
+    HandlerWhileWaiting(const HandlerWhileWaiting&) = delete;
+    HandlerWhileWaiting& operator=(const HandlerWhileWaiting&) = delete;
+
+private:
+    int sig_;
+    struct sigaction before_ {};
+};
+
+// The shell command's wait status, as std::system gives it. A signal that asks the run to end
+// reaches the command as well: the run does not wait on for a command that would go on for
+// hours. At the terminal the command shares the process group of this process, so that the
+// terminal's Ctrl-C, Ctrl-Z and hangup reach it, and a signal sent to this process alone is passed
+// on to the command and what it started. Elsewhere (a batch job, a background run, a sweep) it gets
+// a process group of its own, to which Ctrl-C is passed on too; the Ctrl-C then stops this
+// process as well, once the command has ended.
+int runShellCommand(const char* command, bool shared) {
+    interruptWhileWaiting = 0;
+    // As std::system: Ctrl-C and Ctrl-\ are for the command while it runs.
+    HandlerWhileWaiting interrupt(SIGINT, noteInterruptWhileWaiting);
+    HandlerWhileWaiting quit(SIGQUIT, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    interrupt.addDefaultTo(&defaults);
+    quit.addDefaultTo(&defaults);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (!shared) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    posix_spawnattr_setflags(&attributes, flags);
+    const char* arguments[] = {"sh", "-c", command, nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes,
+                                   const_cast<char* const*>(arguments), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return -1;
+    int passedOn = 0, interruptsPassedOn = 0;
+    for (int status = 0;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR))
+            return ended == child ? status : -1;
+        const int sig = terminationRequested();
+        if (sig != 0 && passedOn == 0) {
+            passedOn = sig;
+            if (shared)
+                for (pid_t pid : processTree(child))
+                    kill(pid, sig);
+            else
+                killpg(child, sig);
+        }
+        if (!shared && interruptWhileWaiting > interruptsPassedOn) {
+            interruptsPassedOn = interruptWhileWaiting;
+            killpg(child, SIGINT);
+        }
+        // A signal ends the pause at once.
+        const struct timespec pause { 0, 20000000 };
+        nanosleep(&pause, nullptr);
+    }
+}
+
+} // namespace
+
 int System(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -636,7 +772,12 @@ int System(const char* fmt, ...) {
         return -1;
     std::memcpy(buffer, command.c_str(), command.size() + 1);
     std::fflush(stdout);
-    return std::system(buffer);
+    const bool shared = inTerminalForeground();
+    const int status = runShellCommand(buffer, shared);
+    // Passed on to a command of its own group, Ctrl-C was meant for this process too.
+    if (!shared && interruptWhileWaiting)
+        std::raise(SIGINT);
+    return status;
 }
 
 void moveOldFile(const char* fn) {
@@ -1002,7 +1143,6 @@ void standardSleep(unsigned seconds) {
 
 InterruptSleep waitFor = standardSleep;
 WorkingTimeTest workingTime = WeekDayCheck;
-
 
 } // namespace
 

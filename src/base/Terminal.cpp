@@ -667,7 +667,7 @@ void stopOnInterrupt() {
 void stopOnTermination(bool withInterrupt) {
     static const bool endsBySignal = std::atexit(endBySignal) == 0;
     (void)endsBySignal;
-    for (int sig : {SIGTERM, SIGHUP})
+    for (int sig : {SIGTERM, SIGHUP, SIGPIPE})
         catchSignalUnlessIgnored(sig, noteTermination, SA_RESTART);
     if (withInterrupt)
         catchSignalUnlessIgnored(SIGINT, noteTermination, SA_RESTART);

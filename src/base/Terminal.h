@@ -84,10 +84,11 @@ private:
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
-// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), and with
-// withInterrupt Ctrl-C (a background run), a request to end the run: the running command stops at
-// its next check as at Ctrl-C, the rest of the command files and of the line is left out, and
-// endIfTerminated then ends the process. A signal the process was started to ignore (nohup)
+// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), SIGPIPE (the
+// reader of the output went away, as a pager quit: for the output the terminal went away), and
+// with withInterrupt Ctrl-C (a background run), a request to end the run: the running command
+// stops at its next check as at Ctrl-C, the rest of the command files and of the line is left out,
+// and endIfTerminated then ends the process. A signal the process was started to ignore (nohup)
 // stays ignored. Called first thing at start-up: the process ends by the signal after everything
 // that exit runs.
 void stopOnTermination(bool withInterrupt);

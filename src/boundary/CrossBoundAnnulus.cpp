@@ -73,13 +73,16 @@ public:
         ready_.clear();
         real_.clear();
     }
-    // Column k; fill(m, k, &re, &im) gives its entries.
+    // Column k; fill(m, k, &re, &im) gives its entries. Null when a stop cut it short: an entry
+    // of P on a large product costs a column of S, and a column thousands of entries.
     template <class Fill> const double* get(int k, Fill fill) {
         const std::size_t c = static_cast<std::size_t>(k);
         double* z = data_.data() + 2 * c * range_;
         if (!ready_[c]) {
             bool real = true;
             for (std::size_t m = 0; m < range_; m++) {
+                if (stopSignal)
+                    return nullptr;
                 fill(static_cast<int>(m), k, &z[m], &z[range_ + m]);
                 real = real && z[range_ + m] == 0.0;
             }
@@ -111,24 +114,28 @@ public:
         }
         return fits_;
     }
-    void sum(int i, int j, int k, double* re, double* im) {
-        if (i != rowI_ || j != rowJ_)
-            prepareRow(i, j);
+    // False when a stop cut a column short.
+    bool sum(int i, int j, int k, double* re, double* im) {
+        if ((i != rowI_ || j != rowJ_) && !prepareRow(i, j))
+            return false;
         const int n = key_.range;
         const double* z = zColumns_.get(std::abs(k), key_.Z);
+        if (!z)
+            return false;
         if (k < 0) {
             conjugatedSum(z, re, im);
-            return;
+            return true;
         }
         if (rowReal_ && zColumns_.real(std::abs(k))) {
             dotColumns(row_.data(), 1, &z, 1, n, re);
             *im = 0.0;
-            return;
+            return true;
         }
         double out[2];
         dotColumns(row_.data(), 2, &z, 1, 2 * n, out);
         *re = out[0];
         *im = out[1];
+        return true;
     }
 
 private:
@@ -154,9 +161,8 @@ private:
     }
     // x_m = X(m, i) Y(m, j) / Re S(m, 0), a negative label's factor conjugated from m = 1 on as
     // in the generic sum.
-    void prepareRow(int i, int j) {
-        rowI_ = i;
-        rowJ_ = j;
+    bool prepareRow(int i, int j) {
+        rowI_ = rowJ_ = INT_MIN;
         const MODMAT X = key_.X;
         const double* x = xColumns_.get(std::abs(i), [X](int m, int f, double* re, double* im) {
             double sr, si;
@@ -165,7 +171,11 @@ private:
             *re /= sr;
             *im /= sr;
         });
-        const double* y = yColumns_.get(std::abs(j), key_.Y);
+        const double* y = x ? yColumns_.get(std::abs(j), key_.Y) : nullptr;
+        if (!y)
+            return false;
+        rowI_ = i;
+        rowJ_ = j;
         rowReal_ = xColumns_.real(std::abs(i)) && yColumns_.real(std::abs(j));
         const std::size_t n = static_cast<std::size_t>(key_.range);
         const double xs = i < 0 ? -1.0 : 1.0, ys = j < 0 ? -1.0 : 1.0;
@@ -179,6 +189,7 @@ private:
             row_[2 * n + m] = pi;
             row_[3 * n + m] = pr;
         }
+        return true;
     }
     void conjugatedSum(const double* z, double* re, double* im) const {
         const std::size_t n = static_cast<std::size_t>(key_.range);
@@ -237,7 +248,8 @@ int annulusSum(Stamps at, int i, int j, int k, int range, MODMAT X, MODMAT Y, MO
     if (range <= 0 || !currentBulk()->simpleCurrentInvariant || !preparedSums.usable(key))
         return GenericVerlinde(i, j, k, range, X, Y, Z, X);
     double re, im;
-    preparedSums.sum(i, j, k, &re, &im);
+    if (!preparedSums.sum(i, j, k, &re, &im))
+        return StoppedAmplitude;
     // Nearly every sum is an integer: the rounding with its reports only for the others.
     const double r = std::nearbyint(re);
     if (std::fabs(re - r) <= 1e-7 && std::fabs(im) < 1e-7 && std::fabs(r) < INT_MAX)
@@ -495,7 +507,8 @@ private:
             return;
         const auto n = static_cast<std::size_t>(IshibashiLabelCount);
         w.assign(2 * n, 0.0);
-        for (std::size_t m = 0; m < n; m++) {
+        // Cut short by a stop, the weights are not kept.
+        for (std::size_t m = 0; m < n && !stopSignal; m++) {
             double yr, yi, zr, zi, sr, si;
             const int label = static_cast<int>(m);
             getCurrentCrosscapCoefficient(label, 0, &yr, &yi);
@@ -605,6 +618,8 @@ int getMoebius(int i, int a) {
     if (v && crossbound::keptRowSum(a, *v, &z))
         return roundGenericSum(a, 0, -i, z.real(), z.imag());
     for (std::size_t m = 0; m < n; m++) {
+        if (stopSignal)
+            return StoppedAmplitude;
         double xr, xi;
         getCurrentReflectionCoefficientFlipped(static_cast<int>(m), a, &xr, &xi);
         re += xr * w[m] - xi * w[n + m];

@@ -477,6 +477,10 @@ void checkReflectionCoefficients() {
     for (int m = 0; m < IshibashiLabelCount; m++) {
         int expectedFlip = -1;
         for (int a = 0; a < BoundaryLabelCount; a++) {
+            // Each direct coefficient sums over the fields: on a large product the loops take
+            // hours.
+            if (stopSignal)
+                return;
             double dr, di, sr, si;
             directCoefficient(m, a, &dr, &di);
             getCurrentReflectionCoefficient(m, a, &sr, &si);

@@ -121,16 +121,23 @@ int COM_pfusion(void** params, int parnum) {
 // ============================================================ Indicators
 
 int COM_get_Schur(void** params, int parnum) {
+    // A stopped sum is no indicator.
     if (parnum > 0) {
-        Print("%4d\n", getSchurIndex(intArgument(params, 0)));
+        const int indicator = getSchurIndex(intArgument(params, 0));
+        if (!stopSignal)
+            Print("%4d\n", indicator);
         return -parnum;
     }
     initSMATRIX();
     if (stopSignal)
         return -parnum;
     Print("Field  Indicator\n");
-    for (int a = 0; a < getTotalPrimaries() && !stopSignal; a++)
-        Print("%4d %4d \n", a, getSchurIndex(a));
+    for (int a = 0; a < getTotalPrimaries(); a++) {
+        const int indicator = getSchurIndex(a);
+        if (stopSignal)
+            break;
+        Print("%4d %4d \n", a, indicator);
+    }
     return -parnum;
 }
 

@@ -432,10 +432,13 @@ int COM_check_conj(void**, int parnum) {
         Alert("COM_check_conj", 0, 100201, "This test is trivial");
         return -parnum;
     }
-    for (int a = 0; a < primaries(); a++) {
+    // The table first, where a stop is heard; each conjugate from S reads rows of S.
+    if (!prepareConjugates())
+        return -parnum;
+    for (int a = 0; a < primaries() && !stopSignal; a++) {
         const int stored = getConjugate(a);
         const int fromS = getGenericConjugate(a);
-        if (stored != fromS)
+        if (stored != fromS && !stopSignal)
             Alert("COM_check_conj", 1, 212302, "Conjugates differ for field %d (%d != %d)", a,
                   stored, fromS);
     }

@@ -338,9 +338,9 @@ int COM_system(void** params, int parnum) {
     if (getAtLineBegin())
         endStatusLine();
     std::fflush(stdout);
-    const int status = std::system(sysBuffer.X);
-    // Ctrl-C at the terminal ends the shell command, while system() keeps this process from the
-    // signal: given on, it stops the line as Ctrl-C does anywhere else.
+    const int status = System("%s", sysBuffer.X);
+    // Ctrl-C at the terminal ends the shell command, while this process is kept from the signal:
+    // given on, it stops the line as Ctrl-C does anywhere else.
     if (status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
         std::raise(SIGINT);
     return -parnum;

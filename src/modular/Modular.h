@@ -88,6 +88,9 @@ int getCFTrank();
 rat* ratWeight(int lbl);
 double MOD_realWeight(int lbl);
 int getConjugate(int lbl);
+// The conjugates of every field made, where a stop is heard: on a large product the table takes
+// seconds. False when a stop cut it short; it is then made again when next needed.
+bool prepareConjugates();
 int ConjugatesAvailable();
 int S_Symmetric();
 int simpleCurrentCheck(int c);
@@ -170,6 +173,7 @@ int* allocateModularOrbitData(int mode);
 void compSBase(int o1, int o2, double* Re, double* Im);
 void S_aux1(int o, int j, double* Re, double* Im);
 void S_aux2(int o, int j, double* Re, double* Im);
+// The conjugate read off the rows of S; -1 when there is none, or when a stop ended the search.
 int getGenericConjugate(int lbl);
 void getExceptionalSimpleCurrents(int Ncur);
 // Read access to the orbit table for the consumers of orbit data.
@@ -215,6 +219,9 @@ int cachedSRowRoom();
 // Called as each element of an S row is computed (null: nothing), so that a test can stop the
 // computation of a row between two of them.
 void setSRowProbe(void (*probe)());
+// Called as each element of S is computed from the theory, whichever way S is kept (null:
+// nothing), so that a test can stop a computation there and count the elements computed after.
+void setDirectSProbe(void (*probe)());
 // Brings the S row of the field's orbit into that cache now. Requests that pair an orbit with
 // one of its own neighbours (a boundary and its orientifold image) would otherwise bring in the
 // row of the other orbit: a caller about to ask one row for many columns names it first.
@@ -262,6 +269,8 @@ char* BVS2TNcheck(char* txt, int maxpower);
 char* BVSTQcheck(char* txt);
 // Prints the resolved fusion coefficients of a, b, c that are not integers.
 void CheckFusion(int a, int b, int c);
+// The Frobenius-Schur indicator of the field; 0 when stopped as well: a caller that says it looks
+// at the stop.
 int getSchurIndex(int lbl);
 void computeGeneralizedSchurIndex(int p, int q);
 

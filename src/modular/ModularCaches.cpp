@@ -513,7 +513,8 @@ int getGenericConjugate(int lbl) {
     }
     if (real)
         return lbl;
-    for (int c = 0; c < N; c++) {
+    // A stop ends the search at the next row: no row matched is no finding.
+    for (int c = 0; c < N && !stopSignal; c++) {
         bool match = true;
         for (int j = 0; j < N && match; j++) {
             double r, i;
@@ -523,7 +524,8 @@ int getGenericConjugate(int lbl) {
         if (match)
             return c;
     }
-    Alert("getGenericConjugate", 0, 212404, "No conjugate found");
+    if (!stopSignal)
+        Alert("getGenericConjugate", 0, 212404, "No conjugate found");
     return -1;
 }
 

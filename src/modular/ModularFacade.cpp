@@ -112,7 +112,13 @@ bool isIdentity(const std::vector<int>& map) {
 
 namespace modular_internal {
 
+namespace {
+void (*DirectSProbe)() = nullptr;
+} // namespace
+
 void directS(int i, int j, double* re, double* im) {
+    if (DirectSProbe)
+        DirectSProbe();
     if (SpectrumData* sd = currentBlock())
         SM_getS(sd, i, j, re, im);
     else if (TensorProduct* TP = currentProduct())
@@ -172,6 +178,10 @@ Discrete_Group* centerOfTheory(std::vector<int>& map) {
 }
 
 } // namespace modular_internal
+
+void setDirectSProbe(void (*probe)()) {
+    modular_internal::DirectSProbe = probe;
+}
 
 namespace modular_internal {
 
@@ -325,6 +335,11 @@ int getConjugate(int lbl) {
         return CT_getConjugate(TP, lbl);
     SpectrumData* sd = currentBlock();
     return sd ? SM_getConjugate(sd, lbl) : -1;
+}
+
+bool prepareConjugates() {
+    TensorProduct* TP = currentProduct();
+    return !TP || CT_prepareConjugates(TP);
 }
 
 int ConjugatesAvailable() {

@@ -34,11 +34,14 @@ void conjugateIf(bool negative, double* im) {
         *im = -*im;
 }
 
-// The unrounded generic sum of GenericVerlinde.
-void verlindeSum(int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z, MODMAT S, double* re,
+// The unrounded generic sum of GenericVerlinde; false when a stop cut it short. A term of P on a
+// large product costs a column of S: the stop is heard at the next term, not after thousands.
+bool verlindeSum(int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z, MODMAT S, double* re,
                  double* im) {
     double sumRe = 0.0, sumIm = 0.0;
     for (int m = 0; m < range; m++) {
+        if (stopSignal)
+            return false;
         double xr, xi, yr, yi, zr, zi, sr, si;
         X(m, std::abs(i), &xr, &xi);
         Y(m, std::abs(j), &yr, &yi);
@@ -55,6 +58,7 @@ void verlindeSum(int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z, M
     }
     *re = sumRe;
     *im = sumIm;
+    return true;
 }
 
 // False when some basis current J has Q_J(i) + Q_J(j) != Q_J(k).
@@ -417,7 +421,8 @@ int GenericVerlinde(int i, int j, int k, int range, MODMAT X, MODMAT Y, MODMAT Z
     if (stopSignal == 1)
         return INT_MAX;
     double re, im;
-    verlindeSum(i, j, k, range, X, Y, Z, S, &re, &im);
+    if (!verlindeSum(i, j, k, range, X, Y, Z, S, &re, &im))
+        return INT_MAX;
     return roundGenericSum(i, j, k, re, im);
 }
 
@@ -461,7 +466,8 @@ int fusion(int i, int j, int k, int vacuum) {
     }
     if (onOrbits) {
         double re, im;
-        verlindeSum(i, j, -k, getNOrbit(), S_aux1, S_aux1, S_aux2, S_aux1, &re, &im);
+        if (!verlindeSum(i, j, -k, getNOrbit(), S_aux1, S_aux1, S_aux2, S_aux1, &re, &im))
+            return FusionStopped;
         return roundFusion(i, j, k, re);
     }
     return roundFusion(i, j, k, directFusionValue(i, j, k, vacuum));
@@ -675,19 +681,29 @@ char* compFp(char* txt, int i, int j, int vacuum) {
     char* lineStart = txt;
     txt += std::sprintf(txt, "(%d) x (%d) = ", i, j);
     std::vector<double> rowRe(N), rowIm(N);
+    // Each element of P on a large product costs a column of S: a stop is heard at the next
+    // one, and the text is then empty.
     productRow(
         N, [i](int m, double* re, double* im) { compS(i, m, re, im); },
-        [j](int m, double* re, double* im) { compP(j, m, re, im); },
+        [j](int m, double* re, double* im) {
+            *re = *im = 0.0;
+            if (!stopSignal)
+                compP(j, m, re, im);
+        },
         [vacuum](int m, double* re, double* im) { compS(vacuum, m, re, im); }, rowRe.data(),
         rowIm.data());
     bool first = true;
     for (int k = 0; k < N; k++) {
         double re = 0.0, im = 0.0;
-        for (int m = 0; m < N; m++) {
+        for (int m = 0; m < N && !stopSignal; m++) {
             double pr, pi;
             compP(k, m, &pr, &pi);
             re += rowRe[m] * pr + rowIm[m] * pi;
             im += rowIm[m] * pr - rowRe[m] * pi;
+        }
+        if (stopSignal) {
+            *lineStart = '\0';
+            return lineStart;
         }
         const int n = DoubleToInt(re);
         if (std::fabs(re - n) > 1e-7)

@@ -461,6 +461,12 @@ namespace {
 
 void computeP(int i, int j, double* Re, double* Im) {
     initSMATRIX();
+    // The canonical pair needs the conjugates. Stopped while they are made, the element is
+    // computed on its own, where no row or table keeps it.
+    if (!prepareConjugates()) {
+        computePmatrix(i, j, Re, Im);
+        return;
+    }
     int a, b;
     convertPLabels(i, j, &a, &b);
     if (PMATRIXavailable == QueryCFT()) {

@@ -75,15 +75,15 @@ StoppedRuns runAtEveryMoment(Prepare prepare, Run run, int every = 1) {
     return runs;
 }
 
-// Runs the computation once with the stop requested at its moment-th clock reading (0: as it
-// starts), keeping what it prints to itself; true when the stop came, which is then cleared, so
-// that what follows runs unstopped.
-// said, when given, receives what it printed.
-template <class Run> bool stoppedAt(int moment, Run run, std::string* said = nullptr) {
-    setProcessorClock(clockThatStops);
+// Runs the computation once with the stop requested at the moment-th call of a probe that counts
+// the moments after the stop (momentCountedAfterStop; 0: as it starts), keeping what it prints to
+// itself (said, when given, receives it); true when the stop came, which is then cleared, so that
+// what follows runs unstopped. momentsAfterStop then holds the moments that came after it.
+template <class Run> bool stoppedAtProbe(int moment, Run run, std::string* said = nullptr) {
     clearStop();
     stopSignal = moment == 0 ? 1 : 0;
     readingsBeforeStop = moment;
+    momentsAfterStop = 0;
     {
         Captured quiet;
         run();
@@ -93,6 +93,13 @@ template <class Run> bool stoppedAt(int moment, Run run, std::string* said = nul
     const bool stopped = stopSignal != 0;
     readingsBeforeStop = 0;
     clearStop();
+    return stopped;
+}
+
+// The same with the stop at the computation's moment-th clock reading.
+template <class Run> bool stoppedAt(int moment, Run run, std::string* said = nullptr) {
+    setProcessorClock(clockThatStops);
+    const bool stopped = stoppedAtProbe(moment, run, said);
     setProcessorClock(nullptr);
     return stopped;
 }

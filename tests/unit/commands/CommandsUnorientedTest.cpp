@@ -6,13 +6,19 @@
 
 #include "boundary/CrossBoundTestHelpers.h"
 
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "commands/CommandsBoundary.h"
+#include "commands/CommandsChecks.h"
 #include "commands/CommandsUnoriented.h"
+#include "modular/Modular.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +156,136 @@ TEST_F(UnorientedChecks, TheTraceFormulaShowsItsProgressAndHearsAStop) {
         diagonal, [&] { call(COM_check_trace_formula, "check trace_formula", {}); }, 7);
     EXPECT_GT(runs.stopped.size(), 10u);
     testsupport::expectNoVerdictWhenStopped(runs, {"Trace"}, "check trace_formula");
+}
+
+// The elements of S a run computes, and from the stop on those computed after it.
+int elementsOfS = 0;
+void elementOfS() {
+    ++elementsOfS;
+    testsupport::momentCountedAfterStop();
+}
+
+// The ways S reaches the amplitudes of a theory too large for its whole S matrix: the orbit S
+// kept in memory; from the threshold of the row files on, the rows kept in memory after the
+// answer "No" to the question whether they may take the disk, the rows written to disk, and
+// every element computed anew where not even two rows fit.
+struct RouteOfS {
+    const char* name;
+    int rowFileOrbits, cacheEntries, maxdisk;
+};
+
+// The row that "pfusion 1 2" prints, into a buffer of the test's own.
+int pfusionOneTwo(void**, int) {
+    std::vector<char> text(1 << 16);
+    compFp(text.data(), 1, 2, 0);
+    Print("%s", text.data());
+    return 0;
+}
+
+// The routes of S set for a test, and put back at its end.
+class RoutesOfS {
+public:
+    RoutesOfS() {
+        for (const char* limit : {"S_matrix maxsize", "S_matrix maxdisk"})
+            if (!findInternalParameter(limit))
+                addInternalParameter(limit, "400", 'i', 0);
+        initializeModular();
+        // Too small for the whole S matrix, which would leave nothing to compute.
+        setIntPar("S_matrix maxsize", 3);
+        setProcessorClock([]() -> std::clock_t { return 0; });
+        setDirectSProbe(elementOfS);
+    }
+    ~RoutesOfS() {
+        setDirectSProbe(nullptr);
+        setProcessorClock(nullptr);
+        setRowFileLimits(0, 0);
+        setIntPar("S_matrix maxdisk", 2000);
+        setIntPar("S_matrix maxsize", 400);
+    }
+    RoutesOfS(const RoutesOfS&) = delete;
+    RoutesOfS& operator=(const RoutesOfS&) = delete;
+    void take(const RouteOfS& route) {
+        setRowFileLimits(route.rowFileOrbits, route.cacheEntries);
+        setIntPar("S_matrix maxdisk", route.maxdisk);
+    }
+};
+
+// On the diagonal invariant of su(2) at level 30 (16 orbits), on every route of S, each check
+// and amplitude stopped at every sixth of the elements of S it computes finishes at most the
+// element of P in hand (two columns of S) after the stop: the Klein bottle and Moebius sums, and
+// the columns of the annuli, hear the stop at their next term, where on a large product a term
+// costs a column of S and a sum thousands of terms. It gives no verdict, and run again it says
+// what it says unstopped, but for what the stopped run said already (the rows it kept in memory).
+TEST_F(UnorientedChecks, AStopIsHeardAtTheNextTermOnEveryRouteOfS) {
+    struct Check {
+        const char* name;
+        COM handler;
+        std::vector<int> args;
+        std::vector<std::string> verdicts;
+    };
+    const Check checks[] = {
+        {"check trace_formula", COM_check_trace_formula, {}, {"Trace"}},
+        {"check klein", COM_check_projection, {}, {"constraint OK", "violation"}},
+        {"check closed", COM_check_closed, {}, {"Closed", "violation"}},
+        {"moebius 0 0", COM_moebius, {0, 0}, {"M(0,0)"}},
+        {"get schur 1", COM_get_Schur, {1}, {"1"}},
+        {"pfusion 1 2", pfusionOneTwo, {}, {"(1) x (2)"}},
+        {"check reflection", COM_check_reflection, {}, {"Different", "Sign flip"}},
+    };
+    const RouteOfS routes[] = {{"orbit S in memory", 0, 0, 2000},
+                               {"rows in memory after No", 1, 0, 0},
+                               {"rows on disk", 1, 0, 1000000},
+                               {"rows computed anew", 1, 16, 2000}};
+    constexpr int Parts = 6;
+    testsupport::TempOutputDir out;
+    RoutesOfS routesOfS;
+    const auto fresh = [&] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path(), ec))
+            std::filesystem::remove_all(entry.path(), ec);
+        theory(1, 1, 30);
+        testsupport::Captured quiet;
+        ASSERT_EQ(initializeOpenString(), 0);
+    };
+    for (const RouteOfS& route : routes)
+        for (const Check& c : checks) {
+            const std::string name = std::string(c.name) + ", " + route.name;
+            routesOfS.take(route);
+            const auto run = [&] {
+                testsupport::Captured cap;
+                call(c.handler, c.name, c.args);
+                return testsupport::shownLines(cap.out() + cap.err());
+            };
+            fresh();
+            elementsOfS = 0;
+            const std::vector<std::string> whole = run();
+            const int total = elementsOfS;
+            ASSERT_GT(total, 2 * Parts) << name;
+            const int N = getTotalPrimaries();
+            for (int part = 1; part < Parts; part++) {
+                const std::string at =
+                    name + ", stopped at " + std::to_string(part) + "/" + std::to_string(Parts);
+                fresh();
+                std::string output;
+                ASSERT_TRUE(testsupport::stoppedAtProbe(
+                    total * part / Parts, [&] { call(c.handler, c.name, c.args); }, &output))
+                    << at;
+                const std::vector<std::string> said = testsupport::shownLines(output);
+                EXPECT_LE(testsupport::momentsAfterStop, 2 * N) << at;
+                for (const std::string& line : said)
+                    for (const std::string& verdict : c.verdicts)
+                        EXPECT_EQ(line.find(verdict), std::string::npos) << at << ": " << line;
+                std::vector<std::string> notSaid = whole;
+                std::erase_if(notSaid, [&](const std::string& line) {
+                    return std::find(said.begin(), said.end(), line) != said.end();
+                });
+                const std::vector<std::string> again = run();
+                EXPECT_TRUE(again == whole || again == notSaid)
+                    << at << "\n"
+                    << testing::PrintToString(again) << "\nwhole run:\n"
+                    << testing::PrintToString(whole);
+            }
+        }
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include "ModularTestHelpers.h"
 #include "ProductTestHelpers.h"
+#include "StopMoments.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "tensor/Coset.h"
 #include "tensor/TensorTestHelpers.h"
 
@@ -164,6 +166,65 @@ TEST_F(TensorTheory, FusionAndConjugatesOfSu4) {
             EXPECT_EQ(fusion(i, j, m, 0), m == k ? 1 : 0) << i << " x " << j << " -> " << m;
     }
     EXPECT_EQ(simpleFusion(1, 2), 3);
+}
+
+// The first element of P on a product needs the conjugate of every field, which on a large
+// product take seconds: su(2)_20 cubed extended by (1,1,1) has more than 2000 fields and a
+// resolved fixed point, whose conjugates are read off the rows of S. A stop while they are made
+// for P is heard at the next row read; the element is still the one an unstopped run gives, and
+// the table, left to be made whole next time, is then the table of a run never stopped.
+TEST_F(TensorTheory, AStopWhileTheConjugatesAreMadeForPIsHeardAtTheNextRow) {
+    const Product cube{"(A1_20)^3 / (J,J,J)", {{1, 20, 0}, {1, 20, 0}, {1, 20, 0}}, {{1, 1, 1}}};
+    use(cube);
+    const int a = 1, b = N() - 1;
+    const std::complex<double> whole = modulartest::P(a, b);
+    V conjugates;
+    for (int i = 0; i < N(); i++)
+        conjugates.push_back(getConjugate(i));
+    setConjugateProbe(testsupport::momentCountedAfterStop);
+    int stops = 0;
+    for (int moment = 1; moment < 100000; moment += 97) {
+        TP->ConjugAvailable = 0;
+        std::complex<double> p;
+        if (!testsupport::stoppedAtProbe(moment, [&] { p = modulartest::P(a, b); }))
+            break;
+        ++stops;
+        EXPECT_EQ(testsupport::momentsAfterStop, 0) << moment;
+        EXPECT_LT(std::abs(p - whole), 1e-12) << moment;
+        EXPECT_EQ(TP->ConjugAvailable, 0) << moment;
+    }
+    setConjugateProbe(nullptr);
+    EXPECT_GT(stops, 2);
+    EXPECT_LT(std::abs(modulartest::P(a, b) - whole), 1e-12);
+    for (int i = 0; i < N(); i++)
+        ASSERT_EQ(getConjugate(i), conjugates[static_cast<std::size_t>(i)]) << i;
+}
+
+// The conjugate of a resolved field read off S ("check conjugates" compares it with the table)
+// scans the rows of S for the conjugate row: a stop ends the scan at the next row, and a scan
+// cut short finds nothing and reports nothing. Unstopped, it finds the conjugate of the table.
+TEST_F(TensorTheory, AStopEndsTheSearchOfAConjugateInSAtTheNextRow) {
+    const Product cube{"(A1_20)^3 / (J,J,J)", {{1, 20, 0}, {1, 20, 0}, {1, 20, 0}}, {{1, 1, 1}}};
+    use(cube);
+    int resolved = -1;
+    for (int i = 0; i < N() && resolved < 0; i++)
+        if (TP->Stabilizers[i]->dg->Order > 1 && getConjugate(i) != i)
+            resolved = i;
+    ASSERT_GE(resolved, 0);
+    setDirectSProbe(testsupport::momentCountedAfterStop);
+    for (int moment : {1, N() / 2, 3 * N()}) {
+        int found = 0;
+        std::string said;
+        ASSERT_TRUE(testsupport::stoppedAtProbe(
+            moment, [&] { found = getGenericConjugate(resolved); }, &said))
+            << moment;
+        // The row in hand is read to its end: it may be the conjugate's.
+        EXPECT_TRUE(found == -1 || found == getConjugate(resolved)) << moment << ": " << found;
+        EXPECT_LE(testsupport::momentsAfterStop, N()) << moment;
+        EXPECT_EQ(said, "") << moment;
+    }
+    setDirectSProbe(nullptr);
+    EXPECT_EQ(getGenericConjugate(resolved), getConjugate(resolved));
 }
 
 // A current of weight neither integer nor half-integer fixes nothing, whatever the fields.

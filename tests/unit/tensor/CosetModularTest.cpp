@@ -400,18 +400,8 @@ TEST_F(CosetModular, AStopEndsTheConjugateSearchAtTheNextRow) {
     int stops = 0;
     for (int moment = 1; moment < 100000; moment += 97) {
         TP->ConjugAvailable = 0;
-        clearStop();
-        testsupport::readingsBeforeStop = moment;
-        testsupport::momentsAfterStop = 0;
         bool made = true;
-        {
-            Captured quiet;
-            made = CT_prepareConjugates(TP);
-        }
-        const bool stopped = stopSignal != 0;
-        testsupport::readingsBeforeStop = 0;
-        clearStop();
-        if (!stopped)
+        if (!testsupport::stoppedAtProbe(moment, [&] { made = CT_prepareConjugates(TP); }))
             break;
         ++stops;
         EXPECT_EQ(testsupport::momentsAfterStop, 0) << moment;
