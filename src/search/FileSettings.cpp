@@ -712,21 +712,43 @@ std::string unrecordedNames(const std::vector<RecordDifference>& differences) {
     return text;
 }
 
+// The settings of the tadpole solver: the model scan applies them to each candidate.
+bool solverSetting(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n = {"Tadpole max_iter", "Tadpole check_solution"};
+        for (const Setting& s : tadpoleCriteria(true))
+            n.insert(s.name);
+        return n;
+    }();
+    return names.count(name) > 0;
+}
+
 } // namespace
+
+std::string differenceStatement(const std::string& record, const std::string& run,
+                                const std::string& self,
+                                const std::vector<RecordDifference>& differences) {
+    const std::string recorded = joinedTexts(differences, true);
+    const std::string unrecorded = unrecordedNames(differences);
+    const std::string now = "; " + self + " is with " + joinedTexts(differences, false);
+    if (unrecorded.empty())
+        return record + " records a " + run + " with " + recorded + now;
+    if (recorded.empty())
+        return record + " has no record of the " + run + "'s " + unrecorded + now;
+    return record + " records a " + run + " with " + recorded + " and has no record of its " +
+           unrecorded + now;
+}
 
 std::string differenceReport(const std::string& record, const std::string& run,
                              const std::vector<RecordDifference>& differences) {
-    const std::string recorded = joinedTexts(differences, true);
-    const std::string unrecorded = unrecordedNames(differences);
-    const std::string now = "; this one is with " + joinedTexts(differences, false);
-    if (unrecorded.empty())
-        return record + " records a " + run + " with " + recorded + now +
-               ": the files of that one are moved aside";
-    if (recorded.empty())
-        return record + " has no record of the " + run + "'s " + unrecorded + now +
-               ": the files of that " + run + " are moved aside";
-    return record + " records a " + run + " with " + recorded + " and has no record of its " +
-           unrecorded + now + ": the files of that one are moved aside";
+    const bool unrecordedOnly = std::all_of(differences.begin(), differences.end(),
+                                            [](const RecordDifference& d) { return d.unknown; });
+    return differenceStatement(record, run, "this one", differences) + ": the files of that " +
+           (unrecordedOnly ? run : "one") + " are moved aside";
+}
+
+bool decidesCandidates(const std::string& name) {
+    return findSetting(Files::GenericSearch, name) && !solverSetting(name);
 }
 
 } // namespace filesettings

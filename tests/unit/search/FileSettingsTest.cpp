@@ -105,4 +105,16 @@ TEST(FileSettings, ARunRecordsTheRowsComparedSettingsInOrder) {
         EXPECT_TRUE(findSetting(Files::QuartetSearch, e.name)->recorded) << e.name;
 }
 
+// The candidates of a generic search are those of every setting of its row but the tadpole
+// solver's, which only their scan applies.
+TEST(FileSettings, EverySettingButTheSolversDecidesTheCandidates) {
+    for (const char* name : {"SM_search Nfamily", "Selection symmetric", "Requirements",
+                             "Primary selection", "Subgroup start", "MIPF random",
+                             "SM_search check_moebius", "Exceptional boundaries and Klein bottles"})
+        EXPECT_TRUE(decidesCandidates(name)) << name;
+    for (const char* name : {"Tadpole completeness", "Tadpole allow_OH_matter", "Tadpole max_iter",
+                             "Tadpole check_solution", "types", "SM_search No_frac"})
+        EXPECT_FALSE(decidesCandidates(name)) << name;
+}
+
 } // namespace
