@@ -484,15 +484,16 @@ FileGroup tadpoleScan() {
     g.settings.push_back(switchSetting("ZNX_VERSION", 0));
     append(g.settings, modelSettings(true));
     // The product a scan builds for its lines is new: the requirements and the primary selection
-    // set on the one before do not reach it.
+    // set on the one before do not reach it. They are recorded as its invariant has them (none),
+    // so that results of an invariant of that number made under them are not taken as its own.
     Names cleared;
-    std::erase_if(g.settings, [&](const Setting& s) {
+    for (Setting& s : g.settings) {
         if (s.name != "Requirements" && s.name != "Primary selection")
-            return false;
+            continue;
         for (const Control& c : s.controls)
             cleared.push_back(c.name);
-        return true;
-    });
+        s.controls.clear();
+    }
     g.unchanged =
         unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
                     {"Selection symmetric", "Reject permutations", "Super", "Graded",
