@@ -691,6 +691,24 @@ std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
 
 namespace {
 
+// A value as a report shows it: a primary selection by the number of its fields, not each
+// ("564: 0 12 ..." is "564 fields"); `other` says that it differs from the one beside it, which
+// has as many.
+std::string shownValue(const RecordEntry& e, bool other = false) {
+    const std::size_t colon = e.value.find(':');
+    if (e.name != "Primary selection" || colon == std::string::npos)
+        return e.value;
+    const std::string count = e.value.substr(0, colon);
+    return count + (other ? " other" : "") + (count == "1" ? " field" : " fields");
+}
+
+std::string shownText(const RecordDifference& d, bool recorded) {
+    if (recorded)
+        return d.recorded.name + " " + shownValue(d.recorded);
+    const bool sameShown = !d.unknown && shownValue(d.recorded) == shownValue(d.wanted);
+    return d.wanted.name + " " + shownValue(d.wanted, sameShown);
+}
+
 // The settings as the files recorded them, or as the run has them; a setting the record does not
 // name is left to the list of those.
 std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
@@ -700,7 +718,7 @@ std::string joinedTexts(const std::vector<RecordDifference>& differences, bool r
             continue;
         if (!text.empty())
             text += ", ";
-        text += (recorded ? d.recorded : d.wanted).text();
+        text += shownText(d, recorded);
     }
     return text;
 }
@@ -740,12 +758,17 @@ std::string differenceStatement(const std::string& record, const std::string& ru
            unrecorded + now;
 }
 
+std::string movedAsideText(const std::string& run, const std::string& suffix) {
+    return ": the files of that " + run + " are moved aside with \"" + suffix +
+           "\" appended, kept whole beside those of this one\nTo go on with that " + run +
+           " instead, give its files back their names (without \"" + suffix +
+           "\") and run it again with its settings";
+}
+
 std::string differenceReport(const std::string& record, const std::string& run,
-                             const std::vector<RecordDifference>& differences) {
-    const bool unrecordedOnly = std::all_of(differences.begin(), differences.end(),
-                                            [](const RecordDifference& d) { return d.unknown; });
-    return differenceStatement(record, run, "this one", differences) + ": the files of that " +
-           (unrecordedOnly ? run : "one") + " are moved aside";
+                             const std::vector<RecordDifference>& differences,
+                             const std::string& suffix) {
+    return differenceStatement(record, run, "this one", differences) + movedAsideText(run, suffix);
 }
 
 bool decidesCandidates(const std::string& name) {

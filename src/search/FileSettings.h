@@ -123,10 +123,14 @@ std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
 std::string differenceStatement(const std::string& record, const std::string& run,
                                 const std::string& self,
                                 const std::vector<RecordDifference>& differences);
-// Why the files whose record is `record` are moved aside: the statement above, and ": the files
-// of that one are moved aside".
+// What becomes of the files of another RUN moved aside with `suffix` appended, and how to go on
+// with that run instead: the end of the line that says why they are, and a line more.
+std::string movedAsideText(const std::string& run, const std::string& suffix);
+// Why the files whose record is `record` are moved aside with `suffix` appended: the statement
+// above, and what becomes of them.
 std::string differenceReport(const std::string& record, const std::string& run,
-                             const std::vector<RecordDifference>& differences);
+                             const std::vector<RecordDifference>& differences,
+                             const std::string& suffix);
 
 // Whether a setting of the generic search decides which candidates it finds and on which
 // invariant: all of its row but those of the tadpole solver, which only the scan of the

@@ -75,8 +75,8 @@ std::string search() {
          "set SM_search new_search off"});
     const std::string other = search();
     expect(other.find(stat + " records a search with Reject permutations on; this one is with "
-                             "Reject permutations off: the files of that one are moved "
-                             "aside") != std::string::npos,
+                             "Reject permutations off: the files of that search are moved "
+                             "aside with \"_0\" appended") != std::string::npos,
            "the resume on another collection's files:\n" + other);
     expect(maintest::readFile(msol + "_0") == whole && maintest::readFile(stat + "_0") == wholeStat,
            "another collection's files were changed");
