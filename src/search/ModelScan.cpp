@@ -26,6 +26,7 @@
 #include "tensor/Coset.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -921,6 +923,27 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
+// The cases the results file lists of lines the input does not hold: those of the candidates
+// after a lower candidate limit, or of lines scanned from another file.
+int casesBeyondInput(const std::string& input, const std::string& results) {
+    using Key = std::array<int, 10>;
+    const auto keyOf = [](const ModelLine& line) {
+        Key k;
+        line.key(k.data());
+        return k;
+    };
+    std::set<Key> held, beyond;
+    ModelLineReader lines(input, nullptr);
+    for (ModelLine line; lines.next(line);)
+        if (line.nr != -1)
+            held.insert(keyOf(line));
+    ModelLineReader listed(results, nullptr);
+    for (ModelLine line; listed.next(line);)
+        if (line.nr != -1 && !held.count(keyOf(line)))
+            beyond.insert(keyOf(line));
+    return static_cast<int>(beyond.size());
+}
+
 void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
     // A line written by hand to be scanned ends in 0: -1 and -3 are the verdicts of a scan.
     if (scan.skippedByStatus > 0)
@@ -934,8 +957,12 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
     // whose cases were found.
     nameResultsFile(scan);
     const bool one = scan.analysedBefore == 1;
-    Print("%d line%s of %s %s analysed before (listed in %s)%s\n", scan.analysedBefore,
-          one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(),
+    std::string beside;
+    if (const int beyond = casesBeyondInput(scan.input, scan.results); beyond > 0)
+        beside = ", which holds the results of " + std::to_string(beyond) + " other candidate" +
+                 (beyond == 1 ? "" : "s") + " as well";
+    Print("%d line%s of %s %s analysed before (listed in %s%s)%s\n", scan.analysedBefore,
+          one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(), beside.c_str(),
           scan.handled == 0 ? "; nothing left to do" : "");
 }
 
