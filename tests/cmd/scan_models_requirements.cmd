@@ -32,3 +32,8 @@ system cd ~/N_Tensor122224 && ls && cmp ~/whole 'Susy_MIPF__002[0:1].analysed' &
 system cd ~/N_Tensor122224 && head -3 ~/whole > Susy_MIPF__002.analysed && cp 'Susy_MIPF__002[0:1].settings' Susy_MIPF__002.settings && sed -n 4,5p ~/whole | sed 's/ -*[0-9]*$/ 0/' > ~/lines
 scan tadpoles ~/lines
 system cd ~/N_Tensor122224 && ls && cat Susy_MIPF__002.analysed && grep Requirements Susy_MIPF__002.settings
+# A requirement set after a scan would reach the invariant the scan built, were it taken again:
+# the next scan builds its product anew, finds its lines analysed, and records no requirement.
+set require left 2
+scan tadpoles ~/lines
+system grep Requirements ~/N_Tensor122224/Susy_MIPF__002.settings
