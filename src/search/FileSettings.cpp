@@ -762,6 +762,16 @@ std::string differenceReport(const std::string& record, const std::string& run,
     return differenceStatement(record, run, "this one", differences) + movedAsideText(run, suffix);
 }
 
+bool readFromInvariant(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n = {exceptionalChoices(true).name, invariantIdentity().name};
+        for (const Setting& s : collectedSwitches(true))
+            n.insert(s.name);
+        return n;
+    }();
+    return names.count(name) > 0;
+}
+
 bool decidesCandidates(const std::string& name) {
     return findSetting(Files::GenericSearch, name) && !solverSetting(name);
 }

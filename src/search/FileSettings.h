@@ -135,5 +135,8 @@ std::string differenceReport(const std::string& record, const std::string& run,
 // invariant: all of its row but those of the tadpole solver, which only the scan of the
 // candidates applies. Candidates found under one value are no search's under another.
 bool decidesCandidates(const std::string& name);
+// Whether a setting's value is read from the current invariant (the switches it was collected
+// with, its exceptional tables, what it is) rather than from the settings in force.
+bool readFromInvariant(const std::string& name);
 
 } // namespace filesettings

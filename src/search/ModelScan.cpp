@@ -445,13 +445,13 @@ bool ModelLine::analysed() const {
 namespace {
 
 // The settings now in force that decide which invariant a line's number names and which
-// candidates it has.
+// candidates it has; those of the current invariant itself change with it.
 std::string candidateSettingsNow() {
     const filesettings::SettingsRecord now =
         filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
     std::string text;
     for (const filesettings::RecordEntry& e : now.entries())
-        if (filesettings::decidesCandidates(e.name))
+        if (filesettings::decidesCandidates(e.name) && !filesettings::readFromInvariant(e.name))
             text += e.text() + "\n";
     return text;
 }
