@@ -1,6 +1,7 @@
 #include "base/Error.h"
 
 #include "base/Allocation.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -362,7 +363,7 @@ std::string logFailureReason(const char* path, int error) {
     struct stat st {};
     const char* found = nullptr;
     if (lstat(folder.c_str(), &st) != 0)
-        return std::strerror(error);
+        return fileErrorText(path, error);
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
         if (stat(folder.c_str(), &target) != 0)
@@ -373,7 +374,7 @@ std::string logFailureReason(const char* path, int error) {
         found = fileKindName(st.st_mode);
     }
     if (!found)
-        return std::strerror(error);
+        return fileErrorText(path, error);
     return folder + " is " + found + ", not a folder";
 }
 
