@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileOpening.h"
+#include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -604,8 +605,12 @@ GroupFile* groupFile(const std::string& name, int* error) {
         failGroup(*error);
         return nullptr;
     }
-    // Appends and replacements of one file meet on the file a link leads to.
+    // Appends and replacements of one file meet on the file a link leads to. The whole path: a
+    // record of the group is taken up by runs in other working folders too.
     path = replacedPath(path);
+    std::error_code ec;
+    if (const std::filesystem::path whole = std::filesystem::absolute(path, ec); !ec)
+        path = whole.string();
     const auto at = std::find_if(group.files.begin(), group.files.end(),
                                  [&path](const GroupFile& file) { return file.path == path; });
     if (at != group.files.end())
@@ -796,12 +801,17 @@ void takeUpRecord(const std::string& path, pid_t writer) {
     const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
         return;
+    // Looked at before the lock is waited for: only a run of this user taking up the same record
+    // may hold it, not whoever put something else at that name.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return;
+    }
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    struct stat st {};
     std::string text;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != geteuid() ||
-        !recordOf(fd, text)) {
+    if (fstat(fd, &st) != 0 || st.st_nlink == 0 || !recordOf(fd, text)) {
         close(fd);
         return;
     }
@@ -813,13 +823,15 @@ void takeUpRecord(const std::string& path, pid_t writer) {
         for (const GroupStep& step : steps)
             if (std::find(grown.begin(), grown.end(), step.path) == grown.end())
                 paths.push_back(step.path);
-        printErrorMessage("Process %d was killed while it put these files in place; they are "
-                          "as they were before it: %s\n",
-                          static_cast<int>(writer), joinedPaths(paths).c_str());
+        std::string said = "Process " + std::to_string(writer) +
+                           " was killed while it put these files in place; they are as they were "
+                           "before it: " +
+                           joinedPaths(paths);
         if (!grown.empty())
-            printErrorMessage("Lines that process %d added stay in %s: other lines were added "
-                              "after them\n",
-                              static_cast<int>(writer), joinedPaths(grown).c_str());
+            said += "\nLines that process " + std::to_string(writer) + " added stay in " +
+                    joinedPaths(grown) + ": other lines were added after them";
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
     } else {
         for (const GroupStep& step : steps) {
             unlink(step.kept.c_str());
@@ -980,12 +992,17 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 bool writeRecord(Closing& c) {
     if (c.steps.empty())
         return true;
-    // The links' names first: the record names them before they are made.
+    // The links' names first: the record names them before they are made. Names alike up to
+    // where a long one is cut for the tail are told apart by a number.
+    std::set<std::string> kept;
     for (GroupStep& step : c.steps) {
         struct stat st {};
-        if (step.replaces && lstat(step.path.c_str(), &st) == 0)
-            step.kept =
-                temporaryPath(step.path, ".kept" + std::to_string(getpid()) + "@" + partHost());
+        if (!step.replaces || lstat(step.path.c_str(), &st) != 0)
+            continue;
+        const std::string base = ".kept" + std::to_string(getpid());
+        for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
+            step.kept = temporaryPath(step.path, (n == 0 ? base : base + "_" + std::to_string(n)) +
+                                                     "@" + partHost());
     }
     int error = 0;
     c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
@@ -1000,13 +1017,16 @@ bool writeRecord(Closing& c) {
     return error == 0 || c.fail(error, c.record);
 }
 
-// The file as it is, whose content nothing may change any more, copied to kept.
+// The file as it is, whose content nothing may change any more, copied to kept: written beside
+// it under a temporary name and renamed to kept when whole, since whatever stands at kept is put
+// back over the file.
 int copyOf(const std::string& path, const std::string& kept) {
     const int in = openFileToRead(path);
     if (in < 0)
         return errno;
+    std::string part;
     int error = 0;
-    const int out = openFileToWrite(kept, WriteOpen::New, &error);
+    const int out = openTemporary(path, "part", &part, &error);
     char block[1 << 16];
     while (error == 0) {
         const ssize_t n = read(in, block, sizeof block);
@@ -1021,6 +1041,10 @@ int copyOf(const std::string& path, const std::string& kept) {
     close(in);
     if (out >= 0 && close(out) != 0 && error == 0)
         error = errno;
+    if (error == 0 && std::rename(part.c_str(), kept.c_str()) != 0)
+        error = errno;
+    if (out >= 0 && error != 0)
+        unlink(part.c_str());
     return error;
 }
 
