@@ -484,15 +484,16 @@ FileGroup tadpoleScan() {
     g.settings.push_back(invariantIdentity());
     g.settings.back().controls.clear();
     // The product a scan builds for its lines is new: the requirements and the primary selection
-    // set on the one before do not reach it.
+    // set on the one before do not reach it. They are recorded as its invariant has them (none),
+    // so that results of an invariant of that number made under them are not taken as its own.
     Names cleared;
-    std::erase_if(g.settings, [&](const Setting& s) {
+    for (Setting& s : g.settings) {
         if (s.name != "Requirements" && s.name != "Primary selection")
-            return false;
+            continue;
         for (const Control& c : s.controls)
             cleared.push_back(c.name);
-        return true;
-    });
+        s.controls.clear();
+    }
     g.unchanged =
         unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
                     {"Selection symmetric", "Reject permutations", "Super", "Graded",
@@ -679,6 +680,24 @@ std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
 
 namespace {
 
+// A value as a report shows it: a primary selection by the number of its fields, not each
+// ("564: 0 12 ..." is "564 fields"); `other` says that it differs from the one beside it, which
+// has as many.
+std::string shownValue(const RecordEntry& e, bool other = false) {
+    const std::size_t colon = e.value.find(':');
+    if (e.name != "Primary selection" || colon == std::string::npos)
+        return e.value;
+    const std::string count = e.value.substr(0, colon);
+    return count + (other ? " other" : "") + (count == "1" ? " field" : " fields");
+}
+
+std::string shownText(const RecordDifference& d, bool recorded) {
+    if (recorded)
+        return d.recorded.name + " " + shownValue(d.recorded);
+    const bool sameShown = !d.unknown && shownValue(d.recorded) == shownValue(d.wanted);
+    return d.wanted.name + " " + shownValue(d.wanted, sameShown);
+}
+
 // The settings as the files recorded them, or as the run has them; a setting the record does not
 // name is left to the list of those.
 std::string joinedTexts(const std::vector<RecordDifference>& differences, bool recorded) {
@@ -688,7 +707,7 @@ std::string joinedTexts(const std::vector<RecordDifference>& differences, bool r
             continue;
         if (!text.empty())
             text += ", ";
-        text += (recorded ? d.recorded : d.wanted).text();
+        text += shownText(d, recorded);
     }
     return text;
 }
@@ -701,21 +720,58 @@ std::string unrecordedNames(const std::vector<RecordDifference>& differences) {
     return text;
 }
 
+// The settings of the tadpole solver: the model scan applies them to each candidate.
+bool solverSetting(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n = {"Tadpole max_iter", "Tadpole check_solution"};
+        for (const Setting& s : tadpoleCriteria(true))
+            n.insert(s.name);
+        return n;
+    }();
+    return names.count(name) > 0;
+}
+
 } // namespace
 
-std::string differenceReport(const std::string& record, const std::string& run,
-                             const std::vector<RecordDifference>& differences) {
+std::string differenceStatement(const std::string& record, const std::string& run,
+                                const std::string& self,
+                                const std::vector<RecordDifference>& differences) {
     const std::string recorded = joinedTexts(differences, true);
     const std::string unrecorded = unrecordedNames(differences);
-    const std::string now = "; this one is with " + joinedTexts(differences, false);
+    const std::string now = "; " + self + " is with " + joinedTexts(differences, false);
     if (unrecorded.empty())
-        return record + " records a " + run + " with " + recorded + now +
-               ": the files of that one are moved aside";
+        return record + " records a " + run + " with " + recorded + now;
     if (recorded.empty())
-        return record + " has no record of the " + run + "'s " + unrecorded + now +
-               ": the files of that " + run + " are moved aside";
+        return record + " has no record of the " + run + "'s " + unrecorded + now;
     return record + " records a " + run + " with " + recorded + " and has no record of its " +
-           unrecorded + now + ": the files of that one are moved aside";
+           unrecorded + now;
+}
+
+std::string movedAsideText(const std::string& run, const std::string& suffix) {
+    return ": the files of that " + run + " are moved aside with \"" + suffix +
+           "\" appended, kept whole beside those of this one\nTo go on with that " + run +
+           " instead, give its files back their names (without \"" + suffix +
+           "\") and run it again with its settings";
+}
+
+std::string differenceReport(const std::string& record, const std::string& run,
+                             const std::vector<RecordDifference>& differences,
+                             const std::string& suffix) {
+    return differenceStatement(record, run, "this one", differences) + movedAsideText(run, suffix);
+}
+
+bool readFromInvariant(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> n = {exceptionalChoices(true).name, invariantIdentity().name};
+        for (const Setting& s : collectedSwitches(true))
+            n.insert(s.name);
+        return n;
+    }();
+    return names.count(name) > 0;
+}
+
+bool decidesCandidates(const std::string& name) {
+    return findSetting(Files::GenericSearch, name) && !solverSetting(name);
 }
 
 } // namespace filesettings

@@ -116,10 +116,27 @@ struct RecordDifference {
 // The settings of the run's record that the files' record contradicts, by the rules of the row.
 std::vector<RecordDifference> differences(Files id, const SettingsRecord& files,
                                           const SettingsRecord& run);
-// Why the files whose record is `record` are moved aside: "RECORD records a RUN with <recorded
-// values>; this one is with <values now>: the files of that one are moved aside", and the same for
-// settings the record does not name. `run` says what wrote them ("search", "run").
+// "RECORD records a RUN with <recorded values>; THIS is with <values now>", and the same for
+// settings the record does not name. `run` says what wrote the files ("search", "run"), `self`
+// what compares ("this one", "this scan").
+std::string differenceStatement(const std::string& record, const std::string& run,
+                                const std::string& self,
+                                const std::vector<RecordDifference>& differences);
+// What becomes of the files of another RUN moved aside with `suffix` appended, and how to go on
+// with that run instead: the end of the line that says why they are, and a line more.
+std::string movedAsideText(const std::string& run, const std::string& suffix);
+// Why the files whose record is `record` are moved aside with `suffix` appended: the statement
+// above, and what becomes of them.
 std::string differenceReport(const std::string& record, const std::string& run,
-                             const std::vector<RecordDifference>& differences);
+                             const std::vector<RecordDifference>& differences,
+                             const std::string& suffix);
+
+// Whether a setting of the generic search decides which candidates it finds and on which
+// invariant: all of its row but those of the tadpole solver, which only the scan of the
+// candidates applies. Candidates found under one value are no search's under another.
+bool decidesCandidates(const std::string& name);
+// Whether a setting's value is read from the current invariant (the switches it was collected
+// with, its exceptional tables, what it is) rather than from the settings in force.
+bool readFromInvariant(const std::string& name);
 
 } // namespace filesettings

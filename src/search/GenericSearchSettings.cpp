@@ -50,21 +50,24 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
     if (present.empty())
         return Resume::Kept;
     const std::optional<SettingsRecord> ofFiles = SettingsRecord::ofFile(record);
+    std::vector<RecordDifference> differ;
     if (ofFiles) {
-        const std::vector<RecordDifference> differ =
-            filesettings::differences(row, *ofFiles, SettingsRecord::current(row));
+        differ = filesettings::differences(row, *ofFiles, SettingsRecord::current(row));
         if (differ.empty())
             return Resume::Kept;
-        Print("%s\n", filesettings::differenceReport(record, run, differ).c_str());
-    } else {
-        std::string names;
-        for (const std::string& f : present)
-            names += (names.empty() ? "" : ", ") + f;
-        Print("No record of the settings of the %s that wrote %s (%s is %s): the files of that %s "
-              "are moved aside\n",
-              run, names.c_str(), record.c_str(), there(record) ? "unreadable" : "missing", run);
     }
+    std::string names;
+    for (const std::string& f : present)
+        names += (names.empty() ? "" : ", ") + f;
     present.push_back(record);
+    // The suffix they are moved aside with, said before they are.
+    const std::string suffix = freeAsideSuffix(present);
+    if (ofFiles)
+        Print("%s\n", filesettings::differenceReport(record, run, differ, suffix).c_str());
+    else
+        Print("No record of the settings of the %s that wrote %s (%s is %s)%s\n", run,
+              names.c_str(), record.c_str(), there(record) ? "unreadable" : "missing",
+              filesettings::movedAsideText(run, suffix).c_str());
     return moveOldFilesTogether(present) ? Resume::MovedAside : Resume::Failed;
 }
 

@@ -20,13 +20,16 @@
 #include "search/ModelLock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -381,7 +384,7 @@ int modelNumberOfRecord(VectorSpace* records, int index) {
     return record[56];
 }
 
-// The description of a new model appended to ".spectra"; 0 or the error number.
+// The description of a model appended to ".spectra"; 0 or the error number.
 int describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
                      const std::string& spectra) {
     loadRecordIntoSM(SM, record, true);
@@ -538,6 +541,58 @@ void dropUnlistedDescriptions(const std::string& spectra, const std::string& lis
           dropped, dropped == 1 ? "" : "s", spectra.c_str(), list.c_str());
 }
 
+// ---- descriptions moved aside
+
+// Empty when it is no plain file or cannot be read.
+std::string fileText(const std::string& path) {
+    FileReader in(path);
+    return in ? std::string((std::istreambuf_iterator<char>(in)), {}) : std::string();
+}
+
+// The model numbers of the whole descriptions (or left-out lines) of a ".spectra" text; with
+// listedOnly, of those whose model the database, read just now, holds as they show it.
+std::set<int> describedModels(const std::string& text, bool listedOnly) {
+    std::set<int> found;
+    std::size_t end = wholeDescriptions(text);
+    if (end == std::string::npos)
+        return found;
+    for (std::size_t start; (start = descriptionStart(text, end)) != std::string::npos;
+         end = start) {
+        const std::string_view d = std::string_view(text).substr(start, end - start);
+        const std::size_t header = d.find(ModelHeader);
+        int nr = 0;
+        if (header != std::string_view::npos &&
+            leadingInteger(d.substr(header + ModelHeader.size()), &nr) &&
+            (!listedOnly || descriptionListed(d)))
+            found.insert(nr);
+    }
+    return found;
+}
+
+// The models of the database whose descriptions went aside with the files of an earlier run of
+// this name ("<spectra>_N") and are not in its ".spectra" now: a model is described where it was
+// found first, and one whose description was moved aside is described again when it is found
+// again, as a run in a fresh folder describes it.
+std::set<int> describedAside(const std::string& spectra) {
+    namespace fs = std::filesystem;
+    const fs::path path(convertFileName(spectra.c_str()));
+    const std::string stem = path.filename().string() + "_";
+    std::set<int> aside;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == stem.size() || !name.starts_with(stem) ||
+            !std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
+                         [](unsigned char c) { return std::isdigit(c); }) ||
+            !entry.is_regular_file(error))
+            continue;
+        aside.merge(describedModels(fileText(entry.path().string()), true));
+    }
+    for (int nr : describedModels(fileText(path.string()), false))
+        aside.erase(nr);
+    return aside;
+}
+
 // A write of the numbering that failed: the file and its error.
 struct WriteFailure {
     std::string file;
@@ -546,9 +601,10 @@ struct WriteFailure {
 
 // Every record of the run gets its model number; new profiles are appended to the database.
 // A new model is described before its line goes in, and the description is taken back when the
-// line fails: a model is new to a rerun exactly when it has no description yet.
+// line fails: a model is new to a rerun exactly when it has no description yet. A model found
+// again whose description went aside (`again`) is described once more.
 bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
-                   const std::string& spectra, WriteFailure* failure) {
+                   const std::string& spectra, std::set<int>& again, WriteFailure* failure) {
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
@@ -556,7 +612,17 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
         getGenericSMRecord(k, record);
         const int found = findVectorInCollection(db, record);
         if (found >= 0) {
-            setGenericSMRecordModel(k, rowOf(db, found)[56]);
+            const int nr = rowOf(db, found)[56];
+            setGenericSMRecordModel(k, nr);
+            if (again.erase(nr) == 0)
+                continue;
+            Print("Spectrum nr. %d described again (its description went aside with the files of "
+                  "an earlier run)\n",
+                  nr);
+            if (const int error = describeNewModel(SM, ctx, record, nr, spectra)) {
+                *failure = {spectra, error};
+                return false;
+            }
             continue;
         }
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
@@ -759,7 +825,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     WriteFailure failure;
     if (before == 0)
         failure.error = markModelOrdering(files.list, &failure.file);
-    if (failure.error != 0 || !numberRecords(SM, list, ctx, files.output + ".spectra", &failure)) {
+    std::set<int> again = describedAside(files.output + ".spectra");
+    if (failure.error != 0 ||
+        !numberRecords(SM, list, ctx, files.output + ".spectra", again, &failure)) {
         list.close();
         reportNumberingFailure(failure, files);
         return;

@@ -27,6 +27,7 @@
 #include "tensor/Coset.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -441,8 +443,24 @@ bool ModelLine::analysed() const {
     return isAlreadyAnalysed(k) == 1;
 }
 
+namespace {
+
+// The settings now in force that decide which invariant a line's number names and which
+// candidates it has; those of the current invariant itself change with it.
+std::string candidateSettingsNow() {
+    const filesettings::SettingsRecord now =
+        filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
+    std::string text;
+    for (const filesettings::RecordEntry& e : now.entries())
+        if (filesettings::decidesCandidates(e.name) && !filesettings::readFromInvariant(e.name))
+            text += e.text() + "\n";
+    return text;
+}
+
+} // namespace
+
 void ScanMemory::forgetStale() {
-    if (QueryCFT() != theory)
+    if (QueryCFT() != theory || candidateSettingsNow() != settings)
         code = invariant = -1;
     else if (QueryBulkInvariant() != bulk)
         invariant = -1;
@@ -451,6 +469,7 @@ void ScanMemory::forgetStale() {
 void ScanMemory::remember() {
     theory = QueryCFT();
     bulk = QueryBulkInvariant();
+    settings = candidateSettingsNow();
 }
 
 void setModelSolver(ModelSolver step) {
@@ -564,11 +583,13 @@ struct ScanFiles {
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
-    // A ".models" input's results file was there before the scan: one the scan made holds only
-    // its own results (lines refused before any theory was built).
-    bool resultsBefore = false;
-    // The lines refused before the settings of the results were compared: moved aside with
-    // results of other settings, they are written again.
+    // A ".models" input's results file, and its record, were there before the scan: those the
+    // scan made hold only its own results, of lines it has taken as they come, and are neither
+    // moved aside nor held against a later line.
+    bool resultsBefore = false, recordBefore = false;
+    // The lines of a ".models" input refused before the settings of its results were compared:
+    // held until then, as results of other settings, or of candidates the scan does not take,
+    // must not get them.
     bool resultsCompared = false;
     std::vector<ModelLine> refusedBefore;
     // The claim held for the results file named.
@@ -618,12 +639,32 @@ void nameResultsFile(ScanFiles& scan) {
 // A refused line counts as scanned. Only a ".models" input has a results file of its own: any
 // other's results go to the file of the invariant built, which is not the line's.
 void recordRefusal(ScanFiles& scan, const ModelLine& line) {
-    if (scan.useStatus &&
-        !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
+    if (scan.useStatus && !scan.resultsCompared) {
+        // A line given twice is refused once.
+        const auto same = [&line](const ModelLine& held) {
+            int a[10], b[10];
+            line.key(a);
+            held.key(b);
+            return std::equal(a, a + 10, b);
+        };
+        if (std::none_of(scan.refusedBefore.begin(), scan.refusedBefore.end(), same))
+            scan.refusedBefore.push_back(line);
+    } else if (scan.useStatus &&
+               !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus))) {
         return;
-    if (scan.useStatus && !scan.resultsCompared)
-        scan.refusedBefore.push_back(line);
+    }
     scan.handled++;
+}
+
+// The refusals held written, but for lines the results list already; false when a write failed
+// (noted in the scan).
+bool writeHeldRefusals(ScanFiles& scan) {
+    for (const ModelLine& line : scan.refusedBefore)
+        if (!line.analysed() &&
+            !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
+            return false;
+    scan.refusedBefore.clear();
+    return true;
 }
 
 // A line of the theory that could not be prepared, refused or left.
@@ -670,26 +711,67 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
+// "search generic_sm", with the colour range of the results' name ("...[0:40].analysed").
+std::string searchOf(const std::string& results) {
+    const std::string base = genericsettings::resultsBase(results);
+    const std::size_t open = base.rfind('[');
+    int first = 0, last = 0;
+    char end = 0;
+    if (base.empty() || base.back() != ']' || open == std::string::npos ||
+        std::sscanf(base.c_str() + open, "[%d:%d%c", &first, &last, &end) != 3 || end != ']')
+        return "search generic_sm";
+    return "search generic_sm " + std::to_string(first) + " " + std::to_string(last);
+}
+
+// The lines of a ".models" input are the candidates of the search its record describes: found
+// under other settings that decide which candidates there are and on which invariant, they are
+// neither this scan's nor that search's to complete. False after the refusal. Without a record
+// (lines written by hand) the scan's own settings are recorded for them.
+bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
+    using namespace filesettings;
+    const std::string record = genericsettings::recordFileOf(scan.results);
+    const std::optional<SettingsRecord> recorded =
+        scan.recordBefore ? SettingsRecord::ofFile(record) : std::nullopt;
+    if (!recorded)
+        return true;
+    std::vector<RecordDifference> differ =
+        differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
+    // A setting the record does not name (an earlier version's record, or one cut short) cannot
+    // be told: as without a record, the scan's own are recorded, once its results are moved aside.
+    std::erase_if(differ, [](const RecordDifference& d) {
+        return d.unknown || !decidesCandidates(d.wanted.name);
+    });
+    if (differ.empty())
+        return true;
+    Alert("ModelScan", 30, 100215,
+          "%s: the lines of %s are that search's candidates, not this scan's; nothing is "
+          "scanned\nTo go on with them, run \"%s\" on invariant %d of %d again with the "
+          "settings recorded (a scan builds the invariant anew, without requirements or a "
+          "primary selection); with these settings it moves that search's files aside and "
+          "searches afresh",
+          differenceStatement(record, "search", "this scan", differ).c_str(), scan.input.c_str(),
+          searchOf(scan.results).c_str(), line.invariant, line.code);
+    return false;
+}
+
 // The results file and the ".none" beside it moved aside when they were made under other
-// settings than the scan's, and the scan's recorded for the results it writes; false when a file
-// could not be moved (reported) or the record could not be written (noted in the scan).
-bool scanSettingsTaken(ScanFiles& scan, const std::string& results) {
+// settings than the scan's, and the scan's recorded for the results it writes; false when the
+// input is refused, a file could not be moved (reported) or the record could not be written
+// (noted in the scan).
+bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelLine& line) {
     using genericsettings::Resume;
+    const bool ownResults = scan.useStatus && results == scan.results;
+    if (ownResults && !inputOfTheseSettings(scan, line))
+        return false;
     std::vector<std::string> files = {genericsettings::resultsBase(results) + ".none"};
-    if (!scan.useStatus || scan.resultsBefore || results != scan.results)
+    if (!ownResults || scan.resultsBefore)
         files.push_back(results);
     const Resume resume = genericsettings::setAsideOtherSettings(filesettings::Files::TadpoleScan,
                                                                  results, files, "run");
     if (resume == Resume::Failed)
         return false;
-    if (scan.useStatus && results == scan.results) {
+    if (ownResults)
         scan.resultsCompared = true;
-        if (resume == Resume::MovedAside)
-            for (const ModelLine& line : scan.refusedBefore)
-                if (!scan.written(results, appendResult(results, line, RefusedStatus)))
-                    return false;
-        scan.refusedBefore.clear();
-    }
     const std::string record = genericsettings::recordFileOf(results);
     return scan.written(record,
                         genericsettings::recordSettings(filesettings::Files::TadpoleScan, results,
@@ -714,7 +796,7 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
     // A memory refused before it reads its file would keep the cases of the previous invariant.
     forgetAnalysedCases();
     // Results, or a ".none", of other settings are no answer for this scan's lines.
-    if (built && !scanSettingsTaken(scan, memory)) {
+    if (built && !scanSettingsTaken(scan, memory, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -743,6 +825,8 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
     Built.invariant = line.invariant;
     if (!scan.useStatus)
         scan.results = getCurrentOutputFileName(".analysed");
+    else if (!writeHeldRefusals(scan))
+        return LineTheory::Skip;
     // The memory has just read the cases an incomplete ".analysed" lists.
     if (!line.analysed())
         return LineTheory::Ready;
@@ -840,6 +924,27 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
+// The cases the results file lists of lines the input does not hold: those of the candidates
+// after a lower candidate limit, or of lines scanned from another file.
+int casesBeyondInput(const std::string& input, const std::string& results) {
+    using Key = std::array<int, 10>;
+    const auto keyOf = [](const ModelLine& line) {
+        Key k;
+        line.key(k.data());
+        return k;
+    };
+    std::set<Key> held, beyond;
+    ModelLineReader lines(input, nullptr);
+    for (ModelLine line; lines.next(line);)
+        if (line.nr != -1)
+            held.insert(keyOf(line));
+    ModelLineReader listed(results, nullptr);
+    for (ModelLine line; listed.next(line);)
+        if (line.nr != -1 && !held.count(keyOf(line)))
+            beyond.insert(keyOf(line));
+    return static_cast<int>(beyond.size());
+}
+
 void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
     // A line written by hand to be scanned ends in 0: -1 and -3 are the verdicts of a scan.
     if (scan.skippedByStatus > 0)
@@ -853,8 +958,12 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
     // whose cases were found.
     nameResultsFile(scan);
     const bool one = scan.analysedBefore == 1;
-    Print("%d line%s of %s %s analysed before (listed in %s)%s\n", scan.analysedBefore,
-          one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(),
+    std::string beside;
+    if (const int beyond = casesBeyondInput(scan.input, scan.results); beyond > 0)
+        beside = ", which holds the results of " + std::to_string(beyond) + " other candidate" +
+                 (beyond == 1 ? "" : "s") + " as well";
+    Print("%d line%s of %s %s analysed before (listed in %s%s)%s\n", scan.analysedBefore,
+          one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(), beside.c_str(),
           scan.handled == 0 ? "; nothing left to do" : "");
 }
 
@@ -917,6 +1026,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
     scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
+    scan.recordBefore =
+        scan.useStatus && checkDir(genericsettings::recordFileOf(scan.results).c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.
@@ -1022,6 +1133,10 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         if (!whole)
             return stoppedAt();
     }
+    // Refusals still held (no line's invariant was built, or its memory not prepared) are
+    // results all the same.
+    if (scan.useStatus && !writeHeldRefusals(scan))
+        return failedAt();
     outcome.results = scan.results;
     reportAnalysedBefore(scan, filename);
     // An input not read to its end, or a scan of one model number, leaves the rest to later

@@ -66,8 +66,9 @@ private:
 };
 
 // The tensor-product code and bulk invariant a scan built last, kept across its calls. They
-// count only while the theory and invariant built are still current: other commands may build
-// others between two scans.
+// count only while the theory and invariant built are still current, and were built under the
+// settings now in force: other commands may build others between two scans, and a requirement
+// set since would not be the built invariant's.
 class ScanMemory {
 public:
     int code = -1;
@@ -79,6 +80,7 @@ public:
 
 private:
     int theory = -1, bulk = -1;
+    std::string settings;
 };
 
 // One process at a time works on a run's files: a search on its ".mipf_data", a scan on its

@@ -165,27 +165,38 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// The files a new search moves aside, all with one suffix.
+std::vector<std::string> rotatedFiles() {
+    std::vector<std::string> rotated;
+    for (const char* suffix : RotatedSuffixes)
+        rotated.push_back(outputName(suffix));
+    return rotated;
+}
+
 // Why the files of the search's name are not resumed: their record differs, names fewer settings
-// than the search has (an earlier version's), or there is none.
+// than the search has (an earlier version's), or there is none; and the suffix the new search
+// moves them aside with.
 void reportOtherSearch(const std::string& stat, const SearchRecord& files,
                        const std::vector<RecordDifference>& differences) {
+    const std::string suffix = freeAsideSuffix(rotatedFiles());
+    const std::string aside = filesettings::movedAsideText("search", suffix);
     if (!exists(convertFileName(stat.c_str()))) {
         std::string found;
         for (const char* suffix : {".msol", ".hsol"})
             if (const std::string name = outputName(suffix); exists(convertFileName(name.c_str())))
                 found += (found.empty() ? "" : " and ") + name;
-        Print("No record of the settings of the search that wrote %s (%s is missing): the files "
-              "of that search are moved aside\n",
-              found.c_str(), stat.c_str());
+        Print("No record of the settings of the search that wrote %s (%s is missing)%s\n",
+              found.c_str(), stat.c_str(), aside.c_str());
         return;
     }
     if (files.entries().empty()) {
         const bool unreadable = !FileReader(stat).is_open();
-        Print("%s %s: the files of that search are moved aside\n", stat.c_str(),
-              unreadable ? "cannot be read" : "has no record of the settings of its search");
+        Print("%s %s%s\n", stat.c_str(),
+              unreadable ? "cannot be read" : "has no record of the settings of its search",
+              aside.c_str());
         return;
     }
-    Print("%s\n", filesettings::differenceReport(stat, "search", differences).c_str());
+    Print("%s\n", filesettings::differenceReport(stat, "search", differences, suffix).c_str());
 }
 
 } // namespace
@@ -295,11 +306,8 @@ void initStatFile() {
     const std::string host = getCurrentHostName();
     const std::string started = nowText();
     const int* hetero = getHeteroticSpectrumInfo();
-    std::vector<std::string> rotated;
-    for (const char* suffix : RotatedSuffixes)
-        rotated.push_back(outputName(suffix));
     // Reported when one cannot be moved; the search then writes over it as before.
-    moveOldFilesTogether(rotated);
+    moveOldFilesTogether(rotatedFiles());
     const std::string name = outputName(".stat");
     std::printf("Writing to file %s\n", name.c_str());
     if (WriteFailed)

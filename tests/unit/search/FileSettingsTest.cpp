@@ -102,4 +102,56 @@ TEST(FileSettings, ARunRecordsTheRowsComparedSettingsInOrder) {
         EXPECT_TRUE(findSetting(Files::QuartetSearch, e.name)->recorded) << e.name;
 }
 
+// The line that says why files are moved aside names each setting and its two values, a primary
+// selection by the number of its fields (it lists hundreds), the suffix the files get, that they
+// are kept, and how to go on with them.
+TEST(FileSettings, TheMoveAsideReportNamesTheSuffixAndCountsTheFields) {
+    std::string massless = "564:";
+    for (int f = 0; f < 564; f++)
+        massless += " " + std::to_string(3 * f);
+    struct Case {
+        RecordEntry recorded, wanted;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"Primary selection", "all"},
+         {"Primary selection", massless},
+         "records a search with Primary selection all; this one is with Primary selection 564 "
+         "fields:"},
+        {{"Primary selection", "564: 1 2"},
+         {"Primary selection", massless},
+         "with Primary selection 564 fields; this one is with Primary selection 564 other "
+         "fields:"},
+        {{"Primary selection", "1: 0"},
+         {"Primary selection", "all"},
+         "with Primary selection 1 field; this one is with Primary selection all:"},
+        {{"SM_search Nfamily", "1"},
+         {"SM_search Nfamily", "3"},
+         "with SM_search Nfamily 1; this one is with SM_search Nfamily 3:"},
+    };
+    for (const Case& c : cases) {
+        const std::string report =
+            differenceReport("x.stat", "search", {{c.recorded, c.wanted, false}}, "_3");
+        EXPECT_NE(report.find(c.says), std::string::npos) << report;
+        EXPECT_EQ(report.find(" 1689"), std::string::npos) << "a field is listed: " << report;
+        EXPECT_NE(report.find("moved aside with \"_3\" appended, kept whole beside those of this "
+                              "one\nTo go on with that search instead, give its files back their "
+                              "names (without \"_3\")"),
+                  std::string::npos)
+            << report;
+    }
+}
+
+// The candidates of a generic search are those of every setting of its row but the tadpole
+// solver's, which only their scan applies.
+TEST(FileSettings, EverySettingButTheSolversDecidesTheCandidates) {
+    for (const char* name : {"SM_search Nfamily", "Selection symmetric", "Requirements",
+                             "Primary selection", "Subgroup start", "MIPF random",
+                             "SM_search check_moebius", "Exceptional boundaries and Klein bottles"})
+        EXPECT_TRUE(decidesCandidates(name)) << name;
+    for (const char* name : {"Tadpole completeness", "Tadpole allow_OH_matter", "Tadpole max_iter",
+                             "Tadpole check_solution", "types", "SM_search No_frac"})
+        EXPECT_FALSE(decidesCandidates(name)) << name;
+}
+
 } // namespace
