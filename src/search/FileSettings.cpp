@@ -5,6 +5,7 @@
 #include "base/SystemUtility.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
+#include "modular/ModularFileNames.h"
 #include "numeric/Permutations.h"
 #include "numeric/VectorUtility.h"
 #include "search/CollectionRecords.h"
@@ -516,7 +517,7 @@ FileGroup invariantScan(Files id, const char* name, const char* files, const cha
          {{"build cy", {"build cy 115519"}}},
          [] {
              return std::optional<std::string>(
-                 std::string(getCFTname()) + ", " + std::to_string(getTotalPrimaries()) +
+                 currentModelName() + ", " + std::to_string(getTotalPrimaries()) +
                  " primaries, " + std::to_string(getTotalCurrents()) + " simple currents");
          }},
         {"Collection switches",
