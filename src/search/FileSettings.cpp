@@ -485,23 +485,30 @@ FileGroup tadpoleScan() {
     g.settings.push_back(switchSetting("ZNX_VERSION", 0));
     append(g.settings, modelSettings(true));
     // The product a scan builds for its lines is new: the requirements and the primary selection
-    // set on the one before do not reach it.
+    // set on the one before do not reach it. An automorphism pairing turns the switch on, which
+    // the scan's collection keeps; its pairs go with the product.
     Names cleared;
     std::erase_if(g.settings, [&](const Setting& s) {
         if (s.name != "Requirements" && s.name != "Primary selection")
             return false;
         for (const Control& c : s.controls)
-            cleared.push_back(c.name);
+            if (c.name != "set selection automorphism")
+                cleared.push_back(c.name);
         return true;
     });
-    g.unchanged =
-        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
-                    {"Selection symmetric", "Reject permutations", "Super", "Graded",
-                     "SM_search No_frac", "SM_search pati-salam", "SM_search maxconf",
-                     "Boundary_search capacity", "Boundary_search use_all_sets", "set custom_perm",
-                     "select boundary_set", "select klein", "select klein nr",
-                     // Of the instanton scan, which writes no file.
-                     "set instanton intersection"});
+    for (Setting& s : g.settings)
+        if (s.name == "Selection automorphism")
+            s.controls.push_back(
+                {"set selection automorphism", {"set selection automorphism 1:1"}});
+    // Its record holds the file, with the search's settings it writes there.
+    g.settings.push_back(permutationsFile(true));
+    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
+                              {"Selection symmetric", "Reject permutations", "Super", "Graded",
+                               "SM_search No_frac", "SM_search pati-salam", "SM_search maxconf",
+                               "Boundary_search capacity", "Boundary_search use_all_sets",
+                               "select boundary_set", "select klein", "select klein nr",
+                               // Of the instanton scan, which writes no file.
+                               "set instanton intersection"});
     return g;
 }
 
@@ -517,8 +524,8 @@ FileGroup invariantScan(Files id, const char* name, const char* files, const cha
          {{"build cy", {"build cy 115519"}}},
          [] {
              return std::optional<std::string>(
-                 currentModelName() + ", " + std::to_string(getTotalPrimaries()) +
-                 " primaries, " + std::to_string(getTotalCurrents()) + " simple currents");
+                 currentModelName() + ", " + std::to_string(getTotalPrimaries()) + " primaries, " +
+                 std::to_string(getTotalCurrents()) + " simple currents");
          }},
         {"Collection switches",
          {{"Selection symmetric", {"set Selection symmetric on"}},
