@@ -450,6 +450,8 @@ int savePreferences() {
 }
 
 int writeDefaults() {
+    // A background run that a failed save ends says so, not "Syntax error".
+    const NamedBackgroundEnd failure("Preferences not saved");
     // What no start reads (a pipe, a folder, a link that leads nowhere) is left alone: replacing
     // it would destroy what the user put there, and a write into a pipe waits for its reader.
     if (const Standing at = standingAt(DefaultFile);
@@ -457,6 +459,15 @@ int writeDefaults() {
         Alert("savePreferences", 1, 100306, "Preferences not saved: %s %s", DefaultFile.c_str(),
               at.what.c_str());
         return at.error;
+    }
+    // Nor a file too large for a start to read: its values were never taken, and would be lost.
+    if (struct stat st{}; stat(DefaultFile.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<std::size_t>(st.st_size) > MaxFileSize) {
+        Alert("savePreferences", 3, 100306,
+              "Preferences not saved: %s is larger than %zu bytes, which no start reads; it is "
+              "left as it is",
+              DefaultFile.c_str(), MaxFileSize);
+        return EFBIG;
     }
     const std::string text = defaultsText();
     const int error = replaceWhole(DefaultFile, text);

@@ -35,6 +35,8 @@ int errorSuppress = 0;
 int bufferError = 0;
 int overrideBuffering = 0;
 ErrorPositionReport errorPositionReport = nullptr;
+// What a background run that an error of severity 3 ends says it ended on; null: "Syntax error".
+const char* backgroundEnd = nullptr;
 GuardedArray<char> errorBuffer("errorBuffer", &Error_alloc);
 GuardedArray<char> txtbuf("txtbuf", &Error_alloc);
 int seriousErrorCount = 0;
@@ -272,8 +274,10 @@ void announceSeriousError(const char* routine, int position, int severity) {
 
 [[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
     printErrorMessage("%s\n", text.c_str());
-    printErrorMessage("%s", severity == 3 ? "Syntax error; terminating execution\n"
-                                          : "Fatal error; terminating execution\n");
+    copyMessageToOutputFile(text);
+    printErrorMessage("%s; terminating execution\n", severity != 3   ? "Fatal error"
+                                                     : backgroundEnd ? backgroundEnd
+                                                                     : "Syntax error");
     if (errorPositionReport)
         errorPositionReport();
     flushOutput();
@@ -288,6 +292,7 @@ int showOnce(ErrorType* site, Message& m) {
     m.text += "\n(This message will not be repeated.)";
     site->RepRate = -1;
     printErrorMessage("%s\n", m.text.c_str());
+    copyMessageToOutputFile(m.text);
     return 1;
 }
 
@@ -312,6 +317,9 @@ void takeThirdAnswer(ErrorType* site, const char* answer) {
 }
 
 int askUser(ErrorType* site, const CodeParts& code, const std::string& text) {
+    // A background run shows no text here.
+    if (!getBackground())
+        copyMessageToOutputFile(text);
     const char* second = nameAt(SecondAnswers, code.secondAnswer);
     const char* third = nameAt(ThirdAnswers, code.thirdAnswer);
     const char* title = nameAt(Titles, code.title);
@@ -415,6 +423,14 @@ void printErrorMessage(const char* fmt, ...) {
     std::fflush(ERROR_FILE);
 }
 
+NamedBackgroundEnd::NamedBackgroundEnd(const char* what) : before_(backgroundEnd) {
+    backgroundEnd = what;
+}
+
+NamedBackgroundEnd::~NamedBackgroundEnd() {
+    backgroundEnd = before_;
+}
+
 void printAllocMessage(const char* fmt, ...) {
     if (getBackground())
         return;
@@ -478,6 +494,7 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     if (background && S == 2 && code.title != ShownOnceTitle) {
         cutOriginLine(m);
         printErrorMessage("%s\n", m.text.c_str());
+        copyMessageToOutputFile(m.text);
         // A question is answered here as where nobody is asked, and said so as there.
         if (code.defaultAnswer > 1)
             sayAssumedAnswer(nameAt(DefaultAnswers, code.defaultAnswer));

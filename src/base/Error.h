@@ -18,6 +18,19 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
 ErrorType* getError(const char* routine, int position);
 
 void printErrorMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, a background run that an error of severity 3 ends closes with "WHAT;
+// terminating execution" in place of "Syntax error; terminating execution": for a failure that
+// no command text caused.
+class NamedBackgroundEnd {
+public:
+    explicit NamedBackgroundEnd(const char* what);
+    ~NamedBackgroundEnd();
+    NamedBackgroundEnd(const NamedBackgroundEnd&) = delete;
+    NamedBackgroundEnd& operator=(const NamedBackgroundEnd&) = delete;
+
+private:
+    const char* before_;
+};
 void printAllocMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void suppressError();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,15 +89,21 @@ const std::string& partHost() {
     return host;
 }
 
-// The process a temporary of this host was written by; 0 for any other name.
-pid_t partWriter(const std::string& entry) {
-    static const std::regex form(R"((.+)\.part([0-9]{1,9})(_[0-9]+)?)");
+// The process of this host that wrote a file named in form ("NAME.KIND", the process number,
+// "@" and the host); 0 for any other name.
+pid_t writerOf(const std::string& entry, const std::regex& form) {
     const std::string tail = "@" + partHost();
     std::smatch match;
     const std::string rest = entry.substr(0, entry.size() - std::min(tail.size(), entry.size()));
     if (!entry.ends_with(tail) || !std::regex_match(rest, match, form))
         return 0;
     return static_cast<pid_t>(std::stol(match[2].str()));
+}
+
+// The process a temporary of this host was written by; 0 for any other name.
+pid_t partWriter(const std::string& entry) {
+    static const std::regex form(R"((.+)\.part([0-9]{1,9})(_[0-9]+)?)");
+    return writerOf(entry, form);
 }
 
 // The temporaries in path's folder that processes of this host left when they died (killed
@@ -450,11 +457,19 @@ std::string writeFailureText(const std::string& name, int error) {
     return "Could not write file " + name + " (" + std::strerror(error) + ")";
 }
 
-bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {
+namespace {
+
+bool reportFailure(const char* routine, int position, const std::string& text) {
     stopAfterFailure();
     stoppedByFailure = true;
-    Alert(routine, position, 120306, "%s", writeFailureText(name, error).c_str());
+    Alert(routine, position, 120306, "%s", text.c_str());
     return false;
+}
+
+} // namespace
+
+bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {
+    return reportFailure(routine, position, writeFailureText(name, error));
 }
 
 bool writesStopped() {
@@ -530,34 +545,491 @@ GroupFile* groupFile(const std::string& name, int* error) {
     return &group.files.back();
 }
 
-// The appends of the group made, in their order; on a failure those made are cut back.
-int makeAppends(GroupFile** failed) {
-    std::vector<FileMark> made;
-    for (GroupFile& file : group.files) {
-        if (!file.part.empty() || file.appended.empty())
-            continue;
-        bool created = false;
-        int error = 0;
-        const int fd = openAtEnd(file.path, false, &created, &error);
-        const off_t before = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
-        if (fd >= 0)
-            error = before < 0 ? errno : appendChecked(fd, before, file.appended, file.name);
-        if (fd >= 0 && close(fd) != 0 && error == 0)
-            error = errno;
-        if (fd >= 0)
-            made.push_back({file.path, created ? -1 : std::max<long long>(before, 0)});
-        if (error == 0)
-            continue;
-        // Should a cut fail, the failure is reported all the same.
-        for (const FileMark& m : made)
-            restoreFile(m);
-        *failed = &file;
-        return error;
+// ---- the record of a group being put in place ----
+//
+// Before its first append, a closing group writes beside its first file a record of what it is
+// about to do ("NAME.group", the process number, "@" and the host): the length of each file it
+// appends to, before and after, and for each file it replaces a second name of the file as it
+// is, a link to it ("NAME.kept", the process number, "@" and the host). A run killed on the way
+// leaves the record; the next run on that host that reads or writes these files finds it, sees
+// that its process is gone, and puts every file back as it was before the killed run, so that
+// the command run again gives what one uninterrupted run gives. The record ends with "done"
+// once all of the group is in place: such a record only has its links removed.
+
+// What the closing group does to one file.
+struct GroupStep {
+    bool replaces = false;
+    std::string path;
+    // An appended file's length before and after the append; before is -1 for a file the
+    // group makes.
+    long long before = -1;
+    long long after = 0;
+    // A replaced file: the link that keeps it as it was (empty: there was none) and the
+    // replacement that goes in its place.
+    std::string kept;
+    std::string part;
+    // While closing: the file appended to, or -1; and its name as given, for the reports.
+    int fd = -1;
+    std::string name;
+    const std::string* text = nullptr;
+};
+
+constexpr const char* RecordHeader = "Tarvik write group";
+
+// A path on one line of the record: a backslash and a newline escaped.
+std::string escapedPath(const std::string& path) {
+    std::string line;
+    for (const char c : path) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
     }
+    return line;
+}
+
+std::string unescapedPath(const std::string& line) {
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); i++) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            path += line[i + 1] == 'n' ? '\n' : line[i + 1];
+            i++;
+        } else {
+            path += line[i];
+        }
+    }
+    return path;
+}
+
+std::string recordText(const std::vector<GroupStep>& steps) {
+    std::string text =
+        std::string(RecordHeader) + " " + std::to_string(getpid()) + "@" + partHost() + "\n";
+    for (const GroupStep& step : steps) {
+        if (step.replaces)
+            text += "replace\n" + escapedPath(step.path) + "\n" + escapedPath(step.kept) + "\n" +
+                    escapedPath(step.part) + "\n";
+        else
+            text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
+                    "\n" + escapedPath(step.path) + "\n";
+    }
+    return text + "end\n";
+}
+
+// The steps of a record; false for a record cut before its end, written by a group that had
+// changed nothing yet.
+bool readRecord(const std::string& text, std::vector<GroupStep>& steps, bool* done) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.empty() || !lines[0].starts_with(RecordHeader))
+        return false;
+    std::size_t i = 1;
+    for (; i < lines.size() && lines[i] != "end"; i++) {
+        GroupStep step;
+        if (lines[i] == "replace" && i + 3 < lines.size()) {
+            step.replaces = true;
+            step.path = unescapedPath(lines[i + 1]);
+            step.kept = unescapedPath(lines[i + 2]);
+            step.part = unescapedPath(lines[i + 3]);
+            i += 3;
+        } else if (std::sscanf(lines[i].c_str(), "append %lld %lld", &step.before, &step.after) ==
+                       2 &&
+                   i + 1 < lines.size()) {
+            step.path = unescapedPath(lines[i + 1]);
+            i += 1;
+        } else {
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    if (i >= lines.size())
+        return false;
+    *done = i + 1 < lines.size() && lines[i + 1] == "done";
+    return true;
+}
+
+// Every file of the steps as it was before them. An appended file that has grown beyond the
+// group's append holds lines another process added after it, and is left as it is: its path is
+// among those returned.
+std::vector<std::string> putBack(const std::vector<GroupStep>& steps) {
+    std::vector<std::string> grownSince;
+    for (const GroupStep& step : steps) {
+        if (step.replaces) {
+            // Renamed back over the replacement; a link to the same file as the one in place
+            // (the rename not made yet) is only removed.
+            if (!step.kept.empty())
+                std::rename(step.kept.c_str(), step.path.c_str());
+            else if (access(step.part.c_str(), F_OK) != 0)
+                unlink(step.path.c_str());
+            unlink(step.kept.c_str());
+            unlink(step.part.c_str());
+            continue;
+        }
+        struct stat st {};
+        if (lstat(step.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_size > step.after) {
+            grownSince.push_back(step.path);
+            continue;
+        }
+        if (st.st_size < std::max(step.before, 0LL))
+            continue;
+        // Should the cut fail, nothing more can be done here.
+        if (step.before < 0) {
+            unlink(step.path.c_str());
+        } else {
+            [[maybe_unused]] const int cut = truncate(step.path.c_str(), step.before);
+        }
+    }
+    return grownSince;
+}
+
+std::string joinedPaths(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// The process of this host a record was written by; 0 for any other name.
+pid_t recordWriter(const std::string& entry) {
+    static const std::regex form(R"((.+)\.group([0-9]{1,9})(_[0-9]+)?)");
+    return writerOf(entry, form);
+}
+
+// The whole text of a small file open at fd; false when it is larger than a record can be.
+bool recordOf(int fd, std::string& text) {
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        text.append(block, static_cast<std::size_t>(n));
+        if (text.size() > (std::size_t{1} << 20))
+            return false;
+    }
+}
+
+// The record at path of a killed group taken up: its files put back, its links and the record
+// removed. Two runs that find it at once take it one after the other, and the second finds it
+// gone. Only a record of this user is taken: the files it names are put back with the rights
+// of the run that finds it, and anyone may make a file of that name in a shared folder.
+void takeUpRecord(const std::string& path, pid_t writer) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    std::string text;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != geteuid() ||
+        !recordOf(fd, text)) {
+        close(fd);
+        return;
+    }
+    std::vector<GroupStep> steps;
+    bool done = false;
+    if (readRecord(text, steps, &done) && !done) {
+        const std::vector<std::string> grown = putBack(steps);
+        std::vector<std::string> paths;
+        for (const GroupStep& step : steps)
+            if (std::find(grown.begin(), grown.end(), step.path) == grown.end())
+                paths.push_back(step.path);
+        printErrorMessage("Process %d was killed while it put these files in place; they are "
+                          "as they were before it: %s\n",
+                          static_cast<int>(writer), joinedPaths(paths).c_str());
+        if (!grown.empty())
+            printErrorMessage("Lines that process %d added stay in %s: other lines were added "
+                              "after them\n",
+                              static_cast<int>(writer), joinedPaths(grown).c_str());
+    } else {
+        for (const GroupStep& step : steps) {
+            unlink(step.kept.c_str());
+            unlink(step.part.c_str());
+        }
+    }
+    unlink(path.c_str());
+    close(fd);
+}
+
+// The folder a path is in, "." for a bare name.
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+void takeUpKilledGroupsIn(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    std::vector<std::pair<std::string, pid_t>> records;
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const pid_t pid = recordWriter(entries->path().filename().string());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            records.emplace_back(entries->path().string(), pid);
+    }
+    for (const auto& [path, pid] : records)
+        takeUpRecord(path, pid);
+}
+
+// ---- closing a group ----
+
+// Why this process may not replace the plain file at path: 0, or the error, with *why for
+// what stands there when it is no plain file. A file this user may not write is refused as an
+// appended one is, and so is one that the sticky bit of its folder keeps from being renamed
+// over (another user's file in another user's shared folder), before anything is touched.
+int replaceRefusal(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode)) {
+        // A link the replacement did not follow leads nowhere.
+        *why =
+            path + " is " +
+            (S_ISLNK(st.st_mode) ? "a symbolic link that leads nowhere" : fileKindName(st.st_mode));
+        return EINVAL;
+    }
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    struct stat folder {};
+    const uid_t user = geteuid();
+    if (user != 0 && st.st_uid != user && stat(folderOf(path).c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) && folder.st_uid != user)
+        return EPERM;
     return 0;
 }
 
+// The file appended to, opened without making it (a missing one is made when the appends are
+// made, once the record is written): its descriptor, or -1 for a missing file that its folder
+// lets this user make. Anything but a plain file is refused, and nothing waits on a pipe.
+int openAppended(const std::string& path, int* error, std::string* why) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        struct stat st {};
+        if (*error == ENXIO && stat(path.c_str(), &st) == 0) {
+            *why = path + " is " + fileKindName(st.st_mode);
+            *error = EINVAL;
+        } else if (*error == ENOENT && lstat(path.c_str(), &st) == 0) {
+            *why = path + " is a symbolic link that leads nowhere";
+            *error = EINVAL;
+        } else if (*error == ENOENT) {
+            *error = faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0
+                         ? 0
+                         : errno;
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = path + " is " + fileKindName(st.st_mode);
+        *error = EINVAL;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The group being put in place, with what failed.
+struct Closing {
+    std::vector<GroupStep> steps;
+    std::string record;
+    int recordFd = -1;
+    int error = 0;
+    std::string failed; // the file, as given
+    std::string why;    // what stands there, when that says more than the error
+
+    bool fail(int e, const std::string& name) {
+        error = e;
+        failed = name;
+        return false;
+    }
+};
+
+// Every file checked, and every replacement synced, before any file is touched: a disk that
+// cannot keep a replacement, a file that cannot be replaced or added to fails the group here.
+bool checkFiles(Closing& c) {
+    for (GroupFile& file : group.files) {
+        GroupStep step;
+        step.path = file.path;
+        step.name = file.name;
+        if (file.fd >= 0) {
+            step.replaces = true;
+            step.part = file.part;
+            int error = replaceRefusal(file.path, &c.why);
+            if (error == 0 && fsync(file.fd) != 0)
+                error = errno;
+            if (::close(file.fd) != 0 && error == 0)
+                error = errno;
+            file.fd = -1;
+            if (error != 0)
+                return c.fail(error, file.name);
+        } else if (!file.appended.empty()) {
+            int error = 0;
+            step.fd = openAppended(file.path, &error, &c.why);
+            if (error != 0)
+                return c.fail(error, file.name);
+            struct stat st {};
+            if (step.fd >= 0 && fstat(step.fd, &st) != 0) {
+                c.steps.push_back(std::move(step));
+                return c.fail(errno, file.name);
+            }
+            step.before = step.fd >= 0 ? st.st_size : -1;
+            step.after = std::max(step.before, 0LL) + static_cast<long long>(file.appended.size());
+            step.text = &file.appended;
+        } else {
+            continue;
+        }
+        c.steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+// A name beside path for this process, made exclusively by make (a name left by a dead process
+// of the same number is taken over); the path, or empty with the error of make.
+template <class Make>
+std::string ownName(const std::string& path, const char* kind, int* error, Make make) {
+    const std::string base = std::string(".") + kind + std::to_string(getpid());
+    for (int n = 0; n < 100; n++) {
+        const std::string name = temporaryPath(
+            path, (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
+        if ((*error = make(name)) != EEXIST)
+            return *error == 0 ? name : "";
+    }
+    return "";
+}
+
+// The record written beside the first file, before anything is changed.
+bool writeRecord(Closing& c) {
+    if (c.steps.empty())
+        return true;
+    // The links' names first: the record names them before they are made.
+    for (GroupStep& step : c.steps) {
+        struct stat st {};
+        if (step.replaces && lstat(step.path.c_str(), &st) == 0)
+            step.kept =
+                temporaryPath(step.path, ".kept" + std::to_string(getpid()) + "@" + partHost());
+    }
+    int error = 0;
+    c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
+        c.recordFd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        return c.recordFd >= 0 ? 0 : errno;
+    });
+    if (c.record.empty())
+        return c.fail(error, c.steps.front().path + ".group");
+    // Not synced: the record is for a process killed on the way, whose writes the system keeps.
+    error = appendChecked(c.recordFd, 0, recordText(c.steps), c.record);
+    return error == 0 || c.fail(error, c.record);
+}
+
+// The file as it is, whose content nothing may change any more, copied to kept.
+int copyOf(const std::string& path, const std::string& kept) {
+    const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+    int error = out < 0 ? errno : 0;
+    char block[1 << 16];
+    while (error == 0) {
+        const ssize_t n = read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        error = writeAll(out, {block, static_cast<std::size_t>(n)});
+    }
+    close(in);
+    if (out >= 0 && close(out) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// Each replaced file kept under its second name, a link where the file system allows one.
+bool keepReplaced(Closing& c) {
+    for (const GroupStep& step : c.steps) {
+        if (step.kept.empty())
+            continue;
+        // A name of this process left by a dead one of the same number.
+        unlink(step.kept.c_str());
+        if (link(step.path.c_str(), step.kept.c_str()) == 0)
+            continue;
+        if (const int error = copyOf(step.path, step.kept))
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+bool makeAppends(Closing& c) {
+    for (GroupStep& step : c.steps) {
+        if (step.replaces)
+            continue;
+        bool made = false;
+        int error = 0;
+        if (step.fd < 0)
+            step.fd = openAtEnd(step.path, false, &made, &error);
+        if (step.fd < 0)
+            return c.fail(error, step.name);
+        const off_t end = lseek(step.fd, 0, SEEK_END);
+        error = end < 0 ? errno : appendChecked(step.fd, end, *step.text, step.name);
+        if (error != 0)
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+bool renameReplacements(Closing& c) {
+    for (const GroupStep& step : c.steps) {
+        if (!step.replaces)
+            continue;
+        int error = writeFault ? writeFault(step.name.c_str()) : 0;
+        if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+// The links and the record removed, the descriptors closed: done, or put back.
+void endClosing(Closing& c) {
+    const bool done = c.error == 0;
+    if (done && c.recordFd >= 0)
+        // Should the mark not go in, a run that finds the record puts the files back whole.
+        writeAll(c.recordFd, "done\n");
+    else if (!c.record.empty())
+        putBack(c.steps);
+    for (GroupStep& step : c.steps) {
+        if (step.fd >= 0)
+            close(step.fd);
+        step.fd = -1;
+        if (done && !step.kept.empty())
+            unlink(step.kept.c_str());
+    }
+    if (!c.record.empty())
+        unlink(c.record.c_str());
+    if (c.recordFd >= 0)
+        close(c.recordFd);
+}
+
 } // namespace
+
+void takeUpKilledGroups(const std::string& name) {
+    std::string path;
+    if (pathOf(name, &path) == 0)
+        takeUpKilledGroupsIn(folderOf(path));
+}
 
 WriteGroup::WriteGroup() {
     // A process that ends through exit with a group open leaves its files as they were.
@@ -582,46 +1054,22 @@ bool WriteGroup::close(const char* routine) {
         return group.error == 0;
     if (group.error != 0)
         return false;
-    GroupFile* failed = nullptr;
-    int error = 0;
-    // Synced first: a disk that cannot keep a replacement fails before any file is touched. So
-    // does a folder in a replacement's place, which its rename would meet after the appends.
-    for (GroupFile& file : group.files) {
-        if (file.fd < 0)
-            continue;
-        struct stat place {};
-        if (stat(file.path.c_str(), &place) == 0 && S_ISDIR(place.st_mode))
-            error = EISDIR;
-        else
-            error = fsync(file.fd) != 0 ? errno : 0;
-        if (::close(file.fd) != 0 && error == 0)
-            error = errno;
-        file.fd = -1;
-        if (error != 0) {
-            failed = &file;
-            break;
-        }
-    }
-    if (error == 0)
-        error = makeAppends(&failed);
-    // A rename within a folder needs no room; one that fails all the same (the folder removed
-    // meanwhile) leaves the files renamed before it in place.
-    for (GroupFile& file : group.files) {
-        if (error != 0 || file.part.empty())
-            continue;
-        if (std::rename(file.part.c_str(), file.path.c_str()) != 0) {
-            error = errno;
-            failed = &file;
-        } else {
-            file.part.clear();
-        }
-    }
-    const std::string name = failed ? failed->name : "";
+    // What a killed group left in these folders is put back before this one adds to it.
+    std::set<std::string> folders;
+    for (const GroupFile& file : group.files)
+        if (folders.insert(folderOf(file.path)).second)
+            takeUpKilledGroupsIn(folderOf(file.path));
+    Closing c;
+    const bool written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && makeAppends(c) &&
+                         renameReplacements(c);
+    endClosing(c);
     dropGroupFiles();
-    if (error == 0)
+    if (written)
         return true;
-    group.error = error;
-    return reportFailedWrite(routine, 0, name, error);
+    group.error = c.error;
+    if (!c.why.empty())
+        return reportFailure(routine, 0, "Could not write file " + c.failed + " (" + c.why + ")");
+    return reportFailedWrite(routine, 0, c.failed, c.error);
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {

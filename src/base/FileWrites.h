@@ -78,10 +78,12 @@ private:
 // written, so that a write that fails, an error that ends the run, or a run killed on the way
 // leaves every one of these files as it was, and running the command again gives what one
 // uninterrupted run gives. A replacement is written at once beside its file; an append waits for
-// the end of the group; closing the group syncs the replacements, makes the appends (each one cut
-// back should a later one fail) and renames the replacements into place. A group opened while
-// another is open joins it: the outermost one closes. A group not closed leaves the files as they
-// were; so does the end of the process through exit while a group is open.
+// the end of the group. Closing the group checks that every file can be added to or replaced
+// (a plain file this user may write, and may rename over in its folder) and syncs the
+// replacements; then it records beside the first file what it is about to do, makes the appends
+// and renames the replacements into place; a failure on the way puts every file back. A group
+// opened while another is open joins it: the outermost one closes. A group not closed leaves the
+// files as they were; so does the end of the process through exit while a group is open.
 class WriteGroup {
 public:
     WriteGroup();
@@ -96,6 +98,11 @@ public:
 private:
     bool open_ = true;
 };
+// The files that groups of processes of this host that were killed while putting them in place
+// left in the folder of name, put back as they were before those groups (said in a line): a
+// command that reads the files of a group calls it first. Closing a group does it for its own
+// folders.
+void takeUpKilledGroups(const std::string& name);
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);
@@ -122,8 +129,9 @@ bool writesStopped();
 // The outcome of a write: true for 0, else false after reportFailedWrite.
 bool writtenOrReported(const char* routine, const std::string& name, int error);
 
-// Tests make writes fail: the fault is asked before every write of these functions with the
-// file's name and gives the error number the write fails with (after half of its text is
-// written, as a disk that fills up leaves it), 0 for a write that goes ahead; null removes it.
+// Tests make writes fail: the fault is asked before every write of these functions, and before
+// each rename that puts a group's replacement in place, with the file's name and gives the error
+// number the write fails with (after half of its text is written, as a disk that fills up leaves
+// it), 0 for a write that goes ahead; null removes it.
 using WriteFault = int (*)(const char* name);
 void setWriteFault(WriteFault fault);

@@ -409,6 +409,18 @@ int Print(const char* fmt, ...) {
     return emit(text, true, true, false);
 }
 
+void copyMessageToOutputFile(std::string_view text) {
+    // Only into the copy of "file", and only while it is the output file: a command that writes
+    // a file of its own through the output file keeps the messages out of that file.
+    if (!userFile || outputFile != userFile)
+        return;
+    write(text, userFile);
+    write("\n", userFile);
+    std::fflush(userFile);
+    if (std::ferror(userFile))
+        endFailedUserFile();
+}
+
 int Inform(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // The error output: standard error, or standard output in background mode.
 extern FILE* ERROR_FILE;
@@ -25,6 +26,9 @@ int Print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The whole formatted text of fmt and its arguments, however long.
 std::string formatText(const char* fmt, va_list ap);
 int Inform(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A message of Alert, as the screen shows it, added to the copy of "file" on a line of its own:
+// the copy holds all printed output, the notices and errors among the results included.
+void copyMessageToOutputFile(std::string_view text);
 void PrintNoRepeat(const char* id_msg, const char* msg);
 
 void PrintVec(int Size, const int* Vector, const char* Text);

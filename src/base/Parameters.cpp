@@ -278,6 +278,22 @@ char* getParameterNameString(char* txt, InternalParameter* ip, int) {
     return txt + std::sprintf(txt, "%s ", ip->name);
 }
 
+std::string parameterValueText(const InternalParameter* ip) {
+    if (ip->type == 't') {
+        const char* inUse = ip->value == 1 ? "ON" : ip->value == 0 ? "OFF" : "Undefined";
+        // A switch the run turned off for itself (a log that cannot be written) keeps its saved
+        // text, which is not what the run does.
+        if (ip->DF && ip->DF->value && (ip->value == 0 || ip->value == 1) &&
+            std::strcmp(ip->DF->value, inUse) != 0)
+            return std::string(inUse) + " for this run";
+        if (!ip->DF)
+            return inUse;
+    }
+    if (ip->DF)
+        return ip->DF->value ? ip->DF->value : "";
+    return std::to_string(ip->value);
+}
+
 char* getParameterValueString(char* txt, InternalParameter* ip, int) {
     if (ip->DF)
         return txt + std::sprintf(txt, "%s", ip->DF->value ? ip->DF->value : "");

@@ -56,6 +56,9 @@ std::string savedIntegerRefusal(std::string& text, ValueCheck check);
 // them, so the modules bound to them are reset along with this.
 void resetParameterState();
 
+// The value as "show" says it: the saved text, but for a switch that the run turned off for
+// itself while it is saved on (a log that cannot be written), "OFF for this run".
+std::string parameterValueText(const InternalParameter* ip);
 // Cell texts of the table "Parameters"; each returns the end of what it wrote.
 char* getParameterNameString(char* txt, InternalParameter* ip, int lbl);
 char* getParameterValueString(char* txt, InternalParameter* ip, int lbl);

@@ -93,14 +93,14 @@ int* TerminalInput = nullptr;
 int* math_mode = nullptr;
 NestedTerminalLoop nestedTerminalLoop = nullptr;
 int ownStopHandling = 0;
-// What the commands running now undo when the answer "Stop" leaves them; the newest last.
-std::vector<const std::function<void()>*> undosAtStop;
+// What the commands running now undo when the answer "Stop" leaves them: the newest, linked to
+// the one before it. A plain pointer, which no exit destroys: an UndoneAtStop that lives in a
+// global of another file is destroyed at exit in an order the language leaves open, and must
+// still find the list.
+UndoneAtStop* newestUndo = nullptr;
 
 void undoAtStop() {
-    std::vector<const std::function<void()>*> undos;
-    undos.swap(undosAtStop);
-    for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo)
-        (**undo)();
+    UndoneAtStop::undoAll(true);
 }
 
 [[noreturn]] void runNestedTerminalLoop() {
@@ -757,14 +757,33 @@ DeferredStop::~DeferredStop() {
     }
 }
 
-UndoneAtStop::UndoneAtStop(std::function<void()> undo) : undo_(std::move(undo)) {
-    undosAtStop.push_back(&undo_);
+UndoneAtStop::UndoneAtStop(std::function<void()> undo)
+    : undo_(std::move(undo)), older_(newestUndo), listed_(true) {
+    if (older_)
+        older_->newer_ = this;
+    newestUndo = this;
 }
 
 UndoneAtStop::~UndoneAtStop() {
-    const auto at = std::find(undosAtStop.begin(), undosAtStop.end(), &undo_);
-    if (at != undosAtStop.end())
-        undosAtStop.erase(at);
+    if (!listed_)
+        return;
+    (newer_ ? newer_->older_ : newestUndo) = older_;
+    if (older_)
+        older_->newer_ = newer_;
+}
+
+void UndoneAtStop::undoAll(bool run) {
+    // Each runs once: the list is empty before the first runs.
+    std::vector<const std::function<void()>*> undos;
+    for (UndoneAtStop* undo = std::exchange(newestUndo, nullptr); undo;) {
+        undos.push_back(&undo->undo_);
+        undo->listed_ = false;
+        undo->newer_ = nullptr;
+        undo = std::exchange(undo->older_, nullptr);
+    }
+    for (const std::function<void()>* undo : undos)
+        if (run)
+            (*undo)();
 }
 
 void clearStop() {
@@ -798,7 +817,7 @@ void resetTerminalState() {
     pendingStop = 0;
     deferredStops = 0;
     ownStopHandling = 0;
-    undosAtStop.clear();
+    UndoneAtStop::undoAll(false);
     stopAnnounced = false;
     isRunningModal = 0;
     allowModal = 1;

@@ -14,7 +14,7 @@ struct ProgressInfo {
     ProgressInfo* previous = nullptr;
     GuardedArray<char> Buffer{"Progress->Buffer"}; // the title
     double InfoStart = 0.0;
-    double InitTime = 0.0; // spent in nested displays, kept out of the time estimate
+    double InitTime = 0.0;  // spent in nested displays, kept out of the time estimate
     double SetupTime = 0.0; // before the first step: set-up, which the steps do not repeat
     double LastPctTime = 0.0;
     double Total = 0.0;
@@ -144,8 +144,15 @@ public:
     UndoneAtStop(const UndoneAtStop&) = delete;
     UndoneAtStop& operator=(const UndoneAtStop&) = delete;
 
+    // Every one living taken off the list, newest first, and its undo run when run is true.
+    static void undoAll(bool run);
+
 private:
     std::function<void()> undo_;
+    // The list of those living, newest first; taken off it when undone.
+    UndoneAtStop* older_ = nullptr;
+    UndoneAtStop* newer_ = nullptr;
+    bool listed_ = false;
 };
 // No stop requested and none announced: the state at each new terminal line.
 void clearStop();

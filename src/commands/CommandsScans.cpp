@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileWrites.h"
+#include "base/FilesInPlace.h"
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
@@ -72,6 +73,8 @@ struct ScanRun {
     int recordFrom = 0;
     std::string command;
     bool writeFailed = false;
+    // Its files as it began, resumed or last wrote them.
+    FilesInPlace files;
 };
 ScanRun Scan;
 
@@ -103,6 +106,31 @@ bool written(const std::string& file, int error) {
     return false;
 }
 
+// Before each write of a scan: a file of it removed, renamed or replaced since (a user's "rm" or
+// "mv", or another process) stops it, so that it neither makes the file anew with the invariants
+// from there on nor marks anything complete.
+bool filesInPlace() {
+    if (!Scan.running)
+        return true;
+    if (Scan.writeFailed)
+        return false;
+    const std::optional<FilesInPlace::Change> change = Scan.files.firstChange();
+    if (!change)
+        return true;
+    Scan.writeFailed = true;
+    Alert("HodgeScan", 5, 120306,
+          "%s was %s while the scan ran; the scan stopped and marks nothing complete",
+          change->name.c_str(), change->removed ? "removed" : "replaced");
+    return false;
+}
+
+// The file as the scan's own write left it; true.
+bool noted(const std::string& file) {
+    if (Scan.running)
+        Scan.files.note(convertFileName(file.c_str()));
+    return true;
+}
+
 std::string summaryText(const ScanCollection& C, int entries) {
     std::string text;
     char part[100];
@@ -131,7 +159,8 @@ std::string summaryText(const ScanCollection& C, int entries) {
 }
 
 bool writeSummary(const std::string& file, const ScanCollection& C, int entries) {
-    return written(file, replaceWhole(file, summaryText(C, entries)));
+    return filesInPlace() && written(file, replaceWhole(file, summaryText(C, entries))) &&
+           noted(file);
 }
 
 bool writeHodgeSummary(const std::string& dataFile) {
@@ -158,7 +187,7 @@ std::string dataLine(const std::vector<int>& x, int mipf, int subgroup, const st
 }
 
 bool appendLine(const std::string& file, const std::string& line) {
-    return written(file, appendWhole(file, line));
+    return filesInPlace() && written(file, appendWhole(file, line)) && noted(file);
 }
 
 // "Autostore" as the scan found it, whichever way the scan ends (also by the answer "Stop" to a
@@ -314,7 +343,15 @@ bool setAsideOtherRun(const std::string& dataFile, int mode, const SettingsRecor
 // The record is written whole before the data file is begun.
 bool recordSettings(const std::string& dataFile, const SettingsRecord& inForce) {
     const std::string file = settingsFile(dataFile);
-    return written(file, replaceWhole(file, inForce.lines()));
+    return written(file, replaceWhole(file, inForce.lines())) && noted(file);
+}
+
+// The files of the run as it takes them up, its claim among them: the claim gone, another process
+// may take up the files as well.
+void noteRunFiles(const std::string& dataFile) {
+    for (const std::string& f : runFiles(dataFile))
+        noted(f);
+    noted(dataFile + "_claim");
 }
 
 std::string hodgeFileName(void** commands, int parnum) {
@@ -377,6 +414,9 @@ int COM_store_heterotic(void** commands, int parnum) {
                                   mode == 1 && symmetric ? B->IshibashiLabelCount : -1,
                                   B->MD->KernelSize,
                                   B->MD->Ngen};
+    // Its folder gone, the name of the data file would make it again.
+    if (!filesInPlace())
+        return 1;
     const std::string file = dataFileOf(mode);
     if (!appendLine(file, dataLine(row, B->MD->MIPF_id, B->MD->Subgroup_id, currentName())))
         return 1;
@@ -532,6 +572,7 @@ int HodgeScan(std::string file, int mode, int store) {
             return 1;
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
+    noteRunFiles(file);
     startLoopAt(store, next, lastSubgroup, lastLabel);
     const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");

@@ -478,12 +478,7 @@ int COM_show_inpar(void** commands, int parnum) {
 }
 
 void display_inpar(InternalParameter* ip) {
-    if (ip->DF)
-        Print("%s", ip->DF->value ? ip->DF->value : "");
-    else if (ip->type == 't')
-        Print("%s", ip->value == 1 ? "ON" : ip->value == 0 ? "OFF" : "Undefined");
-    else
-        Print("%d", ip->value);
+    Print("%s", parameterValueText(ip).c_str());
 }
 
 int COM_show_inpars(void**, int parnum) {

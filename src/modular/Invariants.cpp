@@ -2,6 +2,7 @@
 // form and the quantities read off a record.
 #include "modular/Invariants.h"
 
+#include "base/Digest.h"
 #include "base/Error.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
@@ -406,6 +407,63 @@ void allocExceptBound(ExceptBoundData* EDT, int Np, int Nlabels) {
     EDT->Klein.reserve(Np);
     EDT->Nprimaries = Np;
     EDT->Nlabels = Nlabels;
+}
+
+namespace {
+
+// The matrix, row by row in the order of the labels: each non-zero Z(i,j) with i and j, whatever
+// order the partner lists hold them in.
+void addMatrix(Digest& d, const BulkInvariant* bi) {
+    d.add(bi->Nprimaries);
+    std::vector<int> partners;
+    for (int i = 0; i < bi->Nprimaries; i++) {
+        if (bi->orbitlength[i] <= 0 || bi->multiplicity[i] <= 0 || !bi->orbits[i])
+            continue;
+        partners.assign(bi->orbits[i], bi->orbits[i] + bi->orbitlength[i]);
+        std::sort(partners.begin(), partners.end());
+        for (std::size_t k = 0; k < partners.size();) {
+            const std::size_t next = static_cast<std::size_t>(
+                std::upper_bound(partners.begin() + static_cast<std::ptrdiff_t>(k), partners.end(),
+                                 partners[k]) -
+                partners.begin());
+            d.add(i);
+            d.add(partners[k]);
+            d.add(bi->multiplicity[i] * static_cast<int>(next - k));
+            k = next;
+        }
+    }
+}
+
+// The group the boundaries are labelled by: its factors, the current of each element, and the
+// torsion X.
+void addCurrentGroup(Digest& d, const SCData* md) {
+    const Discrete_Group* dg = md->dg;
+    if (!dg) {
+        d.add(0);
+        return;
+    }
+    d.add(dg->Order);
+    d.add(dg->Mult);
+    if (dg->Orders)
+        d.add(dg->Orders, static_cast<std::size_t>(std::max(dg->Mult, 0)));
+    if (md->map.reserved())
+        d.add(md->map.X, static_cast<std::size_t>(std::clamp(dg->Order, 0, md->map.X_oldsize)));
+    if (!md->Xmatrix || !md->Monodromies.reserved())
+        return;
+    const long long squares = static_cast<long long>(std::max(dg->Mult, 0)) * dg->Mult;
+    const long long at = md->Xmatrix - md->Monodromies.X;
+    if (at >= 0 && at + squares <= md->Monodromies.X_oldsize)
+        d.add(md->Xmatrix, static_cast<std::size_t>(squares));
+}
+
+} // namespace
+
+std::string invariantFingerprint(const BulkInvariant* bi) {
+    Digest d;
+    addMatrix(d, bi);
+    if (bi->MD)
+        addCurrentGroup(d, bi->MD);
+    return std::to_string(bi->IshibashiLabelCount) + " Ishibashi labels, " + d.text();
 }
 
 int MIPFIdentifier(const BulkInvariant* bi) {

@@ -150,6 +150,10 @@ int LabelCount(const BulkInvariant* bi);
 int* BulkInvariantToMatrix(const BulkInvariant* bi);
 void makeExceptional(BulkInvariant* bi);
 void allocExceptBound(ExceptBoundData* EDT, int Np, int Nlabels);
+// What the invariant is, whatever route made it current (a collection, or made alone under the
+// same number): its Ishibashi labels and a digest of its matrix and of the simple-current group and
+// torsion its boundaries are labelled by. Files of one invariant record it.
+std::string invariantFingerprint(const BulkInvariant* bi);
 int MIPFIdentifier(const BulkInvariant* bi);
 int getMIPF_ID();
 

@@ -1,5 +1,6 @@
 #include "search/FileSettings.h"
 
+#include "base/Digest.h"
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -12,8 +13,6 @@
 #include "string/SearchPreselection.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -180,25 +179,6 @@ Setting subgroupStart(bool recorded) {
             recorded};
 }
 
-// One number for a table of values, as FNV-1a over their bits, in hexadecimal: two runs that read
-// the same tables give the same number.
-class Digest {
-public:
-    template <class T> void add(const T* values, std::size_t n) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(values);
-        for (std::size_t k = 0; k < n * sizeof(T); k++)
-            value = (value ^ bytes[k]) * 1099511628211ULL;
-    }
-    std::string text() const {
-        char hex[20];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-        return hex;
-    }
-
-private:
-    std::uint64_t value = 14695981039346656037ULL;
-};
-
 // The boundaries and crosscaps of an exceptional invariant come from the boundary and Klein
 // bottle searches and the choices among their results, not from the invariant's number: what the
 // search reads of them is recorded, "none" for a simple-current invariant.
@@ -296,10 +276,24 @@ std::vector<Setting> modelSettings(bool recorded) {
             subgroupStart(recorded)};
 }
 
+// What the invariant is, which its number alone does not tell: "select invariant N" after a
+// collection and without one (the invariant made alone) are two invariants once the collection has
+// met an invariant twice, and other settings number them otherwise.
+Setting invariantIdentity() {
+    return {"Invariant",
+            {{"reset invariants", {"reset invariants"}}},
+            []() -> std::optional<std::string> {
+                BulkInvariant** bulk = getCurrentBulk();
+                if (!bulk || !*bulk)
+                    return std::nullopt;
+                return invariantFingerprint(*bulk);
+            }};
+}
+
 // What else a search of the current invariant meets: how the product is read, the permutations
 // that reject invariants, and the boundaries and Klein bottles of an exceptional invariant.
 std::vector<Setting> productSettings() {
-    return {permutationsFile(true), exceptionalChoices(true)};
+    return {permutationsFile(true), exceptionalChoices(true), invariantIdentity()};
 }
 
 // ---- What leaves files as they are ----
@@ -402,13 +396,16 @@ FileGroup quartetSearch() {
                            {"search sm_solution", {}}},
                           nullptr,
                           Rule::Within});
+    // A search of some of the types finds for them what the search of all finds. A search of one
+    // orientifold or of given boundaries finds other hidden sectors for its quartets than the
+    // search of all, not a part of its solutions: only the same selection goes on from the files.
     g.settings.push_back({"orientifold",
                           {{"search sm_solution", {}}},
                           [] {
                               const int o = getOrientifoldPreselection();
                               return std::optional<std::string>(o == -1 ? "*" : std::to_string(o));
                           },
-                          Rule::Selection});
+                          Rule::Same});
     g.settings.push_back({"boundaries",
                           {{"search sm_solution", {}}},
                           [] {
@@ -424,7 +421,7 @@ FileGroup quartetSearch() {
                               }
                               return std::optional<std::string>(text);
                           },
-                          Rule::Selection});
+                          Rule::Same});
     append(g.settings, modelSettings(true));
     append(g.settings, productSettings());
     g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &SearchPrerequisites},
@@ -484,6 +481,9 @@ FileGroup tadpoleScan() {
     append(g.settings, tadpoleCriteria(true));
     g.settings.push_back(switchSetting("ZNX_VERSION", 0));
     append(g.settings, modelSettings(true));
+    // The scan collects the invariant of each line itself: a store of the user's does not reach it.
+    g.settings.push_back(invariantIdentity());
+    g.settings.back().controls.clear();
     // The product a scan builds for its lines is new: the requirements and the primary selection
     // set on the one before do not reach it. An automorphism pairing turns the switch on, which
     // the scan's collection keeps; its pairs go with the product.
@@ -592,17 +592,8 @@ bool agrees(Rule rule, const std::string& recorded, const std::string& wanted) {
     if (rule == Rule::Same)
         return recorded == wanted;
     const std::vector<std::string> r = words(recorded), w = words(wanted);
-    if (rule == Rule::Within) {
-        const std::set<std::string> allowed(r.begin(), r.end());
-        return std::all_of(w.begin(), w.end(),
-                           [&](const std::string& x) { return allowed.count(x); });
-    }
-    if (r.size() != w.size())
-        return false;
-    for (std::size_t k = 0; k < r.size(); k++)
-        if (r[k] != "*" && r[k] != w[k])
-            return false;
-    return true;
+    const std::set<std::string> allowed(r.begin(), r.end());
+    return std::all_of(w.begin(), w.end(), [&](const std::string& x) { return allowed.count(x); });
 }
 
 const std::vector<FileGroup>& fileGroups() {

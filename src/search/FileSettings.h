@@ -40,9 +40,8 @@ struct RecordEntry {
 
 // How a recorded value is held against the value of a run.
 enum class Rule {
-    Same,     // the same text
-    Within,   // every word of the run's value is among the recorded words (a list of types)
-    Selection // each recorded word is "*" (any) or the run's word at the same position
+    Same,  // the same text
+    Within // every word of the run's value is among the recorded words (a list of types)
 };
 
 // Whether a run with value `wanted` may take files recorded with `recorded`.

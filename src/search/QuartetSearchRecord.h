@@ -41,8 +41,8 @@ private:
 // A setting in which files recorded one thing and a search wants another.
 using RecordDifference = filesettings::RecordDifference;
 // What in the search's record the files' record contradicts: a setting both name with other
-// values, a scope wider than theirs (another type, orientifold or boundary), or a setting the
-// files do not name (an earlier version's record, or none), which cannot be told.
+// values (another orientifold or boundaries among them), a type theirs did not cover, or a
+// setting the files do not name (an earlier version's record, or none), which cannot be told.
 std::vector<RecordDifference> recordDifferences(const SearchRecord& files,
                                                 const SearchRecord& search);
 // The search covers part of what the files' record names only: fewer types than theirs.

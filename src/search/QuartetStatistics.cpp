@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/FileWrites.h"
+#include "base/FilesInPlace.h"
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
@@ -25,7 +26,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
@@ -152,15 +152,8 @@ bool standardListHead() {
     return true;
 }
 
-// Files the search began or resumed, as they were after its own last change to each: one that is
-// gone, or another in its place, means the folder was removed or another process writes there,
-// and the search must not make it again or write over it.
-struct BegunFile {
-    std::string path;
-    dev_t device;
-    ino_t inode;
-};
-std::vector<BegunFile> Begun;
+// Files the search began or resumed.
+FilesInPlace Begun;
 // Only a search watches its files, from its start to its end.
 bool Watching = false;
 
@@ -279,39 +272,23 @@ bool resumeFromFiles(const int* types) {
 }
 
 void noteSearchFile(const std::string& name) {
-    if (!Watching)
-        return;
-    const std::string path = convertFileName(name.c_str());
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return;
-    const auto same = [&path](const BegunFile& b) { return b.path == path; };
-    if (const auto known = std::find_if(Begun.begin(), Begun.end(), same); known != Begun.end())
-        *known = {path, st.st_dev, st.st_ino};
-    else
-        Begun.push_back({path, st.st_dev, st.st_ino});
+    if (Watching)
+        Begun.note(convertFileName(name.c_str()));
 }
 
 bool searchFilesInPlace() {
     if (WriteFailed)
         return false;
-    for (const BegunFile& b : Begun) {
-        struct stat st {};
-        const bool gone = stat(b.path.c_str(), &st) != 0;
-        if (!gone && st.st_dev == b.device && st.st_ino == b.inode)
-            continue;
-        WriteFailed = true;
-        stopAfterFailure();
-        // The folder gone, the user removed it, not one file.
-        const std::string folder = std::filesystem::path(b.path).parent_path().string();
-        const bool folderGone = gone && !exists(folder);
-        Alert("SearchSM", 6, 120306,
-              "%s was %s while the search ran; the search stopped and marks nothing finished\nTo "
-              "search again, rerun the search",
-              (folderGone ? folder : b.path).c_str(), gone ? "removed" : "replaced");
-        return false;
-    }
-    return true;
+    const std::optional<FilesInPlace::Change> change = Begun.firstChange();
+    if (!change)
+        return true;
+    WriteFailed = true;
+    stopAfterFailure();
+    Alert("SearchSM", 6, 120306,
+          "%s was %s while the search ran; the search stopped and marks nothing finished\nTo "
+          "search again, rerun the search",
+          change->name.c_str(), change->removed ? "removed" : "replaced");
+    return false;
 }
 
 void initStatFile() {

@@ -211,6 +211,9 @@ int countIndexedFields(SpectrumData* sd) {
 // The index file, opened for reading; written first when it is missing and can be written.
 FILE* openIndexFile(SpectrumData* sd, const char* fn) {
     int t = lieType(sd);
+    // A run killed while adding a field to this file and to the character file leaves both to
+    // be put back first: read as they are, the field would never be found, and so written again.
+    takeUpKilledGroups(fn);
     // A folder opens for reading as well, and would be read as a file of no indices.
     struct stat place {};
     if (stat(fn, &place) == 0 && !S_ISREG(place.st_mode)) {

@@ -440,7 +440,21 @@ int ComputeHeterotic(TensorProduct* TP) {
     return 0;
 }
 
+namespace {
+bool countsToBeRead = false;
+} // namespace
+
+void heterotic_internal::reloadResultCountsAtNextFilter() {
+    countsToBeRead = true;
+}
+
+void heterotic_internal::readResultCountsIfAsked() {
+    if (countsToBeRead)
+        reloadResultCounts();
+}
+
 void heterotic_internal::reloadResultCounts() {
+    countsToBeRead = false;
     initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
     initCountedVectorCollection(&Spectra, setup.R + 7, 1000);
     setIdentificationSize(&Spectra, setup.R + 5);

@@ -350,6 +350,9 @@ void heterotic_internal::writeHeteroticFile() {
 }
 
 void heterotic_internal::readResultFiles() {
+    // A filter killed while putting these files in place leaves them to be put back first: the
+    // spectra it found would be counted, and never numbered in ".origin".
+    takeUpKilledGroups(outputName(".heterotic"));
     const std::size_t values = static_cast<std::size_t>(setup.R) + 7;
     readLines(".heterotic", 0, values + 1, [&](std::vector<int>& record) {
         printVec(static_cast<int>(record.size()), record.data(), "reading");

@@ -96,6 +96,7 @@ int ComputeFilter(TensorProduct* TP, int) {
         Alert("ComputeFilter", 0, 100302, "%s; run \"compute heterotic\" first", change.c_str());
         return 1;
     }
+    readResultCountsIfAsked();
     if (!closeFilter(TP))
         return 1;
     const int F = rowCount(&HeteroticFilter);
@@ -123,7 +124,7 @@ int ComputeFilter(TensorProduct* TP, int) {
     // The files stay as they were, and so must the counts: a filter run again in this process
     // would count this run's spectra twice.
     if (!written)
-        reloadResultCounts();
+        reloadResultCountsAtNextFilter();
     return r == -5 || !written ? 1 : 0;
 }
 

@@ -106,5 +106,9 @@ void resetCandidateChargeCodes();
 void readResultFiles();
 // The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them.
 void reloadResultCounts();
+// The same when the next filter starts, for a filter whose files were left as they were: read
+// at once, they may still have what failed the write (a folder) in their place.
+void reloadResultCountsAtNextFilter();
+void readResultCountsIfAsked();
 
 } // namespace heterotic_internal

@@ -16,8 +16,9 @@ set SM_search Nfamily 3
 search standard_model 3 5
 system ls ~/N_Tensor
 system grep "families" ~/N_Tensor/Susy_MIPF__000.stat
-# A resume of the same search, or of a part of it (one of its types; one orientifold and boundary
-# a) goes on from the files; one of more types does not.
+# A resume of the same search, or of some of its types, goes on from the files; one of one
+# orientifold and boundary a does not (it finds other hidden sectors than the search of all), nor
+# one of more types.
 search standard_model 3 5
 search standard_model 3
 search sm_solution 0 5 0

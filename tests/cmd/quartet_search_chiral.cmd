@@ -9,12 +9,17 @@ select invariant 2
 set SM_search new_search on
 search standard_model 3 5
 system sed -E -f quartet_stat_mask.sed ~/N_Tensor133313/Susy_MIPF__002.stat
-# Resumed searches of those types append the count of added solutions; on one pre-selected
-# orientifold and boundary a the search is partial, and the search after it is of every
-# orientifold and boundary again.
+# Resumed searches of those types append the count of added solutions; one of one of the types
+# is partial, and the search after it is of both types again.
 set SM_search new_search off
 search standard_model 3 5
-search sm_solution 0 3 5
+search standard_model 3
 search standard_model 3 5
 system tail -n 9 ~/N_Tensor133313/Susy_MIPF__002.stat | sed -E -f quartet_stat_mask.sed
+# A search of one pre-selected orientifold and boundary a finds other hidden sectors than the
+# search of all: it moves that one's files aside and writes its own, which it resumes when run
+# again, as a partial search.
+search sm_solution 0 3 5
+search sm_solution 0 3 5
+system tail -n 3 ~/N_Tensor133313/Susy_MIPF__002.stat | sed -E -f quartet_stat_mask.sed
 system ls ~/N_Tensor133313

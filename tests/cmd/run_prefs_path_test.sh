@@ -30,7 +30,7 @@ CFT A1 level 3; 4 primaries (2 simple currents)
 $5 
 (routine savePreferences, position $6)
 
-Syntax error; terminating execution
+Preferences not saved; terminating execution
 Error occurred on line 2, file run.cmd
 Line: save preferences
 

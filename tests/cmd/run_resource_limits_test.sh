@@ -48,6 +48,16 @@ done
 [[ $said == *$'\ndone\nEnd of command file(s) reached; terminating\n'*"exit code 0" ]] ||
     failed "file-size limit: the run with logs did not go on to its end: $(tail -c 600 <<< "$said")"
 
+# A run that a failed write ends while a collection of invariants is open ends as any run does:
+# the sanitizer's build read and wrote freed memory at exit (the list of what a stop undoes was
+# destroyed before the collection's entry in it).
+printf 'build cy 33333\ncollect hodge_numbers\n' > collect.cmd
+said=$( (ulimit -f 1; HOME="$home" "$tarvik" -b collect.cmd < /dev/null 2>&1); echo "exit code $?")
+[[ $said == *"33333.hodge (File too large); the scan stopped"*"exit code 1" ]] ||
+    failed "file-size limit: the collection did not end on its failed write: $(tail -c 600 <<< "$said")"
+[[ $said == *AddressSanitizer* ]] &&
+    failed "file-size limit: the collection's end used freed memory: $(grep -a -m 3 'ERROR\|#4' <<< "$said")"
+
 if ! { (ulimit -v 400000; "$tarvik" -i > /dev/null 2>&1); } 2> /dev/null; then
     echo "address-space limit: left out, this program cannot start under one"
     exit $fail

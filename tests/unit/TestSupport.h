@@ -5,6 +5,7 @@
 #include "base/Allocation.h"
 #include "base/Defaults.h"
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/Tables.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -295,6 +297,29 @@ template <class F> std::string stdoutOfChild(F&& f, int* status = nullptr) {
     if (status)
         *status = waited;
     return text;
+}
+
+// f run in a child process that the write fault kills, as kill -9 does, at its k-th write (or
+// rename of a group's replacement); true when it was killed there, false when f ended first.
+struct KillAtWrite {
+    static inline int writes = 0;
+    static inline int at = 0;
+};
+template <class F> bool killedAtWrite(int k, F&& f) {
+    int status = 0;
+    stdoutOfChild(
+        [&] {
+            KillAtWrite::writes = 0;
+            KillAtWrite::at = k;
+            setWriteFault([](const char*) {
+                if (++KillAtWrite::writes == KillAtWrite::at)
+                    raise(SIGKILL);
+                return 0;
+            });
+            f();
+        },
+        &status);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 inline bool contains(const std::string& text, const std::string& part) {

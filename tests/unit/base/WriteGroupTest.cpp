@@ -4,18 +4,24 @@
 #include "base/FileWrites.h"
 
 #include "base/Output.h"
+#include "base/SystemUtility.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,12 +29,15 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+std::string textOf(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 Files filesIn(const std::string& dir) {
     Files files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::ifstream in(e.path());
-        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = textOf(e.path());
     return files;
 }
 
@@ -40,12 +49,13 @@ int failingWrite(const char*) {
 
 class WriteGroups : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { writeBefore(); }
+    void TearDown() override { setWriteFault(nullptr); }
+    void writeBefore() const {
         std::ofstream(path("grown")) << "one\n";
         std::ofstream(path("replaced")) << "old\n";
     }
-    void TearDown() override { setWriteFault(nullptr); }
-    std::string path(const std::string& name) const { return dir.path() + "/" + name; }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
 
     // Appends and replacements of existing and new files, a file replaced twice and then added
     // to, a file added to and then replaced; each write reported as the writers report theirs.
@@ -69,6 +79,7 @@ protected:
                          {"made", "made\n"},
                          {"made twice", "kept\n"}};
     testsupport::TempDir dir;
+    std::string folder = dir.path();
 };
 
 TEST_F(WriteGroups, NothingIsSeenBeforeTheGroupClosesAndThenAllOfIt) {
@@ -113,10 +124,11 @@ TEST_F(WriteGroups, AWriteThatFailsLeavesEveryFileOfTheGroupAsItWas) {
             << "write " << k << ":\n"
             << said;
         EXPECT_NE(said.find(" (No space left on device)"), std::string::npos) << said;
-        EXPECT_EQ(filesIn(dir.path()), before) << "write " << k;
+        EXPECT_EQ(filesIn(dir.path()), before) << "write " << k << ":\n" << said;
     }
-    // The replacements are written as they come, the appends at the end, one per file.
-    EXPECT_EQ(k, 7);
+    // The replacements are written as they come; at the end the record of the group, the
+    // appends, one per file, and the renames.
+    EXPECT_EQ(k, 10);
 }
 
 // A folder where a replacement is to go takes its temporary beside it all the same, and fails only
@@ -178,6 +190,174 @@ TEST_F(WriteGroups, ARunEndingWithAGroupOpenLeavesItsFilesAsTheyWere) {
         &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(filesIn(dir.path()), before);
+}
+
+// A run killed at any moment of the close (the fault kills it at its k-th write or rename:
+// before each append, between the appends and the renames, between two renames) leaves what the
+// next group closed in that folder puts back as it was before the killed one, first: the group
+// written again gives the files of one uninterrupted run, with nothing left beside them. (The
+// rerun appended again: the lines stood twice.)
+TEST_F(WriteGroups, ARunKilledWhileItPutsTheGroupInPlaceIsPutBackByTheNext) {
+    int k = 1;
+    for (;; k++) {
+        folder = dir.path() + "/" + std::to_string(k);
+        fs::create_directory(folder);
+        writeBefore();
+        const bool killed = testsupport::killedAtWrite(k, [&] {
+            WriteGroup group;
+            writeTheGroup();
+            group.close("Killed");
+        });
+        if (!killed) {
+            EXPECT_EQ(filesIn(folder), after);
+            break;
+        }
+        WriteGroup again;
+        writeTheGroup();
+        EXPECT_TRUE(again.close("Again"));
+        EXPECT_EQ(filesIn(folder), after) << "killed at " << k;
+    }
+    EXPECT_EQ(k, 10);
+}
+
+// Lines another process appended after those of a killed group are never cut: the killed
+// group's lines stay before them, and the run that finds the record says so.
+TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
+    // Killed at the append of "made", after that of "grown" (the four replacements' writes, the
+    // record's and the append to "grown" before it).
+    ASSERT_TRUE(testsupport::killedAtWrite(7, [&] {
+        WriteGroup group;
+        writeTheGroup();
+        group.close("Killed");
+    }));
+    std::ofstream(path("grown"), std::ios::app) << "another\n";
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    EXPECT_NE(cap.err().find("stay in " + path("grown")), std::string::npos) << cap.err();
+    Files seen = filesIn(folder);
+    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+    EXPECT_EQ(seen, (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"replaced", "old\n"}}));
+}
+
+// A record is taken up only when it is the user's own: anyone may make a file of a record's name
+// in a shared folder, naming files of the user who runs there to be cut back.
+TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the record to another user";
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string record =
+        path("grown.group") + std::to_string(gone) + "@" + getCurrentHostName();
+    std::ofstream(record) << "Tarvik write group\nappend 0 100\n" << path("grown") << "\nend\n";
+    ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+    takeUpKilledGroups(path("grown"));
+    EXPECT_EQ(textOf(path("grown")), "one\n");
+    EXPECT_TRUE(fs::exists(record));
+    // The same record of the user's own is taken up.
+    ASSERT_EQ(chown(record.c_str(), 0, 0), 0);
+    {
+        testsupport::Captured quiet;
+        takeUpKilledGroups(path("grown"));
+    }
+    EXPECT_EQ(textOf(path("grown")), "");
+    EXPECT_FALSE(fs::exists(record));
+}
+
+// Whatever keeps one file of the group from being added to or replaced is met before any file
+// is touched (the writes before the close are the group's four replacements alone): the run says
+// which file and why, and every file stays as it was. (A read-only replacement was renamed over
+// while a read-only appended file was refused; a replacement that the sticky bit of a shared
+// folder keeps another user from renaming over failed only after the appends, which stayed.)
+// Where the test runs as root, for whom no permission holds, the group is written by another
+// user.
+TEST_F(WriteGroups, AFileThatCannotBeWrittenFailsTheGroupBeforeAnyIsTouched) {
+    const bool root = geteuid() == 0;
+    const uid_t other = 65534;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& grown, const std::string& replaced)> place;
+        const char* file; // the file refused, and why; "is ..." follows its path
+        const char* why;
+        bool othersFiles; // the files stay root's, in a shared folder with the sticky bit
+    };
+    const auto readOnly = [](const std::string& file) {
+        fs::permissions(file, fs::perms::owner_read);
+    };
+    const auto pipeAt = [](const std::string& file) {
+        fs::remove(file);
+        mkfifo(file.c_str(), 0666);
+    };
+    const std::vector<Case> cases = {
+        {"a read-only replacement", [&](auto&, auto& r) { readOnly(r); }, "replaced",
+         "Permission denied", false},
+        {"a read-only appended file", [&](auto& g, auto&) { readOnly(g); }, "grown",
+         "Permission denied", false},
+        {"a named pipe to be replaced", [&](auto&, auto& r) { pipeAt(r); }, "replaced",
+         "is a named pipe", false},
+        {"a named pipe to be appended to", [&](auto& g, auto&) { pipeAt(g); }, "grown",
+         "is a named pipe", false},
+        {"another user's file in a shared folder with the sticky bit",
+         [](auto& g, auto& r) {
+             fs::permissions(fs::path(g).parent_path(), fs::perms::all | fs::perms::sticky_bit);
+             fs::permissions(g, fs::perms::all);
+             fs::permissions(r, fs::perms::all);
+         },
+         "replaced", "Operation not permitted", true},
+    };
+    // What stands in the folder, without opening a pipe.
+    const auto standing = [this] {
+        Files files;
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename().string()] = e.is_fifo() ? "a named pipe" : textOf(e.path());
+        return files;
+    };
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const Case& c : cases) {
+        if (c.othersFiles && !root)
+            continue;
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        writeBefore();
+        c.place(path("grown"), path("replaced"));
+        if (root && !c.othersFiles) {
+            for (const auto& e : fs::directory_iterator(folder))
+                ASSERT_EQ(lchown(e.path().c_str(), other, other), 0);
+        }
+        const Files before = standing();
+        int status = 0;
+        const std::string said = testsupport::stdoutOfChild(
+            [&] {
+                if (root && (setgid(other) != 0 || setuid(other) != 0))
+                    _exit(3);
+                testsupport::resetBaseState();
+                setBackground(1);
+                setWriteFault([](const char* name) {
+                    std::printf("write to %s\n", name);
+                    return 0;
+                });
+                WriteGroup group;
+                writeTheGroup();
+                if (group.close("Refused"))
+                    std::printf("closed\n");
+                std::fflush(stdout);
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        const std::string why =
+            std::string(c.why).starts_with("is ") ? path(c.file) + " " + c.why : std::string(c.why);
+        EXPECT_NE(said.find("Could not write file " + path(c.file) + " (" + why + ")"),
+                  std::string::npos)
+            << c.what << ":\n"
+            << said;
+        int writes = 0;
+        for (std::size_t at = 0; (at = said.find("write to ", at)) != std::string::npos; at++)
+            writes++;
+        EXPECT_EQ(writes, 4) << c.what << ":\n" << said;
+        EXPECT_EQ(standing(), before) << c.what;
+    }
 }
 
 } // namespace

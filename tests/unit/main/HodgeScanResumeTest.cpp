@@ -1,6 +1,6 @@
-// Scans and collections of Hodge numbers and invariant data cut short, by a disk that fills up or
-// by a stop, and then run again: the rerun must end with the files of a run that was never cut
-// short, each invariant recorded once and counted once in the summaries.
+// Scans and collections of Hodge numbers and invariant data cut short, by a disk that fills up, by
+// a stop or by their files removed, and then run again: the rerun must end with the files of a run
+// that was never cut short, each invariant recorded once and counted once in the summaries.
 #include "main/GepnerModelHelpers.h"
 
 #include "StopMoments.h"
@@ -111,6 +111,97 @@ std::map<std::string, std::string> wholeRun(const std::string& command) {
 
 TEST(Gepner115519, CollectionsOnAFullDiskResumeToTheSameFiles) {
     EXPECT_EXIT(checkCollectionsOnAFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// A file of the run removed or renamed, or its folder removed, as line GoneAt goes into the data
+// file, as a user's "rm" or "mv" at another terminal would.
+enum class Gone { DataRemoved, DataRenamed, SummaryRemoved, FolderRemoved };
+Gone Act = Gone::DataRemoved;
+std::string DataPath;
+int DataWrites = 0;
+int GoneAt = 2;
+int goneAtLine(const char* name) {
+    if (name != DataPath || ++DataWrites != GoneAt)
+        return 0;
+    if (Act == Gone::DataRenamed)
+        std::filesystem::rename(DataPath, DataPath + ".elsewhere");
+    else if (Act == Gone::FolderRemoved)
+        std::filesystem::remove_all(std::filesystem::path(DataPath).parent_path());
+    else
+        std::filesystem::remove(Act == Gone::DataRemoved ? DataPath : DataPath + "_summary");
+    return 0;
+}
+
+// The scan writes no more once a file of it is gone: it does not make the file or its folder
+// anew with the invariants from there on, nor write summaries or the end line that marks it
+// complete, and it says so. Run again, it ends with the files of a run never cut.
+[[noreturn]] void checkFilesRemovedWhileScanning() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 115519"});
+    for (const std::string command : Commands) {
+        const auto whole = wholeRun(command);
+        for (const Gone act :
+             {Gone::DataRemoved, Gone::DataRenamed, Gone::SummaryRemoved, Gone::FolderRemoved}) {
+            const std::string at = command + ", case " + std::to_string(static_cast<int>(act));
+            const std::string dir = maintest::freshDirectory();
+            run({"set OutputDir " + dir});
+            DataPath = dir + "/115519" + (command.ends_with("MIPF_data") ? ".mipf_data" : ".hodge");
+            Act = act;
+            DataWrites = 0;
+            GoneAt = 2;
+            setWriteFault(goneAtLine);
+            const std::string said = run({command});
+            setWriteFault(nullptr);
+            const std::string gone = act == Gone::SummaryRemoved  ? DataPath + "_summary"
+                                     : act == Gone::FolderRemoved ? dir
+                                                                  : DataPath;
+            expect(said.find(gone + " was removed while the scan ran; the scan stopped and marks "
+                                    "nothing complete") != std::string::npos,
+                   at + ": no word of the file gone:\n" + said);
+            expect(!std::filesystem::exists(gone), at + ": " + gone + " was made anew");
+            // The lines written before, where they went.
+            const std::string lines = act == Gone::DataRenamed      ? DataPath + ".elsewhere"
+                                      : act == Gone::SummaryRemoved ? DataPath
+                                                                    : "";
+            if (!lines.empty())
+                expect(testsupport::occurrences(maintest::readFile(lines), "\n") == 2,
+                       at + ": other lines than the two before:\n" + maintest::readFile(lines));
+            std::filesystem::remove(DataPath + ".elsewhere");
+            const std::string again = run({command});
+            expect(maintest::filesBelow(dir) == whole,
+                   at + ", rerun: other files than an uninterrupted run's:\n" + again);
+            std::filesystem::remove_all(dir);
+        }
+    }
+    // The folder removed after any line but the end line, also one of an invariant counted
+    // already, which no summary follows: the scan does not make the folder again for the next.
+    run({"build cy 33333"});
+    const std::string wholeDir = maintest::freshDirectory();
+    run({"set OutputDir " + wholeDir, "scan hodge_numbers"});
+    const int lines = testsupport::occurrences(maintest::readFile(wholeDir + "/33333.hodge"), "\n");
+    std::filesystem::remove_all(wholeDir);
+    expect(lines > 10, "only " + std::to_string(lines) + " lines of 33333");
+    for (GoneAt = 1; GoneAt < lines; GoneAt++) {
+        const std::string dir = maintest::freshDirectory();
+        run({"set OutputDir " + dir});
+        DataPath = dir + "/33333.hodge";
+        Act = Gone::FolderRemoved;
+        DataWrites = 0;
+        setWriteFault(goneAtLine);
+        const std::string said = run({"scan hodge_numbers"});
+        setWriteFault(nullptr);
+        const std::string at = "33333, the folder removed at line " + std::to_string(GoneAt);
+        expect(said.find(dir + " was removed while the scan ran") != std::string::npos,
+               at + ": no word of the folder gone:\n" + said);
+        expect(!std::filesystem::exists(dir), at + ": the folder was made again");
+        std::filesystem::remove_all(dir);
+    }
+    gepnertest::report();
+}
+
+TEST(Gepner115519, AScanStopsWhenItsFilesGo) {
+    EXPECT_EXIT(checkFilesRemovedWhileScanning(), testing::ExitedWithCode(0), "");
 }
 
 // A stop as the write numbered StopAt goes in: Ctrl-C between two writes that belong together,

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -298,10 +299,19 @@ int separateHiddenLabel(const quartet::CandidateInfo& CI) {
     // Resuming the search of that quartet registers the lines again and analyses the quartet as
     // the search never stopped did: its hidden sector has no tadpole solution (the lines are of a
     // configuration, not of a solution), and nothing is added to ".msol".
+    const std::string labels = std::to_string(B[0]) + " " + std::to_string(B[2]) + " " +
+                               std::to_string(B[4]) + " " + std::to_string(B[6]);
     const std::string resume = "search sm_solution " + std::to_string(CI.ori) + " " +
-                               std::to_string(CI.type) + " " + std::to_string(B[0]) + " " +
-                               std::to_string(B[2]) + " " + std::to_string(B[4]) + " " +
-                               std::to_string(B[6]);
+                               std::to_string(CI.type) + " " + labels;
+    // The lines stand for a search of that quartet alone, and its record says so: a search of
+    // other boundaries does not take the files.
+    const std::string stat = getCurrentOutputFileName(".stat");
+    std::string header = maintest::readFile(stat);
+    const std::string every = "; boundaries * * * *;";
+    expect(header.find(every) != std::string::npos, "no record of every boundary:\n" + header);
+    if (const std::size_t at = header.find(every); at != std::string::npos)
+        header.replace(at, every.size(), "; boundaries " + labels + ";");
+    std::ofstream(stat, std::ios::trunc) << header;
     std::string said;
     {
         CapturedOut cap;

@@ -74,9 +74,11 @@ std::string search() {
     run({"set Reject permutations off", "collect simple_current_invariants", "select invariant 16",
          "set SM_search new_search off"});
     const std::string other = search();
-    expect(other.find(stat + " records a search with Reject permutations on; this one is with "
-                             "Reject permutations off: the files of that one are moved "
-                             "aside") != std::string::npos,
+    // The invariant, another one, is named too.
+    expect(other.find(stat + " records a search with Reject permutations on, Invariant ") !=
+                   std::string::npos &&
+               other.find("; this one is with Reject permutations off, Invariant ") !=
+                   std::string::npos,
            "the resume on another collection's files:\n" + other);
     expect(maintest::readFile(msol + "_0") == whole && maintest::readFile(stat + "_0") == wholeStat,
            "another collection's files were changed");

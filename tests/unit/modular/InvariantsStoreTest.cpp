@@ -108,6 +108,9 @@ TEST_F(StoreTest, PartnerListsCompareAsListsWithRepetitionsInAnyOrder) {
         std::unique_ptr<BulkInvariant> b = fromRows({{1, {0}}, c.right, {1, {2}}, {1, {3}}});
         EXPECT_EQ(compareBulkInvariants(a.get(), b.get()) == 0, c.equal)
             << c.left.partners.size() << " against " << c.right.partners.size();
+        // What files record of an invariant tells them apart as the store does.
+        EXPECT_EQ(invariantFingerprint(a.get()) == invariantFingerprint(b.get()), c.equal)
+            << c.left.partners.size() << " against " << c.right.partners.size();
     }
 }
 
@@ -305,6 +308,28 @@ TEST_F(StoreTest, CopyOfASimpleCurrentInvariantCarriesItsGroupData) {
     EXPECT_EQ(copy->MD->KernelSize, 2);
     EXPECT_EQ(copy->MD->Generators[0], 1);
     EXPECT_EQ(MIPFIdentifier(copy.get()), 5);
+}
+
+// What the files of one invariant record of it: the same for a copy (a stored invariant made
+// current), whatever numbers the route to it gave it; another for the same matrix labelled by
+// another group or torsion, as its boundaries then are.
+TEST_F(StoreTest, AnInvariantIsKnownByItsMatrixAndItsGroupNotByItsNumbers) {
+    std::unique_ptr<BulkInvariant> z = z2Invariant();
+    const std::string known = invariantFingerprint(z.get());
+    EXPECT_TRUE(known.starts_with("2 Ishibashi labels, ")) << known;
+    std::unique_ptr<BulkInvariant> copy(allocNewBulkInvariant(nullptr));
+    copyBulkInvariant(copy.get(), z.get());
+    copy->MD->MIPF_id = 80;
+    copy->MD->Subgroup_id = 39;
+    copy->MD->AutoSelect = 6;
+    EXPECT_EQ(invariantFingerprint(copy.get()), known);
+    copy->MD->Xmatrix[0] = 1;
+    EXPECT_NE(invariantFingerprint(copy.get()), known) << "another torsion";
+    copyBulkInvariant(copy.get(), z.get());
+    copy->MD->map[1] = 2;
+    EXPECT_NE(invariantFingerprint(copy.get()), known) << "another current in the group";
+    EXPECT_NE(invariantFingerprint(fromMatrix(dense(z.get())).get()), known)
+        << "the same matrix without the group";
 }
 
 // The diagonal invariant copied over a record of a simple-current invariant: the copy is the

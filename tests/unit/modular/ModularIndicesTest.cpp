@@ -86,6 +86,19 @@ protected:
             TerminalOutputOff();
         });
     }
+    // Neither file, and nothing known of them.
+    void fromTheStore(SpectrumData* sd) const {
+        SM_resetIndices(sd);
+        CFTChanged();
+        std::remove(indexFile().c_str());
+        std::remove(characterFile().c_str());
+    }
+    // The index and character files of one run from the store.
+    std::pair<std::string, std::string> wholeRun(SpectrumData* sd) const {
+        fromTheStore(sd);
+        indicesOutput();
+        return {readFile(indexFile()), readFile(characterFile())};
+    }
     std::string indexFile() const { return library + "/A2_indices"; }
     std::string characterFile() const { return library + "/A2_characters"; }
     static void expectIndices(SpectrumData* sd, int p, int q) {
@@ -178,18 +191,9 @@ int failingWrite(const char*) {
 TEST_F(IndicesFromFusion, RunAgainAfterAFailedWriteWritesWhatTheFailedRunFound) {
     SpectrumData* sd = useBlock(1, 2, 3);
     used.push_back(sd);
-    auto fromTheStore = [&] {
-        SM_resetIndices(sd);
-        CFTChanged();
-        std::remove(indexFile().c_str());
-        std::remove(characterFile().c_str());
-    };
-    fromTheStore();
-    indicesOutput();
-    const std::string wholeIndices = readFile(indexFile());
-    const std::string wholeCharacters = readFile(characterFile());
+    const auto [wholeIndices, wholeCharacters] = wholeRun(sd);
     for (failAt = 1;; failAt++) {
-        fromTheStore();
+        fromTheStore(sd);
         writes = 0;
         setWriteFault(failingWrite);
         const std::string failed = indicesOutput();
@@ -210,6 +214,30 @@ TEST_F(IndicesFromFusion, RunAgainAfterAFailedWriteWritesWhatTheFailedRunFound) 
                 expectIndices(sd, p, q);
     }
     EXPECT_GT(failAt, 7);
+}
+
+// A run killed at any moment while it puts a field's character and indices in place (the fault
+// kills it at its k-th write or rename) leaves them for the next run to put back before it reads
+// the index file: that run then leaves the records of a run never killed, each once. (The
+// character's expansion stood twice in the character file.)
+TEST_F(IndicesFromFusion, ARunKilledWhileItWritesAFieldIsPutBackByTheNext) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    used.push_back(sd);
+    const auto [wholeIndices, wholeCharacters] = wholeRun(sd);
+    int k = 1;
+    for (;; k++) {
+        fromTheStore(sd);
+        if (!testsupport::killedAtWrite(k, [] { indicesOutput(); }))
+            break;
+        SM_resetIndices(sd);
+        CFTChanged();
+        const std::string again = indicesOutput();
+        EXPECT_TRUE(contains(again, "All indices determined\n")) << k << "\n" << again;
+        EXPECT_EQ(recordsOf(readFile(indexFile())), recordsOf(wholeIndices)) << "killed at " << k;
+        EXPECT_EQ(namesOf(readFile(characterFile())), namesOf(wholeCharacters))
+            << "killed at " << k;
+    }
+    EXPECT_GT(k, 7);
 }
 
 // A folder in the index file's place is no file of no indices: it is said, nothing is taken as

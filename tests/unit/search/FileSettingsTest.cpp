@@ -52,18 +52,14 @@ TEST(FileSettings, EachRuleTellsWhatARunMayTake) {
         {Rule::Within, "7 6 1 3", "3 6", true},
         {Rule::Within, "3", "3 5", false},
         {Rule::Within, "3 5", "", true},
-        // A selection: a free recorded position takes any, a fixed one only itself.
-        {Rule::Selection, "81 * * *", "81 7 * *", true},
-        {Rule::Selection, "81 7 * *", "81 * * *", false},
-        {Rule::Selection, "* * * *", "* * *", false},
     };
     for (const Agreement& c : cases)
         EXPECT_EQ(agrees(c.rule, c.recorded, c.wanted), c.agrees)
             << c.recorded << " / " << c.wanted;
 }
 
-// A record that does not name a setting cannot tell it: it differs from every value. The scope of a
-// quartet search may narrow what its files' record names.
+// A record that does not name a setting cannot tell it: it differs from every value. A quartet
+// search may cover fewer types than its files' record names, not other boundaries.
 TEST(FileSettings, ASettingTheRecordDoesNotNameDiffersWhereTheRowSaysSo) {
     const SettingsRecord run = record({{"Command", "scan hodge_numbers"},
                                        {"MIPF random", "0"},
@@ -80,7 +76,8 @@ TEST(FileSettings, ASettingTheRecordDoesNotNameDiffersWhereTheRowSaysSo) {
                                           {"boundaries", "81 * * *"}});
     const SettingsRecord files = record({{"types", "7 6 1 3"}, {"boundaries", "* * * *"}});
     EXPECT_EQ(texts(differences(Files::QuartetSearch, files, search)),
-              (std::vector<std::string>{"SM_search Nfamily: ? -> 3", "ZNX_VERSION: ? -> off"}));
+              (std::vector<std::string>{"SM_search Nfamily: ? -> 3", "ZNX_VERSION: ? -> off",
+                                        "boundaries: * * * * -> 81 * * *"}));
     EXPECT_EQ(texts(differences(Files::QuartetSearch, search, files)),
               (std::vector<std::string>{"types: 3 -> 7 6 1 3", "boundaries: 81 * * * -> * * * *"}));
 }

@@ -191,6 +191,8 @@ public:
 TEST(GenericMasses, ThreeStacksLeaveOneCoefficientFree) {
     UncoupledWeakStack fixture;
     setGenericSearchContext(&fixture);
+    // A run stopped by a test before this one would read as stopped here.
+    genericSearchRun() = GenericSearchRun{};
     chain() = SMinfo{};
     chain().Nbnd = 3;
     const int labels[8] = {0, 1, 2, 3, 4, 5, -1, -1};

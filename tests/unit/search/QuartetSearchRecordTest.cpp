@@ -73,7 +73,7 @@ struct Comparison {
     bool fewerTypes;
 };
 
-TEST(QuartetSearchRecord, ASettingMustAgreeAndTheScopeMayNarrow) {
+TEST(QuartetSearchRecord, ASettingMustAgreeAndTheTypesMayNarrow) {
     const Comparison cases[] = {
         {"SM_search Nfamily 1; SM_search No_frac off",
          "SM_search Nfamily 1; SM_search No_frac off",
@@ -96,8 +96,16 @@ TEST(QuartetSearchRecord, ASettingMustAgreeAndTheScopeMayNarrow) {
          "types 7 6 1 3 5 0 2 4 17 16 11 13 15 10 12 14",
          {"types: 7 6 1 3 5 0 2 4 -> 7 6 1 3 5 0 2 4 17 16 11 13 15 10 12 14"},
          false},
-        {"orientifold *; boundaries * * * *", "orientifold 1; boundaries 81 * * *", {}, false},
-        {"orientifold 1; boundaries 81 * * *", "orientifold 1; boundaries 81 7 * *", {}, false},
+        // A selection finds other hidden sectors than a wider one: only the same goes on.
+        {"orientifold *; boundaries * * * *",
+         "orientifold 1; boundaries 81 * * *",
+         {"orientifold: * -> 1", "boundaries: * * * * -> 81 * * *"},
+         false},
+        {"orientifold 1; boundaries 81 * * *",
+         "orientifold 1; boundaries 81 7 * *",
+         {"boundaries: 81 * * * -> 81 7 * *"},
+         false},
+        {"orientifold 1; boundaries 81 * * *", "orientifold 1; boundaries 81 * * *", {}, false},
         {"orientifold 1; boundaries 81 * * *",
          "orientifold *; boundaries * * * *",
          {"orientifold: 1 -> *", "boundaries: 81 * * * -> * * * *"},

@@ -380,6 +380,21 @@ protected:
         text = cap.out() + cap.err();
         return r;
     }
+    const std::vector<const char*> endings = {".heterotic", ".origin", ".algebra", ".AlgebraList"};
+    // The texts of the filter's files, in the order of endings.
+    std::vector<std::string> resultFiles() {
+        std::vector<std::string> texts;
+        for (const char* e : endings)
+            texts.push_back(fileText(outputFile(e)));
+        return texts;
+    }
+    // No files, and the filter of current after a new set-up.
+    void freshFilter(std::vector<int>& current) {
+        for (const char* e : endings)
+            std::filesystem::remove(outputFile(e));
+        setUp();
+        addNewFilterCurrent(TP, current.data());
+    }
 };
 
 TEST_F(HeteroticFilterTest, GeneratorsAreKeptOnceAndEmptiedBySetUp) {
@@ -447,26 +462,13 @@ int failingWrite(const char*) {
 // it leaves the files of one whole run (before, the spectra of the failed run were counted twice
 // and the ".origin" lines never written).
 TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCountsOnce) {
-    const std::vector<const char*> endings = {".heterotic", ".origin", ".algebra", ".AlgebraList"};
-    auto files = [&] {
-        std::vector<std::string> texts;
-        for (const char* e : endings)
-            texts.push_back(fileText(outputFile(e)));
-        return texts;
-    };
-    auto freshFilter = [&] {
-        for (const char* e : endings)
-            std::filesystem::remove(outputFile(e));
-        setUp();
-        addNewFilterCurrent(TP, J.data());
-    };
     std::string text;
-    freshFilter();
+    freshFilter(J);
     ASSERT_EQ(filter(text), 0) << text;
-    const std::vector<std::string> whole = files();
+    const std::vector<std::string> whole = resultFiles();
     ASSERT_TRUE(has(whole[1], "1   1   1   4")) << whole[1];
     for (failAt = 1;; failAt++) {
-        freshFilter();
+        freshFilter(J);
         writes = 0;
         setWriteFault(failingWrite);
         const int failed = filter(text);
@@ -478,9 +480,63 @@ TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCount
         }
         EXPECT_EQ(failed, 1) << "write " << failAt << ": " << text;
         ASSERT_EQ(filter(text), 0) << "write " << failAt << ": " << text;
-        EXPECT_EQ(files(), whole) << "write " << failAt << " failed first";
+        EXPECT_EQ(resultFiles(), whole) << "write " << failAt << " failed first";
     }
     EXPECT_GT(failAt, 2);
+}
+
+// Two filters, the second of another current, with or without a folder standing at
+// ".heterotic" through a first try of the second: with it that try fails, and the counts must not
+// be read while the folder stands (they found no spectra). Once the folder is gone the same
+// process runs the second filter again and must count on from the file, as a new process does:
+// the files equal those of the two filters run without the folder. (".heterotic" held the second
+// filter's two spectra alone, and ".origin" numbered them 0 and 1 again.)
+TEST_F(HeteroticFilterTest, AFilterRunAgainOnceAFolderInPlaceOfItsSpectraIsGoneCountsOnFromThem) {
+    std::vector<int> other{1, 1, 1, 2};
+    const std::string spectra = outputFile(".heterotic");
+    auto twoFilters = [&](bool folderFirst) {
+        std::string text;
+        freshFilter(J);
+        EXPECT_EQ(filter(text), 0) << text;
+        setUp();
+        addNewFilterCurrent(TP, other.data());
+        if (folderFirst) {
+            std::filesystem::rename(spectra, spectra + ".kept");
+            std::filesystem::create_directory(spectra);
+            EXPECT_EQ(filter(text), 1) << text;
+            clearStop();
+            EXPECT_TRUE(has(text, "Could not write file " + spectra + " (Is a directory)")) << text;
+            std::filesystem::remove(spectra);
+            std::filesystem::rename(spectra + ".kept", spectra);
+        }
+        EXPECT_EQ(filter(text), 0) << text;
+        return resultFiles();
+    };
+    const std::vector<std::string> whole = twoFilters(false);
+    ASSERT_EQ(count(whole[0], "\n"), 4) << whole[0];
+    EXPECT_EQ(twoFilters(true), whole);
+}
+
+// A filter killed at any moment while it puts its files in place (the fault kills it at its k-th
+// write or rename: before an append, between the appends and the renames, between two renames)
+// leaves them for the next run to put back before it reads them: the filter run again then
+// gives the files of one uninterrupted filter. (Its ".origin" and ".algebra" lines stood twice.)
+TEST_F(HeteroticFilterTest, AFilterKilledWhileItPutsItsFilesInPlaceIsPutBackByTheNextRun) {
+    std::string text;
+    freshFilter(J);
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> whole = resultFiles();
+    int k = 1;
+    for (;; k++) {
+        freshFilter(J);
+        if (!testsupport::killedAtWrite(k, [&] { filter(text); }))
+            break;
+        setUp();
+        addNewFilterCurrent(TP, J.data());
+        ASSERT_EQ(filter(text), 0) << "killed at " << k << ": " << text;
+        EXPECT_EQ(resultFiles(), whole) << "killed at " << k;
+    }
+    EXPECT_GT(k, 6);
 }
 
 TEST_F(HeteroticTest, SetUpRefusesParametersBeyondTheFactorsAndFactorsWithoutDimensions) {
