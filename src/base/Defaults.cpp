@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "base/Tables.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -86,86 +86,10 @@ std::string nextLine(const std::string& text, std::size_t& at, bool& overlong) {
     return line;
 }
 
-// What stands at a path, for the start and the save to say why they leave it alone.
-struct Standing {
-    enum Kind { Absent, Unreachable, PlainFile, Folder, Other } kind = Absent;
-    std::string what; // "is a named pipe", ... ; empty for a plain file and for nothing
-    int error = 0;    // what a write there would meet
-};
-
-// The words for a call that failed with error: "cannot be read (Permission denied)".
-std::string failedWith(const char* words, int error) {
-    return std::string(words) + " (" + std::strerror(error) + ")";
-}
-
-// Looked at without opening anything: opening a pipe waits for a writer, and a device may never
-// end its text.
-Standing standingAt(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0) {
-        const int error = errno;
-        if (error == ENOENT)
-            return {};
-        return {Standing::Unreachable, failedWith("cannot be reached", error), error};
-    }
-    struct stat target {};
-    if (stat(path.c_str(), &target) != 0) {
-        const int error = errno;
-        if (error == ELOOP)
-            return {Standing::Other, "is a loop of symbolic links", error};
-        if (error == ENOENT)
-            return {Standing::Other, "is a symbolic link to a missing file", error};
-        return {Standing::Other, failedWith("is a symbolic link that cannot be followed", error),
-                error};
-    }
-    if (S_ISREG(target.st_mode))
-        return {Standing::PlainFile, "", 0};
-    const char* via = S_ISLNK(link.st_mode) ? "is a symbolic link to " : "is ";
-    const std::string what = via + std::string(fileKindName(target.st_mode));
-    if (S_ISDIR(target.st_mode))
-        return {Standing::Folder, what, EISDIR};
-    return {Standing::Other, what, EINVAL};
-}
-
 // The whole text of a plain file, or why it is not read ("is a named pipe", "cannot be read
 // (Permission denied)", ...).
 bool readWholeFile(const std::string& path, std::string& text, std::string& why) {
-    const Standing at = standingAt(path);
-    if (at.kind != Standing::PlainFile) {
-        why = at.kind == Standing::Absent ? "is missing" : at.what;
-        return false;
-    }
-    // Not blocking all the same: a pipe may take the file's place after the look.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        why = failedWith("cannot be read", errno);
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        why = std::string("is ") + fileKindName(st.st_mode);
-        return false;
-    }
-    text.clear();
-    std::vector<char> block(1 << 16);
-    why.clear();
-    for (;;) {
-        const ssize_t n = read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            why = failedWith("cannot be read", errno);
-        if (n <= 0)
-            break;
-        text.append(block.data(), static_cast<std::size_t>(n));
-        if (text.size() > MaxFileSize) {
-            why = "is larger than " + std::to_string(MaxFileSize) + " bytes";
-            break;
-        }
-    }
-    close(fd);
-    return why.empty();
+    return readWholeText(path, text, why, MaxFileSize);
 }
 
 std::size_t skipBlanks(const std::string& line, std::size_t at) {
@@ -230,7 +154,7 @@ void readDefaultFile() {
         return;
     // Before the first "save preferences" there is no file: that is the normal first start, not a
     // fault, so it gets a plain notice instead of the report of a file that cannot be read.
-    if (standingAt(DefaultFile).kind == Standing::Absent) {
+    if (standingAt(DefaultFile).kind == FileStanding::Absent) {
         // A start-up line like the banner: the terminal output is not switched on yet.
         std::printf("Using the built-in defaults; \"save preferences\" keeps your own in \"%s\"\n",
                     DefaultFile.c_str());
@@ -348,13 +272,13 @@ void setDefaultFile(const char* owner) {
     std::string directory = std::string(home ? home : "") + "/.Defaults";
     // The folder is made when missing. Anything else in its way is no reason to stop or to ask at
     // every start, background runs included: the run goes on with the built-in values.
-    const Standing at = standingAt(directory);
-    folderInTheWay = at.kind == Standing::PlainFile || at.kind == Standing::Other;
+    const FileStanding at = standingAt(directory);
+    folderInTheWay = at.kind == FileStanding::PlainFile || at.kind == FileStanding::Other;
     if (folderInTheWay)
         printErrorMessage("Preferences cannot be read or saved: %s %s, not a folder\n",
                           directory.c_str(),
-                          at.kind == Standing::PlainFile ? "is a file" : at.what.c_str());
-    else if (at.kind != Standing::Folder)
+                          at.kind == FileStanding::PlainFile ? "is a file" : at.what.c_str());
+    else if (at.kind != FileStanding::Folder)
         CreateDir(directory.c_str());
     DefaultFile = directory + "/" + owner;
 }
@@ -454,8 +378,8 @@ int writeDefaults() {
     const NamedBackgroundEnd failure("Preferences not saved");
     // What no start reads (a pipe, a folder, a link that leads nowhere) is left alone: replacing
     // it would destroy what the user put there, and a write into a pipe waits for its reader.
-    if (const Standing at = standingAt(DefaultFile);
-        at.kind == Standing::Folder || at.kind == Standing::Other) {
+    if (const FileStanding at = standingAt(DefaultFile);
+        at.kind == FileStanding::Folder || at.kind == FileStanding::Other) {
         Alert("savePreferences", 1, 100306, "Preferences not saved: %s %s", DefaultFile.c_str(),
               at.what.c_str());
         return at.error;

@@ -1,6 +1,7 @@
 #include "base/Error.h"
 
 #include "base/Allocation.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -22,6 +23,7 @@
 #include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -272,18 +274,35 @@ void announceSeriousError(const char* routine, int position, int severity) {
         printErrorMessage("%d serious errors so far\n", seriousErrorCount);
 }
 
-[[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
+// A text said on the error output and put into the copy of "file" as well.
+void sayAndCopy(const std::string& text) {
     printErrorMessage("%s\n", text.c_str());
     copyMessageToOutputFile(text);
-    printErrorMessage("%s; terminating execution\n", severity != 3   ? "Fatal error"
-                                                     : backgroundEnd ? backgroundEnd
-                                                                     : "Syntax error");
-    if (errorPositionReport)
-        errorPositionReport();
+}
+
+[[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
+    sayAndCopy(text);
+    sayAndCopy(std::string(severity != 3   ? "Fatal error"
+                           : backgroundEnd ? backgroundEnd
+                                           : "Syntax error") +
+               "; terminating execution");
+    if (errorPositionReport) {
+        // The interpreter writes the line the run ended on to the error output: caught there
+        // for the copy.
+        std::string where = capturedText([](FILE* f) {
+            FILE* const screen = std::exchange(ERROR_FILE, f);
+            errorPositionReport();
+            ERROR_FILE = screen;
+        });
+        if (where.ends_with('\n'))
+            where.pop_back();
+        if (!where.empty())
+            sayAndCopy(where);
+    }
     flushOutput();
     // The held-back messages hold the cause; they go where the other error texts went.
     if (errorBuffer.reserved())
-        printErrorMessage("%s\n", errorBuffer.X);
+        sayAndCopy(errorBuffer.X);
     std::exit(1);
 }
 
@@ -362,7 +381,7 @@ std::string logFailureReason(const char* path, int error) {
     struct stat st {};
     const char* found = nullptr;
     if (lstat(folder.c_str(), &st) != 0)
-        return std::strerror(error);
+        return fileErrorText(path, error);
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
         if (stat(folder.c_str(), &target) != 0)
@@ -373,7 +392,7 @@ std::string logFailureReason(const char* path, int error) {
         found = fileKindName(st.st_mode);
     }
     if (!found)
-        return std::strerror(error);
+        return fileErrorText(path, error);
     return folder + " is " + found + ", not a folder";
 }
 

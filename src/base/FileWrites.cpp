@@ -1,6 +1,8 @@
 #include "base/FileWrites.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
+#include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -21,9 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Read and write for everyone, less what the umask takes away.
-constexpr mode_t NewFileMode = 0666;
 
 WriteFault writeFault = nullptr;
 // A failed write stopped the running command.
@@ -150,6 +149,33 @@ std::string temporaryPath(const std::string& path, const std::string& tail) {
     return (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + name + tail;
 }
 
+// Whether the rename over path will be refused: in a folder with the sticky bit (a shared /tmp,
+// a group folder with +t) only the owner of a file, or of the folder, may rename over it. EPERM
+// then, else 0.
+int renameRefused(const std::string& path) {
+    struct stat file {
+    }, folder{};
+    if (geteuid() == 0 || lstat(path.c_str(), &file) != 0 || file.st_uid == geteuid())
+        return 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    if (stat(dir.c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX) ||
+        folder.st_uid == geteuid())
+        return 0;
+    return EPERM;
+}
+
+// Why a single file at path cannot be replaced, found before anything is written: anything but a
+// plain file (EISDIR for a folder, EINVAL for any other kind), or a file whose rename would be
+// refused; 0 when it can. (A group of files checks its own when it is put in place.)
+int replacementRefused(const std::string& path) {
+    if (const FileStanding at = standingAt(path); at.foreign())
+        return at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+    return renameRefused(path);
+}
+
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error.
@@ -159,13 +185,11 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
     for (int n = 0;; n++) {
         *part = temporaryPath(path,
                               (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
-        const int fd = open(part->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        if (fd < 0 && errno == EEXIST && n < 100)
+        const int fd = openFileToWrite(*part, WriteOpen::New, error);
+        if (fd < 0 && *error == EEXIST && n < 100)
             continue;
-        if (fd < 0) {
-            *error = errno;
+        if (fd < 0)
             return -1;
-        }
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // Not a member of that group: the folder's group stays, as for a file made anew.
@@ -203,6 +227,7 @@ struct WholeStream {
     int fd = -1;
     off_t start = 0; // what an appended file held at the opening
     bool made = false;
+    bool inPlace = false; // a device or a pipe, written where it stands
     bool discarded = false;
     int error = 0; // of the first write that failed
     int* closedWith = nullptr;
@@ -244,6 +269,8 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
 
 // The file as it was at the opening.
 void undo(const WholeStream& s) {
+    if (s.inPlace)
+        return;
     if (replaces(s.mode))
         unlink(s.part.c_str());
     else if (s.made)
@@ -258,7 +285,7 @@ int streamClose(void* cookie) {
     const std::unique_ptr<WholeStream> s(static_cast<WholeStream*>(cookie));
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
-    if (replaces(s->mode) && !s->discarded && error == 0) {
+    if (replaces(s->mode) && !s->inPlace && !s->discarded && error == 0) {
         error = putInPlace(s->fd, s->part, s->path, 0);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
@@ -274,23 +301,60 @@ int streamClose(void* cookie) {
     return -1;
 }
 
+// Anything but a plain file (a device, a pipe, a link to one) is written where it stands, and
+// never replaced.
+bool writtenInPlace(const std::string& path) {
+    const FileStanding at = standingAt(path);
+    return at.foreign() && at.kind != FileStanding::Folder;
+}
+
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
-// -1 with the error in *error.
-int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error) {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-    *made = fd >= 0;
-    if (fd < 0 && errno == EEXIST && !onlyNew)
-        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        *error = errno;
+// -1 with the error in *error. A device or a pipe is opened where it stands when the caller takes
+// one (inPlace, which then tells), and refused (EINVAL) when it does not.
+int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,
+              bool* inPlace = nullptr) {
+    // Refused before it is opened: a pipe would be waited on for nothing.
+    if (!inPlace && writtenInPlace(path)) {
+        *error = EINVAL;
+        return -1;
+    }
+    bool opened = false;
+    const int fd =
+        openFileToWrite(path, onlyNew ? WriteOpen::New : WriteOpen::Append, error, made, &opened);
+    if (inPlace)
+        *inPlace = opened;
+    else if (opened) {
+        close(fd);
+        *error = EINVAL;
+        return -1;
+    }
     return fd;
+}
+
+// The text written to the device or pipe at path, which can neither be cut back nor replaced.
+int writeInPlace(const std::string& path, std::string_view text, const std::string& name) {
+    bool made = false, inPlace = false;
+    int error = 0;
+    const int fd = openAtEnd(path, false, &made, &error, &inPlace);
+    if (fd < 0)
+        return error;
+    int fault = 0;
+    const std::string_view part = faultedPart(text, name, &fault);
+    error = writeAll(fd, part);
+    if (error == 0)
+        error = fault;
+    return close(fd) != 0 && error == 0 ? errno : error;
 }
 
 // The descriptor of a stream's file, opened as its mode asks; -1 with the error in *error.
 int openFor(WholeStream& s, int* error) {
+    if (replaces(s.mode) && writtenInPlace(s.path))
+        return openAtEnd(s.path, false, &s.made, error, &s.inPlace);
+    if (replaces(s.mode) && (*error = replacementRefused(s.path)) != 0)
+        return -1;
     if (replaces(s.mode))
         return openTemporary(s.path, s.mode == WholeMode::Copy ? "copy" : "part", &s.part, error);
-    const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error);
+    const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error, &s.inPlace);
     const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
     s.start = end < 0 ? 0 : end;
     return fd;
@@ -309,6 +373,8 @@ int appendWhole(const std::string& name, std::string_view text) {
     std::string path;
     if (const int error = pathOf(name, &path))
         return error;
+    if (writtenInPlace(path))
+        return writeInPlace(path, text, name);
     bool made = false;
     int error = 0;
     const int fd = openAtEnd(path, false, &made, &error);
@@ -332,8 +398,12 @@ int replaceWhole(const std::string& name, std::string_view text) {
     if (const int error = pathOf(name, &path))
         return error;
     path = replacedPath(path);
+    if (writtenInPlace(path))
+        return writeInPlace(path, text, name);
+    int error = replacementRefused(path);
+    if (error != 0)
+        return error;
     std::string part;
-    int error = 0;
     const int fd = openTemporary(path, "part", &part, &error);
     if (fd < 0)
         return error;
@@ -454,7 +524,7 @@ bool restoreFile(const FileMark& mark) {
 }
 
 std::string writeFailureText(const std::string& name, int error) {
-    return "Could not write file " + name + " (" + std::strerror(error) + ")";
+    return "Could not write file " + name + " (" + fileErrorText(name, error) + ")";
 }
 
 namespace {
@@ -535,8 +605,12 @@ GroupFile* groupFile(const std::string& name, int* error) {
         failGroup(*error);
         return nullptr;
     }
-    // Appends and replacements of one file meet on the file a link leads to.
+    // Appends and replacements of one file meet on the file a link leads to. The whole path: a
+    // record of the group is taken up by runs in other working folders too.
     path = replacedPath(path);
+    std::error_code ec;
+    if (const std::filesystem::path whole = std::filesystem::absolute(path, ec); !ec)
+        path = whole.string();
     const auto at = std::find_if(group.files.begin(), group.files.end(),
                                  [&path](const GroupFile& file) { return file.path == path; });
     if (at != group.files.end())
@@ -724,15 +798,20 @@ bool recordOf(int fd, std::string& text) {
 // gone. Only a record of this user is taken: the files it names are put back with the rights
 // of the run that finds it, and anyone may make a file of that name in a shared folder.
 void takeUpRecord(const std::string& path, pid_t writer) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
         return;
+    // Looked at before the lock is waited for: only a run of this user taking up the same record
+    // may hold it, not whoever put something else at that name.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return;
+    }
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    struct stat st {};
     std::string text;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink == 0 || st.st_uid != geteuid() ||
-        !recordOf(fd, text)) {
+    if (fstat(fd, &st) != 0 || st.st_nlink == 0 || !recordOf(fd, text)) {
         close(fd);
         return;
     }
@@ -744,13 +823,15 @@ void takeUpRecord(const std::string& path, pid_t writer) {
         for (const GroupStep& step : steps)
             if (std::find(grown.begin(), grown.end(), step.path) == grown.end())
                 paths.push_back(step.path);
-        printErrorMessage("Process %d was killed while it put these files in place; they are "
-                          "as they were before it: %s\n",
-                          static_cast<int>(writer), joinedPaths(paths).c_str());
+        std::string said = "Process " + std::to_string(writer) +
+                           " was killed while it put these files in place; they are as they were "
+                           "before it: " +
+                           joinedPaths(paths);
         if (!grown.empty())
-            printErrorMessage("Lines that process %d added stay in %s: other lines were added "
-                              "after them\n",
-                              static_cast<int>(writer), joinedPaths(grown).c_str());
+            said += "\nLines that process " + std::to_string(writer) + " added stay in " +
+                    joinedPaths(grown) + ": other lines were added after them";
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
     } else {
         for (const GroupStep& step : steps) {
             unlink(step.kept.c_str());
@@ -801,26 +882,24 @@ int replaceRefusal(const std::string& path, std::string* why) {
     }
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
-    struct stat folder {};
-    const uid_t user = geteuid();
-    if (user != 0 && st.st_uid != user && stat(folderOf(path).c_str(), &folder) == 0 &&
-        (folder.st_mode & S_ISVTX) && folder.st_uid != user)
-        return EPERM;
-    return 0;
+    return renameRefused(path);
 }
 
 // The file appended to, opened without making it (a missing one is made when the appends are
 // made, once the record is written): its descriptor, or -1 for a missing file that its folder
 // lets this user make. Anything but a plain file is refused, and nothing waits on a pipe.
 int openAppended(const std::string& path, int* error, std::string* why) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Looked at before it is opened, since a pipe or a device would be opened where it stands.
+    if (const FileStanding at = standingAt(path);
+        at.kind == FileStanding::Other && at.error != ENOENT) {
+        *why = path + " " + at.what;
+        *error = EINVAL;
+        return -1;
+    }
+    const int fd = openFileToWrite(path, WriteOpen::Existing, error);
     if (fd < 0) {
-        *error = errno;
         struct stat st {};
-        if (*error == ENXIO && stat(path.c_str(), &st) == 0) {
-            *why = path + " is " + fileKindName(st.st_mode);
-            *error = EINVAL;
-        } else if (*error == ENOENT && lstat(path.c_str(), &st) == 0) {
+        if (*error == ENOENT && lstat(path.c_str(), &st) == 0) {
             *why = path + " is a symbolic link that leads nowhere";
             *error = EINVAL;
         } else if (*error == ENOENT) {
@@ -913,17 +992,23 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 bool writeRecord(Closing& c) {
     if (c.steps.empty())
         return true;
-    // The links' names first: the record names them before they are made.
+    // The links' names first: the record names them before they are made. Names alike up to
+    // where a long one is cut for the tail are told apart by a number.
+    std::set<std::string> kept;
     for (GroupStep& step : c.steps) {
         struct stat st {};
-        if (step.replaces && lstat(step.path.c_str(), &st) == 0)
-            step.kept =
-                temporaryPath(step.path, ".kept" + std::to_string(getpid()) + "@" + partHost());
+        if (!step.replaces || lstat(step.path.c_str(), &st) != 0)
+            continue;
+        const std::string base = ".kept" + std::to_string(getpid());
+        for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
+            step.kept = temporaryPath(step.path, (n == 0 ? base : base + "_" + std::to_string(n)) +
+                                                     "@" + partHost());
     }
     int error = 0;
     c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
-        c.recordFd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        return c.recordFd >= 0 ? 0 : errno;
+        int made = 0;
+        c.recordFd = openFileToWrite(name, WriteOpen::New, &made);
+        return made;
     });
     if (c.record.empty())
         return c.fail(error, c.steps.front().path + ".group");
@@ -932,13 +1017,16 @@ bool writeRecord(Closing& c) {
     return error == 0 || c.fail(error, c.record);
 }
 
-// The file as it is, whose content nothing may change any more, copied to kept.
+// The file as it is, whose content nothing may change any more, copied to kept: written beside
+// it under a temporary name and renamed to kept when whole, since whatever stands at kept is put
+// back over the file.
 int copyOf(const std::string& path, const std::string& kept) {
-    const int in = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int in = openFileToRead(path);
     if (in < 0)
         return errno;
-    const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-    int error = out < 0 ? errno : 0;
+    std::string part;
+    int error = 0;
+    const int out = openTemporary(path, "part", &part, &error);
     char block[1 << 16];
     while (error == 0) {
         const ssize_t n = read(in, block, sizeof block);
@@ -953,6 +1041,10 @@ int copyOf(const std::string& path, const std::string& kept) {
     close(in);
     if (out >= 0 && close(out) != 0 && error == 0)
         error = errno;
+    if (error == 0 && std::rename(part.c_str(), kept.c_str()) != 0)
+        error = errno;
+    if (out >= 0 && error != 0)
+        unlink(part.c_str());
     return error;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Parameters.h"
@@ -216,13 +217,14 @@ std::string wholePath(const std::string& name) {
 FILE* openQuietly(const std::string& path, const char* mode, int* error) {
     if (mode[0] == 'w' || mode[0] == 'a') {
         FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Copy, error);
-        // The file service's report, where it does not end the run.
-        if (!f && !background)
+        // The file service's report, where it does not end the run; a stop that ended the wait
+        // for a pipe's reader asks nothing.
+        if (!f && !background && *error != EINTR)
             Alert("Fopen", 0, 120306, "Could not open file \"%s\"", wholePath(path).c_str());
         return f;
     }
     // Tried first for the reason of a failure, which the file service's report would overwrite.
-    FILE* probe = std::fopen(convertFileName(path.c_str()), mode);
+    FILE* probe = openTextToRead(path);
     if (probe)
         std::fclose(probe);
     else
@@ -555,7 +557,10 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
             return fp;
         }
         reportFile("Cannot open %s (%s)", wholePath(path).c_str(),
-                   std::strerror(error != 0 ? error : EIO));
+                   fileErrorText(path, error != 0 ? error : EIO).c_str());
+        // A stop ended the wait for a pipe's reader: nothing else is tried.
+        if (error == EINTR)
+            return nullptr;
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
             break;
         std::printf("Try again (or type `quit' to stop trying) \n");

@@ -2,6 +2,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Memory.h"
 #include "base/Output.h"
@@ -138,7 +139,12 @@ std::string firstOutputLine(const char* command, int limit) {
 // ---------------------------------------------------------------- files
 
 FILE* Fopen(const char* fn, const char* mode) {
-    FILE* file = std::fopen(convertFileName(fn), mode);
+    // Read only a plain file, without waiting on a pipe.
+    int error = 0;
+    FILE* file = mode[0] == 'r'   ? openTextToRead(fn)
+                 : mode[0] == 'w' ? openTextToWrite(fn, WriteOpen::Truncate, &error)
+                 : mode[0] == 'a' ? openTextToWrite(fn, WriteOpen::Append, &error)
+                                  : nullptr;
     if (!file) {
         Alert("Fopen", 0, 120306, "Could not open file \"%s\"", fn);
         return nullptr;
@@ -252,13 +258,18 @@ namespace {
 
 // The checks shared by fileToString and HexfileToString; the room the text needs, or -1.
 int roomForFile(const char* filename) {
-    int kind = checkDir(filename);
-    if (kind < 0) {
+    const FileStanding at = standingAt(filename);
+    if (at.kind == FileStanding::Absent) {
         Alert("fileToString", 0, 120306, "File %s does not exist", filename);
         return -1;
     }
-    if (kind == 0) {
+    if (at.kind == FileStanding::Folder) {
         Alert("fileToString", 1, 120306, "%s is a directory", filename);
+        return -1;
+    }
+    // Nothing but a plain file is read: a pipe would wait for its writer, a device never end.
+    if (!at.plain()) {
+        Alert("fileToString", 1, 120306, "%s %s", filename, at.what.c_str());
         return -1;
     }
     long size = fsize(convertFileName(filename));
@@ -548,16 +559,20 @@ int CreateDir(const char* path) {
 }
 
 int writeTestDir(const char* path) {
-    std::string name = convertFileName(path);
-    if (name.empty() || name.back() != '/')
-        name += '/';
-    name += ".write_test_XXXXXX";
-    const int fd = mkstemp(name.data());
+    std::string folder = convertFileName(path);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    // A name of this process, made anew: never a file that is there already.
+    std::string name;
+    int fd = -1, error = EEXIST;
+    for (int n = 0; fd < 0 && error == EEXIST && n < 100; n++) {
+        name = folder + ".write_test_" + std::to_string(getpid()) + "_" + std::to_string(n);
+        fd = openFileToWrite(name, WriteOpen::New, &error);
+    }
     if (fd < 0)
-        return errno;
+        return error;
     // A full disk may still grant the name; only data that reaches it shows the room.
     static const char text[] = "write test\n";
-    int error = 0;
     const ssize_t n = write(fd, text, sizeof text - 1);
     if (n != static_cast<ssize_t>(sizeof text - 1))
         error = n < 0 ? errno : ENOSPC;
@@ -708,7 +723,7 @@ std::string lastLineOf(int fd, off_t& start) {
 }
 
 std::string dropCutLastLine(const char* name) {
-    const int fd = open(convertFileName(name), O_RDWR);
+    const int fd = openFileToRead(name, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return "";
     off_t start = 0;

@@ -1,6 +1,7 @@
 #include "commands/CommandsScans.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/FilesInPlace.h"
 #include "base/Output.h"
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -480,8 +480,7 @@ int compareHodgeVec(int size, const int* a, const int* b) {
 int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* lastLabel) {
     *next = 0;
     *lastSubgroup = 0;
-    const std::string path = convertFileName(file.c_str());
-    std::ifstream in(path);
+    FileReader in(file);
     std::string line;
     std::streamoff complete = 0; // the end of the last complete line
     while (std::getline(in, line)) {
@@ -512,7 +511,6 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
         }
         *next = x[11] + 1;
     }
-    in.close();
     // New lines must not be glued to a broken last one.
     FileMark mark = markFile(file);
     if (mark.size > static_cast<long long>(complete)) {
@@ -551,6 +549,9 @@ int HodgeScan(std::string file, int mode, int store) {
     AutostoreGuard autostore(store);
     ScanRunGuard scan(mode, store);
     const SettingsRecord settings = runSettings(mode, store);
+    // Only plain files are a run's: anything else is refused before anything is moved or read.
+    if (!onlyPlainFilesAt("HodgeScan", 2, runFiles(file)))
+        return 1;
     if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, mode, settings))
         return 1;
     int next = 0, lastSubgroup = 0, lastLabel = -1;

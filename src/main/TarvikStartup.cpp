@@ -4,6 +4,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +29,16 @@ constexpr const char* UsageText = "Usage: tarvik [option] [input files]\nOptions
                                   "-i       info               show this list and quit\n\n"
                                   "\"Input files\" is an (optional) list of tarvik command files";
 
-bool opensForReading(const char* name) {
-    FILE* f = std::fopen(name, "r");
-    if (!f)
+// Only a plain file is run: a named pipe would hold the start until its writer came. Anything
+// else there is named in *why ("is a named pipe"); a missing file leaves it empty.
+bool opensForReading(const char* name, std::string* why) {
+    const int fd = openFileToRead(name, why);
+    if (fd < 0) {
+        if (*why == "is missing")
+            why->clear();
         return false;
-    std::fclose(f);
+    }
+    close(fd);
     return true;
 }
 
@@ -141,10 +149,12 @@ int runCommandFiles(int count, char** files) {
     int unopened = 0;
     for (int i = 0; i < count; ++i) {
         endIfTerminated();
-        if (opensForReading(files[i])) {
+        std::string why;
+        if (opensForReading(files[i], &why)) {
             executeCommandFile(files[i], 0);
         } else {
-            std::printf("cannot open input file %s\n", files[i]);
+            std::printf("cannot open input file %s%s\n", files[i],
+                        why.empty() ? "" : (" (" + why + ")").c_str());
             std::fflush(stdout);
             ++unopened;
         }

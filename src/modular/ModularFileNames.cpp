@@ -3,6 +3,7 @@
 #include "modular/ModularFileNames.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -193,17 +194,24 @@ bool outputFolderWritable(const char* routine, const char* folder) {
     return false;
 }
 
-// Opened as a search opens it for appending, without creating it: the answer of the file system, for root
-// and for a read-only file alike.
+// Opened as a search opens it for appending, without creating it: the answer of the file system,
+// for root and for a read-only file alike. Anything but a plain file is refused for what it is: a
+// pipe would hold the run until its reader came, a device would take the results and keep nothing,
+// and neither can be moved aside or read back.
 std::string appendProblem(const std::string& name) {
-    struct stat st {};
-    if (lstat(name.c_str(), &st) != 0)
+    const FileStanding at = standingAt(name);
+    if (at.kind == FileStanding::Absent)
         return "";
-    if (stat(name.c_str(), &st) != 0 && errno == ENOENT)
+    if (at.kind == FileStanding::Folder || at.kind == FileStanding::Unreachable)
+        return std::strerror(at.error);
+    if (at.error == ENOENT)
         return "dangling symbolic link";
-    const int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY);
+    if (!at.plain())
+        return at.what.substr(3);
+    int error = 0;
+    const int fd = openFileToWrite(name, WriteOpen::Existing, &error);
     if (fd < 0)
-        return std::strerror(errno);
+        return std::strerror(error);
     close(fd);
     return "";
 }
@@ -215,6 +223,13 @@ bool outputFileAppendable(const char* routine, int position, const std::string& 
     Alert(routine, position, 120306, "Output file %s cannot be written (%s); nothing done",
           name.c_str(), problem.c_str());
     return false;
+}
+
+bool onlyPlainFilesAt(const char* routine, int position, const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+        if (!plainFileAt(f) && !outputFileAppendable(routine, position, f))
+            return false;
+    return true;
 }
 
 bool outputDirectoryWritable(const char* routine) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The full file name for the current theory and bulk invariant: the output directory, the
 // prefix "OutputFilePrefix", the theory part (a product's model code), the extension or
@@ -31,11 +32,17 @@ char* getCurrentOutputFileNameForExtension(const char* postfix);
 bool outputFolderWritable(const char* routine, const char* folder);
 bool outputDirectoryWritable(const char* routine);
 bool currentOutputFoldersWritable(const char* routine);
-// Why a file cannot be appended to; empty when it can or is not there.
+// Why a file cannot be appended to; empty when it can or is not there. Anything but a plain file
+// is refused for what it is ("a named pipe", "a symbolic link to a device").
 std::string appendProblem(const std::string& name);
 // Whether a file a search or scan will append to can be: false after the report, in the name of
 // routine, that the command does nothing.
 bool outputFileAppendable(const char* routine, int position, const std::string& name);
+// Whether nothing but a plain file (or nothing) stands at each of the files of a run, tested
+// before any of them is read, moved aside or written: a folder, a named pipe, a device or a link
+// to one is none of the run's. False after the report of the first, as outputFileAppendable
+// reports it.
+bool onlyPlainFilesAt(const char* routine, int position, const std::vector<std::string>& files);
 
 // The boundary-range tag "[a:b]" of the output file names; a = -1 empties it.
 void setBoundaryLimitString(int a, int b);

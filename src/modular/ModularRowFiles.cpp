@@ -8,6 +8,7 @@
 
 #include "base/Allocation.h"
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -89,14 +90,21 @@ std::string fingerprint() {
 
 // ---- Directories ----
 
-std::string readWholeFile(const std::string& name) {
+std::string readDescriptor(int fd) {
     std::string text;
-    if (FILE* f = std::fopen(name.c_str(), "r")) {
-        char block[4096];
-        for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;)
-            text.append(block, n);
-        std::fclose(f);
-    }
+    lseek(fd, 0, SEEK_SET);
+    char block[65536];
+    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(n));
+    return text;
+}
+
+std::string readWholeFile(const std::string& name) {
+    const int fd = openFileToRead(name);
+    if (fd < 0)
+        return "";
+    std::string text = readDescriptor(fd);
+    close(fd);
     return text;
 }
 
@@ -418,22 +426,13 @@ void setUpDiskRows() {
 
 // ---- P rows ----
 
-std::string readDescriptor(int fd) {
-    std::string text;
-    lseek(fd, 0, SEEK_SET);
-    char block[65536];
-    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
-        text.append(block, static_cast<std::size_t>(n));
-    return text;
-}
-
 // The row merged with what its file holds, entries that other processes computed, and written
 // whole in place of the file. The file is locked meanwhile: a writer that waited for it finds it
 // replaced and takes the new one. 0 or the error of the write.
 int mergeIntoRowFile(const std::string& name, double* row, int size) {
     for (;;) {
         // Read and written, since a write lock needs it; without a file there is nothing to merge.
-        const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+        const int fd = openFileToRead(name, nullptr, ReadOpen::AndWrite);
         if (fd < 0)
             return errno == ENOENT ? replaceWhole(name, formatNumbers(row, 2 * size)) : errno;
         struct stat locked {
@@ -622,7 +621,7 @@ int getPBaseRow(double* row, int o, int size, const char* Pdir) {
     const std::string name = rowFileName(Pdir, o);
     if (!isPlainFile(name))
         return 0;
-    const int fd = open(name.c_str(), O_RDONLY);
+    const int fd = openFileToRead(name);
     if (fd < 0)
         return 0;
     std::string text;

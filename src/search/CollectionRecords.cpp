@@ -1,5 +1,6 @@
 #include "search/CollectionRecords.h"
 
+#include "base/FileOpening.h"
 #include "base/Parameters.h"
 #include "modular/Invariants.h"
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -63,13 +63,10 @@ std::string CollectionSwitches::text() const {
 
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
                                                      bool* unreadable) {
-    std::error_code error;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(file, error))
-        in.open(file);
+    FileReader in(file);
     if (!in.is_open()) {
         if (unreadable)
-            *unreadable = std::filesystem::exists(file, error);
+            *unreadable = standingAt(file).kind != FileStanding::Absent;
         return std::nullopt;
     }
     std::optional<CollectionSwitches> found;
@@ -93,7 +90,7 @@ std::optional<CollectionSwitches> recordedCollection(const std::string& file, in
 }
 
 std::optional<CollectionSwitches> statCollection(const std::string& file) {
-    std::ifstream in(file);
+    FileReader in(file);
     // "> <invariant> ... > <usable> | <symmetric><automorphism><extension><rejected> ..."
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("> ", 0) != 0)

@@ -1,6 +1,7 @@
 #include "search/FileSettings.h"
 
 #include "base/Digest.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -13,7 +14,6 @@
 #include "string/SearchPreselection.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -645,14 +645,12 @@ SettingsRecord SettingsRecord::ofLines(const std::string& text) {
 }
 
 std::optional<SettingsRecord> SettingsRecord::ofFile(const std::string& file) {
-    std::ifstream in(convertFileName(file.c_str()));
-    if (!in.is_open())
+    // A record is a few lines: a larger file is none, and a device is not read without end.
+    constexpr std::size_t MaxRecord = std::size_t{1} << 20;
+    std::string text, why;
+    if (!readWholeText(file, text, why, MaxRecord))
         return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return ofLines(text.str());
+    return ofLines(text);
 }
 
 std::string SettingsRecord::lines() const {

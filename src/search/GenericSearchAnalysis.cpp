@@ -4,6 +4,7 @@
 #include "search/GenericSearchAnalysis.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -24,7 +25,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -149,7 +149,8 @@ public:
         // The output directory may start with "~".
         const std::string name = convertFileName(path.c_str());
         for (;;) {
-            fd_ = open(name.c_str(), O_RDWR | O_APPEND | (create ? O_CREAT : 0), 0666);
+            fd_ = openFileToRead(name, nullptr,
+                                 create ? ReadOpen::AndAppendMade : ReadOpen::AndAppend);
             if (fd_ < 0) {
                 error_ = errno;
                 return;
@@ -199,7 +200,7 @@ std::string candidateLine(const std::string& candidate) {
 
 // Whether the file holds the text; read a piece at a time, since model data files grow large.
 bool fileHolds(const std::string& path, const std::string& text) {
-    std::ifstream in(convertFileName(path.c_str()), std::ios::binary);
+    FileReader in(path);
     std::string piece;
     std::vector<char> block(1 << 16);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {

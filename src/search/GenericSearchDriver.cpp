@@ -4,6 +4,7 @@
 #include "search/GenericSearchDriver.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -39,7 +40,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
@@ -636,7 +636,8 @@ int reportWriteFailure(const std::string& name, int error) {
 
 // Whether the file's last record is the text: it ends with it, and the text begins a line.
 bool endsWithRecord(const std::string& name, const std::string& record) {
-    std::ifstream in(convertFileName(name.c_str()), std::ios::binary | std::ios::ate);
+    FileReader in(name);
+    in.seekg(0, std::ios::end);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     const auto length = static_cast<std::streamoff>(record.size());
     if (size < length)
@@ -733,16 +734,22 @@ int stoppedBeforeSearch() {
 // Found only when they are written, a file the run cannot append to would cost the whole search,
 // with its candidates numbered into the shared database and never scanned.
 bool runFilesWritable() {
-    // A plain file of an earlier run is moved aside; a folder or a dangling link stays in place.
-    for (const char* ext : {".pre_models", ".analysed", ".models"}) {
-        const std::string name = outputName(ext);
-        if (checkDir(name.c_str()) != 1 && !outputFileAppendable("FindSM", 4, name))
-            return false;
-    }
+    // A plain file of an earlier run is moved aside; anything else stays in place and refuses.
+    std::vector<std::string> asideFiles;
+    for (const char* ext : {".pre_models", ".analysed", ".models", ".settings"})
+        asideFiles.push_back(outputName(ext));
+    if (!onlyPlainFilesAt("FindSM", 4, asideFiles))
+        return false;
     for (const char* ext : {".mipf_data", ".spectra", ".none"})
         if (!outputFileAppendable("FindSM", 4, outputName(ext)))
             return false;
-    return outputFileAppendable("FindSM", 4, currentModelListPath());
+    // The database's files beside the list; the lock of another process is plain, and waited for.
+    const std::string list = currentModelListPath();
+    const std::string folder = list.substr(0, list.rfind('/') + 1);
+    for (const std::string& name : {list, folder + "Lock", folder + "Models.ordering"})
+        if (!outputFileAppendable("FindSM", 4, name))
+            return false;
+    return true;
 }
 
 // The range tag of the files the search will write, as far as it is known before the search data

@@ -1,11 +1,11 @@
 #include "search/GenericSearchOrdering.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
 
-#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -57,7 +57,7 @@ int readModelOrdering(const std::string& directory) {
     const std::string marker = directory + "/" + MarkerName;
     if (!marked(convertFileName(marker.c_str())))
         return 1;
-    std::ifstream in(convertFileName(marker.c_str()));
+    FileReader in(marker);
     std::string name;
     in >> name;
     for (int k = 0; k < 2; k++)

@@ -1,9 +1,11 @@
 #include "search/GenericSearchSettings.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "modular/ModularFileNames.h"
 
 #include <algorithm>
 
@@ -37,6 +39,10 @@ std::string recordFileOf(const std::string& analysed) {
 Resume setAsideOtherSettings(Files row, const std::string& analysed,
                              const std::vector<std::string>& files, const char* run) {
     const std::string record = recordFileOf(analysed);
+    std::vector<std::string> all = files;
+    all.push_back(record);
+    if (!onlyPlainFilesAt("setAsideOtherSettings", 0, all))
+        return Resume::Failed;
     std::vector<std::string> present;
     for (const std::string& f : files)
         if (there(f))

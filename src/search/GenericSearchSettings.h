@@ -28,6 +28,8 @@ enum class Resume {
 // Before a run of the row takes the files (those of `files` that are there) as its own: when
 // their record differs from the settings of the row now, names fewer of them, or is missing,
 // says why and moves them and the record aside. `run` names the run in the report ("search").
+// Anything but a plain file at one of them or at the record is refused first (onlyPlainFilesAt),
+// and nothing is moved: Failed.
 Resume setAsideOtherSettings(filesettings::Files row, const std::string& analysed,
                              const std::vector<std::string>& files, const char* run);
 

@@ -407,7 +407,8 @@ int InstantonScan(const char* filename, int modelnr) {
     const KeptOrientifold keptOrientifold;
     ModelLineReader reader(convertFileName(filename), "InstantonScan");
     if (!reader.opened()) {
-        Alert("InstantonScan", 0, 100306, "Could not open input file %s\n", filename);
+        Alert("InstantonScan", 0, 100306, "Could not open input file %s (%s)\n", filename,
+              reader.why().c_str());
         return 0;
     }
     AnalysisInstalled analysis;

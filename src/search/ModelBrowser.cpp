@@ -4,6 +4,7 @@
 #include "search/ModelBrowser.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -48,7 +49,7 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 File openForReading(const std::string& path) {
-    return File(std::fopen(convertFileName(path.c_str()), "r"));
+    return File(openTextToRead(path));
 }
 
 std::string modelDirectory() {

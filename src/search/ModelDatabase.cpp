@@ -5,6 +5,7 @@
 #include "search/ModelDatabase.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Index.h"
 #include "base/Output.h"
@@ -25,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -66,7 +66,7 @@ public:
     ModelList& operator=(const ModelList&) = delete;
 
     bool open() {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT, 0666);
+        fd_ = openFileToRead(path_, nullptr, ReadOpen::AndAppendMade);
         return fd_ >= 0;
     }
     void close() {
@@ -510,7 +510,7 @@ std::size_t wholeDescriptions(std::string_view text) {
 // no line in the database (read just now) are dropped, as solution blocks without their line are.
 void dropUnlistedDescriptions(const std::string& spectra, const std::string& list) {
     const std::string path = convertFileName(spectra.c_str());
-    std::ifstream in(path, std::ios::binary);
+    FileReader in(path);
     if (!in)
         return;
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -602,7 +602,7 @@ void reportNumberingFailure(const WriteFailure& failure, const ModelDatabaseFile
 bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
     const std::string pre = files.output + ".pre_models";
     const std::string models = files.output + ".models";
-    FILE* in = std::fopen(pre.c_str(), "r");
+    FILE* in = openTextToRead(pre);
     if (!in) {
         removeLock();
         Alert("getModelNumbers", 0, 120406, "Could not open input file %s\n", pre.c_str());

@@ -10,6 +10,8 @@
 // removed by the next claim once nobody can still use them.
 #include "search/ModelLock.h"
 
+#include "base/FileOpening.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -91,8 +93,10 @@ Claim ownClaim() {
 // What a lock file held when it was read, and which file it was.
 struct LockRecord {
     bool present = false;
-    // A folder (or another file that is not plain) in the lock's place is no claim at all.
+    // A folder (or another file that is not plain) in the lock's place is no claim at all; what
+    // tells what it is ("is a named pipe").
     bool plain = true;
+    std::string what;
     std::string text;
     dev_t device = 0;
     ino_t inode = 0;
@@ -122,11 +126,15 @@ void takeFileData(LockRecord& r, const struct stat& st) {
 LockRecord readLockRecord(const std::string& path) {
     LockRecord r;
     struct stat st {};
-    const int fd = open(path.c_str(), O_RDONLY);
+    const int fd = openFileToRead(path);
     if (fd < 0) {
         // A file that is there but cannot be read is judged by its age alone.
         const int error = errno;
-        if (error != ENOENT && stat(path.c_str(), &st) == 0) {
+        if (const FileStanding at = standingAt(path); at.foreign()) {
+            r.present = true;
+            r.plain = false;
+            r.what = at.what;
+        } else if (error != ENOENT && stat(path.c_str(), &st) == 0) {
             takeFileData(r, st);
             r.readError = error;
         }
@@ -209,14 +217,18 @@ std::string claimText(const Holder& h, const LockRecord& r) {
 // The claim on a file system without hard links: an exclusive create, whose content a reader
 // may find still empty (which reads as a live holder).
 int createExclusively(const std::string& text) {
-    const int fd = open(gsmlock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return errno == EEXIST ? 0 : -1;
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    int error = 0;
+    const int fd = openFileToWrite(gsmlock, WriteOpen::New, &error);
+    if (fd < 0) {
+        errno = error;
+        return error == EEXIST ? 0 : -1;
+    }
+    error = appendWholeTo(fd, text, gsmlock);
     close(fd);
-    if (written)
+    if (error == 0)
         return 1;
     unlink(gsmlock.c_str());
+    errno = error;
     return -1;
 }
 
@@ -225,18 +237,14 @@ int createExclusively(const std::string& text) {
 int tryClaim(const Claim& own, int* failure) {
     const std::string unique =
         gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
-    const int fd = open(unique.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-        *failure = errno;
+    const int fd = openFileToWrite(unique, WriteOpen::New, failure);
+    if (fd < 0)
         return -1;
-    }
     const std::string text = own.text();
-    const ssize_t n = write(fd, text.data(), text.size());
-    const bool written = n == static_cast<ssize_t>(text.size());
-    *failure = n < 0 ? errno : ENOSPC;
+    *failure = appendWholeTo(fd, text, unique);
     close(fd);
     int claimed = -1;
-    if (written) {
+    if (*failure == 0) {
         const int linked = link(unique.c_str(), gsmlock.c_str());
         const int error = errno;
         claimed = linked == 0 ? 1 : 0;
@@ -453,10 +461,13 @@ bool obtainLock() {
             break;
         // A lock released meanwhile is claimed again at once; one that cannot be read waits.
         const LockRecord r = claimed == 0 ? readLockRecord(gsmlock) : LockRecord{};
-        // Nothing can be linked in the place of a folder, however long one waits for it.
+        // Nothing can be linked in the place of a folder, a pipe or a link that leads nowhere,
+        // however long one waits: refused at once, as a claim is.
         if (r.present && !r.plain) {
-            claimed = -1;
-            error = EISDIR;
+            std::printf("Lock file %s %s, not a claim; nothing can claim it\n", gsmlock.c_str(),
+                        r.what.c_str());
+            std::fflush(stdout);
+            return false;
         }
         if (claimed < 0) {
             if (failingSince < 0) {

@@ -5,8 +5,10 @@
 
 // The lock file protocol on the given path (the numbering sets it to its files' lock).
 // obtainLock waits for a live holder as long as it holds; a claim that cannot be written is
-// given up after the patience (ten minutes), with a report, and the result is false. A stop
-// (Ctrl-C) ends any wait with the result false and nothing said: the caller says it.
+// given up after the patience (ten minutes), with a report, and the result is false; anything but
+// a plain file at the path (a folder, a named pipe, a link that leads nowhere) is named at once
+// and the result is false. A stop (Ctrl-C) ends any wait with the result false and nothing said:
+// the caller says it.
 void setLockFile(const std::string& path);
 bool obtainLock();
 int checkLock();

@@ -4,6 +4,7 @@
 #include "search/ModelScan.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -33,7 +34,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,7 +56,7 @@ ScanMemory Built;
 // The file's last line as read; the error of a newline that could not be written goes to error.
 std::string endCutLastLine(const std::string& results, int* error) {
     *error = 0;
-    const int fd = open(convertFileName(results.c_str()), O_RDWR);
+    const int fd = openFileToRead(results, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return "";
     off_t start = 0;
@@ -86,7 +86,7 @@ bool isEndLine(const std::string& text) {
 
 // 0 or the error number.
 int dropLastLine(const std::string& results) {
-    const int fd = open(convertFileName(results.c_str()), O_RDWR);
+    const int fd = openFileToRead(results, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return errno;
     off_t start = 0;
@@ -333,16 +333,17 @@ void RunClaim::claim(bool create) {
 }
 
 bool RunClaim::openAndLock(bool create) {
-    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    // Made only when absent: a folder in its place is claimed as it stands.
+    // Made only when absent: a folder in its place is claimed as it stands, anything else but a
+    // plain file is refused.
+    int error = 0;
     if (create)
-        fd_ = open(path_.c_str(), Flags | O_CREAT | O_EXCL, 0666);
-    if (fd_ < 0)
-        fd_ = open(path_.c_str(), Flags);
-    if (fd_ < 0 && create && errno == ENOENT)
-        fd_ = open(path_.c_str(), Flags | O_CREAT, 0666);
+        fd_ = openFileToWrite(path_, WriteOpen::New, &error);
+    if (fd_ < 0 && (fd_ = openFileToRead(path_, nullptr, ReadOpen::FolderToo)) < 0)
+        error = errno;
+    if (fd_ < 0 && create && error == ENOENT && !standingAt(path_).foreign())
+        fd_ = openFileToWrite(path_, WriteOpen::Append, &error);
     if (fd_ < 0) {
-        error_ = errno;
+        error_ = error;
         return false;
     }
     int locked = 0;
@@ -373,7 +374,7 @@ RunClaim::~RunClaim() {
 
 void RunClaim::reportFailure(const char* routine, int position) const {
     Alert(routine, position, 120306, "File %s cannot be claimed for this run (%s); nothing done",
-          path_.c_str(), std::strerror(error_));
+          path_.c_str(), fileErrorText(path_, error_).c_str());
 }
 
 std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const char* routine) {
@@ -895,7 +896,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     else
         Print("Scanning file %s for models of type %d\n", filename, modelnr);
     if (!reader.opened()) {
-        Alert("ModelScan", 0, 100306, "Could not open input file %s\n", filename);
+        Alert("ModelScan", 0, 100306, "Could not open input file %s (%s)\n", filename,
+              reader.why().c_str());
         return outcome;
     }
     // Two scans of one file would solve its lines twice and write each result twice.
@@ -918,7 +920,11 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.
-    if (scan.useStatus && !outputFileAppendable("ModelScan", 21, scan.results))
+    if (scan.useStatus &&
+        (!outputFileAppendable("ModelScan", 21, scan.results) ||
+         !onlyPlainFilesAt("ModelScan", 21,
+                           {genericsettings::recordFileOf(scan.results),
+                            genericsettings::resultsBase(scan.results) + ".none"})))
         return outcome;
     // The generic search scans its models under its own claim of the invariant.
     if (scan.useStatus && generate_model == 1) {

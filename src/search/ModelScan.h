@@ -3,10 +3,10 @@
 // the tensor products the lines name.
 #pragma once
 
+#include "base/FileOpening.h"
 #include "search/CollectionRecords.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +39,8 @@ public:
     // of the file reports them); the file is opened at once.
     ModelLineReader(const std::string& path, const char* routine);
     bool opened() const { return in_.is_open(); }
+    // Why it did not open: "is missing", "is a named pipe", ...
+    const std::string& why() const { return in_.why(); }
     // The next model line; false at the end of the file or after a read error.
     bool next(ModelLine& line);
     // The end of the file was reached (not a read error).
@@ -56,7 +58,7 @@ public:
     static constexpr int CutSearchStatus = 0;
 
 private:
-    std::ifstream in_;
+    FileReader in_;
     std::string path_;
     const char* routine_;
     int number_ = 0, endLine_ = 0, endStatus_ = 0;

@@ -1,8 +1,7 @@
 #include "search/QuartetSearchRecord.h"
 
+#include "base/FileOpening.h"
 #include "search/CollectionRecords.h"
-
-#include <fstream>
 
 namespace quartet {
 
@@ -162,7 +161,7 @@ SearchRecord SearchRecord::ofLine(const std::string& line) {
 }
 
 SearchRecord SearchRecord::ofStatFile(const std::string& file) {
-    std::ifstream in(file);
+    FileReader in(file);
     HeaderReading header;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')

@@ -1,6 +1,7 @@
 #include "search/QuartetSolutionFiles.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Index.h"
 #include "base/Output.h"
@@ -32,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -369,7 +369,7 @@ bool readIfPresent(const char* suffix, int type) {
     std::printf("Looking for file %s\n", name.c_str());
     if (checkDir(name.c_str()) != 1)
         return false;
-    FILE* f = std::fopen(name.c_str(), "r");
+    FILE* f = openTextToRead(name);
     if (!f)
         return false;
     readSolutionFile(f, name, type, std::string(suffix) == ".solinfo");
@@ -473,7 +473,7 @@ void initSolutionFile(const char* fn) {
 }
 
 void completeSolutionFile(const char* fn) {
-    FILE* in = std::fopen(fn, "r");
+    FILE* in = openTextToRead(fn);
     if (!in)
         return;
     std::string head;
@@ -774,7 +774,7 @@ struct ListedSolutions {
 ListedSolutions listedSolutions(const std::string& msol) {
     ListedSolutions listed;
     std::vector<int> v;
-    std::ifstream in(convertFileName(msol.c_str()));
+    FileReader in(msol);
     for (std::string text; std::getline(in, text);) {
         if (!integersOf(text.c_str(), &v) || v.size() < 3)
             continue;
@@ -807,7 +807,7 @@ int prepareSolutionFiles(bool resumed) {
     const ListedSolutions listed = listedSolutions(msol);
     const std::string hsol = outputName(".hsol");
     const std::string path = convertFileName(hsol.c_str());
-    std::ifstream in(path);
+    FileReader in(path);
     if (!in)
         return listed.last;
     std::stringstream whole;

@@ -1,6 +1,7 @@
 #include "search/QuartetStatistics.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/FilesInPlace.h"
 #include "base/Output.h"
@@ -26,7 +27,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -180,7 +180,7 @@ void reportOtherSearch(const std::string& stat, const SearchRecord& files,
         return;
     }
     if (files.entries().empty()) {
-        const bool unreadable = !std::ifstream(convertFileName(stat.c_str())).is_open();
+        const bool unreadable = !FileReader(stat).is_open();
         Print("%s %s: the files of that search are moved aside\n", stat.c_str(),
               unreadable ? "cannot be read" : "has no record of the settings of its search");
         return;
@@ -213,8 +213,8 @@ bool searchFilesWritable(const char* routine, const int* types) {
               : std::span<const char* const>(AppendedSuffixes);
     for (const char* suffix : suffixes) {
         const std::string name = plannedOutputFileName(suffix);
-        // A new search moves a plain file aside and writes a new one.
-        if (fresh && checkDir(name.c_str()) == 1)
+        // A new search moves a plain file aside and writes a new one; anything else refuses.
+        if (fresh && plainFileAt(name))
             continue;
         if (!outputFileAppendable(routine, 0, name))
             return false;

@@ -4,6 +4,7 @@
 #include "store/Storemanager.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "lie/Tarvik.h"
@@ -222,7 +223,7 @@ FILE* openIndexFile(SpectrumData* sd, const char* fn) {
         return nullptr;
     }
     for (int attempt = 0; attempt < 2; attempt++) {
-        if (FILE* ifp = std::fopen(fn, "r"))
+        if (FILE* ifp = openTextToRead(fn))
             return ifp;
         if (t == 5) {
             Alert("SM_loadIndices", 2, 120306, "Cannot open index file %s\n", fn);

@@ -2,6 +2,7 @@
 // anomalies, exotics, net family count), the canonical form of gauge-algebra patterns, and the
 // result files ".heterotic", ".origin", ".algebra" and ".AlgebraList" with their reload.
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -17,7 +18,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -130,7 +130,7 @@ bool integersOf(const std::string& line, std::vector<int>& values) {
 template <class Take>
 void readLines(const char* postfix, int position, std::size_t length, Take take) {
     const std::string fn = outputName(postfix);
-    std::ifstream in(convertFileName(fn.c_str()));
+    FileReader in(fn);
     if (!in)
         return;
     std::string line;

@@ -11,15 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -127,16 +124,7 @@ TEST_F(Defaults, WhatStandsAtThePathIsSaidInOneLineAndTheBuiltInsAreUsed) {
          }},
         {"is a symbolic link to a device",
          [](auto& path, auto&) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
-        {"is a socket",
-         [](auto& path, auto&) {
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(path.size(), sizeof address.sun_path);
-             std::strcpy(address.sun_path, path.c_str());
-             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-             close(fd);
-         }},
+        {"is a socket", [](auto& path, auto&) { testsupport::makeSocketFile(path); }},
         {"is larger than 1048576 bytes",
          [](auto& path, auto&) {
              std::ofstream(path) << "\"MaximalLevel\" \"70\"\n";

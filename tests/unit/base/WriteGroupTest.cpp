@@ -12,13 +12,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +65,14 @@ protected:
         std::ofstream(path("replaced")) << "old\n";
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
+    // The name of a record beside a file that a process which has ended would have written.
+    std::string recordOfEndedProcess(const std::string& name) const {
+        const pid_t gone = fork();
+        if (gone == 0)
+            _exit(0);
+        waitpid(gone, nullptr, 0);
+        return path(name + ".group") + std::to_string(gone) + "@" + getCurrentHostName();
+    }
 
     // Appends and replacements of existing and new files, a file replaced twice and then added
     // to, a file added to and then replaced; each write reported as the writers report theirs.
@@ -244,12 +261,7 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
 TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the record to another user";
-    const pid_t gone = fork();
-    if (gone == 0)
-        _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::string record =
-        path("grown.group") + std::to_string(gone) + "@" + getCurrentHostName();
+    const std::string record = recordOfEndedProcess("grown");
     std::ofstream(record) << "Tarvik write group\nappend 0 100\n" << path("grown") << "\nend\n";
     ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
     takeUpKilledGroups(path("grown"));
@@ -263,6 +275,167 @@ TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
     }
     EXPECT_EQ(textOf(path("grown")), "");
     EXPECT_FALSE(fs::exists(record));
+}
+
+// A group written in one working folder and killed between its append and its rename is put
+// back by a run in another, which reaches the files by their whole path, and that run's own
+// files of the same names are not touched. (The record named the files from the working folder:
+// the run elsewhere said they were put back, left the killed run's lines for the command to
+// write again, and cut its own "grown".)
+TEST_F(WriteGroups, ARecordIsTakenUpFromAnotherWorkingFolder) {
+    folder = dir.path() + "/work";
+    const std::string elsewhere = dir.path() + "/elsewhere";
+    fs::create_directory(folder);
+    fs::create_directory(elsewhere);
+    writeBefore();
+    const Files others = {{"grown", "mine\n"}, {"replaced", "mine\n"}};
+    for (const auto& [name, text] : others)
+        std::ofstream(elsewhere + "/" + name) << text;
+    const fs::path start = fs::current_path();
+    // The replacement's write, the record's, the append; then the rename.
+    ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
+        fs::current_path(folder);
+        WriteGroup group;
+        appendInGroup("grown", "two\n");
+        replaceInGroup("replaced", "new\n");
+        group.close("Killed");
+    }));
+    fs::current_path(elsewhere);
+    {
+        testsupport::Captured quiet;
+        takeUpKilledGroups(path("grown"));
+    }
+    fs::current_path(start);
+    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(filesIn(elsewhere), others);
+}
+
+// Two replaced files whose names are alike up to where a name too long for the second name's
+// tail is cut keep each its own second name: a kill at any moment puts each back as it was.
+// (Both took one name; the second link removed the first, and the first file got the second
+// one's text back.)
+TEST_F(WriteGroups, ReplacedFilesAlikeInTheirFirstCharactersAreEachPutBack) {
+    const std::string one = std::string(250, 'x') + "1";
+    const std::string two = std::string(250, 'x') + "2";
+    int k = 1;
+    for (;; k++) {
+        folder = dir.path() + "/" + std::to_string(k);
+        fs::create_directory(folder);
+        std::ofstream(path(one)) << "old one\n";
+        std::ofstream(path(two)) << "old two\n";
+        const bool killed = testsupport::killedAtWrite(k, [&] {
+            WriteGroup group;
+            replaceInGroup(path(one), "new one\n");
+            replaceInGroup(path(two), "new two\n");
+            group.close("Killed");
+        });
+        if (!killed) {
+            EXPECT_EQ(filesIn(folder), (Files{{one, "new one\n"}, {two, "new two\n"}}));
+            break;
+        }
+        {
+            testsupport::Captured quiet;
+            takeUpKilledGroups(path(one));
+        }
+        Files seen = filesIn(folder);
+        std::erase_if(seen,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        EXPECT_EQ(seen, (Files{{one, "old one\n"}, {two, "old two\n"}})) << "killed at " << k;
+    }
+    EXPECT_EQ(k, 6);
+}
+
+// Hard links refused to this process, as on a file system that has none: the calls fail with
+// EPERM.
+void withoutHardLinks() {
+    sock_filter rules[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+#ifdef SYS_link
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_link, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(rules)), rules};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(4);
+}
+
+// Where a replaced file cannot be linked to, it is kept as a copy; a copy that the file-size
+// limit cuts fails the group, and the file stays whole. (The cut copy was renamed back over the
+// file: ".heterotic" emptied by a full disk.)
+TEST_F(WriteGroups, ACopyOfAReplacedFileThatIsCutLeavesTheFileWhole) {
+    const std::string large(8192, 'o');
+    std::ofstream(path("replaced"), std::ios::trunc) << large;
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            withoutHardLinks();
+            testsupport::resetBaseState();
+            setBackground(1);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            WriteGroup group;
+            appendInGroup(path("grown"), "two\n");
+            replaceInGroup(path("replaced"), "new\n");
+            if (group.close("CutCopy"))
+                std::printf("closed\n");
+            std::fflush(stdout);
+        },
+        &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_NE(said.find("Could not write file " + path("replaced") + " (File too large)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(fs::file_size(path("replaced")), large.size());
+    EXPECT_TRUE(textOf(path("replaced")) == large);
+    EXPECT_EQ(textOf(path("grown")), "one\n");
+    EXPECT_EQ(filesIn(folder).size(), 2u);
+}
+
+// A run that finds a record waits only for a run of its own user that takes it up at the same
+// moment: what stands at a record's name that is not a plain file of this user is passed by,
+// whoever holds a lock on it. (The run waited on the lock: another user could hold "compute
+// filter" in a shared folder for as long as he liked.)
+TEST_F(WriteGroups, ALockedRecordThatIsNotTheUsersOwnIsNotWaitedFor) {
+    const std::string record = recordOfEndedProcess("grown");
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void()> place;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", false, [&] { fs::create_directory(record); }},
+        {"another user's record", true,
+         [&] {
+             std::ofstream(record) << "Tarvik write group\nappend 0 4\n"
+                                   << path("grown") << "\nend\n";
+             ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && geteuid() != 0)
+            continue;
+        fs::remove_all(record);
+        c.place();
+        const int held = open(record.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0) << c.what;
+        ASSERT_EQ(flock(held, LOCK_SH), 0) << c.what;
+        int status = 0;
+        testsupport::stdoutOfChild(
+            [&] {
+                alarm(5);
+                takeUpKilledGroups(path("grown"));
+            },
+            &status);
+        close(held);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << " was waited for";
+        EXPECT_EQ(textOf(path("grown")), "one\n") << c.what;
+    }
 }
 
 // Whatever keeps one file of the group from being added to or replaced is met before any file

@@ -9,6 +9,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
@@ -135,6 +136,15 @@ inline void expectFilesBelow(const std::string& dir,
         if (!after.count(name))
             differ += name + " is missing\n";
     expect(false, what + "\n" + differ);
+}
+
+// What a line prints, run as the prompt runs it: a command refused before does not keep it from
+// running.
+inline std::string runAtThePrompt(const std::string& line) {
+    CapturedOut cap;
+    clearStop();
+    composeCommandLine(line.c_str());
+    return cap.out() + cap.err();
 }
 
 // What the command lines print, to standard output and the error file.

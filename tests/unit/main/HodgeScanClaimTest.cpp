@@ -25,13 +25,8 @@ namespace {
 using gepnertest::expect;
 using gepnertest::OtherProcess;
 
-// What a line prints, run as the prompt runs it: a command refused before does not keep it from
-// running.
 std::string run(const std::string& line) {
-    gepnertest::CapturedOut cap;
-    clearStop();
-    composeCommandLine(line.c_str());
-    return cap.out() + cap.err();
+    return gepnertest::runAtThePrompt(line);
 }
 
 const char* const Commands[] = {"collect hodge_numbers", "collect MIPF_data", "scan hodge_numbers",

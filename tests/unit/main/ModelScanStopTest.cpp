@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -271,14 +272,19 @@ TEST(Gepner122224, StopWhileWaitingForTheDatabaseLock) {
     EXPECT_EXIT(checkStopWhileWaitingForTheLock(), testing::ExitedWithCode(0), "");
 }
 
-// A claim that cannot be written (a folder in the place of "Lock") is given up after the
-// patience: nothing is numbered and the candidates stay in ".pre_models". The rerun, once the
-// claim can be written, is a fresh start: it searches, numbers and scans, and leaves no
-// ".pre_models" (nor the old one moved aside, which held the candidates it found again) and the
-// commands of ".mipf_data" once.
+// A claim that cannot be written (a full disk takes none of it) is given up after the patience:
+// nothing is numbered and the candidates stay in ".pre_models". The rerun, once the claim can be
+// written, is a fresh start: it searches, numbers and scans, and leaves no ".pre_models" (nor the
+// old one moved aside, which held the candidates it found again) and the commands of
+// ".mipf_data" once.
 long long LockSeconds = 0;
 long long advancingClock() {
     return LockSeconds += 10;
+}
+
+// The claim's own file, "Lock.HOST.PID.NONCE", finds the disk full.
+int fullDiskForTheClaim(const char* name) {
+    return std::string(name).find("/Lock.") != std::string::npos ? ENOSPC : 0;
 }
 
 [[noreturn]] void checkRerunAfterAnUnwritableLock() {
@@ -286,7 +292,7 @@ long long advancingClock() {
     setIntPar("interactive", 0);
     const std::string dir = maintest::freshDirectory();
     run(Theory);
-    std::filesystem::create_directory(dir + "/Lock");
+    setWriteFault(fullDiskForTheClaim);
     setInterruptServices([](unsigned) {}, nullptr);
     setLockClock(advancingClock);
     setLockClaimPatience(30);
@@ -300,7 +306,7 @@ long long advancingClock() {
     const std::string record = maintest::readFile(rangeFile(".mipf_data"));
     expect(!std::filesystem::exists(rangeFile(".models")), "a .models was written");
 
-    std::filesystem::remove(dir + "/Lock");
+    setWriteFault(nullptr);
     const std::string again = run({"search generic_sm 0 1"});
     setLockClock(nullptr);
     setLockClaimPatience(0);

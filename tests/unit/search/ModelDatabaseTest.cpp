@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -38,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -935,36 +937,23 @@ TEST(ModelLock, RefreshedHolderIsNotBroken) {
     EXPECT_EQ(checkLock(), 1);
 }
 
-// A claim that cannot be written (the lock's folder is a plain file, or a folder stands in the
-// lock's place, which no claim can replace) is given up after the patience, with the wait and the
-// holder on lines of their own; the folder stays.
+// A claim that cannot be written (the lock's folder is a plain file) is given up after the
+// patience, with the wait and the holder on lines of their own.
 TEST(ModelLock, UnwritableClaimIsGivenUp) {
-    for (const bool folder : {false, true}) {
-        LockSetup s;
-        std::string lock = s.lock;
-        if (folder) {
-            std::filesystem::create_directory(lock);
-        } else {
-            std::ofstream(s.dir.path() + "/file") << "x";
-            lock = s.dir.path() + "/file/Lock";
-            setLockFile(lock);
-        }
-        setLockClaimPatience(60);
-        startPauses();
-        testsupport::Captured out;
-        EXPECT_FALSE(obtainLock());
-        setLockClaimPatience(0);
-        EXPECT_EQ(pauses, 12);
-        EXPECT_EQ(out.out(), "Could not write lock file " + lock + " (" +
-                                 (folder ? "Is a directory" : "Not a directory") +
-                                 "); retrying for 60 s\nGave up claiming lock file " + lock +
-                                 " after 60 s\nLock file holder: " +
-                                 (folder ? "none (a folder stands in its place)" : "none") + "\n");
-        EXPECT_EQ(checkLock(), 0);
-        if (folder) {
-            EXPECT_EQ(filesOf(s.dir.path()), std::set<std::string>{"Lock"});
-        }
-    }
+    LockSetup s;
+    std::ofstream(s.dir.path() + "/file") << "x";
+    const std::string lock = s.dir.path() + "/file/Lock";
+    setLockFile(lock);
+    setLockClaimPatience(60);
+    startPauses();
+    testsupport::Captured out;
+    EXPECT_FALSE(obtainLock());
+    setLockClaimPatience(0);
+    EXPECT_EQ(pauses, 12);
+    EXPECT_EQ(out.out(), "Could not write lock file " + lock +
+                             " (Not a directory); retrying for 60 s\nGave up claiming lock file " +
+                             lock + " after 60 s\nLock file holder: none\n");
+    EXPECT_EQ(checkLock(), 0);
 }
 
 // A stop (Ctrl-C) ends the wait for a live holder and the retries of a claim that cannot be
@@ -977,28 +966,68 @@ void pauseThatStops(unsigned seconds) {
 }
 
 TEST(ModelLock, AStopEndsTheWait) {
-    for (const bool folder : {false, true}) {
+    for (const bool unwritable : {false, true}) {
         LockSetup s;
         const std::string live = "777\n" + std::string(getCurrentHostName()) + " 1 feedface\n";
-        if (folder)
-            std::filesystem::create_directory(s.lock);
-        else
+        if (unwritable) {
+            std::ofstream(s.dir.path() + "/file") << "x";
+            setLockFile(s.dir.path() + "/file/Lock");
+        } else {
             s.holder(live);
+        }
         startPauses();
         pausesBeforeStop = 3;
         setInterruptServices(pauseThatStops, nullptr);
         testsupport::Captured out;
-        EXPECT_FALSE(obtainLock()) << folder;
+        EXPECT_FALSE(obtainLock()) << unwritable;
         const bool stopped = stopSignal != 0;
         stopSignal = 0;
         EXPECT_TRUE(stopped);
-        EXPECT_EQ(pauses, 3) << folder;
+        EXPECT_EQ(pauses, 3) << unwritable;
         EXPECT_FALSE(testsupport::contains(out.out(), "Gave up")) << out.out();
         EXPECT_FALSE(testsupport::contains(out.out(), "broken")) << out.out();
         EXPECT_EQ(checkLock(), 0);
-        if (!folder) {
+        if (!unwritable) {
             EXPECT_EQ(s.held(), live);
         }
+    }
+}
+
+// Anything but a plain file in the lock's place is no claim, and no wait makes it one: it is named
+// at once and nothing is claimed. A link that leads nowhere waited without a word for ever (the
+// claim's link found the name taken, the read found no file, and the lock was taken for released
+// meanwhile), a pipe held the numbering in a blocking open, and a folder or a device waited ten
+// minutes as "Is a directory". What stands there stays.
+TEST(ModelLock, AnythingButAPlainFileAtTheLockIsNamedAtOnce) {
+    const std::pair<const char*, std::function<void(const std::string&)>> kinds[] = {
+        {"is a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"is a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"is a symbolic link to a missing file",
+         [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/claim", p); }},
+        {"is a symbolic link to a device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
+        {"is a loop of symbolic links",
+         [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        LockSetup s;
+        make(s.lock);
+        const auto before = std::filesystem::symlink_status(s.lock).type();
+        setLockClaimPatience(60);
+        startPauses();
+        // A wait that never ends is ended here, to be seen.
+        pausesBeforeStop = 50;
+        setInterruptServices(pauseThatStops, nullptr);
+        testsupport::Captured out;
+        EXPECT_FALSE(obtainLock()) << what;
+        stopSignal = 0;
+        setLockClaimPatience(0);
+        EXPECT_EQ(pauses, 0) << what;
+        EXPECT_EQ(out.out(),
+                  "Lock file " + s.lock + " " + what + ", not a claim; nothing can claim it\n");
+        EXPECT_EQ(checkLock(), 0);
+        EXPECT_EQ(std::filesystem::symlink_status(s.lock).type(), before) << what;
+        EXPECT_EQ(filesOf(s.dir.path()), std::set<std::string>{"Lock"}) << what;
     }
 }
 

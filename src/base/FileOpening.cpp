@@ -1,0 +1,370 @@
+#include "base/FileOpening.h"
+
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Read and write for everyone, less what the umask takes away.
+constexpr mode_t NewFileMode = 0666;
+
+// The words for a call that failed with error: "cannot be read (Permission denied)".
+std::string failedWith(const char* words, int error) {
+    return std::string(words) + " (" + std::strerror(error) + ")";
+}
+
+std::string pathOf(const std::string& name) {
+    return convertFileName(name.c_str());
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The standing's error as the reading open sets it.
+int readError(const FileStanding& at) {
+    if (at.kind == FileStanding::Absent)
+        return ENOENT;
+    return at.error != 0 ? at.error : EINVAL;
+}
+
+void setWhy(std::string* why, std::string text) {
+    if (why)
+        *why = std::move(text);
+}
+
+// The descriptor made blocking again once it is open: the reads and writes after the open wait
+// as any others do.
+void blockAgain(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// A plain file read through its descriptor, a block at a time.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd), block_(1 << 16) {}
+    ~DescriptorBuffer() override { close(fd_); }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        ssize_t n = 0;
+        while ((n = read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) {
+        }
+        if (n <= 0)
+            return traits_type::eof();
+        setg(block_.data(), block_.data(), block_.data() + n);
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
+        // From the reader's place, which lies before the end of what was read ahead; asked
+        // where it is, it keeps what it read ahead.
+        if (dir == std::ios::cur && off == 0) {
+            const off_t at = lseek(fd_, 0, SEEK_CUR);
+            return at < 0 ? pos_type(off_type(-1)) : pos_type(at - (egptr() - gptr()));
+        }
+        if (dir == std::ios::cur)
+            off -= egptr() - gptr();
+        const int whence = dir == std::ios::beg   ? SEEK_SET
+                           : dir == std::ios::cur ? SEEK_CUR
+                                                  : SEEK_END;
+        const off_t at = lseek(fd_, static_cast<off_t>(off), whence);
+        setg(nullptr, nullptr, nullptr);
+        return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
+    }
+    pos_type seekpos(pos_type at, std::ios::openmode mode) override {
+        return seekoff(off_type(at), std::ios::beg, mode);
+    }
+
+private:
+    int fd_;
+    std::vector<char> block_;
+};
+
+// A named pipe opened for writing: without a reader the open is tried again until one comes, as
+// a blocking open would wait, except that a stop ends the wait (a blocking open is restarted
+// after the signal). Ctrl-C counts while stops are deferred too, and a signal that ends the run
+// however it came.
+int openPipeToWrite(const std::string& path, int flags, int* error) {
+    const bool interruptedBefore = interruptRequested() != 0;
+    // A reader that takes more than a second is waited for with a word.
+    constexpr int SaidAfter = 20, PollMilliseconds = 50;
+    for (int polls = 0;; polls++) {
+        const int fd = open(path.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0 || (errno != ENXIO && errno != EINTR)) {
+            *error = fd < 0 ? errno : 0;
+            return fd;
+        }
+        // After a stop a reader that is there still takes the text; one that is not there is no
+        // longer waited for.
+        if (stopSignal || terminationRequested() != 0 ||
+            (!interruptedBefore && interruptRequested() != 0)) {
+            *error = EINTR;
+            return -1;
+        }
+        if (polls == SaidAfter) {
+            // Straight to the terminal: the printed output may be copied into this very pipe.
+            std::printf("Waiting for a reader of the named pipe %s\n", path.c_str());
+            std::fflush(stdout);
+        }
+        poll(nullptr, 0, PollMilliseconds);
+    }
+}
+
+// Anything but a plain file or a folder, opened for writing where it stands.
+int openInPlace(const std::string& path, const FileStanding& at, int* error) {
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) {
+        *error = at.error != 0 ? at.error : errno;
+        return -1;
+    }
+    if (S_ISSOCK(target.st_mode)) {
+        *error = EINVAL;
+        return -1;
+    }
+    constexpr int Flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
+    const int fd = S_ISFIFO(target.st_mode) ? openPipeToWrite(path, Flags, error)
+                                            : open(path.c_str(), Flags | O_NONBLOCK);
+    if (fd < 0) {
+        if (!S_ISFIFO(target.st_mode))
+            *error = errno;
+        return -1;
+    }
+    blockAgain(fd);
+    return fd;
+}
+
+} // namespace
+
+FileStanding standingAt(const std::string& name) {
+    const std::string path = pathOf(name);
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return {};
+        return {FileStanding::Unreachable, failedWith("cannot be reached", error), error};
+    }
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return {FileStanding::Other, "is a loop of symbolic links", error};
+        if (error == ENOENT)
+            return {FileStanding::Other, "is a symbolic link to a missing file", error};
+        return {FileStanding::Other,
+                failedWith("is a symbolic link that cannot be followed", error), error};
+    }
+    if (S_ISREG(target.st_mode))
+        return {FileStanding::PlainFile, "", 0};
+    const char* via = S_ISLNK(link.st_mode) ? "is a symbolic link to " : "is ";
+    const std::string what = via + std::string(fileKindName(target.st_mode));
+    if (S_ISDIR(target.st_mode))
+        return {FileStanding::Folder, what, EISDIR};
+    return {FileStanding::Other, what, EINVAL};
+}
+
+bool plainFileAt(const std::string& name) {
+    return standingAt(name).plain();
+}
+
+int openFileToRead(const std::string& name, std::string* why, ReadOpen how) {
+    const std::string path = pathOf(name);
+    FileStanding at = standingAt(path);
+    if (how == ReadOpen::NotALink && isLink(path)) {
+        setWhy(why, "is a symbolic link");
+        errno = ELOOP;
+        return -1;
+    }
+    if (how == ReadOpen::AndAppendMade && at.kind == FileStanding::Absent) {
+        const int fd =
+            open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
+        if (fd >= 0 || errno != EEXIST) {
+            setWhy(why, fd >= 0 ? "" : failedWith("cannot be made", errno));
+            return fd;
+        }
+        // Made by another process meanwhile: opened as it stands.
+        at = standingAt(path);
+    }
+    const bool folderTaken = how == ReadOpen::FolderToo && at.kind == FileStanding::Folder;
+    if (!at.plain() && !folderTaken) {
+        setWhy(why, at.kind == FileStanding::Absent ? "is missing" : at.what);
+        errno = readError(at);
+        return -1;
+    }
+    // Not blocking all the same: a pipe may take the file's place after the look.
+    const int access = how == ReadOpen::AndWrite ? O_RDWR
+                       : how == ReadOpen::AndAppend || how == ReadOpen::AndAppendMade
+                           ? O_RDWR | O_APPEND
+                           : O_RDONLY;
+    const int fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                          (how == ReadOpen::NotALink ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        const int error = errno;
+        setWhy(why, error == ENOENT ? "is missing" : failedWith("cannot be read", error));
+        errno = error;
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (folderTaken && S_ISDIR(st.st_mode)))) {
+        close(fd);
+        setWhy(why, std::string("is ") + fileKindName(st.st_mode));
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    blockAgain(fd);
+    setWhy(why, "");
+    return fd;
+}
+
+bool readWholeText(const std::string& name, std::string& text, std::string& why,
+                   std::size_t limit) {
+    text.clear();
+    const int fd = openFileToRead(name, &why);
+    if (fd < 0)
+        return false;
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        const ssize_t n = read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            why = failedWith("cannot be read", errno);
+        if (n <= 0)
+            break;
+        text.append(block.data(), static_cast<std::size_t>(n));
+        if (text.size() > limit) {
+            why = "is larger than " + std::to_string(limit) + " bytes";
+            break;
+        }
+    }
+    close(fd);
+    return why.empty();
+}
+
+FILE* openTextToRead(const std::string& name, std::string* why) {
+    const int fd = openFileToRead(name, why);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "r");
+    if (!f) {
+        const int error = errno;
+        close(fd);
+        setWhy(why, failedWith("cannot be read", error));
+        errno = error;
+    }
+    return f;
+}
+
+FileReader::FileReader(const std::string& name) : std::istream(nullptr) {
+    const int fd = openFileToRead(name, &why_);
+    if (fd >= 0)
+        buffer_ = std::make_unique<DescriptorBuffer>(fd);
+    rdbuf(buffer_.get());
+    if (!buffer_)
+        setstate(std::ios::failbit);
+}
+
+FileReader::~FileReader() = default;
+
+bool FileReader::is_open() const {
+    return buffer_ != nullptr;
+}
+
+int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* made, bool* inPlace) {
+    const std::string path = pathOf(name);
+    if (made)
+        *made = false;
+    if (inPlace)
+        *inPlace = false;
+    *error = 0;
+    const FileStanding at = standingAt(path);
+    if (at.kind == FileStanding::Unreachable) {
+        *error = at.error;
+        return -1;
+    }
+    if (how == WriteOpen::New && at.kind != FileStanding::Absent) {
+        *error = EEXIST;
+        return -1;
+    }
+    if (how == WriteOpen::Existing && at.kind == FileStanding::Absent) {
+        *error = ENOENT;
+        return -1;
+    }
+    if (at.kind == FileStanding::Folder) {
+        *error = EISDIR;
+        return -1;
+    }
+    if (at.foreign()) {
+        const int fd = openInPlace(path, at, error);
+        if (inPlace)
+            *inPlace = fd >= 0;
+        return fd;
+    }
+    constexpr int Flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    if (how == WriteOpen::Truncate) {
+        // Not blocking: a pipe may take the file's place after the look.
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                  NewFileMode);
+        if (fd >= 0)
+            blockAgain(fd);
+        else
+            *error = errno;
+        return fd;
+    }
+    if (how == WriteOpen::Existing)
+        errno = EEXIST;
+    else
+        fd = open(path.c_str(), Flags | O_CREAT | O_EXCL, NewFileMode);
+    if (made)
+        *made = fd >= 0;
+    // Something came in its place meanwhile: a plain file is appended to; anything else is
+    // looked at again, to be opened as what it is.
+    if (fd < 0 && errno == EEXIST && how != WriteOpen::New) {
+        if (!plainFileAt(path))
+            return openFileToWrite(name, how, error, made, inPlace);
+        fd = open(path.c_str(), Flags | O_NONBLOCK);
+        if (fd >= 0)
+            blockAgain(fd);
+    }
+    if (fd < 0)
+        *error = errno;
+    return fd;
+}
+
+FILE* openTextToWrite(const std::string& name, WriteOpen how, int* error) {
+    const int fd = openFileToWrite(name, how, error);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, how == WriteOpen::Truncate ? "w" : "a");
+    if (!f) {
+        *error = errno;
+        close(fd);
+    }
+    return f;
+}
+
+std::string fileErrorText(const std::string& name, int error) {
+    if (error == EINVAL || error == ENOENT || error == ELOOP) {
+        const FileStanding at = standingAt(name);
+        if (at.kind == FileStanding::Other && (error == EINVAL || error == at.error))
+            return at.what;
+    }
+    return std::strerror(error);
+}

@@ -1,0 +1,1 @@
+system cat ~/copy.txt

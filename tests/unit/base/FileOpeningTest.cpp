@@ -1,0 +1,309 @@
+// The two openings of every file: a reader opens a plain file only, without waiting on a pipe or
+// reading a device without end; a writer opens anything else where it stands and never replaces
+// it. (The words for each kind of object are checked through the preferences, in DefaultsTest.)
+#include "base/FileOpening.h"
+
+#include "base/FileWrites.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a reader of the pipe, there before the write began, got from it.
+std::string readThroughPipe(const std::string& pipe, const std::function<void()>& write) {
+    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    write();
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;)
+        got.append(block, static_cast<std::size_t>(n));
+    close(fd);
+    return got;
+}
+
+// Each way of writing a file, given the text.
+const std::pair<const char*, std::function<int(const std::string&, const std::string&)>>
+    Writers[] = {
+        {"appendWhole", [](auto& name, auto& text) { return appendWhole(name, text); }},
+        {"replaceWhole", [](auto& name, auto& text) { return replaceWhole(name, text); }},
+        {"a copy of printed output",
+         [](auto& name, auto& text) {
+             int error = 0;
+             FILE* f = openWhole(name, WholeMode::Copy, &error);
+             if (!f)
+                 return error;
+             std::fputs(text.c_str(), f);
+             return closeWhole(f);
+         }},
+        {"a replacing stream",
+         [](auto& name, auto& text) {
+             WholeFile f(name, WholeMode::Replace);
+             if (!f.stream())
+                 return f.error();
+             std::fputs(text.c_str(), f.stream());
+             return f.close();
+         }},
+        {"a stream of the C library, as Fopen opens it",
+         [](auto& name, auto& text) {
+             int error = 0;
+             FILE* f = openTextToWrite(name, WriteOpen::Truncate, &error);
+             if (!f)
+                 return error;
+             std::fputs(text.c_str(), f);
+             const int flushed = std::fflush(f) == 0 ? 0 : errno;
+             std::fclose(f);
+             return flushed;
+         }},
+};
+
+bool isFifo(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A stop (SIGALRM standing for Ctrl-C, caught with SA_RESTART as the program catches its signals)
+// after the given milliseconds; should nothing hear it, a second one ends the process 10 s later,
+// instead of leaving the test waiting for ever.
+void noteStop(int) {
+    stopSignal = 1;
+    const itimerval later{{0, 0}, {10, 0}};
+    setitimer(ITIMER_REAL, &later, nullptr);
+}
+
+void stopAfter(int milliseconds) {
+    struct sigaction action {};
+    action.sa_handler = noteStop;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    const itimerval after{{0, 0}, {0, milliseconds * 1000}};
+    setitimer(ITIMER_REAL, &after, nullptr);
+}
+
+void noMoreStops() {
+    const itimerval none{};
+    setitimer(ITIMER_REAL, &none, nullptr);
+    signal(SIGALRM, SIG_DFL);
+    stopSignal = 0;
+}
+
+} // namespace
+
+// Nothing but a plain file is opened for reading, and nothing waits: a named pipe without a writer
+// held every reader in a blocking open, and a link to /dev/zero was read until memory ran out.
+TEST(FileOpening, OnlyAPlainFileIsReadAndNothingWaits) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir.path() + "/pipe", zero = dir.path() + "/zero",
+                      plain = dir.path() + "/plain";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", zero);
+    writeText(plain, "first\nsecond\n");
+    for (const auto& [name, why] : {std::pair{pipe, "is a named pipe"},
+                                    {zero, "is a symbolic link to a device"},
+                                    {dir.path(), "is a folder"},
+                                    {dir.path() + "/none", "is missing"}}) {
+        std::string said;
+        EXPECT_EQ(openFileToRead(name, &said), -1) << name;
+        EXPECT_EQ(said, why);
+        for (const ReadOpen how : {ReadOpen::AndWrite, ReadOpen::AndAppend})
+            EXPECT_EQ(openFileToRead(name, nullptr, how), -1) << name;
+        const FileReader in(name);
+        EXPECT_FALSE(in.is_open());
+        EXPECT_TRUE(in.fail());
+        EXPECT_EQ(in.why(), why);
+        std::string text;
+        EXPECT_FALSE(readWholeText(name, text, said, 1 << 20));
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(openTextToRead(name), nullptr);
+    }
+    // A claim takes a folder as it stands, and nothing else that is no plain file.
+    const int folder = openFileToRead(dir.path(), nullptr, ReadOpen::FolderToo);
+    EXPECT_GE(folder, 0);
+    close(folder);
+    EXPECT_EQ(openFileToRead(pipe, nullptr, ReadOpen::FolderToo), -1);
+    EXPECT_TRUE(isFifo(pipe));
+
+    std::string text, why;
+    EXPECT_TRUE(readWholeText(plain, text, why, 13));
+    EXPECT_EQ(text, "first\nsecond\n");
+    EXPECT_FALSE(readWholeText(plain, text, why, 12));
+    EXPECT_EQ(why, "is larger than 12 bytes");
+}
+
+// A reader of a plain file gives its lines and tells where it stands, as a file stream does: the
+// resumed scans cut a broken last line at the place read.
+TEST(FileOpening, AReaderTellsWhereItIs) {
+    testsupport::TempDir dir;
+    const std::string plain = dir.path() + "/plain";
+    std::string text;
+    for (int k = 0; k < 20000; k++)
+        text += "line " + std::to_string(k) + "\n";
+    writeText(plain, text + "cut");
+    FileReader in(plain);
+    ASSERT_TRUE(in.is_open());
+    std::size_t at = 0;
+    std::string line;
+    for (int k = 0; k < 20000; k++) {
+        ASSERT_TRUE(std::getline(in, line));
+        at += line.size() + 1;
+        ASSERT_EQ(static_cast<std::size_t>(in.tellg()), at) << k;
+    }
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "cut");
+    EXPECT_TRUE(in.eof());
+    in.clear();
+    in.seekg(-3, std::ios::end);
+    EXPECT_EQ(static_cast<std::size_t>(in.tellg()), text.size());
+    in.seekg(5);
+    EXPECT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "0");
+}
+
+// Anything but a plain file at a name that is written (a named pipe, a device, a link to one) is
+// written where it stands, as any program writes it, and stays what it was: every writer put its
+// text beside it and renamed it over it, so that the pipe's reader got nothing and the pipe was
+// gone, and a device node became a plain file ("file /dev/null" as root replaced the system's).
+TEST(FileOpening, WhatIsNoPlainFileIsWrittenWhereItStands) {
+    for (const auto& [writer, write] : Writers) {
+        SCOPED_TRACE(writer);
+        testsupport::TempDir dir;
+        const std::string pipe = dir.path() + "/pipe", link = dir.path() + "/link";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        fs::create_symlink("pipe", link);
+        for (const std::string& name : {pipe, link}) {
+            int written = -1;
+            EXPECT_EQ(readThroughPipe(pipe, [&] { written = write(name, "through\n"); }),
+                      "through\n")
+                << name;
+            EXPECT_EQ(written, 0) << name;
+        }
+        EXPECT_TRUE(isFifo(pipe));
+        EXPECT_TRUE(isLink(link));
+        EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"link", "pipe"}));
+
+        // A device node of the test's own, a null device: only root may make one.
+        const std::string device = dir.path() + "/null";
+        if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            continue;
+        fs::remove(link);
+        fs::create_symlink("null", link);
+        for (const std::string& name : {device, link})
+            EXPECT_EQ(write(name, "discarded\n"), 0) << name;
+        struct stat st {};
+        ASSERT_EQ(stat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_TRUE(isLink(link));
+        EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"link", "null", "pipe"}));
+    }
+}
+
+// A named pipe without a reader is waited on as a blocking open waits, but a stop ends the wait
+// (the program's signals restarted the blocking open after each one, and only SIGKILL ended it);
+// after a stop no reader is waited for. The pipe stays.
+TEST(FileOpening, AStopEndsTheWaitForAPipesReader) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir.path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    stopAfter(200);
+    EXPECT_EQ(appendWhole(pipe, "nobody reads\n"), EINTR);
+    EXPECT_EQ(stopSignal, 1);
+    int error = 0;
+    EXPECT_EQ(openWhole(pipe, WholeMode::Copy, &error), nullptr);
+    EXPECT_EQ(error, EINTR);
+    noMoreStops();
+    EXPECT_TRUE(isFifo(pipe));
+    EXPECT_EQ(writeFailureText(pipe, EINTR),
+              "Could not write file " + pipe + " (Interrupted system call)");
+}
+
+// What can be written neither where it stands nor in its place is refused at the opening, named
+// for what it is, and left as it was: a socket, a folder (whose copy was written whole and only
+// its rename failed, at the end), a link that leads nowhere (replaced by a plain file).
+TEST(FileOpening, WhatCannotBeWrittenIsRefusedAtTheOpening) {
+    testsupport::TempDir dir;
+    const std::string socketPath = dir.path() + "/socket", dangling = dir.path() + "/dangling",
+                      folder = dir.path() + "/folder";
+    testsupport::makeSocketFile(socketPath);
+    fs::create_symlink("nowhere", dangling);
+    fs::create_directory(folder);
+    for (const auto& [name, reason] :
+         {std::pair{socketPath, "is a socket"},
+          {dangling, "is a symbolic link to a missing file"},
+          {folder, "Is a directory"}}) {
+        for (const auto& [writer, write] : Writers) {
+            const int error = write(name, "text\n");
+            EXPECT_NE(error, 0) << name << ", " << writer;
+            EXPECT_EQ(writeFailureText(name, error),
+                      "Could not write file " + name + " (" + reason + ")")
+                << writer;
+        }
+        int error = 0;
+        EXPECT_EQ(openWhole(name, WholeMode::Copy, &error), nullptr) << name;
+    }
+    EXPECT_TRUE(isLink(dangling));
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"dangling", "folder", "socket"}));
+}
+
+// In a folder with the sticky bit (a shared /tmp, a group folder with +t) a file of another user
+// cannot be renamed over: replacing it is refused at the opening, before anything is written. The
+// copy of "file NAME" was written whole and lost when its rename was refused at the end.
+TEST(FileOpening, AFileThatCannotBeRenamedOverIsRefusedAtTheOpening) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "writing as another user needs root";
+    testsupport::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const std::string theirs = dir.path() + "/theirs";
+    writeText(theirs, "kept\n");
+    EXPECT_EXIT(
+        {
+            // The user nobody.
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            int error = 0;
+            const bool copyRefused = !openWhole(theirs, WholeMode::Copy, &error) && error == EPERM;
+            _exit(copyRefused && replaceWhole(theirs, "new\n") == EPERM ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::string text, why;
+    EXPECT_TRUE(readWholeText(theirs, text, why, 100));
+    EXPECT_EQ(text, "kept\n");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"theirs"});
+}
