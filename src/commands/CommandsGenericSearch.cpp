@@ -7,6 +7,8 @@
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
+#include "modular/Invariants.h"
+#include "modular/KeptSearchSettings.h"
 #include "modular/ModularFileNames.h"
 #include "search/GenericSearchDriver.h"
 #include "search/GenericSearchOrdering.h"
@@ -143,6 +145,10 @@ void buildScanTensorProduct(int cy, const CollectionSwitches& switches) {
     setIntPar("Selection extension", switches.extension);
     setIntPar("Selection automorphism", switches.automorphism);
     setIntPar("Reject permutations", switches.reject);
+    // The user's loop command is for the user's own loops over invariants, not for the ones a
+    // scan collects to find the invariant of its lines: it is kept for after the scan.
+    const KeptSearchSettings kept;
+    setLoopCommand(nullptr);
     COM_load_sim(nullptr, 0);
 }
 

@@ -52,11 +52,13 @@ bool appendDirectoryAndPrefix(std::string& name) {
 }
 
 // Step 3: "Tensor" or "Algebra" with the theory name, then the extension or the supersymmetry
-// part.
-void appendTheoryPart(std::string& name) {
+// part. A product is named after its model, the same whatever "Heterotic factors" is, so that a
+// search or scan finds its files again after it changed; the heterotic spectra after the theory
+// beside the gauge factors that "Heterotic factors" counts.
+void appendTheoryPart(std::string& name, bool heterotic = false) {
     if (getCosetMode() == 1) {
         name += "Tensor";
-        name += getCurrentTensorFileName("", "", "");
+        name += heterotic ? getCurrentTensorFileName("", "", "") : getModelCode(getCurrentTensor());
         const int extension = getExtensionNumber(getCurrentTensor());
         if (extension != -1) {
             name += "/Ext" + std::to_string(extension);
@@ -141,10 +143,10 @@ std::string folderWriteProblem(const char* folder) {
     return error == 0 ? "" : std::strerror(error);
 }
 
-std::string currentOutputName(const char* postfix) {
+std::string currentOutputName(const char* postfix, bool heterotic = false) {
     std::string name;
     if (!appendDirectoryAndPrefix(name))
-        appendTheoryPart(name);
+        appendTheoryPart(name, heterotic);
     name += '_';
     name += invariantNumber();
     name += BoundaryLimitString;
@@ -161,6 +163,17 @@ char* getCurrentOutputFileName(const char* postfix) {
 
 std::string plannedOutputFileName(const char* postfix) {
     return currentOutputName(postfix);
+}
+
+char* getCurrentHeteroticOutputFileName(const char* postfix) {
+    plainName = currentOutputName(postfix, true);
+    return placeName(plainName);
+}
+
+std::string currentModelName() {
+    if (getCosetMode() == 1)
+        return getModelCode(getCurrentTensor());
+    return getCFTname();
 }
 
 char* getCurrentOutputFileNameForExtension(const char* postfix) {

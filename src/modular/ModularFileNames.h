@@ -9,13 +9,18 @@
 #include <vector>
 
 // The full file name for the current theory and bulk invariant: the output directory, the
-// prefix "OutputFilePrefix", the theory part, the extension or supersymmetry part, the invariant
-// number (three digits, four once more than 999 invariants are stored), the boundary-range tag
-// and postfix. The text stays valid until the next call of the same function; it has no length
-// limit.
+// prefix "OutputFilePrefix", the theory part (a product's model code), the extension or
+// supersymmetry part, the invariant number (three digits, four once more than 999 invariants are
+// stored), the boundary-range tag and postfix. The text stays valid until the next call of the same
+// function; it has no length limit.
 char* getCurrentOutputFileName(const char* postfix);
 // The same name, with no folder made: what the checks before a search look at.
 std::string plannedOutputFileName(const char* postfix);
+// The name of the heterotic spectra's files: a product is named by its tensor code, which leaves
+// out the gauge factors "Heterotic factors" counts, where the other files name the model.
+char* getCurrentHeteroticOutputFileName(const char* postfix);
+// The name of the current theory as the files name it: a product's model code, a block's name.
+std::string currentModelName();
 // The same without the "_" and the invariant number: the name of files of the extension as a
 // whole.
 char* getCurrentOutputFileNameForExtension(const char* postfix);

@@ -7,6 +7,7 @@
 #include "base/SystemUtility.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
+#include "modular/ModularFileNames.h"
 #include "numeric/Permutations.h"
 #include "numeric/VectorUtility.h"
 #include "search/CollectionRecords.h"
@@ -486,22 +487,30 @@ FileGroup tadpoleScan() {
     // The product a scan builds for its lines is new: the requirements and the primary selection
     // set on the one before do not reach it. They are recorded as its invariant has them (none),
     // so that results of an invariant of that number made under them are not taken as its own.
+    // An automorphism pairing turns the switch on, which the scan's collection keeps; its pairs
+    // go with the product.
     Names cleared;
     for (Setting& s : g.settings) {
         if (s.name != "Requirements" && s.name != "Primary selection")
             continue;
         for (const Control& c : s.controls)
-            cleared.push_back(c.name);
+            if (c.name != "set selection automorphism")
+                cleared.push_back(c.name);
         s.controls.clear();
     }
-    g.unchanged =
-        unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
-                    {"Selection symmetric", "Reject permutations", "Super", "Graded",
-                     "SM_search No_frac", "SM_search pati-salam", "SM_search maxconf",
-                     "Boundary_search capacity", "Boundary_search use_all_sets", "set custom_perm",
-                     "select boundary_set", "select klein", "select klein nr",
-                     // Of the instanton scan, which writes no file.
-                     "set instanton intersection"});
+    for (Setting& s : g.settings)
+        if (s.name == "Selection automorphism")
+            s.controls.push_back(
+                {"set selection automorphism", {"set selection automorphism 1:1"}});
+    // Its record holds the file, with the search's settings it writes there.
+    g.settings.push_back(permutationsFile(true));
+    g.unchanged = unchangedBy({&Shown, &Named, &Elsewhere, &InvariantLoops, &cleared},
+                              {"Selection symmetric", "Reject permutations", "Super", "Graded",
+                               "SM_search No_frac", "SM_search pati-salam", "SM_search maxconf",
+                               "Boundary_search capacity", "Boundary_search use_all_sets",
+                               "select boundary_set", "select klein", "select klein nr",
+                               // Of the instanton scan, which writes no file.
+                               "set instanton intersection"});
     return g;
 }
 
@@ -517,8 +526,8 @@ FileGroup invariantScan(Files id, const char* name, const char* files, const cha
          {{"build cy", {"build cy 115519"}}},
          [] {
              return std::optional<std::string>(
-                 std::string(getCFTname()) + ", " + std::to_string(getTotalPrimaries()) +
-                 " primaries, " + std::to_string(getTotalCurrents()) + " simple currents");
+                 currentModelName() + ", " + std::to_string(getTotalPrimaries()) + " primaries, " +
+                 std::to_string(getTotalCurrents()) + " simple currents");
          }},
         {"Collection switches",
          {{"Selection symmetric", {"set Selection symmetric on"}},

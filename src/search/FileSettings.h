@@ -15,7 +15,10 @@
 // compares it; add it to the row in docs/Files.md. The table tests
 // (tests/settings/ResumeSettingsTest.cpp) then cut a run of the row, set each control of the
 // setting to its other value, resume, and compare with a fresh run of that value: give the row a
-// driver there (ResumeDriver.h) if it has none.
+// driver there (ResumeDriver.h) if it has none. The other tests of the rows
+// (UnchangedSettingsTest.cpp) run each row under another value of every parameter and command its
+// `unchanged` names, and find its files as a run of a fresh start leaves them: a command named
+// there needs another value in that test's table.
 #pragma once
 
 #include <functional>

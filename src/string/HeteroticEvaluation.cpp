@@ -108,7 +108,7 @@ AnomalySums anomalySums() {
 }
 
 std::string outputName(const char* postfix) {
-    return getCurrentOutputFileName(postfix);
+    return getCurrentHeteroticOutputFileName(postfix);
 }
 
 // The integers of one line; false when some item is not an integer.

@@ -491,8 +491,12 @@ bool isMinimalTensorCode(int code);
 
 // ---- Names and replayable descriptions ----
 
-// Text valid until the next call.
+// Text valid until the next call. In superstring mode the tensor code leaves out the first
+// "Heterotic factors" factors (the gauge group of a heterotic model); the model code leaves out
+// the first factor alone, as the tensor code does by default: the name of the model's files,
+// whatever "Heterotic factors" is.
 char* getTensorCode(TensorProduct* TP);
+char* getModelCode(TensorProduct* TP);
 char* getCurrentTensorFileName(const char* outdir, const char* prefix, const char* postfix);
 // The levels of the factors after the first, written one after another; 0 with fewer than two
 // factors, -1 after a report when it needs more than 18 digits.

@@ -83,9 +83,8 @@ std::int64_t placesOf(int level) {
     return 10000;
 }
 
-} // namespace
-
-char* getTensorCode(TensorProduct* TP) {
+// The code with the first `skipped` factors left out in superstring mode.
+char* codeOf(TensorProduct* TP, int skipped) {
     std::string text;
     if (!superMode()) {
         for (int k = 0; k < TP->NTensor; k++) {
@@ -95,13 +94,23 @@ char* getTensorCode(TensorProduct* TP) {
         }
         return keep(code, text);
     }
-    for (int k = heteroticFactors(); k < TP->NTensor; k++) {
+    for (int k = skipped; k < TP->NTensor; k++) {
         bool separated = false;
         text += superFactor(factor(TP, k), separated);
         if (separated && k < TP->NTensor - 1)
             text += "*";
     }
     return keep(code, text);
+}
+
+} // namespace
+
+char* getTensorCode(TensorProduct* TP) {
+    return codeOf(TP, heteroticFactors());
+}
+
+char* getModelCode(TensorProduct* TP) {
+    return codeOf(TP, 1);
 }
 
 char* getCurrentTensorFileName(const char* outdir, const char* prefix, const char* postfix) {

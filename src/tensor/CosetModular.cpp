@@ -215,8 +215,10 @@ void getCosetS(TensorProduct* TP, int lbli, int lblj, double* RealS, double* ImS
         Character(Tb, J, b[N], &chiB);
         subtractRat(&chiA, &chiB, &d);
         const Complex term = norm * X * characterPhase(d);
+        // Shown on the terminal only: S is also computed while a description is written to a
+        // results file (".spectra"), which the trace must not enter.
         if (traceResolution() == 1)
-            Print("J=%d:  (%10.6f,%10.6f)\n", static_cast<int>(w), term.real(), term.imag());
+            Inform("J=%d:  (%10.6f,%10.6f)\n", static_cast<int>(w), term.real(), term.imag());
         sum += term;
     }
     *RealS = sum.real();

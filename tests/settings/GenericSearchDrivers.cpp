@@ -5,6 +5,7 @@
 #include "ResumeDriver.h"
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -39,8 +40,32 @@ public:
     // cut leaves out.
     std::vector<std::string> files() const override { return {Base + ".analysed"}; }
 
+    std::vector<std::string> context() const override { return {"select invariant 15"}; }
+
+    std::string notMeasuredHere(const std::string& name) const override {
+        return notMeasuredInSearches(name);
+    }
+
+    std::vector<std::string> rowFiles() const override {
+        std::vector<std::string> names;
+        for (const char* suffix : {".mipf_data", ".pre_models", ".models", ".analysed", ".none",
+                                   ".spectra", ".settings"})
+            names.push_back(Base + suffix);
+        return names;
+    }
+
     bool namesDifference(const std::string& report, const Setting& setting) const override {
         return movesAsideNaming(report, setting);
+    }
+
+    // ".mipf_data" gets a block for each run: the commands that rebuild its model, with the
+    // file prefix and the "Autostore" in force in that run. Those two lines follow the run (its
+    // files go elsewhere on purpose under another prefix); the scans read the others.
+    std::string comparable(const std::string& file, const std::string& text) const override {
+        if (!file.ends_with(".mipf_data"))
+            return text;
+        static const std::regex ownLines("\\nset (outputfileprefix|autostore) [^\\n]*");
+        return std::regex_replace(text, ownLines, "\nset $1 <as in the run>");
     }
 
 private:
@@ -73,6 +98,15 @@ public:
     }
 
     std::vector<std::string> files() const override { return {Invariant + ".analysed"}; }
+
+    std::vector<std::string> rowFiles() const override {
+        return {Invariant + ".analysed", Invariant + ".settings"};
+    }
+
+    // The invariant the scan builds for its lines, current before it.
+    std::vector<std::string> context() const override {
+        return {"collect simple_current_invariants", "select invariant 15"};
+    }
 
     bool namesDifference(const std::string& report, const Setting& setting) const override {
         return movesAsideNaming(report, setting);

@@ -43,6 +43,12 @@ public:
         return lines;
     }
 
+    std::vector<std::string> context() const override { return {"select invariant 15"}; }
+
+    std::string notMeasuredHere(const std::string& name) const override {
+        return notMeasuredInSearches(name);
+    }
+
     // As a kill after the first solution leaves the files: one line in ".msol", the header and the
     // invariant's line in ".stat" (a type's line follows its end), and in ".hsol" the blocks
     // written, which a resume drops where ".msol" has no line for them.
@@ -67,13 +73,18 @@ public:
         return movesAsideNaming(report, setting);
     }
 
-    // The build, host, times and dates of ".stat", and the bar code (from the time of day) of each
-    // solution in ".hsol" and ".msol" (the third integer from the end of its line).
+    // The build, host, times, dates and stored invariants of ".stat", and the bar code (from the
+    // time of day) of each solution in ".hsol" and ".msol" (the third integer from the end of its
+    // line).
     std::string comparable(const std::string& file, const std::string& text) const override {
         if (file.ends_with(".stat")) {
             std::string t = replaced(text, "compiled on .*", "compiled on <date>");
             t = replaced(t, "^Started on .*", "Started on <host> at <date>");
             t = replaced(t, "^(CPU Time used for initialization:) .*", "$1 <time>");
+            // The invariants stored in the session when the search began: the count follows what
+            // the session did before ("Autostore" stores the invariants selected), not the search.
+            t = replaced(t, "^(Primaries: [0-9]+, Currents: [0-9]+, Invariants:) [0-9]+",
+                         "$1 <stored>");
             t = replaced(t, "(Total time) +[0-9.]+", "$1 <time>");
             t = replaced(t, "^(Time:) .*", "$1 <time>");
             return replaced(t, "^(Number of solutions added: .*) on .*", "$1 on <date>");

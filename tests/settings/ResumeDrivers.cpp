@@ -2,8 +2,13 @@
 // numbers and the invariant data.
 #include "ResumeDriver.h"
 
+#include "TestSupport.h"
+
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -12,6 +17,81 @@ std::string readFile(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string runProgram(const std::vector<std::string>& lines) {
+    namespace fs = std::filesystem;
+    const fs::path home = testsupport::makeTempDirectory("tarvik_settings_home");
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    std::ofstream(home / "run.cmd") << text;
+    const std::string command = "HOME=" + home.string() + " ASAN_OPTIONS=detect_leaks=0 " +
+                                TARVIK_PROGRAM + " -b " + (home / "run.cmd").string() +
+                                " < /dev/null > " + (home / "printed").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::string printed = readFile((home / "printed").string());
+    if (status != 0)
+        printed += "\n[exit status " + std::to_string(status) + "]";
+    fs::remove_all(home);
+    return printed;
+}
+
+std::vector<std::string> runLines(const ResumeDriver& driver, const std::vector<std::string>& set,
+                                  const std::filesystem::path& output,
+                                  const filesettings::Control* changed) {
+    std::vector<std::string> lines = driver.fixture();
+    lines.insert(lines.end(), set.begin(), set.end());
+    lines.push_back("set OutputDir " + output.string());
+    const std::vector<std::string> command = driver.command(changed);
+    lines.insert(lines.end(), command.begin(), command.end());
+    return lines;
+}
+
+namespace {
+
+// The default runs of the process, removed at its end.
+class DefaultRuns {
+public:
+    ~DefaultRuns() {
+        for (const auto& [row, run] : runs)
+            std::filesystem::remove_all(run.folder);
+    }
+    std::map<filesettings::Files, DefaultRun> runs;
+};
+
+} // namespace
+
+const DefaultRun& defaultRun(filesettings::Files row, const ResumeDriver& driver) {
+    static DefaultRuns made;
+    auto found = made.runs.find(row);
+    if (found == made.runs.end()) {
+        DefaultRun run{testsupport::makeTempDirectory("tarvik_settings_default"), ""};
+        run.printed = runProgram(runLines(driver, {}, run.folder, nullptr));
+        found = made.runs.emplace(row, std::move(run)).first;
+    }
+    return found->second;
+}
+
+std::vector<filesettings::Files> tableRows() {
+    std::vector<filesettings::Files> rows;
+    for (const filesettings::FileGroup& g : filesettings::fileGroups())
+        rows.push_back(g.id);
+    return rows;
+}
+
+std::string rowTestName(filesettings::Files row) {
+    std::string name;
+    bool wordStart = true;
+    for (char c : filesettings::fileGroup(row).name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStart = false;
+    }
+    return name;
 }
 
 void keepLines(const std::string& file, int lines) {
@@ -40,6 +120,13 @@ bool movesAsideNaming(const std::string& report, const filesettings::Setting& se
 
 std::vector<std::string> gepner12466() {
     return {"build cy 12466", "set SM_search Nfamily 2", "collect simple_current_invariants"};
+}
+
+std::string notMeasuredInSearches(const std::string& name) {
+    // Measured by the scans' rows, whose products are built again as fast.
+    if (name == "Use_orbits")
+        return "a search of the fixture takes 15 times as long with 1, and 500 times with 0";
+    return "";
 }
 
 std::vector<std::string> selectInvariant15(const filesettings::Control* changed) {
@@ -113,6 +200,21 @@ public:
 
     bool namesDifference(const std::string& report, const Setting& setting) const override {
         return report.find("\n  " + setting.name + ": ") != std::string::npos;
+    }
+
+    // An invariant with orientifolds to choose from and crosscap signs to set.
+    std::vector<std::string> context() const override {
+        return {"select simple_current_invariant 1"};
+    }
+
+    // The quintic's simple currents are of order 5: a crosscap sign can only be 1, and the
+    // invariant has one orientifold.
+    std::optional<std::vector<std::string>> otherValueHere(const std::string& name) const override {
+        if (name == "set crosscap_signs")
+            return std::vector<std::string>{"set crosscap_signs 1"};
+        if (name == "select orientifold")
+            return std::vector<std::string>{"select orientifold 0"};
+        return std::nullopt;
     }
 
 private:

@@ -38,56 +38,7 @@ std::string lower(std::string text) {
 }
 
 std::string readWhole(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The lines run by the program in a process of its own, with a home folder of its own; what it
-// printed.
-std::string runProgram(const std::vector<std::string>& lines) {
-    const fs::path home = testsupport::makeTempDirectory("tarvik_settings_home");
-    std::ofstream(home / "run.cmd") << [&] {
-        std::string text;
-        for (const std::string& l : lines)
-            text += l + "\n";
-        return text;
-    }();
-    const std::string command = "HOME=" + home.string() + " ASAN_OPTIONS=detect_leaks=0 " +
-                                TARVIK_PROGRAM + " -b " + (home / "run.cmd").string() + " > " +
-                                (home / "printed").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::string printed = readWhole(home / "printed");
-    if (status != 0)
-        printed += "\n[exit status " + std::to_string(status) + "]";
-    fs::remove_all(home);
-    return printed;
-}
-
-std::vector<std::string> runLines(const ResumeDriver& driver, const std::vector<std::string>& set,
-                                  const fs::path& output, const Control* changed) {
-    std::vector<std::string> lines = driver.fixture();
-    lines.insert(lines.end(), set.begin(), set.end());
-    lines.push_back("set OutputDir " + output.string());
-    const std::vector<std::string> command = driver.command(changed);
-    lines.insert(lines.end(), command.begin(), command.end());
-    return lines;
-}
-
-// "HodgeNumbers" for the row "Hodge numbers": the test's name, by which CTest picks it.
-std::string rowName(const testing::TestParamInfo<Files>& info) {
-    std::string name;
-    bool wordStart = true;
-    for (char c : filesettings::fileGroup(info.param).name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            wordStart = true;
-            continue;
-        }
-        name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-        wordStart = false;
-    }
-    return name;
+    return readFile(file.string());
 }
 
 class ResumeSettings : public testing::TestWithParam<Files> {
@@ -110,8 +61,9 @@ TEST_P(ResumeSettings, EverySettingIsComparedBeforeFilesAreResumed) {
     const std::unique_ptr<ResumeDriver> driver = driverOf(row.id);
     if (!driver)
         GTEST_SKIP() << "driver of row " << row.name << " not built yet";
-    const fs::path whole = folder();
-    const std::string first = runProgram(runLines(*driver, {}, whole, nullptr));
+    const DefaultRun& base = defaultRun(row.id, *driver);
+    const fs::path& whole = base.folder;
+    const std::string& first = base.printed;
     for (const std::string& f : driver->files())
         ASSERT_TRUE(fs::exists(whole / f)) << "a run of the fixture wrote no " << f << ":\n"
                                            << first;
@@ -161,11 +113,10 @@ TEST_P(ResumeSettings, EverySettingIsComparedBeforeFilesAreResumed) {
     RecordProperty("controls_changing_data", changedFiles);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ResumeSettings,
-                         testing::Values(Files::QuartetSearch, Files::GenericSearch,
-                                         Files::TadpoleScan, Files::HodgeNumbers,
-                                         Files::InvariantData),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(Rows, ResumeSettings, testing::ValuesIn(tableRows()),
+                         [](const testing::TestParamInfo<Files>& info) {
+                             return rowTestName(info.param);
+                         });
 
 // ---- The table names every setting ----
 

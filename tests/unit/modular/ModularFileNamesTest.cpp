@@ -67,7 +67,8 @@ protected:
             const std::string reports = cap.err() + cap.out();
             EXPECT_TRUE(contains(reports, "Output folder " + dir + "/ cannot be written (" + why +
                                               "); nothing done"))
-                << dir << "\n" << reports;
+                << dir << "\n"
+                << reports;
         }
     }
     // The name relative to the output directory.
@@ -183,6 +184,34 @@ TEST_F(FileNames, ProductWithoutExtension) {
     EXPECT_EQ(name(".stat"), "N_TensorA1_2*A1_2/Susy_MIPF__000.stat");
     setSusySearch(0);
     EXPECT_EQ(name(".stat"), "N_TensorA1_2*A1_2/NonSusy_MIPF__000.stat");
+}
+
+// In superstring mode a product's files are named after its model whatever "Heterotic factors"
+// is, so that a search finds its files again after it changed; only the heterotic spectra leave
+// out the gauge factors it counts.
+TEST_F(FileNames, ProductNamedAfterTheModelWhateverHeteroticFactorsIs) {
+    if (!findInternalParameter("Heterotic factors"))
+        addInternalParameter("Heterotic factors", "1", 'i', 0);
+    initializeCoset();
+    TensorProduct* TP = getCurrentTensor();
+    resetCoset(TP);
+    for (int level : {1, 2, 3})
+        addTensorFactor(TP, SM_getData(1, 1, level), 0);
+    setCosetMode(1);
+    setIntPar("Super", 1);
+    for (int factors : {1, 2, 0}) {
+        setIntPar("Heterotic factors", factors);
+        EXPECT_EQ(name(".stat"), "N_TensorA1_2*A1_3/Susy_MIPF__000.stat") << factors;
+        EXPECT_EQ(extensionName(".cases"), "N_TensorA1_2*A1_3/Susy_MIPF_.cases") << factors;
+        EXPECT_EQ(currentModelName(), "A1_2*A1_3") << factors;
+    }
+    const std::string heterotic = getCurrentHeteroticOutputFileName(".heterotic");
+    EXPECT_EQ(heterotic, out.path() + "/N_TensorA1_1*A1_2*A1_3/Susy_MIPF__000.heterotic");
+    setIntPar("Heterotic factors", 2);
+    EXPECT_EQ(std::string(getCurrentHeteroticOutputFileName(".heterotic")),
+              out.path() + "/N_TensorA1_3/Susy_MIPF__000.heterotic");
+    setIntPar("Heterotic factors", 1);
+    setIntPar("Super", 0);
 }
 
 // A block has no extension number, whatever the product holds.

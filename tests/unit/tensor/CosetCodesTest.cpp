@@ -60,6 +60,11 @@ TEST_F(TensorTest, SuperstringCode) {
     EXPECT_STREQ(getTensorCode(TP), "");
     setIntPar("Heterotic factors", 2);
     EXPECT_STREQ(getTensorCode(TP), "CFT*A1_2*4");
+    // The model's code leaves out the space-time factor alone, whatever "Heterotic factors" is.
+    for (int factors : {0, 1, 2, 5}) {
+        setIntPar("Heterotic factors", factors);
+        EXPECT_STREQ(getModelCode(TP), "ICFT*A1_2*4") << factors;
+    }
 }
 
 TEST_F(TensorTest, FileIdentifierFromTheLevels) {

@@ -7,6 +7,9 @@
 
 #include "tensor/Coset.h"
 
+#include "base/Error.h"
+#include "base/Output.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,6 +290,27 @@ TEST_F(CosetModular, TraceOfTheResolution) {
     S(0, 1);
     EXPECT_EQ(single.out().rfind("J=0:", 0), 0u);
     EXPECT_FALSE(has(single.out(), "J=1"));
+}
+
+// A model's description is printed into its results file, S computed meanwhile: the trace is
+// for the terminal and stays out of the file.
+TEST_F(CosetModular, TraceOfTheResolutionStaysOutOfAResultsFile) {
+    build({"su(3)_1", {A(1, 4)}, {{1}}});
+    setIntPar("Trace_resolution", 1);
+    FILE* results = std::tmpfile();
+    ASSERT_NE(results, nullptr);
+    FILE* previous = swapOutputFile(results);
+    TerminalOutputOff();
+    S(1, 2);
+    Print("description\n");
+    TerminalOutputOn();
+    swapOutputFile(previous);
+    std::rewind(results);
+    std::string text;
+    for (int c; (c = std::fgetc(results)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(results);
+    EXPECT_EQ(text, "description\n");
 }
 
 // A stabilizer element whose component has no fixed-point theory: the element is 0 after the
