@@ -132,7 +132,9 @@ void writeFundamentalRecord(FILE* ofp, int type, int rank, int i,
 
 // ---- Reading ----
 
-// The next blank-separated token; false at the end of the file.
+// The next blank-separated token; false at the end of the file, and for a token the end of the
+// file cuts (left in token): every record ends with a newline, so a file that ends inside a
+// number was cut short there, and the number may be cut too ("2" of "20").
 bool readToken(FILE* ifp, std::string& token) {
     token.clear();
     int c = std::fgetc(ifp);
@@ -142,7 +144,7 @@ bool readToken(FILE* ifp, std::string& token) {
         token.push_back(static_cast<char>(c));
         c = std::fgetc(ifp);
     }
-    return !token.empty();
+    return !token.empty() && c != EOF;
 }
 
 // An index token: a big integer, or a fraction whose denominator is 1.
@@ -167,26 +169,35 @@ int fieldOfLabels(SpectrumData* sd, const std::vector<int>& labels) {
 
 enum class RecordRead { Matched, Skipped, End, Failed };
 
-RecordRead readRecord(FILE* ifp, SpectrumData* sd) {
+// A record cut short is not read: its values would be taken for indices, and what is found from
+// them appended to the cut line.
+RecordRead cutShort(const char* fn) {
+    Alert("SM_loadIndices", 3, 112315,
+          "Premature end-of-file in index file %s: its last record is cut short; not read\n", fn);
+    return RecordRead::Failed;
+}
+
+RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
     int r = sd->rank;
     std::vector<int> labels(r);
     std::string token;
     for (int j = 0; j < r; j++) {
         if (!readToken(ifp, token)) {
-            if (j == 0)
+            if (j == 0 && token.empty())
                 return RecordRead::End;
-            Alert("SM_loadIndices", 3, 112315, "Premature end-of-file\n");
-            return RecordRead::Failed;
+            return cutShort(fn);
         }
         labels[j] = std::atoi(token.c_str());
     }
     int lbl = fieldOfLabels(sd, labels);
     if (lbl < 0) {
         for (int j = 0; j <= r; j++)
-            readToken(ifp, token);
+            if (!readToken(ifp, token))
+                return cutShort(fn);
         return RecordRead::Skipped;
     }
-    readToken(ifp, token);
+    if (!readToken(ifp, token))
+        return cutShort(fn);
     LintPtr dimension(lint_alloc(static_cast<int>(token.size()) / 4 + 5));
     if (string_to_lint(dimension.get(), token.c_str()) != 0 ||
         !lint_eq(dimension.get(), entry(sd, lbl, 0))) {
@@ -194,10 +205,17 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd) {
         return RecordRead::Failed;
     }
     for (int k = 1; k <= r; k++) {
-        readToken(ifp, token);
+        if (!readToken(ifp, token))
+            return cutShort(fn);
+        lint* value = indexValue(token);
+        if (!value) {
+            Alert("SM_loadIndices", 5, 112415, "Index \"%s\" in index file %s is not a number\n",
+                  token.c_str(), fn);
+            return RecordRead::Failed;
+        }
         if (slot(sd, lbl, k))
             lint_free(slot(sd, lbl, k));
-        slot(sd, lbl, k) = indexValue(token);
+        slot(sd, lbl, k) = value;
     }
     return RecordRead::Matched;
 }
@@ -304,7 +322,7 @@ int SM_loadIndices(SpectrumData* sd) {
         return notLoaded();
     int count = 0;
     for (;;) {
-        RecordRead result = readRecord(ifp, sd);
+        RecordRead result = readRecord(ifp, sd, fn);
         if (result == RecordRead::End)
             break;
         if (result == RecordRead::Failed) {

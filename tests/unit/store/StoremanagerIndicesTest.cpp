@@ -228,6 +228,47 @@ TEST_F(IndexFiles, FailuresAnswerMinusOne) {
     EXPECT_NE(err.find("Premature end-of-file"), std::string::npos);
 }
 
+// Every record ends with a newline: a file that ends inside one was cut short (a copy broken
+// off), and its last number may be cut too ("2" of "20"). Read as it stands, that number became
+// an index, the indices found from it were wrong and were appended to the cut line. Such a file,
+// and one with an index that is no number, is named and not read; it stays as it is.
+TEST_F(IndexFiles, ACutOrDamagedFileIsNotRead) {
+    const std::string whole = "0 0 \n1\n0\n0\n1 0 \n3\n1\n1\n0 1 \n3\n1\n-1\n"
+                              "1 1 \n8\n6\n0\n1 2 \n15\n20\n-14\n";
+    const std::size_t inLastIndex = whole.size() - 4; // "... 1 2 \n15\n20\n-1"
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"a number cut", whole.substr(0, whole.find("20\n") + 1), "cut short"},
+        {"the last index cut", whole.substr(0, inLastIndex + 2), "cut short"},
+        {"an index missing", whole.substr(0, whole.find("20\n")), "cut short"},
+        {"labels cut", whole + "2", "cut short"},
+        {"a record of no field cut", whole + "4 0 \n15\n3", "cut short"},
+        {"an index no number", whole + "2 0 \n6\n5\nx7\n", "is not a number"},
+    };
+    fs::create_directories(library);
+    const fs::path file = library / "A2_indices";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        int count = 0;
+        const std::string err = reportsOf([&] { load(unindexed(1, 2, 3), &count); });
+        EXPECT_EQ(count, -1) << c.what;
+        EXPECT_NE(err.find(file.string()), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(contents(file), c.text) << c.what;
+    }
+    // The whole file is read, its last record included.
+    std::ofstream(file, std::ios::trunc) << whole;
+    SpectrumData* sd = unindexed(1, 2, 3);
+    int count = 0;
+    load(sd, &count);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {1, 2}), 1), "20");
+    SM_resetIndices(sd);
+}
+
 TEST_F(IndexFiles, TooLongLibraryDirectoryGivesNoName) {
     std::string longHome = "/tmp/" + std::string(980, 'x');
     setenv("HOME", longHome.c_str(), 1);
