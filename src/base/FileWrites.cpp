@@ -352,6 +352,12 @@ int openFor(WholeStream& s, int* error) {
         return openAtEnd(s.path, false, &s.made, error, &s.inPlace);
     if (replaces(s.mode) && (*error = replacementRefused(s.path)) != 0)
         return -1;
+    // The copy of "file" keeps a file you may not write, as "file append" and the shell do.
+    if (s.mode == WholeMode::Copy && plainFileAt(s.path) &&
+        faccessat(AT_FDCWD, s.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        *error = errno;
+        return -1;
+    }
     if (replaces(s.mode))
         return openTemporary(s.path, s.mode == WholeMode::Copy ? "copy" : "part", &s.part, error);
     const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error, &s.inPlace);

@@ -129,6 +129,40 @@ TEST_F(FileWrites, ACopyIsWrittenBesideItsFileUnderANameOfItsOwn) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A file you may not write is not replaced by the copy of "file" any more than "file append"
+// adds to it ("file out.txt" over a read-only out.txt put the copy in its place without a word).
+// Where the test runs as root, for whom no permission holds, another user opens it.
+TEST_F(FileWrites, ACopyDoesNotReplaceAFileYouMayNotWrite) {
+    const bool root = geteuid() == 0;
+    const uid_t other = 65534;
+    const std::string file = dir.path() + "/out.txt";
+    std::ofstream(file) << "kept\n";
+    fs::permissions(file, fs::perms::owner_read);
+    if (root) {
+        for (const std::string& p : {dir.path(), file})
+            ASSERT_EQ(chown(p.c_str(), other, other), 0);
+    }
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            if (root && (setgid(other) != 0 || setuid(other) != 0))
+                _exit(3);
+            for (WholeMode mode : {WholeMode::Copy, WholeMode::Append}) {
+                int error = 0;
+                FILE* f = openWhole(file, mode, &error);
+                std::printf("%s\n", f ? "opened" : std::strerror(error));
+                if (f)
+                    closeWhole(f);
+            }
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "Permission denied\nPermission denied\n");
+    EXPECT_EQ(textOf(file), "kept\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 // The longest name an entry of the folder may have.
 std::size_t nameLimit(const std::string& folder) {
     const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
