@@ -842,25 +842,36 @@ bool moveOldFilesTogether(const std::vector<std::string>& files) {
 
 std::string lastLineOf(int fd, off_t& start) {
     struct stat st {};
-    start = fstat(fd, &st) == 0 ? st.st_size : 0;
-    std::string tail;
-    // Back from the end to the newline before the last line, a block at a time.
+    const off_t end = fstat(fd, &st) == 0 ? st.st_size : 0;
+    // Back from the end to the newline before the last line, a block at a time. Each block is
+    // searched once and the line read once: a last line of megabytes (a cut file, another
+    // program's) took time that grew with its square, with no stop heard meanwhile.
     char block[4096];
-    while (start > 0) {
+    start = 0;
+    for (off_t at = end; at > 0;) {
         const off_t from =
-            start > static_cast<off_t>(sizeof block) ? start - static_cast<off_t>(sizeof block) : 0;
-        const ssize_t n = pread(fd, block, static_cast<std::size_t>(start - from), from);
-        if (n != start - from)
+            at > static_cast<off_t>(sizeof block) ? at - static_cast<off_t>(sizeof block) : 0;
+        const ssize_t n = pread(fd, block, static_cast<std::size_t>(at - from), from);
+        if (n != at - from) {
+            start = end;
             return "";
-        tail.insert(0, block, static_cast<std::size_t>(n));
-        const std::size_t newline =
-            tail.size() > 1 ? tail.rfind('\n', tail.size() - 2) : std::string::npos;
-        start = from;
-        if (newline != std::string::npos) {
-            start += static_cast<off_t>(newline + 1);
-            tail.erase(0, newline + 1);
+        }
+        // The file's last byte is the last line's own newline, when it has one.
+        const std::size_t searched = static_cast<std::size_t>(at == end ? n - 1 : n);
+        if (const void* newline = memrchr(block, '\n', searched)) {
+            start = from + (static_cast<const char*>(newline) - block) + 1;
             break;
         }
+        at = from;
+    }
+    std::string tail(static_cast<std::size_t>(end - start), '\0');
+    for (std::size_t got = 0; got < tail.size();) {
+        const ssize_t n = pread(fd, tail.data() + got, tail.size() - got, start + off_t(got));
+        if (n <= 0) {
+            start = end;
+            return "";
+        }
+        got += static_cast<std::size_t>(n);
     }
     return tail;
 }

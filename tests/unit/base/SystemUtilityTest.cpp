@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -395,6 +396,44 @@ TEST_F(SystemUtility, FileToStringReportsAZeroByte) {
     EXPECT_STREQ(text, "ab");
     EXPECT_NE(err.find("Rubbish in file ~/bin at position 2"), std::string::npos);
     EXPECT_NE(err.find("Length mismatch for file ~/bin (5/2)"), std::string::npos);
+}
+
+// The last line is found from the end, a block of 4096 bytes at a time: lines shorter and longer
+// than a block, newlines at a block's edges, a file of one line, of a newline alone, empty.
+TEST_F(SystemUtility, LastLineOfAFileAndItsCut) {
+    const std::string block(4096, 'b'), longLine(3 * 4096 + 17, 'l');
+    struct Case {
+        std::string text;
+        std::string last; // with its newline when it has one
+    } cases[] = {
+        {"", ""},
+        {"\n", "\n"},
+        {"one\n", "one\n"},
+        {"one", "one"},
+        {"one\ntwo\n", "two\n"},
+        {"one\ntwo", "two"},
+        {"one\n\n", "\n"},
+        {"head\n" + longLine + "\n", longLine + "\n"},
+        {"head\n" + longLine, longLine},
+        {longLine, longLine},
+        {block.substr(1) + "\n" + block, block}, // the newline ends the first block
+        {block + "\n" + block.substr(1) + "\n", block.substr(1) + "\n"},
+        {"x\n" + block.substr(2) + block.substr(1) + "\n",
+         block.substr(2) + block.substr(1) + "\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = home + "/lines";
+        writeFile(file, c.text);
+        const int fd = open(file.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        off_t start = -1;
+        EXPECT_EQ(lastLineOf(fd, start), c.last) << c.text.size();
+        close(fd);
+        EXPECT_EQ(start, static_cast<off_t>(c.text.size() - c.last.size())) << c.text.size();
+        const bool cut = !c.last.empty() && c.last.back() != '\n';
+        EXPECT_EQ(dropCutLastLine(file.c_str()), cut ? c.last : "") << c.text.size();
+        EXPECT_EQ(fs::file_size(file), cut ? c.text.size() - c.last.size() : c.text.size());
+    }
 }
 
 TEST_F(SystemUtility, HexfileGivesOneIntPerByteEndedByMinusOne) {
