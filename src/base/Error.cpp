@@ -416,7 +416,11 @@ bool appendToLog(int* logSwitch, const char* path, bool diagnostics, const char*
 
 // A log begun anew, in place of the one of an earlier run, with its header.
 bool beginLog(int* logSwitch, const char* path, bool diagnostics, const std::string& header) {
-    const int error = replaceWhole(path, header);
+    // An earlier log you may not write is kept: its replacement would keep its permissions and
+    // refuse the next line.
+    int error = writeDenied(path);
+    if (error == 0)
+        error = replaceWhole(path, header);
     if (error != 0)
         logNotWritten(logSwitch, path, error, diagnostics);
     return error == 0;

@@ -352,12 +352,8 @@ int openFor(WholeStream& s, int* error) {
         return openAtEnd(s.path, false, &s.made, error, &s.inPlace);
     if (replaces(s.mode) && (*error = replacementRefused(s.path)) != 0)
         return -1;
-    // The copy of "file" keeps a file you may not write, as "file append" and the shell do.
-    if (s.mode == WholeMode::Copy && plainFileAt(s.path) &&
-        faccessat(AT_FDCWD, s.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        *error = errno;
+    if (s.mode == WholeMode::Copy && (*error = writeDenied(s.path)) != 0)
         return -1;
-    }
     if (replaces(s.mode))
         return openTemporary(s.path, s.mode == WholeMode::Copy ? "copy" : "part", &s.part, error);
     const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error, &s.inPlace);
@@ -414,6 +410,13 @@ int replaceWhole(const std::string& name, std::string_view text) {
     if (fd < 0)
         return error;
     return putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
+}
+
+int writeDenied(const std::string& name) {
+    std::string path;
+    if (pathOf(name, &path) != 0 || !plainFileAt(path))
+        return 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 FILE* openWhole(const std::string& name, WholeMode mode, int* error) {

@@ -20,6 +20,10 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name);
 // renamed into place, so that it is never seen empty or cut. It keeps the permissions it had.
 // The temporary is named and its folder tidied as for a stream that replaces (below).
 int replaceWhole(const std::string& name, std::string_view text);
+// The error of a plain file at the name that this user may not write (EACCES), else 0: what a
+// shell's ">" meets there. The writers that stand for one (the copy of "file", the logs) keep
+// such a file instead of replacing it, as "file append" is refused it.
+int writeDenied(const std::string& name);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
 // is the caller's to remove; a stream of openWhole (below) is given the text at once.
 int putText(FILE* f, std::string_view text, const std::string& name);

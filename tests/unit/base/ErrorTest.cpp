@@ -552,6 +552,46 @@ TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
     EXPECT_EQ(stopSignal, 0);
 }
 
+// An earlier log made read-only, to keep it, is kept: it was replaced by the new log's header,
+// which kept its permissions, so that the next line failed and the log went off all the same.
+// Where the test runs as root, for whom no permission holds, another user logs.
+TEST_F(ErrorTest, AReadOnlyEarlierLogIsKeptAndTheLogGoesOff) {
+    namespace fs = std::filesystem;
+    const bool root = geteuid() == 0;
+    const uid_t other = 65534;
+    TemporaryHome home;
+    fs::create_directory(home.logs());
+    const fs::path file = home.logs() / "Tarvik.log";
+    std::ofstream(file) << "%an earlier log\nprint kept\n";
+    fs::permissions(file, fs::perms::owner_read);
+    if (root) {
+        for (const fs::path& p : {home.logs().parent_path(), home.logs(), file})
+            ASSERT_EQ(chown(p.c_str(), other, other), 0);
+    }
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            if (root && (setgid(other) != 0 || setuid(other) != 0))
+                _exit(3);
+            std::string text;
+            {
+                testsupport::Captured logged;
+                LogFileName("Tarvik");
+                log = 1;
+                writeLog("%s\n", "set x 1");
+                writeLog("%s\n", "quit");
+                text = logged.err() + logged.out();
+            }
+            std::printf("%s(log %d)\n", text.c_str(), log);
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "Could not write file " + file.string() +
+                        " (Permission denied); \"log\" is off for this run\n(log 0)\n");
+    EXPECT_EQ(readFile(file), "%an earlier log\nprint kept\n");
+}
+
 // Whatever stands where the log folder goes: the start says nothing (it is not asked at every
 // start, nor does a shell complain) and never waits, and a log switched on is given up once with
 // a line that says what it found there; nothing is asked.
