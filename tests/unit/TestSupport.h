@@ -313,6 +313,26 @@ template <class F> std::string stdoutOfChild(F&& f, int* status = nullptr) {
     return text;
 }
 
+// The same, f run as a user without rights where the test runs as root, for whom no permission
+// holds: the paths given are made that user's first, so that the child can reach them.
+template <class F>
+std::string stdoutOfUnprivilegedChild(const std::vector<std::string>& paths, F&& f,
+                                      int* status = nullptr) {
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root)
+        for (const std::string& p : paths)
+            if (chown(p.c_str(), nobody, nobody) != 0)
+                ADD_FAILURE() << "cannot give " << p << " to another user";
+    return stdoutOfChild(
+        [&] {
+            if (root && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                _exit(3);
+            f();
+        },
+        status);
+}
+
 // f run in a child process that the write fault kills, as kill -9 does, at its k-th write (or
 // rename of a group's replacement); true when it was killed there, false when f ended first.
 struct KillAtWrite {

@@ -557,22 +557,15 @@ TEST_F(ErrorTest, ALogFileThatCannotBeWrittenIsReportedAndSwitchedOff) {
 // Where the test runs as root, for whom no permission holds, another user logs.
 TEST_F(ErrorTest, AReadOnlyEarlierLogIsKeptAndTheLogGoesOff) {
     namespace fs = std::filesystem;
-    const bool root = geteuid() == 0;
-    const uid_t other = 65534;
     TemporaryHome home;
     fs::create_directory(home.logs());
     const fs::path file = home.logs() / "Tarvik.log";
     std::ofstream(file) << "%an earlier log\nprint kept\n";
     fs::permissions(file, fs::perms::owner_read);
-    if (root) {
-        for (const fs::path& p : {home.logs().parent_path(), home.logs(), file})
-            ASSERT_EQ(chown(p.c_str(), other, other), 0);
-    }
     int status = 0;
-    const std::string said = testsupport::stdoutOfChild(
+    const std::string said = testsupport::stdoutOfUnprivilegedChild(
+        {home.logs().parent_path(), home.logs(), file},
         [&] {
-            if (root && (setgid(other) != 0 || setuid(other) != 0))
-                _exit(3);
             std::string text;
             {
                 testsupport::Captured logged;

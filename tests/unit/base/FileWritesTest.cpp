@@ -133,20 +133,13 @@ TEST_F(FileWrites, ACopyIsWrittenBesideItsFileUnderANameOfItsOwn) {
 // adds to it ("file out.txt" over a read-only out.txt put the copy in its place without a word).
 // Where the test runs as root, for whom no permission holds, another user opens it.
 TEST_F(FileWrites, ACopyDoesNotReplaceAFileYouMayNotWrite) {
-    const bool root = geteuid() == 0;
-    const uid_t other = 65534;
     const std::string file = dir.path() + "/out.txt";
     std::ofstream(file) << "kept\n";
     fs::permissions(file, fs::perms::owner_read);
-    if (root) {
-        for (const std::string& p : {dir.path(), file})
-            ASSERT_EQ(chown(p.c_str(), other, other), 0);
-    }
     int status = 0;
-    const std::string said = testsupport::stdoutOfChild(
+    const std::string said = testsupport::stdoutOfUnprivilegedChild(
+        {dir.path(), file},
         [&] {
-            if (root && (setgid(other) != 0 || setuid(other) != 0))
-                _exit(3);
             for (WholeMode mode : {WholeMode::Copy, WholeMode::Append}) {
                 int error = 0;
                 FILE* f = openWhole(file, mode, &error);
