@@ -848,6 +848,18 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
+// "Cannot make files in folder FOLDER (the error's text)": what a file of the program's own
+// beside the user's files (a record, a claim) meets where the user may write files but make none.
+std::string newFilesRefusedText(const std::string& folder, int error) {
+    return "Cannot make files in folder " + folder + " (" + std::strerror(error) + ")";
+}
+
+// The error of a file that could not be made says that its folder takes no new file from this
+// user, though its files may be written.
+bool folderForbidsNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 void takeUpKilledGroupsIn(const std::string& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder, ec);
@@ -927,6 +939,9 @@ struct Closing {
     int error = 0;
     std::string failed; // the file, as given
     std::string why;    // what stands there, when that says more than the error
+    std::string said;   // the whole report, when it is about a folder and no file
+    // The files are being changed: a failure from here on puts them back.
+    bool started = false;
 
     bool fail(int e, const std::string& name) {
         error = e;
@@ -1010,11 +1025,26 @@ bool writeRecord(Closing& c) {
         c.recordFd = openFileToWrite(name, WriteOpen::New, &made);
         return made;
     });
+    if (c.record.empty() && folderForbidsNewFiles(error)) {
+        // Appends alone go in as they did before groups kept a record, without what it gives a
+        // run killed on the way; a replacement needs a new file in its folder anyway.
+        const bool replaces = std::any_of(c.steps.begin(), c.steps.end(),
+                                          [](const GroupStep& step) { return step.replaces; });
+        if (!replaces) {
+            c.started = true;
+            return true;
+        }
+        c.said = newFilesRefusedText(folderOf(c.steps.front().path), error) + "; nothing written";
+        return c.fail(error, c.steps.front().name);
+    }
     if (c.record.empty())
         return c.fail(error, c.steps.front().path + ".group");
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
     error = appendChecked(c.recordFd, 0, recordText(c.steps), c.record);
-    return error == 0 || c.fail(error, c.record);
+    if (error != 0)
+        return c.fail(error, c.record);
+    c.started = true;
+    return true;
 }
 
 // The file as it is, whose content nothing may change any more, copied to kept: written beside
@@ -1097,11 +1127,11 @@ bool renameReplacements(Closing& c) {
 // The links and the record removed, the descriptors closed: done, or put back.
 void endClosing(Closing& c) {
     const bool done = c.error == 0;
-    if (done && c.recordFd >= 0)
+    if (!done && c.started)
+        putBack(c.steps);
+    else if (done && c.recordFd >= 0)
         // Should the mark not go in, a run that finds the record puts the files back whole.
         writeAll(c.recordFd, "done\n");
-    else if (!c.record.empty())
-        putBack(c.steps);
     for (GroupStep& step : c.steps) {
         if (step.fd >= 0)
             close(step.fd);
@@ -1159,6 +1189,8 @@ bool WriteGroup::close(const char* routine) {
     if (written)
         return true;
     group.error = c.error;
+    if (!c.said.empty())
+        return reportFailure(routine, 0, c.said);
     if (!c.why.empty())
         return reportFailure(routine, 0, "Could not write file " + c.failed + " (" + c.why + ")");
     return reportFailedWrite(routine, 0, c.failed, c.error);

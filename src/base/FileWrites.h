@@ -81,7 +81,9 @@ private:
 // the end of the group. Closing the group checks that every file can be added to or replaced
 // (a plain file this user may write, and may rename over in its folder) and syncs the
 // replacements; then it records beside the first file what it is about to do, makes the appends
-// and renames the replacements into place; a failure on the way puts every file back. A group
+// and renames the replacements into place; a failure on the way puts every file back. In a folder
+// where the user may write the files but make none, a group of appends alone is made without the
+// record, and one that also replaces a file is refused ("Cannot make files in folder ..."). A group
 // opened while another is open joins it: the outermost one closes. A group not closed leaves the
 // files as they were; so does the end of the process through exit while a group is open.
 class WriteGroup {
