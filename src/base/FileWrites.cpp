@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/Output.h"
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -1194,6 +1195,92 @@ bool WriteGroup::close(const char* routine) {
     if (!c.why.empty())
         return reportFailure(routine, 0, "Could not write file " + c.failed + " (" + c.why + ")");
     return reportFailedWrite(routine, 0, c.failed, c.error);
+}
+
+namespace {
+
+// The claims held, let go by an exit (a background run that ends on an error) as by their end.
+std::vector<std::pair<std::string, int>> heldClaims;
+
+void letGo(const std::string& path, int fd) {
+    // Removed while still held: a process that opened it meanwhile finds it gone once it holds
+    // it, and claims the file then under the name. Only the empty file of a claim is removed,
+    // not a link or a file with text that someone put at the name.
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev && named.st_size == 0)
+        unlink(path.c_str());
+    close(fd);
+}
+
+void letGoHeldClaims() {
+    for (const auto& [path, fd] : heldClaims)
+        letGo(path, fd);
+    heldClaims.clear();
+}
+
+} // namespace
+
+FilesClaim::FilesClaim(const std::string& name) {
+    std::string file;
+    if ((error_ = pathOf(name, &file)) != 0)
+        return;
+    path_ = file + "_claim";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        // Anything but a plain file is refused, and nothing waits on a pipe.
+        if (const FileStanding at = standingAt(path_); at.foreign()) {
+            error_ = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+            return;
+        }
+        const bool there = standingAt(path_).kind != FileStanding::Absent;
+        bool inPlace = false;
+        const int fd = openFileToWrite(path_, WriteOpen::Append, &error_, nullptr, &inPlace);
+        if (fd < 0) {
+            folderRefused_ = !there && folderForbidsNewFiles(error_);
+            return;
+        }
+        struct stat held {
+        }, named{};
+        if (inPlace || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            close(fd);
+            error_ = EINVAL;
+            return;
+        }
+        if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
+            close(fd);
+            return;
+        }
+        if (stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
+            (void)letGoAtExit;
+            heldClaims.emplace_back(path_, fd_);
+            return;
+        }
+        // Its holder removed it as it let go: the claim is taken again on what is now there.
+        close(fd);
+    }
+    error_ = EAGAIN;
+}
+
+FilesClaim::~FilesClaim() {
+    if (fd_ < 0)
+        return;
+    std::erase(heldClaims, std::make_pair(path_, fd_));
+    letGo(path_, fd_);
+}
+
+void FilesClaim::report(const char* routine) const {
+    if (held() || error_ == EINTR)
+        return;
+    if (folderRefused_)
+        Alert(routine, 0, 120306, "%s; nothing done",
+              newFilesRefusedText(folderOf(path_), error_).c_str());
+    else
+        Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+              path_.c_str(), fileErrorText(path_, error_).c_str());
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {
