@@ -372,7 +372,7 @@ int CollectMassless(TensorProduct* TP) {
         const int count = runLightLoop(L, MasslessPrimaryBound, MasslessCheck);
         if (pass == 'N')
             balanceVectorCollection(TP->MasslessFields);
-        std::printf("Pass %c; total number %d\n", pass ? pass : 'N', count);
+        Print("Pass %c; total number %d\n", pass ? pass : 'N', count);
         total += count;
     }
     return total;
