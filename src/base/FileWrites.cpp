@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/Output.h"
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -857,6 +858,18 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
+// "Cannot make files in folder FOLDER (the error's text)": what a file of the program's own
+// beside the user's files (a record, a claim) meets where the user may write files but make none.
+std::string newFilesRefusedText(const std::string& folder, int error) {
+    return "Cannot make files in folder " + folder + " (" + std::strerror(error) + ")";
+}
+
+// The error of a file that could not be made says that its folder takes no new file from this
+// user, though its files may be written.
+bool folderForbidsNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 void takeUpKilledGroupsIn(const std::string& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder, ec);
@@ -936,6 +949,9 @@ struct Closing {
     int error = 0;
     std::string failed; // the file, as given
     std::string why;    // what stands there, when that says more than the error
+    std::string said;   // the whole report, when it is about a folder and no file
+    // The files are being changed: a failure from here on puts them back.
+    bool started = false;
 
     bool fail(int e, const std::string& name) {
         error = e;
@@ -1019,11 +1035,26 @@ bool writeRecord(Closing& c) {
         c.recordFd = openFileToWrite(name, WriteOpen::New, &made);
         return made;
     });
+    if (c.record.empty() && folderForbidsNewFiles(error)) {
+        // Appends alone go in as they did before groups kept a record, without what it gives a
+        // run killed on the way; a replacement needs a new file in its folder anyway.
+        const bool replaces = std::any_of(c.steps.begin(), c.steps.end(),
+                                          [](const GroupStep& step) { return step.replaces; });
+        if (!replaces) {
+            c.started = true;
+            return true;
+        }
+        c.said = newFilesRefusedText(folderOf(c.steps.front().path), error) + "; nothing written";
+        return c.fail(error, c.steps.front().name);
+    }
     if (c.record.empty())
         return c.fail(error, c.steps.front().path + ".group");
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
     error = appendChecked(c.recordFd, 0, recordText(c.steps), c.record);
-    return error == 0 || c.fail(error, c.record);
+    if (error != 0)
+        return c.fail(error, c.record);
+    c.started = true;
+    return true;
 }
 
 // The file as it is, whose content nothing may change any more, copied to kept: written beside
@@ -1106,11 +1137,11 @@ bool renameReplacements(Closing& c) {
 // The links and the record removed, the descriptors closed: done, or put back.
 void endClosing(Closing& c) {
     const bool done = c.error == 0;
-    if (done && c.recordFd >= 0)
+    if (!done && c.started)
+        putBack(c.steps);
+    else if (done && c.recordFd >= 0)
         // Should the mark not go in, a run that finds the record puts the files back whole.
         writeAll(c.recordFd, "done\n");
-    else if (!c.record.empty())
-        putBack(c.steps);
     for (GroupStep& step : c.steps) {
         if (step.fd >= 0)
             close(step.fd);
@@ -1168,9 +1199,97 @@ bool WriteGroup::close(const char* routine) {
     if (written)
         return true;
     group.error = c.error;
+    if (!c.said.empty())
+        return reportFailure(routine, 0, c.said);
     if (!c.why.empty())
         return reportFailure(routine, 0, "Could not write file " + c.failed + " (" + c.why + ")");
     return reportFailedWrite(routine, 0, c.failed, c.error);
+}
+
+namespace {
+
+// The claims held, let go by an exit (a background run that ends on an error) as by their end.
+std::vector<std::pair<std::string, int>> heldClaims;
+
+void letGo(const std::string& path, int fd) {
+    // Removed while still held: a process that opened it meanwhile finds it gone once it holds
+    // it, and claims the file then under the name. Only the empty file of a claim is removed,
+    // not a link or a file with text that someone put at the name.
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev && named.st_size == 0)
+        unlink(path.c_str());
+    close(fd);
+}
+
+void letGoHeldClaims() {
+    for (const auto& [path, fd] : heldClaims)
+        letGo(path, fd);
+    heldClaims.clear();
+}
+
+} // namespace
+
+FilesClaim::FilesClaim(const std::string& name) {
+    std::string file;
+    if ((error_ = pathOf(name, &file)) != 0)
+        return;
+    path_ = file + "_claim";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        // Anything but a plain file is refused, and nothing waits on a pipe.
+        if (const FileStanding at = standingAt(path_); at.foreign()) {
+            error_ = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+            return;
+        }
+        const bool there = standingAt(path_).kind != FileStanding::Absent;
+        bool inPlace = false;
+        const int fd = openFileToWrite(path_, WriteOpen::Append, &error_, nullptr, &inPlace);
+        if (fd < 0) {
+            folderRefused_ = !there && folderForbidsNewFiles(error_);
+            return;
+        }
+        struct stat held {
+        }, named{};
+        if (inPlace || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            close(fd);
+            error_ = EINVAL;
+            return;
+        }
+        if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
+            close(fd);
+            return;
+        }
+        if (stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
+            (void)letGoAtExit;
+            heldClaims.emplace_back(path_, fd_);
+            return;
+        }
+        // Its holder removed it as it let go: the claim is taken again on what is now there.
+        close(fd);
+    }
+    error_ = EAGAIN;
+}
+
+FilesClaim::~FilesClaim() {
+    if (fd_ < 0)
+        return;
+    std::erase(heldClaims, std::make_pair(path_, fd_));
+    letGo(path_, fd_);
+}
+
+void FilesClaim::report(const char* routine) const {
+    if (held() || error_ == EINTR)
+        return;
+    if (folderRefused_)
+        Alert(routine, 0, 120306, "%s; nothing done",
+              newFilesRefusedText(folderOf(path_), error_).c_str());
+    else
+        Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+              path_.c_str(), fileErrorText(path_, error_).c_str());
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {

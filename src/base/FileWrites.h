@@ -85,7 +85,9 @@ private:
 // the end of the group. Closing the group checks that every file can be added to or replaced
 // (a plain file this user may write, and may rename over in its folder) and syncs the
 // replacements; then it records beside the first file what it is about to do, makes the appends
-// and renames the replacements into place; a failure on the way puts every file back. A group
+// and renames the replacements into place; a failure on the way puts every file back. In a folder
+// where the user may write the files but make none, a group of appends alone is made without the
+// record, and one that also replaces a file is refused ("Cannot make files in folder ..."). A group
 // opened while another is open joins it: the outermost one closes. A group not closed leaves the
 // files as they were; so does the end of the process through exit while a group is open.
 class WriteGroup {
@@ -107,6 +109,30 @@ private:
 // command that reads the files of a group calls it first. Closing a group does it for its own
 // folders.
 void takeUpKilledGroups(const std::string& name);
+// A claim on the files of a command that reads what they hold at its start and writes what it
+// goes on from at its end (counts, numbers): while one process, of any host, holds it, another
+// waits for it ("Waiting for process N, which holds the record lock on ..."; a stop ends the wait),
+// so that two runs at once give what they give one after the other. It is a record lock on
+// "NAME_claim" beside the file NAME, an empty file made for the claim and removed when it is let
+// go (a link or a file with text there is locked and left); one that a killed process left holds
+// nothing and is taken.
+class FilesClaim {
+public:
+    explicit FilesClaim(const std::string& name);
+    ~FilesClaim();
+    FilesClaim(const FilesClaim&) = delete;
+    FilesClaim& operator=(const FilesClaim&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // A claim not held: said, unless a stop ended the wait ("Cannot make files in folder ...
+    // (...); nothing done", or "File ... cannot be claimed for this run (...); nothing done").
+    void report(const char* routine) const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool folderRefused_ = false;
+};
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);

@@ -2,10 +2,10 @@
 #include "commands/CommandsHeterotic.h"
 
 #include "base/Error.h"
+#include "base/Output.h"
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
 #include "numeric/MathUtility.h"
-#include "numeric/VectorUtility.h"
 #include "store/Storemanager.h"
 #include "string/Heterotic.h"
 #include "tensor/Coset.h"
@@ -66,7 +66,7 @@ int COM_filter(void** commands, int parnum) {
         return 1;
     }
     std::vector<int> J = intArguments(commands, 0, n);
-    printVec(n, J.data(), "adding");
+    PrintVec(n, J.data(), "adding");
     addNewFilterCurrent(TP, J.data());
     return -parnum;
 }

@@ -1,6 +1,9 @@
 // The lock file "Lock" that lets one process at a time number models in an output directory.
 #pragma once
 
+// The record locks that the numbering and the scans wait for.
+#include "base/RecordLock.h"
+
 #include <string>
 
 // The lock file protocol on the given path (the numbering sets it to its files' lock).
@@ -16,17 +19,6 @@ void removeLock();
 // Touches the lock file when the last touch is half a minute old, so that waiters never judge a
 // working holder stale.
 void refreshLock();
-
-// A record lock of the type (F_RDLCK or F_WRLCK) on the whole file open on fd, which is named
-// name, set through the call (null: fcntl). It is waited for while another process holds one in
-// its way, tried again every second, the wait said after the first second ("Waiting for process
-// %ld, which holds the record lock on %s") and every 100 seconds after; a stop ends the wait. 0
-// when it is set; EINTR when a stop ended the wait; else the error number of the refusal.
-struct flock;
-using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
-int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call = nullptr);
-// The record lock on the whole file let go; 0 or the error number.
-int releaseRecordLock(int fd, RecordLockCall call = nullptr);
 
 // Seam for tests; null restores the standard one: the clock staleness is measured with
 // (seconds).

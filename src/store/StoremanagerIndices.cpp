@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/FileWrites.h"
+#include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "lie/Tarvik.h"
 #include "store/StoremanagerInternal.h"
@@ -333,7 +334,7 @@ int SM_loadIndices(SpectrumData* sd) {
             count++;
     }
     std::fclose(ifp);
-    std::printf("Read %d indices from file %s\n", count, fn);
+    Print("Read %d indices from file %s\n", count, fn);
     return count;
 }
 

@@ -36,6 +36,9 @@ int* pHeteroticFactors = nullptr;
 int* pParticleFactors = nullptr;
 int* pOldAlgorithm = nullptr;
 int* pGraded = nullptr;
+// The patterns of "pattern algebra" since "compute heterotic": entered again after the files
+// are read, as they were entered after the files' patterns.
+std::vector<std::vector<int>> enteredPatterns;
 
 int* bind(const char* name) {
     return findInternalParameter(name) ? static_cast<int*>(getIntParPointer(name)) : nullptr;
@@ -369,7 +372,7 @@ int CollectMassless(TensorProduct* TP) {
         const int count = runLightLoop(L, MasslessPrimaryBound, MasslessCheck);
         if (pass == 'N')
             balanceVectorCollection(TP->MasslessFields);
-        std::printf("Pass %c; total number %d\n", pass ? pass : 'N', count);
+        Print("Pass %c; total number %d\n", pass ? pass : 'N', count);
         total += count;
     }
     return total;
@@ -436,29 +439,19 @@ int ComputeHeterotic(TensorProduct* TP) {
     setup.namesGeneration = namesGeneration;
     setup.factors.assign(TP->TensorFactors.X, TP->TensorFactors.X + NT);
 
-    reloadResultCounts();
+    enteredPatterns.clear();
+    reloadResultCounts(true);
     return 0;
 }
 
-namespace {
-bool countsToBeRead = false;
-} // namespace
-
-void heterotic_internal::reloadResultCountsAtNextFilter() {
-    countsToBeRead = true;
-}
-
-void heterotic_internal::readResultCountsIfAsked() {
-    if (countsToBeRead)
-        reloadResultCounts();
-}
-
-void heterotic_internal::reloadResultCounts() {
-    countsToBeRead = false;
+void heterotic_internal::reloadResultCounts(bool echo) {
     initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
     initCountedVectorCollection(&Spectra, setup.R + 7, 1000);
     setIdentificationSize(&Spectra, setup.R + 5);
-    readResultFiles();
+    readResultFiles(echo);
+    for (std::vector<int>& pattern : enteredPatterns)
+        if (static_cast<int>(pattern.size()) == PatternAlgebra.id_size)
+            enterCounted(&PatternAlgebra, pattern.data(), 1);
 }
 
 // ============================================================ The user's entries
@@ -537,12 +530,16 @@ void resetRepNames() {
 
 void addPatternAlgebra(int* candidate) {
     const int n = rowCount(&PatternRoots);
-    if (!PatternAlgebra.Space || PatternAlgebra.id_size != n)
+    if (!PatternAlgebra.Space || PatternAlgebra.id_size != n) {
         initCountedVectorCollection(&PatternAlgebra, n, 20);
+        enteredPatterns.clear();
+    }
     enterCounted(&PatternAlgebra, candidate, 1);
+    enteredPatterns.emplace_back(candidate, candidate + n);
 }
 
 void resetPatterns() {
+    enteredPatterns.clear();
     initVectorCollection(&PatternRoots, heteroticFactors() + 1, 20);
     setIdentificationSize(&PatternRoots, heteroticFactors());
     initCountedVectorCollection(&PatternAlgebra, 1, 20);

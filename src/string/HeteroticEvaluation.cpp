@@ -107,10 +107,6 @@ AnomalySums anomalySums() {
     return s;
 }
 
-std::string outputName(const char* postfix) {
-    return getCurrentHeteroticOutputFileName(postfix);
-}
-
 // The integers of one line; false when some item is not an integer.
 bool integersOf(const std::string& line, std::vector<int>& values) {
     values.clear();
@@ -196,7 +192,7 @@ void recordNewAlgebra(const int* canon, int before, int D, int n) {
         const int* root = rowOf(&PatternRoots, k);
         for (int p = 0; p <= NF(); p++)
             line += std::to_string(root[p]) + (p < NF() ? "," : ")\n");
-        std::fputs(line.c_str(), stdout);
+        Print("%s", line.c_str());
         roots += line;
     }
     const bool written = writeResultFile(".algebra", true, [&](FILE* f) {
@@ -325,7 +321,7 @@ void GSC_printSpectrum(SCData*, int Quantum, int Exotics, int TotExotics, int GU
             appendOrigin(rowOf(&Spectra, r)[at + 6]);
         }
     }
-    std::printf("Charge quantum %d\n", Quantum);
+    Print("Charge quantum %d\n", Quantum);
 }
 
 void heterotic_internal::writeHeteroticFile() {
@@ -349,13 +345,18 @@ void heterotic_internal::writeHeteroticFile() {
           normal, exotic);
 }
 
-void heterotic_internal::readResultFiles() {
+std::string heterotic_internal::outputName(const char* postfix) {
+    return getCurrentHeteroticOutputFileName(postfix);
+}
+
+void heterotic_internal::readResultFiles(bool echo) {
     // A filter killed while putting these files in place leaves them to be put back first: the
     // spectra it found would be counted, and never numbered in ".origin".
     takeUpKilledGroups(outputName(".heterotic"));
     const std::size_t values = static_cast<std::size_t>(setup.R) + 7;
     readLines(".heterotic", 0, values + 1, [&](std::vector<int>& record) {
-        printVec(static_cast<int>(record.size()), record.data(), "reading");
+        if (echo)
+            PrintVec(static_cast<int>(record.size()), record.data(), "reading");
         enterCounted(&Spectra, record.data(), record[values]);
     });
     const std::size_t roots = static_cast<std::size_t>(PatternAlgebra.id_size);

@@ -96,7 +96,6 @@ int ComputeFilter(TensorProduct* TP, int) {
         Alert("ComputeFilter", 0, 100302, "%s; run \"compute heterotic\" first", change.c_str());
         return 1;
     }
-    readResultCountsIfAsked();
     if (!closeFilter(TP))
         return 1;
     const int F = rowCount(&HeteroticFilter);
@@ -110,6 +109,14 @@ int ComputeFilter(TensorProduct* TP, int) {
     Discrete_Group* dg = DG_mapProduct(map, map + F, F, &context, FilterProduct);
     if (oldAlgorithm())
         return 0;
+    // The counts go on from what the files hold now, and no other process writes them before
+    // this filter's are in place: two filters give what they give one after the other.
+    const FilesClaim claim(outputName(".heterotic"));
+    if (!claim.held()) {
+        claim.report("ComputeFilter");
+        return 1;
+    }
+    reloadResultCounts(false);
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
     const int r =
@@ -121,10 +128,6 @@ int ComputeFilter(TensorProduct* TP, int) {
         writeHeteroticFile();
     resultFiles = outer;
     const bool written = results.close("ComputeFilter");
-    // The files stay as they were, and so must the counts: a filter run again in this process
-    // would count this run's spectra twice.
-    if (!written)
-        reloadResultCountsAtNextFilter();
     return r == -5 || !written ? 1 : 0;
 }
 

@@ -102,13 +102,14 @@ void writeHeteroticFile();
 bool closeResultFiles();
 // Forgets the candidates' charge codes: called when a filter group is about to be analysed.
 void resetCandidateChargeCodes();
-// Reloads ".heterotic" and ".AlgebraList" of the current output name.
-void readResultFiles();
-// The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them.
-void reloadResultCounts();
-// The same when the next filter starts, for a filter whose files were left as they were: read
-// at once, they may still have what failed the write (a folder) in their place.
-void reloadResultCountsAtNextFilter();
-void readResultCountsIfAsked();
+// The result file of the current output name with the postfix (".heterotic", ...).
+std::string outputName(const char* postfix);
+// Reloads ".heterotic" and ".AlgebraList" of the current output name; echo prints each spectrum
+// read ("reading").
+void readResultFiles(bool echo);
+// The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them, with
+// the algebra patterns the user entered since "compute heterotic". Every filter reads them anew
+// when it starts (under the claim on its files): another process may have added to them.
+void reloadResultCounts(bool echo);
 
 } // namespace heterotic_internal

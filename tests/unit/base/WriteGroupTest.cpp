@@ -90,6 +90,21 @@ protected:
         written(path("made twice"), replaceInGroup(path("made twice"), "kept\n"));
     }
 
+    // What f prints in a background child, run by the user other (as root: no permission holds
+    // for root).
+    static std::string saidInBackground(bool asOther, uid_t other, const std::function<void()>& f,
+                                        int* status) {
+        return testsupport::stdoutOfChild(
+            [&] {
+                if (asOther && (setgid(other) != 0 || setuid(other) != 0))
+                    _exit(3);
+                testsupport::resetBaseState();
+                setBackground(1);
+                f();
+            },
+            status);
+    }
+
     const Files before = {{"grown", "one\n"}, {"replaced", "old\n"}};
     const Files after = {{"grown", "one\ntwo\nthree\n"},
                          {"replaced", "second\nmore\n"},
@@ -501,12 +516,9 @@ TEST_F(WriteGroups, AFileThatCannotBeWrittenFailsTheGroupBeforeAnyIsTouched) {
         }
         const Files before = standing();
         int status = 0;
-        const std::string said = testsupport::stdoutOfChild(
+        const std::string said = saidInBackground(
+            root, other,
             [&] {
-                if (root && (setgid(other) != 0 || setuid(other) != 0))
-                    _exit(3);
-                testsupport::resetBaseState();
-                setBackground(1);
                 setWriteFault([](const char* name) {
                     std::printf("write to %s\n", name);
                     return 0;
@@ -530,6 +542,81 @@ TEST_F(WriteGroups, AFileThatCannotBeWrittenFailsTheGroupBeforeAnyIsTouched) {
             writes++;
         EXPECT_EQ(writes, 4) << c.what << ":\n" << said;
         EXPECT_EQ(standing(), before) << c.what;
+    }
+}
+
+// A folder where the user may write the files but not make new ones (another user's, mode 755):
+// appends alone go in as they went before groups kept a record, with no file of the group's own
+// named; a group that also replaces a file there is refused in terms of the folder, before
+// anything is touched. Where the test runs as root, for whom no permission holds, the group is
+// written by another user.
+TEST_F(WriteGroups, AFolderWhereNoFileCanBeMadeTakesAppendsAlone) {
+    const bool root = geteuid() == 0;
+    const uid_t other = 65534;
+    struct Case {
+        const char* what;
+        bool replaces;   // the group replaces "replaced" in a folder where files can be made
+        bool fails;      // the second append fails as on a full disk
+        const char* out; // what the child says
+    };
+    const std::vector<Case> cases = {
+        {"appends alone", false, false, "closed\n"},
+        {"appends alone, the second failing", false, true, "(No space left on device)"},
+        {"appends and a replacement elsewhere", true, false, "Cannot make files in folder "},
+    };
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        const std::string elsewhere = folder + "-writable";
+        fs::create_directory(folder);
+        fs::create_directory(elsewhere);
+        writeBefore();
+        std::ofstream(elsewhere + "/replaced") << "old\n";
+        for (const std::string& f : {path("grown"), path("replaced"), elsewhere + "/replaced"})
+            fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read | fs::perms::group_write |
+                                   fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(elsewhere, fs::perms::all);
+        // Not writable by the one who writes the group.
+        fs::permissions(folder, root ? fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec
+                                     : fs::perms::owner_read | fs::perms::owner_exec);
+        int status = 0;
+        const std::string said = saidInBackground(
+            root, other,
+            [&] {
+                if (c.fails)
+                    setWriteFault([](const char* name) {
+                        return std::string(name).ends_with("replaced") ? ENOSPC : 0;
+                    });
+                WriteGroup group;
+                writtenOrReported("Appends", path("grown"), appendInGroup(path("grown"), "two\n"));
+                writtenOrReported("Appends", path("replaced"),
+                                  appendInGroup(path("replaced"), "new\n"));
+                if (c.replaces)
+                    writtenOrReported("Appends", elsewhere + "/replaced",
+                                      replaceInGroup(elsewhere + "/replaced", "new\n"));
+                if (group.close("Appends"))
+                    std::printf("closed\n");
+                std::fflush(stdout);
+            },
+            &status);
+        fs::permissions(folder, fs::perms::all);
+        EXPECT_NE(said.find(c.out), std::string::npos) << c.what << ":\n" << said;
+        EXPECT_EQ(said.find(".group"), std::string::npos) << c.what << ":\n" << said;
+        if (c.replaces) {
+            EXPECT_NE(said.find(folder + " (Permission denied); nothing written"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(filesIn(elsewhere), (Files{{"replaced", "old\n"}})) << c.what;
+        }
+        if (c.replaces || c.fails) {
+            EXPECT_EQ(filesIn(folder), before) << c.what;
+        } else {
+            EXPECT_EQ(filesIn(folder), (Files{{"grown", "one\ntwo\n"}, {"replaced", "old\nnew\n"}}))
+                << c.what;
+        }
     }
 }
 

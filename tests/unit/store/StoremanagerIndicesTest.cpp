@@ -2,6 +2,7 @@
 
 #include "StoreTestHelpers.h"
 #include "base/Defaults.h"
+#include "base/Error.h"
 
 #include "TestSupport.h"
 
@@ -94,11 +95,14 @@ protected:
         home = homeDir->path();
         library = home / "Library" / "Tarvik";
     }
-    // Loads the indices and returns what was printed on standard output.
+    // Loads the indices and returns what was printed, with terminal output on.
     std::string load(SpectrumData* sd, int* count) {
-        testing::internal::CaptureStdout();
-        *count = SM_loadIndices(sd);
-        return testing::internal::GetCapturedStdout();
+        const int wasOn = OutputStatus();
+        TerminalOutputOn();
+        std::string out = testsupport::stdoutOf([&] { *count = SM_loadIndices(sd); });
+        if (!wasOn)
+            TerminalOutputOff();
+        return out;
     }
     // The block without the indices an earlier test may have loaded into it.
     static SpectrumData* unindexed(int type, int rank, int level) {

@@ -1,0 +1,15 @@
+// Record locks waited for as a user can follow: whom the wait is for, and a stop heard.
+#pragma once
+
+#include <string>
+
+// A record lock of the type (F_RDLCK or F_WRLCK) on the whole file open on fd, which is named
+// name, set through the call (null: fcntl). It is waited for while another process holds one in
+// its way, tried again every second, the wait said after the first second ("Waiting for process
+// %ld, which holds the record lock on %s") and every 100 seconds after; a stop ends the wait. 0
+// when it is set; EINTR when a stop ended the wait; else the error number of the refusal.
+struct flock;
+using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
+int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call = nullptr);
+// The record lock on the whole file let go; 0 or the error number.
+int releaseRecordLock(int fd, RecordLockCall call = nullptr);
