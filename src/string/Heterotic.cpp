@@ -444,14 +444,15 @@ int ComputeHeterotic(TensorProduct* TP) {
     return 0;
 }
 
-void heterotic_internal::reloadResultCounts(bool echo) {
+std::string heterotic_internal::reloadResultCounts(bool echo) {
     initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
     initCountedVectorCollection(&Spectra, setup.R + 7, 1000);
     setIdentificationSize(&Spectra, setup.R + 5);
-    readResultFiles(echo);
+    const std::string unread = readResultFiles(echo);
     for (std::vector<int>& pattern : enteredPatterns)
         if (static_cast<int>(pattern.size()) == PatternAlgebra.id_size)
             enterCounted(&PatternAlgebra, pattern.data(), 1);
+    return unread;
 }
 
 // ============================================================ The user's entries

@@ -123,12 +123,19 @@ bool integersOf(const std::string& line, std::vector<int>& values) {
 }
 
 // Calls take(values) for every line of `length` integers; other lines are skipped with a warning.
+// A missing file holds nothing; one there that cannot be read is not taken for empty: false, with
+// "File NAME cannot be read (...)" in *unread.
 template <class Take>
-void readLines(const char* postfix, int position, std::size_t length, Take take) {
+bool readLines(const char* postfix, int position, std::size_t length, Take take,
+               std::string* unread) {
     const std::string fn = outputName(postfix);
     FileReader in(fn);
-    if (!in)
-        return;
+    if (!in) {
+        if (standingAt(fn).kind == FileStanding::Absent)
+            return true;
+        *unread = "File " + fn + " " + in.why();
+        return false;
+    }
     std::string line;
     std::vector<int> values;
     int number = 0;
@@ -143,6 +150,7 @@ void readLines(const char* postfix, int position, std::size_t length, Take take)
         }
         take(values);
     }
+    return true;
 }
 
 // A result file written through fill, added to or replaced; false when it was not written (the
@@ -349,19 +357,25 @@ std::string heterotic_internal::outputName(const char* postfix) {
     return getCurrentHeteroticOutputFileName(postfix);
 }
 
-void heterotic_internal::readResultFiles(bool echo) {
+std::string heterotic_internal::readResultFiles(bool echo) {
     // A filter killed while putting these files in place leaves them to be put back first: the
     // spectra it found would be counted, and never numbered in ".origin".
     takeUpKilledGroups(outputName(".heterotic"));
     const std::size_t values = static_cast<std::size_t>(setup.R) + 7;
-    readLines(".heterotic", 0, values + 1, [&](std::vector<int>& record) {
+    std::string unread;
+    const auto spectrum = [&](std::vector<int>& record) {
         if (echo)
             PrintVec(static_cast<int>(record.size()), record.data(), "reading");
         enterCounted(&Spectra, record.data(), record[values]);
-    });
+    };
+    if (!readLines(".heterotic", 0, values + 1, spectrum, &unread))
+        return unread;
     const std::size_t roots = static_cast<std::size_t>(PatternAlgebra.id_size);
-    readLines(".AlgebraList", 1, roots + 1,
-              [&](std::vector<int>& line) { enterCounted(&PatternAlgebra, line.data() + 1, 1); });
+    readLines(
+        ".AlgebraList", 1, roots + 1,
+        [&](std::vector<int>& line) { enterCounted(&PatternAlgebra, line.data() + 1, 1); },
+        &unread);
+    return unread;
 }
 
 // ============================================================ Gauge algebras

@@ -116,7 +116,11 @@ int ComputeFilter(TensorProduct* TP, int) {
         claim.report("ComputeFilter");
         return 1;
     }
-    reloadResultCounts(false);
+    // Counts that cannot be read are not taken for none: the files would be replaced without them.
+    if (const std::string unread = reloadResultCounts(false); !unread.empty()) {
+        Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
+        return 1;
+    }
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
     const int r =

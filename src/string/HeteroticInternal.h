@@ -105,11 +105,13 @@ void resetCandidateChargeCodes();
 // The result file of the current output name with the postfix (".heterotic", ...).
 std::string outputName(const char* postfix);
 // Reloads ".heterotic" and ".AlgebraList" of the current output name; echo prints each spectrum
-// read ("reading").
-void readResultFiles(bool echo);
+// read ("reading"). Empty, or "File NAME cannot be read (...)" for one that is there and could
+// not be read (its counts are not taken for none).
+std::string readResultFiles(bool echo);
 // The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them, with
 // the algebra patterns the user entered since "compute heterotic". Every filter reads them anew
-// when it starts (under the claim on its files): another process may have added to them.
-void reloadResultCounts(bool echo);
+// when it starts (under the claim on its files): another process may have added to them. Empty,
+// or the file that could not be read, as readResultFiles says it.
+std::string reloadResultCounts(bool echo);
 
 } // namespace heterotic_internal

@@ -23,10 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -486,8 +489,8 @@ TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCount
 }
 
 // Two filters, the second of another current, with or without a folder standing at
-// ".heterotic" through a first try of the second: with it that try fails, and the counts must not
-// be read while the folder stands (they found no spectra). Once the folder is gone the same
+// ".heterotic" through a first try of the second: with it that try is refused, and the counts must
+// not be read while the folder stands (they found no spectra). Once the folder is gone the same
 // process runs the second filter again and must count on from the file, as a new process does:
 // the files equal those of the two filters run without the folder. (".heterotic" held the second
 // filter's two spectra alone, and ".origin" numbered them 0 and 1 again.)
@@ -505,7 +508,7 @@ TEST_F(HeteroticFilterTest, AFilterRunAgainOnceAFolderInPlaceOfItsSpectraIsGoneC
             std::filesystem::create_directory(spectra);
             EXPECT_EQ(filter(text), 1) << text;
             clearStop();
-            EXPECT_TRUE(has(text, "Could not write file " + spectra + " (Is a directory)")) << text;
+            EXPECT_TRUE(has(text, "File " + spectra + " is a folder; nothing done")) << text;
             std::filesystem::remove(spectra);
             std::filesystem::rename(spectra + ".kept", spectra);
         }
@@ -537,6 +540,43 @@ TEST_F(HeteroticFilterTest, AFilterKilledWhileItPutsItsFilesInPlaceIsPutBackByTh
         EXPECT_EQ(resultFiles(), whole) << "killed at " << k;
     }
     EXPECT_GT(k, 6);
+}
+
+// A file of counts that the filter must read and cannot (no read permission, as its user runs) is
+// named with the reason, and nothing is written: every file stays as it was. (It was read as
+// empty and replaced by the new filter's lines alone, exit 0: the earlier spectra were lost.)
+TEST_F(HeteroticFilterTest, AFileOfCountsThatCannotBeReadLeavesEveryFileAsItWas) {
+    std::vector<int> other{1, 1, 1, 2};
+    for (const char* unreadable : {".heterotic", ".AlgebraList"}) {
+        std::string text;
+        freshFilter(J);
+        ASSERT_EQ(filter(text), 0) << text;
+        const std::vector<std::string> before = resultFiles();
+        setUp();
+        addNewFilterCurrent(TP, other.data());
+        const std::string file = outputFile(unreadable);
+        std::vector<std::string> paths;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
+            paths.push_back(e.path().string());
+        paths.push_back(out.path());
+        ASSERT_EQ(chmod(file.c_str(), 0200), 0);
+        int status = 0;
+        const std::string said = testsupport::stdoutOfUnprivilegedChild(
+            paths,
+            [&] {
+                dup2(STDOUT_FILENO, STDERR_FILENO); // where the refusal is said
+                TerminalOutputOn();
+                std::printf("exit %d\n", ComputeFilter(TP, 0));
+                std::fflush(stdout);
+            },
+            &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+        EXPECT_TRUE(has(said, "exit 1\n")) << unreadable << ":\n" << said;
+        EXPECT_TRUE(has(said, "File " + file + " cannot be read (Permission denied); nothing done"))
+            << said;
+        EXPECT_EQ(resultFiles(), before) << unreadable;
+    }
 }
 
 TEST_F(HeteroticTest, SetUpRefusesParametersBeyondTheFactorsAndFactorsWithoutDimensions) {
