@@ -18,7 +18,6 @@
 #include <memory>
 #include <regex>
 #include <set>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -106,6 +105,19 @@ pid_t partWriter(const std::string& entry) {
     return writerOf(entry, form);
 }
 
+// The temporaries this process made (device and inode): one under its number that it did not
+// make was left by a killed process that had the same number (numbers come back, and a
+// container numbers its processes anew).
+std::set<std::pair<dev_t, ino_t>>& temporariesMadeHere() {
+    static std::set<std::pair<dev_t, ino_t>> made;
+    return made;
+}
+
+bool madeHere(const std::filesystem::path& entry) {
+    struct stat st {};
+    return lstat(entry.c_str(), &st) == 0 && temporariesMadeHere().count({st.st_dev, st.st_ino});
+}
+
 // The temporaries in path's folder that processes of this host left when they died (killed
 // while writing): looked for once per folder and run, and never one of a process that lives.
 // Each is an unfinished replacement that its command makes again; a copy of printed output has a
@@ -120,7 +132,9 @@ void removeDeadParts(const std::string& path) {
     std::filesystem::directory_iterator entries(where, ec);
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
         const pid_t pid = partWriter(entries->path().filename().string());
-        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+        const bool dead = pid == getpid() ? !madeHere(entries->path())
+                                          : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+        if (dead)
             unlink(entries->path().c_str());
     }
 }
@@ -192,6 +206,8 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
         if (fd < 0)
             return -1;
         struct stat st {};
+        if (fstat(fd, &st) == 0)
+            temporariesMadeHere().insert({st.st_dev, st.st_ino});
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // Not a member of that group: the folder's group stays, as for a file made anew.
             [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
@@ -634,11 +650,13 @@ GroupFile* groupFile(const std::string& name, int* error) {
 // Before its first append, a closing group writes beside its first file a record of what it is
 // about to do ("NAME.group", the process number, "@" and the host): the length of each file it
 // appends to, before and after, and for each file it replaces a second name of the file as it
-// is, a link to it ("NAME.kept", the process number, "@" and the host). A run killed on the way
-// leaves the record; the next run on that host that reads or writes these files finds it, sees
-// that its process is gone, and puts every file back as it was before the killed run, so that
-// the command run again gives what one uninterrupted run gives. The record ends with "done"
-// once all of the group is in place: such a record only has its links removed.
+// is, a link to it ("NAME.kept", the process number, "@" and the host). Its writer holds a record
+// lock on it until it is removed. A run killed on the way leaves the record; the next run on that
+// host that reads or writes these files finds it, gets its lock (the writer is gone: the number
+// says nothing, as numbers come back and a container numbers its processes anew), and puts every
+// file back as it was before the killed run, so that the command run again gives what one
+// uninterrupted run gives. The record ends with "done" once all of the group is in place: such a
+// record only has its links removed.
 
 // What the closing group does to one file.
 struct GroupStep {
@@ -808,17 +826,25 @@ bool recordOf(int fd, std::string& text) {
 // gone. Only a record of this user is taken: the files it names are put back with the rights
 // of the run that finds it, and anyone may make a file of that name in a shared folder.
 void takeUpRecord(const std::string& path, pid_t writer) {
-    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    // Read and write: a lock that excludes the writer's is a write lock.
+    const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return;
     // Looked at before the lock is waited for: only a run of this user taking up the same record
-    // may hold it, not whoever put something else at that name.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    // may hold it, not whoever put something else at that name (a link is never followed).
+    struct stat st {
+    }, named{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+        lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino ||
+        named.st_dev != st.st_dev) {
         close(fd);
         return;
     }
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    // Held by a writer still at work, or by another run taking it up: this one waits for it (a
+    // stop ends the wait) and then finds it gone or done.
+    if (waitForRecordLock(fd, F_WRLCK, path) != 0) {
+        close(fd);
+        return;
     }
     std::string text;
     if (fstat(fd, &st) != 0 || st.st_nlink == 0 || !recordOf(fd, text)) {
@@ -875,8 +901,9 @@ void takeUpKilledGroupsIn(const std::string& folder) {
     std::filesystem::directory_iterator entries(folder, ec);
     std::vector<std::pair<std::string, pid_t>> records;
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        // Whose number it is now tells nothing: the record's lock tells whether its writer lives.
         const pid_t pid = recordWriter(entries->path().filename().string());
-        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+        if (pid > 0)
             records.emplace_back(entries->path().string(), pid);
     }
     for (const auto& [path, pid] : records)
@@ -1033,7 +1060,18 @@ bool writeRecord(Closing& c) {
     c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
         int made = 0;
         c.recordFd = openFileToWrite(name, WriteOpen::New, &made);
-        return made;
+        if (c.recordFd < 0)
+            return made;
+        // Locked until it is removed: a run that gets the lock knows its writer is gone. A run
+        // that took it up empty before the lock (a writer killed before it wrote a line) removed
+        // it, and another name is taken.
+        struct stat st {};
+        if ((made = waitForRecordLock(c.recordFd, F_WRLCK, name)) == 0 &&
+            fstat(c.recordFd, &st) == 0 && st.st_nlink > 0)
+            return 0;
+        close(c.recordFd);
+        c.recordFd = -1;
+        return made == 0 ? EEXIST : made;
     });
     if (c.record.empty() && folderForbidsNewFiles(error)) {
         // Appends alone go in as they did before groups kept a record, without what it gives a

@@ -81,7 +81,9 @@ pid_t endedProcess() {
 // unfinished replacement of it, and goes when a file of its folder is next replaced. What may be
 // the only copy of a text stays: the temporary of a file that is not there, and a copy of printed
 // output. So do the temporaries of a process that lives, of another host, and names that are no
-// temporary of ours.
+// temporary of ours. A temporary under this process's own number that it did not make was left
+// by a killed run that had the number (a rerun in a container gets it again) and goes; one this
+// process is writing stays. (Every temporary of this process's number stayed.)
 TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesButACopyOfOutputStays) {
     const std::string file = dir.path() + "/f";
     std::ofstream(file) << "old\n";
@@ -91,7 +93,8 @@ TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesButACopyOfOutputStays) {
     const std::string live = file + ".part" + std::to_string(getppid());
     const std::string host = getCurrentHostName();
     const std::string gone[] = {dead + "@" + host, dead + "_3@" + host,
-                                dir.path() + "/other.part" + std::to_string(ended) + "@" + host};
+                                dir.path() + "/other.part" + std::to_string(ended) + "@" + host,
+                                file + ".part" + std::to_string(getpid()) + "_7@" + host};
     const std::string kept[] = {file + ".copy" + std::to_string(ended) + "@" + host,
                                 live + "@" + host,
                                 live + "_1@" + host,
@@ -103,8 +106,15 @@ TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesButACopyOfOutputStays) {
         std::ofstream(name) << "cut";
     for (const std::string& name : kept)
         std::ofstream(name) << "cut";
+    // Being written, in the same folder named otherwise: looked for apart from the first.
+    int error = 0;
+    FILE* writing = openWhole(dir.path() + "/./g", WholeMode::Replace, &error);
+    ASSERT_NE(writing, nullptr) << std::strerror(error);
+    std::fputs("written\n", writing);
     ASSERT_EQ(replaceWhole(file, "new\n"), 0);
     EXPECT_EQ(textOf(file), "new\n");
+    EXPECT_EQ(closeWhole(writing), 0);
+    EXPECT_EQ(textOf(dir.path() + "/g"), "written\n");
     for (const std::string& name : gone)
         EXPECT_FALSE(fs::exists(name)) << name;
     for (const std::string& name : kept)

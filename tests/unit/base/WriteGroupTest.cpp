@@ -292,6 +292,72 @@ TEST_F(WriteGroups, ARecordOfAnotherUserIsLeftAlone) {
     EXPECT_FALSE(fs::exists(record));
 }
 
+// A record says nothing of its process by its number: numbers come back (a rerun in a container
+// with process numbers of its own gets the killed run's number). A record whose writer is gone is
+// taken up whatever process holds its number now, this one too; one whose writer is still putting
+// its files in place is waited for and left to it. (A record under this process's number was
+// taken for its own and skipped, and one under a number that a live process held meanwhile was
+// skipped until a later run put its stale files back over newer ones.)
+TEST_F(WriteGroups, ARecordIsTakenUpByWhetherItsWriterLivesNotByItsNumber) {
+    const pid_t sleeper = fork();
+    if (sleeper == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::vector<std::pair<const char*, pid_t>> numbers = {{"this process's", getpid()},
+                                                                {"a live process's", sleeper}};
+    for (const auto& [whose, number] : numbers) {
+        std::ofstream(path("grown")) << "one\n";
+        const std::string record =
+            path("grown.group") + std::to_string(number) + "@" + getCurrentHostName();
+        std::ofstream(record) << "Tarvik write group\nappend 0 100\n" << path("grown") << "\nend\n";
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        EXPECT_EQ(textOf(path("grown")), "") << "a killed writer under " << whose << " number";
+        EXPECT_FALSE(fs::exists(record)) << whose;
+        EXPECT_NE(cap.err().find("Process " + std::to_string(number) + " was killed"),
+                  std::string::npos)
+            << cap.err();
+    }
+    kill(sleeper, SIGKILL);
+    waitpid(sleeper, nullptr, 0);
+
+    // A live writer, held at its first rename, after its appends: its record stays its own.
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    std::ofstream(path("grown")) << "one\n";
+    const pid_t writer = fork();
+    if (writer == 0) {
+        static int heldPipe = held[1];
+        static int calls = 0;
+        // The four replacements' writes, the record's and the two appends' come first.
+        setWriteFault([](const char*) {
+            if (++calls == 8) {
+                [[maybe_unused]] const ssize_t told = write(heldPipe, "r", 1);
+                usleep(1500 * 1000);
+            }
+            return 0;
+        });
+        {
+            testsupport::Captured quiet;
+            WriteGroup group;
+            writeTheGroup();
+            _exit(group.close("Held") ? 0 : 1);
+        }
+    }
+    close(held[1]);
+    char seen = 0;
+    ASSERT_EQ(read(held[0], &seen, 1), 1);
+    close(held[0]);
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(cap.err().find("was killed"), std::string::npos) << cap.err();
+    EXPECT_EQ(filesIn(folder), after);
+}
+
 // A group written in one working folder and killed between its append and its rename is put
 // back by a run in another, which reaches the files by their whole path, and that run's own
 // files of the same names are not touched. (The record named the files from the working folder:
