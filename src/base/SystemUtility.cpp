@@ -822,7 +822,10 @@ std::string freeAsideSuffix(const std::vector<std::string>& files) {
 }
 
 bool moveOldFilesTogether(const std::vector<std::string>& files) {
-    const std::string suffix = freeAsideSuffix(files);
+    return moveOldFilesTogether(files, freeAsideSuffix(files));
+}
+
+bool moveOldFilesTogether(const std::vector<std::string>& files, const std::string& suffix) {
     for (const std::string& file : files) {
         const std::string name = expandedName(file.c_str());
         if (checkDir(name.c_str()) != 1)
