@@ -656,12 +656,9 @@ std::vector<pid_t> processTree(pid_t root) {
             if (pid <= 0 || *end != '\0')
                 continue;
             std::string stat;
-            const std::string name = "/proc/" + std::string(entry->d_name) + "/stat";
-            if (FILE* f = std::fopen(name.c_str(), "r")) {
-                char block[512];
-                stat.assign(block, std::fread(block, 1, sizeof block, f));
-                std::fclose(f);
-            }
+            std::string why;
+            // A process gone meanwhile leaves the text empty, and is passed over.
+            readWholeText("/proc/" + std::string(entry->d_name) + "/stat", stat, why, 4096);
             // "pid (name) state ppid ...": the name may hold blanks and parentheses.
             const std::size_t close = stat.rfind(')');
             if (close == std::string::npos)
