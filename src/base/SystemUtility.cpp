@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -633,11 +634,14 @@ void dirwalk(const char* dir, void (*fcn)(const char*)) {
 
 namespace {
 
-// The foreground job of a terminal: Ctrl-C, Ctrl-Z and a hangup reach a shell command from the
-// terminal, and the command may read it, only in the process group of this process.
-bool inTerminalForeground() {
+// A job of a terminal, in its foreground or not: Ctrl-C, Ctrl-Z and a hangup reach a shell command
+// from the terminal, and the job control of the shell (a read of the terminal stopping a job in
+// the background, "fg" continuing it) takes the command with this process, only in the process
+// group of this process.
+bool jobOfTerminal() {
+    const pid_t session = getsid(0);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (isatty(fd) && tcgetpgrp(fd) == getpgrp())
+        if (isatty(fd) && tcgetsid(fd) == session)
             return true;
     return false;
 }
@@ -675,9 +679,14 @@ std::vector<pid_t> processTree(pid_t root) {
 }
 
 volatile std::sig_atomic_t interruptWhileWaiting = 0;
+// A Ctrl-C sent to this process by another one (kill), not by the terminal, which gives it to
+// the command as well.
+volatile std::sig_atomic_t interruptSentAlone = 0;
 
-extern "C" void noteInterruptWhileWaiting(int) {
+extern "C" void noteInterruptWhileWaiting(int, siginfo_t* info, void*) {
     interruptWhileWaiting = 1;
+    if (info == nullptr || info->si_code != SI_KERNEL)
+        interruptSentAlone = 1;
 }
 
 // A signal's handler while the scope lasts, unless the process ignores the signal.
@@ -686,6 +695,15 @@ public:
     HandlerWhileWaiting(int sig, void (*handler)(int)) : sig_(sig) {
         sigaction(sig, nullptr, &before_);
         catchSignalUnlessIgnored(sig, handler, SA_RESTART);
+    }
+    HandlerWhileWaiting(int sig, void (*handler)(int, siginfo_t*, void*)) : sig_(sig) {
+        if (sigaction(sig, nullptr, &before_) != 0 || before_.sa_handler == SIG_IGN)
+            return;
+        struct sigaction action {};
+        action.sa_sigaction = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_SIGINFO;
+        sigaction(sig, &action, nullptr);
     }
     ~HandlerWhileWaiting() { sigaction(sig_, &before_, nullptr); }
     // A command gets the signal as the process had it before: ignored only if it was.
@@ -703,13 +721,15 @@ private:
 
 // The shell command's wait status, as std::system gives it. A signal that asks the run to end
 // reaches the command as well: the run does not wait on for a command that would go on for
-// hours. At the terminal the command shares the process group of this process, so that the
-// terminal's Ctrl-C, Ctrl-Z and hangup reach it, and a signal sent to this process alone is passed
-// on to the command and what it started. Elsewhere (a batch job, a background run, a sweep) it gets
-// a process group of its own, to which Ctrl-C is passed on too; the Ctrl-C then stops this
-// process as well, once the command has ended.
+// hours. At a terminal the command shares the process group of this process, so that the
+// terminal's Ctrl-C, Ctrl-Z and hangup and the shell's job control reach it, and a signal sent to
+// this process alone, Ctrl-C too, is passed on to the command and what it started. Elsewhere (a
+// batch job, a sweep) it gets a process group of its own, to which Ctrl-C is passed on too. A
+// Ctrl-C passed on stops this process as well, once the command has ended. A stopped command is
+// continued with the signal, as the shell's "kill" does, so that it cannot hold the run.
 int runShellCommand(const char* command, bool shared) {
     interruptWhileWaiting = 0;
+    interruptSentAlone = 0;
     // As std::system: Ctrl-C and Ctrl-\ are for the command while it runs.
     HandlerWhileWaiting interrupt(SIGINT, noteInterruptWhileWaiting);
     HandlerWhileWaiting quit(SIGQUIT, SIG_IGN);
@@ -733,23 +753,28 @@ int runShellCommand(const char* command, bool shared) {
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
         return -1;
-    int passedOn = 0, interruptsPassedOn = 0;
+    const auto passOn = [child, shared](int sig) {
+        for (int each : {sig, SIGCONT}) {
+            if (shared)
+                for (pid_t pid : processTree(child))
+                    kill(pid, each);
+            else
+                killpg(child, each);
+        }
+    };
+    bool terminationPassedOn = false, interruptPassedOn = false;
     for (int status = 0;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child || (ended < 0 && errno != EINTR))
             return ended == child ? status : -1;
         const int sig = terminationRequested();
-        if (sig != 0 && passedOn == 0) {
-            passedOn = sig;
-            if (shared)
-                for (pid_t pid : processTree(child))
-                    kill(pid, sig);
-            else
-                killpg(child, sig);
+        if (sig != 0 && !terminationPassedOn) {
+            terminationPassedOn = true;
+            passOn(sig);
         }
-        if (!shared && interruptWhileWaiting > interruptsPassedOn) {
-            interruptsPassedOn = interruptWhileWaiting;
-            killpg(child, SIGINT);
+        if ((shared ? interruptSentAlone : interruptWhileWaiting) && !interruptPassedOn) {
+            interruptPassedOn = true;
+            passOn(SIGINT);
         }
         // A signal ends the pause at once.
         const struct timespec pause { 0, 20000000 };
@@ -769,10 +794,10 @@ int System(const char* fmt, ...) {
         return -1;
     std::memcpy(buffer, command.c_str(), command.size() + 1);
     std::fflush(stdout);
-    const bool shared = inTerminalForeground();
+    const bool shared = jobOfTerminal();
     const int status = runShellCommand(buffer, shared);
-    // Passed on to a command of its own group, Ctrl-C was meant for this process too.
-    if (!shared && interruptWhileWaiting)
+    // Passed on to the command, Ctrl-C was meant for this process too.
+    if (shared ? interruptSentAlone : interruptWhileWaiting)
         std::raise(SIGINT);
     return status;
 }
@@ -822,7 +847,10 @@ std::string freeAsideSuffix(const std::vector<std::string>& files) {
 }
 
 bool moveOldFilesTogether(const std::vector<std::string>& files) {
-    const std::string suffix = freeAsideSuffix(files);
+    return moveOldFilesTogether(files, freeAsideSuffix(files));
+}
+
+bool moveOldFilesTogether(const std::vector<std::string>& files, const std::string& suffix) {
     for (const std::string& file : files) {
         const std::string name = expandedName(file.c_str());
         if (checkDir(name.c_str()) != 1)

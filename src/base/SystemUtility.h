@@ -72,6 +72,8 @@ std::string freeAsideSuffix(const std::vector<std::string>& files);
 // The files that are there moved aside together under that suffix; false after the report of one
 // that could not be.
 bool moveOldFilesTogether(const std::vector<std::string>& files);
+// The same under a suffix chosen before (freeAsideSuffix of these files and others).
+bool moveOldFilesTogether(const std::vector<std::string>& files, const std::string& suffix);
 // The last line of an open file, with its newline when it has one, and the offset it starts at;
 // empty when the file is empty or cannot be read.
 std::string lastLineOf(int fd, off_t& start);

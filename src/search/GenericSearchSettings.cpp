@@ -22,6 +22,23 @@ bool there(const std::string& name) {
     return checkDir(name.c_str()) == 1;
 }
 
+// A copy of the record under the name it would be moved to; false after the report of a copy
+// that could not be made.
+bool recordCopied(const std::string& record, const std::string& aside) {
+    constexpr std::size_t MaxRecord = std::size_t{1} << 20;
+    std::string text, why;
+    if (!readWholeText(record, text, why, MaxRecord)) {
+        Alert("setAsideOtherSettings", 1, 120306, "Could not read %s (%s)", record.c_str(),
+              why.c_str());
+        return false;
+    }
+    if (const int error = replaceWhole(aside, text)) {
+        Alert("setAsideOtherSettings", 2, 120306, "%s", writeFailureText(aside, error).c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string resultsBase(const std::string& analysed) {
@@ -59,16 +76,24 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
     std::string names;
     for (const std::string& f : present)
         names += (names.empty() ? "" : ", ") + f;
-    present.push_back(record);
     // The suffix they are moved aside with, said before they are.
-    const std::string suffix = freeAsideSuffix(present);
+    std::vector<std::string> together = present;
+    together.push_back(record);
+    const std::string suffix = freeAsideSuffix(together);
     if (ofFiles)
         Print("%s\n", filesettings::differenceReport(record, run, differ, suffix).c_str());
     else
         Print("No record of the settings of the %s that wrote %s (%s is %s)%s\n", run,
               names.c_str(), record.c_str(), there(record) ? "unreadable" : "missing",
               filesettings::movedAsideText(run, suffix).c_str());
-    return moveOldFilesTogether(present) ? Resume::MovedAside : Resume::Failed;
+    // A record that reads stays, its copy going aside first, until the run puts its own in its
+    // place whole: cut before (a kill, a full disk, a file-size limit), the run leaves what it
+    // does not move, a scan's ".models", beside the record of the settings that made it.
+    if (!ofFiles)
+        present.push_back(record);
+    else if (!recordCopied(record, convertFileName(record.c_str()) + suffix))
+        return Resume::Failed;
+    return moveOldFilesTogether(present, suffix) ? Resume::MovedAside : Resume::Failed;
 }
 
 int recordSettings(Files row, const std::string& analysed, std::optional<Files> also) {

@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/FileWrites.h"
+#include "base/FilesInPlace.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/StringUtility.h"
@@ -583,6 +584,11 @@ struct ScanFiles {
     // The write that failed, which stops the scan.
     std::string failedFile;
     int writeError = 0;
+    // The results file as the scan read or last wrote it. Removed, renamed or replaced since (a
+    // user's "rm", "mv" or "cp" of an older copy), it is not the scan's to go on with: made anew
+    // from the next line, or completed, it would lose the lines before and say it is whole.
+    FilesInPlace resultsAsLeft;
+    std::optional<FilesInPlace::Change> changed;
     // A ".models" input's results file, and its record, were there before the scan: those the
     // scan made hold only its own results, of lines it has taken as they come, and are neither
     // moved aside nor held against a later line.
@@ -603,6 +609,7 @@ struct ScanFiles {
         }
         return error == 0;
     }
+    bool failed() const { return writeError != 0 || changed.has_value(); }
 };
 
 enum class ClaimState { Held, Taken, Failed };
@@ -630,6 +637,33 @@ ClaimState claimResults(ScanFiles& scan, const std::string& results) {
     return ClaimState::Held;
 }
 
+// Before each write of a result: false, with the change kept, when the results file is not as the
+// scan left it.
+bool resultsInPlace(ScanFiles& scan) {
+    if (!scan.changed)
+        scan.changed = scan.resultsAsLeft.firstChange();
+    return !scan.changed;
+}
+
+std::string changeText(const FilesInPlace::Change& change) {
+    return change.name + " was " + (change.removed ? "removed" : "replaced") +
+           " while the scan ran; the scan stopped and marks nothing complete";
+}
+
+void noteResults(ScanFiles& scan) {
+    scan.resultsAsLeft.note(convertFileName(scan.results.c_str()));
+}
+
+// The line's result appended to the results file that is still the scan's; false when it is not
+// or the write failed (noted in the scan).
+bool resultWritten(ScanFiles& scan, const ModelLine& line, int status) {
+    if (!resultsInPlace(scan) ||
+        !scan.written(scan.results, appendResult(scan.results, line, status)))
+        return false;
+    noteResults(scan);
+    return true;
+}
+
 // Without ".models" in its name the input names no results file: the current output name does.
 void nameResultsFile(ScanFiles& scan) {
     if (scan.results.empty())
@@ -649,8 +683,7 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
         };
         if (std::none_of(scan.refusedBefore.begin(), scan.refusedBefore.end(), same))
             scan.refusedBefore.push_back(line);
-    } else if (scan.useStatus &&
-               !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus))) {
+    } else if (scan.useStatus && !resultWritten(scan, line, RefusedStatus)) {
         return;
     }
     scan.handled++;
@@ -660,8 +693,7 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
 // (noted in the scan).
 bool writeHeldRefusals(ScanFiles& scan) {
     for (const ModelLine& line : scan.refusedBefore)
-        if (!line.analysed() &&
-            !scan.written(scan.results, appendResult(scan.results, line, RefusedStatus)))
+        if (!line.analysed() && !resultWritten(scan, line, RefusedStatus))
             return false;
     scan.refusedBefore.clear();
     return true;
@@ -825,7 +857,10 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
     Built.invariant = line.invariant;
     if (!scan.useStatus)
         scan.results = getCurrentOutputFileName(".analysed");
-    else if (!writeHeldRefusals(scan))
+    // The file the memory has just read is the one the results go on in.
+    scan.resultsAsLeft.clear();
+    noteResults(scan);
+    if (scan.useStatus && !writeHeldRefusals(scan))
         return LineTheory::Skip;
     // The memory has just read the cases an incomplete ".analysed" lists.
     if (!line.analysed())
@@ -905,6 +940,11 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
         dropHeldSolutions();
         return false;
     }
+    // Nor the solutions of a line whose result cannot go in.
+    if (!resultsInPlace(scan)) {
+        dropHeldSolutions();
+        return true;
+    }
     // The solutions go in before the result that names the line analysed: a line whose result
     // could not be written is solved again by a rerun, its solutions taken back, and those of a
     // process that ended between the two writes are dropped by the rerun.
@@ -916,7 +956,7 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
         return false;
     if (!scan.written(blocks, error))
         return true;
-    if (!scan.written(scan.results, appendResult(scan.results, line, rc))) {
+    if (!resultWritten(scan, line, rc)) {
         takeBackHeldSolutions();
         return true;
     }
@@ -1078,9 +1118,10 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
                                       : "")
                 : ", which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
                       "\" again: it goes on with the lines not analysed yet";
+        const std::string why = scan.changed ? changeText(*scan.changed)
+                                             : writeFailureText(scan.failedFile, scan.writeError);
         Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
-              writeFailureText(scan.failedFile, scan.writeError).c_str(), filename,
-              reader.lineNumber(), line.nr, resume.c_str());
+              why.c_str(), filename, reader.lineNumber(), line.nr, resume.c_str());
         return outcome;
     };
     // Another process works on the run of the line's invariant: the scan ends at the line.
@@ -1100,13 +1141,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
             continue;
         const bool skipped = skipLine(scan, line);
-        if (scan.writeError != 0)
+        if (scan.failed())
             return failedAt();
         if (skipped)
             continue;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
-            if (scan.writeError != 0)
+            if (scan.failed())
                 return failedAt();
             // The line may be among the analysed cases, which are read only once its invariant
             // is built.
@@ -1128,7 +1169,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
                 return claim == ClaimState::Taken ? claimedAt() : outcome;
         }
         const bool whole = scanLine(scan, line);
-        if (scan.writeError != 0)
+        if (scan.failed())
             return failedAt();
         if (!whole)
             return stoppedAt();
@@ -1176,6 +1217,15 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     // be solved.
     if (!scan.useStatus) {
         outcome.status = ScanOutcome::Complete;
+        return outcome;
+    }
+    // The end line says the file is whole: not of one that is no longer the scan's.
+    if (!resultsInPlace(scan)) {
+        outcome.status = ScanOutcome::Failed;
+        Alert("ModelScan", 31, 120306,
+              "%s; the scan of %s ends without its end line, and %s is kept\nTo resume, run "
+              "\"scan tadpoles %s\" again: it goes on with the lines not analysed yet",
+              changeText(*scan.changed).c_str(), filename, filename, filename);
         return outcome;
     }
     if (const int error = appendEndLine(scan.results, lastStatus)) {

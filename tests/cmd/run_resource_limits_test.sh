@@ -58,6 +58,33 @@ said=$( (ulimit -f 1; HOME="$home" "$tarvik" -b collect.cmd < /dev/null 2>&1); e
 [[ $said == *AddressSanitizer* ]] &&
     failed "file-size limit: the collection's end used freed memory: $(grep -a -m 3 'ERROR\|#4' <<< "$said")"
 
+# A scan that takes up a search's files under another tadpole criterion moves its results aside
+# and records its own settings. A limit that fails that record (512 bytes, as a full disk would)
+# leaves the record the search wrote beside ".models": the search's candidates are still not
+# taken as those of other settings (here two families scanned as three, marked complete).
+mkdir -p "$home/scan"
+b='Susy_MIPF__015[32:33]'
+printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nsearch generic_sm 32 33\n' > search.cmd
+HOME="$home" "$tarvik" -b search.cmd > /dev/null 2>&1 < /dev/null
+(
+    cd "$home/scan/N_Tensor12466" || exit
+    grep -v name "$b.analysed" | sed 's/ -*[0-9]*$/ 0/' > "$b.models"
+    tail -1 "$b.analysed" >> "$b.models"
+    sed -i 4q "$b.analysed"
+)
+printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily %s\n%s\nscan tadpoles ~/scan/N_Tensor12466/%s.models\n' \
+    2 'set Tadpole allow_OH_matter 0' "$b" > limited.cmd
+said=$( (set -o posix; ulimit -f 1; HOME="$home" "$tarvik" -b limited.cmd < /dev/null 2>&1); echo "exit code $?")
+[[ $said == *"$b.settings"*" (File too large)"*"exit code 1" ]] ||
+    failed "file-size limit: the scan's record did not fail: $(tail -c 600 <<< "$said")"
+grep -q 'SM_search Nfamily: 2' "$home/scan/N_Tensor12466/$b.settings" 2> /dev/null ||
+    failed "file-size limit: the candidates were left without the record of their search"
+printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily %s\n%s\nscan tadpoles ~/scan/N_Tensor12466/%s.models\n' \
+    3 '' "$b" > other.cmd
+said=$(HOME="$home" "$tarvik" -b other.cmd < /dev/null 2>&1)
+[[ $said == *"are that search's candidates, not this scan's; nothing is scanned"* ]] ||
+    failed "file-size limit: the candidates of two families were scanned as three: $(tail -c 600 <<< "$said")"
+
 if ! { (ulimit -v 400000; "$tarvik" -i > /dev/null 2>&1); } 2> /dev/null; then
     echo "address-space limit: left out, this program cannot start under one"
     exit $fail

@@ -8,7 +8,8 @@
 #   to the last line printed, and a later run that writes in that folder leaves it there.
 # - Standard output into a pipe whose reader has gone ("| head", a pager quit) ends the run as the
 #   terminal going away does, in the background and at the prompt alike.
-# - A shell command that runs meanwhile gets the signal too.
+# - A shell command that runs meanwhile gets the signal too, also when stopped, and at a terminal
+#   it is in the job of the program.
 set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
@@ -154,4 +155,97 @@ ignored=$(HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b ignored.cmd < 
     sed -n 's/^SigIgn:\t*//p')
 [ -n "$ignored" ] && (((0x$ignored & 0x6) == 0)) ||
     failed "the shell command ignores Ctrl-C or Ctrl-\\: SigIgn $ignored"
+
+# The program's process, started in a pseudo-terminal by "script" (the command in $1 run by sh),
+# as a job of that terminal; sets $pid once its shell command has started, or fails with what the
+# run printed. The terminal's input stays open (an end of it would hang the terminal up) until
+# endAtTerminal.
+startAtTerminal() {
+    rm -f keyboard
+    mkfifo keyboard
+    env --default-signal=INT script -qec "$1" /dev/null < keyboard > /dev/null 2>&1 &
+    root=$!
+    exec 7> keyboard
+    for ((i = 0; i < 600; i++)); do
+        pid=$(ps -e -o pid=,ppid=,comm= | awk -v root=$root -v name="$(basename "$tarvik")" '
+            { parent[$1] = $2; comm[$1] = $3 }
+            END { for (p in comm) if (comm[p] == name) {
+                      for (q = p; q in parent && q != root; q = parent[q]) ;
+                      if (q == root) print p } }')
+        [ -n "$pid" ] && [ -e "$home/child.started" ] && return 0
+        sleep 0.1
+    done
+    failed "at a terminal ($1): the shell command never started: $(cat run.out)"
+    endAtTerminal
+    return 1
+}
+
+endAtTerminal() {
+    kill -KILL $(pgrep -P "$pid") $pid $root 2> /dev/null
+    exec 7>&-
+    wait
+}
+
+# At a terminal, where the command shares the terminal's job with the program, a Ctrl-C sent to
+# the program alone (not by the terminal, which gives it to the whole job) is passed on too: in
+# "-b" it ends the run as a stop.
+rm -f "$home"/out.txt* "$home"/child.*
+if startAtTerminal "HOME='$home' '$tarvik' -b system.cmd > run.out 2>&1"; then
+    kill -INT "$pid"
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    endAtTerminal
+    grep -q '^"system" interrupted$' run.out ||
+        failed "Ctrl-C sent to the program alone at a terminal: $(cat run.out)"
+    grep -qx after run.out && failed "Ctrl-C sent to the program alone: the rest of the input ran"
+    [ "$(cat "$home/child.end" 2> /dev/null)" = done ] &&
+        failed "Ctrl-C sent to the program alone: the command ran to its end"
+fi
+
+# A run in the background of a shell with job control, whose command reads the terminal: the read
+# stops the whole job, as the shell's job control expects (the command stopped alone would hold
+# the run where "fg" cannot reach it).
+printf 'system sh %s/reader.sh\n' "$work" > reader.cmd
+printf ': > "$HOME/child.started"\nread line\n' > reader.sh
+rm -f "$home"/child.*
+if startAtTerminal "set -m; HOME='$home' '$tarvik' -b reader.cmd > run.out 2>&1 & sleep 60"; then
+    for ((i = 0; i < 50; i++)); do
+        state=$(awk '{print $3}' "/proc/$pid/stat" 2> /dev/null)
+        [ "$state" = T ] && break
+        sleep 0.1
+    done
+    [ "$state" = T ] ||
+        failed "a read of the terminal in a background job stopped the command alone: $state"
+    endAtTerminal
+fi
+
+# A stopped command does not hold a run that is asked to end: it is continued with the signal,
+# as the shell's "kill" continues a stopped job.
+printf 'system exec sh %s/stopped.sh\nprint after\n' "$work" > stopped.cmd
+printf ': > "$HOME/child.started"\nkill -STOP $$\n' > stopped.sh
+rm -f "$home"/child.*
+HOME="$home" "$tarvik" -b stopped.cmd > run.out 2>&1 < /dev/null &
+pid=$!
+for ((i = 0; i < 600; i++)); do
+    [ -e "$home/child.started" ] && break
+    sleep 0.1
+done
+sleep 0.5
+kill -TERM $pid
+for ((i = 0; i < 100; i++)); do
+    kill -0 $pid 2> /dev/null || break
+    sleep 0.1
+done
+if kill -0 $pid 2> /dev/null; then
+    failed "SIGTERM while the shell command is stopped: not heard"
+    kill -KILL $(pgrep -P $pid) $pid 2> /dev/null
+    wait $pid
+else
+    wait $pid
+    code=$?
+    [ $code -eq 143 ] || failed "SIGTERM while the shell command is stopped: exit $code: $(cat run.out)"
+fi
+
 exit $fail

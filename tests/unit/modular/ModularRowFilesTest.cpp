@@ -77,6 +77,9 @@ protected:
     void SetUp() override {
         modulartest::registerModularParameters();
         setRowFileLimits(Orbits, 0);
+        // What a test expects to be said is said with the terminal on, whatever another test
+        // left: it starts off.
+        TerminalOutputOff();
     }
     void TearDown() override {
         setRowFileLimits(0, 0);

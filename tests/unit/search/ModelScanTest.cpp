@@ -238,6 +238,16 @@ TEST(RunClaim, AnUnusedFileMadeForTheClaimIsRemoved) {
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
+// A scan with no theory built, under a write fault; what it said goes to said.
+ScanOutcome scanUnderFault(const std::string& models, WriteFault fault, std::string& said) {
+    setWriteFault(fault);
+    testsupport::Captured cap;
+    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
+    said = cap.out() + cap.err();
+    setWriteFault(nullptr);
+    return outcome;
+}
+
 // The folder of a ".models" removed while the generic search scans it (its user tidying up, say):
 // the write that fails, and a stop, say that nothing is left to resume from, not to scan again a
 // file that is gone.
@@ -256,15 +266,8 @@ TEST(ModelScan, AnInputRemovedWhileItIsScannedIsNotGivenAsTheWayToResume) {
     const std::string models = RemovedFolder + "/S.models";
     std::ofstream(models) << "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n"
                           << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
-    setWriteFault(removeFolderAtResults);
     std::string said;
-    ScanOutcome outcome;
-    {
-        testsupport::Captured cap;
-        outcome = ModelScan(models.c_str(), -1, 0);
-        said = cap.out() + cap.err();
-    }
-    setWriteFault(nullptr);
+    ScanOutcome outcome = scanUnderFault(models, removeFolderAtResults, said);
     EXPECT_EQ(outcome.status, ScanOutcome::Failed);
     EXPECT_TRUE(testsupport::contains(
         said, "the scan of " + models + " stopped at line 1 (model 1), and " + models +
@@ -284,6 +287,51 @@ TEST(ModelScan, AnInputRemovedWhileItIsScannedIsNotGivenAsTheWayToResume) {
                                                 "scan ran: nothing is left to resume from"))
         << said;
     EXPECT_FALSE(testsupport::contains(said, "run it again")) << said;
+}
+
+// The results file removed or renamed while the scan writes it (a user's "rm" or "mv" at another
+// terminal), as the second result goes in: the scan makes no new one with the lines from there on
+// and writes no end line that would mark it complete; the input stays for a rerun.
+std::string ResultsPath;
+bool RenameResults = false;
+int Writes = 0;
+int goneAtSecondResult(const char* name) {
+    if (name != ResultsPath || ++Writes != 2)
+        return 0;
+    if (RenameResults)
+        std::filesystem::rename(ResultsPath, ResultsPath + ".elsewhere");
+    else
+        std::filesystem::remove(ResultsPath);
+    return 0;
+}
+
+TEST(ModelScan, AResultsFileRemovedOrRenamedWhileScanningStopsIt) {
+    for (const bool renamed : {false, true}) {
+        testsupport::TempDir dir;
+        const std::string models = dir.path() + "/S.models";
+        // Other lines in each round: the process remembers the cases it wrote as analysed.
+        const std::string c = renamed ? "13" : "12";
+        const std::string lines = "1 122224 36 0 2 7 " + c + " 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n" +
+                                  "2 122224 36 0 2 7 " + c + " 18 3 2 1 1 U3U2U1U1_VVVV_0_2 0\n" +
+                                  "3 122224 36 0 2 7 " + c + " 19 3 2 1 1 U3U2U1U1_VVVV_0_3 0\n" +
+                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
+        std::ofstream(models) << lines;
+        ResultsPath = dir.path() + "/S.analysed";
+        RenameResults = renamed;
+        Writes = 0;
+        std::string said;
+        const ScanOutcome outcome = scanUnderFault(models, goneAtSecondResult, said);
+        EXPECT_EQ(outcome.status, ScanOutcome::Failed) << said;
+        EXPECT_TRUE(testsupport::contains(said, ResultsPath +
+                                                    " was removed while the scan ran; the scan "
+                                                    "stopped and marks nothing complete"))
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(ResultsPath)) << renamed;
+        EXPECT_EQ(textOf(models), lines);
+        if (renamed) {
+            EXPECT_EQ(testsupport::occurrences(textOf(ResultsPath + ".elsewhere"), "\n"), 2);
+        }
+    }
 }
 
 TEST(ModelScan, AnUnreadableInputIsReported) {
