@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -105,17 +106,23 @@ pid_t partWriter(const std::string& entry) {
     return writerOf(entry, form);
 }
 
-// The temporaries this process made (device and inode): one under its number that it did not
-// make was left by a killed process that had the same number (numbers come back, and a
-// container numbers its processes anew).
-std::set<std::pair<dev_t, ino_t>>& temporariesMadeHere() {
-    static std::set<std::pair<dev_t, ino_t>> made;
+// The temporaries this process made (name in its folder, device and inode: an inode of one
+// removed since is used again): one under its number that it did not make was left by a killed
+// process that had the same number (numbers come back, and a container numbers its processes
+// anew).
+using MadeTemporary = std::tuple<std::string, dev_t, ino_t>;
+std::set<MadeTemporary>& temporariesMadeHere() {
+    static std::set<MadeTemporary> made;
     return made;
+}
+
+MadeTemporary temporaryOf(const std::filesystem::path& entry, const struct stat& st) {
+    return {entry.filename().string(), st.st_dev, st.st_ino};
 }
 
 bool madeHere(const std::filesystem::path& entry) {
     struct stat st {};
-    return lstat(entry.c_str(), &st) == 0 && temporariesMadeHere().count({st.st_dev, st.st_ino});
+    return lstat(entry.c_str(), &st) == 0 && temporariesMadeHere().count(temporaryOf(entry, st));
 }
 
 // The temporaries in path's folder that processes of this host left when they died (killed
@@ -207,7 +214,7 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
             return -1;
         struct stat st {};
         if (fstat(fd, &st) == 0)
-            temporariesMadeHere().insert({st.st_dev, st.st_ino});
+            temporariesMadeHere().insert(temporaryOf(*part, st));
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // Not a member of that group: the folder's group stays, as for a file made anew.
             [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
