@@ -309,8 +309,9 @@ TEST(ModelScan, AResultsFileRemovedOrRenamedWhileScanningStopsIt) {
     for (const bool renamed : {false, true}) {
         testsupport::TempDir dir;
         const std::string models = dir.path() + "/S.models";
-        // Other lines in each round: the process remembers the cases it wrote as analysed.
-        const std::string c = renamed ? "13" : "12";
+        // Lines of their own in each round and in this file: the process remembers the cases it
+        // wrote as analysed.
+        const std::string c = renamed ? "23" : "21";
         const std::string lines = "1 122224 36 0 2 7 " + c + " 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n" +
                                   "2 122224 36 0 2 7 " + c + " 18 3 2 1 1 U3U2U1U1_VVVV_0_2 0\n" +
                                   "3 122224 36 0 2 7 " + c + " 19 3 2 1 1 U3U2U1U1_VVVV_0_3 0\n" +
