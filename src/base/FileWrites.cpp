@@ -198,30 +198,49 @@ int replacementRefused(const std::string& path) {
     return renameRefused(path);
 }
 
+// The name beside path of this process's n-th file of a kind: ".KIND", the process number, "_n"
+// after the first, "@" and the host.
+std::string numberedOwnName(const std::string& path, const char* kind, int n) {
+    std::string base = std::string(".") + kind + std::to_string(getpid());
+    if (n > 0)
+        base += "_" + std::to_string(n);
+    return temporaryPath(path, base + "@" + partHost());
+}
+
+// A name beside path for this process, made exclusively by make (a name left by a dead process
+// of the same number is taken over); the path, or empty with the error of make.
+template <class Make>
+std::string ownName(const std::string& path, const char* kind, int* error, Make make) {
+    for (int n = 0; n < 100; n++) {
+        const std::string name = numberedOwnName(path, kind, n);
+        if ((*error = make(name)) != EEXIST)
+            return *error == 0 ? name : "";
+    }
+    return "";
+}
+
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error.
 int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
     removeDeadParts(path);
-    const std::string base = std::string(".") + kind + std::to_string(getpid());
-    for (int n = 0;; n++) {
-        *part = temporaryPath(path,
-                              (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
-        const int fd = openFileToWrite(*part, WriteOpen::New, error);
-        if (fd < 0 && *error == EEXIST && n < 100)
-            continue;
-        if (fd < 0)
-            return -1;
-        struct stat st {};
-        if (fstat(fd, &st) == 0)
-            temporariesMadeHere().insert(temporaryOf(*part, st));
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            // Not a member of that group: the folder's group stays, as for a file made anew.
-            [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-            fchmod(fd, st.st_mode & 0777);
-        }
-        return fd;
+    int fd = -1;
+    *part = ownName(path, kind, error, [&fd](const std::string& name) {
+        int made = 0;
+        fd = openFileToWrite(name, WriteOpen::New, &made);
+        return made;
+    });
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) == 0)
+        temporariesMadeHere().insert(temporaryOf(*part, st));
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Not a member of that group: the folder's group stays, as for a file made anew.
+        [[maybe_unused]] const int grouped = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        fchmod(fd, st.st_mode & 0777);
     }
+    return fd;
 }
 
 // The temporary synced, closed and renamed over path; 0 or the error, the temporary removed then.
@@ -1033,20 +1052,6 @@ bool checkFiles(Closing& c) {
     return true;
 }
 
-// A name beside path for this process, made exclusively by make (a name left by a dead process
-// of the same number is taken over); the path, or empty with the error of make.
-template <class Make>
-std::string ownName(const std::string& path, const char* kind, int* error, Make make) {
-    const std::string base = std::string(".") + kind + std::to_string(getpid());
-    for (int n = 0; n < 100; n++) {
-        const std::string name = temporaryPath(
-            path, (n == 0 ? base : base + "_" + std::to_string(n)) + "@" + partHost());
-        if ((*error = make(name)) != EEXIST)
-            return *error == 0 ? name : "";
-    }
-    return "";
-}
-
 // The record written beside the first file, before anything is changed.
 bool writeRecord(Closing& c) {
     if (c.steps.empty())
@@ -1058,10 +1063,8 @@ bool writeRecord(Closing& c) {
         struct stat st {};
         if (!step.replaces || lstat(step.path.c_str(), &st) != 0)
             continue;
-        const std::string base = ".kept" + std::to_string(getpid());
         for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
-            step.kept = temporaryPath(step.path, (n == 0 ? base : base + "_" + std::to_string(n)) +
-                                                     "@" + partHost());
+            step.kept = numberedOwnName(step.path, "kept", n);
     }
     int error = 0;
     c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
