@@ -20,6 +20,10 @@ public:
     struct Change {
         std::string name; // the file, or its folder when that went with it
         bool removed;     // removed or renamed; else another file or other lines stand there
+        // "NAME was removed" or "NAME was replaced", as every run that stops on it says.
+        std::string statement() const {
+            return name + (removed ? " was removed" : " was replaced");
+        }
     };
     // The first noted file that is not as noted; none while all are.
     std::optional<Change> firstChange() const;

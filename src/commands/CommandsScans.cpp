@@ -119,8 +119,8 @@ bool filesInPlace() {
         return true;
     Scan.writeFailed = true;
     Alert("HodgeScan", 5, 120306,
-          "%s was %s while the scan ran; the scan stopped and marks nothing complete",
-          change->name.c_str(), change->removed ? "removed" : "replaced");
+          "%s while the scan ran; the scan stopped and marks nothing complete",
+          change->statement().c_str());
     return false;
 }
 

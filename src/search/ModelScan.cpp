@@ -646,8 +646,7 @@ bool resultsInPlace(ScanFiles& scan) {
 }
 
 std::string changeText(const FilesInPlace::Change& change) {
-    return change.name + " was " + (change.removed ? "removed" : "replaced") +
-           " while the scan ran; the scan stopped and marks nothing complete";
+    return change.statement() + " while the scan ran; the scan stopped and marks nothing complete";
 }
 
 void noteResults(ScanFiles& scan) {

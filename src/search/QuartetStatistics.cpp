@@ -296,9 +296,9 @@ bool searchFilesInPlace() {
     WriteFailed = true;
     stopAfterFailure();
     Alert("SearchSM", 6, 120306,
-          "%s was %s while the search ran; the search stopped and marks nothing finished\nTo "
-          "search again, rerun the search",
-          change->name.c_str(), change->removed ? "removed" : "replaced");
+          "%s while the search ran; the search stopped and marks nothing finished\nTo search "
+          "again, rerun the search",
+          change->statement().c_str());
     return false;
 }
 
