@@ -131,6 +131,23 @@ void writeFundamentalRecord(FILE* ofp, int type, int rank, int i,
         std::fprintf(ofp, "%d\n", i == rank - 1 ? 1 : i == rank ? -1 : 0);
 }
 
+// The records of the trivial weight (0) and of the fundamental ones (1..rank) that are wanted, in
+// that order: what the store begins every index file with.
+std::string basicRecords(int type, int rank, const std::vector<bool>& wanted) {
+    return capturedText([type, rank, &wanted](FILE* ofp) {
+        if (wanted[0]) {
+            writeLabels(ofp, rank, 0);
+            std::fprintf(ofp, "1\n");
+            for (int n = 0; n < rank; n++)
+                std::fprintf(ofp, "0\n");
+        }
+        std::vector<LintPtr> dims = fundamentalDimensions(type, rank);
+        for (int i = 1; i <= rank; i++)
+            if (wanted[i])
+                writeFundamentalRecord(ofp, type, rank, i, dims);
+    });
+}
+
 // ---- Reading ----
 
 // The next blank-separated token; false at the end of the file, and for a token the end of the
@@ -170,6 +187,19 @@ int fieldOfLabels(SpectrumData* sd, const std::vector<int>& labels) {
 
 enum class RecordRead { Matched, Skipped, End, Failed };
 
+// The trivial weight as 0, the j-th fundamental weight as j, any other as -1.
+int basicWeight(const std::vector<int>& labels) {
+    int nonzero = 0;
+    for (std::size_t j = 0; j < labels.size(); j++) {
+        if (labels[j] == 0)
+            continue;
+        if (labels[j] != 1 || nonzero != 0)
+            return -1;
+        nonzero = static_cast<int>(j) + 1;
+    }
+    return nonzero;
+}
+
 // A record cut short is not read: its values would be taken for indices, and what is found from
 // them appended to the cut line.
 RecordRead cutShort(const char* fn) {
@@ -178,7 +208,8 @@ RecordRead cutShort(const char* fn) {
     return RecordRead::Failed;
 }
 
-RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
+// basic[w] is set for the basic weight w (basicWeight) whose record this is.
+RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn, std::vector<bool>& basic) {
     int r = sd->rank;
     std::vector<int> labels(r);
     std::string token;
@@ -190,6 +221,8 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
         }
         labels[j] = std::atoi(token.c_str());
     }
+    if (const int w = basicWeight(labels); w >= 0)
+        basic[w] = true;
     int lbl = fieldOfLabels(sd, labels);
     if (lbl < 0) {
         for (int j = 0; j <= r; j++)
@@ -261,6 +294,81 @@ FILE* openIndexFile(SpectrumData* sd, const char* fn) {
     return nullptr;
 }
 
+// What one reading of the index file found.
+struct FileRead {
+    bool whole = true;       // every record read
+    int matched = 0;         // records of fields of the block
+    int records = 0;         // records in all
+    std::vector<bool> basic; // basicWeight of the records there
+};
+
+FileRead readIndexFile(FILE* ifp, SpectrumData* sd, const char* fn) {
+    FileRead read;
+    read.basic.assign(sd->rank + 1, false);
+    for (;;) {
+        const RecordRead result = readRecord(ifp, sd, fn, read.basic);
+        if (result == RecordRead::End)
+            return read;
+        if (result == RecordRead::Failed) {
+            read.whole = false;
+            return read;
+        }
+        read.records++;
+        if (result == RecordRead::Matched)
+            read.matched++;
+    }
+}
+
+// "(1,0), (0,1)": the basic weights (basicWeight) not there.
+std::string weightNames(int rank, const std::vector<bool>& there) {
+    std::string names;
+    for (int w = 0; w <= rank; w++) {
+        if (there[w])
+            continue;
+        names += names.empty() ? "(" : ", (";
+        for (int j = 1; j <= rank; j++)
+            names += std::string(j > 1 ? "," : "") + (j == w ? "1" : "0");
+        names += ")";
+    }
+    return names;
+}
+
+// Every index file the store writes begins with the records of the trivial and fundamental
+// weights, so one without some of them was made empty or cut short before them (a copy broken
+// off, a full disk): taken as it stands it would leave nothing to find the other fields from.
+// Their indices follow from closed formulas and are added after the records it holds, which
+// stay. False when they could not be (said).
+bool basicRecordsAdded(SpectrumData* sd, const char* fn, const FileRead& read) {
+    const int type = lieType(sd);
+    const int rank = sd->rank;
+    if (type == 5) {
+        // A file of an exceptional algebra is the user's own, and may hold any fields.
+        if (read.records > 0)
+            return true;
+        Alert("SM_loadIndices", 4, 120306,
+              "Index file %s is empty, and no formula gives the indices of this algebra\n", fn);
+        return false;
+    }
+    if (read.records == 0)
+        Print("Index file %s is empty; the indices of the trivial and fundamental weights are "
+              "computed and written into it\n",
+              fn);
+    else
+        Print("Index file %s holds no record of the weights %s, with which every index file "
+              "begins; their indices are computed and added after the %d record%s it holds\n",
+              fn, weightNames(rank, read.basic).c_str(), read.records,
+              read.records == 1 ? "" : "s");
+    std::vector<bool> missing(rank + 1);
+    for (int w = 0; w <= rank; w++)
+        missing[w] = !read.basic[w];
+    return writtenOrReported("SM_loadIndices", fn,
+                             appendWhole(fn, basicRecords(type, rank, missing)));
+}
+
+bool allBasic(const FileRead& read) {
+    return std::all_of(read.basic.begin(), read.basic.end(), [](bool b) { return b; });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -318,39 +426,31 @@ int SM_loadIndices(SpectrumData* sd) {
     const char* fn = SM_setIndexFileName(sd);
     if (!fn)
         return notLoaded();
-    FILE* ifp = openIndexFile(sd, fn);
-    if (!ifp)
-        return notLoaded();
-    int count = 0;
-    for (;;) {
-        RecordRead result = readRecord(ifp, sd, fn);
-        if (result == RecordRead::End)
-            break;
-        if (result == RecordRead::Failed) {
-            std::fclose(ifp);
+    for (int pass = 0;; pass++) {
+        FILE* ifp = openIndexFile(sd, fn);
+        if (!ifp)
             return notLoaded();
+        const FileRead read = readIndexFile(ifp, sd, fn);
+        std::fclose(ifp);
+        if (!read.whole)
+            return notLoaded();
+        // Read again once the missing records are in: the file and the block then agree.
+        if (pass == 0 && !allBasic(read)) {
+            if (!basicRecordsAdded(sd, fn, read))
+                return notLoaded();
+            if (lieType(sd) != 5)
+                continue;
         }
-        if (result == RecordRead::Matched)
-            count++;
+        Print("Read %d indices from file %s\n", read.matched, fn);
+        return read.matched;
     }
-    std::fclose(ifp);
-    Print("Read %d indices from file %s\n", count, fn);
-    return count;
 }
 
 int SM_writeIndexFile(SpectrumData* sd, const char* fn) {
     CreateFile(fn);
     const int type = lieType(sd);
     const int rank = sd->rank;
-    const std::string text = capturedText([type, rank](FILE* ofp) {
-        writeLabels(ofp, rank, 0);
-        std::fprintf(ofp, "1\n");
-        for (int n = 0; n < rank; n++)
-            std::fprintf(ofp, "0\n");
-        std::vector<LintPtr> dims = fundamentalDimensions(type, rank);
-        for (int i = 1; i <= rank; i++)
-            writeFundamentalRecord(ofp, type, rank, i, dims);
-    });
+    const std::string text = basicRecords(type, rank, std::vector<bool>(rank + 1, true));
     return writtenOrReported("SM_writeIndexFile", fn, replaceWhole(fn, text)) ? 0 : 1;
 }
 

@@ -140,18 +140,71 @@ TEST_F(IndexFiles, AnExistingFileIsReadForEveryLevel) {
     std::ofstream(library / "A3_indices") << "0 0 0 \n1\n0\n0\n0\n"
                                           << "1 0 0 \n4\n1\n7\n1\n"
                                           << "0 1 0 \n6 2 0 -2\n"
+                                          << "0 0 1 \n4\n1\n-7\n1\n"
                                           << "1 1 0 \n20\n5\n5\n5\n";
     SpectrumData* sd = unindexed(1, 3, 1); // (1,1,0) is not integrable at level 1
     int count = 0;
     load(sd, &count);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 4);
     EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {1, 0, 0}), 2), "7");
     EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {0, 1, 0}), 3), "-2");
-    EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {0, 0, 1}), 1), "none");
     SpectrumData* level2 = unindexed(1, 3, 2);
     load(level2, &count);
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     EXPECT_EQ(indexText(level2, fieldWithLabels(level2, {1, 1, 0}), 1), "5");
+    EXPECT_EQ(indexText(level2, fieldWithLabels(level2, {2, 0, 0}), 1), "none");
+}
+
+// Every index file the store writes begins with the records of the trivial and fundamental
+// weights. One that is empty, or cut short at the end of a record before them, was taken as all
+// the library holds: nothing could be found from it, and "indices" said so until the file was
+// removed. Their records are computed and added after what the file holds, which stays, and the
+// file is named.
+TEST_F(IndexFiles, AFileWithoutTheBasicRecordsGetsThemAdded) {
+    const std::string trivial = "0 0 \n1\n0\n0\n", w1 = "1 0 \n3\n1\n1\n", w2 = "0 1 \n3\n1\n-1\n",
+                      adjoint = "1 1 \n8\n6\n0\n";
+    struct Case {
+        const char* what;
+        std::string text, added, said;
+        int count;
+    } cases[] = {
+        {"empty", "", trivial + w1 + w2, "is empty", 3},
+        {"blank", "\n", trivial + w1 + w2, "is empty", 3},
+        {"the trivial weight alone", trivial, w1 + w2,
+         "holds no record of the weights (1,0), (0,1), with which every index file begins", 3},
+        {"a found field, and no second fundamental weight", trivial + w1 + adjoint, w2,
+         "holds no record of the weights (0,1),", 4},
+    };
+    fs::create_directories(library);
+    const fs::path file = library / "A2_indices";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        SpectrumData* sd = unindexed(1, 2, 3);
+        int count = 0;
+        const std::string out = load(sd, &count);
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_NE(out.find("Index file " + file.string() + " " + c.said), std::string::npos)
+            << c.what << ": " << out;
+        EXPECT_EQ(contents(file), c.text + c.added) << c.what;
+        EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {0, 1}), 2), "-1") << c.what;
+        EXPECT_EQ(indexText(sd, fieldWithLabels(sd, {1, 0}), 1), "1") << c.what;
+        // Read again, it is whole.
+        SM_resetIndices(sd);
+        EXPECT_EQ(load(sd, &count),
+                  "Read " + std::to_string(c.count) + " indices from file " + file.string() + "\n")
+            << c.what;
+        SM_resetIndices(sd);
+    }
+    // No formula gives those of an exceptional algebra: an empty file of one is named, as a
+    // missing one is, and stays.
+    std::ofstream(library / "E6_indices");
+    int count = 0;
+    const std::string err = reportsOf([&] { load(unindexed(5, 6, 1), &count); });
+    EXPECT_EQ(count, -1);
+    EXPECT_NE(err.find("Index file " + (library / "E6_indices").string() + " is empty"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(contents(library / "E6_indices"), "");
 }
 
 // Indices are read once per block; after a reset the next load reads the file again and finds
