@@ -8,6 +8,7 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "lie/Tarvik.h"
 #include "modular/ModularInternal.h"
@@ -15,10 +16,13 @@
 #include "store/Storemanager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace modular_internal;
@@ -295,19 +299,53 @@ int indexIteration(SpectrumData* sd, int round, int known) {
     return found;
 }
 
-} // namespace
+// Only the store's Lie algebras have index files.
+bool hasIndexFile(SpectrumData* sd) {
+    return sd->type >= 1 && sd->type <= 5 && sd->rank >= 1;
+}
 
-void computeIndices() {
-    if (IndicesComputed == 1)
-        return;
-    SpectrumData* sd = currentBlock();
-    if (tensorMode() || !sd) {
-        Alert("indicesFromFusion", 0, 100301, "Index computation meaningless in coset mode");
-        return;
-    }
-    int known = SM_loadIndices(sd);
-    if (known < 0)
-        return;
+// One process at a time reads a block's index file and adds to it and to the character file,
+// holding the claim from the reading to the last write: a second run waits, then goes on from
+// what the first wrote instead of finding and adding the same fields again. Where no file can be
+// made in the folder, as where groups append without their record, the run goes on without the
+// claim. False when the run cannot go on (said, unless a stop ended the wait).
+bool claimIndexFiles(SpectrumData* sd, std::optional<FilesClaim>& claim) {
+    if (!hasIndexFile(sd))
+        return true;
+    const char* name = SM_setIndexFileName(sd);
+    if (!name)
+        return false;
+    const std::string file = name;
+    CreateFile(file.c_str());
+    claim.emplace(file);
+    if (claim->held())
+        return true;
+    const std::string folder = file.substr(0, file.rfind('/') + 1);
+    if (access(folder.c_str(), W_OK | X_OK) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return true;
+    claim->report("computeIndices");
+    return false;
+}
+
+// The block's indices as its files hold them now: those read before the claim was taken may
+// lack what another process added since. A pair analysed completely gives nothing new while no
+// field known then is unknown now; otherwise (the files lost a field) every pair is analysed anew.
+int indicesAsFilesHold(SpectrumData* sd) {
+    std::vector<int> known;
+    for (int f = 0; sd->Indices && f < sd->Nprimaries; f++)
+        if (firstIndexKnown(sd, f))
+            known.push_back(f);
+    SM_resetIndices(sd);
+    const int count = SM_loadIndices(sd);
+    if (count < 0 ||
+        std::any_of(known.begin(), known.end(), [sd](int f) { return !firstIndexKnown(sd, f); }))
+        pairTableStale = true;
+    return count;
+}
+
+// computeIndices with the claim held, from the known fields on.
+void determineIndices(SpectrumData* sd, int known) {
     const int N = sd->Nprimaries;
     if (known < N) {
         Print("Determining indices; Character expansion in file %s\n",
@@ -330,12 +368,40 @@ void computeIndices() {
     }
 }
 
+} // namespace
+
+void computeIndices() {
+    if (IndicesComputed == 1)
+        return;
+    SpectrumData* sd = currentBlock();
+    if (tensorMode() || !sd) {
+        Alert("indicesFromFusion", 0, 100301, "Index computation meaningless in coset mode");
+        return;
+    }
+    std::optional<FilesClaim> claim;
+    if (!claimIndexFiles(sd, claim))
+        return;
+    const int known = indicesAsFilesHold(sd);
+    if (known >= 0)
+        determineIndices(sd, known);
+}
+
 char* computeIndicesSingle(int lbl, char* txt) {
     SpectrumData* sd = currentBlock();
-    if (!sd || SM_loadIndices(sd) < 0)
+    if (!sd)
         return txt;
-    if (!firstIndexKnown(sd, lbl))
-        computeIndices();
+    // Fields known already are shown as they are; one not known may have been found by another
+    // process meanwhile.
+    if (!sd->Indices || !firstIndexKnown(sd, lbl)) {
+        std::optional<FilesClaim> claim;
+        if (!claimIndexFiles(sd, claim))
+            return txt;
+        const int known = indicesAsFilesHold(sd);
+        if (known < 0)
+            return txt;
+        if (!firstIndexKnown(sd, lbl) && IndicesComputed != 1)
+            determineIndices(sd, known);
+    }
     if (!firstIndexKnown(sd, lbl)) {
         Alert("computeIndicesSingle", 0, 100302, "Cannot determine indices for repr. %d\n", lbl);
         return txt;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -294,6 +295,138 @@ TEST_F(IndicesFromFusion, AnIndexFileThatCannotBeReadIsSaidAndKept) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::filesystem::permissions(indexFile(), perms::owner_read | perms::owner_write);
     EXPECT_EQ(readFile(indexFile()), before);
+}
+
+// A process that read the library before another found the fields (a field shown, then another
+// run of "indices" meanwhile) read it once and went on from what it had read: it found every
+// field again and added them twice. A run reads the files as they are when it starts.
+TEST_F(IndicesFromFusion, ARunGoesOnFromWhatAnotherProcessWroteMeanwhile) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    used.push_back(sd);
+    const auto [wholeIndices, wholeCharacters] = wholeRun(sd);
+    fromTheStore(sd);
+    char txt[200];
+    computeIndicesSingle(fieldOf(sd, {1, 0}), txt);
+    ASSERT_TRUE(contains(txt, "Dimension = 3\n")) << txt;
+    int status = 0;
+    testsupport::stdoutOfChild(
+        [&] {
+            SM_resetIndices(sd);
+            CFTChanged();
+            computeIndices();
+        },
+        &status);
+    ASSERT_EQ(readFile(indexFile()), wholeIndices);
+    const std::string out = indicesOutput();
+    EXPECT_FALSE(contains(out, "Determining")) << out;
+    EXPECT_TRUE(contains(out, "All indices determined\n")) << out;
+    EXPECT_EQ(readFile(indexFile()), wholeIndices);
+    EXPECT_EQ(readFile(characterFile()), wholeCharacters);
+}
+
+// Whether another process could take the claim on the index files now, asked at every write.
+std::string claimName;
+int writesProbed = 0, writesUnclaimed = 0;
+int probeClaim(const char*) {
+    writesProbed++;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(claimName.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        _exit(fd < 0 || fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        writesUnclaimed++;
+    return 0;
+}
+
+// Two runs at once each read the library and each added what they found, so that a pair of
+// "indices" started together left fields twice. A run holds a claim on the files from their
+// reading to its last write (the store's file of the fundamental weights among them), and lets
+// it go at its end.
+TEST_F(IndicesFromFusion, TheClaimIsHeldAtEveryWrite) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    used.push_back(sd);
+    fromTheStore(sd);
+    claimName = indexFile() + "_claim";
+    writesProbed = writesUnclaimed = 0;
+    setWriteFault(probeClaim);
+    const std::string out = indicesOutput();
+    setWriteFault(nullptr);
+    EXPECT_TRUE(contains(out, "All indices determined\n")) << out;
+    EXPECT_GT(writesProbed, 7);
+    EXPECT_EQ(writesUnclaimed, 0) << "of " << writesProbed << " writes";
+    EXPECT_FALSE(std::filesystem::exists(claimName));
+}
+
+// A second run waits for the first one's claim, then adds only what the first did not: here the
+// first holds the claim with the store's file written and adds the seven fields found from
+// fusion meanwhile.
+TEST_F(IndicesFromFusion, ASecondRunWaitsAndAddsOnlyWhatIsMissing) {
+    SpectrumData* sd = useBlock(1, 2, 3);
+    used.push_back(sd);
+    const auto [wholeIndices, wholeCharacters] = wholeRun(sd);
+    fromTheStore(sd);
+    ASSERT_EQ(SM_loadIndices(sd), 3);
+    SM_resetIndices(sd);
+    const std::string basic = readFile(indexFile());
+    ASSERT_TRUE(wholeIndices.starts_with(basic));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t first = fork();
+    if (first == 0) {
+        close(ready[0]);
+        {
+            const FilesClaim claim(indexFile());
+            const char held = claim.held() ? '1' : '0';
+            if (write(ready[1], &held, 1) != 1)
+                _exit(1);
+            usleep(300000);
+            std::ofstream(indexFile(), std::ios::app) << wholeIndices.substr(basic.size());
+            std::ofstream(characterFile(), std::ios::app) << wholeCharacters;
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = '0';
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(held, '1');
+    CFTChanged();
+    const std::string out = indicesOutput();
+    waitpid(first, nullptr, 0);
+    EXPECT_TRUE(contains(out, "All indices determined\n")) << out;
+    EXPECT_EQ(readFile(indexFile()), wholeIndices);
+    EXPECT_EQ(readFile(characterFile()), wholeCharacters);
+}
+
+// Where no file can be made, as in a library folder shared read-only, the claim cannot be made
+// either: a library that holds every field is read all the same (as a user who is not root).
+TEST_F(IndicesFromFusion, AWholeLibraryInAFolderOfNoNewFilesIsRead) {
+    su3AtLevel(3, [](int, int) { return true; });
+    const std::vector<std::string> reachable = {home.path(), home.path() + "/Library", library};
+    int status = 0;
+    const std::string out = testsupport::stdoutOfUnprivilegedChild(
+        reachable,
+        [&] {
+            using std::filesystem::perms;
+            std::filesystem::permissions(library, perms::owner_read | perms::owner_exec);
+            std::printf("%s", indicesOutput().c_str());
+            std::fflush(stdout);
+        },
+        &status);
+    std::filesystem::permissions(library, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(contains(out, "Read 10 indices from file " + indexFile())) << out;
+    EXPECT_TRUE(contains(out, "All indices determined\n")) << out;
 }
 
 // 15 x 15bar = 1 + 2 (8) + 10 + 10bar + 2 (27) + 35 + 35bar + 64 at level 6: the adjoint, the one
