@@ -1322,12 +1322,20 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
         return errno == EACCES && std::any_of(paths.begin(), paths.end(), [&](const auto& p) {
                    return r.name.starts_with(nameOf(p) + ".group");
                });
+    // A writer at work holds its lock for the moment it takes to put its files in place; anyone
+    // else who holds one is not waited for long: the record is read as it stands then, as it is
+    // where locks do not reach (some shared file systems).
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    for (int tries = 0; tries < 20 && !stopSignal && fcntl(fd, F_SETLK, &lock) != 0 &&
+                        (errno == EACCES || errno == EAGAIN);
+         tries++)
+        usleep(100 * 1000);
     struct stat st {};
     std::string text;
-    // Without record locks (some shared file systems) the record is read as it stands.
-    const int locked = waitForRecordLock(fd, F_RDLCK, path);
-    const bool read = locked != EINTR && fstat(fd, &st) == 0 && st.st_nlink > 0 &&
-                      st.st_dev == r.device && st.st_ino == r.inode && recordOf(fd, text);
+    const bool read = fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_dev == r.device &&
+                      st.st_ino == r.inode && recordOf(fd, text);
     close(fd);
     std::vector<GroupStep> steps;
     bool done = false;

@@ -803,7 +803,8 @@ TEST_F(WriteGroups, AKeptFileGoesBackOnlyOverWhatTheKilledRunPutThere) {
 // A group is not put in place over the files of an unfinished group of another host or user
 // (a run on another node sharing the folder, killed between its appends and renames): only that
 // host and user may put them back, so the group is refused in one line naming the record and
-// how to go on, and a background run ends as on a failed write. A record of another that is done,
+// how to go on, and a background run ends as on a failed write; a lock that someone holds on
+// such a record keeps the group waiting two seconds at most. A record of another that is done,
 // that names other files, or that the program did not write is passed by. (The group went on over
 // the other's appends, and their lines stood twice.)
 TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
@@ -814,7 +815,8 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         std::string record; // its name beside "grown"
         std::string text;
         bool othersUser;
-        std::string said; // the refusal (RECORD: its whole name), or empty when the group closes
+        std::string said;    // the refusal (RECORD: its whole name), or empty when the group closes
+        bool locked = false; // a process holds a lock on the record meanwhile
     };
     const std::string steps = "append 4 8\ngrown\nend\n";
     const std::vector<Case> cases = {
@@ -828,6 +830,12 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
          "The files of process 4243 of user nobody, killed while it put them in place, are not "
          "put back yet (RECORD): run the command as nobody first, which puts them back; nothing "
          "written"},
+        {"another host's unfinished group, locked by a process that holds on",
+         "grown.group4242@nodeA", "Tarvik write group 4242@nodeA\n" + steps, false,
+         "The files of process 4242 on host nodeA, killed while it put them in place, are not "
+         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
+         "written",
+         true},
         {"another host's finished group", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
         {"another host's group of other files", "grown.group4242@nodeA",
@@ -844,10 +852,29 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         if (c.othersUser) {
             ASSERT_EQ(chown(path(c.record).c_str(), 65534, 65534), 0);
         }
+        int held[2];
+        ASSERT_EQ(pipe(held), 0);
+        const pid_t holder = c.locked ? fork() : -1;
+        if (holder == 0) {
+            const int fd = open(path(c.record).c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            [[maybe_unused]] const int set = fcntl(fd, F_SETLK, &lock);
+            [[maybe_unused]] const ssize_t told = write(held[1], "l", 1);
+            pause();
+            _exit(0);
+        }
+        char told = 0;
+        if (holder > 0) {
+            ASSERT_EQ(read(held[0], &told, 1), 1);
+        }
+        close(held[0]);
+        close(held[1]);
         int status = 0;
         const std::string said = saidInBackground(
             false, 0,
             [&] {
+                alarm(10);
                 WriteGroup group;
                 writeTheGroup();
                 if (group.close("OverAnother"))
@@ -855,6 +882,10 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
                 std::fflush(stdout);
             },
             &status);
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
         Files seen = filesIn(folder);
         EXPECT_EQ(seen[c.record], c.text) << c.what;
         seen.erase(c.record);
