@@ -366,21 +366,27 @@ TEST_F(FileWrites, StreamsOpenAtExitLeaveTheirFilesAsTheyWere) {
 // it: the earlier log was lost, and the shell's descriptor wrote on into the removed file.)
 TEST_F(FileWrites, ANameOfTheRunsOwnOutputIsWrittenInPlace) {
     const std::string log = dir.path() + "/run.log";
+    // Links made as /dev/stdout and /dev/stderr are, so that a build that fails here replaces
+    // none of the machine's (as root it did: "/dev/stdout" became a plain file for every process);
+    // and a log linked to the one of them.
+    const std::string out = dir.path() + "/stdout", err = dir.path() + "/stderr";
     const std::string linked = dir.path() + "/linked";
-    fs::create_symlink("/dev/stdout", linked);
+    fs::create_symlink("/proc/self/fd/1", out);
+    fs::create_symlink("/proc/self/fd/2", err);
+    fs::create_symlink(out, linked);
     struct Case {
         std::string name;
         int descriptor; // the one sent to run.log
         WholeMode mode;
     };
     const std::vector<Case> cases = {
-        {"/dev/stdout", 1, WholeMode::Replace},
+        {out, 1, WholeMode::Replace},
         {"/dev/fd/1", 1, WholeMode::Copy},
         {"/proc/self/fd/1", 1, WholeMode::Replace},
-        {"/dev/stderr", 2, WholeMode::Copy},
+        {err, 2, WholeMode::Copy},
         {linked, 1, WholeMode::Replace},
         {log, 1, WholeMode::Copy},
-        {"/dev/stdout", 1, WholeMode::Append},
+        {out, 1, WholeMode::Append},
     };
     for (const Case& c : cases) {
         std::ofstream(log, std::ios::trunc) << "earlier\n";
@@ -406,7 +412,7 @@ TEST_F(FileWrites, ANameOfTheRunsOwnOutputIsWrittenInPlace) {
         ASSERT_EQ(stat(log.c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, was.st_ino) << c.name;
         EXPECT_EQ(textOf(log), "earlier\nwhole\ncopy\nafter\n") << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
             << c.name;
     }
 }
