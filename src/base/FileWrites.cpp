@@ -1241,7 +1241,6 @@ LookedFolder lookThrough(const std::string& folder, const struct stat& st) {
     return seen;
 }
 
-// The folder looked at for what killed runs left there, as the text above says; its entry.
 // No folder is looked at while this is set: while a look takes up a record (which says so, and a
 // first line of the log replaces the log), and while a group is put in place, whose lengths a
 // take-up would change under it. Such a folder is looked at on a later use.
@@ -1252,6 +1251,8 @@ struct LookHeld {
     ~LookHeld() { lookHeld = was; }
 };
 
+// The folder looked at for what killed runs left there, as the text above says; its entry, or
+// null where it was not looked at.
 LookedFolder* lookForLeftovers(const std::string& folder) {
     struct stat st {};
     if (lookHeld || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
