@@ -16,11 +16,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <pwd.h>
 #include <regex>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,26 +128,9 @@ bool madeHere(const std::filesystem::path& entry) {
     return lstat(entry.c_str(), &st) == 0 && temporariesMadeHere().count(temporaryOf(entry, st));
 }
 
-// The temporaries in path's folder that processes of this host left when they died (killed
-// while writing): looked for once per folder and run, and never one of a process that lives.
-// Each is an unfinished replacement that its command makes again; a copy of printed output has a
-// name of its own and is never among them.
-void removeDeadParts(const std::string& path) {
-    static std::set<std::string> swept;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!swept.insert(folder.string()).second)
-        return;
-    const std::filesystem::path where = folder.empty() ? "." : folder;
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(where, ec);
-    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        const pid_t pid = partWriter(entries->path().filename().string());
-        const bool dead = pid == getpid() ? !madeHere(entries->path())
-                                          : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
-        if (dead)
-            unlink(entries->path().c_str());
-    }
-}
+// The folder of path looked at for what killed runs left there (below: once in a run, and where
+// records are made later).
+void lookForLeftoversBeside(const std::string& path);
 
 // The longest name of an entry of folder, and the room left for one within the longest path.
 std::size_t entryNameLimit(const std::string& folder) {
@@ -223,7 +209,7 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 // permissions of the file it is to replace, so that a replacement never narrows who may write
 // it. The descriptor, or -1 with the error in *error.
 int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
-    removeDeadParts(path);
+    lookForLeftoversBeside(path);
     int fd = -1;
     *part = ownName(path, kind, error, [&fd](const std::string& name) {
         int made = 0;
@@ -344,11 +330,46 @@ int streamClose(void* cookie) {
     return -1;
 }
 
+// A descriptor on this run's standard output or error when path leads to what it writes to (a
+// name such as /dev/stdout, /dev/fd/1 or /dev/stderr, or the file a shell sent it to), else -1:
+// written through it, as the run's own output is, at the same place in the same file.
+int standardStreamAt(const std::string& path) {
+    struct stat at {};
+    if (stat(path.c_str(), &at) != 0)
+        return -1;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_dev == at.st_dev && st.st_ino == at.st_ino)
+            return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    }
+    return -1;
+}
+
+bool leadsToStandardStream(const std::string& path) {
+    const int fd = standardStreamAt(path);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
+}
+
 // Anything but a plain file (a device, a pipe, a link to one) is written where it stands, and
 // never replaced.
-bool writtenInPlace(const std::string& path) {
+bool deviceOrPipeAt(const std::string& path) {
     const FileStanding at = standingAt(path);
     return at.foreign() && at.kind != FileStanding::Folder;
+}
+
+// So is the file this run's output or errors go to.
+bool writtenInPlace(const std::string& path) {
+    return deviceOrPipeAt(path) || leadsToStandardStream(path);
+}
+
+// A replacement at path, which replacedPath gave: also written where it stands when path is still
+// a link, one that leads to no name (/dev/stdout of a run whose output file was removed), so that
+// no link is ever replaced by a file.
+bool replacedInPlace(const std::string& path) {
+    struct stat st {};
+    return writtenInPlace(path) || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
 }
 
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
@@ -357,9 +378,14 @@ bool writtenInPlace(const std::string& path) {
 int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,
               bool* inPlace = nullptr) {
     // Refused before it is opened: a pipe would be waited on for nothing.
-    if (!inPlace && writtenInPlace(path)) {
+    if (!inPlace && deviceOrPipeAt(path)) {
         *error = EINVAL;
         return -1;
+    }
+    if (const int fd = inPlace && !onlyNew ? standardStreamAt(path) : -1; fd >= 0) {
+        *inPlace = true;
+        *made = false;
+        return fd;
     }
     bool opened = false;
     const int fd =
@@ -391,8 +417,11 @@ int writeInPlace(const std::string& path, std::string_view text, const std::stri
 
 // The descriptor of a stream's file, opened as its mode asks; -1 with the error in *error.
 int openFor(WholeStream& s, int* error) {
-    if (replaces(s.mode) && writtenInPlace(s.path))
-        return openAtEnd(s.path, false, &s.made, error, &s.inPlace);
+    if (replaces(s.mode) && replacedInPlace(s.path)) {
+        const int fd = openAtEnd(s.path, false, &s.made, error, &s.inPlace);
+        s.inPlace = fd >= 0;
+        return fd;
+    }
     if (replaces(s.mode) && (*error = replacementRefused(s.path)) != 0)
         return -1;
     if (s.mode == WholeMode::Copy && (*error = writeDenied(s.path)) != 0)
@@ -443,7 +472,7 @@ int replaceWhole(const std::string& name, std::string_view text) {
     if (const int error = pathOf(name, &path))
         return error;
     path = replacedPath(path);
-    if (writtenInPlace(path))
+    if (replacedInPlace(path))
         return writeInPlace(path, text, name);
     int error = replacementRefused(path);
     if (error != 0)
@@ -673,16 +702,21 @@ GroupFile* groupFile(const std::string& name, int* error) {
 
 // ---- the record of a group being put in place ----
 //
-// Before its first append, a closing group writes beside its first file a record of what it is
+// Before its first append, a closing group puts beside its first file a record of what it is
 // about to do ("NAME.group", the process number, "@" and the host): the length of each file it
 // appends to, before and after, and for each file it replaces a second name of the file as it
-// is, a link to it ("NAME.kept", the process number, "@" and the host). Its writer holds a record
-// lock on it until it is removed. A run killed on the way leaves the record; the next run on that
-// host that reads or writes these files finds it, gets its lock (the writer is gone: the number
-// says nothing, as numbers come back and a container numbers its processes anew), and puts every
-// file back as it was before the killed run, so that the command run again gives what one
-// uninterrupted run gives. The record ends with "done" once all of the group is in place: such a
-// record only has its links removed.
+// is, a link to it ("NAME.kept", the process number, "@" and the host), with the inodes of the
+// file and of the replacement that goes in its place. Files are named from the record's folder,
+// so that a record still finds them when the folder is moved or reached by another path. The
+// record is written whole under a temporary name and linked in, so that every record holds all
+// its lines, and its writer holds a record lock on it until it is removed. A run killed on the
+// way leaves the record; the next run of its user on that host that reads or writes these files
+// finds it, gets its lock (the writer is gone: the number says nothing, as numbers come back and
+// a container numbers its processes anew), and puts every file back as it was before the killed
+// run where what stands there is what that run left, so that the command run again gives what
+// one uninterrupted run gives. The record ends with "done" once all of the group is in place:
+// such a record only has its links removed. A record of another host or user is left to its
+// writer's host and user, and no group of this run is put in place over its files.
 
 // What the closing group does to one file.
 struct GroupStep {
@@ -693,9 +727,14 @@ struct GroupStep {
     long long before = -1;
     long long after = 0;
     // A replaced file: the link that keeps it as it was (empty: there was none) and the
-    // replacement that goes in its place.
+    // replacement that goes in its place, with their inodes on the file's device (original 0:
+    // no file); a record of an earlier version tells no inode (known false).
     std::string kept;
     std::string part;
+    bool known = false;
+    unsigned long long device = 0;
+    unsigned long long original = 0;
+    unsigned long long replacement = 0;
     // While closing: the file appended to, or -1; and its name as given, for the reports.
     int fd = -1;
     std::string name;
@@ -703,6 +742,11 @@ struct GroupStep {
 };
 
 constexpr const char* RecordHeader = "Tarvik write group";
+
+// The first line of a record that the process named (its number, "@" and the host) wrote.
+std::string recordHeader(const std::string& writer) {
+    return std::string(RecordHeader) + " " + writer;
+}
 
 // A path on one line of the record: a backslash and a newline escaped.
 std::string escapedPath(const std::string& path) {
@@ -731,23 +775,68 @@ std::string unescapedPath(const std::string& line) {
     return path;
 }
 
-std::string recordText(const std::vector<GroupStep>& steps) {
-    std::string text =
-        std::string(RecordHeader) + " " + std::to_string(getpid()) + "@" + partHost() + "\n";
+// The folder a path is in, "." for a bare name.
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::string nameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// A file's name as a record in folder holds it: its name alone beside the record, else the way
+// from the record's folder to it, else its whole path.
+std::string namedFrom(const std::string& folder, const std::string& path) {
+    if (path.empty())
+        return path;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path from = fs::absolute(folder, ec).lexically_normal();
+    const fs::path to = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return path;
+    const fs::path way = to.lexically_relative(from);
+    return way.empty() ? to.string() : way.string();
+}
+
+// A name read from a record in folder. A record of an earlier version names its files by whole
+// paths, from the folder it was written in (oldFolder: that of its first file, beside which it
+// stands): those are found beside the record wherever the folder is now.
+std::string foundFrom(const std::string& folder, const std::string& oldFolder,
+                      const std::string& name) {
+    if (name.empty() || name.front() != '/')
+        return name.empty() ? name : folder + "/" + name;
+    return folderOf(name) == oldFolder ? folder + "/" + nameOf(name) : name;
+}
+
+std::string recordText(const std::vector<GroupStep>& steps, const std::string& folder) {
+    std::string text = recordHeader(std::to_string(getpid()) + "@" + partHost()) + "\n";
+    const auto named = [&folder](const std::string& path) {
+        return escapedPath(namedFrom(folder, path)) + "\n";
+    };
     for (const GroupStep& step : steps) {
         if (step.replaces)
-            text += "replace\n" + escapedPath(step.path) + "\n" + escapedPath(step.kept) + "\n" +
-                    escapedPath(step.part) + "\n";
+            text += "replace " + std::to_string(step.device) + " " + std::to_string(step.original) +
+                    " " + std::to_string(step.replacement) + "\n" + named(step.path) +
+                    named(step.kept) + named(step.part);
         else
             text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
-                    "\n" + escapedPath(step.path) + "\n";
+                    "\n" + named(step.path);
     }
     return text + "end\n";
 }
 
-// The steps of a record; false for a record cut before its end, written by a group that had
-// changed nothing yet.
-bool readRecord(const std::string& text, std::vector<GroupStep>& steps, bool* done) {
+// What a file at a record's name holds.
+enum class RecordRead {
+    Foreign, // not a record the program wrote (its writer's header does not start it)
+    Cut,     // written by a group that had changed nothing yet
+    Whole,
+};
+
+// The steps of the record in folder, with their files found from folder.
+RecordRead readRecord(const std::string& text, const std::string& folder,
+                      std::vector<GroupStep>& steps, bool* done) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
@@ -756,13 +845,17 @@ bool readRecord(const std::string& text, std::vector<GroupStep>& steps, bool* do
         lines.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (lines.empty() || !lines[0].starts_with(RecordHeader))
-        return false;
+    if (lines.empty() || (lines[0] != RecordHeader && !lines[0].starts_with(recordHeader(""))))
+        return RecordRead::Foreign;
     std::size_t i = 1;
     for (; i < lines.size() && lines[i] != "end"; i++) {
         GroupStep step;
-        if (lines[i] == "replace" && i + 3 < lines.size()) {
+        if (lines[i].starts_with("replace") && i + 3 < lines.size()) {
             step.replaces = true;
+            step.known = std::sscanf(lines[i].c_str(), "replace %llu %llu %llu", &step.device,
+                                     &step.original, &step.replacement) == 3;
+            if (!step.known && lines[i] != "replace")
+                return RecordRead::Cut;
             step.path = unescapedPath(lines[i + 1]);
             step.kept = unescapedPath(lines[i + 2]);
             step.part = unescapedPath(lines[i + 3]);
@@ -773,50 +866,109 @@ bool readRecord(const std::string& text, std::vector<GroupStep>& steps, bool* do
             step.path = unescapedPath(lines[i + 1]);
             i += 1;
         } else {
-            return false;
+            return RecordRead::Cut;
         }
         steps.push_back(std::move(step));
     }
     if (i >= lines.size())
-        return false;
+        return RecordRead::Cut;
     *done = i + 1 < lines.size() && lines[i + 1] == "done";
-    return true;
+    const std::string oldFolder = steps.empty() ? "" : folderOf(steps.front().path);
+    for (GroupStep& step : steps)
+        for (std::string* name : {&step.path, &step.kept, &step.part})
+            *name = foundFrom(folder, oldFolder, *name);
+    return RecordRead::Whole;
 }
 
-// Every file of the steps as it was before them. An appended file that has grown beyond the
-// group's append holds lines another process added after it, and is left as it is: its path is
-// among those returned.
-std::vector<std::string> putBack(const std::vector<GroupStep>& steps) {
-    std::vector<std::string> grownSince;
-    for (const GroupStep& step : steps) {
-        if (step.replaces) {
-            // Renamed back over the replacement; a link to the same file as the one in place
-            // (the rename not made yet) is only removed.
-            if (!step.kept.empty())
-                std::rename(step.kept.c_str(), step.path.c_str());
-            else if (access(step.part.c_str(), F_OK) != 0)
-                unlink(step.path.c_str());
-            unlink(step.kept.c_str());
-            unlink(step.part.c_str());
-            continue;
-        }
-        struct stat st {};
-        if (lstat(step.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (st.st_size > step.after) {
-            grownSince.push_back(step.path);
-            continue;
-        }
-        if (st.st_size < std::max(step.before, 0LL))
-            continue;
-        // Should the cut fail, nothing more can be done here.
-        if (step.before < 0) {
-            unlink(step.path.c_str());
-        } else {
-            [[maybe_unused]] const int cut = truncate(step.path.c_str(), step.before);
-        }
+// What putting a group's files back did with each.
+struct PutBack {
+    std::vector<std::string> asBefore; // as they were before the group
+    std::vector<std::string> grown;    // with lines another process added after the group's
+    std::vector<std::string> notBack;  // "PATH (why)": left as they stand
+};
+
+bool sameInode(const struct stat& st, unsigned long long device, unsigned long long inode) {
+    return static_cast<unsigned long long>(st.st_dev) == device &&
+           static_cast<unsigned long long>(st.st_ino) == inode;
+}
+
+// A replaced file put back: its second name renamed back over it where the group's replacement
+// stands there (and a file the group made removed), and nothing done where the file is the one it
+// kept, or another file that someone put there since stands there.
+void putBackReplaced(const GroupStep& step, PutBack& done) {
+    struct stat st {
+    }, kept{};
+    const bool there = lstat(step.path.c_str(), &st) == 0;
+    const bool keeps = !step.kept.empty() && lstat(step.kept.c_str(), &kept) == 0;
+    bool replaced = false; // the group's replacement stands there
+    bool original = false; // what stood there before the group stands there
+    if (step.known) {
+        replaced = there && sameInode(st, step.device, step.replacement);
+        original = step.original == 0 ? !there : there && sameInode(st, step.device, step.original);
+    } else {
+        // An earlier version's record: a rename not made yet leaves the replacement beside it.
+        const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
+        replaced = there && renamed;
+        original = !renamed || (step.kept.empty() && !there);
     }
-    return grownSince;
+    if (original)
+        done.asBefore.push_back(step.path);
+    else if (!there)
+        done.notBack.push_back(step.path + " (not found)");
+    else if (!replaced)
+        done.notBack.push_back(step.path + " (changed since)");
+    else if (!step.kept.empty() && !keeps)
+        done.notBack.push_back(step.path + " (its earlier text is not found)");
+    else if (step.kept.empty() ? unlink(step.path.c_str()) == 0
+                               : std::rename(step.kept.c_str(), step.path.c_str()) == 0)
+        done.asBefore.push_back(step.path);
+    else
+        done.notBack.push_back(step.path + " (" + std::strerror(errno) + ")");
+    if (keeps)
+        unlink(step.kept.c_str());
+    // Never this process's own temporary, which a number used again could name.
+    if (!step.part.empty() && !madeHere(step.part))
+        unlink(step.part.c_str());
+}
+
+// An appended file cut back to its length before the group, or removed when the group made it.
+// One that has grown beyond the group's append holds lines another process added after it, and is
+// left as it is; so is one shorter than before it, or not there.
+void putBackAppended(const GroupStep& step, PutBack& done) {
+    struct stat st {};
+    if (lstat(step.path.c_str(), &st) != 0) {
+        if (step.before < 0)
+            done.asBefore.push_back(step.path);
+        else
+            done.notBack.push_back(step.path + " (not found)");
+        return;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < std::max(step.before, 0LL)) {
+        done.notBack.push_back(step.path + " (changed since)");
+        return;
+    }
+    if (st.st_size > step.after) {
+        done.grown.push_back(step.path);
+        return;
+    }
+    // Should the cut fail, nothing more can be done here.
+    if (step.before < 0) {
+        unlink(step.path.c_str());
+    } else {
+        [[maybe_unused]] const int cut = truncate(step.path.c_str(), step.before);
+    }
+    done.asBefore.push_back(step.path);
+}
+
+PutBack putBack(const std::vector<GroupStep>& steps) {
+    PutBack done;
+    for (const GroupStep& step : steps) {
+        if (step.replaces)
+            putBackReplaced(step, done);
+        else
+            putBackAppended(step, done);
+    }
+    return done;
 }
 
 std::string joinedPaths(const std::vector<std::string>& paths) {
@@ -826,10 +978,30 @@ std::string joinedPaths(const std::vector<std::string>& paths) {
     return text;
 }
 
-// The process of this host a record was written by; 0 for any other name.
-pid_t recordWriter(const std::string& entry) {
-    static const std::regex form(R"((.+)\.group([0-9]{1,9})(_[0-9]+)?)");
-    return writerOf(entry, form);
+// What a take-up of the record of process writer did, in the words the run says it.
+std::string putBackText(const std::string& writer, const PutBack& done) {
+    std::string said = "Process " + writer + " was killed while it put these files in place";
+    if (!done.asBefore.empty())
+        said += "; they are as they were before it: " + joinedPaths(done.asBefore);
+    if (!done.notBack.empty())
+        said += "; not put back: " + joinedPaths(done.notBack);
+    if (!done.grown.empty())
+        said += "\nLines that process " + writer + " added stay in " + joinedPaths(done.grown) +
+                ": other lines were added after them";
+    return said;
+}
+
+// A name made as a record's: the process number and the host after "@"; false for any other.
+bool recordNamed(const std::string& entry, std::string* pid, std::string* host) {
+    if (entry.find(".group") == std::string::npos)
+        return false;
+    static const std::regex form(R"((.+)\.group([0-9]{1,9})(_[0-9]+)?@(.+))");
+    std::smatch match;
+    if (!std::regex_match(entry, match, form))
+        return false;
+    *pid = match[2].str();
+    *host = match[4].str();
+    return true;
 }
 
 // The whole text of a small file open at fd; false when it is larger than a record can be.
@@ -847,11 +1019,23 @@ bool recordOf(int fd, std::string& text) {
     }
 }
 
-// The record at path of a killed group taken up: its files put back, its links and the record
-// removed. Two runs that find it at once take it one after the other, and the second finds it
-// gone. Only a record of this user is taken: the files it names are put back with the rights
-// of the run that finds it, and anyone may make a file of that name in a shared folder.
-void takeUpRecord(const std::string& path, pid_t writer) {
+// The record this process holds while it puts its group in place: never taken up by it.
+struct HeldRecord {
+    bool held = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+} heldRecord;
+
+bool heldHere(const struct stat& st) {
+    return heldRecord.held && st.st_dev == heldRecord.device && st.st_ino == heldRecord.inode;
+}
+
+// The record at path in folder, of this user and host, of a killed group taken up: its files put
+// back, its links and the record removed. Two runs that find it at once take it one after the
+// other, and the second finds it gone. Only a record of this user is taken: the files it names
+// are put back with the rights of the run that finds it, and anyone may make a file of that name
+// in a shared folder; and only one the program wrote.
+void takeUpRecord(const std::string& path, const std::string& folder, const std::string& writer) {
     // Read and write: a lock that excludes the writer's is a write lock.
     const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
@@ -860,7 +1044,7 @@ void takeUpRecord(const std::string& path, pid_t writer) {
     // may hold it, not whoever put something else at that name (a link is never followed).
     struct stat st {
     }, named{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || heldHere(st) ||
         lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino ||
         named.st_dev != st.st_dev) {
         close(fd);
@@ -868,46 +1052,32 @@ void takeUpRecord(const std::string& path, pid_t writer) {
     }
     // Held by a writer still at work, or by another run taking it up: this one waits for it (a
     // stop ends the wait) and then finds it gone or done.
-    if (waitForRecordLock(fd, F_WRLCK, path) != 0) {
-        close(fd);
-        return;
-    }
     std::string text;
-    if (fstat(fd, &st) != 0 || st.st_nlink == 0 || !recordOf(fd, text)) {
+    if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0 ||
+        !recordOf(fd, text)) {
         close(fd);
         return;
     }
     std::vector<GroupStep> steps;
     bool done = false;
-    if (readRecord(text, steps, &done) && !done) {
-        const std::vector<std::string> grown = putBack(steps);
-        std::vector<std::string> paths;
-        for (const GroupStep& step : steps)
-            if (std::find(grown.begin(), grown.end(), step.path) == grown.end())
-                paths.push_back(step.path);
-        std::string said = "Process " + std::to_string(writer) +
-                           " was killed while it put these files in place; they are as they were "
-                           "before it: " +
-                           joinedPaths(paths);
-        if (!grown.empty())
-            said += "\nLines that process " + std::to_string(writer) + " added stay in " +
-                    joinedPaths(grown) + ": other lines were added after them";
+    const RecordRead read = readRecord(text, folder, steps, &done);
+    if (read == RecordRead::Foreign) {
+        close(fd);
+        return;
+    }
+    if (read == RecordRead::Whole && !done) {
+        const std::string said = putBackText(writer, putBack(steps));
         printErrorMessage("%s\n", said.c_str());
         copyMessageToOutputFile(said);
     } else {
         for (const GroupStep& step : steps) {
             unlink(step.kept.c_str());
-            unlink(step.part.c_str());
+            if (!madeHere(step.part))
+                unlink(step.part.c_str());
         }
     }
     unlink(path.c_str());
     close(fd);
-}
-
-// The folder a path is in, "." for a bare name.
-std::string folderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
 }
 
 // "Cannot make files in folder FOLDER (the error's text)": what a file of the program's own
@@ -922,18 +1092,297 @@ bool folderForbidsNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void takeUpKilledGroupsIn(const std::string& folder) {
+// ---- what killed runs left in a folder ----
+//
+// A folder is looked through for what killed runs left there once in a run, when a file of it is
+// first read or written: the records of this host and user are taken up, and the temporaries that
+// dead processes of this host left are removed. From then on it is watched: a record made in it
+// later (a run of this host killed meanwhile) is taken up at its next use, without the folder
+// being read again, however many files it holds. Where it cannot be watched it is looked through
+// at every use.
+
+// A record of another host or user found in a folder, by its name there.
+struct ForeignRecord {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+};
+
+struct LookedFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int watch = -1;                // -1: not watched, looked through again at its next use
+    std::vector<std::string> made; // records made in it since, to be looked at
+    std::vector<ForeignRecord> foreign;
+};
+
+struct Leftovers {
+    int watcher = -1; // -2 when none can be had
+    pid_t process = 0;
+    std::vector<LookedFolder> folders;
+};
+
+// A child made by fork shares its parent's watch, whose changes each would take from the other:
+// it looks through its folders for itself.
+Leftovers& leftovers() {
+    static Leftovers known;
+    if (known.process != getpid()) {
+        if (known.watcher >= 0)
+            close(known.watcher);
+        known = {-1, getpid(), {}};
+    }
+    return known;
+}
+
+void forgetFolders() {
+    Leftovers& l = leftovers();
+    for (const LookedFolder& f : l.folders)
+        if (f.watch >= 0)
+            inotify_rm_watch(l.watcher, f.watch);
+    l.folders.clear();
+}
+
+void noteWatchedChange(const struct inotify_event& e) {
+    Leftovers& l = leftovers();
+    if (e.mask & IN_Q_OVERFLOW) {
+        forgetFolders();
+        return;
+    }
+    const auto at = std::find_if(l.folders.begin(), l.folders.end(),
+                                 [&e](const LookedFolder& f) { return f.watch == e.wd; });
+    if (at == l.folders.end())
+        return;
+    // Removed or moved: looked through anew under the name it has at its next use.
+    if (e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+        if (!(e.mask & IN_IGNORED))
+            inotify_rm_watch(l.watcher, at->watch);
+        l.folders.erase(at);
+        return;
+    }
+    std::string pid, host;
+    if (e.len > 0 && recordNamed(e.name, &pid, &host))
+        at->made.emplace_back(e.name);
+}
+
+void readWatchedChanges() {
+    const int watcher = leftovers().watcher;
+    if (watcher < 0)
+        return;
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(watcher, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            noteWatchedChange(*e);
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+        }
+    }
+}
+
+// A record met in folder: taken up when it is of this host and user, else kept among the
+// records of others that the groups of this run do not build over.
+void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen) {
+    std::string pid, host;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (!recordNamed(name, &pid, &host) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        heldHere(st))
+        return;
+    if (host == partHost() && st.st_uid == geteuid()) {
+        takeUpRecord(path, folder, pid);
+        return;
+    }
+    const bool known = std::any_of(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
+        return r.device == st.st_dev && r.inode == st.st_ino && r.name == name;
+    });
+    if (!known)
+        seen.foreign.push_back({name, st.st_dev, st.st_ino});
+}
+
+// Whether a temporary of this host in a folder was left by a dead process.
+bool deadPart(const std::filesystem::path& entry) {
+    const pid_t pid = partWriter(entry.filename().string());
+    return pid == getpid() ? !madeHere(entry) : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+LookedFolder lookThrough(const std::string& folder, const struct stat& st) {
+    Leftovers& l = leftovers();
+    LookedFolder seen{st.st_dev, st.st_ino, -1, {}, {}};
+    if (l.watcher == -1) {
+        l.watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        l.watcher = l.watcher < 0 ? -2 : l.watcher;
+    }
+    // Watched before it is read: a record made meanwhile is met either way.
+    if (l.watcher >= 0)
+        seen.watch =
+            inotify_add_watch(l.watcher, folder.c_str(),
+                              IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    std::vector<std::string> records;
+    std::vector<std::filesystem::path> dead;
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder, ec);
-    std::vector<std::pair<std::string, pid_t>> records;
     for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        // Whose number it is now tells nothing: the record's lock tells whether its writer lives.
-        const pid_t pid = recordWriter(entries->path().filename().string());
-        if (pid > 0)
-            records.emplace_back(entries->path().string(), pid);
+        std::string pid, host;
+        const std::string name = entries->path().filename().string();
+        if (recordNamed(name, &pid, &host))
+            records.push_back(name);
+        else if (deadPart(entries->path()))
+            dead.push_back(entries->path());
     }
-    for (const auto& [path, pid] : records)
-        takeUpRecord(path, pid);
+    // The records first: a record names its own temporaries.
+    for (const std::string& name : records)
+        meetRecord(folder, name, seen);
+    for (const std::filesystem::path& part : dead)
+        unlink(part.c_str());
+    return seen;
+}
+
+// No folder is looked at while this is set: while a look takes up a record (which says so, and a
+// first line of the log replaces the log), and while a group is put in place, whose lengths a
+// take-up would change under it. Such a folder is looked at on a later use.
+bool lookHeld = false;
+
+struct LookHeld {
+    bool was = std::exchange(lookHeld, true);
+    ~LookHeld() { lookHeld = was; }
+};
+
+// The folder looked at for what killed runs left there, as the text above says; its entry, or
+// null where it was not looked at.
+LookedFolder* lookForLeftovers(const std::string& folder) {
+    struct stat st {};
+    if (lookHeld || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    const LookHeld held;
+    readWatchedChanges();
+    std::vector<LookedFolder>& folders = leftovers().folders;
+    const auto same = [&st](const LookedFolder& f) {
+        return f.device == st.st_dev && f.inode == st.st_ino;
+    };
+    auto at = std::find_if(folders.begin(), folders.end(), same);
+    if (at != folders.end() && at->watch < 0) {
+        folders.erase(at);
+        at = folders.end();
+    }
+    if (at == folders.end()) {
+        LookedFolder seen = lookThrough(folder, st);
+        folders.push_back(std::move(seen));
+        return &folders.back();
+    }
+    LookedFolder seen = std::move(*at);
+    folders.erase(at);
+    // Records made since, and those of others met before: gone, or of this user now.
+    std::vector<ForeignRecord> foreign = std::exchange(seen.foreign, {});
+    for (const ForeignRecord& r : foreign) {
+        struct stat now {};
+        const std::string path = folder + "/" + r.name;
+        if (lstat(path.c_str(), &now) == 0 && now.st_dev == r.device && now.st_ino == r.inode)
+            meetRecord(folder, r.name, seen);
+    }
+    std::vector<std::string> made = std::exchange(seen.made, {});
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (const std::string& name : made)
+        meetRecord(folder, name, seen);
+    folders.push_back(std::move(seen));
+    return &folders.back();
+}
+
+// The user's name, or the number where it has none.
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return std::filesystem::absolute(a, ec).lexically_normal() ==
+           std::filesystem::absolute(b, ec).lexically_normal();
+}
+
+// Whether the record of another host or user at path names one of paths among the files of a
+// group it has not finished: read when it may be read (a writer still at work is waited for),
+// else told by its name, which begins with that of its first file.
+bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
+                     const std::vector<std::string>& paths) {
+    const std::string path = folder + "/" + r.name;
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    if (fd < 0)
+        return errno == EACCES && std::any_of(paths.begin(), paths.end(), [&](const auto& p) {
+                   return r.name.starts_with(nameOf(p) + ".group");
+               });
+    // A writer at work holds its lock for the moment it takes to put its files in place; anyone
+    // else who holds one is not waited for long: the record is read as it stands then, as it is
+    // where locks do not reach (some shared file systems).
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    for (int tries = 0; tries < 20 && !stopSignal && fcntl(fd, F_SETLK, &lock) != 0 &&
+                        (errno == EACCES || errno == EAGAIN);
+         tries++)
+        usleep(100 * 1000);
+    struct stat st {};
+    std::string text;
+    const bool read = fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_dev == r.device &&
+                      st.st_ino == r.inode && recordOf(fd, text);
+    close(fd);
+    std::vector<GroupStep> steps;
+    bool done = false;
+    if (!read || readRecord(text, folder, steps, &done) != RecordRead::Whole || done)
+        return false;
+    return std::any_of(steps.begin(), steps.end(), [&paths](const GroupStep& step) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&step](const std::string& p) { return sameFile(step.path, p); });
+    });
+}
+
+// The refusal of a group whose files an unfinished group of another host or user left as they
+// stand: only its writer's host and user put them back. Empty when there is none.
+std::string othersUnfinished(const std::vector<std::string>& paths) {
+    std::set<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::string folder = folderOf(path);
+        if (!folders.insert(folder).second)
+            continue;
+        const LookedFolder* seen = lookForLeftovers(folder);
+        if (!seen)
+            continue;
+        for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign)) {
+            if (!namesUnfinished(folder, r, paths))
+                continue;
+            std::string pid, host;
+            recordNamed(r.name, &pid, &host);
+            struct stat st {};
+            const std::string record = folder + "/" + r.name;
+            const uid_t owner = lstat(record.c_str(), &st) == 0 ? st.st_uid : geteuid();
+            std::string whose = "process " + pid;
+            std::string where;
+            if (owner != geteuid()) {
+                whose += " of user " + userName(owner);
+                where += " as " + userName(owner);
+            }
+            if (host != partHost()) {
+                whose += " on host " + host;
+                where += " on " + host;
+            }
+            return "The files of " + whose + ", killed while it put them in place, are not put " +
+                   "back yet (" + record + "): run the command" + where +
+                   " first, which puts them back; nothing written";
+        }
+    }
+    return "";
 }
 
 // ---- closing a group ----
@@ -1052,38 +1501,39 @@ bool checkFiles(Closing& c) {
     return true;
 }
 
-// The record written beside the first file, before anything is changed.
-bool writeRecord(Closing& c) {
-    if (c.steps.empty())
-        return true;
-    // The links' names first: the record names them before they are made. Names alike up to
-    // where a long one is cut for the tail are told apart by a number.
+// The steps' second names, and the inodes of what stands at each replaced file and of its
+// replacement: the record names them before the links are made. Names alike up to where a long
+// one is cut for the tail are told apart by a number.
+void nameKeptFiles(Closing& c) {
     std::set<std::string> kept;
     for (GroupStep& step : c.steps) {
-        struct stat st {};
-        if (!step.replaces || lstat(step.path.c_str(), &st) != 0)
+        struct stat st {
+        }, part{};
+        if (!step.replaces)
             continue;
+        step.known = stat(step.part.c_str(), &part) == 0;
+        step.device = part.st_dev;
+        step.replacement = part.st_ino;
+        if (lstat(step.path.c_str(), &st) != 0)
+            continue;
+        step.original = st.st_ino;
         for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
             step.kept = numberedOwnName(step.path, "kept", n);
     }
+}
+
+// The record written beside the first file, before anything is changed: whole under a temporary
+// name, locked, and then linked to its own name, so that no record is ever seen cut.
+bool writeRecord(Closing& c) {
+    if (c.steps.empty())
+        return true;
+    nameKeptFiles(c);
+    const std::string first = c.steps.front().path;
+    const std::string name = numberedOwnName(first, "group", 0);
+    std::string part;
     int error = 0;
-    c.record = ownName(c.steps.front().path, "group", &error, [&c](const std::string& name) {
-        int made = 0;
-        c.recordFd = openFileToWrite(name, WriteOpen::New, &made);
-        if (c.recordFd < 0)
-            return made;
-        // Locked until it is removed: a run that gets the lock knows its writer is gone. A run
-        // that took it up empty before the lock (a writer killed before it wrote a line) removed
-        // it, and another name is taken.
-        struct stat st {};
-        if ((made = waitForRecordLock(c.recordFd, F_WRLCK, name)) == 0 &&
-            fstat(c.recordFd, &st) == 0 && st.st_nlink > 0)
-            return 0;
-        close(c.recordFd);
-        c.recordFd = -1;
-        return made == 0 ? EEXIST : made;
-    });
-    if (c.record.empty() && folderForbidsNewFiles(error)) {
+    c.recordFd = openTemporary(first, "part", &part, &error);
+    if (c.recordFd < 0 && folderForbidsNewFiles(error)) {
         // Appends alone go in as they did before groups kept a record, without what it gives a
         // run killed on the way; a replacement needs a new file in its folder anyway.
         const bool replaces = std::any_of(c.steps.begin(), c.steps.end(),
@@ -1092,15 +1542,32 @@ bool writeRecord(Closing& c) {
             c.started = true;
             return true;
         }
-        c.said = newFilesRefusedText(folderOf(c.steps.front().path), error) + "; nothing written";
+        c.said = newFilesRefusedText(folderOf(first), error) + "; nothing written";
         return c.fail(error, c.steps.front().name);
     }
-    if (c.record.empty())
-        return c.fail(error, c.steps.front().path + ".group");
+    if (c.recordFd < 0)
+        return c.fail(error, name);
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
-    error = appendChecked(c.recordFd, 0, recordText(c.steps), c.record);
-    if (error != 0)
-        return c.fail(error, c.record);
+    error = waitForRecordLock(c.recordFd, F_WRLCK, part);
+    if (error == 0)
+        error = appendChecked(c.recordFd, 0, recordText(c.steps, folderOf(first)), name);
+    if (error == 0)
+        c.record = ownName(first, "group", &error, [&part](const std::string& record) {
+            if (link(part.c_str(), record.c_str()) == 0)
+                return 0;
+            if (errno == EEXIST)
+                return EEXIST;
+            // A file system without hard links: renamed in where nothing stands.
+            struct stat st {};
+            if (lstat(record.c_str(), &st) == 0)
+                return EEXIST;
+            return std::rename(part.c_str(), record.c_str()) == 0 ? 0 : errno;
+        });
+    unlink(part.c_str());
+    struct stat st {};
+    if (c.record.empty() || fstat(c.recordFd, &st) != 0)
+        return c.fail(error != 0 ? error : errno, name);
+    heldRecord = {true, st.st_dev, st.st_ino};
     c.started = true;
     return true;
 }
@@ -1201,6 +1668,11 @@ void endClosing(Closing& c) {
         unlink(c.record.c_str());
     if (c.recordFd >= 0)
         close(c.recordFd);
+    heldRecord.held = false;
+}
+
+void lookForLeftoversBeside(const std::string& path) {
+    lookForLeftovers(folderOf(path));
 }
 
 } // namespace
@@ -1208,7 +1680,7 @@ void endClosing(Closing& c) {
 void takeUpKilledGroups(const std::string& name) {
     std::string path;
     if (pathOf(name, &path) == 0)
-        takeUpKilledGroupsIn(folderOf(path));
+        lookForLeftoversBeside(path);
 }
 
 WriteGroup::WriteGroup() {
@@ -1234,15 +1706,24 @@ bool WriteGroup::close(const char* routine) {
         return group.error == 0;
     if (group.error != 0)
         return false;
-    // What a killed group left in these folders is put back before this one adds to it.
-    std::set<std::string> folders;
+    // What a killed group of this host and user left in these folders is put back before this one
+    // adds to it; files that one of another host or user left are not built over.
+    std::vector<std::string> paths;
     for (const GroupFile& file : group.files)
-        if (folders.insert(folderOf(file.path)).second)
-            takeUpKilledGroupsIn(folderOf(file.path));
+        paths.push_back(file.path);
+    if (const std::string refused = othersUnfinished(paths); !refused.empty()) {
+        dropGroupFiles();
+        group.error = EBUSY;
+        return reportFailure(routine, 0, refused);
+    }
     Closing c;
-    const bool written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && makeAppends(c) &&
-                         renameReplacements(c);
-    endClosing(c);
+    bool written = false;
+    {
+        const LookHeld held;
+        written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && makeAppends(c) &&
+                  renameReplacements(c);
+        endClosing(c);
+    }
     dropGroupFiles();
     if (written)
         return true;
@@ -1311,6 +1792,11 @@ FilesClaim::FilesClaim(const std::string& name) {
         if (stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             fd_ = fd;
+            // Left by a holder that was killed, maybe while it put the files in place: their
+            // folders are looked through again (on a file system shared by hosts, a record made
+            // by another host is seen no other way).
+            if (there)
+                forgetFolders();
             static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
             (void)letGoAtExit;
             heldClaims.emplace_back(path_, fd_);

@@ -35,8 +35,9 @@ std::string capturedText(const std::function<void(FILE*)>& write);
 // - Replace: written beside it under a temporary name ("NAME.part", the process number, "@" and
 //   the host's name; a name too long for that keeps as much of its beginning as fits), and
 //   renamed over it when the stream is closed; it keeps the permissions it had. The temporaries
-//   that killed processes of this host left in its folder beside a file of their name are
-//   removed then; one whose file is not there may hold the only copy of its text and stays;
+//   that killed processes of this host left in its folder are removed when the folder is first
+//   used in a run. A name that leads to this run's own output or errors (/dev/stdout, or the file
+//   a shell sent them to), or a link to a file that has no name any more, is written in place;
 // - Copy: as Replace, for a copy of printed output, under "NAME.copy", the process number, "@"
 //   and the host: a killed run's copy stays there, up to its last write, and nothing removes it;
 // - Append: added at its end, and cut back to what it held at the opening when a write fails;
@@ -83,7 +84,8 @@ private:
 // leaves every one of these files as it was, and running the command again gives what one
 // uninterrupted run gives. A replacement is written at once beside its file; an append waits for
 // the end of the group. Closing the group checks that every file can be added to or replaced
-// (a plain file this user may write, and may rename over in its folder) and syncs the
+// (a plain file this user may write, and may rename over in its folder, and not named by the
+// unfinished group of another host or user, which only that host and user put back) and syncs the
 // replacements; then it records beside the first file what it is about to do, makes the appends
 // and renames the replacements into place; a failure on the way puts every file back. In a folder
 // where the user may write the files but make none, a group of appends alone is made without the
@@ -104,10 +106,12 @@ public:
 private:
     bool open_ = true;
 };
-// The files that groups of processes of this host that were killed while putting them in place
-// left in the folder of name, put back as they were before those groups (said in a line): a
-// command that reads the files of a group calls it first. Closing a group does it for its own
-// folders.
+// The files that groups of processes of this host and user that were killed while putting them
+// in place left in the folder of name, put back as they were before those groups where what
+// stands there is what they left (said in a line, with the files not put back): a command that
+// reads the files of a group calls it first. Closing a group does it for its own folders. A folder
+// is read for this once in a run and watched after, so that a record made there later is found
+// at its next use without reading the folder again.
 void takeUpKilledGroups(const std::string& name);
 // A claim on the files of a command that reads what they hold at its start and writes what it
 // goes on from at its end (counts, numbers): while one process, of any host, holds it, another

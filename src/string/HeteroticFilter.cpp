@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,38 @@ bool closeFilter(TensorProduct* TP) {
     return true;
 }
 
+// ".heterotic" and ".AlgebraList" as this process left them when it last put a whole filter's
+// files in place, with the counts it held then: a filter that finds both as they were (no other
+// process wrote, replaced, made or removed them: the same inode, length and change time) holds
+// what they hold and reads them no more.
+struct CountsFile {
+    std::string path;
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+
+    bool operator==(const CountsFile& o) const {
+        return path == o.path && there == o.there && device == o.device && inode == o.inode &&
+               size == o.size && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+std::vector<CountsFile> countsAsLeft;
+
+std::vector<CountsFile> countsFiles() {
+    std::vector<CountsFile> files;
+    for (const char* postfix : {".heterotic", ".AlgebraList"}) {
+        CountsFile file{outputName(postfix)};
+        struct stat st {};
+        if (stat(file.path.c_str(), &st) == 0)
+            file = {file.path, true, st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+        files.push_back(file);
+    }
+    return files;
+}
+
 } // namespace
 
 int FilterProduct(int i, int j, void* X) {
@@ -117,10 +151,14 @@ int ComputeFilter(TensorProduct* TP, int) {
         return 1;
     }
     // Counts that cannot be read are not taken for none: the files would be replaced without them.
-    if (const std::string unread = reloadResultCounts(false); !unread.empty()) {
-        Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
-        return 1;
+    if (countsAsLeft.empty() || countsFiles() != countsAsLeft) {
+        countsAsLeft.clear();
+        if (const std::string unread = reloadResultCounts(false); !unread.empty()) {
+            Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
+            return 1;
+        }
     }
+    countsAsLeft.clear();
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
     const int r =
@@ -132,6 +170,8 @@ int ComputeFilter(TensorProduct* TP, int) {
         writeHeteroticFile();
     resultFiles = outer;
     const bool written = results.close("ComputeFilter");
+    if (written && r != -5)
+        countsAsLeft = countsFiles();
     return r == -5 || !written ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -355,6 +357,85 @@ TEST_F(FileWrites, StreamsOpenAtExitLeaveTheirFilesAsTheyWere) {
     EXPECT_EQ(textOf(replaced), "old\n");
     EXPECT_EQ(textOf(appended), "old\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// A name that leads to the run's own output or errors ("tarvik -b job.cmd >> run.log" and
+// "file /dev/stdout", a log linked to /dev/stdout) is written in place, through the run's own
+// descriptor, as a device is: the file the shell sent the output to keeps what it held and what
+// the run prints after. (The replacement followed the link to run.log and renamed itself over
+// it: the earlier log was lost, and the shell's descriptor wrote on into the removed file.)
+TEST_F(FileWrites, ANameOfTheRunsOwnOutputIsWrittenInPlace) {
+    const std::string log = dir.path() + "/run.log";
+    // Links made as /dev/stdout and /dev/stderr are, so that a build that fails here replaces
+    // none of the machine's (as root it did: "/dev/stdout" became a plain file for every process);
+    // and a log linked to the one of them.
+    const std::string out = dir.path() + "/stdout", err = dir.path() + "/stderr";
+    const std::string linked = dir.path() + "/linked";
+    fs::create_symlink("/proc/self/fd/1", out);
+    fs::create_symlink("/proc/self/fd/2", err);
+    fs::create_symlink(out, linked);
+    struct Case {
+        std::string name;
+        int descriptor; // the one sent to run.log
+        WholeMode mode;
+    };
+    const std::vector<Case> cases = {
+        {out, 1, WholeMode::Replace},
+        {"/dev/fd/1", 1, WholeMode::Copy},
+        {"/proc/self/fd/1", 1, WholeMode::Replace},
+        {err, 2, WholeMode::Copy},
+        {linked, 1, WholeMode::Replace},
+        {log, 1, WholeMode::Copy},
+        {out, 1, WholeMode::Append},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(log, std::ios::trunc) << "earlier\n";
+        struct stat was {};
+        ASSERT_EQ(stat(log.c_str(), &was), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+            dup2(fd, c.descriptor);
+            close(fd);
+            int error = replaceWhole(c.name, "whole\n");
+            if (FILE* f = openWhole(c.name, c.mode, &error)) {
+                std::fputs("copy\n", f);
+                error = error != 0 ? error : closeWhole(f);
+            }
+            [[maybe_unused]] const ssize_t after = write(c.descriptor, "after\n", 6);
+            _exit(error == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+        struct stat now {};
+        ASSERT_EQ(stat(log.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, was.st_ino) << c.name;
+        EXPECT_EQ(textOf(log), "earlier\nwhole\ncopy\nafter\n") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4)
+            << c.name;
+    }
+}
+
+// A link that leads to a file with no name (as /dev/stdout does once the file the run's output
+// went to is removed or replaced) is written where it leads and never replaced by a file. (The
+// replacement was renamed over the link itself: run as root, "file /dev/stdout" made /dev/stdout a
+// plain file for every process of the machine.)
+TEST_F(FileWrites, ALinkToAFileWithNoNameStaysALink) {
+    const std::string removed = dir.path() + "/removed", link = dir.path() + "/stdout";
+    const int fd = open(removed.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(fd, 0);
+    fs::remove(removed);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(fd), link);
+    EXPECT_EQ(replaceWhole(link, "whole\n"), 0);
+    WholeFile copy(link, WholeMode::Copy);
+    EXPECT_EQ(copy.close(), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 6);
+    close(fd);
 }
 
 // ---------------------------------------------------------------- permissions

@@ -686,4 +686,247 @@ TEST_F(WriteGroups, AFolderWhereNoFileCanBeMadeTakesAppendsAlone) {
     }
 }
 
+// A file at a record's name that the program did not write (a user's file "filter.group2@host")
+// is left as it is, and so are the files it names. (It was removed without a word.)
+TEST_F(WriteGroups, AFileNamedLikeARecordThatTheProgramDidNotWriteIsLeftAlone) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"an empty file", ""},
+        {"a user's notes", "notes of mine\n"},
+        {"a list of the files", path("grown") + "\nend\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        const std::string record = recordOfEndedProcess("grown");
+        std::ofstream(record) << text;
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        EXPECT_TRUE(fs::exists(record)) << what;
+        EXPECT_EQ(textOf(record), text) << what;
+        EXPECT_EQ(textOf(path("grown")), "one\n") << what;
+        EXPECT_EQ(cap.err(), "") << what;
+        fs::remove(record);
+    }
+}
+
+// A record finds its files beside it when their folder has been moved or renamed (or is reached
+// through another mount) between the kill and the next run, the record of an earlier version
+// too, which names them by whole paths: the killed run's appends are taken back and its second
+// names removed. (The take-up found none of the whole paths, put nothing back and said that the
+// files were as they were; the rerun added the lines twice and the second names stayed.)
+TEST_F(WriteGroups, ARecordFindsItsFilesWhenTheirFolderIsMoved) {
+    folder = dir.path() + "/first";
+    fs::create_directory(folder);
+    writeBefore();
+    // The replacement's write, the record's, the append; killed at the rename.
+    ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
+        WriteGroup group;
+        appendInGroup(path("grown"), "two\n");
+        replaceInGroup(path("replaced"), "new\n");
+        group.close("Killed");
+    }));
+    folder = dir.path() + "/moved";
+    fs::rename(dir.path() + "/first", folder);
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    Files seen = filesIn(folder);
+    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+    EXPECT_EQ(seen, before);
+    EXPECT_NE(cap.err().find("they are as they were before it: " + path("grown") + ", " +
+                             path("replaced") + "\n"),
+              std::string::npos)
+        << cap.err();
+
+    // An earlier version's record: whole paths of the folder it was written in.
+    std::ofstream(path("grown"), std::ios::app) << "two\n";
+    const std::string record = recordOfEndedProcess("grown");
+    std::ofstream(record) << "Tarvik write group 1@" << getCurrentHostName() << "\nappend 4 8\n"
+                          << dir.path() << "/first/grown\nend\n";
+    takeUpKilledGroups(path("grown"));
+    EXPECT_EQ(filesIn(folder), before);
+}
+
+// A take-up says which files it put back and which it could not, and never that a file is as it
+// was when it put nothing back: an appended file gone, one cut shorter than before the killed
+// run, a replaced file whose place another file took since (another host's run finished it:
+// its newer text stays, and the second name of the older one goes).
+TEST_F(WriteGroups, WhatATakeUpDidNotPutBackIsNamed) {
+    ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
+        WriteGroup group;
+        appendInGroup(path("grown"), "two\n");
+        replaceInGroup(path("replaced"), "new\n");
+        group.close("Killed");
+    }));
+    std::ofstream(path("newer")) << "newer\n";
+    fs::rename(path("newer"), path("replaced"));
+    std::ofstream(path("grown"), std::ios::trunc) << "o";
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    EXPECT_EQ(cap.err().find("as they were"), std::string::npos) << cap.err();
+    EXPECT_NE(cap.err().find("not put back: " + path("grown") + " (changed since), " +
+                             path("replaced") + " (changed since)"),
+              std::string::npos)
+        << cap.err();
+    Files seen = filesIn(folder);
+    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+    EXPECT_EQ(seen, (Files{{"grown", "o"}, {"replaced", "newer\n"}}));
+}
+
+// A kept file goes back only over what the killed run put at its name: a replacement renamed in
+// by another run since (another host's "compute filter", which found the record not its own)
+// stays. (The kept ".heterotic" and ".AlgebraList" were renamed back over the other host's
+// finished files.) A file gone since is named, not made again.
+TEST_F(WriteGroups, AKeptFileGoesBackOnlyOverWhatTheKilledRunPutThere) {
+    // The two replacements' writes, the record's, the append, the first rename; killed at the
+    // second: "replaced" holds the killed run's text.
+    ASSERT_TRUE(testsupport::killedAtWrite(6, [&] {
+        WriteGroup group;
+        replaceInGroup(path("replaced"), "killed\n");
+        replaceInGroup(path("made"), "killed\n");
+        appendInGroup(path("grown"), "two\n");
+        group.close("Killed");
+    }));
+    ASSERT_EQ(textOf(path("replaced")), "killed\n");
+    // Another run replaced it, and another removed the file the killed run was making.
+    std::ofstream(path("newer")) << "newer\n";
+    fs::rename(path("newer"), path("replaced"));
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    Files seen = filesIn(folder);
+    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+    EXPECT_EQ(seen, (Files{{"grown", "one\n"}, {"replaced", "newer\n"}}));
+    EXPECT_NE(cap.err().find("they are as they were before it: " + path("made") + ", " +
+                             path("grown") + "; not put back: " + path("replaced") +
+                             " (changed since)"),
+              std::string::npos)
+        << cap.err();
+}
+
+// A group is not put in place over the files of an unfinished group of another host or user
+// (a run on another node sharing the folder, killed between its appends and renames): only that
+// host and user may put them back, so the group is refused in one line naming the record and
+// how to go on, and a background run ends as on a failed write; a lock that someone holds on
+// such a record keeps the group waiting two seconds at most. A record of another that is done,
+// that names other files, or that the program did not write is passed by. (The group went on over
+// the other's appends, and their lines stood twice.)
+TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
+    const bool root = geteuid() == 0;
+    const std::string host = getCurrentHostName();
+    struct Case {
+        const char* what;
+        std::string record; // its name beside "grown"
+        std::string text;
+        bool othersUser;
+        std::string said;    // the refusal (RECORD: its whole name), or empty when the group closes
+        bool locked = false; // a process holds a lock on the record meanwhile
+    };
+    const std::string steps = "append 4 8\ngrown\nend\n";
+    const std::vector<Case> cases = {
+        {"another host's unfinished group", "grown.group4242@nodeA",
+         "Tarvik write group 4242@nodeA\n" + steps, false,
+         "The files of process 4242 on host nodeA, killed while it put them in place, are not "
+         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
+         "written"},
+        {"another user's unfinished group", "grown.group4243@" + host,
+         "Tarvik write group 4243@" + host + "\n" + steps, true,
+         "The files of process 4243 of user nobody, killed while it put them in place, are not "
+         "put back yet (RECORD): run the command as nobody first, which puts them back; nothing "
+         "written"},
+        {"another host's unfinished group, locked by a process that holds on",
+         "grown.group4242@nodeA", "Tarvik write group 4242@nodeA\n" + steps, false,
+         "The files of process 4242 on host nodeA, killed while it put them in place, are not "
+         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
+         "written",
+         true},
+        {"another host's finished group", "grown.group4242@nodeA",
+         "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
+        {"another host's group of other files", "grown.group4242@nodeA",
+         "Tarvik write group 4242@nodeA\nappend 0 4\nother\nend\n", false, ""},
+        {"a file the program did not write", "grown.group4242@nodeA", "grown\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.othersUser && !root)
+            continue;
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        writeBefore();
+        std::ofstream(path(c.record)) << c.text;
+        if (c.othersUser) {
+            ASSERT_EQ(chown(path(c.record).c_str(), 65534, 65534), 0);
+        }
+        int held[2];
+        ASSERT_EQ(pipe(held), 0);
+        const pid_t holder = c.locked ? fork() : -1;
+        if (holder == 0) {
+            const int fd = open(path(c.record).c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            [[maybe_unused]] const int set = fcntl(fd, F_SETLK, &lock);
+            [[maybe_unused]] const ssize_t told = write(held[1], "l", 1);
+            pause();
+            _exit(0);
+        }
+        char told = 0;
+        if (holder > 0) {
+            ASSERT_EQ(read(held[0], &told, 1), 1);
+        }
+        close(held[0]);
+        close(held[1]);
+        int status = 0;
+        const std::string said = saidInBackground(
+            false, 0,
+            [&] {
+                alarm(10);
+                WriteGroup group;
+                writeTheGroup();
+                if (group.close("OverAnother"))
+                    std::printf("closed\n");
+                std::fflush(stdout);
+            },
+            &status);
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        Files seen = filesIn(folder);
+        EXPECT_EQ(seen[c.record], c.text) << c.what;
+        seen.erase(c.record);
+        if (c.said.empty()) {
+            EXPECT_NE(said.find("closed\n"), std::string::npos) << c.what << ":\n" << said;
+            EXPECT_EQ(seen, after) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        std::string refusal = c.said;
+        refusal.replace(refusal.find("RECORD"), 6, path(c.record));
+        EXPECT_NE(said.find(refusal), std::string::npos) << c.what << ":\n" << said;
+        EXPECT_EQ(seen, before) << c.what;
+    }
+}
+
+// The folder is read once in a run, however many groups close there; a record that a run of
+// this host leaves there later (killed while the first one goes on) is taken up all the same
+// before the files are read again, and so is one in a folder made anew where a folder looked at
+// stood.
+TEST_F(WriteGroups, ARecordMadeAfterTheFolderWasLookedAtIsTakenUp) {
+    for (int round = 0; round < 2; round++) {
+        takeUpKilledGroups(path("grown"));
+        ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
+            WriteGroup group;
+            appendInGroup(path("grown"), "two\n");
+            replaceInGroup(path("replaced"), "new\n");
+            group.close("Killed");
+        }));
+        {
+            testsupport::Captured quiet;
+            takeUpKilledGroups(path("grown"));
+        }
+        Files seen = filesIn(folder);
+        std::erase_if(seen,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        EXPECT_EQ(seen, before) << "round " << round;
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        writeBefore();
+    }
+}
+
 } // namespace

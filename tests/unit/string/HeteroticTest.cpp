@@ -520,6 +520,27 @@ TEST_F(HeteroticFilterTest, AFilterRunAgainOnceAFolderInPlaceOfItsSpectraIsGoneC
     EXPECT_EQ(twoFilters(true), whole);
 }
 
+// A filter reads the files of counts only when another hand changed them since this process put
+// its last filter's in place, and then counts on from what they hold: here they are emptied where
+// they stand (as "cp" of an empty file over them does, the same inode) between two filters of one
+// process, and the second gives what it gives on no files at all.
+TEST_F(HeteroticFilterTest, FilesOfCountsChangedInPlaceBetweenTwoFiltersAreReadAgain) {
+    std::vector<int> other{1, 1, 1, 2};
+    std::string text;
+    freshFilter(other);
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> alone = resultFiles();
+    freshFilter(J);
+    ASSERT_EQ(filter(text), 0) << text;
+    ASSERT_NE(resultFiles(), alone);
+    for (const char* e : endings)
+        std::ofstream(outputFile(e), std::ios::trunc).flush();
+    resetFilterCurrents(TP);
+    addNewFilterCurrent(TP, other.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    EXPECT_EQ(resultFiles(), alone);
+}
+
 // A filter killed at any moment while it puts its files in place (the fault kills it at its k-th
 // write or rename: before an append, between the appends and the renames, between two renames)
 // leaves them for the next run to put back before it reads them: the filter run again then
