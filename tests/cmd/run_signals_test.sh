@@ -109,6 +109,26 @@ CPU time used <time> seconds' ] || failed "$what: $(tail -n 3 "$home/out.txt")"
     grep -qx after "$home/out.txt" && failed "$what: the rest of the input ran"
 done
 
+# The reader of the copy goes (a pager quit) while standard output is still read: a failed write
+# of the copy, asked as a full disk is asked, and the answers "OK", "Stop" and "Auto" give the
+# prompt back; only standard output's reader going away ends a run. The loop prints more than a
+# pipe holds, so that it writes on after the reader has gone.
+rm -f pager
+mkfifo pager
+for answer in OK Stop Auto; do
+    what="the copy's reader gone, answer $answer"
+    head -c 100 pager > /dev/null &
+    reader=$!
+    printf 'file pager\nk=0\nwhile {k<100000} {k=k+1; print {k}}\n%s\nprint 4242\n' "$answer" |
+        HOME="$home" timeout -s KILL 120 "$tarvik" > run.out 2>&1
+    code=$?
+    wait $reader
+    [ $code -eq 0 ] || failed "$what: the run ended with $code: $(tail -n 3 run.out)"
+    grep -q "^Could not write file pager (Broken pipe)" run.out ||
+        failed "$what: no question: $(tail -n 3 run.out)"
+    grep -qx 4242 run.out || failed "$what: the session did not go on: $(tail -n 3 run.out)"
+done
+
 # A shell command running when a signal asks the run to end gets the signal too: it ends at once,
 # not when it would have ended by itself. The command records the signal it got; a Ctrl-C (not
 # trapped) ends it without a record. In the background the signal goes to the program alone; at a
