@@ -19,10 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdio_ext.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -406,23 +408,139 @@ void logNotWritten(int* logSwitch, const char* path, int error, bool diagnostics
                       logFailureReason(path, error).c_str(), diagnostics ? "error_log" : "log");
 }
 
-// False after the report of a failure.
-bool appendToLog(int* logSwitch, const char* path, bool diagnostics, const char* fmt, va_list ap) {
-    const int error = appendWhole(path, formatText(fmt, ap));
-    if (error != 0)
-        logNotWritten(logSwitch, path, error, diagnostics);
-    return error == 0;
+// Where a run writes one of its logs: the log's own name, or a second name beside it while another
+// run writes that one, and the descriptor that holds the log's record lock for the run (-1 for a
+// log written where it stands, a device or a pipe, and for one not begun).
+struct LogHold {
+    std::string name;
+    int fd = -1;
+    void release() {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        name.clear();
+    }
+};
+LogHold logHold;
+LogHold errorFileHold;
+
+constexpr int HeldByAnotherRun = -2;
+// Second names tried beside a log that other runs write, "Tarvik_2.log" to "Tarvik_100.log".
+constexpr int MaxLogNames = 100;
+
+bool sameFileAt(int fd, const std::string& name) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && stat(name.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// A log begun anew, in place of the one of an earlier run, with its header.
-bool beginLog(int* logSwitch, const char* path, bool diagnostics, const std::string& header) {
+// The plain file at name opened to be appended to, made when absent, and locked for this run: its
+// descriptor, HeldByAnotherRun, or -1 with the error in *error. The lock belongs to the open file,
+// so that no other descriptor of it that this process closes (the log run by "load") lets it go; a
+// file system without record locks has the log written unlocked, as before.
+int holdLog(const std::string& name, int* error) {
+    // The file locked may be replaced by another run before the lock is had; then it is opened
+    // again.
+    for (int tries = 0; tries < 10; tries++) {
+        const int fd = openFileToRead(name, nullptr, ReadOpen::AndAppendMade);
+        if (fd < 0) {
+            *error = errno;
+            return -1;
+        }
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+            close(fd);
+            return HeldByAnotherRun;
+        }
+        if (sameFileAt(fd, name))
+            return fd;
+        close(fd);
+    }
+    *error = EAGAIN;
+    return -1;
+}
+
+// The log at name begun anew in place of an earlier run's, with its header, and held: 0,
+// HeldByAnotherRun, or the error. The earlier log stays locked while it is replaced, so that two
+// runs never begin it at once; one that the header does not fit in (a full disk) is kept.
+int beginLogAt(const std::string& name, const std::string& header, LogHold& hold) {
+    const bool existed = standingAt(name).kind != FileStanding::Absent;
+    int error = 0;
+    const int earlier = holdLog(name, &error);
+    if (earlier < 0)
+        return earlier == HeldByAnotherRun ? HeldByAnotherRun : error;
     // An earlier log you may not write is kept: its replacement would keep its permissions and
     // refuse the next line.
-    int error = writeDenied(path);
+    error = writeDenied(name);
     if (error == 0)
-        error = replaceWhole(path, header);
+        error = replaceWhole(name, header);
+    const int fd = error == 0 ? holdLog(name, &error) : -1;
+    close(earlier);
+    if (error != 0 && !existed)
+        unlink(name.c_str());
+    if (fd < 0)
+        return fd == HeldByAnotherRun ? HeldByAnotherRun : error;
+    hold.name = name;
+    hold.fd = fd;
+    return 0;
+}
+
+// "Tarvik_2.log" beside "Tarvik.log".
+std::string secondLogName(const std::string& path, int n) {
+    const std::size_t slash = path.rfind('/');
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        dot = path.size();
+    return path.substr(0, dot) + "_" + std::to_string(n) + path.substr(dot);
+}
+
+// A log begun for this run, with its header: in place of the one of an earlier run, or, while
+// another running run writes that one, under a second name beside it, said once, so that each
+// run's lines stay whole and apart. False after the report of a failure.
+bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
+              const std::string& header) {
+    hold.release();
+    const FileStanding at = standingAt(path);
+    if (!at.plain() && at.kind != FileStanding::Absent) {
+        // Written where it stands (a device, a pipe), or refused for what stands there.
+        int error = writeDenied(path);
+        if (error == 0)
+            error = replaceWhole(path, header);
+        if (error != 0)
+            logNotWritten(logSwitch, path, error, diagnostics);
+        else
+            hold.name = path;
+        return error == 0;
+    }
+    for (int n = 1; n <= MaxLogNames; n++) {
+        const std::string name = n == 1 ? std::string(path) : secondLogName(path, n);
+        const int result = beginLogAt(name, header, hold);
+        if (result == HeldByAnotherRun)
+            continue;
+        if (result != 0) {
+            logNotWritten(logSwitch, name.c_str(), result, diagnostics);
+            return false;
+        }
+        if (n > 1)
+            printErrorMessage("%s is in use by another run; this run writes its %s to %s\n", path,
+                              diagnostics ? "diagnostics" : "log", name.c_str());
+        return true;
+    }
+    logNotWritten(logSwitch, path, EAGAIN, diagnostics);
+    return false;
+}
+
+// False after the report of a failure.
+bool appendToLog(const LogHold& hold, int* logSwitch, bool diagnostics, const char* fmt,
+                 va_list ap) {
+    const std::string text = formatText(fmt, ap);
+    const int error =
+        hold.fd >= 0 ? appendWholeTo(hold.fd, text, hold.name) : appendWhole(hold.name, text);
     if (error != 0)
-        logNotWritten(logSwitch, path, error, diagnostics);
+        logNotWritten(logSwitch, hold.name.c_str(), error, diagnostics);
     return error == 0;
 }
 
@@ -701,11 +819,13 @@ void ErrorFileName(const char* filename) {
     mkdir(dir.c_str(), 0777);
     setLogPath(ERRORFILE, dir + filename + ".diagnostics");
     errorFileHeaderWritten = false;
+    errorFileHold.release();
 }
 
 void LogFileName(const char* filename) {
     setLogPath(LOGFILE, logDirectory() + filename + ".log");
     logHeaderWritten = false;
+    logHold.release();
 }
 
 void initErrorFile() {
@@ -713,7 +833,7 @@ void initErrorFile() {
         return;
     const std::string header =
         std::string("Tarvik diagnostics \ncreated ") + now() + "\n" + Rule + "\n";
-    errorFileHeaderWritten = beginLog(writeErrorFile, ERRORFILE, true, header);
+    errorFileHeaderWritten = beginLog(errorFileHold, writeErrorFile, ERRORFILE, true, header);
 }
 
 void initLog() {
@@ -721,7 +841,7 @@ void initLog() {
         return;
     const std::string header =
         std::string("%Tarvik command file \n%created ") + now() + "%" + Rule + "\n";
-    logHeaderWritten = beginLog(writeLogFile, LOGFILE, false, header);
+    logHeaderWritten = beginLog(logHold, writeLogFile, LOGFILE, false, header);
 }
 
 void writeError(const char* fmt, ...) {
@@ -732,7 +852,7 @@ void writeError(const char* fmt, ...) {
         return;
     va_list ap;
     va_start(ap, fmt);
-    appendToLog(writeErrorFile, ERRORFILE, true, fmt, ap);
+    appendToLog(errorFileHold, writeErrorFile, true, fmt, ap);
     va_end(ap);
 }
 
@@ -744,7 +864,7 @@ void writeLog(const char* fmt, ...) {
         return;
     va_list ap;
     va_start(ap, fmt);
-    appendToLog(writeLogFile, LOGFILE, false, fmt, ap);
+    appendToLog(logHold, writeLogFile, false, fmt, ap);
     va_end(ap);
 }
 
@@ -780,6 +900,8 @@ void resetErrorState() {
     ERRORFILE[0] = '\0';
     logHeaderWritten = false;
     errorFileHeaderWritten = false;
+    logHold.release();
+    errorFileHold.release();
     outputToTerminal = 0;
 }
 

@@ -28,7 +28,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -634,18 +633,6 @@ void dirwalk(const char* dir, void (*fcn)(const char*)) {
 
 namespace {
 
-// A job of a terminal, in its foreground or not: Ctrl-C, Ctrl-Z and a hangup reach a shell command
-// from the terminal, and the job control of the shell (a read of the terminal stopping a job in
-// the background, "fg" continuing it) takes the command with this process, only in the process
-// group of this process.
-bool jobOfTerminal() {
-    const pid_t session = getsid(0);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (isatty(fd) && tcgetsid(fd) == session)
-            return true;
-    return false;
-}
-
 // The process root and every process below it, found through /proc, newest generation last.
 std::vector<pid_t> processTree(pid_t root) {
     std::vector<std::pair<pid_t, pid_t>> parents; // (process, its parent)
@@ -678,24 +665,36 @@ std::vector<pid_t> processTree(pid_t root) {
     return tree;
 }
 
-volatile std::sig_atomic_t interruptWhileWaiting = 0;
-// A Ctrl-C sent to this process by another one (kill), not by the terminal, which gives it to
-// the command as well.
-volatile std::sig_atomic_t interruptSentAlone = 0;
+// Ctrl-C and SIGQUIT while a command runs: that one came, and that it was sent to this process
+// alone (by kill), not by the terminal, which gives it to the whole process group, the command
+// included.
+struct SignalWhileWaiting {
+    volatile std::sig_atomic_t came = 0;
+    volatile std::sig_atomic_t sentAlone = 0;
+    void clear() {
+        came = 0;
+        sentAlone = 0;
+    }
+    void note(const siginfo_t* info) {
+        came = 1;
+        if (info == nullptr || info->si_code != SI_KERNEL)
+            sentAlone = 1;
+    }
+};
+SignalWhileWaiting interruptWhileWaiting;
+SignalWhileWaiting quitWhileWaiting;
 
 extern "C" void noteInterruptWhileWaiting(int, siginfo_t* info, void*) {
-    interruptWhileWaiting = 1;
-    if (info == nullptr || info->si_code != SI_KERNEL)
-        interruptSentAlone = 1;
+    interruptWhileWaiting.note(info);
+}
+
+extern "C" void noteQuitWhileWaiting(int, siginfo_t* info, void*) {
+    quitWhileWaiting.note(info);
 }
 
 // A signal's handler while the scope lasts, unless the process ignores the signal.
 class HandlerWhileWaiting {
 public:
-    HandlerWhileWaiting(int sig, void (*handler)(int)) : sig_(sig) {
-        sigaction(sig, nullptr, &before_);
-        catchSignalUnlessIgnored(sig, handler, SA_RESTART);
-    }
     HandlerWhileWaiting(int sig, void (*handler)(int, siginfo_t*, void*)) : sig_(sig) {
         if (sigaction(sig, nullptr, &before_) != 0 || before_.sa_handler == SIG_IGN)
             return;
@@ -719,20 +718,20 @@ private:
     struct sigaction before_ {};
 };
 
-// The shell command's wait status, as std::system gives it. A signal that asks the run to end
-// reaches the command as well: the run does not wait on for a command that would go on for
-// hours. At a terminal the command shares the process group of this process, so that the
-// terminal's Ctrl-C, Ctrl-Z and hangup and the shell's job control reach it, and a signal sent to
-// this process alone, Ctrl-C too, is passed on to the command and what it started. Elsewhere (a
-// batch job, a sweep) it gets a process group of its own, to which Ctrl-C is passed on too. A
-// Ctrl-C passed on stops this process as well, once the command has ended. A stopped command is
-// continued with the signal, as the shell's "kill" does, so that it cannot hold the run.
-int runShellCommand(const char* command, bool shared) {
-    interruptWhileWaiting = 0;
-    interruptSentAlone = 0;
-    // As std::system: Ctrl-C and Ctrl-\ are for the command while it runs.
+// The shell command's wait status, as std::system gives it. The command stays in the process group
+// of this process, so that whatever ends the group ends the command and all it started: a kill of
+// the group (a batch system's time limit, "timeout -s KILL", which leave no signal to pass on), the
+// terminal's Ctrl-C, Ctrl-\, Ctrl-Z and hangup, and the shell's job control. A signal that asks the
+// run to end, and a Ctrl-C or SIGQUIT sent to this process alone, is passed on to the command and
+// what it started: the run does not wait on for a command that would go on for hours. A stopped
+// command is continued with the signal, as the shell's "kill" does, so that it cannot hold the run.
+int runShellCommand(const char* command) {
+    interruptWhileWaiting.clear();
+    quitWhileWaiting.clear();
+    // As std::system: Ctrl-C and Ctrl-\ are for the command while it runs; what they mean for the
+    // run is decided when it has ended.
     HandlerWhileWaiting interrupt(SIGINT, noteInterruptWhileWaiting);
-    HandlerWhileWaiting quit(SIGQUIT, SIG_IGN);
+    HandlerWhileWaiting quit(SIGQUIT, noteQuitWhileWaiting);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -740,12 +739,7 @@ int runShellCommand(const char* command, bool shared) {
     interrupt.addDefaultTo(&defaults);
     quit.addDefaultTo(&defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    short flags = POSIX_SPAWN_SETSIGDEF;
-    if (!shared) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
-    posix_spawnattr_setflags(&attributes, flags);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     const char* arguments[] = {"sh", "-c", command, nullptr};
     pid_t child = -1;
     const int failed = posix_spawn(&child, "/bin/sh", nullptr, &attributes,
@@ -753,16 +747,12 @@ int runShellCommand(const char* command, bool shared) {
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
         return -1;
-    const auto passOn = [child, shared](int sig) {
-        for (int each : {sig, SIGCONT}) {
-            if (shared)
-                for (pid_t pid : processTree(child))
-                    kill(pid, each);
-            else
-                killpg(child, each);
-        }
+    const auto passOn = [child](int sig) {
+        for (int each : {sig, SIGCONT})
+            for (pid_t pid : processTree(child))
+                kill(pid, each);
     };
-    bool terminationPassedOn = false, interruptPassedOn = false;
+    bool terminationPassedOn = false, interruptPassedOn = false, quitPassedOn = false;
     for (int status = 0;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child || (ended < 0 && errno != EINTR))
@@ -772,9 +762,13 @@ int runShellCommand(const char* command, bool shared) {
             terminationPassedOn = true;
             passOn(sig);
         }
-        if ((shared ? interruptSentAlone : interruptWhileWaiting) && !interruptPassedOn) {
+        if (interruptWhileWaiting.sentAlone && !interruptPassedOn) {
             interruptPassedOn = true;
             passOn(SIGINT);
+        }
+        if (quitWhileWaiting.sentAlone && !quitPassedOn) {
+            quitPassedOn = true;
+            passOn(SIGQUIT);
         }
         // A signal ends the pause at once.
         const struct timespec pause { 0, 20000000 };
@@ -794,10 +788,12 @@ int System(const char* fmt, ...) {
         return -1;
     std::memcpy(buffer, command.c_str(), command.size() + 1);
     std::fflush(stdout);
-    const bool shared = jobOfTerminal();
-    const int status = runShellCommand(buffer, shared);
+    const int status = runShellCommand(buffer);
+    // SIGQUIT ends the run at the end of the command as at any other moment.
+    if (quitWhileWaiting.came)
+        std::raise(SIGQUIT);
     // Passed on to the command, Ctrl-C was meant for this process too.
-    if (shared ? interruptSentAlone : interruptWhileWaiting)
+    if (interruptWhileWaiting.sentAlone)
         std::raise(SIGINT);
     return status;
 }

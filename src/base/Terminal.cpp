@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -66,6 +67,26 @@ extern "C" void noteTermination(int sig) {
     if (terminationSignal == 0)
         terminationSignal = sig;
     noteInterrupt(sig);
+}
+
+// The reader of standard output or error went away (a pipe's reader, a socket's peer).
+bool outputReaderGone() {
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct pollfd end {
+            fd, 0, 0
+        };
+        if (poll(&end, 1, 0) == 1 && (end.revents & (POLLERR | POLLHUP)) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Only the output's reader going away ends the run. A write to another pipe whose reader left
+// (the copy of "file" into a pager that was quit) fails with EPIPE and is reported as any failed
+// write.
+extern "C" void noteBrokenPipe(int sig) {
+    if (outputReaderGone())
+        noteTermination(sig);
 }
 
 // Run by exit after everything else that exit runs (registered before any of it): the process
@@ -667,8 +688,9 @@ void stopOnInterrupt() {
 void stopOnTermination(bool withInterrupt) {
     static const bool endsBySignal = std::atexit(endBySignal) == 0;
     (void)endsBySignal;
-    for (int sig : {SIGTERM, SIGHUP, SIGPIPE})
+    for (int sig : {SIGTERM, SIGHUP})
         catchSignalUnlessIgnored(sig, noteTermination, SA_RESTART);
+    catchSignalUnlessIgnored(SIGPIPE, noteBrokenPipe, SA_RESTART);
     if (withInterrupt)
         catchSignalUnlessIgnored(SIGINT, noteTermination, SA_RESTART);
 }

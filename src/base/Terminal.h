@@ -84,8 +84,9 @@ private:
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
-// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), SIGPIPE (the
-// reader of the output went away, as a pager quit: for the output the terminal went away), and
+// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), SIGPIPE when
+// the reader of standard output or error went away (a pager quit: for the output the terminal
+// went away; a write to any other pipe without reader only fails, with EPIPE), and
 // with withInterrupt Ctrl-C (a background run), a request to end the run: the running command
 // stops at its next check as at Ctrl-C, the rest of the command files and of the line is left out,
 // and endIfTerminated then ends the process. A signal the process was started to ignore (nohup)

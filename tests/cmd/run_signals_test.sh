@@ -109,10 +109,32 @@ CPU time used <time> seconds' ] || failed "$what: $(tail -n 3 "$home/out.txt")"
     grep -qx after "$home/out.txt" && failed "$what: the rest of the input ran"
 done
 
+# The reader of the copy goes (a pager quit) while standard output is still read: a failed write
+# of the copy, asked as a full disk is asked, and the answers "OK", "Stop" and "Auto" give the
+# prompt back; only standard output's reader going away ends a run. The loop prints more than a
+# pipe holds, so that it writes on after the reader has gone.
+rm -f pager
+mkfifo pager
+for answer in OK Stop Auto; do
+    what="the copy's reader gone, answer $answer"
+    head -c 100 pager > /dev/null &
+    reader=$!
+    printf 'file pager\nk=0\nwhile {k<100000} {k=k+1; print {k}}\n%s\nprint 4242\n' "$answer" |
+        HOME="$home" timeout -s KILL 120 "$tarvik" > run.out 2>&1
+    code=$?
+    wait $reader
+    [ $code -eq 0 ] || failed "$what: the run ended with $code: $(tail -n 3 run.out)"
+    grep -q "^Could not write file pager (Broken pipe)" run.out ||
+        failed "$what: no question: $(tail -n 3 run.out)"
+    grep -qx 4242 run.out || failed "$what: the session did not go on: $(tail -n 3 run.out)"
+done
+
 # A shell command running when a signal asks the run to end gets the signal too: it ends at once,
-# not when it would have ended by itself. The command records the signal it got; a Ctrl-C (not
-# trapped) ends it without a record. In the background the signal goes to the program alone; at a
-# prompt fed through a pipe, a Ctrl-C sent to the program alone reaches the command too.
+# not when it would have ended by itself. The command records the signal it got; a Ctrl-C or a
+# SIGQUIT (not trapped) ends it without a record. In the background the signal goes to the program
+# alone; at a prompt fed through a pipe, a Ctrl-C sent to the program alone reaches the command
+# too. SIGQUIT then ends the run as it does at any other moment, by that signal (without a core
+# file here).
 cat > child.sh << 'EOF'
 trap 'echo TERM > "$HOME/child.end"; exit 1' TERM
 trap 'echo HUP > "$HOME/child.end"; exit 1' HUP
@@ -122,12 +144,14 @@ echo done > "$HOME/child.end"
 EOF
 printf 'file ~/out.txt\nprint before\nsystem sh %s/child.sh\nprint after\nfile off\n' "$work" \
     > system.cmd
-for how in TERM HUP INT prompt; do
+ulimit -c 0
+for how in TERM HUP INT QUIT prompt; do
     rm -f "$home"/out.txt* "$home"/child.*
     if [ $how = prompt ]; then
         HOME="$home" env --default-signal=INT "$tarvik" > run.out 2>&1 < system.cmd &
     else
-        HOME="$home" env --default-signal=INT "$tarvik" -b system.cmd > run.out 2>&1 < /dev/null &
+        HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b system.cmd > run.out 2>&1 \
+            < /dev/null &
     fi
     pid=$!
     for ((i = 0; i < 600; i++)); do
@@ -142,10 +166,42 @@ for how in TERM HUP INT prompt; do
     TERM | HUP)
         [ "$ended" = $how ] || failed "SIG$how during \"system\": the command ended with \"$ended\""
         [ $code -eq $((128 + $(kill -l $how))) ] || failed "SIG$how during \"system\": exit $code" ;;
+    QUIT)
+        [ -z "$ended" ] || failed "SIGQUIT during \"system\": the command ended with \"$ended\""
+        [ $code -eq $((128 + $(kill -l QUIT))) ] || failed "SIGQUIT during \"system\": exit $code"
+        grep -qx after run.out && failed "SIGQUIT during \"system\": the rest of the input ran" ;;
     *)
         [ -z "$ended" ] || failed "$how, Ctrl-C during \"system\": the command ended with \"$ended\""
         grep -q '^"system" interrupted$' run.out || failed "$how, Ctrl-C: $(cat run.out)" ;;
     esac
+done
+
+# A kill of the run's whole process group (a batch system's time limit, "timeout -s KILL") ends
+# the shell command and what it started with the run, outside a terminal too.
+printf ': > "$HOME/child.started"\nsleep 20\necho done > "$HOME/child.end"\n' > grouped.sh
+printf 'system sh %s/grouped.sh\nprint after\n' "$work" > grouped.cmd
+rm -f "$home"/child.*
+HOME="$home" setsid "$tarvik" -b grouped.cmd > run.out 2>&1 < /dev/null &
+pid=$!
+for ((i = 0; i < 600; i++)); do
+    [ -e "$home/child.started" ] && break
+    sleep 0.1
+done
+shell=$(pgrep -P $pid)
+command=$(pgrep -P "$shell")
+[ -n "$command" ] || failed "the grouped shell command never started: $(cat run.out)"
+kill -KILL -- -"$(ps -o pgid= -p $pid | tr -d ' ')"
+wait $pid
+for each in $shell $command; do
+    for ((i = 0; i < 50; i++)); do
+        state=$(awk '{print $3}' "/proc/$each/stat" 2> /dev/null)
+        [ -z "$state" ] || [ "$state" = Z ] && break
+        sleep 0.1
+    done
+    if [ -n "$state" ] && [ "$state" != Z ]; then
+        failed "the run's process group killed: $(tr '\0' ' ' < /proc/$each/cmdline) runs on"
+        kill -KILL $each
+    fi
 done
 
 # Ctrl-C and Ctrl-\ reach the shell command as they reach a command started from a shell: at

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,8 +21,10 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -583,6 +586,109 @@ TEST_F(ErrorTest, AReadOnlyEarlierLogIsKeptAndTheLogGoesOff) {
     EXPECT_EQ(said, "Could not write file " + file.string() +
                         " (Permission denied); \"log\" is off for this run\n(log 0)\n");
     EXPECT_EQ(readFile(file), "%an earlier log\nprint kept\n");
+}
+
+// Another process that holds a record lock on each of the files, as a run writing them does, until
+// it is let go.
+class AnotherWriter {
+public:
+    explicit AnotherWriter(const std::vector<std::filesystem::path>& files) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(release_) != 0)
+            return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(release_[1]);
+            for (const auto& file : files) {
+                const int fd = open(file.c_str(), O_RDWR);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0)
+                    _exit(1);
+            }
+            char c = 0;
+            [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+            [[maybe_unused]] const ssize_t waited = read(release_[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release_[0]);
+        char c = 0;
+        holding_ = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+    }
+    ~AnotherWriter() {
+        close(release_[1]);
+        if (child_ > 0)
+            waitpid(child_, nullptr, 0);
+    }
+    AnotherWriter(const AnotherWriter&) = delete;
+    AnotherWriter& operator=(const AnotherWriter&) = delete;
+    bool holding() const { return holding_; }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
+
+// A log that another running run writes is left to it: this run writes its own beside it under a
+// second name, said once, so that each run's lines stay whole and apart, and each file still runs
+// as a command file. With no other run writing it, the log is begun anew as before. (The second
+// run made the log anew, so that the first run's earlier lines were lost and its later ones mixed
+// into the second's.)
+TEST_F(ErrorTest, ALogThatAnotherRunWritesIsLeftToItAndThisRunWritesItsOwnBeside) {
+    TemporaryHome home;
+    ErrorFileName("Tarvik");
+    LogFileName("Tarvik");
+    const auto theLog = home.logs() / "Tarvik.log";
+    const auto theDiagnostics = home.logs() / "Tarvik.diagnostics";
+    std::ofstream(theLog) << "%another run\nprint 111\n";
+    std::ofstream(theDiagnostics) << "another run's message\n";
+    std::string said;
+    {
+        AnotherWriter other({theLog, theDiagnostics});
+        ASSERT_TRUE(other.holding());
+        testsupport::Captured cap;
+        log = 1;
+        errorLog = 1;
+        writeLog("%s\n", "set x 1");
+        Alert("DiagSite", 0, 100201, "a message");
+        writeLog("%s\n", "quit");
+        Alert("DiagSite", 1, 100201, "another");
+        said = cap.err() + cap.out();
+        EXPECT_EQ(readFile(theLog), "%another run\nprint 111\n");
+        EXPECT_EQ(readFile(theDiagnostics), "another run's message\n");
+    }
+    const auto ownLog = home.logs() / "Tarvik_2.log";
+    const auto ownDiagnostics = home.logs() / "Tarvik_2.diagnostics";
+    const std::string inUse = " is in use by another run; this run writes its ";
+    EXPECT_EQ(testsupport::occurrences(said, theLog.string() + inUse + "log to " + ownLog.string() +
+                                                 "\n"),
+              1)
+        << said;
+    EXPECT_EQ(testsupport::occurrences(said, theDiagnostics.string() + inUse + "diagnostics to " +
+                                                 ownDiagnostics.string() + "\n"),
+              1)
+        << said;
+    const std::string logged = readFile(ownLog);
+    ASSERT_EQ(logged.substr(0, 22), "%Tarvik command file \n") << logged;
+    EXPECT_EQ(logged.substr(logged.find(Rule)), Rule + "\nset x 1\nquit\n");
+    const std::string diagnosed = readFile(ownDiagnostics);
+    EXPECT_TRUE(testsupport::contains(diagnosed, "a message") &&
+                testsupport::contains(diagnosed, "another"))
+        << diagnosed;
+    EXPECT_EQ(log, 1);
+    EXPECT_EQ(errorLog, 1);
+
+    // The next run, with nobody writing the log, begins it anew.
+    LogFileName("Tarvik");
+    writeLog("%s\n", "print 3");
+    const std::string next = readFile(theLog);
+    EXPECT_EQ(next.substr(0, 22), "%Tarvik command file \n") << next;
+    EXPECT_EQ(next.substr(next.find(Rule)), Rule + "\nprint 3\n");
 }
 
 // Whatever stands where the log folder goes: the start says nothing (it is not asked at every

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -1112,6 +1113,29 @@ TEST_F(TerminalDeathTest, ASignalThatEndsTheRunStopsAsCtrlCDoesAndStays) {
             },
             testing::ExitedWithCode(0), "");
     }
+}
+
+// A write to a pipe whose reader went away ends the run only when the pipe is standard output (its
+// pager quit, "| head"); a write to another such pipe (the copy of "file" into a pager that was
+// quit) fails with EPIPE and the run goes on, to report the failed write.
+TEST_F(TerminalDeathTest, ABrokenPipeEndsTheRunOnlyWhenItIsStandardOutput) {
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_DFL);
+            stopOnTermination(false);
+            int copy[2];
+            int output[2];
+            if (pipe(copy) != 0 || pipe(output) != 0 || dup2(output[1], STDOUT_FILENO) < 0)
+                _exit(4);
+            close(copy[0]);
+            const bool copyFailed = write(copy[1], "x", 1) < 0 && errno == EPIPE;
+            const bool goesOn = terminationRequested() == 0 && stopSignal == 0;
+            close(output[0]);
+            const bool outputFailed = write(STDOUT_FILENO, "x", 1) < 0 && errno == EPIPE;
+            const bool ends = terminationRequested() == SIGPIPE && stopSignal != 0;
+            _exit(copyFailed && goesOn && outputFailed && ends ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The end says which signal ended the run and comes from that signal, so that whoever started the

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Two runs in one home folder, both with "log" on: the second leaves the log of the first, which
+# is still running, to it and writes its own beside it, said once; each log holds its own run's
+# lines whole and still runs as a command file. A run after both begins the log anew, as a run
+# does that finds no other writing it: a process that the first run's shell command left behind
+# holds nothing.
+set -u
+tarvik=$(readlink -f "$1")
+source "$(dirname "$0")/runner_common.sh"
+cd "$work"
+
+# The first run waits inside its shell command until the second one has run.
+cat > wait.sh << 'END'
+sleep 3 > /dev/null 2>&1 &
+: > "$HOME/first.waits"
+for i in $(seq 600); do [ -e "$HOME/second.done" ] && break; sleep 0.1; done
+END
+printf 'set log on\nprint 111\nsystem sh %s/wait.sh\nprint 112\n' "$work" > first.cmd
+printf 'set log on\nprint 221\n' > second.cmd
+HOME="$home" "$tarvik" -b first.cmd > first.out 2>&1 < /dev/null &
+first=$!
+for ((i = 0; i < 600; i++)); do
+    [ -e "$home/first.waits" ] && break
+    sleep 0.1
+done
+HOME="$home" "$tarvik" -b second.cmd > second.out 2>&1 < /dev/null
+: > "$home/second.done"
+wait $first
+
+header='%Tarvik command file 
+%created <date>
+%------------------------------------------------------------'
+[ "$(mask < "$home/Logs/Tarvik.log")" = "$header
+print 111
+system sh <work>/wait.sh
+print 112" ] || failed "the first run's log: $(cat "$home/Logs/Tarvik.log")"
+[ "$(mask < "$home/Logs/Tarvik_2.log")" = "$header
+print 221" ] || failed "the second run's log: $(cat "$home/Logs/Tarvik_2.log" 2>&1)"
+said='<home>/Logs/Tarvik.log is in use by another run; this run writes its log to <home>/Logs/Tarvik_2.log'
+[ "$(mask < second.out | grep -c -x -F "$said")" = 1 ] || failed "the second run: $(cat second.out)"
+grep -q 'in use' first.out && failed "the first run: $(cat first.out)"
+
+HOME="$home" "$tarvik" -b second.cmd > third.out 2>&1 < /dev/null
+[ "$(mask < "$home/Logs/Tarvik.log")" = "$header
+print 221" ] || failed "the log of a run after both: $(cat "$home/Logs/Tarvik.log"; cat third.out)"
+exit $fail
