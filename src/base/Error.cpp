@@ -504,8 +504,9 @@ bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
               const std::string& header) {
     hold.release();
     const FileStanding at = standingAt(path);
-    if (!at.plain() && at.kind != FileStanding::Absent) {
-        // Written where it stands (a device, a pipe), or refused for what stands there.
+    if ((!at.plain() && at.kind != FileStanding::Absent) || writtenWhereItStands(path)) {
+        // Written where it stands (a device, a pipe, this run's own output), or refused for what
+        // stands there.
         int error = writeDenied(path);
         if (error == 0)
             error = replaceWhole(path, header);

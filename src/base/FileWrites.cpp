@@ -436,6 +436,11 @@ int openFor(WholeStream& s, int* error) {
 
 } // namespace
 
+bool writtenWhereItStands(const std::string& name) {
+    std::string path;
+    return pathOf(name, &path) == 0 && writtenInPlace(path);
+}
+
 int appendWholeTo(int fd, std::string_view text, const std::string& name) {
     const off_t before = lseek(fd, 0, SEEK_END);
     if (before < 0)

@@ -24,6 +24,9 @@ int replaceWhole(const std::string& name, std::string_view text);
 // shell's ">" meets there. The writers that stand for one (the copy of "file", the logs) keep
 // such a file instead of replacing it, as "file append" is refused it.
 int writeDenied(const std::string& name);
+// True where a write goes where the name stands and never replaces it: a device or a pipe (a
+// link to one), or the file this run's output or errors go to (/dev/stdout under ">> run.log").
+bool writtenWhereItStands(const std::string& name);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
 // is the caller's to remove; a stream of openWhole (below) is given the text at once.
 int putText(FILE* f, std::string_view text, const std::string& name);

@@ -43,4 +43,20 @@ grep -q 'in use' first.out && failed "the first run: $(cat first.out)"
 HOME="$home" "$tarvik" -b second.cmd > third.out 2>&1 < /dev/null
 [ "$(mask < "$home/Logs/Tarvik.log")" = "$header
 print 221" ] || failed "the log of a run after both: $(cat "$home/Logs/Tarvik.log"; cat third.out)"
+
+# A log that leads to the run's own output (a link to it, to watch the log) is written there, in
+# place, after what the output held: it is no other run's log, and the run's output is kept.
+rm -rf "$home/Logs" && mkdir "$home/Logs" && ln -s /proc/self/fd/1 "$home/Logs/Tarvik.log"
+echo "earlier line" > run.log
+HOME="$home" "$tarvik" -b second.cmd >> run.log 2> linked.err < /dev/null
+[ "$(mask < run.log)" = "earlier line
+<banner>
+Using the built-in defaults; \"save preferences\" keeps your own in \"<home>/.Defaults/Tarvik6\"
+$header
+print 221
+221
+End of command file(s) reached; terminating
+CPU time used <time> seconds" ] || failed "a log linked to the run's output: $(cat run.log linked.err)"
+[ -L "$home/Logs/Tarvik.log" ] || failed "the log's link was replaced"
+grep -q 'in use' run.log linked.err && failed "a log linked to the run's output: $(cat linked.err)"
 exit $fail
