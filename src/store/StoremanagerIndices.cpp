@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -133,17 +134,21 @@ void writeFundamentalRecord(FILE* ofp, int type, int rank, int i,
 
 // ---- Reading ----
 
+// A line of an index file holds the labels of a field or one number, at most some hundreds of
+// digits: a longer one was written by no run.
+constexpr std::size_t LongestIndexLine = 64 << 10;
+
 // The next blank-separated token; false at the end of the file, and for a token the end of the
 // file cuts (left in token): every record ends with a newline, so a file that ends inside a
 // number was cut short there, and the number may be cut too ("2" of "20").
-bool readToken(FILE* ifp, std::string& token) {
+bool readToken(std::istream& in, std::string& token) {
     token.clear();
-    int c = std::fgetc(ifp);
+    int c = in.get();
     while (c != EOF && std::isspace(c))
-        c = std::fgetc(ifp);
+        c = in.get();
     while (c != EOF && !std::isspace(c)) {
         token.push_back(static_cast<char>(c));
-        c = std::fgetc(ifp);
+        c = in.get();
     }
     return !token.empty() && c != EOF;
 }
@@ -171,22 +176,30 @@ int fieldOfLabels(SpectrumData* sd, const std::vector<int>& labels) {
 enum class RecordRead { Matched, Skipped, End, Failed };
 
 // A record cut short is not read: its values would be taken for indices, and what is found from
-// them appended to the cut line.
-RecordRead cutShort(const char* fn) {
+// them appended to the cut line. So is a file whose reading a line too long ended (a stop that
+// ended it is the stop's to say).
+RecordRead cutShort(const FileReader& in, const char* fn) {
+    if (in.stopped())
+        return RecordRead::Failed;
+    if (in.cut()) {
+        Alert("SM_loadIndices", 3, 112315, "Index file %s %s; not read\n", fn, in.why().c_str());
+        return RecordRead::Failed;
+    }
     Alert("SM_loadIndices", 3, 112315,
           "Premature end-of-file in index file %s: its last record is cut short; not read\n", fn);
     return RecordRead::Failed;
 }
 
-RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
+RecordRead readRecord(FileReader& ifp, SpectrumData* sd, const char* fn) {
     int r = sd->rank;
     std::vector<int> labels(r);
     std::string token;
     for (int j = 0; j < r; j++) {
         if (!readToken(ifp, token)) {
-            if (j == 0 && token.empty())
+            // A reading that ended early is no end of the file.
+            if (j == 0 && token.empty() && !ifp.cut())
                 return RecordRead::End;
-            return cutShort(fn);
+            return cutShort(ifp, fn);
         }
         labels[j] = std::atoi(token.c_str());
     }
@@ -194,11 +207,11 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
     if (lbl < 0) {
         for (int j = 0; j <= r; j++)
             if (!readToken(ifp, token))
-                return cutShort(fn);
+                return cutShort(ifp, fn);
         return RecordRead::Skipped;
     }
     if (!readToken(ifp, token))
-        return cutShort(fn);
+        return cutShort(ifp, fn);
     LintPtr dimension(lint_alloc(static_cast<int>(token.size()) / 4 + 5));
     if (string_to_lint(dimension.get(), token.c_str()) != 0 ||
         !lint_eq(dimension.get(), entry(sd, lbl, 0))) {
@@ -207,7 +220,7 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn) {
     }
     for (int k = 1; k <= r; k++) {
         if (!readToken(ifp, token))
-            return cutShort(fn);
+            return cutShort(ifp, fn);
         lint* value = indexValue(token);
         if (!value) {
             Alert("SM_loadIndices", 5, 112415, "Index \"%s\" in index file %s is not a number\n",
@@ -230,7 +243,7 @@ int countIndexedFields(SpectrumData* sd) {
 }
 
 // The index file, opened for reading; written first when it is missing and can be written.
-FILE* openIndexFile(SpectrumData* sd, const char* fn) {
+std::unique_ptr<FileReader> openIndexFile(SpectrumData* sd, const char* fn) {
     int t = lieType(sd);
     // A run killed while adding a field to this file and to the character file leaves both to
     // be put back first: read as they are, the field would never be found, and so written again.
@@ -243,7 +256,8 @@ FILE* openIndexFile(SpectrumData* sd, const char* fn) {
         return nullptr;
     }
     for (int attempt = 0; attempt < 2; attempt++) {
-        if (FILE* ifp = openTextToRead(fn))
+        auto ifp = std::make_unique<FileReader>(fn, ReadBound{.longestLine = LongestIndexLine});
+        if (ifp->is_open())
             return ifp;
         // Only a missing file is written anew: a new one would lose the indices this one holds.
         if (errno != ENOENT) {
@@ -318,22 +332,19 @@ int SM_loadIndices(SpectrumData* sd) {
     const char* fn = SM_setIndexFileName(sd);
     if (!fn)
         return notLoaded();
-    FILE* ifp = openIndexFile(sd, fn);
+    const std::unique_ptr<FileReader> ifp = openIndexFile(sd, fn);
     if (!ifp)
         return notLoaded();
     int count = 0;
     for (;;) {
-        RecordRead result = readRecord(ifp, sd, fn);
+        RecordRead result = readRecord(*ifp, sd, fn);
         if (result == RecordRead::End)
             break;
-        if (result == RecordRead::Failed) {
-            std::fclose(ifp);
+        if (result == RecordRead::Failed)
             return notLoaded();
-        }
         if (result == RecordRead::Matched)
             count++;
     }
-    std::fclose(ifp);
     Print("Read %d indices from file %s\n", count, fn);
     return count;
 }

@@ -16,6 +16,7 @@
 #include "base/Terminal.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchDriver.h"
+#include "search/GenericSearchOrdering.h"
 #include "search/GenericSearchRecords.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelLock.h"
@@ -323,6 +324,26 @@ TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
         EXPECT_TRUE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".pre_models"));
         EXPECT_FALSE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".models"));
     }
+}
+
+// A marker of zero bytes (a crash) was read whole as one word, whatever its size (3 GB: 2 GB in
+// memory, no stop heard). Only its first line means anything: a longer line than any ordering's
+// is named as a marker that names no ordering is; a marker whose first line is whole is read.
+TEST(ModelDatabase, AMarkerWithALineLongerThanAnyOrderingIsNamed) {
+    testsupport::TempDir dir;
+    const std::string marker = dir.path() + "/Models.ordering";
+    const auto read = [&] {
+        return outputOfChild([&] { std::printf("ordering %d\n", readModelOrdering(dir.path())); });
+    };
+    std::ofstream(marker) << "ZNX\n" << std::string(1 << 20, '\0');
+    EXPECT_NE(read().find("ordering 1\n"), std::string::npos);
+    std::ofstream(marker, std::ios::trunc) << std::string(1 << 20, '\0');
+    const std::string said = read();
+    EXPECT_NE(said.find("ordering -1\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(marker + " has a line longer than 4096 bytes (line 1), not a record of the "
+                                 "simple-current ordering"),
+              std::string::npos)
+        << said;
 }
 
 TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
