@@ -60,8 +60,7 @@ class DescriptorBuffer : public std::streambuf {
 public:
     DescriptorBuffer(int fd, std::istream& owner, const ReadBound& bound)
         : fd_(fd), owner_(owner), block_(1 << 16), longest_(bound.longestLine), from_(bound.from),
-          stopsHeard_(bound.stopsHeard), stopBefore_(stopSignal != 0),
-          endBefore_(terminationRequested() != 0) {
+          stopsHeard_(bound.stopsHeard) {
         struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             size_ = st.st_size;
@@ -141,7 +140,7 @@ private:
             return false;
         if (from_ == ReadFrom::AnyStream)
             return interruptRequested() != 0 || terminationRequested() != 0;
-        return (stopSignal && !stopBefore_) || (terminationRequested() != 0 && !endBefore_);
+        return since_.heard();
     }
 
     void endReading(std::string why) {
@@ -210,7 +209,8 @@ private:
     std::vector<char> block_;
     std::size_t longest_;
     ReadFrom from_;
-    bool stopsHeard_, stopBefore_, endBefore_;
+    bool stopsHeard_;
+    StopSince since_;
     long long size_ = -1;
     // What a plain file read as a stream has left of what it held at the opening; -1: no end.
     long long left_ = -1;
@@ -295,6 +295,12 @@ int openInPlace(const std::string& path, const FileStanding& at, int* error) {
 }
 
 } // namespace
+
+StopSince::StopSince() : stopBefore_(stopSignal != 0), endBefore_(terminationRequested() != 0) {}
+
+bool StopSince::heard() const {
+    return (stopSignal && !stopBefore_) || (terminationRequested() != 0 && !endBefore_);
+}
 
 FileStanding standingAt(const std::string& name) {
     const std::string path = pathOf(name);

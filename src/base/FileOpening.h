@@ -58,6 +58,18 @@ bool readWholeText(const std::string& name, std::string& text, std::string& why,
 // with *why and errno as for openFileToRead.
 FILE* openTextToRead(const std::string& name, std::string* why = nullptr);
 
+// A stop (Ctrl-C, the answer "No", SIGTERM) asked for since it was made: what reads a long file
+// looks at it between blocks. One asked for before is not heard: a reader that finishes what was
+// stopped reads to its end.
+class StopSince {
+public:
+    StopSince();
+    bool heard() const;
+
+private:
+    bool stopBefore_, endBefore_;
+};
+
 // What a reader within a bound reads: a plain file, or (a command file) whatever stands at the name
 // and gives text as it comes: a named pipe, a terminal, a device.
 enum class ReadFrom { PlainFile, AnyStream };

@@ -875,9 +875,10 @@ std::string lastLineOf(int fd, off_t& start) {
     // beginning is read: it reads as a line cut short.
     constexpr std::size_t LongestRead = std::size_t{16} << 20;
     std::vector<char> block(1 << 16);
+    const StopSince since;
     start = 0;
     for (off_t at = end; at > 0;) {
-        if (at != end && (stopSignal || terminationRequested())) {
+        if (at != end && since.heard()) {
             start = end;
             return "";
         }

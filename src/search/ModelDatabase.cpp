@@ -173,7 +173,10 @@ void placeholderRow(int nr, int* row) {
     row[57] = -1;
 }
 
-enum class ReadResult { Ok, CountError, Failed };
+enum class ReadResult { Ok, CountError, Failed, Stopped };
+
+// A line of the database holds 61 numbers, some 400 bytes: a longer one was written by no search.
+constexpr std::size_t LongestDatabaseLine = 64 << 10;
 
 // Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
@@ -202,9 +205,11 @@ public:
         setIdentificationSize(db, ProfileSize);
         LastModelNumber = 0;
         std::size_t filled = 0;
+        // A database of gigabytes is read with a stop heard; nothing is numbered then.
+        const StopSince since;
         for (bool more = true; more;) {
-            if (filled == block().size())
-                block().resize(2 * filled);
+            if (blockStart_ > 0 && since.heard())
+                return ReadResult::Stopped;
             const long n = list_.readAt(block().data() + filled, block().size() - filled,
                                         blockStart_ + static_cast<off_t>(filled));
             if (n < 0)
@@ -215,6 +220,14 @@ public:
             std::memmove(block().data(), block().data() + used, filled - used);
             blockStart_ += static_cast<off_t>(used);
             filled -= used;
+            // A line longer than any a search writes (zero bytes a crash left) is not read on:
+            // the database is at fault there.
+            if (filled > LongestDatabaseLine) {
+                noteFault(lineNumber_ + 1,
+                          formatLine("a line longer than %zu bytes", LongestDatabaseLine));
+                *rows = 0;
+                return ReadResult::CountError;
+            }
         }
         if (filled > 0) {
             lineNumber_++;
@@ -827,6 +840,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
+        // The command stopped says so.
+        if (read == ReadResult::Stopped)
+            return;
         // The line at fault says what to mend; counts, which may even agree, would not.
         if (reader.writeError() != 0)
             reportNumberingFailure({files.list, reader.writeError()}, files);

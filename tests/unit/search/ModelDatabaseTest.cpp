@@ -1350,6 +1350,10 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
          "Line 1 of %/Models.list: model number 2147483647 where 1 is due"},
         {databaseLine(1) + databaseLine(5) + databaseLine(3).substr(0, 100),
          "Line 2 of %/Models.list: model number 5 where 2 is due"},
+        // Zero bytes a crash left at the end: read whole as one last line (3 GB: gigabytes in
+        // memory, no stop heard) and replaced by a placeholder.
+        {databaseLines(1, 2) + std::string(100000, '\0'),
+         "Line 3 of %/Models.list: a line longer than 65536 bytes"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)
