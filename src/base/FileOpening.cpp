@@ -3,6 +3,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,24 +52,50 @@ void blockAgain(int fd) {
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// A plain file read through its descriptor, a block at a time.
+// A file read through its descriptor, a block at a time. Within a bound it watches the lines as
+// they come: the bytes of a line longer than the bound are not handed out past it, and a stop ends
+// the reading; the stream that owns the buffer is then made bad, so that the line read so far is
+// not taken for a whole one.
 class DescriptorBuffer : public std::streambuf {
 public:
-    explicit DescriptorBuffer(int fd) : fd_(fd), block_(1 << 16) {}
+    DescriptorBuffer(int fd, std::istream& owner, const ReadBound& bound)
+        : fd_(fd), owner_(owner), block_(1 << 16), longest_(bound.longestLine), from_(bound.from),
+          stopsHeard_(bound.stopsHeard) {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            size_ = st.st_size;
+        // A file of size 0 may give text all the same (as those of /proc do).
+        if (bound.from == ReadFrom::AnyStream && size_ > 0)
+            left_ = size_;
+    }
     ~DescriptorBuffer() override { close(fd_); }
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    const std::string& why() const { return why_; }
+    bool cut() const { return !why_.empty(); }
+    bool stopped() const { return stopped_; }
+    long long size() const { return size_; }
 
 protected:
     int_type underflow() override {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
-        ssize_t n = 0;
-        while ((n = read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) {
+        if (longest_ == 0)
+            return fillAsItComes();
+        if (cut() || tooLong_) {
+            if (tooLong_)
+                endReading("has a line longer than " + std::to_string(longest_) + " bytes (line " +
+                           std::to_string(tooLongLine_) + ")");
+            return traits_type::eof();
         }
+        const ssize_t n = readBlock();
         if (n <= 0)
             return traits_type::eof();
-        setg(block_.data(), block_.data(), block_.data() + n);
+        const std::size_t whole = wholeLinesIn(static_cast<std::size_t>(n));
+        if (whole == 0)
+            return underflow();
+        setg(block_.data(), block_.data(), block_.data() + whole);
         return traits_type::to_int_type(*gptr());
     }
     pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
@@ -85,6 +112,8 @@ protected:
                                                   : SEEK_END;
         const off_t at = lseek(fd_, static_cast<off_t>(off), whence);
         setg(nullptr, nullptr, nullptr);
+        // Where a line begins is not known there: it counts from the new place.
+        run_ = 0;
         return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
     }
     pos_type seekpos(pos_type at, std::ios::openmode mode) override {
@@ -92,9 +121,125 @@ protected:
     }
 
 private:
+    // Without a bound, as any file stream reads.
+    int_type fillAsItComes() {
+        ssize_t n = 0;
+        while ((n = read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) {
+        }
+        if (n <= 0)
+            return traits_type::eof();
+        setg(block_.data(), block_.data(), block_.data() + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+    // A command file ends at Ctrl-C (after which its lines are left out) or at a signal that ends
+    // the run; other files at a stop asked for since they were opened (a reader opened after a
+    // stop, to finish what was stopped, reads to its end).
+    bool stopHeard() const {
+        if (!stopsHeard_)
+            return false;
+        if (from_ == ReadFrom::AnyStream)
+            return interruptRequested() != 0 || terminationRequested() != 0;
+        return since_.heard();
+    }
+
+    void endReading(std::string why) {
+        why_ = std::move(why);
+        owner_.setstate(std::ios::badbit);
+    }
+
+    // The next block: 0 at the end, -1 when the reading ended. A stream is waited on a little at
+    // a time, so that a stop is heard while its writer is silent.
+    ssize_t readBlock() {
+        constexpr int PollMilliseconds = 100;
+        for (;;) {
+            if (stopHeard()) {
+                stopped_ = true;
+                endReading("was not read to its end (stopped)");
+                return -1;
+            }
+            if (size_ < 0) {
+                pollfd ready{fd_, POLLIN, 0};
+                if (poll(&ready, 1, PollMilliseconds) <= 0)
+                    continue;
+            }
+            std::size_t want = block_.size();
+            if (left_ >= 0)
+                want = std::min(want, static_cast<std::size_t>(left_));
+            if (want == 0)
+                return 0;
+            const ssize_t n = read(fd_, block_.data(), want);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n < 0) {
+                endReading(failedWith("cannot be read", errno));
+                return -1;
+            }
+            if (left_ >= 0)
+                left_ -= n;
+            return n;
+        }
+    }
+
+    // How many bytes of the block, from its start, belong to lines within the bound; a line
+    // beyond it is noted, to end the reading once what comes before it is taken.
+    std::size_t wholeLinesIn(std::size_t n) {
+        const char* const begin = block_.data();
+        for (std::size_t at = 0;;) {
+            const void* found = std::memchr(begin + at, '\n', n - at);
+            const std::size_t end = found ? static_cast<const char*>(found) - begin : n;
+            const std::size_t run = (at == 0 ? run_ : 0) + (end - at);
+            if (run > longest_) {
+                tooLong_ = true;
+                tooLongLine_ = lines_ + 1;
+                return at;
+            }
+            if (!found) {
+                run_ = run;
+                return n;
+            }
+            lines_++;
+            run_ = 0;
+            at = end + 1;
+        }
+    }
+
     int fd_;
+    std::istream& owner_;
     std::vector<char> block_;
+    std::size_t longest_;
+    ReadFrom from_;
+    bool stopsHeard_;
+    StopSince since_;
+    long long size_ = -1;
+    // What a plain file read as a stream has left of what it held at the opening; -1: no end.
+    long long left_ = -1;
+    // The bytes of the line being read, and the lines before it.
+    std::size_t run_ = 0;
+    long long lines_ = 0, tooLongLine_ = 0;
+    bool tooLong_ = false, stopped_ = false;
+    std::string why_;
 };
+
+// Whatever stands at the name that gives text as it comes: a plain file, a named pipe (opened
+// without waiting for its writer), a terminal, a device. The rest is refused as a reader of plain
+// files refuses it. A stream stays without blocking: its reader waits on it a little at a time.
+int openStreamToRead(const std::string& name, std::string* why) {
+    const std::string path = pathOf(name);
+    const FileStanding at = standingAt(path);
+    if (at.plain() || at.kind != FileStanding::Other || at.error != EINVAL)
+        return openFileToRead(name, why);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened (ENXIO).
+        setWhy(why, error == ENXIO ? at.what : failedWith("cannot be read", error));
+        errno = error;
+        return -1;
+    }
+    setWhy(why, "");
+    return fd;
+}
 
 // A named pipe opened for writing: without a reader the open is tried again until one comes, as
 // a blocking open would wait, except that a stop ends the wait (a blocking open is restarted
@@ -150,6 +295,12 @@ int openInPlace(const std::string& path, const FileStanding& at, int* error) {
 }
 
 } // namespace
+
+StopSince::StopSince() : stopBefore_(stopSignal != 0), endBefore_(terminationRequested() != 0) {}
+
+bool StopSince::heard() const {
+    return (stopSignal && !stopBefore_) || (terminationRequested() != 0 && !endBefore_);
+}
 
 FileStanding standingAt(const std::string& name) {
     const std::string path = pathOf(name);
@@ -272,9 +423,18 @@ FILE* openTextToRead(const std::string& name, std::string* why) {
 }
 
 FileReader::FileReader(const std::string& name) : std::istream(nullptr) {
-    const int fd = openFileToRead(name, &why_);
+    open(name, ReadBound{});
+}
+
+FileReader::FileReader(const std::string& name, const ReadBound& bound) : std::istream(nullptr) {
+    open(name, bound);
+}
+
+void FileReader::open(const std::string& name, const ReadBound& bound) {
+    const int fd = bound.from == ReadFrom::AnyStream ? openStreamToRead(name, &why_)
+                                                     : openFileToRead(name, &why_);
     if (fd >= 0)
-        buffer_ = std::make_unique<DescriptorBuffer>(fd);
+        buffer_ = std::make_unique<DescriptorBuffer>(fd, *this, bound);
     rdbuf(buffer_.get());
     if (!buffer_)
         setstate(std::ios::failbit);
@@ -284,6 +444,28 @@ FileReader::~FileReader() = default;
 
 bool FileReader::is_open() const {
     return buffer_ != nullptr;
+}
+
+namespace {
+const DescriptorBuffer* bufferOf(const std::unique_ptr<std::streambuf>& buffer) {
+    return static_cast<const DescriptorBuffer*>(buffer.get());
+}
+} // namespace
+
+const std::string& FileReader::why() const {
+    return buffer_ ? bufferOf(buffer_)->why() : why_;
+}
+
+bool FileReader::cut() const {
+    return buffer_ && bufferOf(buffer_)->cut();
+}
+
+bool FileReader::stopped() const {
+    return buffer_ && bufferOf(buffer_)->stopped();
+}
+
+long long FileReader::plainSize() const {
+    return buffer_ ? bufferOf(buffer_)->size() : -1;
 }
 
 int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* made, bool* inPlace) {

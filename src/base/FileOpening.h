@@ -58,18 +58,58 @@ bool readWholeText(const std::string& name, std::string& text, std::string& why,
 // with *why and errno as for openFileToRead.
 FILE* openTextToRead(const std::string& name, std::string* why = nullptr);
 
+// A stop (Ctrl-C, the answer "No", SIGTERM) asked for since it was made: what reads a long file
+// looks at it between blocks. One asked for before is not heard: a reader that finishes what was
+// stopped reads to its end.
+class StopSince {
+public:
+    StopSince();
+    bool heard() const;
+
+private:
+    bool stopBefore_, endBefore_;
+};
+
+// What a reader within a bound reads: a plain file, or (a command file) whatever stands at the name
+// and gives text as it comes: a named pipe, a terminal, a device.
+enum class ReadFrom { PlainFile, AnyStream };
+
+// How a reader reads within a bound: a line longer than longestLine bytes ends the reading where
+// it begins, without its text being taken in, and so does a stop asked for after the opening
+// (Ctrl-C, SIGTERM; for a stream also while it waits for its writer) unless the reader's caller
+// hears stops itself between the lines it takes.
+struct ReadBound {
+    std::size_t longestLine = 0;
+    bool stopsHeard = true;
+    ReadFrom from = ReadFrom::PlainFile;
+};
+
 // An input stream on the plain file at the name, read line by line or as a whole; when it cannot
 // be opened it is failed from the start and why() tells the reason.
 class FileReader : public std::istream {
 public:
     explicit FileReader(const std::string& name);
+    // Read within a bound. When the bound or a stop ends the reading, the stream is bad (the line
+    // read so far is not taken for a whole one), and why() says it in words ("has a line longer
+    // than 4096 bytes (line 1)"). A stream (AnyStream) is opened without waiting for its writer; a
+    // plain file so opened is read no further than it reached at the opening, so that lines added
+    // while they run are not run.
+    FileReader(const std::string& name, const ReadBound& bound);
     ~FileReader() override;
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
     bool is_open() const;
-    const std::string& why() const { return why_; }
+    // Why it did not open ("is missing", "is a named pipe"), or why the reading ended early.
+    const std::string& why() const;
+    // The reading ended early: a line too long, a stop, a read that failed.
+    bool cut() const;
+    // ... by a stop.
+    bool stopped() const;
+    // The size of the plain file read, at the opening; -1 for a stream.
+    long long plainSize() const;
 
 private:
+    void open(const std::string& name, const ReadBound& bound);
     std::unique_ptr<std::streambuf> buffer_;
     std::string why_;
 };

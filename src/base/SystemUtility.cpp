@@ -866,26 +866,34 @@ std::string lastLineOf(int fd, off_t& start) {
     const off_t end = fstat(fd, &st) == 0 ? st.st_size : 0;
     // Back from the end to the newline before the last line, a block at a time. Each block is
     // searched once and the line read once: a last line of megabytes (a cut file, another
-    // program's) took time that grew with its square, with no stop heard meanwhile.
-    char block[4096];
+    // program's) took time that grew with its square, with no stop heard meanwhile. One of
+    // gigabytes (the zero bytes a crash leaves) is searched with a stop heard, and only its
+    // beginning is read: it reads as a line cut short.
+    constexpr std::size_t LongestRead = std::size_t{16} << 20;
+    std::vector<char> block(1 << 16);
+    const StopSince since;
     start = 0;
     for (off_t at = end; at > 0;) {
+        if (at != end && since.heard()) {
+            start = end;
+            return "";
+        }
         const off_t from =
-            at > static_cast<off_t>(sizeof block) ? at - static_cast<off_t>(sizeof block) : 0;
-        const ssize_t n = pread(fd, block, static_cast<std::size_t>(at - from), from);
+            at > static_cast<off_t>(block.size()) ? at - static_cast<off_t>(block.size()) : 0;
+        const ssize_t n = pread(fd, block.data(), static_cast<std::size_t>(at - from), from);
         if (n != at - from) {
             start = end;
             return "";
         }
         // The file's last byte is the last line's own newline, when it has one.
         const std::size_t searched = static_cast<std::size_t>(at == end ? n - 1 : n);
-        if (const void* newline = memrchr(block, '\n', searched)) {
-            start = from + (static_cast<const char*>(newline) - block) + 1;
+        if (const void* newline = memrchr(block.data(), '\n', searched)) {
+            start = from + (static_cast<const char*>(newline) - block.data()) + 1;
             break;
         }
         at = from;
     }
-    std::string tail(static_cast<std::size_t>(end - start), '\0');
+    std::string tail(std::min(static_cast<std::size_t>(end - start), LongestRead), '\0');
     for (std::size_t got = 0; got < tail.size();) {
         const ssize_t n = pread(fd, tail.data() + got, tail.size() - got, start + off_t(got));
         if (n <= 0) {

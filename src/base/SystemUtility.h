@@ -75,7 +75,9 @@ bool moveOldFilesTogether(const std::vector<std::string>& files);
 // The same under a suffix chosen before (freeAsideSuffix of these files and others).
 bool moveOldFilesTogether(const std::vector<std::string>& files, const std::string& suffix);
 // The last line of an open file, with its newline when it has one, and the offset it starts at;
-// empty when the file is empty or cannot be read.
+// empty when the file is empty or cannot be read, or a stop came (since the call) while a last
+// line of megabytes was searched. Of a last line longer than 16 MiB, which no file of the program
+// holds, only the first 16 MiB are read: it reads as cut short, without its newline.
 std::string lastLineOf(int fd, off_t& start);
 // A line without its newline was never finished: the last line of a file that does not end in
 // one is cut off. The text dropped; empty when the file ended whole or could not be opened.

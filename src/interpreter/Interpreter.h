@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+class FileReader;
 
 // ---- Data model ----
 
@@ -198,8 +201,16 @@ int buildCommandLine(const char* line, CommandLine* base);
 int analyseCommandLine(CommandLine* cl);
 int analyseEvaluationLine(CommandLine* base);
 int executeCommandLine(const char* line);
-// Returns 1 when the file could not be read (no line then runs), else 0.
+// Returns 1 when the file could not be opened (no line then runs), else 0. The file is read as a
+// stream, whatever it is (a plain file, a named pipe, a terminal), a line at a time within a bound
+// on a line; Ctrl-C and a signal that ends the run are heard while it waits for a line.
 int executeCommandFile(const char* filename, int inter);
+// The command file at the name, opened as executeCommandFile opens it; not open, with why() telling
+// the reason ("is missing", "is a folder"), when it cannot be read.
+std::unique_ptr<FileReader> openCommandFile(const char* filename);
+// The same for a file opened already: a pipe opened once to see whether it opens, and again to be
+// read, would lose what its writer wrote in between.
+int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, int inter);
 int readCommandFile(FILE* ifp, int inter);
 void printErrorInfo();
 

@@ -1,6 +1,7 @@
 #include "interpreter/Interpreter.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Memory.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 
 using namespace interp;
@@ -204,6 +207,109 @@ void runFileLine(const std::string& line, CommandLine* cl) {
         buildCommandLine(line.c_str(), cl);
     ++LineNumber;
 }
+
+// A line of a command file holds at most this many bytes: the command log writes each logical
+// line as one (a procedure with all its lines joined), and a copy of the log runs as a command
+// file. A longer one is no command file's.
+constexpr std::size_t LongestCommandFileLine = std::size_t{16} << 20;
+// A plain command file up to this size is read whole before its first line runs: a zero byte in it
+// is reported before anything runs, and a file that loads itself holds no file open at each depth.
+constexpr long long WholeCommandFile = 16LL << 20;
+
+// Said as the reading of a whole command file said it.
+void reportUnopenedCommandFile(const char* filename, const std::string& why) {
+    if (why == "is missing")
+        Alert("fileToString", 0, 120306, "File %s does not exist", filename);
+    else if (standingAt(filename).kind == FileStanding::Folder)
+        Alert("fileToString", 1, 120306, "%s is a directory", filename);
+    else
+        Alert("fileToString", 1, 120306, "%s %s", filename, why.c_str());
+}
+
+// The lines of a command file in turn: a line ends at a line feed or a carriage return (one
+// between two single quotes is text), and a zero byte ends the text.
+class CommandFileLines {
+public:
+    CommandFileLines(std::unique_ptr<FileReader> file, const char* name)
+        : file_(std::move(file)), name_(name) {
+        const long long size = file_->plainSize();
+        if (size >= 0 && size <= WholeCommandFile)
+            while (readLine()) {
+            }
+    }
+    bool next(std::string& line) {
+        while (ahead_.empty() && readLine()) {
+        }
+        if (ahead_.empty())
+            return false;
+        line = std::move(ahead_.front());
+        ahead_.pop_front();
+        return true;
+    }
+
+private:
+    // The pieces of the next line of the file put ahead; false at the end of the text.
+    bool readLine() {
+        if (!file_)
+            return false;
+        std::string raw;
+        if (!std::getline(*file_, raw)) {
+            end();
+            return false;
+        }
+        // Without a line feed after it, the line ends the text.
+        bool last = file_->eof();
+        const long long read = offset_ + static_cast<long long>(raw.size()) + (last ? 0 : 1);
+        if (const std::size_t zero = raw.find('\0'); zero != std::string::npos) {
+            reportZeroByte(offset_ + static_cast<long long>(zero), read);
+            raw.resize(zero);
+            last = true;
+        }
+        offset_ = read;
+        splitAtCarriageReturns(raw, last);
+        if (last)
+            end();
+        return true;
+    }
+
+    void splitAtCarriageReturns(const std::string& raw, bool last) {
+        std::size_t begin = 0;
+        for (std::size_t at = 0; at < raw.size(); at++)
+            if (raw[at] == '\r' &&
+                !(at > 0 && raw[at - 1] == '\'' && at + 1 < raw.size() && raw[at + 1] == '\'')) {
+                ahead_.push_back(raw.substr(begin, at - begin));
+                begin = at + 1;
+            }
+        // The text ends with the carriage return: nothing follows it.
+        if (!(last && begin == raw.size()))
+            ahead_.push_back(raw.substr(begin));
+    }
+
+    void reportZeroByte(long long at, long long read) {
+        const long long size = file_->plainSize();
+        const long long bytes = size > 0 ? size : read;
+        Alert("fileToString", 4, 120306, "Rubbish in file %s at position %d", name_.c_str(),
+              static_cast<int>(at));
+        Alert("fileToString", 5, 120306, "Length mismatch for file %s (%d/%d)\n", name_.c_str(),
+              static_cast<int>(bytes), static_cast<int>(at));
+    }
+
+    // The file is closed; a reading cut short by a line too long or a failed read is said, and
+    // the lines from there on are not run. After a stop nothing is said: the stop is.
+    void end() {
+        if (file_->cut() && !file_->stopped())
+            Alert("executeCommandFile", 0, 120306,
+                  "Command file %s %s; its lines from there on are not run", name_.c_str(),
+                  file_->why().c_str());
+        file_.reset();
+    }
+
+    std::unique_ptr<FileReader> file_;
+    std::string name_;
+    std::deque<std::string> ahead_;
+    // The bytes of the file before the next line.
+    long long offset_ = 0;
+};
 
 } // namespace
 
@@ -489,26 +595,31 @@ int analyseEvaluationLine(CommandLine* base) {
 
 // ---- Files ----
 
+std::unique_ptr<FileReader> openCommandFile(const char* filename) {
+    return std::make_unique<FileReader>(
+        filename, ReadBound{.longestLine = LongestCommandFileLine, .from = ReadFrom::AnyStream});
+}
+
 int executeCommandFile(const char* filename, int inter) {
-    const char* read = fileToString(filename, "CommandFileBuffer");
-    if (!read)
+    std::unique_ptr<FileReader> file = openCommandFile(filename);
+    if (!file->is_open()) {
+        reportUnopenedCommandFile(filename, file->why());
         return 1;
-    // A file loaded from this one reuses the buffer, so the text is kept apart.
-    std::string text(read);
-    replaceChar(text.data(), '\r', '\n');
+    }
+    return executeCommandFile(std::move(file), filename, inter);
+}
+
+int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, int inter) {
+    // A file read whole is read before its position is set, as it always was.
+    CommandFileLines lines(std::move(file), filename);
     if (inter == 0)
         setIntPar("interactive", 0);
     const FilePosition outer;
     LineNumber = 0;
     std::snprintf(CurrentInputFile, sizeof CurrentInputFile, "%s", filename);
     CommandLine* cl = newCommandLine();
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
-            end = text.size();
-        runFileLine(text.substr(begin, end - begin), cl);
-        begin = end + 1;
-    }
+    for (std::string line; lines.next(line);)
+        runFileLine(line, cl);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;

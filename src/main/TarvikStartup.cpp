@@ -29,19 +29,6 @@ constexpr const char* UsageText = "Usage: tarvik [option] [input files]\nOptions
                                   "-i       info               show this list and quit\n\n"
                                   "\"Input files\" is an (optional) list of tarvik command files";
 
-// Only a plain file is run: a named pipe would hold the start until its writer came. Anything
-// else there is named in *why ("is a named pipe"); a missing file leaves it empty.
-bool opensForReading(const char* name, std::string* why) {
-    const int fd = openFileToRead(name, why);
-    if (fd < 0) {
-        if (*why == "is missing")
-            why->clear();
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 } // namespace
 
 void catchSignals(bool background) {
@@ -150,12 +137,14 @@ int runCommandFiles(int count, char** files) {
     int unopened = 0;
     for (int i = 0; i < count; ++i) {
         endIfTerminated();
-        std::string why;
-        if (opensForReading(files[i], &why)) {
-            executeCommandFile(files[i], 0);
+        // Opened once: a pipe opened to see whether it opens would lose what was written to it.
+        std::unique_ptr<FileReader> file = openCommandFile(files[i]);
+        if (file->is_open()) {
+            executeCommandFile(std::move(file), files[i], 0);
         } else {
-            std::printf("cannot open input file %s%s\n", files[i],
-                        why.empty() ? "" : (" (" + why + ")").c_str());
+            // A missing file is said as it always was.
+            const std::string why = file->why() == "is missing" ? "" : " (" + file->why() + ")";
+            std::printf("cannot open input file %s%s\n", files[i], why.c_str());
             std::fflush(stdout);
             ++unopened;
         }

@@ -453,6 +453,9 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
             addVectorToCollection(&AnalysedCases, row);
         }
     }
+    // A stop that cut the reading stops the command: nothing is judged.
+    if (reader.stopped())
+        return 0;
     const int complete = reader.readToEnd() && reader.endsWithEndLine() ? 1 : 0;
     // The chains a search cut at its candidate limit left untried are found only by a rerun that
     // goes on after the candidates it has.
@@ -460,6 +463,11 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
         std::printf("File %s ends where its search was cut at its candidate limit (\"SM_search "
                     "maxconf\"); not complete\n",
                     filename);
+        return 0;
+    }
+    // A line longer than any a search writes ends the reading as a read error does.
+    if (!complete && !reader.readToEnd() && !reader.why().empty()) {
+        std::printf("File %s is not complete: it %s; rerun\n", filename, reader.why().c_str());
         return 0;
     }
     std::printf(complete ? "File %s is complete\n" : "File %s is not complete; rerun\n", filename);
@@ -826,7 +834,10 @@ void setAsideForeignResults(const std::string& models) {
     for (ModelLine line; candidates.next(line);)
         if (line.nr != -1)
             numbered[candidateStacks(line)].insert(candidateNumbering(line));
-    const bool cut = candidates.readToEnd() && candidates.endsCut();
+    // Candidates not read to their end (a stop, a damaged line) tell nothing of the results.
+    if (!candidates.readToEnd())
+        return;
+    const bool cut = candidates.endsCut();
     ModelLineReader results(analysed, nullptr);
     for (ModelLine line; results.next(line);) {
         if (line.nr == -1)

@@ -12,6 +12,8 @@
 namespace {
 
 const char* const MarkerName = "Models.ordering";
+// The marker holds one word of three letters: a longer line is none of its.
+constexpr std::size_t LongestMarkerLine = 4096;
 // Indexed by the "ZNX_VERSION" value.
 const char* const OrderingNames[] = {"new", "ZNX"};
 
@@ -65,9 +67,14 @@ int readModelOrdering(const std::string& directory) {
     }
     if (!marked(convertFileName(marker.c_str())))
         return 1;
-    FileReader in(marker);
+    FileReader in(marker, {.longestLine = LongestMarkerLine});
     std::string name;
     in >> name;
+    if (in.cut()) {
+        Alert("readModelOrdering", 0, 100302, "%s %s, not a record of the simple-current ordering",
+              marker.c_str(), in.why().c_str());
+        return -1;
+    }
     for (int k = 0; k < 2; k++)
         if (name == OrderingNames[k])
             return k;

@@ -405,7 +405,8 @@ int InstantonScan(const char* filename, int modelnr) {
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;
-    ModelLineReader reader(convertFileName(filename), "InstantonScan");
+    // The stop is looked for at each line of the model scanned.
+    ModelLineReader reader(convertFileName(filename), "InstantonScan", false);
     if (!reader.opened()) {
         Alert("InstantonScan", 0, 100306, "Could not open input file %s (%s)\n", filename,
               reader.why().c_str());

@@ -173,7 +173,10 @@ void placeholderRow(int nr, int* row) {
     row[57] = -1;
 }
 
-enum class ReadResult { Ok, CountError, Failed };
+enum class ReadResult { Ok, CountError, Failed, Stopped };
+
+// A line of the database holds 61 numbers, some 400 bytes: a longer one was written by no search.
+constexpr std::size_t LongestDatabaseLine = 64 << 10;
 
 // Reads the database into DatabaseRows, a block at a time (a whole file in memory would
 // cost more in fresh pages than the parsing). A trailing line that is incomplete (a writer killed
@@ -202,9 +205,11 @@ public:
         setIdentificationSize(db, ProfileSize);
         LastModelNumber = 0;
         std::size_t filled = 0;
+        // A database of gigabytes is read with a stop heard; nothing is numbered then.
+        const StopSince since;
         for (bool more = true; more;) {
-            if (filled == block().size())
-                block().resize(2 * filled);
+            if (blockStart_ > 0 && since.heard())
+                return ReadResult::Stopped;
             const long n = list_.readAt(block().data() + filled, block().size() - filled,
                                         blockStart_ + static_cast<off_t>(filled));
             if (n < 0)
@@ -215,6 +220,14 @@ public:
             std::memmove(block().data(), block().data() + used, filled - used);
             blockStart_ += static_cast<off_t>(used);
             filled -= used;
+            // A line longer than any a search writes (zero bytes a crash left) is not read on:
+            // the database is at fault there.
+            if (filled > LongestDatabaseLine) {
+                noteFault(lineNumber_ + 1,
+                          formatLine("a line longer than %zu bytes", LongestDatabaseLine));
+                *rows = 0;
+                return ReadResult::CountError;
+            }
         }
         if (filled > 0) {
             lineNumber_++;
@@ -508,15 +521,32 @@ std::size_t wholeDescriptions(std::string_view text) {
     return tail.empty() || begins(opening) || begins(ModelHeader) ? end : std::string_view::npos;
 }
 
+// A line of a description shows a few groups and numbers: one longer than this was written by no
+// search.
+constexpr std::size_t LongestDescriptionLine = 1 << 20;
+
+// The whole text of a file of descriptions; false when it is not there or cannot be read, and
+// when a line too long or a stop ended its reading, which said says with the file's name.
+bool descriptionsText(const std::string& path, std::string& text, bool said) {
+    FileReader in(path, {.longestLine = LongestDescriptionLine});
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.cut())
+        return in.is_open();
+    if (said && !in.stopped())
+        Alert("getModelNumbers", 5, 100215, "%s %s; its descriptions are not read", path.c_str(),
+              in.why().c_str());
+    text.clear();
+    return false;
+}
+
 // A process that ended while it described a new model, or before the model's line went in, left
 // a description the rerun writes again: the descriptions at the end of ".spectra" whose model has
 // no line in the database (read just now) are dropped, as solution blocks without their line are.
 void dropUnlistedDescriptions(const std::string& spectra, const std::string& list) {
     const std::string path = convertFileName(spectra.c_str());
-    FileReader in(path);
-    if (!in)
+    std::string text;
+    if (!descriptionsText(path, text, true))
         return;
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
     std::size_t end = wholeDescriptions(text);
     if (end == std::string::npos)
         return;
@@ -543,10 +573,12 @@ void dropUnlistedDescriptions(const std::string& spectra, const std::string& lis
 
 // ---- descriptions moved aside
 
-// Empty when it is no plain file or cannot be read.
-std::string fileText(const std::string& path) {
-    FileReader in(path);
-    return in ? std::string((std::istreambuf_iterator<char>(in)), {}) : std::string();
+// Empty when it is no plain file or cannot be read; one whose reading a line too long ended is
+// said (with said) and taken for empty.
+std::string fileText(const std::string& path, bool said) {
+    std::string text;
+    descriptionsText(path, text, said);
+    return text;
 }
 
 // The model numbers of the whole descriptions (or left-out lines) of a ".spectra" text; with
@@ -586,9 +618,10 @@ std::set<int> describedAside(const std::string& spectra) {
                          [](unsigned char c) { return std::isdigit(c); }) ||
             !entry.is_regular_file(error))
             continue;
-        aside.merge(describedModels(fileText(entry.path().string()), true));
+        aside.merge(describedModels(fileText(entry.path().string(), true), true));
     }
-    for (int nr : describedModels(fileText(path.string()), false))
+    // A ".spectra" that cannot be read was named as its descriptions were looked at.
+    for (int nr : describedModels(fileText(path.string(), false), false))
         aside.erase(nr);
     return aside;
 }
@@ -807,6 +840,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (read != ReadResult::Ok) {
         list.close();
         removeLock();
+        // The command stopped says so.
+        if (read == ReadResult::Stopped)
+            return;
         // The line at fault says what to mend; counts, which may even agree, would not.
         if (reader.writeError() != 0)
             reportNumberingFailure({files.list, reader.writeError()}, files);

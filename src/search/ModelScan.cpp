@@ -396,8 +396,15 @@ std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const ch
     return claim;
 }
 
-ModelLineReader::ModelLineReader(const std::string& path, const char* routine)
-    : in_(path), path_(path), routine_(routine) {}
+namespace {
+// A model line holds twelve numbers, a spectrum code of at most 255 characters and a status, some
+// 420 bytes at most: a line longer than this was written by no search or scan.
+constexpr std::size_t LongestModelLine = 64 << 10;
+} // namespace
+
+ModelLineReader::ModelLineReader(const std::string& path, const char* routine, bool stopsHeard)
+    : in_(path, {.longestLine = LongestModelLine, .stopsHeard = stopsHeard}), path_(path),
+      routine_(routine) {}
 
 bool ModelLineReader::next(ModelLine& line) {
     for (std::string text; std::getline(in_, text);) {
@@ -1038,7 +1045,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     const KeptOrientifold keptOrientifold;
     ScanOutcome outcome;
     outcome.input = filename;
-    ModelLineReader reader(convertFileName(filename), "ModelScan");
+    // Each line is scanned only after a look for a stop.
+    ModelLineReader reader(convertFileName(filename), "ModelScan", false);
     if (modelnr == -1)
         Print("Scanning file %s\n", filename);
     else
@@ -1183,8 +1191,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     // scans: no end line, and the input stays.
     if (!reader.readToEnd()) {
         Alert("ModelScan", 18, 120306,
-              "Reading %s failed after line %d; the rest is left for a later scan", filename,
-              reader.lineNumber());
+              "Reading %s failed after line %d%s; the rest is left for a later scan", filename,
+              reader.lineNumber(), reader.why().empty() ? "" : (": it " + reader.why()).c_str());
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }

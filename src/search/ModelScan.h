@@ -36,15 +36,20 @@ struct ModelLine {
 class ModelLineReader {
 public:
     // routine names the reports (null: damaged lines are skipped silently, where another reader
-    // of the file reports them); the file is opened at once.
-    ModelLineReader(const std::string& path, const char* routine);
+    // of the file reports them); the file is opened at once. A line longer than any a search
+    // writes ends the reading as a read error does, and so does a stop, unless the caller hears
+    // stops itself between the lines it takes (stopsHeard false).
+    ModelLineReader(const std::string& path, const char* routine, bool stopsHeard = true);
     bool opened() const { return in_.is_open(); }
-    // Why it did not open: "is missing", "is a named pipe", ...
+    // Why it did not open ("is missing", "is a named pipe", ...), or why the reading ended early
+    // ("has a line longer than 65536 bytes (line 3)").
     const std::string& why() const { return in_.why(); }
     // The next model line; false at the end of the file or after a read error.
     bool next(ModelLine& line);
     // The end of the file was reached (not a read error).
     bool readToEnd() const { return atEnd_; }
+    // A stop ended the reading.
+    bool stopped() const { return in_.stopped(); }
     // The number of the line next() gave last.
     int lineNumber() const { return number_; }
     // Whether the last line that is not empty is an end line (model number -1): only a last line

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -150,17 +151,21 @@ std::string basicRecords(int type, int rank, const std::vector<bool>& wanted) {
 
 // ---- Reading ----
 
+// A line of an index file holds the labels of a field or one number, at most some hundreds of
+// digits: a longer one was written by no run.
+constexpr std::size_t LongestIndexLine = 64 << 10;
+
 // The next blank-separated token; false at the end of the file, and for a token the end of the
 // file cuts (left in token): every record ends with a newline, so a file that ends inside a
 // number was cut short there, and the number may be cut too ("2" of "20").
-bool readToken(FILE* ifp, std::string& token) {
+bool readToken(std::istream& in, std::string& token) {
     token.clear();
-    int c = std::fgetc(ifp);
+    int c = in.get();
     while (c != EOF && std::isspace(c))
-        c = std::fgetc(ifp);
+        c = in.get();
     while (c != EOF && !std::isspace(c)) {
         token.push_back(static_cast<char>(c));
-        c = std::fgetc(ifp);
+        c = in.get();
     }
     return !token.empty() && c != EOF;
 }
@@ -201,23 +206,31 @@ int basicWeight(const std::vector<int>& labels) {
 }
 
 // A record cut short is not read: its values would be taken for indices, and what is found from
-// them appended to the cut line.
-RecordRead cutShort(const char* fn) {
+// them appended to the cut line. So is a file whose reading a line too long ended (a stop that
+// ended it is the stop's to say).
+RecordRead cutShort(const FileReader& in, const char* fn) {
+    if (in.stopped())
+        return RecordRead::Failed;
+    if (in.cut()) {
+        Alert("SM_loadIndices", 3, 112315, "Index file %s %s; not read\n", fn, in.why().c_str());
+        return RecordRead::Failed;
+    }
     Alert("SM_loadIndices", 3, 112315,
           "Premature end-of-file in index file %s: its last record is cut short; not read\n", fn);
     return RecordRead::Failed;
 }
 
 // basic[w] is set for the basic weight w (basicWeight) whose record this is.
-RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn, std::vector<bool>& basic) {
+RecordRead readRecord(FileReader& ifp, SpectrumData* sd, const char* fn, std::vector<bool>& basic) {
     int r = sd->rank;
     std::vector<int> labels(r);
     std::string token;
     for (int j = 0; j < r; j++) {
         if (!readToken(ifp, token)) {
-            if (j == 0 && token.empty())
+            // A reading that ended early is no end of the file.
+            if (j == 0 && token.empty() && !ifp.cut())
                 return RecordRead::End;
-            return cutShort(fn);
+            return cutShort(ifp, fn);
         }
         labels[j] = std::atoi(token.c_str());
     }
@@ -227,11 +240,11 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn, std::vector<b
     if (lbl < 0) {
         for (int j = 0; j <= r; j++)
             if (!readToken(ifp, token))
-                return cutShort(fn);
+                return cutShort(ifp, fn);
         return RecordRead::Skipped;
     }
     if (!readToken(ifp, token))
-        return cutShort(fn);
+        return cutShort(ifp, fn);
     LintPtr dimension(lint_alloc(static_cast<int>(token.size()) / 4 + 5));
     if (string_to_lint(dimension.get(), token.c_str()) != 0 ||
         !lint_eq(dimension.get(), entry(sd, lbl, 0))) {
@@ -240,7 +253,7 @@ RecordRead readRecord(FILE* ifp, SpectrumData* sd, const char* fn, std::vector<b
     }
     for (int k = 1; k <= r; k++) {
         if (!readToken(ifp, token))
-            return cutShort(fn);
+            return cutShort(ifp, fn);
         lint* value = indexValue(token);
         if (!value) {
             Alert("SM_loadIndices", 5, 112415, "Index \"%s\" in index file %s is not a number\n",
@@ -263,7 +276,7 @@ int countIndexedFields(SpectrumData* sd) {
 }
 
 // The index file, opened for reading; written first when it is missing and can be written.
-FILE* openIndexFile(SpectrumData* sd, const char* fn) {
+std::unique_ptr<FileReader> openIndexFile(SpectrumData* sd, const char* fn) {
     int t = lieType(sd);
     // A run killed while adding a field to this file and to the character file leaves both to
     // be put back first: read as they are, the field would never be found, and so written again.
@@ -276,7 +289,8 @@ FILE* openIndexFile(SpectrumData* sd, const char* fn) {
         return nullptr;
     }
     for (int attempt = 0; attempt < 2; attempt++) {
-        if (FILE* ifp = openTextToRead(fn))
+        auto ifp = std::make_unique<FileReader>(fn, ReadBound{.longestLine = LongestIndexLine});
+        if (ifp->is_open())
             return ifp;
         // Only a missing file is written anew: a new one would lose the indices this one holds.
         if (errno != ENOENT) {
@@ -302,7 +316,7 @@ struct FileRead {
     std::vector<bool> basic; // basicWeight of the records there
 };
 
-FileRead readIndexFile(FILE* ifp, SpectrumData* sd, const char* fn) {
+FileRead readIndexFile(FileReader& ifp, SpectrumData* sd, const char* fn) {
     FileRead read;
     read.basic.assign(sd->rank + 1, false);
     for (;;) {
@@ -427,11 +441,10 @@ int SM_loadIndices(SpectrumData* sd) {
     if (!fn)
         return notLoaded();
     for (int pass = 0;; pass++) {
-        FILE* ifp = openIndexFile(sd, fn);
+        const std::unique_ptr<FileReader> ifp = openIndexFile(sd, fn);
         if (!ifp)
             return notLoaded();
-        const FileRead read = readIndexFile(ifp, sd, fn);
-        std::fclose(ifp);
+        const FileRead read = readIndexFile(*ifp, sd, fn);
         if (!read.whole)
             return notLoaded();
         // Read again once the missing records are in: the file and the block then agree.

@@ -122,14 +122,19 @@ bool integersOf(const std::string& line, std::vector<int>& values) {
     return true;
 }
 
+// A line of ".heterotic" or ".AlgebraList" holds a few numbers a spectrum or algebra counts, at
+// most some thousands of bytes: a longer one was written by no filter.
+constexpr std::size_t LongestResultLine = 1 << 20;
+
 // Calls take(values) for every line of `length` integers; other lines are skipped with a warning.
-// A missing file holds nothing; one there that cannot be read is not taken for empty: false, with
-// "File NAME cannot be read (...)" in *unread.
+// A missing file holds nothing; one there that cannot be read (or read to its end: a line longer
+// than any a filter writes, a stop) is not taken for empty, nor for what was read of it: false,
+// with "File NAME cannot be read (...)" in *unread.
 template <class Take>
 bool readLines(const char* postfix, int position, std::size_t length, Take take,
                std::string* unread) {
     const std::string fn = outputName(postfix);
-    FileReader in(fn);
+    FileReader in(fn, {.longestLine = LongestResultLine});
     if (!in) {
         if (standingAt(fn).kind == FileStanding::Absent)
             return true;
@@ -149,6 +154,10 @@ bool readLines(const char* postfix, int position, std::size_t length, Take take,
             continue;
         }
         take(values);
+    }
+    if (in.cut()) {
+        *unread = "File " + fn + " " + in.why();
+        return false;
     }
     return true;
 }

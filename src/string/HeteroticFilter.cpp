@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "numeric/Discrete.h"
 #include "numeric/VectorUtility.h"
@@ -154,7 +155,9 @@ int ComputeFilter(TensorProduct* TP, int) {
     if (countsAsLeft.empty() || countsFiles() != countsAsLeft) {
         countsAsLeft.clear();
         if (const std::string unread = reloadResultCounts(false); !unread.empty()) {
-            Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
+            // A stop that cut the reading is the stop's to say.
+            if (!stopSignal)
+                Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
             return 1;
         }
     }

@@ -9,20 +9,6 @@ tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
 cd "$work"
 
-# Waits, at most 60 seconds, until process $1 is the program and catches SIGINT (signal 2 in the
-# mask SigCgt); false when it ends first. Builtins alone, so that the first Ctrl-C follows at once.
-catchesInterrupt() {
-    local key value end=$((SECONDS + 60))
-    while ((SECONDS < end)); do
-        [ -e "/proc/$1" ] || return 1
-        [ "/proc/$1/exe" -ef "$tarvik" ] || continue
-        while read -r key value; do
-            [ "$key" = SigCgt: ] && ((16#$value & 2)) && return 0
-        done < "/proc/$1/status"
-    done
-    return 1
-}
-
 # A pause of $1 seconds without starting a process: a read that times out on a pipe nobody
 # writes to.
 mkfifo pause
@@ -52,7 +38,7 @@ mkfifo lines
 HOME="$home" env --default-signal=INT "$tarvik" < lines > piped.out 2>&1 &
 pid=$!
 exec 3> lines
-if catchesInterrupt $pid && interruptUntilPrompt $pid piped.out; then
+if catchesSignal $pid 2 && interruptUntilPrompt $pid piped.out; then
     printf 'algebra a 1 3\nget weight 1\n' >&3
 fi
 exec 3>&-
@@ -75,7 +61,7 @@ END
 printf 'i=0\nwhile {i<200000} {i=i+1}\n' > long.cmd
 HOME="$home" env --default-signal=INT "$tarvik" -b long.cmd > background.out 2>&1 < /dev/null &
 pid=$!
-catchesInterrupt $pid || { echo "the background run never caught Ctrl-C"; fail=1; }
+catchesSignal $pid 2 || { echo "the background run never caught Ctrl-C"; fail=1; }
 kill -INT $pid
 wait $pid
 code=$?

@@ -19,3 +19,17 @@ failed() {
     echo "$1"
     fail=1
 }
+# Waits, at most 60 seconds, until process $1 is the program ($tarvik) and catches signal $2 (its
+# bit in the mask SigCgt); false when it ends first. Builtins alone, so that a signal sent next
+# follows at once.
+catchesSignal() {
+    local key value end=$((SECONDS + 60))
+    while ((SECONDS < end)); do
+        [ -e "/proc/$1" ] || return 1
+        [ "/proc/$1/exe" -ef "$tarvik" ] || continue
+        while read -r key value; do
+            [ "$key" = SigCgt: ] && ((16#$value & (1 << ($2 - 1)))) && return 0
+        done < "/proc/$1/status"
+    done
+    return 1
+}

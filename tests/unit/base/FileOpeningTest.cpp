@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -306,4 +308,181 @@ TEST(FileOpening, AFileThatCannotBeRenamedOverIsRefusedAtTheOpening) {
     EXPECT_TRUE(readWholeText(theirs, text, why, 100));
     EXPECT_EQ(text, "kept\n");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"theirs"});
+}
+
+// ---------------------------------------------------------------- reading within a bound
+
+namespace {
+
+std::vector<std::string> linesOf(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The lines given before the reading ended, and why it ended ("" at the end of the file).
+struct Reading {
+    std::vector<std::string> lines;
+    std::string why;
+};
+
+Reading readWithin(const std::string& file, const ReadBound& bound) {
+    FileReader in(file, bound);
+    Reading read{linesOf(in), ""};
+    if (in.cut()) {
+        EXPECT_TRUE(in.bad());
+        read.why = in.why();
+    }
+    return read;
+}
+
+// SIGINT goes to stopOnInterrupt's handler while the scope lasts, sent by a child of the test
+// after the given milliseconds; the handler and the stop before come back.
+class InterruptAfter {
+public:
+    explicit InterruptAfter(int milliseconds) {
+        sigaction(SIGINT, nullptr, &saved_);
+        stopOnInterrupt();
+        const pid_t parent = getpid();
+        child_ = fork();
+        if (child_ == 0) {
+            usleep(static_cast<useconds_t>(milliseconds) * 1000);
+            kill(parent, SIGINT);
+            _exit(0);
+        }
+    }
+    ~InterruptAfter() {
+        waitpid(child_, nullptr, 0);
+        sigaction(SIGINT, &saved_, nullptr);
+        clearInterrupt();
+        clearStop();
+    }
+    InterruptAfter(const InterruptAfter&) = delete;
+    InterruptAfter& operator=(const InterruptAfter&) = delete;
+
+private:
+    struct sigaction saved_ {};
+    pid_t child_ = -1;
+};
+
+} // namespace
+
+// A file of zero bytes (a sparse gigabyte, as a crash leaves at the end of an appended file) was
+// read whole as one line: gigabytes in memory, and no stop heard meanwhile. A line longer than the
+// bound now ends the reading where it begins, after the lines before it, without its text taken
+// in; a line as long as the bound is read, also one that spans the reader's blocks.
+TEST(FileOpening, AReaderWithinABoundEndsAtTheFirstLineLongerThanIt) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/zeros";
+    writeText(file, "first\nsecond\n");
+    ASSERT_EQ(truncate(file.c_str(), off_t{1} << 30), 0);
+    const Reading zeros = readWithin(file, {.longestLine = 100});
+    EXPECT_EQ(zeros.lines, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(zeros.why, "has a line longer than 100 bytes (line 3)");
+
+    const std::string block(70000, 'x'); // more than a block of the reader
+    struct Case {
+        std::string text;
+        std::size_t bound;
+        std::vector<std::string> lines;
+        const char* why;
+    } cases[] = {
+        {"abc\n" + block + "\nend", 70000, {"abc", block, "end"}, ""},
+        {"abc\n" + block + "\nend", 69999, {"abc"}, "has a line longer than 69999 bytes (line 2)"},
+        {"abc\n" + block, 69999, {"abc"}, "has a line longer than 69999 bytes (line 2)"},
+        {"four\nfive5\n", 4, {"four"}, "has a line longer than 4 bytes (line 2)"},
+        {"four\nfive\n", 4, {"four", "five"}, ""},
+    };
+    for (const Case& c : cases) {
+        writeText(file, c.text);
+        const Reading read = readWithin(file, {.longestLine = c.bound});
+        EXPECT_EQ(read.lines, c.lines) << c.why;
+        EXPECT_EQ(read.why, c.why);
+    }
+}
+
+// A stop (Ctrl-C, SIGTERM) asked for while a file of gigabytes of short lines is read was heard
+// only when it had all been read. A reader within a bound ends at the next block; one opened
+// after the stop (to finish what was stopped), or whose caller hears stops itself, reads on.
+TEST(FileOpening, AStopEndsTheReadingOfAReaderWithinABound) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/lines";
+    std::string text;
+    for (int k = 0; k < 100000; k++)
+        text += "line " + std::to_string(k) + "\n";
+    writeText(file, text);
+    FileReader in(file, {.longestLine = 100});
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    stopSignal = 1;
+    const std::size_t more = linesOf(in).size();
+    EXPECT_LT(more, 10000u);
+    EXPECT_TRUE(in.bad());
+    EXPECT_TRUE(in.stopped());
+    EXPECT_EQ(in.why(), "was not read to its end (stopped)");
+    FileReader after(file, {.longestLine = 100});
+    EXPECT_EQ(linesOf(after).size(), 100000u);
+    EXPECT_FALSE(after.cut());
+    stopSignal = 0;
+    FileReader own(file, {.longestLine = 100, .stopsHeard = false});
+    ASSERT_TRUE(std::getline(own, line));
+    stopSignal = 1;
+    EXPECT_EQ(linesOf(own).size(), 99999u);
+    stopSignal = 0;
+}
+
+// A stream (a command file) is whatever gives text as it comes: a named pipe is opened without
+// waiting for its writer and read as the writer writes, and Ctrl-C ends the wait for a writer that
+// is silent. A plain file is read as far as it reached at the opening. What gives no text is
+// refused in one line.
+TEST(FileOpening, AStreamIsReadAsItComesAndAStopEndsTheWait) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir.path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const ReadBound stream{.longestLine = 100, .from = ReadFrom::AnyStream};
+    const pid_t writer = fork();
+    if (writer == 0) {
+        alarm(10); // should nobody read
+        const int fd = open(pipe.c_str(), O_WRONLY);
+        for (const char* part : {"one\ntw", "o\n", "three"}) {
+            usleep(20000);
+            if (write(fd, part, std::strlen(part)) < 0)
+                _exit(1);
+        }
+        _exit(0);
+    }
+    EXPECT_EQ(readWithin(pipe, stream).lines, (std::vector<std::string>{"one", "two", "three"}));
+    waitpid(writer, nullptr, 0);
+
+    const pid_t silent = fork();
+    if (silent == 0) {
+        const int fd = open(pipe.c_str(), O_WRONLY);
+        sleep(20);
+        _exit(fd < 0);
+    }
+    {
+        InterruptAfter interrupt(200);
+        FileReader in(pipe, stream);
+        EXPECT_TRUE(linesOf(in).empty());
+        EXPECT_TRUE(in.stopped());
+    }
+    kill(silent, SIGKILL);
+    waitpid(silent, nullptr, 0);
+
+    const std::string plain = dir.path() + "/plain";
+    writeText(plain, "before\n");
+    FileReader in(plain, stream);
+    EXPECT_EQ(in.plainSize(), 7);
+    std::ofstream(plain, std::ios::app) << "added while it runs\n";
+    EXPECT_EQ(linesOf(in), std::vector<std::string>{"before"});
+
+    fs::create_symlink("loop", dir.path() + "/loop");
+    for (const auto& [name, why] : {std::pair{dir.path(), "is a folder"},
+                                    {dir.path() + "/loop", "is a loop of symbolic links"},
+                                    {dir.path() + "/none", "is missing"}}) {
+        const FileReader refused(name, stream);
+        EXPECT_FALSE(refused.is_open()) << name;
+        EXPECT_EQ(refused.why(), why);
+    }
 }

@@ -398,10 +398,10 @@ TEST_F(SystemUtility, FileToStringReportsAZeroByte) {
     EXPECT_NE(err.find("Length mismatch for file ~/bin (5/2)"), std::string::npos);
 }
 
-// The last line is found from the end, a block of 4096 bytes at a time: lines shorter and longer
-// than a block, newlines at a block's edges, a file of one line, of a newline alone, empty.
+// The last line is found from the end, a block of 65536 bytes at a time: lines shorter and
+// longer than a block, newlines at a block's edges, a file of one line, of a newline alone, empty.
 TEST_F(SystemUtility, LastLineOfAFileAndItsCut) {
-    const std::string block(4096, 'b'), longLine(3 * 4096 + 17, 'l');
+    const std::string block(65536, 'b'), longLine(3 * 65536 + 17, 'l');
     struct Case {
         std::string text;
         std::string last; // with its newline when it has one
@@ -434,6 +434,24 @@ TEST_F(SystemUtility, LastLineOfAFileAndItsCut) {
         EXPECT_EQ(dropCutLastLine(file.c_str()), cut ? c.last : "") << c.text.size();
         EXPECT_EQ(fs::file_size(file), cut ? c.text.size() - c.last.size() : c.text.size());
     }
+}
+
+// A last line of gigabytes (the zero bytes a crash leaves at the end of a file appended to) was
+// read whole before each line appended after it. Only its first 16 MiB are read now: it reads as
+// a line cut short, and is dropped as one.
+TEST_F(SystemUtility, ALastLineLongerThanAnyFileHoldsReadsAsCut) {
+    const std::string file = home + "/zeros";
+    writeFile(file, "whole\n");
+    ASSERT_EQ(truncate(file.c_str(), off_t{64} << 20), 0);
+    const int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    off_t start = -1;
+    const std::string last = lastLineOf(fd, start);
+    close(fd);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(last, std::string(16 << 20, '\0'));
+    EXPECT_EQ(dropCutLastLine(file.c_str()).size(), std::size_t{16} << 20);
+    EXPECT_EQ(fs::file_size(file), 6u);
 }
 
 TEST_F(SystemUtility, HexfileGivesOneIntPerByteEndedByMinusOne) {

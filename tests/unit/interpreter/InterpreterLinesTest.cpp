@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -297,6 +299,62 @@ TEST_F(InterpreterLinesTest, NestedCommandFileLeavesTheOuterFileIntact) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(calls, (Calls{"w(first)", "w(inner)", "w(last)"}));
     EXPECT_EQ(err, "Error occurred on line 3, file " + outer + "\nLine: zlposition\n");
+}
+
+// A command file is read as a stream, whatever it is: commands piped in ("tarvik -b /dev/stdin",
+// "tarvik -b <(...)", "load" of a named pipe) were refused as no plain file.
+TEST_F(InterpreterLinesTest, CommandFileFromAPipeRuns) {
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        // Nobody reading (a file refused), the writer gives up.
+        alarm(10);
+        std::ofstream(fifo) << "zlw one\nzlw two\n";
+        _exit(0);
+    }
+    executeCommandFile(fifo.c_str(), 0);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(calls, (Calls{"w(one)", "w(two)"}));
+    calls.clear();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string text = "zlw three\n";
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    executeCommandFile(("/dev/fd/" + std::to_string(ends[0])).c_str(), 0);
+    close(ends[0]);
+    EXPECT_EQ(calls, (Calls{"w(three)"}));
+}
+
+// A line longer than any command line (a file of a single line of 100 MB, or of zero bytes) was
+// read whole before anything ran; the reading now ends at it with a line naming the file, and the
+// lines before it have run.
+TEST_F(InterpreterLinesTest, LineLongerThanAnyCommandLineEndsTheFile) {
+    const std::string file =
+        writeFile("long.cmd", "zlw one\n" + std::string((16 << 20) + 1, 'x') + "\nzlw never\n");
+    testing::internal::CaptureStderr();
+    executeCommandFile(file.c_str(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, (Calls{"w(one)"}));
+    EXPECT_NE(err.find("Command file " + file +
+                       " has a line longer than 16777216 bytes (line 2); its lines from there on "
+                       "are not run"),
+              std::string::npos)
+        << err.substr(0, 300);
+}
+
+// Read line by line, a command file still ends at a zero byte, said before any line runs, and a
+// carriage return ends a line unless it stands between two single quotes.
+TEST_F(InterpreterLinesTest, ZeroByteAndCarriageReturnsEndTheTextAsBefore) {
+    const std::string file =
+        writeFile("zero.cmd", std::string("zlw a'\r'b\rzlw c\0junk\nzlw d\n", 27));
+    testing::internal::CaptureStderr();
+    executeCommandFile(file.c_str(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls, (Calls{"w(a'\r'b)", "w(c)"}));
+    EXPECT_NE(err.find("Rubbish in file " + file + " at position 15"), std::string::npos) << err;
+    EXPECT_NE(err.find("Length mismatch for file " + file + " (27/15)"), std::string::npos) << err;
 }
 
 TEST_F(InterpreterLinesTest, ReadCommandFileRunsAnOpenStream) {

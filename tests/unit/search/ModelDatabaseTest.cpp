@@ -16,6 +16,7 @@
 #include "base/Terminal.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchDriver.h"
+#include "search/GenericSearchOrdering.h"
 #include "search/GenericSearchRecords.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelLock.h"
@@ -323,6 +324,26 @@ TEST(ModelDatabase, OnlyANewDatabaseIsMarkedWithItsOrdering) {
         EXPECT_TRUE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".pre_models"));
         EXPECT_FALSE(std::filesystem::exists(filesIn(dir.path(), 0, 8).output + ".models"));
     }
+}
+
+// A marker of zero bytes (a crash) was read whole as one word, whatever its size (3 GB: 2 GB in
+// memory, no stop heard). Only its first line means anything: a longer line than any ordering's
+// is named as a marker that names no ordering is; a marker whose first line is whole is read.
+TEST(ModelDatabase, AMarkerWithALineLongerThanAnyOrderingIsNamed) {
+    testsupport::TempDir dir;
+    const std::string marker = dir.path() + "/Models.ordering";
+    const auto read = [&] {
+        return outputOfChild([&] { std::printf("ordering %d\n", readModelOrdering(dir.path())); });
+    };
+    std::ofstream(marker) << "ZNX\n" << std::string(1 << 20, '\0');
+    EXPECT_NE(read().find("ordering 1\n"), std::string::npos);
+    std::ofstream(marker, std::ios::trunc) << std::string(1 << 20, '\0');
+    const std::string said = read();
+    EXPECT_NE(said.find("ordering -1\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(marker + " has a line longer than 4096 bytes (line 1), not a record of the "
+                                 "simple-current ordering"),
+              std::string::npos)
+        << said;
 }
 
 TEST(ModelDatabase, SecondNumberingReusesTheNumbers) {
@@ -1329,6 +1350,10 @@ TEST(ModelDatabase, BadDatabaseIsACountError) {
          "Line 1 of %/Models.list: model number 2147483647 where 1 is due"},
         {databaseLine(1) + databaseLine(5) + databaseLine(3).substr(0, 100),
          "Line 2 of %/Models.list: model number 5 where 2 is due"},
+        // Zero bytes a crash left at the end: read whole as one last line (3 GB: gigabytes in
+        // memory, no stop heard) and replaced by a placeholder.
+        {databaseLines(1, 2) + std::string(100000, '\0'),
+         "Line 3 of %/Models.list: a line longer than 65536 bytes"},
     };
     // Interactively the numbering ends; a background run ends with exit code 1.
     for (const Case& c : cases)

@@ -76,6 +76,24 @@ TEST(ModelScan, ASkippedLineIsEchoedEscaped) {
         EXPECT_EQ(said.find(c), std::string::npos) << said;
 }
 
+// Zero bytes a crash left after the lines of a ".models" were read whole as one line, whatever
+// their size (3 GB: 2 GB in memory, no stop heard). The reading now ends there: the lines before
+// are scanned, the file is named with why, and it stays for a later scan.
+TEST(ModelScan, ALineLongerThanAnyScanWritesEndsTheReadingWithTheFileNamed) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    const std::string input = SkippedLines + std::string(1 << 20, '\0');
+    std::ofstream(models) << input;
+    const std::string text = scan(models, -1);
+    EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
+    EXPECT_TRUE(testsupport::contains(text, "Reading " + models +
+                                                " failed after line 3: it has a line longer than "
+                                                "65536 bytes (line 4); the rest is left for a "
+                                                "later scan"))
+        << text;
+    EXPECT_EQ(textOf(models), input);
+}
+
 TEST(ModelScan, AScanOfOneModelKeepsTheInputAndWritesNoEndLine) {
     testsupport::TempDir dir;
     const std::string models = dir.path() + "/S.models";

@@ -304,6 +304,10 @@ TEST_F(IndexFiles, ACutOrDamagedFileIsNotRead) {
         {"labels cut", whole + "2", "cut short"},
         {"a record of no field cut", whole + "4 0 \n15\n3", "cut short"},
         {"an index no number", whole + "2 0 \n6\n5\nx7\n", "is not a number"},
+        // Zero bytes a crash left at the end, read whole as a number before (300 MB: 500 MB in
+        // memory).
+        {"zero bytes after the records", whole + std::string(100000, '\0'),
+         "has a line longer than 65536 bytes (line 21)"},
     };
     fs::create_directories(library);
     const fs::path file = library / "A2_indices";

@@ -600,6 +600,33 @@ TEST_F(HeteroticFilterTest, AFileOfCountsThatCannotBeReadLeavesEveryFileAsItWas)
     }
 }
 
+// A crash can leave zero bytes at the end of a file being appended to. Such a file of counts was
+// read whole as one line (300 MB: 900 MB in memory, and no stop heard meanwhile), the line
+// skipped, and the files replaced: the filter went on. A line longer than any a filter writes is
+// now named, as a file that cannot be read is, and nothing is written.
+TEST_F(HeteroticFilterTest, AFileOfCountsWithALineLongerThanAnyFilterWritesLeavesEveryFileAsItWas) {
+    std::vector<int> other{1, 1, 1, 2};
+    for (const char* damaged : {".heterotic", ".AlgebraList"}) {
+        std::string text;
+        freshFilter(J);
+        ASSERT_EQ(filter(text), 0) << text;
+        const std::string file = outputFile(damaged);
+        std::ofstream(file, std::ios::app) << std::string(2 << 20, '\0');
+        const std::vector<std::string> before = resultFiles();
+        setUp();
+        addNewFilterCurrent(TP, other.data());
+        const std::string said = testsupport::stdoutOfChild([&] {
+            dup2(STDOUT_FILENO, STDERR_FILENO); // where the refusal is said
+            TerminalOutputOn();
+            std::printf("exit %d\n", ComputeFilter(TP, 0));
+            std::fflush(stdout);
+        });
+        EXPECT_TRUE(has(said, "exit 1\n")) << damaged << ":\n" << said.substr(0, 500);
+        EXPECT_TRUE(has(said, "File " + file + " has a line longer than 1048576 bytes")) << said;
+        EXPECT_EQ(resultFiles(), before) << damaged;
+    }
+}
+
 TEST_F(HeteroticTest, SetUpRefusesParametersBeyondTheFactorsAndFactorsWithoutDimensions) {
     setIntPar("Heterotic factors", 5);
     Captured cap;

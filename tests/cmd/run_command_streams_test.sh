@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A command file is read as a stream, whatever it is: lines piped in as /dev/stdin, a process
+# substitution ("-b <(...)") and a named pipe given to "load" run (they were refused as no plain
+# file), and SIGTERM is heard while the writer of the pipe is silent.
+set -u
+tarvik=$(readlink -f "$1")
+source "$(dirname "$0")/runner_common.sh"
+cd "$work"
+
+expect() {
+    diff -u <(printf '%s\n' "$2") <(mask < "$3") > /dev/null ||
+        failed "$1: $(mask < "$3")"
+}
+
+ran='<banner>
+Using the built-in defaults; "save preferences" keeps your own in "<home>/.Defaults/Tarvik6"
+42
+End of command file(s) reached; terminating
+CPU time used <time> seconds
+exit code 0'
+
+echo 'print 7*6' | HOME="$home" "$tarvik" -b /dev/stdin > stdin.out 2>&1
+echo "exit code $?" >> stdin.out
+expect "-b /dev/stdin" "$ran" stdin.out
+
+HOME="$home" "$tarvik" -b <(echo 'print 7*6') > substituted.out 2>&1
+echo "exit code $?" >> substituted.out
+expect "-b <(...)" "$ran" substituted.out
+
+mkfifo fifo
+# A writer that nobody reads gives up.
+timeout 30 sh -c "echo 'print 7*6' > fifo" &
+printf 'load fifo\nprint 1+1\n' | HOME="$home" "$tarvik" > load.out 2>&1
+echo "exit code $?" >> load.out
+kill $! 2>/dev/null
+wait $!
+expect "load of a named pipe" '<banner>
+Using the built-in defaults; "save preferences" keeps your own in "<home>/.Defaults/Tarvik6"
+> load fifo
+42
+> print 1+1
+2
+> 
+CPU time used <time> seconds
+exit code 0' load.out
+
+# The writer opens the pipe and says nothing: SIGTERM ends the wait.
+sleep 60 > fifo &
+writer=$!
+HOME="$home" "$tarvik" -b fifo > silent.out 2>&1 &
+pid=$!
+if catchesSignal $pid 15; then
+    sleep 0.5
+    kill -TERM $pid
+    for ((i = 0; i < 100; i++)); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 $pid 2>/dev/null; then
+        failed "SIGTERM unheard 5 s after it came, while the writer of the pipe was silent"
+        kill -KILL $pid
+    fi
+else
+    failed "the run never caught SIGTERM"
+fi
+wait $pid
+code=$?
+kill $writer
+wait $writer 2>/dev/null
+[ $code -eq $((128 + 15)) ] || failed "the run waiting on a silent pipe ended with $code: $(cat silent.out)"
+exit $fail
