@@ -491,9 +491,11 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
         for (int& v : x)
             ok = ok && static_cast<bool>(fields >> v);
         ok = ok && static_cast<bool>(fields >> name);
-        // A line cut short (a crash while it was written) carries no invariant.
+        // A line cut short (a crash while it was written) carries no invariant. Shown as the
+        // other readers show one, by its first 60 bytes: a crash may leave megabytes of zeros.
         if (!ok || in.eof()) {
-            Print("Skipping incomplete line in %s: %s\n", file.c_str(), escapedText(line).c_str());
+            Print("Skipping incomplete line in %s: %s\n", file.c_str(),
+                  escapedText(line, 60).c_str());
             continue;
         }
         complete = in.tellg();

@@ -7,6 +7,7 @@
 #include "numeric/VectorUtility.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,17 +104,97 @@ int& greaterLink(VectorSpace* s, int r) {
     return rowOf(s, r)[s->rowsize - 1];
 }
 
+// Hangs the sorted rows order[lo..hi) as a balanced subtree; returns its root.
+int linkBalanced(VectorSpace* s, const std::vector<int>& order, std::size_t lo, std::size_t hi) {
+    if (lo >= hi)
+        return -1;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const int node = order[mid];
+    lessLink(s, node) = linkBalanced(s, order, lo, mid);
+    greaterLink(s, node) = linkBalanced(s, order, mid + 1, hi);
+    return node;
+}
+
+// The rows of the subtree below node, in increasing order.
+void subtreeInOrder(VectorSpace* s, int node, std::vector<int>& out) {
+    std::vector<int> pending;
+    while (node >= 0 || !pending.empty()) {
+        for (; node >= 0; node = lessLink(s, node))
+            pending.push_back(node);
+        node = pending.back();
+        pending.pop_back();
+        out.push_back(node);
+        node = greaterLink(s, node);
+    }
+}
+
+int subtreeSize(VectorSpace* s, int node) {
+    int size = 0;
+    std::vector<int> pending;
+    if (node >= 0)
+        pending.push_back(node);
+    while (!pending.empty()) {
+        const int r = pending.back();
+        pending.pop_back();
+        size++;
+        for (int next : {lessLink(s, r), greaterLink(s, r)})
+            if (next >= 0)
+                pending.push_back(next);
+    }
+    return size;
+}
+
+// Rows that come in key order (a long search writes its results so) would make the tree a list,
+// and every insertion a walk through all rows before it. A subtree is linked anew, balanced, when
+// one side of it holds more than 3/5 of its rows and a new row hangs deeper than a tree without
+// such a subtree can be: the depth stays below 2 + log(rows) / log(5/3), about 1.4 log2(rows), at
+// an amortised cost of log(rows) an insertion. Row 0 stays the root, where every walk starts.
+constexpr int LopsidedNumerator = 3, LopsidedDenominator = 5;
+
+int deepestAllowed(int rows) {
+    const double shrink = static_cast<double>(LopsidedDenominator) / LopsidedNumerator;
+    return 1 + static_cast<int>(std::log(std::max(rows, 1)) / std::log(shrink));
+}
+
+// The rows from row 0 to the parent of the row last hung by findOrLink.
+std::vector<int> walkedPath;
+
+void rebalanceAbove(VectorSpace* s, int label) {
+    if (static_cast<int>(walkedPath.size()) <= deepestAllowed(s->Nfill + 1))
+        return;
+    int child = label, childSize = 1;
+    for (std::size_t i = walkedPath.size() - 1; i > 0; i--) {
+        const int node = walkedPath[i];
+        const int other = lessLink(s, node) == child ? greaterLink(s, node) : lessLink(s, node);
+        const int size = 1 + childSize + subtreeSize(s, other);
+        if (static_cast<long long>(childSize) * LopsidedDenominator >
+            static_cast<long long>(size) * LopsidedNumerator) {
+            std::vector<int> order;
+            subtreeInOrder(s, node, order);
+            const int root = linkBalanced(s, order, 0, order.size());
+            const int parent = walkedPath[i - 1];
+            (lessLink(s, parent) == node ? lessLink(s, parent) : greaterLink(s, parent)) = root;
+            return;
+        }
+        child = node;
+        childSize = size;
+    }
+}
+
 // Walks the tree from row 0 for the candidate; returns the equal row, or -1 after hanging the
-// row `label` below the last node visited.
+// row `label` (its links cleared) below the last node visited.
 int findOrLink(VectorSpace* s, const int* candidate, int label) {
+    walkedPath.clear();
     int node = 0;
     for (;;) {
+        walkedPath.push_back(node);
         int c = compareVec(s->id_size, candidate, rowOf(s, node));
         if (c == 0)
             return node;
         int& link = c < 0 ? lessLink(s, node) : greaterLink(s, node);
         if (link < 0) {
             link = label;
+            rebalanceAbove(s, label);
             return -1;
         }
         node = link;
@@ -234,9 +315,10 @@ void setIdentificationSize(VectorSpace* storage, int id_size) {
 int* addToCollection(VectorSpace* storage) {
     VectorSpace* s = storage;
     int* candidate = rowOf(s, s->Nfill);
+    // Cleared before it is hung: linking it may relink the rows around it.
+    lessLink(s, s->Nfill) = greaterLink(s, s->Nfill) = -1;
     if (s->Nfill > 0 && findOrLink(s, candidate, s->Nfill) >= 0)
         return candidate;
-    lessLink(s, s->Nfill) = greaterLink(s, s->Nfill) = -1;
     return growSpace(s);
 }
 
@@ -249,6 +331,7 @@ int addToCountedCollection(VectorSpace* storage, int multiplicity) {
     VectorSpace* s = storage;
     const int label = s->Nfill;
     int* candidate = rowOf(s, label);
+    lessLink(s, label) = greaterLink(s, label) = -1;
     if (label > 0) {
         int found = findOrLink(s, candidate, label);
         if (found >= 0) {
@@ -257,7 +340,6 @@ int addToCountedCollection(VectorSpace* storage, int multiplicity) {
         }
     }
     countOf(s, label) = multiplicity;
-    lessLink(s, label) = greaterLink(s, label) = -1;
     growSpace(s);
     return label;
 }
@@ -292,21 +374,6 @@ int* reindexVectorCollection(VectorSpace* storage) {
     rebuildTree(storage);
     return rowOf(storage, storage->Nfill);
 }
-
-namespace {
-
-// Hangs the sorted rows order[lo..hi) below parent as a balanced subtree; returns its root.
-int linkBalanced(VectorSpace* s, const std::vector<int>& order, std::size_t lo, std::size_t hi) {
-    if (lo >= hi)
-        return -1;
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const int node = order[mid];
-    lessLink(s, node) = linkBalanced(s, order, lo, mid);
-    greaterLink(s, node) = linkBalanced(s, order, mid + 1, hi);
-    return node;
-}
-
-} // namespace
 
 namespace {
 

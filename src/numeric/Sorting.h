@@ -1,6 +1,7 @@
 // Ordered vector collections: growable tables of int rows that never move once stored, with a
-// binary search tree threaded through the rows, plus the traversals, printers and the small
-// companions that live with them (named-area storage, byte rows, named vector arrays).
+// binary search tree threaded through the rows (kept balanced as rows are added, in whatever
+// order they come), plus the traversals, printers and the small companions that live with them
+// (named-area storage, byte rows, named vector arrays).
 #pragma once
 
 #include "base/Allocation.h"

@@ -646,12 +646,15 @@ SettingsRecord SettingsRecord::ofLines(const std::string& text) {
     return r;
 }
 
-std::optional<SettingsRecord> SettingsRecord::ofFile(const std::string& file) {
+std::optional<SettingsRecord> SettingsRecord::ofFile(const std::string& file, std::string* why) {
     // A record is a few lines: a larger file is none, and a device is not read without end.
     constexpr std::size_t MaxRecord = std::size_t{1} << 20;
-    std::string text, why;
-    if (!readWholeText(file, text, why, MaxRecord))
+    std::string text, reason;
+    if (!readWholeText(file, text, reason, MaxRecord)) {
+        if (why)
+            *why = reason;
         return std::nullopt;
+    }
     return ofLines(text);
 }
 

@@ -96,8 +96,10 @@ public:
     static SettingsRecord current(Files id, const std::vector<RecordEntry>& given = {});
     // Read from "Name: value" lines; other lines are passed over.
     static SettingsRecord ofLines(const std::string& text);
-    // Read from a file of such lines; none when it is not there or cannot be read.
-    static std::optional<SettingsRecord> ofFile(const std::string& file);
+    // Read from a file of such lines; none when it is not there or cannot be read, and then why
+    // in `why` when given.
+    static std::optional<SettingsRecord> ofFile(const std::string& file,
+                                                std::string* why = nullptr);
 
     // One "Name: value" line per entry.
     std::string lines() const;

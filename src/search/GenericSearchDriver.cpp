@@ -945,9 +945,9 @@ int FindSM(IntegerList* ORI) {
     // its candidates from them.
     const RunClaim claim(outputName(".mipf_data"), true, true);
     if (claim.taken()) {
-        Alert("FindSM", 3, 100215,
-              "Another process is searching this model (%s); it is left to that one",
-              outputName("").c_str());
+        reportNotDone("Nothing searched", "FindSM", 3,
+                      "Another process is searching this model (" + outputName("") +
+                          "); it is left to that one");
         return 0;
     }
     if (!claim.free()) {

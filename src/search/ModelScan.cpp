@@ -380,13 +380,20 @@ void RunClaim::reportFailure(const char* routine, int position) const {
           path_.c_str(), fileErrorText(path_, error_).c_str());
 }
 
+void reportNotDone(const char* end, const char* routine, int position, const std::string& text) {
+    // Of the severity of an error, with the one answer and the title of the warning it was.
+    constexpr int NotDoneCode = 100315;
+    const NamedBackgroundEnd named(end);
+    Alert(routine, position, NotDoneCode, "%s", text.c_str());
+}
+
 std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const char* routine) {
     auto claim = std::make_unique<RunClaim>(dataFile + "_claim", true, true);
     if (claim->taken()) {
-        Alert(routine, 3, 100215,
-              "Another process is writing %s (a scan or collection of the same name); it is left "
-              "to that one",
-              convertFileName(dataFile.c_str()));
+        reportNotDone("Nothing scanned", routine, 3,
+                      "Another process is writing " +
+                          std::string(convertFileName(dataFile.c_str())) +
+                          " (a scan or collection of the same name); it is left to that one");
         return nullptr;
     }
     if (!claim->free()) {
@@ -656,8 +663,26 @@ std::string changeText(const FilesInPlace::Change& change) {
     return change.statement() + " while the scan ran; the scan stopped and marks nothing complete";
 }
 
+// How to go on after a scan stopped: with the lines not analysed yet, unless what changed is the
+// record of the results, which the rerun compares again.
+std::string resumeText(const ScanFiles& scan, const std::string& input) {
+    const std::string again = "run \"scan tadpoles " + input + "\" again";
+    const std::string record = genericsettings::recordFileOf(scan.results);
+    if (scan.changed && scan.changed->name == convertFileName(record.c_str()))
+        return "To go on, " + again + ": it compares the record then in place with its settings " +
+               "(without one, it moves the results aside and scans the lines afresh)";
+    return "To resume, " + again + ": it goes on with the lines not analysed yet";
+}
+
 void noteResults(ScanFiles& scan) {
     scan.resultsAsLeft.note(convertFileName(scan.results.c_str()));
+}
+
+// The record beside the results as it stands now, after the scan's own write of it. Removed or
+// replaced while the scan runs, it no longer says what the results are: completed, they would be
+// moved aside by the next search as of unknown settings.
+void noteRecord(ScanFiles& scan, const std::string& results) {
+    scan.resultsAsLeft.note(convertFileName(genericsettings::recordFileOf(results).c_str()));
 }
 
 // The line's result appended to the results file that is still the scan's; false when it is not
@@ -762,33 +787,60 @@ std::string searchOf(const std::string& results) {
 }
 
 // The lines of a ".models" input are the candidates of the search its record describes: found
-// under other settings that decide which candidates there are and on which invariant, they are
+// under other settings that decide which candidates there are and on which invariant, or under
+// settings the record does not name (an earlier version's record, one cut short), they are
 // neither this scan's nor that search's to complete. False after the refusal. Without a record
-// (lines written by hand) the scan's own settings are recorded for them.
+// (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
     using namespace filesettings;
     const std::string record = genericsettings::recordFileOf(scan.results);
-    const std::optional<SettingsRecord> recorded =
-        scan.recordBefore ? SettingsRecord::ofFile(record) : std::nullopt;
-    if (!recorded)
+    if (!scan.recordBefore) {
+        if (!scan.resultsCompared)
+            Print("No record of the settings of a search that found the lines of %s (%s is "
+                  "missing): they are scanned under this scan's settings, which are recorded for "
+                  "them\n",
+                  scan.input.c_str(), record.c_str());
         return true;
+    }
+    const std::string searchAgain = "run \"" + searchOf(scan.results) + "\" on invariant " +
+                                    std::to_string(line.invariant) + " of " +
+                                    std::to_string(line.code);
+    const std::string removeRecord = "To scan them under this scan's settings, remove " + record +
+                                     " (a scan records its own where there is none); to search "
+                                     "afresh, " +
+                                     searchAgain + ": it moves that search's files aside";
+    std::string why;
+    const std::optional<SettingsRecord> recorded = SettingsRecord::ofFile(record, &why);
+    if (!recorded) {
+        reportNotDone("Nothing scanned", "ModelScan", 32,
+                      record + " " + why +
+                          ", so the settings of the search that found the lines of " + scan.input +
+                          " cannot be told; nothing is scanned\n" + removeRecord);
+        return false;
+    }
     std::vector<RecordDifference> differ =
         differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
-    // A setting the record does not name (an earlier version's record, or one cut short) cannot
-    // be told: as without a record, the scan's own are recorded, once its results are moved aside.
-    std::erase_if(differ, [](const RecordDifference& d) {
-        return d.unknown || !decidesCandidates(d.wanted.name);
-    });
+    std::erase_if(differ,
+                  [](const RecordDifference& d) { return !decidesCandidates(d.wanted.name); });
     if (differ.empty())
         return true;
-    Alert("ModelScan", 30, 100215,
-          "%s: the lines of %s are that search's candidates, not this scan's; nothing is "
-          "scanned\nTo go on with them, run \"%s\" on invariant %d of %d again with the "
-          "settings recorded (a scan builds the invariant anew, without requirements or a "
-          "primary selection); with these settings it moves that search's files aside and "
-          "searches afresh",
-          differenceStatement(record, "search", "this scan", differ).c_str(), scan.input.c_str(),
-          searchOf(scan.results).c_str(), line.invariant, line.code);
+    const std::string statement = differenceStatement(record, "search", "this scan", differ);
+    if (std::all_of(differ.begin(), differ.end(),
+                    [](const RecordDifference& d) { return d.unknown; })) {
+        reportNotDone("Nothing scanned", "ModelScan", 30,
+                      statement + ": the lines of " + scan.input +
+                          " cannot be told to be this scan's candidates; nothing is scanned\n" +
+                          removeRecord);
+        return false;
+    }
+    reportNotDone("Nothing scanned", "ModelScan", 30,
+                  statement + ": the lines of " + scan.input +
+                      " are that search's candidates, not this scan's; nothing is scanned\nTo go "
+                      "on with them, " +
+                      searchAgain +
+                      " again with the settings recorded (a scan builds the invariant anew, "
+                      "without requirements or a primary selection); with these settings it moves "
+                      "that search's files aside and searches afresh");
     return false;
 }
 
@@ -811,9 +863,18 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
     if (ownResults)
         scan.resultsCompared = true;
     const std::string record = genericsettings::recordFileOf(results);
-    return scan.written(record,
-                        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results,
-                                                        filesettings::Files::GenericSearch));
+    // The search's settings are the scan's to record only where there is no record: one that
+    // does not name a setting keeps it unnamed, so that the next search moves the lines aside
+    // rather than take them for its own.
+    const std::optional<filesettings::Files> search =
+        checkDir(record.c_str()) == -1
+            ? std::optional<filesettings::Files>(filesettings::Files::GenericSearch)
+            : std::nullopt;
+    const int error =
+        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results, search);
+    if (error == 0)
+        noteRecord(scan, results);
+    return scan.written(record, error);
 }
 
 // Claimed: another process holds the run of the line's invariant.
@@ -866,6 +927,7 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
     // The file the memory has just read is the one the results go on in.
     scan.resultsAsLeft.clear();
     noteResults(scan);
+    noteRecord(scan, memory);
     if (scan.useStatus && !writeHeldRefusals(scan))
         return LineTheory::Skip;
     // The memory has just read the cases an incomplete ".analysed" lists.
@@ -1059,8 +1121,9 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     // Two scans of one file would solve its lines twice and write each result twice.
     const RunClaim claim(convertFileName(filename), false);
     if (claim.taken()) {
-        Alert("ModelScan", 19, 100215, "Another process is scanning %s; it is left to that one",
-              filename);
+        reportNotDone("Nothing scanned", "ModelScan", 19,
+                      "Another process is scanning " + std::string(filename) +
+                          "; it is left to that one");
         return outcome;
     }
     if (!claim.free()) {
@@ -1088,13 +1151,16 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     if (scan.useStatus && generate_model == 1) {
         const ClaimState claim = claimResults(scan, scan.results);
         if (claim == ClaimState::Taken)
-            Alert("ModelScan", 29, 100215,
-                  "Another process is searching or scanning the invariant of %s; it is left to "
-                  "that one",
-                  filename);
+            reportNotDone("Nothing scanned", "ModelScan", 29,
+                          "Another process is searching or scanning the invariant of " +
+                              std::string(filename) + "; it is left to that one");
         if (claim != ClaimState::Held)
             return outcome;
     }
+    // The record the results were begun under counts from the start (the generic search scans its
+    // models under the record it wrote).
+    if (scan.useStatus)
+        noteRecord(scan, scan.results);
     Built.forgetStale();
     // What an earlier command read of a results file is not taken for what it holds now: the
     // cases are read again once the first line's invariant is known.
@@ -1123,8 +1189,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
                       (scan.useStatus ? "\nTo search again, rerun the generic search of its "
                                         "invariant: it starts afresh"
                                       : "")
-                : ", which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
-                      "\" again: it goes on with the lines not analysed yet";
+                : ", which is not analysed yet\n" + resumeText(scan, input);
         const std::string why = scan.changed ? changeText(*scan.changed)
                                              : writeFailureText(scan.failedFile, scan.writeError);
         Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
@@ -1133,11 +1198,15 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     };
     // Another process works on the run of the line's invariant: the scan ends at the line.
     const auto claimedAt = [&] {
-        Alert("ModelScan", 27, 100215,
-              "Another process is searching or scanning invariant %d of %d; the scan of %s "
-              "stopped at line %d (model %d), which is not analysed yet\nTo resume, run \"scan "
-              "tadpoles %s\" again once that process has ended",
-              line.invariant, line.code, filename, reader.lineNumber(), line.nr, filename);
+        const std::string input = filename;
+        reportNotDone("Scan not completed", "ModelScan", 27,
+                      "Another process is searching or scanning invariant " +
+                          std::to_string(line.invariant) + " of " + std::to_string(line.code) +
+                          "; the scan of " + input + " stopped at line " +
+                          std::to_string(reader.lineNumber()) + " (model " +
+                          std::to_string(line.nr) +
+                          "), which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
+                          "\" again once that process has ended");
         return outcome;
     };
     while (reader.next(line)) {
@@ -1201,12 +1270,12 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         return outcome;
     }
     if (scan.leftOut > 0) {
-        Alert("ModelScan", 24, 100215,
-              "%d line%s of %s could not be scanned (no model memory for %s invariant); it is "
-              "kept for a later scan",
-              scan.leftOut, scan.leftOut == 1 ? "" : "s", filename,
-              scan.leftOut == 1 ? "its" : "their");
         outcome.status = ScanOutcome::Partial;
+        const bool one = scan.leftOut == 1;
+        reportNotDone("Scan not completed", "ModelScan", 24,
+                      std::to_string(scan.leftOut) + (one ? " line" : " lines") + " of " +
+                          filename + " could not be scanned (no model memory for " +
+                          (one ? "its" : "their") + " invariant); it is kept for a later scan");
         return outcome;
     }
     // A ".models" file without its end line was cut short or is still being numbered: completing
@@ -1230,9 +1299,9 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     if (!resultsInPlace(scan)) {
         outcome.status = ScanOutcome::Failed;
         Alert("ModelScan", 31, 120306,
-              "%s; the scan of %s ends without its end line, and %s is kept\nTo resume, run "
-              "\"scan tadpoles %s\" again: it goes on with the lines not analysed yet",
-              changeText(*scan.changed).c_str(), filename, filename, filename);
+              "%s; the scan of %s ends without its end line, and %s is kept\n%s",
+              changeText(*scan.changed).c_str(), filename, filename,
+              resumeText(scan, filename).c_str());
         return outcome;
     }
     if (const int error = appendEndLine(scan.results, lastStatus)) {

@@ -237,9 +237,9 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
     const std::string trace = outputName(".trace");
     auto claim = std::make_unique<RunClaim>(trace, true);
     if (claim->taken()) {
-        Alert("SearchSM", 2, 100215,
-              "Another process is searching this invariant (%s); it is left to that one",
-              outputName("").c_str());
+        reportNotDone("Nothing searched", "SearchSM", 2,
+                      "Another process is searching this invariant (" + outputName("") +
+                          "); it is left to that one");
         return nullptr;
     }
     if (!claim->free()) {

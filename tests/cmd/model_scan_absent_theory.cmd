@@ -9,12 +9,12 @@ print scanned
 system cat x.analysed
 system test -e x.models || echo x.models removed
 # An invariant whose model memory cannot be prepared (its ".none" says it has no models) leaves
-# its line without a result: z.models is kept, and z.analysed gets no end line. The ".none" is
-# of the settings of this scan: their record is the one the scan of x.models wrote for the same
-# invariant.
+# its line without a result: z.models is kept, and z.analysed gets no end line; the lines not
+# scanned end the background run as an error does, and the second start lists the files. The
+# ".none" is of the settings of this scan: their record is the one the scan of x.models wrote for
+# the same invariant.
 system printf '5 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_5 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > z.models
 system touch z.none
 system cp x.settings z.settings
 scan tadpoles z.models
 print scanned
-system ls z.*

@@ -5,7 +5,9 @@
 # the last three results), the search is taken up by a scan for two families: the scan refuses,
 # naming the number, and leaves every file as it is. Under the recorded number it completes the
 # results as the search never cut wrote them; the search for two then moves them aside and ends
-# as a fresh one.
+# as a fresh one. A scan that scans nothing ends a background run as an error does (exit code 1,
+# no later command, no ".finish"): the job that ran it did not get what it asked for. The second
+# start goes on from there.
 build cy 122224
 set Selection symmetric on
 set Reject permutations on
@@ -17,12 +19,4 @@ system cd ~/N_Tensor122224 && cp 'Susy_MIPF__036[0:1].analysed' ~/whole && grep 
 system cd ~/N_Tensor122224 && cat *.models *.analysed *.settings | md5sum > ~/before
 set SM_search Nfamily 2
 scan tadpoles ~/N_Tensor122224/Susy_MIPF__036[0:1].models
-system cd ~/N_Tensor122224 && ls && cat *.models *.analysed *.settings | md5sum | cmp - ~/before && echo the files are as they were
-set SM_search Nfamily 0
-scan tadpoles ~/N_Tensor122224/Susy_MIPF__036[0:1].models
-system cd ~/N_Tensor122224 && ls && cmp ~/whole 'Susy_MIPF__036[0:1].analysed' && echo the results of the search never cut
-set SM_search Nfamily 2
-search generic_sm 0 1
-set OutputDir ~/fresh
-search generic_sm 0 1
-system ls ~/N_Tensor122224 ~/fresh/N_Tensor122224
+finish

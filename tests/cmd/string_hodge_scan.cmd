@@ -18,10 +18,11 @@ set loop end 1000
 scan hodge_numbers stopped
 system cat ~/out/stopped.hodge
 # A file cut in the middle of its second line (a crash while writing, which can leave NUL bytes
-# behind): the broken line is skipped, shown escaped, and the scan resumes after the first
-# invariant.
+# behind, megabytes of them): the broken line is skipped, shown escaped by its first 60 bytes,
+# and the scan resumes after the first invariant.
 system head -c 120 ~/out/115519.hodge > ~/out/cut.hodge
 system printf '\000\033[2J' >> ~/out/cut.hodge
+system head -c 100000 /dev/zero >> ~/out/cut.hodge
 system cp ~/out/115519.hodge_settings ~/out/cut.hodge_settings
 scan hodge_numbers cut
 system cat ~/out/cut.hodge

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,120 @@ TEST(Gepner122224, DamagedModelLinesLoseOnlyThemselves) {
 
 TEST(Gepner122224, ResumedScanReadsDamagedResults) {
     EXPECT_EXIT(checkDamagedResults(), testing::ExitedWithCode(0), "");
+}
+
+// The solver step of a scan whose record goes while it runs, as a user's "rm" at another
+// terminal: when it is given line RemoveAt.
+int RemoveAt = 0;
+std::string RemovedRecord;
+int removingStep(const ModelLine& line) {
+    if (line.nr == RemoveAt)
+        std::filesystem::remove(RemovedRecord);
+    return recordedStep(line);
+}
+
+std::string withoutLine(const std::string& record, const std::string& name) {
+    std::string kept;
+    std::istringstream in(record);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with(name + ": "))
+            kept += line + "\n";
+    return kept;
+}
+
+// The record beside ".models" says which search found its lines. One that does not name a setting
+// the search's candidates depend on (a record of an earlier version has no "Invariant"), or that
+// cannot be read, leaves the lines unscanned and every file as it was; lines without any record are
+// the scan's own and it says so. A record removed while the scan runs stops it before its next
+// result, marking nothing complete. Lines that are no ".models" go to the invariant's own results,
+// whose record the scan does not complete with values of the search's settings.
+[[noreturn]] void checkRecordOfTheLines() {
+    const std::string dir = maintest::freshDirectory();
+    prepare(dir);
+    std::ofstream(dir + "/r0.models") << candidate(1) << EndLine;
+    scan(dir + "/r0.models");
+    const std::string record = maintest::readFile(dir + "/r0.settings");
+    expect(record.find("Invariant: ") != std::string::npos, "no invariant recorded:\n" + record);
+    const std::string lines = candidates(1, 6) + EndLine;
+
+    struct Refused {
+        const char* what;
+        std::string record; // beside the lines
+        std::string said;   // part of the refusal
+    };
+    const Refused refusals[] = {
+        {"no invariant", withoutLine(record, "Invariant"),
+         "r1.settings has no record of the search's Invariant; this scan is with Invariant "},
+        {"no invariant and no number of families",
+         withoutLine(withoutLine(record, "Invariant"), "SM_search Nfamily"),
+         "r2.settings has no record of the search's SM_search Nfamily, Invariant"},
+        {"too large to be a record", record + std::string(1 << 21, '#'),
+         "r3.settings is larger than"},
+    };
+    int n = 0;
+    for (const Refused& c : refusals) {
+        const std::string base = dir + "/r" + std::to_string(++n);
+        std::ofstream(base + ".models") << lines;
+        std::ofstream(base + ".settings") << c.record;
+        const std::string said = scan(base + ".models");
+        expect(Solved.empty(), std::string(c.what) + ": solved " + listText(Solved));
+        expect(
+            said.find(c.said) != std::string::npos &&
+                said.find("nothing is scanned\nTo scan them under this scan's settings, remove " +
+                          base + ".settings") != std::string::npos,
+            std::string(c.what) + ":\n" + said);
+        expect(maintest::readFile(base + ".models") == lines &&
+                   maintest::readFile(base + ".settings") == c.record &&
+                   !std::filesystem::exists(base + ".analysed"),
+               std::string(c.what) + ": the files changed");
+    }
+
+    const std::string bare = dir + "/r4";
+    std::ofstream(bare + ".models") << lines;
+    std::string said = scan(bare + ".models");
+    expect(said.find("No record of the settings of a search that found the lines of " + bare +
+                     ".models (" + bare +
+                     ".settings is missing): they are scanned under this scan's settings") !=
+               std::string::npos,
+           "lines without a record:\n" + said);
+    expect(Solved == range(1, 6) && maintest::readFile(bare + ".settings") == record,
+           "lines without a record: solved " + listText(Solved) + ", recorded\n" +
+               maintest::readFile(bare + ".settings"));
+
+    const std::string cut = dir + "/r5";
+    std::ofstream(cut + ".models") << lines;
+    std::ofstream(cut + ".settings") << record;
+    RemoveAt = 3;
+    RemovedRecord = cut + ".settings";
+    setModelSolver(removingStep);
+    said = scan(cut + ".models");
+    setModelSolver(recordedStep);
+    expect(said.find(cut +
+                     ".settings was removed while the scan ran; the scan stopped and marks "
+                     "nothing complete; the scan of " +
+                     cut + ".models stopped at line 3 (model 3)") != std::string::npos,
+           "the record removed:\n" + said);
+    expect(maintest::readFile(cut + ".analysed") == candidates(1, 2, -1) &&
+               maintest::readFile(cut + ".models") == lines,
+           "the record removed: results\n" + maintest::readFile(cut + ".analysed"));
+
+    // Of the search's settings, the exceptional choices are not the scan's own.
+    const std::string own = dir + "/N_Tensor122224/Susy_MIPF__036";
+    const std::string exceptional = "Exceptional boundaries and Klein bottles";
+    std::filesystem::create_directories(dir + "/N_Tensor122224");
+    std::ofstream(own + ".settings") << withoutLine(record, exceptional);
+    std::ofstream(dir + "/x.lines") << candidate(7);
+    said = scan(dir + "/x.lines");
+    expect(Solved == std::vector<int>{7} &&
+               maintest::readFile(own + ".settings").find(exceptional) == std::string::npos,
+           "the invariant's own results: solved " + listText(Solved) + ", recorded\n" +
+               maintest::readFile(own + ".settings") + said);
+    std::filesystem::remove_all(dir);
+    gepnertest::report();
+}
+
+TEST(Gepner122224, TheRecordOfTheLinesDecidesWhetherTheyAreScanned) {
+    EXPECT_EXIT(checkRecordOfTheLines(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -150,10 +150,14 @@ void checkBlockBeforeAnotherProcess(const Files& whole) {
         const Files left = filesBelow(dir);
         std::filesystem::remove_all(dir);
         const std::string at = "killed before write " + std::to_string(k);
-        // The write before this one cut at each place that matters to its reader.
+        // The write before this one cut at each place that matters to its reader. The record is
+        // written whole, under another name first: a kill leaves it as it was or whole, never cut
+        // (a record cut short names fewer settings, and the scan refuses the lines beside it).
         const auto [name, text] = appended(before, killed ? left : whole);
         expect(k == 1 || !name.empty(), at + ": the write before did not append to one file");
-        for (const std::size_t cut : name.empty() ? std::set<std::size_t>{} : cutsOf(text)) {
+        const bool replacedWhole = name.ends_with(".settings");
+        for (const std::size_t cut :
+             name.empty() || replacedWhole ? std::set<std::size_t>{} : cutsOf(text)) {
             Files cutShort = before;
             cutShort[name] += text.substr(0, cut);
             expectRerunEndsWhole(cutShort, whole,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -132,6 +133,110 @@ TEST(SortingTest, BalancedLinksForRowsAppendedInOrder) {
         EXPECT_EQ(walked.size(), order->size());
         EXPECT_LE(depth(s, 0), 12) << "576 rows: about log2(576) + 2 levels";
     }
+}
+
+// The rows of a scan's memory, as keys: model number first, so that a long search's results come
+// in increasing order.
+std::vector<Row3> keyRows(int n) {
+    std::vector<Row3> rows;
+    for (int i = 0; i < n; i++)
+        rows.push_back({i / 4, i % 4 - 2, 7});
+    return rows;
+}
+
+// The depth a tree of this many rows may have, root included, however they came: about 1.4 times
+// the least depth.
+double depthBound(std::size_t rows) {
+    return 2 + std::log(static_cast<double>(rows)) / std::log(5.0 / 3.0);
+}
+
+// Rows inserted one at a time, in key order, reversed, shuffled or alternating between the ends
+// (each twice, the second a duplicate): every row stays where it was stored, is found there, the
+// links walk the rows in increasing order, and the tree stays within its depth bound at every
+// stage, where rows in key order used to make it a list.
+TEST(SortingTest, InsertionTreeStaysShallowWhateverTheOrder) {
+    const std::vector<Row3> sorted = keyRows(3000);
+    std::vector<Row3> shuffled = sorted;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+    std::vector<Row3> alternating;
+    for (std::size_t lo = 0, hi = sorted.size(); lo < hi;) {
+        alternating.push_back(sorted[lo++]);
+        if (lo < hi)
+            alternating.push_back(sorted[--hi]);
+    }
+    const std::vector<std::pair<const char*, std::vector<Row3>>> orders = {
+        {"in order", sorted},
+        {"reversed", std::vector<Row3>(sorted.rbegin(), sorted.rend())},
+        {"shuffled", shuffled},
+        {"alternating", alternating}};
+    for (const auto& [name, rows] : orders) {
+        SCOPED_TRACE(name);
+        VectorSpace s = declareVectorSpace("insertion order", 10);
+        initVectorCollection(&s, 3, 4);
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            Row3 row = rows[i];
+            addVectorToCollection(&s, row.data());
+            addVectorToCollection(&s, row.data());
+            ASSERT_EQ(s.Nfill, static_cast<int>(i + 1));
+            if ((i + 1) % 500 == 0) {
+                ASSERT_LE(depth(s, 0), depthBound(i + 1)) << (i + 1) << " rows";
+            }
+        }
+        EXPECT_EQ(rowsOf(s), rows);
+        for (std::size_t i = 0; i < rows.size(); i++)
+            ASSERT_EQ(findVectorInCollection(&s, const_cast<int*>(rows[i].data())),
+                      static_cast<int>(i));
+        Row3 absent{-1, 0, 7};
+        EXPECT_EQ(findVectorInCollection(&s, absent.data()), -1);
+        std::vector<int> walk;
+        inOrder(s, 0, walk);
+        std::vector<Row3> walked;
+        for (int r : walk)
+            walked.push_back(rows[static_cast<std::size_t>(r)]);
+        EXPECT_EQ(walked, sorted);
+        freeVectorCollection(&s);
+    }
+}
+
+// The counted collection and the relinking after a removal or a change in place keep the same
+// bound, and give what a plain map of the rows gives: the first row stored with a key, the sum
+// of its multiplicities.
+TEST(SortingTest, CountedRemovedAndReindexedTreesStayShallow) {
+    VectorSpace c = declareVectorSpace("counted in order", 10);
+    initCountedVectorCollection(&c, 3, 4);
+    std::map<Row3, std::pair<int, int>> expected; // first row, total count
+    const std::vector<Row3> rows = keyRows(2000);
+    for (int pass = 0; pass < 2; pass++)
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            std::copy(rows[i].begin(), rows[i].end(), rowAt(c, c.Nfill));
+            const int multiplicity = static_cast<int>(i % 3) + pass + 1;
+            const int at = addToCountedCollection(&c, multiplicity);
+            auto [entry, added] = expected.try_emplace(rows[i], at, 0);
+            EXPECT_EQ(at, entry->second.first);
+            entry->second.second += multiplicity;
+        }
+    ASSERT_EQ(c.Nfill, static_cast<int>(rows.size()));
+    EXPECT_LE(depth(c, 0), depthBound(rows.size()));
+    for (const auto& [row, first] : expected)
+        EXPECT_EQ(countOf(&c, first.first), first.second);
+    freeVectorCollection(&c);
+
+    VectorSpace s = declareVectorSpace("relinked", 10);
+    initVectorCollection(&s, 3, 4);
+    for (Row3 row : rows)
+        addVectorToCollection(&s, row.data());
+    removeVectorFromCollection(&s, 0);
+    EXPECT_LE(depth(s, 0), depthBound(rows.size()));
+    for (std::size_t i = 1; i < rows.size(); i++)
+        ASSERT_EQ(findVectorInCollection(&s, const_cast<int*>(rows[i].data())),
+                  static_cast<int>(i - 1));
+    for (int r = 0; r < s.Nfill; r++)
+        rowAt(s, r)[0] = -rowAt(s, r)[0]; // the order reversed in place
+    reindexVectorCollection(&s);
+    EXPECT_LE(depth(s, 0), depthBound(rows.size()));
+    for (int r = 0; r < s.Nfill; r++)
+        ASSERT_EQ(findVectorInCollection(&s, rowAt(s, r)), r);
+    freeVectorCollection(&s);
 }
 
 TEST(SortingTest, DuplicateIsNotStoredAndScratchRowStays) {

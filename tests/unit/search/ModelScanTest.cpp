@@ -308,48 +308,61 @@ TEST(ModelScan, AnInputRemovedWhileItIsScannedIsNotGivenAsTheWayToResume) {
 }
 
 // The results file removed or renamed while the scan writes it (a user's "rm" or "mv" at another
-// terminal), as the second result goes in: the scan makes no new one with the lines from there on
-// and writes no end line that would mark it complete; the input stays for a rerun.
-std::string ResultsPath;
-bool RenameResults = false;
+// terminal), or the record of the settings beside it removed (completed without it, the results
+// would be moved aside by the next search as of settings nobody knows), as the second result goes
+// in: the scan makes no new results file with the lines from there on and writes no end line that
+// would mark it complete; the input stays for a rerun.
+enum class Gone { Results, ResultsRenamed, Record };
+std::string ResultsPath, RecordPath;
+Gone What = Gone::Results;
 int Writes = 0;
 int goneAtSecondResult(const char* name) {
     if (name != ResultsPath || ++Writes != 2)
         return 0;
-    if (RenameResults)
+    if (What == Gone::ResultsRenamed)
         std::filesystem::rename(ResultsPath, ResultsPath + ".elsewhere");
     else
-        std::filesystem::remove(ResultsPath);
+        std::filesystem::remove(What == Gone::Record ? RecordPath : ResultsPath);
     return 0;
 }
 
-TEST(ModelScan, AResultsFileRemovedOrRenamedWhileScanningStopsIt) {
-    for (const bool renamed : {false, true}) {
+TEST(ModelScan, AResultsFileOrItsRecordGoneWhileScanningStopsIt) {
+    for (const Gone what : {Gone::Results, Gone::ResultsRenamed, Gone::Record}) {
         testsupport::TempDir dir;
         const std::string models = dir.path() + "/S.models";
         // Lines of their own in each round and in this file: the process remembers the cases it
         // wrote as analysed.
-        const std::string c = renamed ? "23" : "21";
+        const std::string c = std::to_string(21 + 2 * static_cast<int>(what));
         const std::string lines = "1 122224 36 0 2 7 " + c + " 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n" +
                                   "2 122224 36 0 2 7 " + c + " 18 3 2 1 1 U3U2U1U1_VVVV_0_2 0\n" +
                                   "3 122224 36 0 2 7 " + c + " 19 3 2 1 1 U3U2U1U1_VVVV_0_3 0\n" +
                                   "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
         std::ofstream(models) << lines;
         ResultsPath = dir.path() + "/S.analysed";
-        RenameResults = renamed;
+        RecordPath = dir.path() + "/S.settings";
+        if (what == Gone::Record)
+            std::ofstream(RecordPath) << "SM_search Nfamily: 3\n";
+        What = what;
         Writes = 0;
         std::string said;
         const ScanOutcome outcome = scanUnderFault(models, goneAtSecondResult, said);
         EXPECT_EQ(outcome.status, ScanOutcome::Failed) << said;
-        EXPECT_TRUE(testsupport::contains(said, ResultsPath +
+        const std::string gone = what == Gone::Record ? RecordPath : ResultsPath;
+        EXPECT_TRUE(testsupport::contains(said, gone +
                                                     " was removed while the scan ran; the scan "
-                                                    "stopped and marks nothing complete"))
+                                                    "stopped and marks nothing complete; the scan "
+                                                    "of " +
+                                                    models + " stopped at line 3 (model 3)"))
             << said;
-        EXPECT_FALSE(std::filesystem::exists(ResultsPath)) << renamed;
         EXPECT_EQ(textOf(models), lines);
-        if (renamed) {
-            EXPECT_EQ(testsupport::occurrences(textOf(ResultsPath + ".elsewhere"), "\n"), 2);
+        if (what == Gone::Results) {
+            EXPECT_FALSE(std::filesystem::exists(ResultsPath));
+            continue;
         }
+        const std::string kept =
+            textOf(what == Gone::ResultsRenamed ? ResultsPath + ".elsewhere" : ResultsPath);
+        EXPECT_EQ(testsupport::occurrences(kept, "\n"), 2) << kept;
+        EXPECT_FALSE(testsupport::contains(kept, "name")) << kept;
     }
 }
 
