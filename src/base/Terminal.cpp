@@ -498,17 +498,43 @@ void endStoppedDisplay(ProgressInfo* P) {
     endDisplay(titleOf(P), true);
 }
 
-// True when the user chose to stop. The estimate comes from the time of the steps: a set-up
-// before the first one (the rows a check prepares) says nothing about the millions that follow.
+double stepsDone(const ProgressInfo* P) {
+    return P->MCount * double(Billion) + P->Count;
+}
+
+// The time the steps after the first have taken so far.
+double stepTime(const ProgressInfo* P) {
+    return CPUTime() - P->InfoStart - P->InitTime - P->SetupTime;
+}
+
+// The set-up and the first step are made once: the first term of a sum over a large product
+// fills the rows and coefficients that every later term reads (half a minute where a term
+// takes a millisecond), and counted as a step it made a loop of a minute look like hours.
+void noteSetUp(ProgressInfo* P) {
+    P->SetupTime = CPUTime() - P->InfoStart - P->InitTime;
+    P->CheckedSteps = stepsDone(P);
+    P->CheckedTime = 0.0;
+}
+
+// The time spent so far, and the rest at the rate of the steps since the last time check: steps
+// before it may still have filled what later ones read.
+double expectedTotalTime(const ProgressInfo* P, double steps, double done) {
+    const double rate = (steps - P->CheckedTime) / (done - P->CheckedSteps);
+    return P->SetupTime + steps + rate * std::max(0.0, P->Total - done);
+}
+
+// True when the user chose to stop.
 bool checkTime(ProgressInfo* P) {
-    double stepTime = CPUTime() - P->InfoStart - P->InitTime - P->SetupTime;
-    if (stepTime < 1.0) {
+    const double steps = stepTime(P);
+    const double done = stepsDone(P);
+    if (steps < 1.0) {
         P->NextTimeCheck = static_cast<int>(std::min<long long>(P->NextTimeCheck * 10LL, INT_MAX));
+        P->CheckedSteps = done;
+        P->CheckedTime = steps;
         return false;
     }
     P->NextTimeCheck = INT_MAX;
-    double done = P->MCount * double(Billion) + P->Count;
-    double estimate = P->SetupTime + stepTime * P->Total / done;
+    const double estimate = expectedTotalTime(P, steps, done);
     if (estimate <= 60.0 || P->lastpct > 0)
         return false;
     whipe();
@@ -562,7 +588,7 @@ void startProgressInfo(const char* title, double total, int interruptable) {
     P->lastpct = 0;
     P->active = 1;
     P->SetupTime = 0.0;
-    P->NextAction = 1; // the first step notes the set-up time
+    P->NextAction = 2; // the second step notes the set-up time
 }
 
 int incrementProgressInfo() {
@@ -578,8 +604,8 @@ int incrementProgressInfo() {
         return 0;
     if (++P->Count != P->NextAction)
         return 0;
-    if (P->Count == 1 && P->MCount == 0)
-        P->SetupTime = CPUTime() - P->InfoStart - P->InitTime;
+    if (P->Count == 2 && P->MCount == 0)
+        noteSetUp(P);
     if (P->Count == Billion) {
         P->Count = 0;
         ++P->MCount;

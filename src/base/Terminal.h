@@ -15,7 +15,13 @@ struct ProgressInfo {
     GuardedArray<char> Buffer{"Progress->Buffer"}; // the title
     double InfoStart = 0.0;
     double InitTime = 0.0;  // spent in nested displays, kept out of the time estimate
-    double SetupTime = 0.0; // before the first step: set-up, which the steps do not repeat
+    // To the second step: the set-up and the first step, which fills what the later ones share
+    // (rows, caches) and which they do not repeat.
+    double SetupTime = 0.0;
+    // Steps done and their time at the last time check: the estimate takes the rate of the steps
+    // since then.
+    double CheckedSteps = 0.0;
+    double CheckedTime = 0.0;
     double LastPctTime = 0.0;
     double Total = 0.0;
     // Counts in two parts: M-part times 1,000,000,000 plus the plain part.

@@ -399,6 +399,7 @@ void checkAnnulusOrbits(int i, int a, int b);
 // 1 when the relation holds, 0 after a report, -1 when stopped.
 int checkUNIMMoebius(int i, int j, int a);
 int checkUNIMKlein(int i, int j);
+// The Chan-Paton sum; StoppedAmplitude when stopped.
 int checkCPSumRule();
 
 // ---- Boundary conjugates and Chan-Paton groups ----

@@ -271,9 +271,15 @@ int checkCPSumRule() {
     const BulkInvariant* bi = currentBulk();
     long long total = 0;
     for (int i = 0; i < bi->Nprimaries; i++)
-        for (int k = 0; k < bi->orbitlength[i]; k++)
-            if (bi->orbits[i][k] == i)
-                total += bi->multiplicity[i] +
-                         static_cast<long long>(getSchurIndex(i)) * getKleinBottle(i);
+        for (int k = 0; k < bi->orbitlength[i]; k++) {
+            if (bi->orbits[i][k] != i)
+                continue;
+            const int nu = getSchurIndex(i);
+            const int K = getKleinBottle(i);
+            // Once a stop is heard, even after a last term, there is no sum.
+            if (stopSignal)
+                return Stopped;
+            total += bi->multiplicity[i] + static_cast<long long>(nu) * K;
+        }
     return static_cast<int>(total / 2);
 }

@@ -149,7 +149,8 @@ int COM_find_fusing(void** params, int parnum) {
     const int result = findFusingMatrices(labelsUpTo(intArgument(params, 0)));
     if (result == 0)
         Print("NO SOLUTION\n");
-    return result == 1 ? -parnum : 1;
+    // A stop is said by the interpreter.
+    return result == 1 || result < 0 ? -parnum : 1;
 }
 
 void registerFusingCommands() {

@@ -307,13 +307,15 @@ int fixReference(const int* v);
 int fixPrimaryPropagation(const int* v);
 // 1 when a standard rule fixes the row; with null prints the rules and answers 0.
 int fixFusingGauge(const int* v);
-// The sign F_00[a a a a] and eps(a,a;0) must carry for a self-conjugate field a.
+// The sign F_00[a a a a] and eps(a,a;0) must carry for a self-conjugate field a; StoppedIndicator
+// when a stop cut it short.
 int frobeniusSchurIndicator(int a);
 // Ties unknowns of equal signature together.
 void fixRelativeSignsForSignatures();
 // Adds the gauge-fixing equations to PolyNom (and builds FusingGaugeVariables for the labels of
 // the unknowns). An identity rule fixes an entry only while a gauge can still choose its sign;
-// F_00[a a a a] and eps(a,a;0) are fixed at a's indicator.
+// F_00[a a a a] and eps(a,a;0) are fixed at a's indicator. A stop ends it with the fixings
+// unfinished.
 void chooseFusingGauge();
 
 // The couplings (a, b, c) with N_ab^c = 1 below the label bound.
@@ -334,7 +336,8 @@ int identityGaugeClassCheck(int nvar, const int* loop, const int* vars);
 // the free unknowns; row 0 is the basic solution.
 extern std::vector<std::vector<int>> FusingSignClasses;
 // Solves the signs of the current block; 0 when the equations contradict each other, 2 when the
-// enumeration of free signs stopped at the limit, 1 otherwise.
+// enumeration of free signs stopped at the limit, -1 when a stop cut short the fusion rules or
+// indicators it reads (nothing is solved or kept then), 1 otherwise.
 int findFusingMatrices(int max);
 // Computes and prints the solution for the bits loop[t] of the free unknowns vars[t] and with
 // toFile 1 writes it; 0 when accepted, 1 when an ambiguous family fails with these flips.

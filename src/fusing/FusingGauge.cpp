@@ -137,12 +137,16 @@ bool fixedByValue(const int* v) {
     return fixFaaaa(v) || fixEpsilonaa0(v);
 }
 
+// -1 when a stop cut the indicator short.
 int fixedBit(const int* v) {
     if (!fixedByValue(v) || v[2] == 0)
         return 0;
+    const int indicator = frobeniusSchurIndicator(v[2]);
+    if (indicator == StoppedIndicator)
+        return -1;
     const double value = getFusingVariableValue(v);
     const int sign = value < 0 ? -1 : 1;
-    return sign == frobeniusSchurIndicator(v[2]) ? 0 : 1;
+    return sign == indicator ? 0 : 1;
 }
 
 // The largest label + 1 among the unknowns: their gauge couplings lie below it.
@@ -183,6 +187,8 @@ void chooseFusingGauge() {
             const bool choice = used.add(getFusingGaugeEquation(row), 0) == 1;
             if (choice || fixedByValue(row)) {
                 const int bit = fixedBit(row);
+                if (bit < 0)
+                    return;
                 addFixing(v, bit, bit ? "fixAndFlipVars" : "fixVars");
             }
         }

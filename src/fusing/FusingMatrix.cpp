@@ -157,9 +157,17 @@ struct FusionRows {
             for (int& x : n)
                 x = std::max(x, 0);
         }
+        // A row a stop cut short is no row of the block: it is made again when next asked for.
+        if (stopSignal) {
+            cut = std::move(n);
+            return cut;
+        }
         entries += n.size();
         return rows.emplace(key, std::move(n)).first->second;
     }
+
+private:
+    std::vector<int> cut;
 };
 
 FusionRows fusionRows;

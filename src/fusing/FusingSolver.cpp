@@ -182,12 +182,22 @@ int findFusingMatrices(int /*max*/) {
     const int bound = fusingLabelBound();
     getPentagonVariables(bound);
     getFusingGaugeVariables(bound);
+    // A stop in the fusion rules and indicators that the unknowns, the gauge and the equations
+    // read leaves them unfinished: nothing is counted, solved or kept then.
+    if (stopSignal)
+        return -1;
     Print("Number of Variables: %d\n", PentagonVariables.Nfill);
     Print("Number of Fusing gauge variables: %d\n", static_cast<int>(FusingGaugeVariables.size()));
     resetSignEquations();
     chooseFusingGauge();
-    if (PolyNom->contradictions() > 0 || getPentagonEquations(bound) == 0 ||
-        getHexagonEquations(bound) == 0 || PolyNom->contradictions() > 0)
+    if (stopSignal)
+        return -1;
+    if (PolyNom->contradictions() > 0)
+        return 0;
+    const bool built = getPentagonEquations(bound) != 0 && getHexagonEquations(bound) != 0;
+    if (stopSignal)
+        return -1;
+    if (!built || PolyNom->contradictions() > 0)
         return 0;
     Print("Number of Equations: %d\n", PolyNom->equations());
     std::vector<int> vars;

@@ -8,6 +8,7 @@
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 
+#include <climits>
 #include <complex>
 #include <cstdio>
 #include <vector>
@@ -269,8 +270,9 @@ char* BVS2TNcheck(char* txt, int maxpower);
 char* BVSTQcheck(char* txt);
 // Prints the resolved fusion coefficients of a, b, c that are not integers.
 void CheckFusion(int a, int b, int c);
-// The Frobenius-Schur indicator of the field; 0 when stopped as well: a caller that says it looks
-// at the stop.
+// The Frobenius-Schur indicator of the field; StoppedIndicator when a stop cut its sum short, which
+// no field has (0 is the indicator of a field that is not self-conjugate).
+inline constexpr int StoppedIndicator = INT_MIN;
 int getSchurIndex(int lbl);
 void computeGeneralizedSchurIndex(int p, int q);
 

@@ -655,7 +655,7 @@ int getSchurIndex(int lbl) {
     for (int m = 0; m < N; m++) {
         // Each element of P on a large product costs a column of S.
         if (stopSignal)
-            return 0;
+            return StoppedIndicator;
         double slm, s0m, p0m, im;
         compS(lbl, m, &slm, &im);
         compS(0, m, &s0m, &im);

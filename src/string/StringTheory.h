@@ -72,6 +72,8 @@ void PrintTachyonFreeModelData(int ori, IntegerList* ORI);
 // The type-II display the ".notach" block ends with, installed by the command set.
 using TYPE_II_BROWSER = int (*)(int flip, int decomposition);
 void setTypeIIBrowser(TYPE_II_BROWSER browser);
+// 1 when the tadpole of field lbl is unphysical, 0 when it is physical, -1 when a stop cut short
+// the sums that tell them apart.
 int UnphysicalTadpole(int lbl);
 
 // ---- Massless spectrum and space-time supersymmetry ----

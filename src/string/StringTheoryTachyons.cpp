@@ -466,10 +466,11 @@ void PrintTachyonFreeModelData(int ori, IntegerList* ORI) {
 
 int UnphysicalTadpole(int lbl) {
     const int K = getKleinBottle(lbl);
-    // A stopped sum is no tadpole of either kind.
-    if (K == StoppedAmplitude)
-        return 0;
-    const int KF = K * getSchurIndex(lbl);
+    const int F = getSchurIndex(lbl);
+    // Once a stop is heard, even after a last term, the sums judge nothing.
+    if (stopSignal)
+        return -1;
+    const int KF = K * F;
     if (!superstringReading())
         return KF < 0 ? 1 : 0;
     const Heterotic* H = getStringData();

@@ -716,7 +716,12 @@ int CheckTadpoleEquations(int* LoopOut) {
         if (CheckEquation(ED.Equations.X, LoopOut, i, ED.Ncol))
             continue;
         result = 0;
-        if (!UnphysicalTadpole(getIshibashiField(RowOrigin[static_cast<std::size_t>(i)])))
+        const int unphysical =
+            UnphysicalTadpole(getIshibashiField(RowOrigin[static_cast<std::size_t>(i)]));
+        // Stopped, this row and the rest get no verdict.
+        if (unphysical < 0)
+            return 0;
+        if (unphysical == 0)
             Print("Equation %d not satisfied\n", i);
         else
             Alert("CheckTadpoleEquations", 0, 220302, "Uncancelled unphysical tadpole (eqn. %d)",

@@ -176,7 +176,9 @@ int analyse_solution(int* soln) {
     }
     separator();
     if (tadpole::parameter("Tadpole check_solution") && !checkTadpoleSolution(soln)) {
-        Print("rejected (not a solution)\n");
+        // A check stopped among the violated equations judged nothing.
+        if (!stopSignal)
+            Print("rejected (not a solution)\n");
         return 0;
     }
     ChanPatonData* CPD = computeChanPatonData(soln);

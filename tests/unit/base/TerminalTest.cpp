@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -450,7 +451,8 @@ TEST_F(Terminal, LongLoopAsksToContinueAndNoStopsIt) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(steps(1000), 90); // the time check at step 100
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Process: Q; Expected total time 20000.00 sec. Continue?"),
+    // 2 s for the 90 steps since the check of step 10: 22,220 s for the rest.
+    EXPECT_NE(err.find("Process: Q; Expected total time 22222.00 sec. Continue?"),
               std::string::npos);
     EXPECT_EQ(stopSignal, 1);
     EXPECT_EQ(isRunningModal, 1); // the outer display is current again
@@ -516,8 +518,8 @@ TEST_F(Terminal, SetUpBeforeTheFirstStepIsLeftOutOfTheEstimate) {
     EXPECT_NE(out.find("Setup completed; Total time    1.50 sec.\n"), std::string::npos) << out;
 }
 
-// Steps of like cost after the set-up: 2 s for the first thousand steps give 2000 s for the
-// million, and the question adds the 1.5 s of set-up.
+// Steps of like cost after the set-up: 2 s for the 900 steps since the check of step 100 give
+// 2,220 s for the rest of the million, and the question adds the 3.5 s spent so far.
 TEST_F(Terminal, EstimateAfterASetUpComesFromTheSteps) {
     testing::internal::CaptureStdout();
     startProgressInfo("Slow", 1e6, 1);
@@ -528,11 +530,53 @@ TEST_F(Terminal, EstimateAfterASetUpComesFromTheSteps) {
     setSeconds(3.5);
     EXPECT_EQ(steps(1000), 900); // the check at step 1000
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Process: Slow; Expected total time 2001.50 sec. Continue?"),
+    EXPECT_NE(err.find("Process: Slow; Expected total time 2223.50 sec. Continue?"),
               std::string::npos)
         << err;
     EXPECT_EQ(stopSignal, 1);
     testing::internal::GetCapturedStdout();
+}
+
+// A sum over a large product whose first term fills the coefficients that every later term
+// reads: 28 s for the first of 9,399 terms and 1 ms for each other one, 37 s in all, asks
+// nothing (taken for the cost of a step, the first term made it 26,000 s); 30 s and then 2 ms
+// for each of a million terms, 2,030 s in all, asks with about that figure (not 3,000,000 s).
+TEST_F(Terminal, AnExpensiveFirstStepIsNoMeasureOfTheOthers) {
+    struct Case {
+        double first, each, total;
+        bool asks;
+    } cases[] = {{28.0, 0.001, 9399, false}, {30.0, 0.002, 1e6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " s, then " << c.each << " s a step");
+        const double whole = c.first + (c.total - 1) * c.each;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        feedStdin("no\n");
+        setSeconds(0);
+        startProgressInfo("Sum", c.total, 1);
+        double now = 0.0;
+        int stoppedAt = 0;
+        // The checks of steps 10, 100 and 1000 come before the first percent of the million.
+        for (int i = 1; i <= std::min(c.total, 20000.0) && stoppedAt == 0; ++i) {
+            if (incrementProgressInfo())
+                stoppedAt = i;
+            now += i == 1 ? c.first : c.each;
+            setSeconds(now);
+        }
+        if (stoppedAt == 0)
+            stopProgressInfo("Sum");
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        const std::size_t at = err.find("Process: Sum; Expected total time ");
+        EXPECT_EQ(at != std::string::npos, c.asks) << err;
+        if (at != std::string::npos) {
+            const double estimate = std::atof(err.c_str() + at + 34);
+            EXPECT_GT(estimate, whole / 2) << err;
+            EXPECT_LT(estimate, whole * 2) << err;
+            EXPECT_EQ(stoppedAt, 1000);
+        }
+        clearStop();
+    }
 }
 
 TEST_F(Terminal, AnswerYesGoesOnWithoutAskingAgain) {
@@ -572,7 +616,7 @@ TEST_F(Terminal, DisplayThatMayNotAskPrintsTheEstimate) {
     EXPECT_EQ(steps(100), 0);
     stopProgressInfo("NI");
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                  "Process: NI; Expected total time 20000.00 sec\n"),
+                  "Process: NI; Expected total time 22222.00 sec\n"),
               std::string::npos);
 }
 
@@ -931,7 +975,7 @@ TEST_F(TerminalDeathTest, CtrlCOrStopAtContinueStopsTheLoopAsNoDoes) {
                 std::exit(0);
             },
             testing::ExitedWithCode(0),
-            std::string("Expected total time 20000.00 sec. Continue\\? \a\n"
+            std::string("Expected total time 22222.00 sec. Continue\\? \a\n"
                         "\\(Yes/No/Quit/Stop/Auto/Help\\):") +
                 (ctrlC ? "interrupted\n" : "") +
                 "Q interrupted; Total time    2.00 sec.\nstopped at step 90; stop 1\n$")
@@ -1012,7 +1056,7 @@ TEST_F(Terminal, ALoopThatStopsWithoutAskingNeverAsksAndEndsInterrupted) {
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(err.find("Continue?"), std::string::npos) << err;
-    EXPECT_EQ(countOf(out, "Process: Quiet; Expected total time 20000.00 sec\n"), 1) << out;
+    EXPECT_EQ(countOf(out, "Process: Quiet; Expected total time 22222.00 sec\n"), 1) << out;
     EXPECT_EQ(countOf(out, "Quiet interrupted; Total time"), 1) << out;
     EXPECT_EQ(countOf(out, "Left interrupted; Total time"), 1) << out;
     EXPECT_EQ(countOf(out, "Outer completed"), 1) << out;

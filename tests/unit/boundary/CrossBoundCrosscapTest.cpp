@@ -5,6 +5,7 @@
 // su(2) at level k has P_00 = (2/sqrt(k+2)) sin(pi/(2(k+2))) at even k and 0 at odd k, and
 // P_J0 = (2/sqrt(k+2)) cos(pi/(2(k+2))).
 #include "CrossBoundTestHelpers.h"
+#include "StopMoments.h"
 
 #include "base/Terminal.h"
 #include "numeric/Discrete.h"
@@ -298,6 +299,32 @@ TEST_F(Crosscaps, StoppedSumsEndTheChecks) {
     stopSignal = 0;
     EXPECT_EQ(checkClosed(INT_MAX), 0);
     EXPECT_EQ(checkKleinBottleConstraint(INT_MAX), 0);
+}
+
+// The Chan-Paton sum stopped at any element of S that its indicators and Klein bottle sums read
+// is no number (a stopped indicator counted as 0, a stopped Klein bottle sum as 2147483647); run
+// again it is the sum of a run never stopped.
+TEST_F(Crosscaps, AStoppedChanPatonSumIsNoNumber) {
+    modulartest::EachElementOfS each(testsupport::momentCountedAfterStop);
+    dType();
+    int whole = 0;
+    {
+        testsupport::Captured quiet;
+        whole = checkCPSumRule();
+    }
+    ASSERT_NE(whole, StoppedAmplitude);
+    int stops = 0;
+    for (int moment = 1; moment < 1000; moment++) {
+        dType();
+        int cut = 0;
+        if (!testsupport::stoppedAtProbe(moment, [&] { cut = checkCPSumRule(); }))
+            break;
+        ++stops;
+        EXPECT_EQ(cut, StoppedAmplitude) << "stopped at moment " << moment;
+        testsupport::Captured quiet;
+        EXPECT_EQ(checkCPSumRule(), whole) << "stopped at moment " << moment;
+    }
+    EXPECT_GT(stops, 4);
 }
 
 // su(2) at level 2001: 2002 fields, a closed check long enough for a display at the terminal.

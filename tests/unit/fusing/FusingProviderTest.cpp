@@ -3,11 +3,14 @@
 // independently of the program. The pentagon and hexagon equations, the gauge fixing and the sign
 // solution are checked against them.
 #include "FusingTestHelpers.h"
+#include "StopMoments.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace fusingtest;
@@ -282,6 +285,68 @@ TEST_F(Su2, SolveHasOneClass) {
             flippedvars = BasicSolution;
             EXPECT_EQ(failedChecks(1), 0);
         }
+}
+
+} // namespace
+
+namespace {
+
+// The number of the sign-flip file a run of the solver wrote (the process counts them), and the
+// text with that number left out.
+int fileNumber(const std::string& said) {
+    const std::size_t at = said.find("Writing file ");
+    return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + 13);
+}
+std::string withoutFileNumber(std::string said) {
+    const std::size_t at = said.find("Writing file ");
+    if (at != std::string::npos)
+        said.erase(at + 13, said.find('\n', at) - at - 13);
+    return said;
+}
+
+// The solver on su(2) at level 2 stopped at any element of S that it reads (the fusion rules of
+// the unknowns, and the indicator of the spin-1/2 field, which fixes the sign of F_00[s s s s]):
+// it solves nothing, writes and keeps nothing and gives no verdict, where a stopped indicator
+// taken for 0 flipped that sign, and a fusion row cut short was kept, so that every later run
+// found no unknowns at all; run again it says what a run never stopped says.
+TEST_F(Su2, AStoppedSolverSolvesNothing) {
+    modulartest::EachElementOfS each(testsupport::momentCountedAfterStop);
+    const auto solve = [&](int* result) {
+        Captured cap;
+        *result = findFusingMatrices(4);
+        return cap.out();
+    };
+    useSu2(2);
+    int result = 0;
+    const std::string whole = solve(&result);
+    ASSERT_EQ(result, 1) << whole;
+    ASSERT_GE(fileNumber(whole), 0) << whole;
+    int lastFile = fileNumber(whole);
+    const std::vector<int> basic = BasicSolution;
+    int stops = 0;
+    for (int moment = 1; moment < 1000; moment++) {
+        useSu2(2);
+        BasicSolution.clear();
+        FusingSignClasses.clear();
+        std::string said;
+        if (!testsupport::stoppedAtProbe(
+                moment, [&] { result = findFusingMatrices(4); }, &said))
+            break;
+        ++stops;
+        EXPECT_EQ(result, -1) << "stopped at moment " << moment << "\n" << said;
+        for (const char* verdict : {"SOLUTION", "Solution", "determined", "Class"})
+            EXPECT_EQ(said.find(verdict), std::string::npos)
+                << "stopped at moment " << moment << ": " << verdict << "\n"
+                << said;
+        EXPECT_TRUE(BasicSolution.empty()) << "stopped at moment " << moment;
+        EXPECT_TRUE(FusingSignClasses.empty()) << "stopped at moment " << moment;
+        const std::string again = solve(&result);
+        EXPECT_EQ(withoutFileNumber(again), withoutFileNumber(whole))
+            << "stopped at moment " << moment;
+        EXPECT_EQ(fileNumber(again), ++lastFile) << "stopped at moment " << moment;
+        EXPECT_EQ(BasicSolution, basic) << "stopped at moment " << moment;
+    }
+    EXPECT_GT(stops, 2);
 }
 
 } // namespace

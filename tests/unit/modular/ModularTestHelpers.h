@@ -5,11 +5,14 @@
 #include "modular/Modular.h"
 #include "store/Storemanager.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <complex>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace modulartest {
 
@@ -68,6 +71,38 @@ template <class F> std::string reportsOf(F f) {
     f();
     return testing::internal::GetCapturedStderr();
 }
+
+// S computed anew at each of its elements, each one a moment at which a test may stop, as on a
+// large product, where a sum over S reads thousands of them; the settings come back at the end.
+class EachElementOfS {
+public:
+    explicit EachElementOfS(void (*probe)()) {
+        // Those the tests of another module have not registered.
+        const std::pair<const char*, const char*> parameters[] = {{"S_matrix maxsize", "400"},
+                                                                  {"S_matrix maxdisk", "2000"},
+                                                                  {"Fusion sumcheck", "0"},
+                                                                  {"High_precision", "0"},
+                                                                  {"Super", "0"}};
+        for (const auto& [name, value] : parameters)
+            if (!findInternalParameter(name))
+                addInternalParameter(name, value, 'i', 0);
+        initializeModular();
+        setIntPar("S_matrix maxsize", 1);
+        setRowFileLimits(1, 1);
+        setDirectSProbe(probe);
+    }
+    ~EachElementOfS() {
+        setDirectSProbe(nullptr);
+        setRowFileLimits(0, 0);
+        setIntPar("S_matrix maxsize", 400);
+    }
+    EachElementOfS(const EachElementOfS&) = delete;
+    EachElementOfS& operator=(const EachElementOfS&) = delete;
+
+private:
+    // P rows, kept in files, go there.
+    testsupport::TempOutputDir out;
+};
 
 // The module's parameters, registered as start-up registers them, at their defaults.
 inline void registerModularParameters() {
