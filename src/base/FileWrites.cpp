@@ -205,10 +205,36 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
     return "";
 }
 
+// A temporary is held, by a lock that belongs to its open file, until it is in place: a run that
+// finds no process of the temporary's number (one of another process namespace on the same host
+// numbers its processes apart) still sees that its writer is at work. A file system without such
+// locks has it unheld, as before.
+void holdTemporary(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    [[maybe_unused]] const int held = fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// Whether the temporary at path is held by its writer (holdTemporary).
+bool temporaryHeld(const std::string& path) {
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return held;
+}
+
 // A new file beside path, made exclusively under a name of this process, with the group and the
 // permissions of the file it is to replace, so that a replacement never narrows who may write
-// it. The descriptor, or -1 with the error in *error.
-int openTemporary(const std::string& path, const char* kind, std::string* part, int* error) {
+// it. The descriptor, or -1 with the error in *error. A group's record is held by its own record
+// lock instead, which a hold would keep it from taking.
+int openTemporary(const std::string& path, const char* kind, std::string* part, int* error,
+                  bool hold = true) {
     lookForLeftoversBeside(path);
     int fd = -1;
     *part = ownName(path, kind, error, [&fd](const std::string& name) {
@@ -218,6 +244,8 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
     });
     if (fd < 0)
         return -1;
+    if (hold)
+        holdTemporary(fd);
     struct stat st {};
     if (fstat(fd, &st) == 0)
         temporariesMadeHere().insert(temporaryOf(*part, st));
@@ -229,16 +257,16 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
     return fd;
 }
 
-// The temporary synced, closed and renamed over path; 0 or the error, the temporary removed then.
+// The temporary synced, renamed over path while it is still held, and closed; 0 or the error,
+// the temporary removed then. Once synced, what the close could still report is in place.
 int putInPlace(int fd, const std::string& part, const std::string& path, int error) {
     if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
         unlink(part.c_str());
+    close(fd);
     return error;
 }
 
@@ -740,8 +768,10 @@ struct GroupStep {
     unsigned long long device = 0;
     unsigned long long original = 0;
     unsigned long long replacement = 0;
-    // While closing: the file appended to, or -1; and its name as given, for the reports.
+    // While closing: the file appended to, or -1; the replacement, held open until it is in
+    // place, or -1; and its name as given, for the reports.
     int fd = -1;
+    int partFd = -1;
     std::string name;
     const std::string* text = nullptr;
 };
@@ -839,8 +869,10 @@ enum class RecordRead {
     Whole,
 };
 
-// The steps of the record in folder, with their files found from folder.
-RecordRead readRecord(const std::string& text, const std::string& folder,
+// The steps of the record in folder, with their files found from folder. writer is the one its
+// name names ("PID@HOST"): a record whose header names another one is a copy someone made under
+// another name, which no run of that name's host would ever take up.
+RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
                       std::vector<GroupStep>& steps, bool* done) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -850,7 +882,7 @@ RecordRead readRecord(const std::string& text, const std::string& folder,
         lines.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (lines.empty() || (lines[0] != RecordHeader && !lines[0].starts_with(recordHeader(""))))
+    if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer)))
         return RecordRead::Foreign;
     std::size_t i = 1;
     for (; i < lines.size() && lines[i] != "end"; i++) {
@@ -1065,7 +1097,7 @@ void takeUpRecord(const std::string& path, const std::string& folder, const std:
     }
     std::vector<GroupStep> steps;
     bool done = false;
-    const RecordRead read = readRecord(text, folder, steps, &done);
+    const RecordRead read = readRecord(text, folder, writer + "@" + partHost(), steps, &done);
     if (read == RecordRead::Foreign) {
         close(fd);
         return;
@@ -1211,7 +1243,9 @@ void meetRecord(const std::string& folder, const std::string& name, LookedFolder
 // Whether a temporary of this host in a folder was left by a dead process.
 bool deadPart(const std::filesystem::path& entry) {
     const pid_t pid = partWriter(entry.filename().string());
-    return pid == getpid() ? !madeHere(entry) : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+    const bool gone =
+        pid == getpid() ? !madeHere(entry) : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+    return gone && !temporaryHeld(entry.string());
 }
 
 LookedFolder lookThrough(const std::string& folder, const struct stat& st) {
@@ -1345,7 +1379,9 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
     close(fd);
     std::vector<GroupStep> steps;
     bool done = false;
-    if (!read || readRecord(text, folder, steps, &done) != RecordRead::Whole || done)
+    std::string pid, host;
+    if (!read || !recordNamed(r.name, &pid, &host) ||
+        readRecord(text, folder, pid + "@" + host, steps, &done) != RecordRead::Whole || done)
         return false;
     return std::any_of(steps.begin(), steps.end(), [&paths](const GroupStep& step) {
         return std::any_of(paths.begin(), paths.end(),
@@ -1480,11 +1516,12 @@ bool checkFiles(Closing& c) {
             int error = replaceRefusal(file.path, &c.why);
             if (error == 0 && fsync(file.fd) != 0)
                 error = errno;
-            if (::close(file.fd) != 0 && error == 0)
-                error = errno;
-            file.fd = -1;
-            if (error != 0)
+            // Open, and so held, until it is put in place.
+            step.partFd = std::exchange(file.fd, -1);
+            if (error != 0) {
+                c.steps.push_back(std::move(step));
                 return c.fail(error, file.name);
+            }
         } else if (!file.appended.empty()) {
             int error = 0;
             step.fd = openAppended(file.path, &error, &c.why);
@@ -1537,7 +1574,7 @@ bool writeRecord(Closing& c) {
     const std::string name = numberedOwnName(first, "group", 0);
     std::string part;
     int error = 0;
-    c.recordFd = openTemporary(first, "part", &part, &error);
+    c.recordFd = openTemporary(first, "part", &part, &error, false);
     if (c.recordFd < 0 && folderForbidsNewFiles(error)) {
         // Appends alone go in as they did before groups kept a record, without what it gives a
         // run killed on the way; a replacement needs a new file in its folder anyway.
@@ -1599,13 +1636,9 @@ int copyOf(const std::string& path, const std::string& kept) {
         error = writeAll(out, {block, static_cast<std::size_t>(n)});
     }
     close(in);
-    if (out >= 0 && close(out) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(part.c_str(), kept.c_str()) != 0)
-        error = errno;
-    if (out >= 0 && error != 0)
-        unlink(part.c_str());
-    return error;
+    if (out < 0)
+        return error;
+    return putInPlace(out, part, kept, error);
 }
 
 // Each replaced file kept under its second name, a link where the file system allows one.
@@ -1663,9 +1696,9 @@ void endClosing(Closing& c) {
         // Should the mark not go in, a run that finds the record puts the files back whole.
         writeAll(c.recordFd, "done\n");
     for (GroupStep& step : c.steps) {
-        if (step.fd >= 0)
-            close(step.fd);
-        step.fd = -1;
+        for (int* fd : {&step.fd, &step.partFd})
+            if (*fd >= 0)
+                close(std::exchange(*fd, -1));
         if (done && !step.kept.empty())
             unlink(step.kept.c_str());
     }

@@ -3,7 +3,8 @@
 # made yet, is found by "indices".
 file ~/copy.txt
 system mkdir -p ~/Library/Tarvik
-system printf 'Tarvik write group 999999999@x\nappend -1 9\n' > ~/record
+system echo Tarvik write group 999999999@$(uname -n) > ~/record
+system echo append -1 9 >> ~/record
 system echo ~/Library/Tarvik/A2_characters >> ~/record
 system echo end >> ~/record
 system mv ~/record ~/Library/Tarvik/A2_characters.group999999999@$(uname -n)

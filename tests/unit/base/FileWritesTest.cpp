@@ -123,6 +123,33 @@ TEST_F(FileWrites, ATemporaryOfAKilledProcessGoesButACopyOfOutputStays) {
         EXPECT_TRUE(fs::exists(name)) << name;
 }
 
+// A temporary whose writer still holds it is at work, whatever its number says: a run of another
+// process namespace on this host numbers its processes apart, and one of this process's own
+// number may be that run's. (Such temporaries were removed under a filter still writing them.)
+TEST_F(FileWrites, ATemporaryHeldByItsWriterStaysWhateverItsNumber) {
+    const std::string file = dir.path() + "/f";
+    const pid_t ended = endedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string host = getCurrentHostName();
+    const std::string held[] = {file + ".part" + std::to_string(ended) + "@" + host,
+                                file + ".part" + std::to_string(getpid()) + "_7@" + host};
+    std::vector<int> holds;
+    for (const std::string& name : held) {
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0) << name;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+        holds.push_back(fd);
+    }
+    ASSERT_EQ(replaceWhole(file, "new\n"), 0);
+    EXPECT_EQ(textOf(file), "new\n");
+    for (const std::string& name : held)
+        EXPECT_TRUE(fs::exists(name)) << name;
+    for (const int fd : holds)
+        close(fd);
+}
+
 // A copy of printed output is written beside its file under a name of its own ("NAME.copy", the
 // process and the host) and put in place when it is closed, as a replacement is.
 TEST_F(FileWrites, ACopyIsWrittenBesideItsFileUnderANameOfItsOwn) {

@@ -738,7 +738,8 @@ TEST_F(WriteGroups, ARecordFindsItsFilesWhenTheirFolderIsMoved) {
     // An earlier version's record: whole paths of the folder it was written in.
     std::ofstream(path("grown"), std::ios::app) << "two\n";
     const std::string record = recordOfEndedProcess("grown");
-    std::ofstream(record) << "Tarvik write group 1@" << getCurrentHostName() << "\nappend 4 8\n"
+    const std::string writer = record.substr(record.rfind(".group") + 6);
+    std::ofstream(record) << "Tarvik write group " << writer << "\nappend 4 8\n"
                           << dir.path() << "/first/grown\nend\n";
     takeUpKilledGroups(path("grown"));
     EXPECT_EQ(filesIn(folder), before);
@@ -841,6 +842,9 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         {"another host's group of other files", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\nappend 0 4\nother\nend\n", false, ""},
         {"a file the program did not write", "grown.group4242@nodeA", "grown\n", false, ""},
+        // Its header names the writer its name does not: a host of that name never takes it up.
+        {"a user's copy of another host's record", "grown.group4242@nodeA.save",
+         "Tarvik write group 4242@nodeA\n" + steps, false, ""},
     };
     for (const Case& c : cases) {
         if (c.othersUser && !root)
