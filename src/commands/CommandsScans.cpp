@@ -477,13 +477,43 @@ int compareHodgeVec(int size, const int* a, const int* b) {
     return 0;
 }
 
+namespace {
+
+// A data line holds thirteen numbers and a theory's name: one longer than this was written by no
+// scan.
+constexpr std::size_t LongestDataLine = 64 << 10;
+
+// A line longer than any a scan writes, met at offset start of the data file, read as a damaged
+// line where it is the last one (what a crash leaves at the end of a file being appended to, a
+// tail of zero bytes): said as one and true. Anywhere else the lines after it cannot be read
+// without it: the file is named and left as it is, false.
+bool longLastLine(const std::string& file, const FileReader& in, std::streamoff start) {
+    const int fd = openFileToRead(file);
+    off_t last = -1;
+    const std::string tail = fd >= 0 ? lastLineOf(fd, last) : "";
+    if (fd >= 0)
+        close(fd);
+    if (stopSignal)
+        return false;
+    if (last != static_cast<off_t>(start)) {
+        Alert("readHodgeData", 0, 120306, "File %s %s; it is left as it is", file.c_str(),
+              in.why().c_str());
+        return false;
+    }
+    Print("Skipping incomplete line in %s: %s\n", file.c_str(), escapedText(tail, 60).c_str());
+    return true;
+}
+
+} // namespace
+
 int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* lastLabel) {
     *next = 0;
     *lastSubgroup = 0;
-    FileReader in(file);
+    FileReader in(file, {.longestLine = LongestDataLine});
     std::string line;
     std::streamoff complete = 0; // the end of the last complete line
-    while (std::getline(in, line)) {
+    std::streamoff lineStart = 0;
+    while ((lineStart = in.tellg()) >= 0 && std::getline(in, line)) {
         std::istringstream fields(line);
         std::vector<int> x(LineInts);
         std::string name;
@@ -513,6 +543,10 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
         }
         *next = x[11] + 1;
     }
+    // A stop is the stop's to say; and neither it nor a line too long to read may cut the lines
+    // not read.
+    if (in.stopped() || (in.cut() && !longLastLine(file, in, lineStart)))
+        return -1;
     // New lines must not be glued to a broken last one.
     FileMark mark = markFile(file);
     if (mark.size > static_cast<long long>(complete)) {
