@@ -409,15 +409,18 @@ void logNotWritten(int* logSwitch, const char* path, int error, bool diagnostics
 }
 
 // Where a run writes one of its logs: the log's own name, or a second name beside it while another
-// run writes that one, and the descriptor that holds the log's record lock for the run (-1 for a
-// log written where it stands, a device or a pipe, and for one not begun).
+// run writes that one, and the descriptor that holds the log's record lock for the run, or the
+// named pipe it is written to (piped); -1 for a log written where it stands otherwise (a device,
+// this run's own output) and for one not begun.
 struct LogHold {
     std::string name;
     int fd = -1;
+    bool piped = false;
     void release() {
         if (fd >= 0)
             close(fd);
         fd = -1;
+        piped = false;
         name.clear();
     }
 };
@@ -497,6 +500,25 @@ std::string secondLogName(const std::string& path, int n) {
     return path.substr(0, dot) + "_" + std::to_string(n) + path.substr(dot);
 }
 
+// A log that is a named pipe is held open for the run: its reader reads one stream, and one that
+// leaves (a pager quit) ends the log as a failed write does, where a pipe opened again for each
+// line would wait for a new reader at the next one. False after the report of a failure.
+bool beginPipedLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
+                   const std::string& header) {
+    int error = 0;
+    const int fd = openWhereItStands(path, &error);
+    if (fd >= 0 && (error = writeWhereItStands(fd, header, path)) != 0)
+        close(fd);
+    if (fd < 0 || error != 0) {
+        logNotWritten(logSwitch, path, error, diagnostics);
+        return false;
+    }
+    hold.name = path;
+    hold.fd = fd;
+    hold.piped = true;
+    return true;
+}
+
 // A log begun for this run, with its header: in place of the one of an earlier run, or, while
 // another running run writes that one, under a second name beside it, said once, so that each
 // run's lines stay whole and apart. False after the report of a failure.
@@ -505,8 +527,10 @@ bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
     hold.release();
     const FileStanding at = standingAt(path);
     if ((!at.plain() && at.kind != FileStanding::Absent) || writtenWhereItStands(path)) {
-        // Written where it stands (a device, a pipe, this run's own output), or refused for what
-        // stands there.
+        if (struct stat st{}; stat(path, &st) == 0 && S_ISFIFO(st.st_mode))
+            return beginPipedLog(hold, logSwitch, path, diagnostics, header);
+        // Written where it stands (a device, this run's own output), or refused for what stands
+        // there.
         int error = writeDenied(path);
         if (error == 0)
             error = replaceWhole(path, header);
@@ -538,8 +562,9 @@ bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
 bool appendToLog(const LogHold& hold, int* logSwitch, bool diagnostics, const char* fmt,
                  va_list ap) {
     const std::string text = formatText(fmt, ap);
-    const int error =
-        hold.fd >= 0 ? appendWholeTo(hold.fd, text, hold.name) : appendWhole(hold.name, text);
+    const int error = hold.piped     ? writeWhereItStands(hold.fd, text, hold.name)
+                      : hold.fd >= 0 ? appendWholeTo(hold.fd, text, hold.name)
+                                     : appendWhole(hold.name, text);
     if (error != 0)
         logNotWritten(logSwitch, hold.name.c_str(), error, diagnostics);
     return error == 0;

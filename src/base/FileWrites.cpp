@@ -435,11 +435,7 @@ int writeInPlace(const std::string& path, std::string_view text, const std::stri
     const int fd = openAtEnd(path, false, &made, &error, &inPlace);
     if (fd < 0)
         return error;
-    int fault = 0;
-    const std::string_view part = faultedPart(text, name, &fault);
-    error = writeAll(fd, part);
-    if (error == 0)
-        error = fault;
+    error = writeWhereItStands(fd, text, name);
     return close(fd) != 0 && error == 0 ? errno : error;
 }
 
@@ -474,6 +470,21 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name) {
     if (before < 0)
         return errno;
     return appendChecked(fd, before, text, name);
+}
+
+int openWhereItStands(const std::string& name, int* error) {
+    std::string path;
+    if ((*error = pathOf(name, &path)) != 0)
+        return -1;
+    bool made = false, inPlace = false;
+    return openAtEnd(path, false, &made, error, &inPlace);
+}
+
+int writeWhereItStands(int fd, std::string_view text, const std::string& name) {
+    int fault = 0;
+    const std::string_view part = faultedPart(text, name, &fault);
+    const int error = writeAll(fd, part);
+    return error != 0 ? error : fault;
 }
 
 int appendWhole(const std::string& name, std::string_view text) {

@@ -27,6 +27,12 @@ int writeDenied(const std::string& name);
 // True where a write goes where the name stands and never replaces it: a device or a pipe (a
 // link to one), or the file this run's output or errors go to (/dev/stdout under ">> run.log").
 bool writtenWhereItStands(const std::string& name);
+// A descriptor for writing where the name stands (writtenWhereItStands), held by a caller that
+// writes it many times: a device or a pipe opened in place (a pipe without reader waited on), this
+// run's own output through a duplicate; -1 with the error in *error.
+int openWhereItStands(const std::string& name, int* error);
+// Text written whole to such a descriptor; 0 or the error (EPIPE once a pipe's reader has gone).
+int writeWhereItStands(int fd, std::string_view text, const std::string& name);
 // Text written to an open stream; 0 or the error number. What a failed write left in the file
 // is the caller's to remove; a stream of openWhole (below) is given the text at once.
 int putText(FILE* f, std::string_view text, const std::string& name);

@@ -59,4 +59,27 @@ End of command file(s) reached; terminating
 CPU time used <time> seconds" ] || failed "a log linked to the run's output: $(cat run.log linked.err)"
 [ -L "$home/Logs/Tarvik.log" ] || failed "the log's link was replaced"
 grep -q 'in use' run.log linked.err && failed "a log linked to the run's output: $(cat linked.err)"
+
+# A log that is a named pipe is one stream for the run: its reader reads every line, and one that
+# leaves (a pager quit) ends the log for the run, which goes on, where it waited for a new reader
+# at every line.
+rm -rf "$home/Logs" && mkdir "$home/Logs" && mkfifo "$home/Logs/Tarvik.log"
+printf 'set log on\nprint 331\nprint 332\nprint 333\n' > piped.cmd
+cat "$home/Logs/Tarvik.log" > read.log &
+HOME="$home" timeout 20 "$tarvik" -b piped.cmd > piped.out 2>&1 < /dev/null
+code=$?
+wait
+[ $code = 0 ] && [ "$(mask < read.log)" = "$header
+print 331
+print 332
+print 333" ] || failed "a log read through a pipe (exit $code): $(cat read.log piped.out)"
+(head -c 10 "$home/Logs/Tarvik.log" > /dev/null && : > reader.gone) &
+echo 'for i in $(seq 200); do [ -e reader.gone ] && break; sleep 0.1; done' > wait_reader.sh
+printf 'set log on\nprint 331\nsystem sh wait_reader.sh\nprint 332\nprint 333\n' > piped.cmd
+HOME="$home" timeout 20 "$tarvik" -b piped.cmd > piped.out 2>&1 < /dev/null
+code=$?
+wait
+gone='Could not write file <home>/Logs/Tarvik.log (Broken pipe); "log" is off for this run'
+[ $code = 0 ] && [ "$(mask < piped.out | grep -c -x -F -e "$gone" -e 333)" = 2 ] ||
+    failed "a log whose reader left (exit $code): $(cat piped.out)"
 exit $fail
