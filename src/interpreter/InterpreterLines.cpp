@@ -297,10 +297,13 @@ private:
     // The file is closed; a reading cut short by a line too long or a failed read is said, and
     // the lines from there on are not run. After a stop nothing is said: the stop is.
     void end() {
-        if (file_->cut() && !file_->stopped())
+        if (file_->cut() && !file_->stopped()) {
+            // The line the error is at is the one not read, not the last one run.
+            CurrentInputLine = "(not read: the file " + file_->why() + ")";
             Alert("executeCommandFile", 0, 120306,
                   "Command file %s %s; its lines from there on are not run", name_.c_str(),
                   file_->why().c_str());
+        }
         file_.reset();
     }
 

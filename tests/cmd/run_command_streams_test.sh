@@ -27,6 +27,23 @@ HOME="$home" "$tarvik" -b <(echo 'print 7*6') > substituted.out 2>&1
 echo "exit code $?" >> substituted.out
 expect "-b <(...)" "$ran" substituted.out
 
+# Piped lines end at one longer than any command line, with the lines before it run and a
+# failure of the job; the error's position names that line, not the last one run.
+{ printf 'print 1\n'; head -c $(((16 << 20) + 1)) /dev/zero | tr '\0' x; printf '\nprint 3\n'; } |
+    HOME="$home" "$tarvik" -b /dev/stdin > long.out 2>&1
+echo "exit code $?" >> long.out
+expect "a piped line too long" '<banner>
+Using the built-in defaults; "save preferences" keeps your own in "<home>/.Defaults/Tarvik6"
+1
+Command file /dev/stdin has a line longer than 16777216 bytes (line 2); its lines from there on are not run 
+(routine executeCommandFile, position 0)
+
+Syntax error; terminating execution
+Error occurred on line 1, file /dev/stdin
+Line: (not read: the file has a line longer than 16777216 bytes (line 2))
+
+exit code 1' long.out
+
 mkfifo fifo
 # A writer that nobody reads gives up.
 timeout 30 sh -c "echo 'print 7*6' > fifo" &
