@@ -409,18 +409,18 @@ void logNotWritten(int* logSwitch, const char* path, int error, bool diagnostics
 }
 
 // Where a run writes one of its logs: the log's own name, or a second name beside it while another
-// run writes that one, and the descriptor that holds the log's record lock for the run, or the
-// named pipe it is written to (piped); -1 for a log written where it stands otherwise (a device,
-// this run's own output) and for one not begun.
+// run writes that one, and the descriptor it is written through for the run: the plain file,
+// which it holds a record lock on, or what the log is written to where it stands (inPlace); -1
+// for one not begun.
 struct LogHold {
     std::string name;
     int fd = -1;
-    bool piped = false;
+    bool inPlace = false;
     void release() {
         if (fd >= 0)
             close(fd);
         fd = -1;
-        piped = false;
+        inPlace = false;
         name.clear();
     }
 };
@@ -500,13 +500,14 @@ std::string secondLogName(const std::string& path, int n) {
     return path.substr(0, dot) + "_" + std::to_string(n) + path.substr(dot);
 }
 
-// A log that is a named pipe is held open for the run: its reader reads one stream, and one that
-// leaves (a pager quit) ends the log as a failed write does, where a pipe opened again for each
-// line would wait for a new reader at the next one. False after the report of a failure.
-bool beginPipedLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
-                   const std::string& header) {
-    int error = 0;
-    const int fd = openWhereItStands(path, &error);
+// A log written where it stands (a device, a named pipe, this run's own output) is opened once for
+// the run, as a plain one is: a pipe's reader reads one stream, and one that leaves (a pager quit)
+// ends the log as a failed write does, where a pipe opened again for each line would wait for a
+// new reader at the next one. False after the report of a failure.
+bool beginLogInPlace(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
+                     const std::string& header) {
+    int error = writeDenied(path);
+    const int fd = error == 0 ? openWhereItStands(path, &error) : -1;
     if (fd >= 0 && (error = writeWhereItStands(fd, header, path)) != 0)
         close(fd);
     if (fd < 0 || error != 0) {
@@ -515,7 +516,7 @@ bool beginPipedLog(LogHold& hold, int* logSwitch, const char* path, bool diagnos
     }
     hold.name = path;
     hold.fd = fd;
-    hold.piped = true;
+    hold.inPlace = true;
     return true;
 }
 
@@ -527,10 +528,9 @@ bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
     hold.release();
     const FileStanding at = standingAt(path);
     if ((!at.plain() && at.kind != FileStanding::Absent) || writtenWhereItStands(path)) {
-        if (struct stat st{}; stat(path, &st) == 0 && S_ISFIFO(st.st_mode))
-            return beginPipedLog(hold, logSwitch, path, diagnostics, header);
-        // Written where it stands (a device, this run's own output), or refused for what stands
-        // there.
+        if (struct stat st{}; writtenWhereItStands(path) && stat(path, &st) == 0)
+            return beginLogInPlace(hold, logSwitch, path, diagnostics, header);
+        // Refused for what stands there (a folder, a socket, a link that leads nowhere).
         int error = writeDenied(path);
         if (error == 0)
             error = replaceWhole(path, header);
@@ -562,7 +562,7 @@ bool beginLog(LogHold& hold, int* logSwitch, const char* path, bool diagnostics,
 bool appendToLog(const LogHold& hold, int* logSwitch, bool diagnostics, const char* fmt,
                  va_list ap) {
     const std::string text = formatText(fmt, ap);
-    const int error = hold.piped     ? writeWhereItStands(hold.fd, text, hold.name)
+    const int error = hold.inPlace   ? writeWhereItStands(hold.fd, text, hold.name)
                       : hold.fd >= 0 ? appendWholeTo(hold.fd, text, hold.name)
                                      : appendWhole(hold.name, text);
     if (error != 0)
