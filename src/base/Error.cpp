@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/RecordLock.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -451,10 +452,7 @@ int holdLog(const std::string& name, int* error) {
             *error = errno;
             return -1;
         }
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        if (const int locked = setOpenFileLock(fd, F_WRLCK); locked == EAGAIN || locked == EACCES) {
             close(fd);
             return HeldByAnotherRun;
         }

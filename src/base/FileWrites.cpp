@@ -210,10 +210,7 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 // numbers its processes apart) still sees that its writer is at work. A file system without such
 // locks has it unheld, as before.
 void holdTemporary(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    [[maybe_unused]] const int held = fcntl(fd, F_OFD_SETLK, &lock);
+    [[maybe_unused]] const int held = setOpenFileLock(fd, F_WRLCK);
 }
 
 // Whether the temporary at path is held by its writer (holdTemporary).
@@ -221,10 +218,7 @@ bool temporaryHeld(const std::string& path) {
     const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
         return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    const bool held = openFileLockInTheWay(fd, F_WRLCK);
     close(fd);
     return held;
 }

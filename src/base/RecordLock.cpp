@@ -77,3 +77,25 @@ int releaseRecordLock(int fd, RecordLockCall call) {
     struct flock fl = wholeFileLock(F_UNLCK);
     return (call ? call : standardRecordLock)(fd, F_SETLK, &fl) == 0 ? 0 : errno;
 }
+
+namespace {
+
+// The process number stays 0: an open-file lock has no process.
+struct flock wholeOpenFileLock(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return fl;
+}
+
+} // namespace
+
+int setOpenFileLock(int fd, short type) {
+    struct flock fl = wholeOpenFileLock(type);
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
+bool openFileLockInTheWay(int fd, short type) {
+    struct flock fl = wholeOpenFileLock(type);
+    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}

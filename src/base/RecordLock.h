@@ -13,3 +13,11 @@ using RecordLockCall = int (*)(int fd, int command, struct flock* lock);
 int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call = nullptr);
 // The record lock on the whole file let go; 0 or the error number.
 int releaseRecordLock(int fd, RecordLockCall call = nullptr);
+
+// An open-file lock of the type on the whole file open on fd, set without waiting. It belongs to
+// the open file, not to the process: closing another descriptor of the file does not let it go,
+// and it is in the way of every other open file of it, this process's too. 0, or the error number
+// (EAGAIN or EACCES where a lock stands in its way).
+int setOpenFileLock(int fd, short type);
+// Whether a lock of another open file, or a record lock, stands in the way of one of the type.
+bool openFileLockInTheWay(int fd, short type);
