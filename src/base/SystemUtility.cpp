@@ -569,15 +569,22 @@ int writeTestDir(const char* path) {
     std::string folder = convertFileName(path);
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    // A name of this process, made anew: never a file that is there already.
+    // A file without a name where the file system makes one: a run killed during the test leaves
+    // nothing behind. Elsewhere a name of this process, made anew (never a file that is there
+    // already), and removed at once.
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd < 0 && error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
+        return error;
     std::string name;
-    int fd = -1, error = EEXIST;
-    for (int n = 0; fd < 0 && error == EEXIST && n < 100; n++) {
+    for (int n = 0; fd < 0 && (n == 0 || error == EEXIST) && n < 100; n++) {
         name = folder + ".write_test_" + std::to_string(getpid()) + "_" + std::to_string(n);
         fd = openFileToWrite(name, WriteOpen::New, &error);
     }
     if (fd < 0)
         return error;
+    if (!name.empty())
+        unlink(name.c_str());
     // A full disk may still grant the name; only data that reaches it shows the room.
     static const char text[] = "write test\n";
     const ssize_t n = write(fd, text, sizeof text - 1);
@@ -587,7 +594,6 @@ int writeTestDir(const char* path) {
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    unlink(name.c_str());
     return error;
 }
 

@@ -23,6 +23,7 @@
 #include "search/GenericSearchSettings.h"
 #include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
+#include "search/ModelLock.h"
 #include "search/ModelScan.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
@@ -261,9 +262,10 @@ std::string outputName(const char* extension) {
     return getCurrentOutputFileName(extension);
 }
 
-// unlink, not a shell "rm": blanks and quotes in the output directory stay harmless.
-void removeFile(const std::string& name) {
-    unlink(convertFileName(name.c_str()));
+// unlink, not a shell "rm": blanks and quotes in the output directory stay harmless. True when
+// the name is gone.
+bool removeFile(const std::string& name) {
+    return unlink(convertFileName(name.c_str())) == 0;
 }
 
 const char* const SummaryTexts[] = {"No QCD branes found.\n",
@@ -474,6 +476,45 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
     return complete;
 }
 
+namespace {
+
+// Whether every candidate of the ".models" has its results among the cases of the complete
+// ".analysed" read last: a file with a line that cannot be read, or without its end line, is not
+// known to be covered.
+bool coveredByAnalysed(const std::string& models) {
+    ModelLineReader reader(models, nullptr);
+    int next = 1;
+    for (ModelLine line; reader.next(line); next = reader.lineNumber() + 1) {
+        if (reader.lineNumber() != next)
+            return false;
+        int key[10];
+        line.key(key);
+        if (line.nr != -1 && !isAlreadyAnalysed(key))
+            return false;
+    }
+    return reader.readToEnd() && reader.endsWithEndLine();
+}
+
+// A run killed in the clean-up at the end of its search leaves what was still to be removed: the
+// ".pre_models" its ".models" was numbered from, its claim on the database, and, once its results
+// are complete, the ".models" they hold. The rerun that finds the search done clears them; what
+// another process may still hold stays.
+void clearLeftoversOfEndedRun(bool resultsComplete) {
+    const std::string preModels = outputName(".pre_models");
+    if (checkDir(preModels.c_str()) == 1 && removeFile(preModels))
+        Print("Removed %s, left by a run killed after it numbered its models\n",
+              preModels.c_str());
+    const std::string models = outputName(".models");
+    if (resultsComplete && checkDir(models.c_str()) == 1 && coveredByAnalysed(models) &&
+        removeFile(models))
+        Print("Removed %s, left by a run killed as it ended: its results are complete\n",
+              models.c_str());
+    setLockFile(currentModelDatabaseFiles().lock);
+    removeDeadLock();
+}
+
+} // namespace
+
 int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     // A scan's files are those beside the ".analysed" it reads: a range-tagged file's tagged ones,
     // whatever range this process last searched.
@@ -500,8 +541,11 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     if (checkDir(analysed.c_str()) == 1) {
         Print("Old file %s exists\n", analysed.c_str());
         flushOutput();
-        if (checkModelFileCompletion(analysed.c_str()))
+        if (checkModelFileCompletion(analysed.c_str())) {
+            if (!analysedFile)
+                clearLeftoversOfEndedRun(true);
             return 0;
+        }
         Print("Old file %s not complete; contains %d analysed cases\n", analysed.c_str(),
               rowCount(&AnalysedCases));
     }
@@ -964,6 +1008,7 @@ int FindSM(IntegerList* ORI) {
     if (prepared == ModelsFileComplete) {
         if (!recordRunSettings())
             return 0;
+        clearLeftoversOfEndedRun(false);
         scanModels(outputName(".models"));
         return 1;
     }

@@ -883,6 +883,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     list.close();
     if (!writeModelsFile(SM, files))
         return;
+    // The claim goes as soon as ".models" is in place, before anything else: a run killed after
+    // that leaves no claim for a numbering on another host to wait for, and what it does leave
+    // the rerun that finds ".models" complete removes.
     removeLock();
     unlink((files.output + ".pre_models").c_str());
 }

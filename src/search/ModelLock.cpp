@@ -1,7 +1,8 @@
 // The lock file "Lock" that lets one process at a time number models in an output directory.
 // A claim is a complete file linked to the name, so it is atomic also on a network file system;
-// it holds the tensor-product identifier and "host pid nonce". A holder that died is recognised
-// by its process being gone (same host) or by a record that nobody refreshed for ten minutes (by
+// it holds the tensor-product identifier and "host pid nonce", and its holder keeps it open with a
+// lock of the open file on it. A holder that died is recognised by its process being gone (same
+// host) with no such lock on the claim, or by a record that nobody refreshed for ten minutes (by
 // the file's modification time when the holder cannot be looked for on this host), and
 // its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
 // (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be
@@ -49,6 +50,8 @@ long long lastRefresh = 0;
 // What this process wrote when it claimed, and its identifier.
 std::string heldText;
 int heldIdentifier = 0;
+// The claim open, with a lock of its open file on it, for as long as it is held.
+int holdFd = -1;
 
 long long standardClock() {
     return static_cast<long long>(std::time(nullptr));
@@ -182,6 +185,37 @@ bool holderGone(const Holder& h, const Claim& own) {
     if (h.pid == own.pid)
         return h.nonce != own.nonce;
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
+}
+
+// Whether the holder of the claim at path keeps it open with a lock on it: a holder whose process
+// number this host does not know (one of another process namespace numbers its processes apart)
+// is still seen at work. Claims of earlier versions, and file systems without such locks, have
+// none.
+bool claimHeld(const std::string& path) {
+    const int fd = openFileToRead(path);
+    if (fd < 0)
+        return false;
+    const bool held = openFileLockInTheWay(fd, F_WRLCK);
+    close(fd);
+    return held;
+}
+
+// The claim just made kept open and locked until it is let go.
+void holdClaim(const std::string& text) {
+    const int fd = openFileToRead(gsmlock);
+    if (fd < 0)
+        return;
+    if (readLockRecord(gsmlock).text != text || setOpenFileLock(fd, F_RDLCK) != 0) {
+        close(fd);
+        return;
+    }
+    holdFd = fd;
+}
+
+void letGoOfClaim() {
+    if (holdFd >= 0)
+        close(holdFd);
+    holdFd = -1;
 }
 
 // A claim that names no tensor product: one that cannot be read, empty, or not of numbers.
@@ -417,6 +451,7 @@ int checkLock() {
         std::printf("Failed to re-open lock file\n");
     std::fflush(stdout);
     LockSet = 0;
+    letGoOfClaim();
     return 0;
 }
 
@@ -479,8 +514,8 @@ bool obtainLock() {
         // A claim is as old as its file's last renewal, which may lie before this process began
         // to watch; a live process of the holder's pid may be another one that got it since.
         const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
-        const bool stale =
-            free || holderGone(h, own) || untouched || lockClock() - seenSince >= StaleSeconds;
+        const bool stale = free || (holderGone(h, own) && !claimHeld(gsmlock)) || untouched ||
+                           lockClock() - seenSince >= StaleSeconds;
         const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
         if (broken == Broken::Yes && !free)
             std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(),
@@ -498,6 +533,7 @@ bool obtainLock() {
             return false;
     }
     LockSet = 1;
+    holdClaim(own.text());
     removeLeftoverClaims(own);
     heldText = own.text();
     heldIdentifier = own.identifier;
@@ -519,4 +555,24 @@ void removeLock() {
     const LockRecord r = readLockRecord(gsmlock);
     if (r.present && r.text == heldText)
         unlink(gsmlock.c_str());
+    letGoOfClaim();
+}
+
+bool removeDeadLock() {
+    if (LockSet == 1 || gsmlock.empty())
+        return false;
+    const Claim own = ownClaim();
+    removeLeftoverClaims(own);
+    const LockRecord r = readLockRecord(gsmlock);
+    if (!r.present || !r.plain)
+        return false;
+    const Holder h = parseHolder(r.text);
+    if (!holderGone(h, own) || claimHeld(gsmlock))
+        return false;
+    int error = 0;
+    if (moveAside(r, own, &error) != Broken::Yes)
+        return false;
+    std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(), claimText(h, r).c_str());
+    std::fflush(stdout);
+    return true;
 }

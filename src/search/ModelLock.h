@@ -16,6 +16,11 @@ void setLockFile(const std::string& path);
 bool obtainLock();
 int checkLock();
 void removeLock();
+// The claim at the lock file's path moved aside and deleted when its holder is known dead: a
+// process of this host that is gone and keeps no hold on it. A claim of another host, one that
+// names no process, and this process's own stay. True when one was removed (with a line). The
+// files killed claims left beside it go as the next claim removes them.
+bool removeDeadLock();
 // Touches the lock file when the last touch is half a minute old, so that waiters never judge a
 // working holder stale.
 void refreshLock();
