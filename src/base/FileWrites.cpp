@@ -1559,9 +1559,14 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 return "The files of " + whose + ", killed while it put them in place, cannot all " +
                        "be put back (" + record + "): put them back as they were before it, or " +
                        "remove the record to keep them as they stand; nothing written";
+            // Only this user may take up a record of this user's, from any host.
+            const std::string here = owner == geteuid()
+                                         ? ", or \"take up " + record + "\" here if " + host +
+                                               " will not come back"
+                                         : "";
             return "The files of " + whose + ", killed while it put them in place, are not put " +
                    "back yet (" + record + "): run the command" + where +
-                   " first, which puts them back; nothing written";
+                   " first, which puts them back" + here + "; nothing written";
         }
     }
     return "";
@@ -1862,6 +1867,35 @@ void takeUpKilledGroups(const std::string& name) {
     std::string path;
     if (pathOf(name, &path) == 0)
         lookForLeftoversBeside(path);
+}
+
+bool takeUpRecordOf(const std::string& name, std::string* refusal) {
+    std::string path;
+    struct stat st {};
+    int error = pathOf(name, &path);
+    if (error == 0 && lstat(path.c_str(), &st) != 0)
+        error = errno;
+    if (error != 0) {
+        *refusal = "Cannot take up " + name + " (" + fileErrorText(name, error) + ")";
+        return false;
+    }
+    std::string pid, host;
+    if (!recordNamed(nameOf(path), &pid, &host) || !S_ISREG(st.st_mode)) {
+        *refusal = path + " is no record of a write group; nothing taken up";
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        *refusal = path + " is the record of user " + userName(st.st_uid) +
+                   ", who alone takes it up; nothing taken up";
+        return false;
+    }
+    const LookHeld held;
+    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host);
+    if (taken == TakeUp::Stuck)
+        *refusal = "Nothing taken up";
+    else if (taken == TakeUp::Not && !stopSignal)
+        *refusal = path + " is no record of a write group; nothing taken up";
+    return taken == TakeUp::Taken;
 }
 
 WriteGroup::WriteGroup() {

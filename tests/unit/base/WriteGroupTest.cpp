@@ -3,6 +3,8 @@
 // was. The write fault lets half of a text in before it fails, as a disk that fills up does.
 #include "base/FileWrites.h"
 
+#include "base/Digest.h"
+
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 
@@ -909,8 +911,8 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         {"another host's unfinished group", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\n" + steps, false,
          "The files of process 4242 on host nodeA, killed while it put them in place, are not "
-         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
-         "written"},
+         "put back yet (RECORD): run the command on nodeA first, which puts them back, or \"take "
+         "up RECORD\" here if nodeA will not come back; nothing written"},
         {"another user's unfinished group", "grown.group4243@" + host,
          "Tarvik write group 4243@" + host + "\n" + steps, true,
          "The files of process 4243 of user nobody, killed while it put them in place, are not "
@@ -919,8 +921,8 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         {"another host's unfinished group, locked by a process that holds on",
          "grown.group4242@nodeA", "Tarvik write group 4242@nodeA\n" + steps, false,
          "The files of process 4242 on host nodeA, killed while it put them in place, are not "
-         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
-         "written",
+         "put back yet (RECORD): run the command on nodeA first, which puts them back, or \"take "
+         "up RECORD\" here if nodeA will not come back; nothing written",
          true},
         {"another host's finished group", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
@@ -991,6 +993,50 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         EXPECT_NE(said.find(refusal), std::string::npos) << c.what << ":\n" << said;
         EXPECT_EQ(seen, before) << c.what;
     }
+}
+
+// A host that never comes back (a container named anew at each run, a node the next job does not
+// get): the user who knows its run is gone takes its record up here ("take up RECORD"), as that
+// host would: the files put back, the second names and the temporaries the record names removed,
+// and a group then closes over them. A file that is no record, or the record of another user, is
+// refused in one line and left as it is.
+TEST_F(WriteGroups, AnotherHostsRecordIsTakenUpHereWhenTheUserSaysSo) {
+    // Killed after its append and its first rename, before the second.
+    std::ofstream(path("grown"), std::ios::app) << "two\n";
+    std::ofstream(path("replaced.kept4242@nodeA")) << "old\n";
+    std::ofstream(path("replaced")) << "new\n";
+    std::ofstream(path("made.part4242@nodeA")) << "made\n";
+    Digest replacedText, madeText;
+    replacedText.add("new\n", 4);
+    madeText.add("made\n", 5);
+    const std::string record = path("grown.group4242@nodeA");
+    std::ofstream(record) << "Tarvik write group 4242@nodeA\nappend 4 8\ngrown\nreplace 1 2 3 4 "
+                          << replacedText.text()
+                          << "\nreplaced\nreplaced.kept4242@nodeA\nreplaced.part4242@nodeA\n"
+                          << "replace 1 0 5 5 " << madeText.text()
+                          << "\nmade\n\nmade.part4242@nodeA\nend\n";
+    std::string refusal;
+    EXPECT_FALSE(takeUpRecordOf(path("grown"), &refusal));
+    EXPECT_EQ(refusal, path("grown") + " is no record of a write group; nothing taken up");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(takeUpRecordOf(record, &refusal));
+        EXPECT_EQ(refusal,
+                  record + " is the record of user nobody, who alone takes it up; nothing taken up");
+        ASSERT_EQ(chown(record.c_str(), 0, 0), 0);
+    }
+    testsupport::Captured cap;
+    EXPECT_TRUE(takeUpRecordOf(record, &refusal)) << refusal;
+    EXPECT_NE(cap.err().find("Process 4242 on host nodeA was killed while it put these files in "
+                             "place; they are as they were before it: " +
+                             path("grown") + ", " + path("replaced") + ", " + path("made")),
+              std::string::npos)
+        << cap.err();
+    EXPECT_EQ(filesIn(folder), before);
+    WriteGroup group;
+    writeTheGroup();
+    EXPECT_TRUE(group.close("AfterTakeUp"));
+    EXPECT_EQ(filesIn(folder), after);
 }
 
 // The folder is read once in a run, however many groups close there; a record that a run of
