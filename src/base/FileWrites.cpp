@@ -1,5 +1,6 @@
 #include "base/FileWrites.h"
 
+#include "base/Digest.h"
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/Output.h"
@@ -687,6 +688,9 @@ struct GroupFile {
     std::string part; // the replacement written so far; empty when the file only grows
     int fd = -1;      // of the replacement, open until it is put in place
     std::string appended;
+    // What the replacement holds, by which a take-up knows it wherever it lies.
+    long long length = 0;
+    Digest digest;
 };
 
 struct OpenGroup {
@@ -734,7 +738,7 @@ GroupFile* groupFile(const std::string& name, int* error) {
                                  [&path](const GroupFile& file) { return file.path == path; });
     if (at != group.files.end())
         return &*at;
-    group.files.push_back({name, path, "", -1, ""});
+    group.files.push_back({name, path, "", -1, "", 0, {}});
     return &group.files.back();
 }
 
@@ -773,6 +777,10 @@ struct GroupStep {
     unsigned long long device = 0;
     unsigned long long original = 0;
     unsigned long long replacement = 0;
+    // What the replacement holds: its length and digest (empty in a record of an earlier
+    // version), which tell it wherever it lies, in a folder copied or mounted again.
+    long long length = -1;
+    std::string digest;
     // While closing: the file appended to, or -1; the replacement, held open until it is in
     // place, or -1; and its name as given, for the reports.
     int fd = -1;
@@ -858,8 +866,9 @@ std::string recordText(const std::vector<GroupStep>& steps, const std::string& f
     for (const GroupStep& step : steps) {
         if (step.replaces)
             text += "replace " + std::to_string(step.device) + " " + std::to_string(step.original) +
-                    " " + std::to_string(step.replacement) + "\n" + named(step.path) +
-                    named(step.kept) + named(step.part);
+                    " " + std::to_string(step.replacement) + " " + std::to_string(step.length) +
+                    " " + step.digest + "\n" + named(step.path) + named(step.kept) +
+                    named(step.part);
         else
             text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
                     "\n" + named(step.path);
@@ -894,8 +903,15 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
         GroupStep step;
         if (lines[i].starts_with("replace") && i + 3 < lines.size()) {
             step.replaces = true;
-            step.known = std::sscanf(lines[i].c_str(), "replace %llu %llu %llu", &step.device,
-                                     &step.original, &step.replacement) == 3;
+            char digest[17] = "";
+            const int read = std::sscanf(lines[i].c_str(), "replace %llu %llu %llu %lld %16[0-9a-f]",
+                                         &step.device, &step.original, &step.replacement,
+                                         &step.length, digest);
+            step.known = read >= 3;
+            if (read == 5 && std::strlen(digest) == 16)
+                step.digest = digest;
+            else
+                step.length = -1;
             if (!step.known && lines[i] != "replace")
                 return RecordRead::Cut;
             step.path = unescapedPath(lines[i + 1]);
@@ -922,11 +938,17 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
     return RecordRead::Whole;
 }
 
-// What putting a group's files back did with each.
-struct PutBack {
-    std::vector<std::string> asBefore; // as they were before the group
-    std::vector<std::string> grown;    // with lines another process added after the group's
-    std::vector<std::string> notBack;  // "PATH (why)": left as they stand
+// What a killed group left at one of its files.
+enum class Left {
+    Before, // as it was before the group
+    Group,  // as the group left it: its lines, or its replacement
+    Grown,  // its lines, with lines another process added after them
+    Other,  // neither: removed, or changed since (why says how)
+};
+
+struct Found {
+    Left left;
+    std::string why = "";
 };
 
 bool sameInode(const struct stat& st, unsigned long long device, unsigned long long inode) {
@@ -934,82 +956,168 @@ bool sameInode(const struct stat& st, unsigned long long device, unsigned long l
            static_cast<unsigned long long>(st.st_ino) == inode;
 }
 
-// A replaced file put back: its second name renamed back over it where the group's replacement
-// stands there (and a file the group made removed), and nothing done where the file is the one it
-// kept, or another file that someone put there since stands there.
-void putBackReplaced(const GroupStep& step, PutBack& done) {
-    struct stat st {
-    }, kept{};
+// The digest of the plain file at path when it holds length bytes; empty for any other.
+std::string digestOf(const std::string& path, long long length) {
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    if (fd < 0)
+        return "";
+    struct stat st {};
+    Digest digest;
+    long long total = 0;
+    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length;
+    char block[1 << 16];
+    while (whole) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0 && total == length;
+            break;
+        }
+        total += n;
+        whole = total <= length;
+        digest.add(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return whole ? digest.text() : "";
+}
+
+// Whether the plain files at a and b hold the same text (one file reached by two names too).
+bool sameText(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    const std::string digest = digestOf(a, sa.st_size);
+    return !digest.empty() && digest == digestOf(b, sb.st_size);
+}
+
+// What stands at a replaced file. The group's replacement is known by what it holds, wherever it
+// lies: a folder copied elsewhere or mounted again gives every file another inode or device. What
+// stood before is the file its second name keeps. A record without the replacement's digest
+// knows it by its inode; one of an earlier version still by whether the rename was made.
+Found foundReplaced(const GroupStep& step) {
+    struct stat st {};
     const bool there = lstat(step.path.c_str(), &st) == 0;
-    const bool keeps = !step.kept.empty() && lstat(step.kept.c_str(), &kept) == 0;
-    bool replaced = false; // the group's replacement stands there
-    bool original = false; // what stood there before the group stands there
+    const bool keeps = !step.kept.empty() && access(step.kept.c_str(), F_OK) == 0;
+    bool replaced = false;
+    bool original = false;
     if (step.known) {
-        replaced = there && sameInode(st, step.device, step.replacement);
-        original = step.original == 0 ? !there : there && sameInode(st, step.device, step.original);
+        replaced = there && (step.digest.empty()
+                                 ? sameInode(st, step.device, step.replacement)
+                                 : S_ISREG(st.st_mode) && st.st_size == step.length &&
+                                       digestOf(step.path, step.length) == step.digest);
+        original = step.original == 0
+                       ? !there
+                       : there && (sameInode(st, step.device, step.original) ||
+                                   (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
     } else {
-        // An earlier version's record: a rename not made yet leaves the replacement beside it.
         const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
         replaced = there && renamed;
         original = !renamed || (step.kept.empty() && !there);
     }
     if (original)
-        done.asBefore.push_back(step.path);
-    else if (!there)
-        done.notBack.push_back(step.path + " (not found)");
-    else if (!replaced)
-        done.notBack.push_back(step.path + " (changed since)");
-    else if (!step.kept.empty() && !keeps)
-        done.notBack.push_back(step.path + " (its earlier text is not found)");
-    else if (step.kept.empty() ? unlink(step.path.c_str()) == 0
-                               : std::rename(step.kept.c_str(), step.path.c_str()) == 0)
-        done.asBefore.push_back(step.path);
-    else
-        done.notBack.push_back(step.path + " (" + std::strerror(errno) + ")");
-    if (keeps)
-        unlink(step.kept.c_str());
-    // Never this process's own temporary, which a number used again could name.
-    if (!step.part.empty() && !madeHere(step.part))
-        unlink(step.part.c_str());
+        return {Left::Before};
+    if (!there)
+        return {Left::Other, "not found"};
+    if (!replaced)
+        return {Left::Other, "changed since"};
+    if (!step.kept.empty() && !keeps)
+        return {Left::Other, "its earlier text is not found"};
+    return {Left::Group};
 }
 
-// An appended file cut back to its length before the group, or removed when the group made it.
-// One that has grown beyond the group's append holds lines another process added after it, and is
-// left as it is; so is one shorter than before it, or not there.
-void putBackAppended(const GroupStep& step, PutBack& done) {
+// What stands at an appended file: its length before the group, after it, or beyond (lines
+// another process added after the group's). One shorter than before, or not there, is neither.
+Found foundAppended(const GroupStep& step) {
     struct stat st {};
-    if (lstat(step.path.c_str(), &st) != 0) {
-        if (step.before < 0)
-            done.asBefore.push_back(step.path);
-        else
-            done.notBack.push_back(step.path + " (not found)");
-        return;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size < std::max(step.before, 0LL)) {
-        done.notBack.push_back(step.path + " (changed since)");
-        return;
-    }
-    if (st.st_size > step.after) {
-        done.grown.push_back(step.path);
-        return;
-    }
-    // Should the cut fail, nothing more can be done here.
-    if (step.before < 0) {
-        unlink(step.path.c_str());
-    } else {
-        [[maybe_unused]] const int cut = truncate(step.path.c_str(), step.before);
-    }
-    done.asBefore.push_back(step.path);
+    if (lstat(step.path.c_str(), &st) != 0)
+        return step.before < 0 ? Found{Left::Before} : Found{Left::Other, "not found"};
+    if (!S_ISREG(st.st_mode) || st.st_size < std::max(step.before, 0LL))
+        return {Left::Other, "changed since"};
+    if (st.st_size > step.after)
+        return {Left::Grown, "lines were added after its own"};
+    if (step.before >= 0 && st.st_size == step.before)
+        return {Left::Before};
+    return {Left::Group};
 }
 
+// What putting a group's files back did.
+struct PutBack {
+    enum Outcome {
+        AsBefore, // every file as it was before the group
+        AsLeft,   // the group was in place whole, and lines were added after it: it stays
+        Stuck,    // neither can be had: nothing is changed, and the record stays
+    } outcome = AsBefore;
+    std::vector<std::string> files;   // the files as the outcome says
+    std::vector<std::string> grown;   // with lines another process added after the group's
+    std::vector<std::string> notBack; // "PATH (why)": left as they stand
+};
+
+// A file of the group put back as it was: the second name of a replaced one renamed back over
+// it (a file the group made removed), an appended one cut back (removed when the group made it).
+// 0 or the error.
+int putBackFile(const GroupStep& step) {
+    if (!step.replaces) {
+        if (step.before < 0)
+            return unlink(step.path.c_str()) == 0 ? 0 : errno;
+        return truncate(step.path.c_str(), step.before) == 0 ? 0 : errno;
+    }
+    if (step.kept.empty())
+        return unlink(step.path.c_str()) == 0 ? 0 : errno;
+    return std::rename(step.kept.c_str(), step.path.c_str()) == 0 ? 0 : errno;
+}
+
+// The second names and the temporaries of the group removed; never this process's own temporary,
+// which a number used again could name.
+void removeKeptFiles(const std::vector<GroupStep>& steps) {
+    for (const GroupStep& step : steps) {
+        if (!step.kept.empty())
+            unlink(step.kept.c_str());
+        if (!step.part.empty() && !madeHere(step.part))
+            unlink(step.part.c_str());
+    }
+}
+
+// The files of a killed group taken back as one: all of them as they were before it where every
+// one is either so or as the group left it; all of them as it left them where it had put every one
+// in place and others added lines after its own; else none is touched, since a part taken back
+// would leave the files mixed of two runs.
 PutBack putBack(const std::vector<GroupStep>& steps) {
     PutBack done;
+    std::vector<Found> found;
+    bool whole = true; // every file as the group left it
     for (const GroupStep& step : steps) {
-        if (step.replaces)
-            putBackReplaced(step, done);
-        else
-            putBackAppended(step, done);
+        found.push_back(step.replaces ? foundReplaced(step) : foundAppended(step));
+        const Left left = found.back().left;
+        if (left == Left::Other || left == Left::Grown)
+            done.notBack.push_back(step.path + " (" + found.back().why + ")");
+        if (left == Left::Grown)
+            done.grown.push_back(step.path);
+        whole = whole && (left == Left::Group || left == Left::Grown);
     }
+    if (whole && !done.grown.empty()) {
+        done.outcome = PutBack::AsLeft;
+        done.notBack.clear();
+        for (const GroupStep& step : steps)
+            done.files.push_back(step.path);
+    } else if (!done.notBack.empty()) {
+        done.outcome = PutBack::Stuck;
+        done.grown.clear();
+        return done;
+    } else {
+        for (std::size_t k = 0; k < steps.size(); k++) {
+            const int error = found[k].left == Left::Group ? putBackFile(steps[k]) : 0;
+            if (error == 0)
+                done.files.push_back(steps[k].path);
+            else
+                done.notBack.push_back(steps[k].path + " (" + std::strerror(error) + ")");
+        }
+    }
+    removeKeptFiles(steps);
     return done;
 }
 
@@ -1021,10 +1129,17 @@ std::string joinedPaths(const std::vector<std::string>& paths) {
 }
 
 // What a take-up of the record of process writer did, in the words the run says it.
-std::string putBackText(const std::string& writer, const PutBack& done) {
+std::string putBackText(const std::string& writer, const PutBack& done, const std::string& record) {
     std::string said = "Process " + writer + " was killed while it put these files in place";
-    if (!done.asBefore.empty())
-        said += "; they are as they were before it: " + joinedPaths(done.asBefore);
+    if (done.outcome == PutBack::Stuck)
+        return said + "; none is put back, as not all of them can be: not put back: " +
+               joinedPaths(done.notBack) + "; its record stays (" + record +
+               "): put the files back as they were before it, or remove the record to keep them as "
+               "they stand";
+    if (done.outcome == PutBack::AsLeft)
+        said += "; it had put all of them in place, and they stay so: " + joinedPaths(done.files);
+    else if (!done.files.empty())
+        said += "; they are as they were before it: " + joinedPaths(done.files);
     if (!done.notBack.empty())
         said += "; not put back: " + joinedPaths(done.notBack);
     if (!done.grown.empty())
@@ -1072,16 +1187,24 @@ bool heldHere(const struct stat& st) {
     return heldRecord.held && st.st_dev == heldRecord.device && st.st_ino == heldRecord.inode;
 }
 
-// The record at path in folder, of this user and host, of a killed group taken up: its files put
-// back, its links and the record removed. Two runs that find it at once take it one after the
-// other, and the second finds it gone. Only a record of this user is taken: the files it names
-// are put back with the rights of the run that finds it, and anyone may make a file of that name
-// in a shared folder; and only one the program wrote.
-void takeUpRecord(const std::string& path, const std::string& folder, const std::string& writer) {
+// What a take-up of a record did.
+enum class TakeUp {
+    Not,   // not taken up: not this user's, not the program's, gone, or a stop ended the wait
+    Taken, // its files put back (or left whole), the record removed
+    Stuck, // its files could not be taken back as one: they and the record stay
+};
+
+// The record at path in folder, of this user, written by process pid of host, of a killed group
+// taken up: its files taken back as one (putBack), its links and the record removed. Two runs
+// that find it at once take it one after the other, and the second finds it gone. Only a record
+// of this user is taken: the files it names are put back with the rights of the run that finds
+// it, and anyone may make a file of that name in a shared folder; and only one the program wrote.
+TakeUp takeUpRecord(const std::string& path, const std::string& folder, const std::string& pid,
+                    const std::string& host) {
     // Read and write: a lock that excludes the writer's is a write lock.
     const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
-        return;
+        return TakeUp::Not;
     // Looked at before the lock is waited for: only a run of this user taking up the same record
     // may hold it, not whoever put something else at that name (a link is never followed).
     struct stat st {
@@ -1090,7 +1213,7 @@ void takeUpRecord(const std::string& path, const std::string& folder, const std:
         lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino ||
         named.st_dev != st.st_dev) {
         close(fd);
-        return;
+        return TakeUp::Not;
     }
     // Held by a writer still at work, or by another run taking it up: this one waits for it (a
     // stop ends the wait) and then finds it gone or done.
@@ -1098,28 +1221,31 @@ void takeUpRecord(const std::string& path, const std::string& folder, const std:
     if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0 ||
         !recordOf(fd, text)) {
         close(fd);
-        return;
+        return TakeUp::Not;
     }
     std::vector<GroupStep> steps;
     bool done = false;
-    const RecordRead read = readRecord(text, folder, writer + "@" + partHost(), steps, &done);
+    const RecordRead read = readRecord(text, folder, pid + "@" + host, steps, &done);
     if (read == RecordRead::Foreign) {
         close(fd);
-        return;
+        return TakeUp::Not;
     }
     if (read == RecordRead::Whole && !done) {
-        const std::string said = putBackText(writer, putBack(steps));
+        const PutBack back = putBack(steps);
+        const std::string writer = host == partHost() ? pid : pid + " on host " + host;
+        const std::string said = putBackText(writer, back, path);
         printErrorMessage("%s\n", said.c_str());
         copyMessageToOutputFile(said);
-    } else {
-        for (const GroupStep& step : steps) {
-            unlink(step.kept.c_str());
-            if (!madeHere(step.part))
-                unlink(step.part.c_str());
+        if (back.outcome == PutBack::Stuck) {
+            close(fd);
+            return TakeUp::Stuck;
         }
+    } else {
+        removeKeptFiles(steps);
     }
     unlink(path.c_str());
     close(fd);
+    return TakeUp::Taken;
 }
 
 // "Cannot make files in folder FOLDER (the error's text)": what a file of the program's own
@@ -1143,11 +1269,14 @@ bool folderForbidsNewFiles(int error) {
 // being read again, however many files it holds. Where it cannot be watched it is looked through
 // at every use.
 
-// A record of another host or user found in a folder, by its name there.
+// A record of another host or user found in a folder, by its name there, or one of this host
+// and user whose files could not be taken back as one (stuck), which is not tried again in the
+// run: both keep the groups of this run from building over their files.
 struct ForeignRecord {
     std::string name;
     dev_t device;
     ino_t inode;
+    bool stuck = false;
 };
 
 struct LookedFolder {
@@ -1226,23 +1355,26 @@ void readWatchedChanges() {
 }
 
 // A record met in folder: taken up when it is of this host and user, else kept among the
-// records of others that the groups of this run do not build over.
-void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen) {
+// records of others that the groups of this run do not build over, as is one of this host and
+// user that is stuck.
+void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen,
+                bool stuck = false) {
     std::string pid, host;
     const std::string path = folder + "/" + name;
     struct stat st {};
     if (!recordNamed(name, &pid, &host) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         heldHere(st))
         return;
-    if (host == partHost() && st.st_uid == geteuid()) {
-        takeUpRecord(path, folder, pid);
-        return;
+    if (!stuck && host == partHost() && st.st_uid == geteuid()) {
+        if (takeUpRecord(path, folder, pid, host) != TakeUp::Stuck)
+            return;
+        stuck = true;
     }
     const bool known = std::any_of(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
         return r.device == st.st_dev && r.inode == st.st_ino && r.name == name;
     });
     if (!known)
-        seen.foreign.push_back({name, st.st_dev, st.st_ino});
+        seen.foreign.push_back({name, st.st_dev, st.st_ino, stuck});
 }
 
 // Whether a temporary of this host in a folder was left by a dead process.
@@ -1325,7 +1457,7 @@ LookedFolder* lookForLeftovers(const std::string& folder) {
         struct stat now {};
         const std::string path = folder + "/" + r.name;
         if (lstat(path.c_str(), &now) == 0 && now.st_dev == r.device && now.st_ino == r.inode)
-            meetRecord(folder, r.name, seen);
+            meetRecord(folder, r.name, seen, r.stuck);
     }
     std::vector<std::string> made = std::exchange(seen.made, {});
     std::sort(made.begin(), made.end());
@@ -1423,9 +1555,18 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 whose += " on host " + host;
                 where += " on " + host;
             }
+            if (r.stuck)
+                return "The files of " + whose + ", killed while it put them in place, cannot all " +
+                       "be put back (" + record + "): put them back as they were before it, or " +
+                       "remove the record to keep them as they stand; nothing written";
+            // Only this user may take up a record of this user's, from any host.
+            const std::string here = owner == geteuid()
+                                         ? ", or \"take up " + record + "\" here if " + host +
+                                               " will not come back"
+                                         : "";
             return "The files of " + whose + ", killed while it put them in place, are not put " +
                    "back yet (" + record + "): run the command" + where +
-                   " first, which puts them back; nothing written";
+                   " first, which puts them back" + here + "; nothing written";
         }
     }
     return "";
@@ -1518,6 +1659,8 @@ bool checkFiles(Closing& c) {
         if (file.fd >= 0) {
             step.replaces = true;
             step.part = file.part;
+            step.length = file.length;
+            step.digest = file.digest.text();
             int error = replaceRefusal(file.path, &c.why);
             if (error == 0 && fsync(file.fd) != 0)
                 error = errno;
@@ -1695,9 +1838,9 @@ bool renameReplacements(Closing& c) {
 // The links and the record removed, the descriptors closed: done, or put back.
 void endClosing(Closing& c) {
     const bool done = c.error == 0;
-    if (!done && c.started)
-        putBack(c.steps);
-    else if (done && c.recordFd >= 0)
+    // Files changed under the group meanwhile: the record stays, for the next run to refuse.
+    const bool stuck = !done && c.started && putBack(c.steps).outcome == PutBack::Stuck;
+    if (done && c.recordFd >= 0)
         // Should the mark not go in, a run that finds the record puts the files back whole.
         writeAll(c.recordFd, "done\n");
     for (GroupStep& step : c.steps) {
@@ -1707,7 +1850,7 @@ void endClosing(Closing& c) {
         if (done && !step.kept.empty())
             unlink(step.kept.c_str());
     }
-    if (!c.record.empty())
+    if (!c.record.empty() && !stuck)
         unlink(c.record.c_str());
     if (c.recordFd >= 0)
         close(c.recordFd);
@@ -1724,6 +1867,35 @@ void takeUpKilledGroups(const std::string& name) {
     std::string path;
     if (pathOf(name, &path) == 0)
         lookForLeftoversBeside(path);
+}
+
+bool takeUpRecordOf(const std::string& name, std::string* refusal) {
+    std::string path;
+    struct stat st {};
+    int error = pathOf(name, &path);
+    if (error == 0 && lstat(path.c_str(), &st) != 0)
+        error = errno;
+    if (error != 0) {
+        *refusal = "Cannot take up " + name + " (" + fileErrorText(name, error) + ")";
+        return false;
+    }
+    std::string pid, host;
+    if (!recordNamed(nameOf(path), &pid, &host) || !S_ISREG(st.st_mode)) {
+        *refusal = path + " is no record of a write group; nothing taken up";
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        *refusal = path + " is the record of user " + userName(st.st_uid) +
+                   ", who alone takes it up; nothing taken up";
+        return false;
+    }
+    const LookHeld held;
+    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host);
+    if (taken == TakeUp::Stuck)
+        *refusal = "Nothing taken up";
+    else if (taken == TakeUp::Not && !stopSignal)
+        *refusal = path + " is no record of a write group; nothing taken up";
+    return taken == TakeUp::Taken;
 }
 
 WriteGroup::WriteGroup() {
@@ -1882,7 +2054,11 @@ int appendInGroup(const std::string& name, std::string_view text) {
     }
     const off_t end = lseek(file->fd, 0, SEEK_END);
     error = end < 0 ? errno : appendChecked(file->fd, end, text, name);
-    return error == 0 ? 0 : failGroup(error);
+    if (error != 0)
+        return failGroup(error);
+    file->length += static_cast<long long>(text.size());
+    file->digest.add(text.data(), text.size());
+    return 0;
 }
 
 int replaceInGroup(const std::string& name, std::string_view text) {
@@ -1903,5 +2079,10 @@ int replaceInGroup(const std::string& name, std::string_view text) {
         return failGroup(error);
     }
     error = appendChecked(file->fd, 0, text, name);
-    return error == 0 ? 0 : failGroup(error);
+    if (error != 0)
+        return failGroup(error);
+    file->length = static_cast<long long>(text.size());
+    file->digest = Digest();
+    file->digest.add(text.data(), text.size());
+    return 0;
 }

@@ -122,6 +122,12 @@ private:
 // is read for this once in a run and watched after, so that a record made there later is found
 // at its next use without reading the folder again.
 void takeUpKilledGroups(const std::string& name);
+// The record of a killed group at name ("NAME.groupN@HOST"), of this user, taken up from any host
+// as a run of its writer's host takes it up (its files put back, its second names and the
+// temporaries it names removed, said in a line): the way on where that host will not come back,
+// once its run is known to be gone. False when it was not taken up, with why in *refusal in one
+// line (empty when a stop ended the wait for it).
+bool takeUpRecordOf(const std::string& name, std::string* refusal);
 // A claim on the files of a command that reads what they hold at its start and writes what it
 // goes on from at its end (counts, numbers): while one process, of any host, holds it, another
 // waits for it ("Waiting for process N, which holds the record lock on ..."; a stop ends the wait),

@@ -1,6 +1,7 @@
 // The commands around the output file names: the job marker and the extension number.
 #include "commands/CommandsFileNames.h"
 
+#include "base/Error.h"
 #include "base/FileWrites.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
@@ -17,6 +18,16 @@ int COM_finish(void**, int parnum) {
     return writtenOrReported("COM_finish", name, replaceWhole(name, "Finished")) ? -parnum : 1;
 }
 
+// The record of a killed group whose host will not come back taken up here.
+int COM_take_up(void** commands, int parnum) {
+    std::string refusal;
+    if (takeUpRecordOf(commands::textArgument(commands, 0), &refusal))
+        return -parnum;
+    if (!refusal.empty())
+        Alert("COM_take_up", 0, 120306, "%s", refusal.c_str());
+    return 1;
+}
+
 int COM_assign_extension(void** commands, int parnum) {
     assignExtensionNumber(getCurrentTensor(), intArgument(commands, 0));
     return -parnum;
@@ -26,6 +37,10 @@ namespace {
 
 const CommandDefinition scanCommands[] = {
     {"finish", "", COM_finish, "Mark end of job."},
+    {"take up", "[filename]", COM_take_up,
+     "Take up \"filename\", the record of a run of any host that was killed\nwhile it put "
+     "files in place: its files are put back as that host would.\nFor a host that will not come "
+     "back."},
 };
 
 const CommandDefinition theoryCommands[] = {

@@ -58,6 +58,7 @@ const CommandRow commandTable[] = {
     {M::D, F::Search, "scan tadpoles"},
     {M::D, F::String, "search tachyons"},
     {M::D, F::Scan, "finish"},
+    {M::D, F::Scan, "take up"},
     {M::D, F::Spectrum, "browse central_charge"},
     {M::D, F::Spectrum, "display"},
     {M::D, F::Spectrum, "display massless"},

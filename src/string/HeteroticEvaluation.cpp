@@ -357,9 +357,12 @@ void heterotic_internal::writeHeteroticFile() {
     });
     if (!written)
         return;
-    Print("File written; Models with non-chiral fractional charges: %d; With fractional charges: "
-          "%d\n",
-          normal, exotic);
+    char said[160];
+    std::snprintf(said, sizeof said,
+                  "File written; Models with non-chiral fractional charges: %d; With fractional "
+                  "charges: %d\n",
+                  normal, exotic);
+    sayWhenWritten(said);
 }
 
 std::string heterotic_internal::outputName(const char* postfix) {

@@ -27,6 +27,17 @@ GuardedArray<int> elementMap{"map"};
 // ".AlgebraList") and number each other's lines (".origin", ".algebra"): they are put in place
 // together at the end, so that a write that fails leaves them for the filter to be run again.
 WriteGroup* resultFiles = nullptr;
+// The line that says ".heterotic" was written, held until the filter's files are in place.
+std::string heldWritten;
+
+// The filter's files put in place, and then said written.
+bool closeAndSay(WriteGroup& files) {
+    const bool written = files.close("ComputeFilter");
+    if (written && !heldWritten.empty())
+        Print("%s", heldWritten.c_str());
+    heldWritten.clear();
+    return written;
+}
 
 // Products of rows of one collection, looked up in it; -1 after the report.
 int productIn(VectorSpace* rows, TensorProduct* TP, int i, int j, const char* routine,
@@ -164,6 +175,7 @@ int ComputeFilter(TensorProduct* TP, int) {
     countsAsLeft.clear();
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
+    heldWritten.clear();
     const int r =
         GSC_computeAllGroupInvariants(dg, map, CurrentCurrentChargeForFilter,
                                       CurrentWeightForFilter, GSC_analyseInvariant, &context);
@@ -172,12 +184,19 @@ int ComputeFilter(TensorProduct* TP, int) {
     if (rowCount(&Spectra) > 0)
         writeHeteroticFile();
     resultFiles = outer;
-    const bool written = results.close("ComputeFilter");
+    const bool written = closeAndSay(results);
     if (written && r != -5)
         countsAsLeft = countsFiles();
     return r == -5 || !written ? 1 : 0;
 }
 
 bool heterotic_internal::closeResultFiles() {
-    return !resultFiles || resultFiles->close("ComputeFilter");
+    return !resultFiles || closeAndSay(*resultFiles);
+}
+
+void heterotic_internal::sayWhenWritten(const std::string& line) {
+    if (resultFiles)
+        heldWritten = line;
+    else
+        Print("%s", line.c_str());
 }

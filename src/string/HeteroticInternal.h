@@ -100,6 +100,10 @@ void writeHeteroticFile();
 // The result files written so far by the running "compute filter" put in place, as its end puts
 // them; false after the report of a write that failed.
 bool closeResultFiles();
+// A line that says a result file was written: printed at once where the file is written alone,
+// and once the filter's files are in place where it goes in with them (the last such line), so
+// that nothing is said written that a refused or failed filter never put there.
+void sayWhenWritten(const std::string& line);
 // Forgets the candidates' charge codes: called when a filter group is about to be analysed.
 void resetCandidateChargeCodes();
 // The result file of the current output name with the postfix (".heterotic", ...).

@@ -3,9 +3,11 @@
 # rename) between its appends and its renames leaves its record; the same filter run by another
 # host (a host name of its own, by unshare), or by another user of a group folder (mode 2775,
 # umask 002), refuses in one line naming the record and who puts it back, ends with exit 1 and
-# changes none of its files. The killed run's host and user then put the files back and run the filter
-# again: the files end as the two filters run once each leave them. Skipped (exit 77) where it
-# cannot run: without root, unshare or strace.
+# changes none of its files, and says no file written. The killed run's user then puts the files
+# back and runs the filter again, on its host, or for another host's record on a third host, where
+# it takes the record up ("take up RECORD", for a host that never comes back): the files end as
+# the two filters run once each leave them. Skipped (exit 77) where it cannot run: without root,
+# unshare or strace.
 set -u
 tarvik=$1
 source "$(dirname "$0")/runner_common.sh"
@@ -51,13 +53,25 @@ for other in "nodeB root" "nodeA nobody"; do
     nodeB*) whose="on host nodeA" where="on nodeA" ;;
     *) whose="of user root" where="as root" ;;
     esac
-    grep -q "^The files of process [0-9]* $whose, killed while it put them in place, are not put back yet (.*\.group[0-9]*@nodeA): run the command $where first, which puts them back; nothing written" other.out ||
+    record=$(ls shared/*/*.group*@nodeA)
+    pid=${record##*.group}
+    here=
+    [ "$other" = "nodeB root" ] && here=", or \"take up $work/$record\" here if nodeA will not come back"
+    grep -qF "The files of process ${pid%@*} $whose, killed while it put them in place, are not put back yet ($work/$record): run the command $where first, which puts them back$here; nothing written" other.out ||
         failed "$other: no refusal naming the record: $(grep -v '^ ' other.out | tail -3)"
+    ! grep -q "File written" other.out || failed "$other: a refused filter said \"File written\""
     # The files of the filter and the record; the claim is let go and a dead temporary removed.
     diff -r -x '*_claim' -x '*.part*' killed shared || failed "$other: files changed over another's record"
-    on nodeA root "$tarvik" -b second.shared.cmd > again.out 2>&1 || failed "$other: the run again failed"
+    if [ "$other" = "nodeB root" ]; then
+        # nodeA never comes back: its record is taken up on a third host.
+        printf 'take up %s\n' "$work/$record" | cat - second.shared.cmd > takeup.cmd
+        on nodeC root "$tarvik" -b takeup.cmd > again.out 2>&1 || failed "$other: the take-up and the run again failed"
+        ls shared/*/ | grep -q '@nodeA$' && failed "$other: the take-up left files of nodeA: $(ls shared/*/)"
+    else
+        on nodeA root "$tarvik" -b second.shared.cmd > again.out 2>&1 || failed "$other: the run again failed"
+    fi
     grep -q "was killed while it put these files in place; they are as they were before it" again.out ||
-        failed "$other: the run again did not put the files back"
+        failed "$other: the run again did not put the files back: $(grep -v '^ ' again.out | tail -3)"
     diff -r fresh shared > /dev/null || failed "$other: the files differ from two filters run once each"
 done
 exit $fail

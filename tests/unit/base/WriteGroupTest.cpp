@@ -3,6 +3,8 @@
 // was. The write fault lets half of a text in before it fails, as a disk that fills up does.
 #include "base/FileWrites.h"
 
+#include "base/Digest.h"
+
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 
@@ -47,6 +49,22 @@ Files filesIn(const std::string& dir) {
     Files files;
     for (const auto& e : fs::directory_iterator(dir))
         files[e.path().filename().string()] = textOf(e.path());
+    return files;
+}
+
+// The user's files in dir: not the program's own beside them (records, second names,
+// temporaries), which are counted in *own.
+Files usersFilesIn(const std::string& dir, int* own = nullptr) {
+    Files files = filesIn(dir);
+    const auto program = [](const auto& f) {
+        return f.first.find(".part") != std::string::npos ||
+               f.first.find(".group") != std::string::npos ||
+               f.first.find(".kept") != std::string::npos;
+    };
+    const std::size_t all = files.size();
+    std::erase_if(files, program);
+    if (own)
+        *own = static_cast<int>(all - files.size());
     return files;
 }
 
@@ -252,8 +270,44 @@ TEST_F(WriteGroups, ARunKilledWhileItPutsTheGroupInPlaceIsPutBackByTheNext) {
     EXPECT_EQ(k, 10);
 }
 
-// Lines another process appended after those of a killed group are never cut: the killed
-// group's lines stay before them, and the run that finds the record says so.
+// A run killed at any moment of the close, whose folder is then copied elsewhere (a move across
+// file systems, a restore: every file gets another inode, the second names no longer links of
+// the files they kept) or mounted again (another device): the take-up knows the killed run's
+// replacements by what they hold and puts every file back as it was. (They were known by device
+// and inode alone: the appends were cut back, the renamed replacements left as "changed since",
+// and the command run again built over the mix.)
+TEST_F(WriteGroups, AKilledGroupIsPutBackWholeInAFolderCopiedElsewhere) {
+    int k = 1;
+    for (;; k++) {
+        const std::string killed = dir.path() + "/killed" + std::to_string(k);
+        folder = killed;
+        fs::create_directory(folder);
+        writeBefore();
+        if (!testsupport::killedAtWrite(k, [&] {
+                WriteGroup group;
+                writeTheGroup();
+                group.close("Killed");
+            }))
+            break;
+        folder = dir.path() + "/copy" + std::to_string(k);
+        fs::copy(killed, folder, fs::copy_options::recursive);
+        fs::remove_all(killed);
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        Files seen = filesIn(folder);
+        std::erase_if(seen,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        EXPECT_EQ(seen, before) << "killed at " << k << ":\n" << cap.err();
+        EXPECT_EQ(cap.err().find("not put back"), std::string::npos) << cap.err();
+    }
+    EXPECT_EQ(k, 10);
+}
+
+// Lines another process appended after those of a killed group are never cut. Where the killed
+// group had put all its files in place, they stay as it left them, and the record goes; where it
+// had not, neither it nor what stood before can be had whole: nothing is changed, the record
+// stays, and the run that finds it says so. (The other files were put back and the grown one
+// left, a mix that the command run again added its lines to once more.)
 TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
     // Killed at the append of "made", after that of "grown" (the four replacements' writes, the
     // record's and the append to "grown" before it).
@@ -263,12 +317,35 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
         group.close("Killed");
     }));
     std::ofstream(path("grown"), std::ios::app) << "another\n";
+    {
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        EXPECT_NE(cap.err().find("none is put back, as not all of them can be: not put back: " +
+                                 path("grown") + " (lines were added after its own)"),
+                  std::string::npos)
+            << cap.err();
+    }
+    // The record and the second name of "replaced" stay, and "made" as the kill left it.
+    int own = 0;
+    EXPECT_EQ(usersFilesIn(folder, &own),
+              (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"made", ""}, {"replaced", "old\n"}}));
+    EXPECT_EQ(own, 2);
+
+    // A group whose appends are all in place, with lines added after them.
+    folder = dir.path() + "/whole";
+    fs::create_directory(folder);
+    std::ofstream(path("grown")) << "one\ntwo\nanother\n";
+    const std::string record = recordOfEndedProcess("grown");
+    const std::string writer = record.substr(record.rfind(".group") + 6);
+    std::ofstream(record) << "Tarvik write group " << writer << "\nappend 4 8\ngrown\nend\n";
     testsupport::Captured cap;
     takeUpKilledGroups(path("grown"));
-    EXPECT_NE(cap.err().find("stay in " + path("grown")), std::string::npos) << cap.err();
-    Files seen = filesIn(folder);
-    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
-    EXPECT_EQ(seen, (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"replaced", "old\n"}}));
+    EXPECT_NE(cap.err().find("it had put all of them in place, and they stay so: " + path("grown") +
+                             "\nLines that process " + writer.substr(0, writer.find('@')) +
+                             " added stay in " + path("grown")),
+              std::string::npos)
+        << cap.err();
+    EXPECT_EQ(filesIn(folder), (Files{{"grown", "one\ntwo\nanother\n"}}));
 }
 
 // A record is taken up only when it is the user's own: anyone may make a file of a record's name
@@ -745,11 +822,14 @@ TEST_F(WriteGroups, ARecordFindsItsFilesWhenTheirFolderIsMoved) {
     EXPECT_EQ(filesIn(folder), before);
 }
 
-// A take-up says which files it put back and which it could not, and never that a file is as it
-// was when it put nothing back: an appended file gone, one cut shorter than before the killed
-// run, a replaced file whose place another file took since (another host's run finished it:
-// its newer text stays, and the second name of the older one goes).
-TEST_F(WriteGroups, WhatATakeUpDidNotPutBackIsNamed) {
+// A take-up says which files it could not put back, and never that a file is as it was when it
+// put nothing back: an appended file gone, one cut shorter than before the killed run, a replaced
+// file whose place another file took since (another run finished it: its newer text stays). None
+// of the group is then put back: a part of it put back would leave the files mixed of two runs.
+// The record stays, and a group of this run over its files is refused, naming it and the way on.
+// (The files that could be were put back and the rest left: the appends cut back beside the
+// killed run's replacements, which the command run again then built over.)
+TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
     ASSERT_TRUE(testsupport::killedAtWrite(4, [&] {
         WriteGroup group;
         appendInGroup(path("grown"), "two\n");
@@ -761,23 +841,21 @@ TEST_F(WriteGroups, WhatATakeUpDidNotPutBackIsNamed) {
     std::ofstream(path("grown"), std::ios::trunc) << "o";
     testsupport::Captured cap;
     takeUpKilledGroups(path("grown"));
-    EXPECT_EQ(cap.err().find("as they were"), std::string::npos) << cap.err();
-    EXPECT_NE(cap.err().find("not put back: " + path("grown") + " (changed since), " +
-                             path("replaced") + " (changed since)"),
+    EXPECT_EQ(cap.err().find("they are as they were"), std::string::npos) << cap.err();
+    EXPECT_NE(cap.err().find("none is put back, as not all of them can be: not put back: " +
+                             path("grown") + " (changed since), " + path("replaced") +
+                             " (changed since)"),
               std::string::npos)
         << cap.err();
-    Files seen = filesIn(folder);
-    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
-    EXPECT_EQ(seen, (Files{{"grown", "o"}, {"replaced", "newer\n"}}));
-}
+    int own = 0;
+    EXPECT_EQ(usersFilesIn(folder, &own), (Files{{"grown", "o"}, {"replaced", "newer\n"}}));
+    EXPECT_EQ(own, 2) << "the record and the second name";
 
-// A kept file goes back only over what the killed run put at its name: a replacement renamed in
-// by another run since (another host's "compute filter", which found the record not its own)
-// stays. (The kept ".heterotic" and ".AlgebraList" were renamed back over the other host's
-// finished files.) A file gone since is named, not made again.
-TEST_F(WriteGroups, AKeptFileGoesBackOnlyOverWhatTheKilledRunPutThere) {
-    // The two replacements' writes, the record's, the append, the first rename; killed at the
-    // second: "replaced" holds the killed run's text.
+    // Killed at the second rename, after the first: "replaced" holds the killed run's text; then
+    // another run replaced it. The killed run's append to "grown" stays with it.
+    folder = dir.path() + "/second";
+    fs::create_directory(folder);
+    writeBefore();
     ASSERT_TRUE(testsupport::killedAtWrite(6, [&] {
         WriteGroup group;
         replaceInGroup(path("replaced"), "killed\n");
@@ -786,19 +864,28 @@ TEST_F(WriteGroups, AKeptFileGoesBackOnlyOverWhatTheKilledRunPutThere) {
         group.close("Killed");
     }));
     ASSERT_EQ(textOf(path("replaced")), "killed\n");
-    // Another run replaced it, and another removed the file the killed run was making.
     std::ofstream(path("newer")) << "newer\n";
     fs::rename(path("newer"), path("replaced"));
-    testsupport::Captured cap;
-    takeUpKilledGroups(path("grown"));
-    Files seen = filesIn(folder);
-    std::erase_if(seen, [](const auto& f) { return f.first.find(".part") != std::string::npos; });
-    EXPECT_EQ(seen, (Files{{"grown", "one\n"}, {"replaced", "newer\n"}}));
-    EXPECT_NE(cap.err().find("they are as they were before it: " + path("made") + ", " +
-                             path("grown") + "; not put back: " + path("replaced") +
-                             " (changed since)"),
+    int status = 0;
+    const std::string said = saidInBackground(
+        false, 0,
+        [&] {
+            WriteGroup group;
+            appendInGroup(path("grown"), "three\n");
+            if (group.close("OverStuck"))
+                std::printf("closed\n");
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_NE(said.find("none is put back"), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot all be put back (" + folder + "/replaced.group"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("remove the record to keep them as they stand; nothing written"),
               std::string::npos)
-        << cap.err();
+        << said;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_EQ(usersFilesIn(folder, &own), (Files{{"grown", "one\ntwo\n"}, {"replaced", "newer\n"}}));
+    EXPECT_EQ(own, 2) << "the record and the second name of \"replaced\"";
 }
 
 // A group is not put in place over the files of an unfinished group of another host or user
@@ -824,8 +911,8 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         {"another host's unfinished group", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\n" + steps, false,
          "The files of process 4242 on host nodeA, killed while it put them in place, are not "
-         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
-         "written"},
+         "put back yet (RECORD): run the command on nodeA first, which puts them back, or \"take "
+         "up RECORD\" here if nodeA will not come back; nothing written"},
         {"another user's unfinished group", "grown.group4243@" + host,
          "Tarvik write group 4243@" + host + "\n" + steps, true,
          "The files of process 4243 of user nobody, killed while it put them in place, are not "
@@ -834,8 +921,8 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         {"another host's unfinished group, locked by a process that holds on",
          "grown.group4242@nodeA", "Tarvik write group 4242@nodeA\n" + steps, false,
          "The files of process 4242 on host nodeA, killed while it put them in place, are not "
-         "put back yet (RECORD): run the command on nodeA first, which puts them back; nothing "
-         "written",
+         "put back yet (RECORD): run the command on nodeA first, which puts them back, or \"take "
+         "up RECORD\" here if nodeA will not come back; nothing written",
          true},
         {"another host's finished group", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
@@ -900,10 +987,56 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
         std::string refusal = c.said;
-        refusal.replace(refusal.find("RECORD"), 6, path(c.record));
+        for (std::size_t at = refusal.find("RECORD"); at != std::string::npos;
+             at = refusal.find("RECORD", at))
+            refusal.replace(at, 6, path(c.record));
         EXPECT_NE(said.find(refusal), std::string::npos) << c.what << ":\n" << said;
         EXPECT_EQ(seen, before) << c.what;
     }
+}
+
+// A host that never comes back (a container named anew at each run, a node the next job does not
+// get): the user who knows its run is gone takes its record up here ("take up RECORD"), as that
+// host would: the files put back, the second names and the temporaries the record names removed,
+// and a group then closes over them. A file that is no record, or the record of another user, is
+// refused in one line and left as it is.
+TEST_F(WriteGroups, AnotherHostsRecordIsTakenUpHereWhenTheUserSaysSo) {
+    // Killed after its append and its first rename, before the second.
+    std::ofstream(path("grown"), std::ios::app) << "two\n";
+    std::ofstream(path("replaced.kept4242@nodeA")) << "old\n";
+    std::ofstream(path("replaced")) << "new\n";
+    std::ofstream(path("made.part4242@nodeA")) << "made\n";
+    Digest replacedText, madeText;
+    replacedText.add("new\n", 4);
+    madeText.add("made\n", 5);
+    const std::string record = path("grown.group4242@nodeA");
+    std::ofstream(record) << "Tarvik write group 4242@nodeA\nappend 4 8\ngrown\nreplace 1 2 3 4 "
+                          << replacedText.text()
+                          << "\nreplaced\nreplaced.kept4242@nodeA\nreplaced.part4242@nodeA\n"
+                          << "replace 1 0 5 5 " << madeText.text()
+                          << "\nmade\n\nmade.part4242@nodeA\nend\n";
+    std::string refusal;
+    EXPECT_FALSE(takeUpRecordOf(path("grown"), &refusal));
+    EXPECT_EQ(refusal, path("grown") + " is no record of a write group; nothing taken up");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(takeUpRecordOf(record, &refusal));
+        EXPECT_EQ(refusal,
+                  record + " is the record of user nobody, who alone takes it up; nothing taken up");
+        ASSERT_EQ(chown(record.c_str(), 0, 0), 0);
+    }
+    testsupport::Captured cap;
+    EXPECT_TRUE(takeUpRecordOf(record, &refusal)) << refusal;
+    EXPECT_NE(cap.err().find("Process 4242 on host nodeA was killed while it put these files in "
+                             "place; they are as they were before it: " +
+                             path("grown") + ", " + path("replaced") + ", " + path("made")),
+              std::string::npos)
+        << cap.err();
+    EXPECT_EQ(filesIn(folder), before);
+    WriteGroup group;
+    writeTheGroup();
+    EXPECT_TRUE(group.close("AfterTakeUp"));
+    EXPECT_EQ(filesIn(folder), after);
 }
 
 // The folder is read once in a run, however many groups close there; a record that a run of
