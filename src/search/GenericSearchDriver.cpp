@@ -324,8 +324,13 @@ bool colourRange(const SearchData* SD, int* first, int* last) {
         Alert("FindSM", 1, 100302, "Label %d out of range", *first < 0 ? *first : *last);
         return false;
     }
+    // Nothing of what was asked is searched: a job that asked for it did not get it.
     if (*first >= *last) {
-        Alert("FindSM", 0, 100201, "Boundary range is zero: (%d,%d)\n", *first, *last);
+        reportNotDone("Nothing searched", "FindSM", 0,
+                      "Boundary range is zero: (" + std::to_string(*first) + "," +
+                          std::to_string(*last) + ")\nNo colour stack a with " +
+                          std::to_string(*first) + " <= a < " + std::to_string(*last) + " (of " +
+                          std::to_string(SD->bndcnt) + " usable boundaries); nothing is searched");
         return false;
     }
     setBoundaryLimitString(FirstBoundary == -1 ? -1 : *first, FirstBoundary == -1 ? -1 : *last);
