@@ -416,6 +416,7 @@ ModelLineReader::ModelLineReader(const std::string& path, const char* routine, b
 bool ModelLineReader::next(ModelLine& line) {
     for (std::string text; std::getline(in_, text);) {
         number_++;
+        start_ += static_cast<long long>(text.size()) + 1;
         const std::string wrong = line.parse(text);
         if (wrong.empty()) {
             lastIsEnd_ = line.nr == -1;
