@@ -74,6 +74,7 @@ public:
 
     const std::string& why() const { return why_; }
     bool cut() const { return !why_.empty(); }
+    bool tooLong() const { return tooLong_ && cut(); }
     bool stopped() const { return stopped_; }
     long long size() const { return size_; }
 
@@ -462,6 +463,10 @@ bool FileReader::cut() const {
 
 bool FileReader::stopped() const {
     return buffer_ && bufferOf(buffer_)->stopped();
+}
+
+bool FileReader::tooLong() const {
+    return buffer_ && bufferOf(buffer_)->tooLong();
 }
 
 long long FileReader::plainSize() const {

@@ -105,6 +105,8 @@ public:
     bool cut() const;
     // ... by a stop.
     bool stopped() const;
+    // A line longer than the bound ended the reading.
+    bool tooLong() const;
     // The size of the plain file read, at the opening; -1 for a stream.
     long long plainSize() const;
 

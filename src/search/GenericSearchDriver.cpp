@@ -39,7 +39,9 @@
 #include "tensor/Coset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <numbers>
@@ -326,8 +328,13 @@ bool colourRange(const SearchData* SD, int* first, int* last) {
         Alert("FindSM", 1, 100302, "Label %d out of range", *first < 0 ? *first : *last);
         return false;
     }
+    // Nothing of what was asked is searched: a job that asked for it did not get it.
     if (*first >= *last) {
-        Alert("FindSM", 0, 100201, "Boundary range is zero: (%d,%d)\n", *first, *last);
+        reportNotDone("Nothing searched", "FindSM", 0,
+                      "Boundary range is zero: (" + std::to_string(*first) + "," +
+                          std::to_string(*last) + ")\nNo colour stack a with " +
+                          std::to_string(*first) + " <= a < " + std::to_string(*last) + " (of " +
+                          std::to_string(SD->bndcnt) + " usable boundaries); nothing is searched");
         return false;
     }
     setBoundaryLimitString(FirstBoundary == -1 ? -1 : *first, FirstBoundary == -1 ? -1 : *last);
@@ -427,6 +434,69 @@ void forgetAnalysedCases() {
     initVectorCollection(&AnalysedCases, 10, 10000);
 }
 
+namespace {
+
+// The bytes of the file before offset end; 0 or the error number.
+int readHead(const std::string& file, long long end, std::string& head) {
+    const int fd = openFileToRead(file);
+    if (fd < 0)
+        return errno;
+    head.assign(static_cast<std::size_t>(end), '\0');
+    int error = 0;
+    for (std::size_t got = 0; got < head.size() && error == 0;) {
+        const ssize_t n = pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    close(fd);
+    return error;
+}
+
+// A line longer than any a search writes (a block lost in a crash while the file was appended
+// to) ends the reading of a results file: results appended after it would never be read back,
+// and every later run would analyse the same candidates again. The file is cut before it, to go
+// on from the lines read; when lines follow it, they cannot be read in place and the file is
+// first kept whole beside it under the first free "_N". False after the report of a failure.
+bool cutAtLongLine(const std::string& file, const ModelLineReader& reader) {
+    constexpr const char* Routine = "checkModelFileCompletion";
+    const long long at = reader.lineStart();
+    const int fd = openFileToRead(file, nullptr, ReadOpen::AndWrite);
+    if (fd < 0)
+        return reportFailedWrite(Routine, 2, file, errno);
+    off_t last = 0;
+    lastLineOf(fd, last);
+    if (last == static_cast<off_t>(at)) {
+        const int error = ftruncate(fd, static_cast<off_t>(at)) == 0 ? 0 : errno;
+        close(fd);
+        if (error != 0)
+            return reportFailedWrite(Routine, 2, file, error);
+        Alert(Routine, 3, 100215, "File %s %s, its last, which no search or scan writes; dropped",
+              file.c_str(), reader.why().c_str());
+        return true;
+    }
+    close(fd);
+    std::string head;
+    if (const int error = readHead(file, at, head))
+        return reportFailedWrite(Routine, 2, file, error);
+    // A link keeps the whole file without a copy of what may be gigabytes; where there are no
+    // links, the file itself goes aside.
+    const std::string aside = file + freeAsideSuffix({file});
+    if (link(file.c_str(), aside.c_str()) != 0 && std::rename(file.c_str(), aside.c_str()) != 0)
+        return reportFailedWrite(Routine, 2, aside, errno);
+    if (const int error = replaceWhole(file, head))
+        return reportFailedWrite(Routine, 2, file, error);
+    const int read = reader.lineNumber();
+    Alert(Routine, 4, 100215,
+          "File %s %s, which no search or scan writes, and the lines after it cannot be read: it "
+          "is kept whole as %s, and cut before that line to go on from the %d line%s before it",
+          file.c_str(), reader.why().c_str(), aside.c_str(), read, read == 1 ? "" : "s");
+    return true;
+}
+
+} // namespace
+
 int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
     const char* ext = std::strrchr(filename, '.');
     const bool analysed = ext && std::strcmp(ext + 1, "analysed") == 0;
@@ -470,6 +540,9 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
     // A line longer than any a search writes ends the reading as a read error does.
     if (!complete && !reader.readToEnd() && !reader.why().empty()) {
         std::printf("File %s is not complete: it %s; rerun\n", filename, reader.why().c_str());
+        // Where the results are appended, the next reading must reach them.
+        if (analysed && reader.longLine() && !cutAtLongLine(filename, reader))
+            return -1;
         return 0;
     }
     std::printf(complete ? "File %s is complete\n" : "File %s is not complete; rerun\n", filename);

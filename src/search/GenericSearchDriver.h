@@ -25,7 +25,9 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile = nullptr);
 void moveOldRunFiles();
 inline constexpr int ModelsFileComplete = -15;
 // 1 when the file ends with its end line; a file of a search cut at its candidate limit is
-// complete only when cutIsComplete (for a scan, which reads the whole of it).
+// complete only when cutIsComplete (for a scan, which reads the whole of it). A ".analysed" whose
+// reading a line longer than any a search writes ended is cut before that line, so that the
+// results appended next are read back; -1 after the report of a cut that failed.
 int checkModelFileCompletion(const char* filename, bool cutIsComplete = false);
 // The commands of ".mipf_data" that rebuild the current model.
 void writeModelData(FILE* ofp);

@@ -418,10 +418,12 @@ int InstantonScan(const char* filename, int modelnr) {
     ModelLine line;
     AbsentInvariant absent;
     bool stopped = false, switchesRead = false;
+    int found = 0;
     // The end line (number -1) is no model.
     while (!stopped && reader.next(line)) {
         if (line.nr != modelnr || line.nr == -1)
             continue;
+        found++;
         stopped = stopSignal != 0;
         if (stopped)
             break;
@@ -435,6 +437,17 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
     }
     Built.remember();
+    // A job whose command names a model no line is of (a typo, a number of another database) got
+    // nothing of what it asked for.
+    if (found == 0 && !stopped && !reader.stopped()) {
+        const std::string name = filename;
+        const std::string unread =
+            reader.readToEnd() ? "" : " read (" + name + " " + reader.why() + ")";
+        reportNotDone("Nothing scanned", "InstantonScan", 2,
+                      "No line of " + name + unread + " is of model " + std::to_string(modelnr) +
+                          "; nothing is scanned");
+        return 0;
+    }
     if (stopped) {
         announceCommandStop("\"scan instanton\"");
         Print("The instanton scan of %s stopped at line %d (model %d); run it again to scan the "

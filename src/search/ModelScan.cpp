@@ -416,6 +416,7 @@ ModelLineReader::ModelLineReader(const std::string& path, const char* routine, b
 bool ModelLineReader::next(ModelLine& line) {
     for (std::string text; std::getline(in_, text);) {
         number_++;
+        start_ += static_cast<long long>(text.size()) + 1;
         const std::string wrong = line.parse(text);
         if (wrong.empty()) {
             lastIsEnd_ = line.nr == -1;
@@ -1168,6 +1169,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         forgetAnalysedCases();
     ScanCleanup cleanup;
     int lastStatus = 0;
+    // The lines of the model asked for (of any model), whether scanned now or before.
+    int found = 0;
     ModelLine line;
     const auto stoppedAt = [&] {
         outcome.status = ScanOutcome::Stopped;
@@ -1216,6 +1219,7 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         lastStatus = line.status;
         if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
             continue;
+        found++;
         const bool skipped = skipLine(scan, line);
         if (scan.failed())
             return failedAt();
@@ -1263,6 +1267,19 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
               "Reading %s failed after line %d%s; the rest is left for a later scan", filename,
               reader.lineNumber(), reader.why().empty() ? "" : (": it " + reader.why()).c_str());
         outcome.status = ScanOutcome::Partial;
+        return outcome;
+    }
+    // A job whose command names a model no line is of (a typo, a number of another database), or
+    // a file without a model line (empty, as a crash or a full disk may leave it), got nothing of
+    // what it asked for; a complete ".models" of no line is a search's, and is completed.
+    if (found == 0 && (modelnr != -1 || !reader.endsWithEndLine())) {
+        outcome.status = ScanOutcome::Partial;
+        reportNotDone("Nothing scanned", "ModelScan", 33,
+                      modelnr != -1 ? "No line of " + std::string(filename) + " is of model " +
+                                          std::to_string(modelnr) + "; nothing is scanned"
+                                    : std::string(filename) +
+                                          " holds no model line (it is empty, cut short, or "
+                                          "still being written); nothing is scanned");
         return outcome;
     }
     if (modelnr != -1) {

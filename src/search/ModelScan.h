@@ -50,6 +50,11 @@ public:
     bool readToEnd() const { return atEnd_; }
     // A stop ended the reading.
     bool stopped() const { return in_.stopped(); }
+    // A line longer than any a search writes ended the reading.
+    bool longLine() const { return in_.tooLong(); }
+    // The byte at which the line next() reads next begins; after a long line ended the reading,
+    // that line.
+    long long lineStart() const { return start_; }
     // The number of the line next() gave last.
     int lineNumber() const { return number_; }
     // Whether the last line that is not empty is an end line (model number -1): only a last line
@@ -67,6 +72,7 @@ private:
     std::string path_;
     const char* routine_;
     int number_ = 0, endLine_ = 0, endStatus_ = 0;
+    long long start_ = 0;
     bool atEnd_ = false, lastIsEnd_ = false;
 };
 

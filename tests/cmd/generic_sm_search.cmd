@@ -9,8 +9,7 @@ set Reject permutations on
 collect simple_current_invariants
 select invariant 36
 set SM_search info_level 1
-# One bound alone is refused; equal bounds leave no colour stack
-search generic_sm 7 7
+# (Equal bounds, which leave no colour stack, end a background run: run_nothing_done_test.sh.)
 # An upper bound beyond the usable boundaries is cut to their number (the tag [0:40])
 search generic_sm 0 100
 system ls ~/N_Tensor122224
