@@ -136,7 +136,8 @@ int checkSignFlipFile(const char* txt);
 // The stored sign of the unknown: 1 keep, -1 flip, 0 not known. p = -2 only forgets what was
 // read.
 int getSignFlipFromFile(int p, int q, int a, int b, int c, int d);
-// Writes the next output file from the flip bit of every unknown row; 1.
+// Writes the next output file from the flip bit of every unknown row; 1 when it was put in
+// place, 0 when its checks or the write failed.
 int AnalyseSignFlips(const int* vars);
 // Compares the signs of every unknown in gauge 2 with the given convention against the file;
 // the convention stays set. 0 when the file cannot be read.
@@ -281,7 +282,7 @@ void setHexagonSignIdentifier(int* id, int i, int j, int k);
 // Prints the unknowns whose entry of the dense equation eq is 1, then its right-hand side.
 void PrintPentagonEquation(const int* eq);
 // The sign equations of every pentagon, resp. hexagon, family below max; 0 at the first
-// contradiction.
+// contradiction, and when a stop ends them unfinished.
 int getPentagonEquations(int max);
 int getHexagonEquations(int max);
 
@@ -337,10 +338,12 @@ int identityGaugeClassCheck(int nvar, const int* loop, const int* vars);
 extern std::vector<std::vector<int>> FusingSignClasses;
 // Solves the signs of the current block; 0 when the equations contradict each other, 2 when the
 // enumeration of free signs stopped at the limit, -1 when a stop cut short the fusion rules or
-// indicators it reads (nothing is solved or kept then), 1 otherwise.
+// indicators it reads (nothing is solved or kept then) or the analysis of the sign choices (a
+// line says how many sign-flip files were written; each of them is whole), 1 otherwise.
 int findFusingMatrices(int max);
 // Computes and prints the solution for the bits loop[t] of the free unknowns vars[t] and with
-// toFile 1 writes it; 0 when accepted, 1 when an ambiguous family fails with these flips.
+// toFile 1 writes it; 0 when accepted, 1 when an ambiguous family fails with these flips, -1 when
+// a stop came before the verdict (nothing is printed, kept or written then).
 int analyseFusingSignChoice(int nvar, const int* loop, const int* vars, int toFile);
 // Registers the class of a choice and of its combinations with earlier classes.
 void addFusingSignChoice(int nvar, const int* loop, const int* vars);

@@ -454,7 +454,8 @@ int getPentagonEquations(int max) {
         for (int i = 0; i < max; i++)
             for (int j = 0; j < max; j++)
                 for (int k = 0; k < max; k++)
-                    if (compute_pentagon(a, i, j, k, 3) == 0)
+                    // A stop ends the families unfinished; the caller hears it before judging.
+                    if (stopSignal || compute_pentagon(a, i, j, k, 3) == 0)
                         return 0;
     return 1;
 }
@@ -464,7 +465,7 @@ int getHexagonEquations(int max) {
     for (int i = 0; i < max; i++)
         for (int j = 0; j < max; j++)
             for (int k = 0; k < max; k++)
-                if (compute_hexagon(i, j, k, 3) == 0)
+                if (stopSignal || compute_hexagon(i, j, k, 3) == 0)
                     return 0;
     return 1;
 }

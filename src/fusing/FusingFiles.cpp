@@ -308,7 +308,8 @@ int PrintOrderedOutput(std::vector<SignRecord> OUTPUT, int l, FILE* ofp) {
     return 0;
 }
 
-void printFlippedVarInfo() {
+// True when the file was put in place.
+bool printFlippedVarInfo() {
     const std::string name = (noInputFile() ? std::string() : FlippedVarInputFile) +
                              std::to_string(FlippedVarOutputFileCounter++);
     // Put in place only when complete, so that a failed check leaves an older file of that name
@@ -316,7 +317,7 @@ void printFlippedVarInfo() {
     WholeFile file(name, WholeMode::Replace);
     if (!file.stream()) {
         reportFailedWrite("printFlippedVarInfo", 0, name, file.error());
-        return;
+        return false;
     }
     Print("Writing file %s\n", name.c_str());
     const int* order = getVariableTypeOrder();
@@ -330,13 +331,14 @@ void printFlippedVarInfo() {
             file.discard();
             if (checked == signInconsistency)
                 Alert("PrintOrderedOutput", 0, 212404, "SIGN INCONSISTENCY\n");
-            return;
+            return false;
         }
     }
     Print("\n\n");
     std::fprintf(file.stream(), "\n");
     if (file.close() != 0)
-        reportFailedWrite("printFlippedVarInfo", 1, name, file.error());
+        return reportFailedWrite("printFlippedVarInfo", 1, name, file.error());
+    return true;
 }
 
 } // namespace
@@ -355,8 +357,7 @@ int AnalyseSignFlips(const int* vars) {
     // A written file carries every sign it was given.
     for (const SignRecord& r : GenericSignInfo.all())
         GenericSignInfoOutput.insert(r);
-    printFlippedVarInfo();
-    return 1;
+    return printFlippedVarInfo() ? 1 : 0;
 }
 
 // ---- Comparison with a gauge ----

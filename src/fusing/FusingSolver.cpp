@@ -15,6 +15,8 @@ std::vector<std::vector<int>> FusingSignClasses;
 namespace {
 
 int solutionLimit = 100000;
+// The sign-flip files the current run put in place.
+int filesWritten = 0;
 
 bool isGaugeInvariant(const int* v) {
     if (v[0] == -1)
@@ -36,7 +38,8 @@ void announceGauge() {
 bool ambiguousFamiliesHold() {
     UseFlippedVariables = 1;
     bool hold = true;
-    for (int f = 0; f < FailedEquations.Nfill; f++) {
+    // Once a stop is heard the checks judge nothing: their fusion rows may be cut short.
+    for (int f = 0; f < FailedEquations.Nfill && !stopSignal; f++) {
         const int* key = rowOf(&FailedEquations, f);
         const int ok = key[0] == -1 ? compute_hexagon(key[1], key[2], key[3], 2)
                                     : compute_pentagon(key[0], key[1], key[2], key[3], 2);
@@ -82,12 +85,15 @@ bool addClass(int nvar, const std::vector<int>& choice, const int* vars) {
     return true;
 }
 
-// The odometer over every choice of the free signs; 2 when the limit stopped it.
+// The odometer over every choice of the free signs; 2 when the limit stopped it, -1 when a stop
+// did.
 int enumerateChoices(int n, std::vector<int>& choice, const std::vector<int>& lower,
                      const std::vector<int>& upper, const std::vector<int>& vars) {
     long long analysed = 0;
     for (int done = incrementInit(n, lower.data(), upper.data(), choice.data()); done == 0;
          done = increment(n, lower.data(), upper.data(), choice.data())) {
+        if (stopSignal)
+            return -1;
         printVec(n, choice.data(), "Loop");
         if (analysed == solutionLimit) {
             Print("Too many solutions\n");
@@ -97,6 +103,13 @@ int enumerateChoices(int n, std::vector<int>& choice, const std::vector<int>& lo
         analyseFusingSignChoice(n, choice.data(), vars.data(), 1);
     }
     return 1;
+}
+
+// A stop among the sign choices ends the run; the files written so far stay, each one whole.
+int stoppedAmongChoices() {
+    Print("Sign choices stopped; %d sign-flip file%s written\n", filesWritten,
+          filesWritten == 1 ? "" : "s");
+    return -1;
 }
 
 void printTotals() {
@@ -138,6 +151,8 @@ int analyseFusingSignChoice(int nvar, const int* loop, const int* vars, int toFi
     for (int f : flippedvars)
         flips += f;
     const bool accepted = ambiguousFamiliesHold();
+    if (stopSignal)
+        return -1;
     Print("Solution %s; Number of parameter flips: %d\n", accepted ? "Accepted" : "Rejected",
           flips);
     if (basic)
@@ -150,7 +165,7 @@ int analyseFusingSignChoice(int nvar, const int* loop, const int* vars, int toFi
     if (!accepted)
         return 1;
     if (toFile == 1)
-        AnalyseSignFlips(flippedvars.data());
+        filesWritten += AnalyseSignFlips(flippedvars.data());
     return 0;
 }
 
@@ -159,7 +174,7 @@ void addFusingSignChoice(int nvar, const int* loop, const int* vars) {
     if (findFusingSignClass(nvar, loop, vars) >= 0 || !addClass(nvar, choice, vars))
         return;
     const int k = static_cast<int>(FusingSignClasses.size()) - 1;
-    for (int m = 1; m < k; m++) {
+    for (int m = 1; m < k && !stopSignal; m++) {
         Print("Analyzing %d x %d \n", k, m);
         std::vector<int> sum(nvar);
         for (int i = 0; i < nvar; i++)
@@ -178,6 +193,7 @@ void addFusingSignChoice(int nvar, const int* loop, const int* vars) {
 // would reach labels that are twist fields of the orbifold or no fields at all: the range of
 // the block is used in every case.
 int findFusingMatrices(int /*max*/) {
+    filesWritten = 0;
     announceGauge();
     const int bound = fusingLabelBound();
     getPentagonVariables(bound);
@@ -210,21 +226,24 @@ int findFusingMatrices(int /*max*/) {
     if (n == 0) {
         Print("Fusing matrices fully determined\n");
         analyseFusingSignChoice(0, choice.data(), vars.data(), 1);
-        return 1;
+        return stopSignal ? stoppedAmongChoices() : 1;
     }
     Print("Fusing entries used as input variables:\n");
     for (int v : vars)
         Print("%s\n", PrintFusing(rowOf(&PentagonVariables, v), 1).c_str());
     analyseFusingSignChoice(n, choice.data(), vars.data(), 0);
     Print("Analysis of fully (loop-independent) determined variables\n");
-    for (int t = 0; t < n; t++) {
+    for (int t = 0; t < n && !stopSignal; t++) {
         std::fill(choice.begin(), choice.end(), 0);
         choice[t] = 1;
         upper[t] = 2;
         if (analyseFusingSignChoice(n, choice.data(), vars.data(), 0) == 0)
             addFusingSignChoice(n, choice.data(), vars.data());
     }
+    if (stopSignal)
+        return stoppedAmongChoices();
     Print("\nFinal analysis\n");
     printTotals();
-    return enumerateChoices(n, choice, lower, upper, vars);
+    const int r = enumerateChoices(n, choice, lower, upper, vars);
+    return r < 0 ? stoppedAmongChoices() : r;
 }

@@ -1389,6 +1389,10 @@ int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int*
 
 int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persistence,
                   int verbosity) {
+    failure = {};
+    // A system whose build was cut short before its box was made has no box to bound.
+    if (!Min || !Max)
+        return -1;
     const int Nvar = ED->Ncol - 1;
     BndCnt = 0;
     Dropped = 0;
@@ -1465,6 +1469,9 @@ double LoopLength(int Size, int* Min, int* Max) {
 double OptimizedLoopLength(int Size, int* Min, int* Max, EquationData* ED) {
     if (Size < 1)
         return 1.0;
+    // No box, no length (as for a box that is empty).
+    if (!Min || !Max)
+        return -1.0;
     const int Ncol = ED->Ncol;
     int* w = holdAtLeast(work, 3 * Ncol + ED->IndEq);
     int* wmin = w;

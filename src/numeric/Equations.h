@@ -110,9 +110,11 @@ int AnalyseBounds(EquationData* ED, int* Min, int* Max);
 int AnalyseBounds2(EquationData* ED, int* Min, int* Max);
 int AnalyseBoundsForCombinations(EquationData* ED, int verbosity, int* Min, int* Max, int MaxCnt,
                                  int persist);
+// -1 as well, reading nothing, when there is no box (Min or Max null).
 int ImproveBounds(EquationData* ED, int* Min, int* Max, int MaxCnt, int persistence, int verbosity);
 void OptimizeEquationUse(double* Eqn, int Ncol, int Neq, int* Min, int* Max, int* favorites,
                          int* VarsFromEqs, int verbosity);
+// -1 when there is no box (Min or Max null).
 double OptimizedLoopLength(int Size, int* Min, int* Max, EquationData* ED);
 double LoopLength(int Size, int* Min, int* Max);
 int CheckEquation(double* Eqn, int* soln, int i, int Ncol);

@@ -120,6 +120,9 @@ int checkTadpoleSolution(int* LoopOut);
 int getTadcols();
 void printTadpoleEquations(int lbl);
 EquationData* getTadpoleEquationPointer();
+// False after a build that a stop or a failure cut short: the rows, columns and bounds then need
+// not belong together, and no solver may read them until a build completes.
+bool tadpoleEquationsWhole();
 int getNumberOfLoopVariables();
 const int* getActiveEquations();
 const int* getCPToLoop();

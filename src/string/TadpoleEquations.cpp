@@ -44,6 +44,9 @@ std::array<int, 2> IdenticalColumnsChecked{-1, -1};
 int UseRandom = 0;
 // The last build ended at rows that contradict each other.
 bool Inconsistent = false;
+// Rows, columns and bounds of the system belong together: no build has started since the last
+// one completed.
+bool SystemWhole = false;
 
 // Bulk invariant, orientifold, boundary selection and the reading ("Super", "Dimension"): the
 // reading decides the massless labels and the multiplicity.
@@ -566,10 +569,13 @@ bool sizeTadpoleRows(EquationData& ED, int nm) {
 
 int computeTadpoleEquations() {
     tadpole::debugLine("getTadpoleEquations request\n");
-    if (currentKey() == TadpoleEquationsAvailable)
+    if (SystemWhole && currentKey() == TadpoleEquationsAvailable)
         return 0;
     tadpole::debugLine("getTadpoleEquations started\n");
     Inconsistent = false;
+    // Until this build completes the system is not the selection's, and once its columns are
+    // set its rows and bounds may be another system's.
+    SystemWhole = false;
     // A system that a stop cut short is not taken: the next request builds it again.
     auto stopped = [] {
         TadpoleEquationsAvailable = {-10, -10, -10, -10, -10};
@@ -661,6 +667,7 @@ int computeTadpoleEquations() {
         return stopped();
     hold.reset();
     TadpoleEquationsAvailable = currentKey();
+    SystemWhole = true;
     return 0;
 }
 
@@ -797,6 +804,9 @@ void printTadpoleEquations(int lbl) {
 
 EquationData* getTadpoleEquationPointer() {
     return &TadpoleEquations;
+}
+bool tadpoleEquationsWhole() {
+    return SystemWhole;
 }
 int getNumberOfLoopVariables() {
     return TadpoleEquations.Ncol - 1;

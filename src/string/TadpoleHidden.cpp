@@ -83,6 +83,16 @@ double kernelLoopLength() {
     return OptimizedLoopLength(ED.Ncol, ED.ker_min, ED.ker_max, &ED);
 }
 
+// A step of a hidden-sector solve hears a stop before its result is judged or the next step
+// reads what it left: a stop in the set-up leaves equations whose rows, columns and bounds do not
+// belong together, and one in a later step leaves bounds or a kernel cut short.
+bool heardStop() {
+    if (!stopSignal)
+        return false;
+    setCPthreshold(-1);
+    return true;
+}
+
 // An outcome line of the instanton search, in order with what Print holds.
 void outcome(const char* line) {
     flushOutput();
@@ -183,6 +193,9 @@ int selectHiddenSectorForInstanton(double RHS, int Nfix, int instanton, int ori,
         setActBound(a, 1);
     }
     const int code = buildSelectedEquations();
+    // The count of a build a stop cut short is none.
+    if (stopSignal)
+        return code < 0 ? code : -1;
     Print("Instanton %d allows %d hidden sector brane stacks out of %d candidates.\n", instanton,
           getNumberOfLoopVariables(), candidates);
     return code;
@@ -192,7 +205,10 @@ namespace {
 
 // Steps after the simple solutions of the standard-model search; the loop code or -1.
 int smLoops(bool* longLoops) {
-    if (!kernelBounds(100000)) {
+    const bool bounded = kernelBounds(100000);
+    if (heardStop())
+        return -1;
+    if (!bounded) {
         status("No solution after third boundary analysis");
         return -1;
     }
@@ -233,7 +249,7 @@ int solveForSM(int Nfix, int ori, int* vars, int* mults) {
     if (selectHiddenSectorForSM(RHS, Nfix, ori, vars, mults) < 0)
         return -1;
     const int bounds = SolveTadpoleConditionsUsingBounds();
-    if (bounds == -1)
+    if (heardStop() || bounds == -1)
         return -1;
     std::snprintf(Status, sizeof Status, " (%d vars, %d eqs)", getNumberOfLoopVariables(),
                   equations().IndEq);
@@ -250,13 +266,18 @@ int solveForSM(int Nfix, int ori, int* vars, int* mults) {
     }
     SMCalls++;
     EquationData& ED = equations();
-    if (ImproveBounds(&ED, ED.min, ED.max, 1000, 1, info()) == -1) {
+    const int improved = ImproveBounds(&ED, ED.min, ED.max, 1000, 1, info());
+    if (heardStop())
+        return -1;
+    if (improved == -1) {
         status("No solution after second boundary analysis");
         return -1;
     }
     setCPthreshold(-1);
     int pre = 0;
     const int n = findSimpleSolutions(&pre);
+    if (heardStop())
+        return -1;
     if (n == 0 && SimplestOnly == 1) {
         status("No simple solutions found; giving up");
         setCPthreshold(-1);
@@ -271,6 +292,8 @@ int solveForSM(int Nfix, int ori, int* vars, int* mults) {
     }
     bool longLoops = false;
     const int r = smLoops(&longLoops);
+    if (heardStop())
+        return -1;
     const int verdict = smLoopVerdict(r, longLoops);
     setCPthreshold(-1);
     return n > 0 ? -2 : verdict;
@@ -285,7 +308,11 @@ int solveForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
         setCPthreshold(-1);
         return -1;
     };
+    if (heardStop())
+        return -1;
     const int bounds = SolveTadpoleConditionsUsingBounds();
+    if (heardStop())
+        return -1;
     if (bounds == -1)
         return none("No solution after first boundary analysis");
     // As for the standard-model search: found by the bound analysis, handed on once.
@@ -294,18 +321,26 @@ int solveForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
         return -2;
     }
     EquationData& ED = equations();
-    if (ImproveBounds(&ED, ED.min, ED.max, 10000, 1, info()) == -1)
+    const int improved = ImproveBounds(&ED, ED.min, ED.max, 10000, 1, info());
+    if (heardStop())
+        return -1;
+    if (improved == -1)
         return none("No solution after second boundary analysis");
     setCPthreshold(-1);
     int pre = 0;
     const int n = findSimpleSolutions(&pre);
+    if (heardStop())
+        return -1;
     if (n >= 1) {
         flushOutput();
         std::printf("Found %d simple solutions\n", n);
         setCPthreshold(-1);
         return -2;
     }
-    if (!kernelBounds(10000000))
+    const bool bounded = kernelBounds(10000000);
+    if (heardStop())
+        return -1;
+    if (!bounded)
         return none("No solution after second bound analysis");
     const double L = kernelLoopLength();
     if (L <= 0) {
@@ -319,6 +354,8 @@ int solveForInstanton(int instanton, int Nfix, int ori, int* vars, int* mults) {
         Print("Loops too long; trying anyway (length %15.0f)\n", L);
     }
     const int r = TadpoleLoopsSingle(longLoops ? 1000000 : 2147483647, ED.ker_min, ED.ker_max);
+    if (heardStop())
+        return -1;
     setCPthreshold(-1);
     if (r == -1)
         return none(longLoops ? "No solution after solving tadpole conditions"

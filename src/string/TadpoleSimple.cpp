@@ -56,7 +56,9 @@ double* independentRow(int r) {
 int* clearedLoop() {
     const int Ncol = equations().Ncol;
     Loop.assign(static_cast<std::size_t>(std::max(Ncol + 100, 1000)), 0);
-    Loop[static_cast<std::size_t>(Ncol - 1)] = 1;
+    // A system without columns has no constant column to set.
+    if (Ncol >= 1)
+        Loop[static_cast<std::size_t>(Ncol - 1)] = 1;
     return Loop.data();
 }
 
@@ -269,6 +271,10 @@ void setModelNameHook(const char* (*hook)()) {
 int findSimpleSolutions(int* pre_sol) {
     *pre_sol = 0;
     int found = 0;
+    // A system a stop cut short is no system: every stage would read rows and bounds that do not
+    // belong together.
+    if (stopSignal || !tadpoleEquationsWhole())
+        return 0;
     if (trivialStage(pre_sol, &found) || singleBraneStage(pre_sol, &found))
         return found;
     const int Nvar = equations().Ncol - 1;

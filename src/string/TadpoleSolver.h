@@ -66,7 +66,8 @@ int CheckCPlabelsWithProbe(int* ChanPaton, int probe);
 
 // The zero configuration and every choice of one to four variables, solved exactly. Returns the
 // accepted solutions; *pre_sol counts the vectors that satisfied the equations. A stop request
-// ends the search at the next prefix of its stage, with the solutions found until then.
+// ends the search at the next prefix of its stage, with the solutions found until then; asked
+// while a stop is pending, or of a system whose build was cut short, it finds nothing.
 int findSimpleSolutions(int* pre_sol);
 int SolveTadpoleConditionsForSubset(int Nset, int* set);
 int checkSimpleSolution(int Nset, int* set, int* loop);

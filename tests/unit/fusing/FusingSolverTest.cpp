@@ -1,8 +1,17 @@
 #include "FusingTestHelpers.h"
 
+#include "base/FileWrites.h"
+#include "base/Terminal.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+#include <sstream>
 #include <string>
 
 using namespace fusingtest;
@@ -229,6 +238,94 @@ TEST_F(Solver, GaugeIsAnnounced) {
         EXPECT_EQ(out.rfind(std::string("Basic solution in ") + names[g] + " gauge\n", 0), 0u)
             << out;
     }
+}
+
+// The stop comes as the fileOfTheStop-th sign-flip file (from 1) is written, as Ctrl-C while it
+// is written would; each file is asked for by name before its writes.
+int fileOfTheStop = 0;
+std::vector<std::string> filesAsked;
+int stopAtTheFile(const char* name) {
+    if (std::find(filesAsked.begin(), filesAsked.end(), name) != filesAsked.end())
+        return 0;
+    filesAsked.push_back(name);
+    if (static_cast<int>(filesAsked.size()) == fileOfTheStop)
+        stopSignal = 1;
+    return 0;
+}
+
+// The files of the working directory with their texts.
+std::map<std::string, std::string> filesHere() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        files[entry.path().filename().string()] = text.str();
+    }
+    return files;
+}
+
+void removeFilesHere() {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        std::filesystem::remove(entry.path());
+}
+
+// The orbifold of rank 5 has two free signs: the enumeration takes four choices, each with its
+// sign-flip file s0 to s3, of which those that fail their checks are not kept. A stop while a kept
+// one is written ends the run there: no further choice is taken, the files kept until then are
+// whole, and a line says the stop and their number; the same run afterwards says and writes what a
+// run never stopped does.
+TEST_F(Solver, AStopEndsTheEnumerationOfSignChoices) {
+    use(SM_getData(7, 5, 0));
+    const auto run = [&] {
+        setFlippedVarInputFile("s");
+        return solve();
+    };
+    filesAsked.clear();
+    fileOfTheStop = 0;
+    setWriteFault(stopAtTheFile);
+    ASSERT_EQ(run(), 1) << out;
+    setWriteFault(nullptr);
+    const std::string whole = out;
+    const std::vector<std::string> kept = filesAsked;
+    const std::map<std::string, std::string> wholeFiles = filesHere();
+    ASSERT_EQ(count(whole, "Loop  ("), 4) << whole;
+    ASSERT_EQ(wholeFiles.size(), kept.size());
+    int stops = 0;
+    for (int k = 1; k <= static_cast<int>(kept.size()); k++) {
+        // The choices taken until the file of the stop was written.
+        const int taken = std::stoi(kept[k - 1].substr(1)) + 1;
+        if (taken == 4)
+            continue;
+        SCOPED_TRACE(kept[k - 1]);
+        ++stops;
+        removeFilesHere();
+        filesAsked.clear();
+        fileOfTheStop = k;
+        setWriteFault(stopAtTheFile);
+        const int result = run();
+        setWriteFault(nullptr);
+        const bool stopped = stopSignal != 0;
+        clearStop();
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(result, -1) << out;
+        EXPECT_EQ(count(out, "Loop  ("), taken) << out;
+        const std::map<std::string, std::string> files = filesHere();
+        EXPECT_EQ(files.size(), static_cast<std::size_t>(k));
+        for (const auto& [name, text] : files) {
+            ASSERT_TRUE(wholeFiles.contains(name)) << name;
+            EXPECT_EQ(text, wholeFiles.at(name)) << name;
+        }
+        const std::string said = "Sign choices stopped; " + std::to_string(k) + " sign-flip file" +
+                                 (k == 1 ? "" : "s") + " written\n";
+        EXPECT_EQ(out.size() >= said.size() ? out.substr(out.size() - said.size()) : out, said);
+        removeFilesHere();
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(out, whole);
+        EXPECT_EQ(filesHere(), wholeFiles);
+    }
+    EXPECT_GE(stops, 1);
+    setFlippedVarInputFile(nullptr);
 }
 
 } // namespace
