@@ -452,10 +452,13 @@ int holdLog(const std::string& name, int* error) {
             *error = errno;
             return -1;
         }
-        if (const int locked = setOpenFileLock(fd, F_WRLCK); locked == EAGAIN || locked == EACCES) {
+        const int locked = setOpenFileLock(fd, F_WRLCK);
+        if (locked == EAGAIN || locked == EACCES) {
             close(fd);
             return HeldByAnotherRun;
         }
+        if (locksMissing(locked))
+            sayLocksMissing(name, locked);
         if (sameFileAt(fd, name))
             return fd;
         close(fd);

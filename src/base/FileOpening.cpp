@@ -473,6 +473,13 @@ long long FileReader::plainSize() const {
     return buffer_ ? bufferOf(buffer_)->size() : -1;
 }
 
+int openUnnamedFile(const std::string& folder, int* error) {
+    const int fd =
+        open(pathOf(folder).c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, NewFileMode);
+    *error = fd < 0 ? errno : 0;
+    return fd;
+}
+
 int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* made, bool* inPlace) {
     const std::string path = pathOf(name);
     if (made)

@@ -132,6 +132,10 @@ enum class WriteOpen {
 // cut back or replaced.
 int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* made = nullptr,
                     bool* inPlace = nullptr);
+// A new plain file without a name in the folder, open for appending as a file made by
+// openFileToWrite is, to be given a name once it is ready (linkat through /proc/self/fd); -1 with
+// the error in *error, EOPNOTSUPP or EISDIR where the file system makes no such file.
+int openUnnamedFile(const std::string& folder, int* error);
 
 // A stream to write the file with the C library, closed with fclose; null with the error in
 // *error.

@@ -30,6 +30,7 @@
 namespace {
 
 WriteFault writeFault = nullptr;
+MadeFileLook madeFileLook = nullptr;
 // A failed write stopped the running command.
 bool stoppedByFailure = false;
 
@@ -208,13 +209,21 @@ std::string ownName(const std::string& path, const char* kind, int* error, Make 
 
 // A temporary is held, by a lock that belongs to its open file, until it is in place: a run that
 // finds no process of the temporary's number (one of another process namespace on the same host
-// numbers its processes apart) still sees that its writer is at work. A file system without such
-// locks has it unheld, as before.
-void holdTemporary(int fd) {
-    [[maybe_unused]] const int held = setOpenFileLock(fd, F_WRLCK);
+// numbers its processes apart) still sees that its writer is at work. A group's record is held by
+// its own record lock instead, which a hold of the open file would keep it from taking.
+enum class Hold { OpenFile, Record };
+
+// The lock of a new file of this process, named name; 0, or the error. A file system without
+// locks has it unheld, said once for its folder.
+int holdNew(int fd, Hold hold, const std::string& name) {
+    const int error =
+        hold == Hold::Record ? waitForRecordLock(fd, F_WRLCK, name) : setOpenFileLock(fd, F_WRLCK);
+    if (locksMissing(error))
+        sayLocksMissing(name, error);
+    return error;
 }
 
-// Whether the temporary at path is held by its writer (holdTemporary).
+// Whether the temporary at path is held by its writer (holdNew).
 bool temporaryHeld(const std::string& path) {
     const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
@@ -224,23 +233,56 @@ bool temporaryHeld(const std::string& path) {
     return held;
 }
 
-// A new file beside path, made exclusively under a name of this process, with the group and the
-// permissions of the file it is to replace, so that a replacement never narrows who may write
-// it. The descriptor, or -1 with the error in *error. A group's record is held by its own record
-// lock instead, which a hold would keep it from taking.
-int openTemporary(const std::string& path, const char* kind, std::string* part, int* error,
-                  bool hold = true) {
-    lookForLeftoversBeside(path);
-    int fd = -1;
-    *part = ownName(path, kind, error, [&fd](const std::string& name) {
-        int made = 0;
-        fd = openFileToWrite(name, WriteOpen::New, &made);
-        return made;
-    });
+// A new file beside path, held before it has a name: made without one, locked, and linked under a
+// name of this process; -1 where the file system makes no file without a name (or no link to it),
+// *error telling the error of a name that could not be had.
+int heldBeforeNamed(const std::string& path, const char* kind, Hold hold, std::string* part,
+                    int* error, int* held) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    int unnamed = 0;
+    const int fd = openUnnamedFile(folder.empty() ? "." : folder, &unnamed);
     if (fd < 0)
         return -1;
-    if (hold)
-        holdTemporary(fd);
+    *held = holdNew(fd, hold, path);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    *part = ownName(path, kind, error, [&self](const std::string& name) {
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                   ? 0
+                   : errno;
+    });
+    if (!part->empty())
+        return fd;
+    close(fd);
+    return -1;
+}
+
+// A new file beside path, made exclusively under a name of this process and held (the lock of
+// hold, whose error *held tells), with the group and the permissions of the file it is to
+// replace, so that a replacement never narrows who may write it. It is held before anyone can
+// find it where the file system makes a file without a name (a look for leftovers elsewhere would
+// take one found unheld for a dead process's), else at once after it is made. The descriptor, or
+// -1 with the error in *error.
+int openTemporary(const std::string& path, const char* kind, std::string* part, int* error,
+                  Hold hold = Hold::OpenFile, int* held = nullptr) {
+    lookForLeftoversBeside(path);
+    int holdError = 0;
+    int fd = heldBeforeNamed(path, kind, hold, part, error, &holdError);
+    if (fd < 0) {
+        *part = ownName(path, kind, error, [&fd](const std::string& name) {
+            int made = 0;
+            fd = openFileToWrite(name, WriteOpen::New, &made);
+            return made;
+        });
+        if (fd < 0)
+            return -1;
+        if (madeFileLook)
+            madeFileLook(part->c_str());
+        holdError = holdNew(fd, hold, *part);
+    } else if (madeFileLook) {
+        madeFileLook(part->c_str());
+    }
+    if (held)
+        *held = holdError;
     struct stat st {};
     if (fstat(fd, &st) == 0)
         temporariesMadeHere().insert(temporaryOf(*part, st));
@@ -675,6 +717,10 @@ bool writtenOrReported(const char* routine, const std::string& name, int error) 
 
 void setWriteFault(WriteFault fault) {
     writeFault = fault;
+}
+
+void setMadeFileLook(MadeFileLook look) {
+    madeFileLook = look;
 }
 
 // ---- groups of writes ----
@@ -1722,7 +1768,8 @@ bool writeRecord(Closing& c) {
     const std::string name = numberedOwnName(first, "group", 0);
     std::string part;
     int error = 0;
-    c.recordFd = openTemporary(first, "part", &part, &error, false);
+    int held = 0;
+    c.recordFd = openTemporary(first, "part", &part, &error, Hold::Record, &held);
     if (c.recordFd < 0 && folderForbidsNewFiles(error)) {
         // Appends alone go in as they did before groups kept a record, without what it gives a
         // run killed on the way; a replacement needs a new file in its folder anyway.
@@ -1737,8 +1784,16 @@ bool writeRecord(Closing& c) {
     }
     if (c.recordFd < 0)
         return c.fail(error, name);
+    if (locksMissing(held)) {
+        // A record nobody can hold tells no writer at work from a killed one, and would be taken up
+        // under a live one: the group goes in without it, as where no file can be made.
+        unlink(part.c_str());
+        close(std::exchange(c.recordFd, -1));
+        c.started = true;
+        return true;
+    }
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
-    error = waitForRecordLock(c.recordFd, F_WRLCK, part);
+    error = held;
     if (error == 0)
         error = appendChecked(c.recordFd, 0, recordText(c.steps, folderOf(first)), name);
     if (error == 0)
@@ -2001,6 +2056,13 @@ FilesClaim::FilesClaim(const std::string& name) {
             return;
         }
         if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
+            // Where the file system keeps no locks the run goes on unclaimed, as its log does.
+            if (locksMissing(error_)) {
+                sayLocksMissing(path_, error_);
+                unclaimed_ = true;
+                letGo(path_, fd);
+                return;
+            }
             close(fd);
             return;
         }

@@ -98,7 +98,9 @@ private:
 // replacements; then it records beside the first file what it is about to do, makes the appends
 // and renames the replacements into place; a failure on the way puts every file back. In a folder
 // where the user may write the files but make none, a group of appends alone is made without the
-// record, and one that also replaces a file is refused ("Cannot make files in folder ..."). A group
+// record, and one that also replaces a file is refused ("Cannot make files in folder ..."); where
+// the file system keeps no locks, which a record needs to tell its writer at work, every group goes
+// in without it (said once for the folder). A group
 // opened while another is open joins it: the outermost one closes. A group not closed leaves the
 // files as they were; so does the end of the process through exit while a group is open.
 class WriteGroup {
@@ -134,14 +136,16 @@ bool takeUpRecordOf(const std::string& name, std::string* refusal);
 // so that two runs at once give what they give one after the other. It is a record lock on
 // "NAME_claim" beside the file NAME, an empty file made for the claim and removed when it is let
 // go (a link or a file with text there is locked and left); one that a killed process left holds
-// nothing and is taken.
+// nothing and is taken. Where the file system keeps no locks, the run goes on unclaimed, said once
+// for the folder, and no claim file stays.
 class FilesClaim {
 public:
     explicit FilesClaim(const std::string& name);
     ~FilesClaim();
     FilesClaim(const FilesClaim&) = delete;
     FilesClaim& operator=(const FilesClaim&) = delete;
-    bool held() const { return fd_ >= 0; }
+    // True where the run goes on: the claim is held, or the folder keeps no locks.
+    bool held() const { return fd_ >= 0 || unclaimed_; }
     // A claim not held: said, unless a stop ended the wait ("Cannot make files in folder ...
     // (...); nothing done", or "File ... cannot be claimed for this run (...); nothing done").
     void report(const char* routine) const;
@@ -151,6 +155,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool folderRefused_ = false;
+    bool unclaimed_ = false;
 };
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
@@ -184,3 +189,7 @@ bool writtenOrReported(const char* routine, const std::string& name, int error);
 // it), 0 for a write that goes ahead; null removes it.
 using WriteFault = int (*)(const char* name);
 void setWriteFault(WriteFault fault);
+// Tests look at each file that a look for leftovers may remove (a temporary, the temporary of a
+// group's record) at the moment it has its name, through the call given; null removes it.
+using MadeFileLook = void (*)(const char* path);
+void setMadeFileLook(MadeFileLook look);

@@ -1,12 +1,16 @@
 #include "base/RecordLock.h"
 
+#include "base/Error.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -98,4 +102,22 @@ int setOpenFileLock(int fd, short type) {
 bool openFileLockInTheWay(int fd, short type) {
     struct flock fl = wholeOpenFileLock(type);
     return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+bool locksMissing(int error) {
+    return error == ENOLCK;
+}
+
+void sayLocksMissing(const std::string& path, int error) {
+    static std::set<std::string> said;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    if (ec)
+        folder = std::filesystem::path(path).parent_path();
+    const std::string name = folder.lexically_normal().string();
+    if (!said.insert(name).second)
+        return;
+    printErrorMessage("Folder %s keeps no file locks (%s): this run writes its files there "
+                      "unclaimed, and runs at once in it are not kept apart\n",
+                      name.c_str(), std::strerror(error));
 }

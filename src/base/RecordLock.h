@@ -21,3 +21,10 @@ int releaseRecordLock(int fd, RecordLockCall call = nullptr);
 int setOpenFileLock(int fd, short type);
 // Whether a lock of another open file, or a record lock, stands in the way of one of the type.
 bool openFileLockInTheWay(int fd, short type);
+
+// Whether a lock was refused because the file system keeps none (ENOLCK: an NFS mount whose lock
+// service cannot be reached).
+bool locksMissing(int error);
+// Said once in a run for the folder of the file at path, whose lock failed so: the run goes on
+// there unclaimed ("Folder ... keeps no file locks (No locks available): ...").
+void sayLocksMissing(const std::string& path, int error);

@@ -3,12 +3,15 @@
 // resumes where it stopped; and the builder of the tensor products the lines name.
 #include "search/ModelScan.h"
 
+#include "base/RecordLock.h"
+
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/FilesInPlace.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/RecordLock.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
@@ -353,7 +356,10 @@ bool RunClaim::openAndLock(bool create) {
     while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     // A file system without locks cannot keep another process off: the run goes on unclaimed.
-    if (locked != 0 && errno == EWOULDBLOCK) {
+    const int refused = locked != 0 ? errno : 0;
+    if (locksMissing(refused))
+        sayLocksMissing(path_, refused);
+    if (refused == EWOULDBLOCK) {
         taken_ = true;
         close(fd_);
         fd_ = -1;

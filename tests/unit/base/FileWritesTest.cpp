@@ -3,6 +3,7 @@
 // fills up in the middle of a write does.
 #include "base/FileWrites.h"
 
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 
 #include "TestSupport.h"
@@ -148,6 +149,56 @@ TEST_F(FileWrites, ATemporaryHeldByItsWriterStaysWhateverItsNumber) {
         EXPECT_TRUE(fs::exists(name)) << name;
     for (const int fd : holds)
         close(fd);
+}
+
+// Whether another process finds the file at path held, as a look for leftovers asks it.
+bool heldAsAnotherProcessSees(const char* path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        _exit(fd >= 0 && openFileLockInTheWay(fd, F_WRLCK) ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::pair<std::string, bool>> madeFiles;
+
+void lookAtMadeFile(const char* path) {
+    madeFiles.emplace_back(fs::path(path).filename().string(), heldAsAnotherProcessSees(path));
+}
+
+// A run of another process namespace on this host finds no process of a temporary's number: the
+// temporary must be held from the moment it has its name, that of a group's record too, or that
+// run removes it under its writer. (The record's temporary was locked only a few calls after it
+// was made, and the others a call after.)
+TEST_F(FileWrites, EveryTemporaryIsHeldFromTheMomentItHasItsName) {
+    const std::string a = dir.path() + "/a", b = dir.path() + "/b", c = dir.path() + "/c";
+    std::ofstream(b) << "old\n";
+    madeFiles.clear();
+    setMadeFileLook(lookAtMadeFile);
+    EXPECT_EQ(replaceWhole(a, "replaced\n"), 0);
+    {
+        WholeFile stream(c, WholeMode::Replace);
+        ASSERT_NE(stream.stream(), nullptr);
+        std::fputs("streamed\n", stream.stream());
+        EXPECT_EQ(stream.close(), 0);
+    }
+    {
+        WriteGroup group;
+        EXPECT_EQ(appendInGroup(a, "appended\n"), 0);
+        EXPECT_EQ(replaceInGroup(b, "new\n"), 0);
+        EXPECT_TRUE(group.close("test"));
+    }
+    setMadeFileLook(nullptr);
+    EXPECT_EQ(textOf(a), "replaced\nappended\n");
+    EXPECT_EQ(textOf(b), "new\n");
+    EXPECT_EQ(textOf(c), "streamed\n");
+    // The replacements of a, c and b, the group's record, and b kept as it was (a link here).
+    EXPECT_GE(madeFiles.size(), 4u);
+    for (const auto& [name, held] : madeFiles)
+        EXPECT_TRUE(held) << name << " was not held when it was made";
 }
 
 // A copy of printed output is written beside its file under a name of its own ("NAME.copy", the
