@@ -590,6 +590,9 @@ void startLoopAt(int store, HodgeResume& resume) {
 } // namespace
 
 int HodgeScan(std::string file, int mode, int store) {
+    // The scan runs its loop and its loop command as command lines of their own: a stop in them
+    // stopped the command typed.
+    const StopNamedAs named(std::string(1, '"').append(commandWords(mode, store)).append(1, '"'));
     resetScanCollection(mode);
     file += dataSuffix(mode);
     // Taken before anything is read or moved aside: another process may be writing the files.
