@@ -52,14 +52,15 @@ void blockAgain(int fd) {
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// A file read through its descriptor, a block at a time. Within a bound it watches the lines as
-// they come: the bytes of a line longer than the bound are not handed out past it, and a stop ends
-// the reading; the stream that owns the buffer is then made bad, so that the line read so far is
-// not taken for a whole one.
+// A file read through its descriptor, a block at a time. Within a bound it hands out whole lines
+// only: what was read of a line not ended yet waits for its end, so that no reader takes a word of
+// a line that proves longer than the bound; such a line ends the reading once the lines before it
+// are taken, and so does a stop. The stream that owns the buffer is then made bad, so that the
+// line read so far is not taken for a whole one.
 class DescriptorBuffer : public std::streambuf {
 public:
     DescriptorBuffer(int fd, std::istream& owner, const ReadBound& bound)
-        : fd_(fd), owner_(owner), block_(1 << 16), longest_(bound.longestLine), from_(bound.from),
+        : fd_(fd), owner_(owner), block_(BlockSize), longest_(bound.longestLine), from_(bound.from),
           stopsHeard_(bound.stopsHeard) {
         struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
@@ -84,37 +85,44 @@ protected:
             return traits_type::to_int_type(*gptr());
         if (longest_ == 0)
             return fillAsItComes();
-        if (cut() || tooLong_) {
-            if (tooLong_)
-                endReading("has a line longer than " + std::to_string(longest_) + " bytes (line " +
-                           std::to_string(tooLongLine_) + ")");
-            return traits_type::eof();
+        for (;;) {
+            if (cut() || tooLong_) {
+                if (tooLong_)
+                    endReading("has a line longer than " + std::to_string(longest_) +
+                               " bytes (line " + std::to_string(tooLongLine_) + ")");
+                return traits_type::eof();
+            }
+            keepUnhanded();
+            const std::size_t before = filled_;
+            const ssize_t n = readBlock();
+            if (n < 0)
+                return traits_type::eof();
+            // The last line, without its newline, is whole at the end of the file.
+            const std::size_t whole = n == 0 ? filled_ : wholeLines(before);
+            if (whole > 0) {
+                setg(block_.data(), block_.data(), block_.data() + whole);
+                return traits_type::to_int_type(*gptr());
+            }
+            if (n == 0)
+                return traits_type::eof();
         }
-        const ssize_t n = readBlock();
-        if (n <= 0)
-            return traits_type::eof();
-        const std::size_t whole = wholeLinesIn(static_cast<std::size_t>(n));
-        if (whole == 0)
-            return underflow();
-        setg(block_.data(), block_.data(), block_.data() + whole);
-        return traits_type::to_int_type(*gptr());
     }
     pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode) override {
-        // From the reader's place, which lies before the end of what was read ahead; asked
-        // where it is, it keeps what it read ahead.
+        // What was read from the descriptor and not taken yet lies after the reader's place.
+        const off_type unread = static_cast<off_type>(filled_) - (gptr() - eback());
         if (dir == std::ios::cur && off == 0) {
             const off_t at = lseek(fd_, 0, SEEK_CUR);
-            return at < 0 ? pos_type(off_type(-1)) : pos_type(at - (egptr() - gptr()));
+            return at < 0 ? pos_type(off_type(-1)) : pos_type(at - unread);
         }
         if (dir == std::ios::cur)
-            off -= egptr() - gptr();
+            off -= unread;
         const int whence = dir == std::ios::beg   ? SEEK_SET
                            : dir == std::ios::cur ? SEEK_CUR
                                                   : SEEK_END;
         const off_t at = lseek(fd_, static_cast<off_t>(off), whence);
-        setg(nullptr, nullptr, nullptr);
         // Where a line begins is not known there: it counts from the new place.
-        run_ = 0;
+        setg(nullptr, nullptr, nullptr);
+        filled_ = 0;
         return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
     }
     pos_type seekpos(pos_type at, std::ios::openmode mode) override {
@@ -122,13 +130,18 @@ protected:
     }
 
 private:
+    static constexpr std::size_t BlockSize = 1 << 16;
+
     // Without a bound, as any file stream reads.
     int_type fillAsItComes() {
         ssize_t n = 0;
         while ((n = read(fd_, block_.data(), block_.size())) < 0 && errno == EINTR) {
         }
-        if (n <= 0)
+        filled_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        if (n <= 0) {
+            setg(nullptr, nullptr, nullptr);
             return traits_type::eof();
+        }
         setg(block_.data(), block_.data(), block_.data() + n);
         return traits_type::to_int_type(*gptr());
     }
@@ -149,10 +162,21 @@ private:
         owner_.setstate(std::ios::badbit);
     }
 
-    // The next block: 0 at the end, -1 when the reading ended. A stream is waited on a little at
-    // a time, so that a stop is heard while its writer is silent.
+    // The line begun and not ended yet moves to the front of the buffer, before the next block.
+    void keepUnhanded() {
+        const std::size_t handed = static_cast<std::size_t>(egptr() - eback());
+        if (handed > 0)
+            std::memmove(block_.data(), block_.data() + handed, filled_ - handed);
+        filled_ -= handed;
+        setg(nullptr, nullptr, nullptr);
+    }
+
+    // The next block, after what the buffer holds: 0 at the end, -1 when the reading ended. A
+    // stream is waited on a little at a time, so that a stop is heard while its writer is silent.
     ssize_t readBlock() {
         constexpr int PollMilliseconds = 100;
+        if (block_.size() < filled_ + BlockSize)
+            block_.resize(filled_ + BlockSize);
         for (;;) {
             if (stopHeard()) {
                 stopped_ = true;
@@ -164,12 +188,12 @@ private:
                 if (poll(&ready, 1, PollMilliseconds) <= 0)
                     continue;
             }
-            std::size_t want = block_.size();
+            std::size_t want = BlockSize;
             if (left_ >= 0)
                 want = std::min(want, static_cast<std::size_t>(left_));
             if (want == 0)
                 return 0;
-            const ssize_t n = read(fd_, block_.data(), want);
+            const ssize_t n = read(fd_, block_.data() + filled_, want);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n < 0) {
@@ -178,36 +202,36 @@ private:
             }
             if (left_ >= 0)
                 left_ -= n;
+            filled_ += static_cast<std::size_t>(n);
             return n;
         }
     }
 
-    // How many bytes of the block, from its start, belong to lines within the bound; a line
-    // beyond it is noted, to end the reading once what comes before it is taken.
-    std::size_t wholeLinesIn(std::size_t n) {
+    // The end of the whole lines within the bound the buffer holds, which begins with a line and
+    // has no newline before from; a line beyond the bound is noted, to end the reading once
+    // those before it are taken.
+    std::size_t wholeLines(std::size_t from) {
         const char* const begin = block_.data();
-        for (std::size_t at = 0;;) {
-            const void* found = std::memchr(begin + at, '\n', n - at);
-            const std::size_t end = found ? static_cast<const char*>(found) - begin : n;
-            const std::size_t run = (at == 0 ? run_ : 0) + (end - at);
-            if (run > longest_) {
+        for (std::size_t start = 0, at = from;;) {
+            const void* found = std::memchr(begin + at, '\n', filled_ - at);
+            const std::size_t end = found ? static_cast<const char*>(found) - begin : filled_;
+            if (end - start > longest_) {
                 tooLong_ = true;
                 tooLongLine_ = lines_ + 1;
-                return at;
+                return start;
             }
-            if (!found) {
-                run_ = run;
-                return n;
-            }
+            if (!found)
+                return start;
             lines_++;
-            run_ = 0;
-            at = end + 1;
+            start = at = end + 1;
         }
     }
 
     int fd_;
     std::istream& owner_;
     std::vector<char> block_;
+    // The bytes of block_ read from the descriptor; those handed out come first.
+    std::size_t filled_ = 0;
     std::size_t longest_;
     ReadFrom from_;
     bool stopsHeard_;
@@ -215,8 +239,7 @@ private:
     long long size_ = -1;
     // What a plain file read as a stream has left of what it held at the opening; -1: no end.
     long long left_ = -1;
-    // The bytes of the line being read, and the lines before it.
-    std::size_t run_ = 0;
+    // The lines handed out.
     long long lines_ = 0, tooLongLine_ = 0;
     bool tooLong_ = false, stopped_ = false;
     std::string why_;

@@ -35,6 +35,8 @@ volatile std::sig_atomic_t interrupted = 0;
 // so that it is said only once. A progress display that ends "interrupted" names only its own
 // loop, often a set-up the command runs first: it does not count.
 bool stopAnnounced = false;
+// The command a stop is named after (StopNamedAs), else null.
+const std::string* stopName = nullptr;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -777,7 +779,17 @@ void announceStop(const char* what) {
         return;
     stopAnnounced = true;
     whipe();
-    Print("%s interrupted\n", what);
+    Print("%s interrupted\n", stopName ? stopName->c_str() : what);
+}
+
+StopNamedAs::StopNamedAs(std::string what) : what_(std::move(what)) {
+    if (!stopName)
+        stopName = &what_;
+}
+
+StopNamedAs::~StopNamedAs() {
+    if (stopName == &what_)
+        stopName = nullptr;
 }
 
 OwnStopHandling::OwnStopHandling() {
@@ -840,6 +852,8 @@ void clearStop() {
         forgetStatusLine();
     stopSignal = 0;
     stopAnnounced = false;
+    // A command left for a terminal loop by the answer "Stop" is never returned to.
+    stopName = nullptr;
 }
 
 void initializeTerminal() {
@@ -867,6 +881,7 @@ void resetTerminalState() {
     ownStopHandling = 0;
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
+    stopName = nullptr;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;

@@ -118,6 +118,20 @@ void announceStop(const char* what);
 // The same for a command that goes on to say where it stopped and how to resume: said even when
 // a stop was named before. Call it once per stop; announceStop says nothing after it.
 void announceCommandStop(const char* what);
+// While one lives, announceStop names the command the user typed, given here quoted, whatever
+// runs inside it: a command that runs command lines of its own (a scan's loop command, the
+// search it runs) was stopped, not the line it ran. The outermost one names the stop, until the
+// next terminal line (clearStop).
+class StopNamedAs {
+public:
+    explicit StopNamedAs(std::string what);
+    ~StopNamedAs();
+    StopNamedAs(const StopNamedAs&) = delete;
+    StopNamedAs& operator=(const StopNamedAs&) = delete;
+
+private:
+    std::string what_;
+};
 // A failure already reported (a result file that could not be written) ends the running
 // computation as a stop does, at its next check, without being announced as an interruption.
 void stopAfterFailure();

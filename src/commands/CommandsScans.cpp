@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -66,11 +67,11 @@ long accountCalls = 0;
 
 constexpr int LineInts = 13;
 
-// The scan under way: the first invariant it records (those before it are in the data file from
-// the run it resumes), the command that resumes it, and whether one of its writes failed.
+// The scan under way: the invariants it does not record (the data file holds them from the run
+// it resumes), the command that resumes it, and whether one of its writes failed.
 struct ScanRun {
     bool running = false;
-    int recordFrom = 0;
+    std::set<int> recorded;
     std::string command;
     bool writeFailed = false;
     // Its files as it began, resumed or last wrote them.
@@ -236,7 +237,7 @@ public:
 private:
     static void restore() {
         Scan.running = false;
-        Scan.recordFrom = 0;
+        Scan.recorded.clear();
     }
     UndoneAtStop atStop{restore};
     KeptSearchSettings kept;
@@ -391,7 +392,7 @@ int COM_store_heterotic(void** commands, int parnum) {
     }
     const BulkInvariant* B = *getCurrentBulk();
     // A resumed scan finds the invariants of the data file again: they are recorded already.
-    if (Scan.running && B->MD && B->MD->MIPF_id < Scan.recordFrom)
+    if (Scan.running && B->MD && Scan.recorded.contains(B->MD->MIPF_id))
         return -parnum;
     if (!MOD_initContents()) {
         Alert("COM_store_heterotic", 0, 100302, "Initialization problem for heterotic data");
@@ -506,13 +507,13 @@ bool longLastLine(const std::string& file, const FileReader& in, std::streamoff 
 
 } // namespace
 
-int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* lastLabel) {
-    *next = 0;
-    *lastSubgroup = 0;
+int readHodgeData(const std::string& file, HodgeResume& resume) {
+    resume = HodgeResume{};
     FileReader in(file, {.longestLine = LongestDataLine});
     std::string line;
     std::streamoff complete = 0; // the end of the last complete line
     std::streamoff lineStart = 0;
+    int repeated = 0;
     while ((lineStart = in.tellg()) >= 0 && std::getline(in, line)) {
         std::istringstream fields(line);
         std::vector<int> x(LineInts);
@@ -529,24 +530,36 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
             continue;
         }
         complete = in.tellg();
-        if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0 && x[4] == 0) {
-            *lastSubgroup = -1;
-            *lastLabel = -1;
+        if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0 && x[4] == 0)
             return 1;
+        // A label held twice (files merged) is one invariant, counted once.
+        if (!resume.labels.insert(x[11]).second) {
+            repeated++;
+            continue;
         }
         Spectra_0.add(std::vector<int>(x.begin(), x.begin() + 11), 1);
-        // The first line read also fixes the label of subgroup 0, so that a resumed scan
-        // numbers its invariants on from there.
-        if (x[12] > *lastSubgroup || *lastLabel == -1) {
-            *lastSubgroup = x[12];
-            *lastLabel = x[11];
+        if (resume.label == -1 || x[12] > resume.subgroup) {
+            resume.subgroup = x[12];
+            resume.label = x[11];
+        } else if (x[12] == resume.subgroup) {
+            resume.label = std::min(resume.label, x[11]);
         }
-        *next = x[11] + 1;
     }
     // A stop is the stop's to say; and neither it nor a line too long to read may cut the lines
     // not read.
     if (in.stopped() || (in.cut() && !longLastLine(file, in, lineStart)))
         return -1;
+    if (repeated > 0)
+        Print("%d line%s of %s repeat%s the label of an invariant read before; each label is "
+              "counted once\n",
+              repeated, repeated == 1 ? "" : "s", file.c_str(), repeated == 1 ? "s" : "");
+    // The labels are numbered from 0 in the order the loop meets the invariants: the lowest
+    // label of the last subgroup begins it when every label before it is held.
+    while (resume.labels.contains(resume.next))
+        resume.next++;
+    resume.fromStart = resume.label < 0 || *resume.labels.begin() < 0 ||
+                       std::distance(resume.labels.begin(),
+                                     resume.labels.lower_bound(resume.label)) != resume.label;
     // New lines must not be glued to a broken last one.
     FileMark mark = markFile(file);
     if (mark.size > static_cast<long long>(complete)) {
@@ -562,20 +575,24 @@ int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* la
 namespace {
 
 // Where the loop over the subgroups starts. A scan numbers the invariants as it meets them and
-// resumes at the subgroup of the last one read; a collection numbers them as it stores them, so
-// it stores those of the earlier subgroups again. Either records the invariants from next on.
-void startLoopAt(int store, int next, int lastSubgroup, int lastLabel) {
-    if (next > 0 && !store)
-        runLine("start subgroup " + std::to_string(lastSubgroup) + " " + std::to_string(lastLabel) +
-                ";");
+// goes on at the last subgroup the data file holds when it holds all invariants before it; a
+// collection numbers them as it stores them, so it stores those of the earlier subgroups again.
+// Either records the invariants the data file lacks.
+void startLoopAt(int store, HodgeResume& resume) {
+    if (!store && !resume.fromStart)
+        runLine("start subgroup " + std::to_string(resume.subgroup) + " " +
+                std::to_string(resume.label) + ";");
     else
         setSubgroupStart(-1, -1);
-    Scan.recordFrom = next;
+    Scan.recorded = std::move(resume.labels);
 }
 
 } // namespace
 
 int HodgeScan(std::string file, int mode, int store) {
+    // The scan runs its loop and its loop command as command lines of their own: a stop in them
+    // stopped the command typed.
+    const StopNamedAs named(std::string(1, '"').append(commandWords(mode, store)).append(1, '"'));
     resetScanCollection(mode);
     file += dataSuffix(mode);
     // Taken before anything is read or moved aside: another process may be writing the files.
@@ -590,18 +607,18 @@ int HodgeScan(std::string file, int mode, int store) {
         return 1;
     if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, mode, settings))
         return 1;
-    int next = 0, lastSubgroup = 0, lastLabel = -1;
+    HodgeResume resume;
     if (checkDir(file.c_str()) == 1) {
         Print("File %s already exists; reading previous data\n", file.c_str());
-        const int read = readHodgeData(file, &next, &lastSubgroup, &lastLabel);
+        const int read = readHodgeData(file, resume);
         if (read < 0)
             return 1;
         if (read == 1) {
             Print("Previous data are complete\n");
             return 0;
         }
-        Print("Restarting with subgroup %d, label %d, next item %d\n", lastSubgroup, lastLabel,
-              next);
+        Print("Restarting with subgroup %d, label %d, next item %d\n", resume.subgroup,
+              resume.label, resume.next);
     } else {
         // The first line makes the data file: one that no line reached (a failed write, a stop
         // before the first invariant) would be taken for a run begun.
@@ -610,7 +627,7 @@ int HodgeScan(std::string file, int mode, int store) {
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
     noteRunFiles(file);
-    startLoopAt(store, next, lastSubgroup, lastLabel);
+    startLoopAt(store, resume);
     const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");
     // After a stop nothing more is written: the resume writes the summaries of what the file holds.

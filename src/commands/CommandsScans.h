@@ -3,6 +3,7 @@
 // output directory, counted summaries of the distinct lines, and restart after an interruption.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,21 @@ std::string outputDirFile(const std::string& name);
 // Mode 0 Hodge numbers (".hodge"), 1 invariant data (".mipf_data"); store 1 keeps the invariants.
 // 1 when a write failed (reported), else 0.
 int HodgeScan(std::string file, int mode, int store);
-// Rebuilds the scan collection from a data file; 1 when it ends with the end line, -1 when a
-// write failed (reported).
-int readHodgeData(const std::string& file, int* next, int* lastSubgroup, int* lastLabel);
+// What a data file holds, whatever the order of its lines (sorted, merged, edited): the labels of
+// the invariants it records, and where a scan goes on.
+struct HodgeResume {
+    std::set<int> labels;
+    // The lowest label it lacks.
+    int next = 0;
+    // The highest subgroup and its lowest label; a scan goes on there when every label before
+    // that one is held, else it goes through all subgroups again.
+    int subgroup = 0;
+    int label = -1;
+    bool fromStart = true;
+};
+// Rebuilds the scan collection from a data file, each label counted once; 1 when it ends with the
+// end line, -1 when a write failed (reported).
+int readHodgeData(const std::string& file, HodgeResume& resume);
 // 1 when row a comes before row b in a summary, -1 when after, 0 when equal.
 int compareHodgeVec(int size, const int* a, const int* b);
 // Empties the scan collection; rows of mode + 10 entries told apart by their first mode + 8.

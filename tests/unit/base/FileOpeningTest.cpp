@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -179,24 +180,27 @@ TEST(FileOpening, AReaderTellsWhereItIs) {
     for (int k = 0; k < 20000; k++)
         text += "line " + std::to_string(k) + "\n";
     writeText(plain, text + "cut");
-    FileReader in(plain);
-    ASSERT_TRUE(in.is_open());
-    std::size_t at = 0;
-    std::string line;
-    for (int k = 0; k < 20000; k++) {
-        ASSERT_TRUE(std::getline(in, line));
-        at += line.size() + 1;
-        ASSERT_EQ(static_cast<std::size_t>(in.tellg()), at) << k;
+    // Within a bound, the reader holds the start of a line back until its end is read.
+    for (const std::size_t bound : {std::size_t{0}, std::size_t{100}}) {
+        FileReader in(plain, {.longestLine = bound});
+        ASSERT_TRUE(in.is_open());
+        std::size_t at = 0;
+        std::string line;
+        for (int k = 0; k < 20000; k++) {
+            ASSERT_TRUE(std::getline(in, line));
+            at += line.size() + 1;
+            ASSERT_EQ(static_cast<std::size_t>(in.tellg()), at) << k << " within " << bound;
+        }
+        EXPECT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "cut");
+        EXPECT_TRUE(in.eof());
+        in.clear();
+        in.seekg(-3, std::ios::end);
+        EXPECT_EQ(static_cast<std::size_t>(in.tellg()), text.size());
+        in.seekg(5);
+        EXPECT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, "0");
     }
-    EXPECT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "cut");
-    EXPECT_TRUE(in.eof());
-    in.clear();
-    in.seekg(-3, std::ios::end);
-    EXPECT_EQ(static_cast<std::size_t>(in.tellg()), text.size());
-    in.seekg(5);
-    EXPECT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "0");
 }
 
 // Anything but a plain file at a name that is written (a named pipe, a device, a link to one) is
@@ -399,6 +403,51 @@ TEST(FileOpening, AReaderWithinABoundEndsAtTheFirstLineLongerThanIt) {
         const Reading read = readWithin(file, {.longestLine = c.bound});
         EXPECT_EQ(read.lines, c.lines) << c.why;
         EXPECT_EQ(read.why, c.why);
+    }
+}
+
+// The bytes of a line were handed out as they came and the bound was met only at a later block, so
+// that a reader taking words (an index file's numbers) took the start of a line of numbers longer
+// than the bound for records before the reading ended. A line is now handed out once it is known
+// whole within the bound: no word of a longer one is taken, wherever it falls among the blocks.
+TEST(FileOpening, NoWordOfALineLongerThanTheBoundIsTaken) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/numbers";
+    std::string numbers;
+    for (int k = 1; numbers.size() <= 70000; k++)
+        numbers += std::to_string(k % 13) + " ";
+    const std::string near(65000, ' ');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> words;
+        const char* why;
+    } cases[] = {
+        {"at the start", numbers + "\n", {}, "has a line longer than 65536 bytes (line 1)"},
+        {"after a line",
+         "7 8\n" + numbers + "\n9\n",
+         {"7", "8"},
+         "has a line longer than 65536 bytes (line 2)"},
+        {"begun near the end of a block",
+         "7" + near + "8\n" + numbers,
+         {"7", "8"},
+         "has a line longer than 65536 bytes (line 2)"},
+        {"as long as the bound, across blocks", "7\n" + numbers.substr(0, 65536) + "\n9", {}, ""},
+    };
+    for (const Case& c : cases) {
+        writeText(file, c.text);
+        FileReader in(file, {.longestLine = 65536});
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        std::vector<std::string> expected = c.words;
+        if (expected.empty() && *c.why == '\0') { // the whole file, word by word
+            std::istringstream all(c.text);
+            for (std::string word; all >> word;)
+                expected.push_back(word);
+        }
+        EXPECT_EQ(words, expected) << c.what;
+        EXPECT_EQ(in.cut() ? in.why() : "", c.why) << c.what;
     }
 }
 

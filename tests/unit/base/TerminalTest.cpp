@@ -320,6 +320,29 @@ TEST_F(Terminal, StopUnderOwnStopHandlingUndoesNothingAtTheQuestion) {
     clearStop();
 }
 
+// A command that runs command lines of its own names the stop whatever it ran inside: the
+// outermost naming holds, once per stop, and none is left over for the commands typed after it.
+TEST_F(Terminal, AStopIsNamedAfterTheCommandTyped) {
+    testing::internal::CaptureStdout();
+    {
+        const StopNamedAs typed("\"scan hodge_numbers\"");
+        const StopNamedAs inner("\"scan simple_current_invariants\"");
+        stopSignal = 1;
+        announceStop("\"account heterotic\"");
+        announceStop("Scanning subgroups");
+        clearStop();
+        stopSignal = 1;
+        announceStop("Scanning subgroups");
+        clearStop();
+    }
+    stopSignal = 1;
+    announceStop("\"branescan\"");
+    clearStop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\"scan hodge_numbers\" interrupted\nScanning subgroups interrupted\n"
+              "\"branescan\" interrupted\n");
+}
+
 // A stopped command's status line is none of the next command's: the next one's first status
 // line stands on a line of its own, without a repeat count, as in a new process. Without a stop
 // the count goes on.

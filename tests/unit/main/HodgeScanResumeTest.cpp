@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,22 @@ TEST(Gepner115519, AScanStopsWhenItsFilesGo) {
     EXPECT_EXIT(checkFilesRemovedWhileScanning(), testing::ExitedWithCode(0), "");
 }
 
+// A check run in a child, where a stopped run's output is captured as the parent's is not: it says
+// what went wrong on standard output and ends with 1 then.
+[[noreturn]] void reportToParent() {
+    std::fputs(gepnertest::problems.c_str(), stdout);
+    std::fflush(stdout);
+    _exit(gepnertest::problems.empty() ? 0 : 1);
+}
+
+void expectPassedInChild(void (*check)()) {
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(check, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "wait status " << status << " (the sanitizers end a child at their first finding)\n"
+        << said;
+}
+
 // A stop as the write numbered StopAt goes in: Ctrl-C between two writes that belong together,
 // such as a line and the summary that counts it.
 int StopAt = 0;
@@ -232,21 +249,58 @@ int stoppingWrite(const char*) {
 
 // The command stopped at its moment-th clock reading, or before its moment-th write; false when
 // the run met no stop.
-bool stoppedRun(const std::string& command, int moment, bool atWrite) {
+bool stoppedRun(const std::string& command, int moment, bool atWrite, std::string* said = nullptr) {
     const auto runIt = [&] { composeCommandLine(command.c_str()); };
     if (!atWrite)
-        return testsupport::stoppedAt(moment, runIt);
+        return testsupport::stoppedAt(moment, runIt, said);
     Writes = 0;
     StopAt = moment;
     setWriteFault(stoppingWrite);
-    const bool stopped = testsupport::stoppedAt(-1, runIt);
+    const bool stopped = testsupport::stoppedAt(-1, runIt, said);
     setWriteFault(nullptr);
     return stopped;
 }
 
+// A stop was named after what the command ran for itself: '"account heterotic" interrupted' (the
+// loop command that records an invariant) when it came as an invariant was written, "Scanning
+// subgroups interrupted" at other moments; the command typed was named nowhere. At every moment,
+// the one line that says what was interrupted names the command typed.
+[[noreturn]] void checkStopsNameTheCommandTyped() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    run({"build cy 115519"});
+    for (const std::string command : Commands) {
+        for (const bool atWrite : {false, true}) {
+            int stops = 0;
+            for (int moment = atWrite ? 1 : 0;; moment++) {
+                const std::string dir = maintest::freshDirectory();
+                run({"set OutputDir " + dir});
+                std::string said;
+                const bool stopped = stoppedRun(command, moment, atWrite, &said);
+                std::filesystem::remove_all(dir);
+                if (!stopped)
+                    break;
+                stops++;
+                std::vector<std::string> named;
+                for (const std::string& line : testsupport::shownLines(said))
+                    if (line.ends_with(" interrupted"))
+                        named.push_back(line);
+                expect(named == std::vector<std::string>{"\"" + command + "\" interrupted"},
+                       command + " stopped at " + (atWrite ? "write " : "moment ") +
+                           std::to_string(moment) + ":\n" + said);
+            }
+            expect(stops >= 3, command + ": only " + std::to_string(stops) + " stops");
+        }
+    }
+    reportToParent();
+}
+
+TEST(Gepner115519, AStopNamesTheCommandTyped) {
+    expectPassedInChild(checkStopsNameTheCommandTyped);
+}
+
 // The quintic 33333 has 18 invariants in 8 subgroups, several in a subgroup: a collection
-// stopped at any moment and run again has the files of one never stopped. Run in a child, which
-// says what went wrong on standard output and ends with 1 then.
+// stopped at any moment and run again has the files of one never stopped.
 [[noreturn]] void checkStoppedCollections() {
     maintest::startUp();
     setIntPar("interactive", 0);
@@ -279,17 +333,11 @@ bool stoppedRun(const std::string& command, int moment, bool atWrite) {
                                                    (atWrite ? " writes" : " clock readings"));
         }
     }
-    std::fputs(gepnertest::problems.c_str(), stdout);
-    std::fflush(stdout);
-    _exit(gepnertest::problems.empty() ? 0 : 1);
+    reportToParent();
 }
 
 TEST(Gepner33333, StoppedCollectionsResumeToTheSameFiles) {
-    int status = 0;
-    const std::string said = testsupport::stdoutOfChild(checkStoppedCollections, &status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "wait status " << status << " (the sanitizers end a child at their first finding)\n"
-        << said;
+    expectPassedInChild(checkStoppedCollections);
 }
 
 } // namespace

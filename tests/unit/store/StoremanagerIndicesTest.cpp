@@ -293,6 +293,9 @@ TEST_F(IndexFiles, ACutOrDamagedFileIsNotRead) {
     const std::string whole = "0 0 \n1\n0\n0\n1 0 \n3\n1\n1\n0 1 \n3\n1\n-1\n"
                               "1 1 \n8\n6\n0\n1 2 \n15\n20\n-14\n";
     const std::size_t inLastIndex = whole.size() - 4; // "... 1 2 \n15\n20\n-1"
+    std::string numbers;
+    while (numbers.size() <= 70000)
+        numbers += "1 2 3 4 5 6 7 8 9 10 11 12 ";
     struct Case {
         const char* what;
         std::string text;
@@ -307,6 +310,9 @@ TEST_F(IndexFiles, ACutOrDamagedFileIsNotRead) {
         // Zero bytes a crash left at the end, read whole as a number before (300 MB: 500 MB in
         // memory).
         {"zero bytes after the records", whole + std::string(100000, '\0'),
+         "has a line longer than 65536 bytes (line 21)"},
+        // Its first numbers were read as a record before the bound was met ("Wrong dimension").
+        {"a line of numbers after the records", whole + numbers + "\n",
          "has a line longer than 65536 bytes (line 21)"},
     };
     fs::create_directories(library);
