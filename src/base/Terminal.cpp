@@ -35,6 +35,8 @@ volatile std::sig_atomic_t interrupted = 0;
 // so that it is said only once. A progress display that ends "interrupted" names only its own
 // loop, often a set-up the command runs first: it does not count.
 bool stopAnnounced = false;
+// Set when an error at the prompt ended the running command.
+bool failedCommand = false;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -840,6 +842,7 @@ void clearStop() {
         forgetStatusLine();
     stopSignal = 0;
     stopAnnounced = false;
+    failedCommand = false;
 }
 
 void initializeTerminal() {
@@ -867,6 +870,7 @@ void resetTerminalState() {
     ownStopHandling = 0;
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
+    failedCommand = false;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;
@@ -895,6 +899,15 @@ void stopAfterFailure() {
     else
         stopSignal = 1;
     stopAnnounced = true;
+}
+
+void failCommand() {
+    stopAfterFailure();
+    failedCommand = true;
+}
+
+bool commandFailed() {
+    return failedCommand;
 }
 
 void announceCommandStop(const char* what) {
