@@ -696,7 +696,8 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     // that raised it would go on with the neutral value and print it as a result.
     if (S >= 3 && !background && !goesOn(code, answer)) {
         failCommand();
-        endedCommand = site;
+        if (commandFailed())
+            endedCommand = site;
     }
     return answer;
 }

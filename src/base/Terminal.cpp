@@ -37,6 +37,8 @@ volatile std::sig_atomic_t interrupted = 0;
 bool stopAnnounced = false;
 // Set when an error at the prompt ended the running command.
 bool failedCommand = false;
+// Set at the first line the terminal loop takes: before it no prompt has been shown.
+bool terminalLineBegun = false;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -843,6 +845,7 @@ void clearStop() {
     stopSignal = 0;
     stopAnnounced = false;
     failedCommand = false;
+    terminalLineBegun = true;
 }
 
 void initializeTerminal() {
@@ -871,6 +874,7 @@ void resetTerminalState() {
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
     failedCommand = false;
+    terminalLineBegun = false;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;
@@ -902,6 +906,9 @@ void stopAfterFailure() {
 }
 
 void failCommand() {
+    // Only a line typed at the prompt, with the terminal loop to go back to.
+    if (!nestedTerminalLoop || !terminalLineBegun)
+        return;
     stopAfterFailure();
     failedCommand = true;
 }
