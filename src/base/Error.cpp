@@ -45,6 +45,9 @@ const char* backgroundEnd = nullptr;
 GuardedArray<char> errorBuffer("errorBuffer", &Error_alloc);
 GuardedArray<char> txtbuf("txtbuf", &Error_alloc);
 int seriousErrorCount = 0;
+// The site whose message ended the command at the prompt: met again on the computation's way to
+// its next check, it would repeat the message once per step.
+const ErrorType* endedCommand = nullptr;
 
 int* showErrorOrigin = nullptr;
 int* writeLogFile = nullptr;
@@ -83,6 +86,7 @@ constexpr const char* SecondAnswers[] = {nullptr, "Ignore", "Quit", "No", "Expla
 constexpr const char* ThirdAnswers[] = {nullptr, "Cancel", "Quit", "Set repetition rate",
                                         "Interrupt"};
 constexpr int ShownOnceTitle = 18;
+constexpr int ScrollAnswer = -4;
 
 struct CodeParts {
     int defaultAnswer;
@@ -336,6 +340,16 @@ void takeThirdAnswer(ErrorType* site, const char* answer) {
         std::exit(0);
     else if (std::strcmp(answer, "Set repetition rate") == 0)
         setRepRate(site);
+}
+
+// The answers that carry the computation on past an error that ends a background run: the
+// others, the default "OK" above all, leave it as the background run leaves it.
+bool goesOn(const CodeParts& code, int answer) {
+    const char* taken = answer == 1   ? nameAt(DefaultAnswers, code.defaultAnswer)
+                        : answer == 0 ? nameAt(SecondAnswers, code.secondAnswer)
+                                      : nullptr;
+    return answer == ScrollAnswer ||
+           (taken && (std::strcmp(taken, "Continue") == 0 || std::strcmp(taken, "Ignore") == 0));
 }
 
 int askUser(ErrorType* site, const CodeParts& code, const std::string& text) {
@@ -655,6 +669,8 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         return -3;
     if (isOn(writeErrorFile))
         writeError("%s", m.text.c_str());
+    if (site == endedCommand && !background && commandFailed())
+        return -3;
     if (S <= 3 && !isOn(showErrorOrigin) && !background)
         cutOriginLine(m);
     if (background && S >= 3 && !errorSuppress && !holdingBack())
@@ -678,7 +694,15 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         return -3;
     if (errorCode == 0)
         return 1;
-    return askUser(site, code, m.text);
+    const int answer = askUser(site, code, m.text);
+    // At the prompt the error ends the command as it ends a background run: the computation
+    // that raised it would go on with the neutral value and print it as a result.
+    if (S >= 3 && !background && !goesOn(code, answer)) {
+        failCommand();
+        if (commandFailed())
+            endedCommand = site;
+    }
+    return answer;
 }
 
 // --- suppression and buffering -----------------------------------------------------------------
@@ -754,6 +778,7 @@ void Msg(const char* text) {
 void resetError() {
     for (ErrorType* e = firstError; e; e = e->next)
         e->RepRate = 1;
+    endedCommand = nullptr;
 }
 
 void showPreviousErrors() {
@@ -922,6 +947,7 @@ void resetErrorState() {
     errorBuffer.release();
     txtbuf.release();
     seriousErrorCount = 0;
+    endedCommand = nullptr;
     bindErrorSwitches(nullptr, nullptr, nullptr, nullptr);
     LOGFILE[0] = '\0';
     ERRORFILE[0] = '\0';

@@ -37,6 +37,10 @@ volatile std::sig_atomic_t interrupted = 0;
 bool stopAnnounced = false;
 // The command a stop is named after (StopNamedAs), else null.
 const std::string* stopName = nullptr;
+// Set when an error at the prompt ended the running command.
+bool failedCommand = false;
+// Set at the first line the terminal loop takes: before it no prompt has been shown.
+bool terminalLineBegun = false;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -854,6 +858,8 @@ void clearStop() {
     stopAnnounced = false;
     // A command left for a terminal loop by the answer "Stop" is never returned to.
     stopName = nullptr;
+    failedCommand = false;
+    terminalLineBegun = true;
 }
 
 void initializeTerminal() {
@@ -882,6 +888,8 @@ void resetTerminalState() {
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
     stopName = nullptr;
+    failedCommand = false;
+    terminalLineBegun = false;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;
@@ -910,6 +918,18 @@ void stopAfterFailure() {
     else
         stopSignal = 1;
     stopAnnounced = true;
+}
+
+void failCommand() {
+    // Only a line typed at the prompt, with the terminal loop to go back to.
+    if (!nestedTerminalLoop || !terminalLineBegun)
+        return;
+    stopAfterFailure();
+    failedCommand = true;
+}
+
+bool commandFailed() {
+    return failedCommand;
 }
 
 void announceCommandStop(const char* what) {

@@ -135,6 +135,13 @@ private:
 // A failure already reported (a result file that could not be written) ends the running
 // computation as a stop does, at its next check, without being announced as an interruption.
 void stopAfterFailure();
+// At the prompt an error that would end a background run ends the running command instead: the
+// computation stops at its next check as after stopAfterFailure, the rest of the line (its
+// loops, the command files) is left out as after Ctrl-C, and later messages of the command,
+// which only follow from the first, are not shown. Over at the next terminal line (clearStop).
+void failCommand();
+// True after failCommand until clearStop.
+bool commandFailed();
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its
 // default answer, and the computation stops at its next check, closing the files it has open.

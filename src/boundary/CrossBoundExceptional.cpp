@@ -230,10 +230,9 @@ int ComputeExceptionalCrosscap(SingleBoundaryInfo* sbi, const int* klein, int ou
             continue;
         }
         if (!isIshibashiLabel(m)) {
-            if (output == 1 && orientifoldOn()) {
+            // The Klein bottle was shown above; the error ends the command.
+            if (output == 1 && orientifoldOn())
                 Alert("ComputeExceptionalCrosscap", 0, 100302, "Non-zero gamma: label %d", m);
-                printKlein(N, klein);
-            }
             return 0;
         }
         complexSquareRoot(re, im, &sbi->Gamma[m], &sbi->Gamma[N + m]);

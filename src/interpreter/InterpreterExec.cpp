@@ -367,9 +367,9 @@ int executeCommandBlock(CommandLine* cl, int AutoCnt, int MinKeyCnt) {
         printAllInterpretedCommands(commands);
     if (!commands[0])
         return EmptyBlock;
-    // After Ctrl-C the rest of the line, of its loops and of the command files is left out, so
-    // that the prompt returns.
-    if (BreakParameter >= 1 || interruptRequested()) {
+    // After Ctrl-C, and after an error that ended a command at the prompt, the rest of the line,
+    // of its loops and of the command files is left out, so that the prompt returns.
+    if (BreakParameter >= 1 || interruptRequested() || commandFailed()) {
         if (debug >= 3)
             std::printf("........ BREAK\n");
         return BlockSkippedByBreak;

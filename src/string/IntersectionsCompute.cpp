@@ -594,6 +594,9 @@ int PrintIntersectionEntry(int a, int b) {
     }
     int chir = 0;
     const int I = ComputeIntersectionEntry(a, b, &chir);
+    // Stopped, or ended by an error on the way (coefficients not available), it has no figure.
+    if (stopSignal)
+        return 0;
     Print("Intersection(%d,%d)=%d (chirality %d)\n", a, b, I, chir);
     return 0;
 }
