@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -65,8 +66,8 @@ extern "C" void noteInterrupt(int) {
     }
 }
 
-// The signal that asked the run to end (SIGTERM, SIGHUP, Ctrl-C in a background run); 0 while
-// none did. It stays for the rest of the run.
+// The signal that asked the run to end (SIGTERM, SIGHUP, SIGQUIT, Ctrl-C in a background run); 0
+// while none did. It stays for the rest of the run.
 volatile std::sig_atomic_t terminationSignal = 0;
 
 extern "C" void noteTermination(int sig) {
@@ -103,6 +104,9 @@ void endBySignal() {
     if (sig == 0)
         return;
     std::fflush(nullptr);
+    // Ended in order, the run leaves no core file (SIGQUIT's default action would write one).
+    const struct rlimit noCore { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
     std::signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -720,7 +724,7 @@ void stopOnInterrupt() {
 void stopOnTermination(bool withInterrupt) {
     static const bool endsBySignal = std::atexit(endBySignal) == 0;
     (void)endsBySignal;
-    for (int sig : {SIGTERM, SIGHUP})
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT})
         catchSignalUnlessIgnored(sig, noteTermination, SA_RESTART);
     catchSignalUnlessIgnored(SIGPIPE, noteBrokenPipe, SA_RESTART);
     if (withInterrupt)

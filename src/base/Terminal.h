@@ -90,7 +90,8 @@ private:
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
-// Makes SIGTERM and SIGHUP (a batch system's time limit, a terminal that went away), SIGPIPE when
+// Makes SIGTERM, SIGHUP and SIGQUIT (a batch system's time limit, a terminal that went away,
+// Ctrl-\ at a terminal), SIGPIPE when
 // the reader of standard output or error went away (a pager quit: for the output the terminal
 // went away; a write to any other pipe without reader only fails, with EPIPE), and
 // with withInterrupt Ctrl-C (a background run), a request to end the run: the running command

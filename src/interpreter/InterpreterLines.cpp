@@ -9,6 +9,7 @@
 #include "base/SystemUtility.h"
 #include "interpreter/InterpreterInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -227,15 +228,15 @@ void reportUnopenedCommandFile(const char* filename, const std::string& why) {
 }
 
 // The lines of a command file in turn: a line ends at a line feed or a carriage return (one
-// between two single quotes is text), and a zero byte ends the text.
+// between two single quotes is text), and a zero byte ends the text. A plain file of up to
+// WholeCommandFile bytes is read as one block before its first line runs and closed; anything
+// else is read a line at a time as its lines are run.
 class CommandFileLines {
 public:
     CommandFileLines(std::unique_ptr<FileReader> file, const char* name)
-        : file_(std::move(file)), name_(name) {
-        const long long size = file_->plainSize();
-        if (size >= 0 && size <= WholeCommandFile)
-            while (readLine()) {
-            }
+        : file_(std::move(file)), name_(name), size_(file_->plainSize()) {
+        if (size_ >= 0 && size_ <= WholeCommandFile)
+            readWhole(static_cast<std::size_t>(size_));
     }
     bool next(std::string& line) {
         while (ahead_.empty() && readLine()) {
@@ -244,24 +245,79 @@ public:
             return false;
         line = std::move(ahead_.front());
         ahead_.pop_front();
+        // Read as it comes, the line the zero byte is in is the one at fault, when its turn comes:
+        // the lines before it have run.
+        if (ahead_.empty() && zeroAt_ >= 0 && !whole_) {
+            CurrentInputLine = (line.empty() ? "" : line + " ") +
+                               "(not read past a zero byte at position " + std::to_string(zeroAt_) +
+                               ")";
+            reportZeroByte();
+        }
         return true;
     }
 
 private:
-    // The pieces of the next line of the file put ahead; false at the end of the text.
-    bool readLine() {
+    // The whole text, said at fault before any line runs: a zero byte ends it, and a reading cut
+    // short keeps the lines read whole.
+    void readWhole(std::size_t size) {
+        whole_ = true;
+        constexpr std::size_t Block = std::size_t{1} << 16;
+        text_.reserve(size + Block);
+        for (std::streamsize n = 1; n > 0;) {
+            const std::size_t had = text_.size();
+            text_.resize(had + Block);
+            n = file_->rdbuf()->sgetn(text_.data() + had, static_cast<std::streamsize>(Block));
+            text_.resize(had + static_cast<std::size_t>(std::max<std::streamsize>(n, 0)));
+        }
+        if (const std::size_t zero = text_.find('\0'); zero != std::string::npos) {
+            zeroAt_ = static_cast<long long>(zero);
+            bytesRead_ = static_cast<long long>(text_.size());
+            text_.resize(zero);
+            reportZeroByte();
+        } else if (file_->cut()) {
+            const std::size_t feed = text_.rfind('\n');
+            text_.resize(feed == std::string::npos ? 0 : feed + 1);
+        }
+        end();
+    }
+
+    // The next line of the text, up to its line feed; last when none follows it.
+    bool readRaw(std::string& raw, bool& last) {
+        if (whole_) {
+            if (at_ >= text_.size())
+                return false;
+            const std::size_t feed = text_.find('\n', at_);
+            last = feed == std::string::npos;
+            const std::size_t end = last ? text_.size() : feed;
+            raw.assign(text_, at_, end - at_);
+            at_ = end + 1;
+            return true;
+        }
         if (!file_)
             return false;
-        std::string raw;
         if (!std::getline(*file_, raw)) {
             end();
             return false;
         }
         // Without a line feed after it, the line ends the text.
-        bool last = file_->eof();
+        last = file_->eof();
+        return true;
+    }
+
+    // The pieces of the next line of the file put ahead; false at the end of the text.
+    bool readLine() {
+        std::string raw;
+        bool last = false;
+        if (!readRaw(raw, last))
+            return false;
+        if (whole_) {
+            splitAtCarriageReturns(raw, last);
+            return true;
+        }
         const long long read = offset_ + static_cast<long long>(raw.size()) + (last ? 0 : 1);
         if (const std::size_t zero = raw.find('\0'); zero != std::string::npos) {
-            reportZeroByte(offset_ + static_cast<long long>(zero), read);
+            zeroAt_ = offset_ + static_cast<long long>(zero);
+            bytesRead_ = read;
             raw.resize(zero);
             last = true;
         }
@@ -272,7 +328,7 @@ private:
         return true;
     }
 
-    void splitAtCarriageReturns(const std::string& raw, bool last) {
+    void splitAtCarriageReturns(std::string& raw, bool last) {
         std::size_t begin = 0;
         for (std::size_t at = 0; at < raw.size(); at++)
             if (raw[at] == '\r' &&
@@ -280,26 +336,32 @@ private:
                 ahead_.push_back(raw.substr(begin, at - begin));
                 begin = at + 1;
             }
-        // The text ends with the carriage return: nothing follows it.
-        if (!(last && begin == raw.size()))
+        // The text ends with the carriage return: nothing follows it, unless a zero byte that a
+        // line is named for.
+        if (last && begin == raw.size() && !(zeroAt_ >= 0 && !whole_))
+            return;
+        if (begin == 0)
+            ahead_.push_back(std::move(raw));
+        else
             ahead_.push_back(raw.substr(begin));
     }
 
-    void reportZeroByte(long long at, long long read) {
-        const long long size = file_->plainSize();
-        const long long bytes = size > 0 ? size : read;
+    void reportZeroByte() {
+        const long long bytes = size_ > 0 ? size_ : bytesRead_;
         Alert("fileToString", 4, 120306, "Rubbish in file %s at position %d", name_.c_str(),
-              static_cast<int>(at));
+              static_cast<int>(zeroAt_));
         Alert("fileToString", 5, 120306, "Length mismatch for file %s (%d/%d)\n", name_.c_str(),
-              static_cast<int>(bytes), static_cast<int>(at));
+              static_cast<int>(bytes), static_cast<int>(zeroAt_));
     }
 
     // The file is closed; a reading cut short by a line too long or a failed read is said, and
     // the lines from there on are not run. After a stop nothing is said: the stop is.
     void end() {
         if (file_->cut() && !file_->stopped()) {
-            // The line the error is at is the one not read, not the last one run.
-            CurrentInputLine = "(not read: the file " + file_->why() + ")";
+            // Read as it comes, the line the error is at is the one not read, not the last one
+            // run; a file read whole is at fault before its lines run.
+            if (!whole_)
+                CurrentInputLine = "(not read: the file " + file_->why() + ")";
             Alert("executeCommandFile", 0, 120306,
                   "Command file %s %s; its lines from there on are not run", name_.c_str(),
                   file_->why().c_str());
@@ -309,9 +371,18 @@ private:
 
     std::unique_ptr<FileReader> file_;
     std::string name_;
+    // The size of a plain file at the opening; -1 for a stream.
+    long long size_;
     std::deque<std::string> ahead_;
-    // The bytes of the file before the next line.
+    // Read whole: the text and where its next line begins.
+    bool whole_ = false;
+    std::string text_;
+    std::size_t at_ = 0;
+    // Read as it comes: the bytes of the file before the next line.
     long long offset_ = 0;
+    // Where a zero byte ended the text, and the bytes read up to the end of its line; -1: none.
+    long long zeroAt_ = -1;
+    long long bytesRead_ = 0;
 };
 
 } // namespace

@@ -37,13 +37,13 @@ void catchSignals(bool background) {
     sigset_t interrupt;
     sigset_t before;
     sigemptyset(&interrupt);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         sigaddset(&interrupt, sig);
     sigprocmask(SIG_BLOCK, &interrupt, &before);
     flushOutputOnAbnormalEnd();
     // A run ended by a signal (a batch system's time limit, a terminal or a reader of the output
-    // that went away, Ctrl-C in the background) ends as a stopped one does, with its files closed
-    // and in place.
+    // that went away, Ctrl-\, Ctrl-C in the background) ends as a stopped one does, with its files
+    // closed and in place.
     stopOnTermination(background);
     // A write past the file-size limit ("ulimit -f") then fails as one on a full disk does, with
     // EFBIG, and is reported, instead of ending the process without a word.

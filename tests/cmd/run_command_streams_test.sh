@@ -44,6 +44,22 @@ Line: (not read: the file has a line longer than 16777216 bytes (line 2))
 
 exit code 1' long.out
 
+# Piped lines end at a zero byte, with the lines before it run: the error's position names the
+# line it is in (counted from 0) and what was read of it, not the last line run.
+zeroByteEnds() {
+    printf "$1" | HOME="$home" "$tarvik" -b /dev/stdin > zero.out 2>&1
+    local code=$? what="a piped zero byte in \"$1\""
+    [ $code -eq 1 ] || failed "$what: exit $code"
+    [ "$(grep -x '[0-9]' zero.out | tr '\n' ' ')" = "$2" ] || failed "$what: $(cat zero.out)"
+    grep -q "^Rubbish in file /dev/stdin at position $4 " zero.out || failed "$what: $(cat zero.out)"
+    [ "$(grep -A 1 '^Error occurred' zero.out)" = "Error occurred on line $3, file /dev/stdin
+Line: $5" ] || failed "$what: $(grep -A 1 '^Error occurred' zero.out)"
+}
+zeroByteEnds 'print 1\nprint 2\nprint\0 3\nprint 4\n' '1 2 ' 2 21 \
+    'print (not read past a zero byte at position 21)'
+zeroByteEnds '\0print 1\n' '' 0 0 '(not read past a zero byte at position 0)'
+zeroByteEnds 'print 1\rprint\0 2\n' '1 ' 1 13 'print (not read past a zero byte at position 13)'
+
 mkfifo fifo
 # A writer that nobody reads gives up.
 timeout 30 sh -c "echo 'print 7*6' > fifo" &

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Background runs ended by a signal while "file" copies their output.
 # - SIGTERM (a batch system's time limit), SIGHUP (the terminal of a job that was not started with
-#   nohup went away) and Ctrl-C end the run as a stop does: the computation stops at its next
-#   check, the rest of the command file is left out, the copy is put in place of its file, whole
-#   to the line that says how the run ended, and the process ends by that signal.
+#   nohup went away), SIGQUIT (Ctrl-\) and Ctrl-C end the run as a stop does: the computation
+#   stops at its next check, the rest of the command file is left out, the copy is put in place of
+#   its file, whole to the line that says how the run ended, and the process ends by that signal.
+#   So does Ctrl-\ typed at a terminal, at the prompt, while a command computes and while a shell
+#   command runs.
 # - kill -9 leaves the copy beside its file, as "out.txt.copy", the process and the host, whole
 #   to the last line printed, and a later run that writes in that folder leaves it there.
 # - Standard output into a pipe whose reader has gone ("| head", a pager quit) ends the run as the
@@ -24,13 +26,13 @@ print after
 file off
 EOF
 
-# Starts long.cmd in the background (Ctrl-C at its default, as at a terminal: a background job
-# of a script inherits it ignored), waits (at most 60 seconds) until its copy holds its first
+# Starts long.cmd in the background (Ctrl-C and Ctrl-\ at their defaults, as at a terminal: a
+# background job of a script inherits them ignored), waits (at most 60 seconds) until its copy holds its first
 # line, and sends signal $1; sets $pid and $code (the exit code as the shell gives it). A run
 # that does not end within two minutes is killed.
 endWith() {
     local copy watchdog
-    HOME="$home" env --default-signal=INT "$tarvik" -b long.cmd > run.out 2>&1 < /dev/null &
+    HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b long.cmd > run.out 2>&1 < /dev/null &
     pid=$!
     (for ((j = 0; j < 1200; j++)); do
         sleep 0.1
@@ -50,7 +52,9 @@ endWith() {
     wait $watchdog
 }
 
-for sig in TERM HUP INT; do
+# No core file, should the signal's end leave one.
+ulimit -c 0
+for sig in TERM HUP INT QUIT; do
     rm -f "$home"/out.txt*
     endWith $sig
     [ $code -eq $((128 + $(kill -l $sig))) ] || failed "SIG$sig: the run ended with $code"
@@ -133,8 +137,8 @@ done
 # not when it would have ended by itself. The command records the signal it got; a Ctrl-C or a
 # SIGQUIT (not trapped) ends it without a record. In the background the signal goes to the program
 # alone; at a prompt fed through a pipe, a Ctrl-C sent to the program alone reaches the command
-# too. SIGQUIT then ends the run as it does at any other moment, by that signal (without a core
-# file here).
+# too. SIGQUIT then ends the run as it does at any other moment, by that signal, with the copy in
+# place.
 cat > child.sh << 'EOF'
 trap 'echo TERM > "$HOME/child.end"; exit 1' TERM
 trap 'echo HUP > "$HOME/child.end"; exit 1' HUP
@@ -144,7 +148,18 @@ echo done > "$HOME/child.end"
 EOF
 printf 'file ~/out.txt\nprint before\nsystem sh %s/child.sh\nprint after\nfile off\n' "$work" \
     > system.cmd
-ulimit -c 0
+# The copy of the run in $1 is in place, whole to the line of signal $2, with nothing run after.
+inPlaceWithSignal() {
+    compgen -G "$home/out.txt.*" > /dev/null && failed "$1: a temporary is left: $(ls "$home")"
+    if [ ! -f "$home/out.txt" ]; then
+        failed "$1: the copy is not in place: $(ls "$home")"
+        return
+    fi
+    [ "$(head -n 1 "$home/out.txt")" = before ] || failed "$1: $(cat "$home/out.txt")"
+    [ "$(mask < "$home/out.txt" | tail -n 2)" = "Signal SIG$2 received; terminating
+CPU time used <time> seconds" ] || failed "$1: the copy ends: $(tail -n 3 "$home/out.txt")"
+    grep -qx after "$home/out.txt" && failed "$1: the rest of the input ran"
+}
 for how in TERM HUP INT QUIT prompt; do
     rm -f "$home"/out.txt* "$home"/child.*
     if [ $how = prompt ]; then
@@ -163,13 +178,12 @@ for how in TERM HUP INT QUIT prompt; do
     code=$?
     ended=$(cat "$home/child.end" 2> /dev/null)
     case $how in
-    TERM | HUP)
-        [ "$ended" = $how ] || failed "SIG$how during \"system\": the command ended with \"$ended\""
-        [ $code -eq $((128 + $(kill -l $how))) ] || failed "SIG$how during \"system\": exit $code" ;;
-    QUIT)
-        [ -z "$ended" ] || failed "SIGQUIT during \"system\": the command ended with \"$ended\""
-        [ $code -eq $((128 + $(kill -l QUIT))) ] || failed "SIGQUIT during \"system\": exit $code"
-        grep -qx after run.out && failed "SIGQUIT during \"system\": the rest of the input ran" ;;
+    TERM | HUP | QUIT)
+        # SIGQUIT, not trapped, ends the command without a record.
+        [ "$ended" = "${how/QUIT/}" ] ||
+            failed "SIG$how during \"system\": the command ended with \"$ended\""
+        [ $code -eq $((128 + $(kill -l $how))) ] || failed "SIG$how during \"system\": exit $code"
+        inPlaceWithSignal "SIG$how during \"system\"" $how ;;
     *)
         [ -z "$ended" ] || failed "$how, Ctrl-C during \"system\": the command ended with \"$ended\""
         grep -q '^"system" interrupted$' run.out || failed "$how, Ctrl-C: $(cat run.out)" ;;
@@ -219,7 +233,7 @@ ignored=$(HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b ignored.cmd < 
 startAtTerminal() {
     rm -f keyboard
     mkfifo keyboard
-    env --default-signal=INT script -qec "$1" /dev/null < keyboard > /dev/null 2>&1 &
+    env --default-signal=INT,QUIT script -qec "$1" /dev/null < keyboard > /dev/null 2>&1 &
     root=$!
     exec 7> keyboard
     for ((i = 0; i < 600; i++)); do
@@ -259,6 +273,33 @@ if startAtTerminal "HOME='$home' '$tarvik' -b system.cmd > run.out 2>&1"; then
     [ "$(cat "$home/child.end" 2> /dev/null)" = done ] &&
         failed "Ctrl-C sent to the program alone: the command ran to its end"
 fi
+
+# Ctrl-\ typed at the terminal (the signal goes to the whole job): at the prompt (after the command
+# file given has run), while a command computes, and while a shell command runs, which it ends too.
+for moment in prompt computing system; do
+    rm -f "$home"/out.txt* "$home"/child.*
+    case $moment in
+    prompt) last='system : > "$HOME/child.started"' ;;
+    computing) last='system : > "$HOME/child.started"
+i=0
+while {i<100000000} {i=i+1}' ;;
+    system) last="system sh $work/child.sh" ;;
+    esac
+    printf 'file ~/out.txt\nprint before\n%s\n' "$last" > moment.cmd
+    if startAtTerminal "HOME='$home' '$tarvik' moment.cmd"; then
+        sleep 0.5
+        printf '\034' >&7
+        for ((i = 0; i < 100; i++)); do
+            kill -0 "$pid" 2> /dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2> /dev/null && failed "Ctrl-\\ at a terminal, $moment: not heard"
+        endAtTerminal
+        inPlaceWithSignal "Ctrl-\\ at a terminal, $moment" QUIT
+        [ $moment = system ] && [ "$(cat "$home/child.end" 2> /dev/null)" = done ] &&
+            failed "Ctrl-\\ at a terminal: the shell command ran to its end"
+    fi
+done
 
 # A run in the background of a shell with job control, whose command reads the terminal: the read
 # stops the whole job, as the shell's job control expects (the command stopped alone would hold
