@@ -64,7 +64,8 @@ int closeSolutionSearch(int rc, int mode, int stage, int pos, int nr);
 // and solutions, the rest of the group compares with them.
 enum SolutionMode : int { ModeStore = 1, ModeCompare = 2 };
 // CI must describe quartet row nr. Returns the closing code, or -2 after an invalid code (the
-// quartet is then closed as aborted).
+// quartet is then closed as aborted). A stop heard after any step ends it with CloseUndecided and
+// no closing: its status, the store's verdict, the counts and the ".tpi" record stay as they were.
 int findTadpoleSolutionForQuartet(int mode, int stage, int nr);
 
 // What storeTadpoleEquations does with the leader's equations.

@@ -251,6 +251,21 @@ bool solutionsFound(int code) {
     return code < SolverRunLoops;
 }
 
+// A stop heard after a step of the quartet in hand: the step's result and the tables it leaves
+// (a build cut short has rows, columns and bounds that need not belong together) are read by no
+// later step. The quartet gets no verdict, status, count or record: a resumed search takes it up
+// again as one never analysed. Only its boundary selection is cleared, as at every closing.
+bool stopHeard() {
+    if (!stopSignal)
+        return false;
+    if (RecordOpen) {
+        RecordOpen = false;
+        resetTadpoleProgressInfo();
+    }
+    Steps.clearSelection();
+    return true;
+}
+
 // The closing of the quartet in hand, with the verdict the store keeps for the quartets that are
 // compared with it.
 struct Closing {
@@ -351,7 +366,10 @@ int closeAfterLoops(int code, int pre, const Closing& close) {
 int solveByLoops(int pre, const Closing& close) {
     {
         PhaseClock clock(PhaseFinalBounds);
-        if (Steps.improve(1000000, true) == SolverNoSolution)
+        const int improved = Steps.improve(1000000, true);
+        if (stopHeard())
+            return CloseUndecided;
+        if (improved == SolverNoSolution)
             return close.withoutSolution(ClosedAtFinalBounds);
     }
     const double L = Steps.loopLength();
@@ -359,6 +377,8 @@ int solveByLoops(int pre, const Closing& close) {
     if (L >= 1e9) {
         Print("Loops too long; trying anyway (length %15.0f)\n", L);
         const int code = runLoops(1000000);
+        if (stopHeard())
+            return CloseUndecided;
         bufferTadpoleProgressInfo("Tadpole loop analysis finished");
         if (code == SolverNoSolution) {
             printFailureReason("solving tadpole conditions");
@@ -367,6 +387,8 @@ int solveByLoops(int pre, const Closing& close) {
         return closeAfterLoops(code, pre, close);
     }
     const int code = runLoops(Unbounded);
+    if (stopHeard())
+        return CloseUndecided;
     if (loopsDecided(code))
         return closeByLoops(code, close);
     alertUndecidedLoops(code);
@@ -379,7 +401,10 @@ int solveByLoops(int pre, const Closing& close) {
 int solveAsLeader(const Closing& close) {
     {
         PhaseClock clock(PhaseSecondBounds);
-        if (Steps.improve(1000, false) == SolverNoSolution) {
+        const int improved = Steps.improve(1000, false);
+        if (stopHeard())
+            return CloseUndecided;
+        if (improved == SolverNoSolution) {
             printFailureReason("after first bound analysis");
             return close.withoutSolution(ClosedWithoutSolution);
         }
@@ -388,6 +413,8 @@ int solveAsLeader(const Closing& close) {
     {
         PhaseClock clock(PhaseSimple);
         simple = Steps.simple(&pre);
+        if (stopHeard())
+            return CloseUndecided;
         bufferTadpoleProgressInfo("Simple solution analysis finished");
     }
     if (simple > 0) {
@@ -401,12 +428,16 @@ int solveAsLeader(const Closing& close) {
         PhaseClock clock(PhaseKernel);
         kernel = Steps.kernel();
     }
+    if (stopHeard())
+        return CloseUndecided;
     if (kernel == SolverNoSolution) {
         printFailureReason("after kernel analysis");
         return close.withoutSolution(ClosedWithoutSolution);
     }
     if (kernel == SolverRunLoops) {
         const int code = runLoops(Unbounded);
+        if (stopHeard())
+            return CloseUndecided;
         if (loopsDecided(code))
             return closeByLoops(code, close);
         alertUndecidedLoops(code);
@@ -574,7 +605,10 @@ int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
     openRecord(mode);
     {
         PhaseClock clock(PhaseInit);
-        if (Steps.hiddenSector(state().RHSs[at(nr)], stage) < 0)
+        const int selected = Steps.hiddenSector(state().RHSs[at(nr)], stage);
+        if (stopHeard())
+            return CloseUndecided;
+        if (selected < 0)
             return close(CloseNoSolution, ClosedWithoutHiddenSector);
     }
     int bounds = 0;
@@ -582,6 +616,8 @@ int findTadpoleSolutionForQuartet(int mode, int stage, int nr) {
         PhaseClock clock(PhaseFirstBounds);
         bufferTadpoleProgressInfo("Boundary analysis started");
         bounds = Steps.bounds();
+        if (stopHeard())
+            return CloseUndecided;
         bufferTadpoleProgressInfo("First boundary analysis completed");
         bufferTadpoleProgressInfo("Number of active boundaries: %d", loopVariables());
     }

@@ -47,10 +47,25 @@ struct Script {
     int bounds = 0;
     // The user stops the search (Ctrl-C) while this quartet is analysed.
     bool stops = false;
+    // The step during which the stop comes (a Step), which then returns what it returns when
+    // stopped; -1: none.
+    int stopIn = -1;
 };
 std::map<int, Script> Scripts;
 // The solutions handed on per quartet row, as the solution writer receives them.
 std::map<int, int> Handed;
+// The solver's steps, in the order a leader runs them.
+enum Step { InHiddenSector, InBounds, InImprove, InSimple, InKernel, InLoops, InFinalBounds };
+// The steps that ran, in order.
+std::vector<int> Ran;
+// A step starts: true when the stop comes during it.
+bool stepStops(int step) {
+    Ran.push_back(step);
+    if (Scripts[currentCandidate().label].stopIn != step)
+        return false;
+    stopSignal = 1;
+    return true;
+}
 
 const Script& script() {
     return Scripts[currentCandidate().label];
@@ -58,25 +73,32 @@ const Script& script() {
 
 QuartetSolverSteps fakeSteps() {
     QuartetSolverSteps s{};
-    s.hiddenSector = [](double, int) { return 0; };
+    // A build cut short answers -1, the bound analysis -2.
+    s.hiddenSector = [](double, int) { return stepStops(InHiddenSector) ? -1 : 0; };
     s.bounds = [] {
+        if (stepStops(InBounds))
+            return -2;
         if (script().bounds < -3) {
             Handed[currentCandidate().label]++;
             countSolution();
         }
         return script().bounds;
     };
+    // The bound improvement runs to its end and answers; the few-brane stage stopped finds
+    // nothing; the kernel's build is cut (-1); the loops answer aborted.
     s.improve = [](int, bool kernel) {
         if (script().stops)
             stopSignal = 1;
+        if (stepStops(kernel ? InFinalBounds : InImprove))
+            return -1;
         return kernel ? 0 : script().improve;
     };
     s.simple = [](int* pre) {
         *pre = script().pre;
-        return script().simple;
+        return stepStops(InSimple) ? 0 : script().simple;
     };
-    s.kernel = [] { return script().kernel; };
-    s.loops = [](int) { return script().loops; };
+    s.kernel = [] { return stepStops(InKernel) ? -1 : script().kernel; };
+    s.loops = [](int) { return stepStops(InLoops) ? -2 : script().loops; };
     s.loopLength = [] { return 10.0; };
     // Field 9 of a fixture row stands for its right-hand side.
     s.rhsVector = [](const QuartetRow& q, int* loc) { loc[0] = q[9]; };
@@ -124,6 +146,7 @@ protected:
         initCountedVectorCollection(getProfiles(), ProfileRowSize, 100);
         Scripts.clear();
         Handed.clear();
+        Ran.clear();
     }
     void TearDown() override {
         resetSolverSteps();
@@ -245,9 +268,9 @@ TEST_F(QuartetStages, GroupsCompareWithTheLeader) {
     expectBalanced(1);
 }
 
-// A stop while the leader of the first group is analysed ends the stage after its closing: the
-// quartet compared with it and the next group keep their stage, and a rerun of the stage takes
-// them up.
+// A stop while the leader of the first group is analysed ends the stage there: the leader, whose
+// bound improvement the stop came in, gets no verdict, and it, the quartet compared with it and
+// the next group keep their stage; a rerun of the stage takes them up.
 TEST_F(QuartetStages, StopEndsTheStageBetweenQuartets) {
     quartetRow(0, 0, profile(1), 0.5, 7);
     quartetRow(8, 0, profile(2), 0.5, 7);
@@ -257,12 +280,50 @@ TEST_F(QuartetStages, StopEndsTheStageBetweenQuartets) {
     Scripts[0].stops = Scripts[1].stops = true;
     runStages(0, 0);
     clearStop();
-    EXPECT_EQ(statusOf(0) + statusOf(1), 1) << statusOf(0) << statusOf(1);
+    EXPECT_EQ(statusOf(0), 0);
+    EXPECT_EQ(statusOf(1), 0);
     EXPECT_EQ(statusOf(2), 0);
     Scripts[0].stops = Scripts[1].stops = false;
     runStages(0, 0);
     for (int q = 0; q < 3; q++)
         EXPECT_EQ(statusOf(q), 1) << q;
+}
+
+// A stop during any step of a leader: no later step runs, and the quartet gets no verdict (its
+// status stays at the stage), no count, no abort and no ".tpi" record, though boundary a is
+// pre-selected so that every closing writes one. The stage run again analyses it in full, as a
+// search never stopped does: the loops find no solution, so it goes on to stage 1.
+TEST_F(QuartetStages, StoppedQuartetGetsNoVerdict) {
+    setBoundary_a_Preselection(0);
+    const std::vector<int> all = {InHiddenSector, InBounds, InImprove, InSimple,
+                                  InKernel,       InLoops,  InFinalBounds};
+    for (int step : all) {
+        SCOPED_TRACE("stopped in step " + std::to_string(step));
+        clearTables();
+        quartetRow(0, 0, profile(1), 0.5, 7);
+        quartetRow(8, 0, profile(2), 0.25, 9);
+        // Kernel loops that are too short to run at once lead to the final bounds.
+        Scripts[0].kernel = step == InFinalBounds ? 0 : -3;
+        Scripts[0].stopIn = step;
+        std::filesystem::remove(getCurrentOutputFileName(".tpi"));
+        const std::string said = runStages(0, 0);
+        clearStop();
+        ASSERT_FALSE(Ran.empty());
+        EXPECT_EQ(Ran.back(), step) << "a step ran after the stop";
+        EXPECT_EQ(statusOf(0), 0);
+        EXPECT_EQ(statusOf(1), 0);
+        for (int k = 1; k <= 7; k++)
+            EXPECT_EQ(getStat(0, Type, k), 0) << "counter " << k;
+        EXPECT_EQ(getAbortCount(), 0);
+        EXPECT_EQ(said.find("aborted"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(getCurrentOutputFileName(".tpi")))
+            << fileText(getCurrentOutputFileName(".tpi"));
+        Scripts[0].stopIn = -1;
+        Ran.clear();
+        runStages(0, 0);
+        EXPECT_EQ(statusOf(0), 1);
+        EXPECT_EQ(statusOf(1), 1);
+    }
 }
 
 // A stage without waiting quartets prints its frame and analyses nothing.

@@ -10,6 +10,8 @@
 #include "StopMoments.h"
 #include "boundary/CrossBound.h"
 #include "modular/ModularTestHelpers.h"
+#include "string/Tadpole.h"
+#include "string/TadpoleBounds.h"
 #include "string/TadpoleSolver.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,68 @@ TEST_F(HiddenSectorStops, TheFewBraneStagesReadNoCutSystem) {
     EXPECT_EQ(pre, 0);
     EXPECT_EQ(handedOn, 0);
     EXPECT_EQ(said.find("Checking"), std::string::npos) << said;
+}
+
+} // namespace
+
+namespace {
+
+// The print commands of the tadpole system: equations, bounds and kernel.
+void printAll() {
+    printTadpoleEquations(-1);
+    printTadpoleBounds();
+    printTadpoleKernel();
+}
+std::string printed() {
+    testsupport::Captured cap;
+    printAll();
+    return cap.out();
+}
+
+// The prints stopped while they build the system show none of it, and the prints after them show
+// what they show after a build never stopped, whether the stop came in their own build or in the
+// set-up of a search before them.
+TEST_F(HiddenSectorStops, ThePrintsReadNoCutSystem) {
+    modulartest::EachElementOfS each(testsupport::momentPassed);
+    fresh();
+    testsupport::readingsBeforeStop = INT_MAX;
+    printed();
+    const int moments = INT_MAX - testsupport::readingsBeforeStop;
+    testsupport::readingsBeforeStop = 0;
+    fresh();
+    const std::string whole = printed();
+    ASSERT_NE(whole.find("True bounds"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("Independent equations"), std::string::npos) << whole;
+    ASSERT_GT(moments, 20);
+    int stops = 0;
+    for (int moment = 0; moment < moments; moment += moment == 0 ? 1 : moments / 12) {
+        for (bool inSearch : {false, true}) {
+            fresh();
+            initActiveBoundaries(-3);
+            std::string said;
+            const bool stopped = testsupport::stoppedAtProbe(
+                moment,
+                [&] {
+                    if (inSearch)
+                        search();
+                    else
+                        printAll();
+                },
+                &said);
+            if (!stopped)
+                continue;
+            ++stops;
+            SCOPED_TRACE("stopped at moment " + std::to_string(moment) +
+                         (inSearch ? " of the search" : " of the prints"));
+            if (!inSearch) {
+                for (const char* part : {"Tadpole equations", "True bounds", "Loop length"})
+                    EXPECT_EQ(said.find(part), std::string::npos) << part << "\n" << said;
+            }
+            initActiveBoundaries(-3);
+            EXPECT_EQ(printed(), whole);
+        }
+    }
+    EXPECT_GT(stops, 8);
 }
 
 } // namespace
