@@ -1043,8 +1043,9 @@ bool sameText(const std::string& a, const std::string& b) {
 
 // What stands at a replaced file. The group's replacement is known by what it holds, wherever it
 // lies: a folder copied elsewhere or mounted again gives every file another inode or device. What
-// stood before is the file its second name keeps. A record without the replacement's digest
-// knows it by its inode; one of an earlier version still by whether the rename was made.
+// stood before is the file its second name keeps, or in a copied folder whatever stands there
+// while the replacement is not renamed yet. A record without the replacement's digest knows it
+// by its inode; one of an earlier version still by whether the rename was made.
 Found foundReplaced(const GroupStep& step) {
     struct stat st {};
     const bool there = lstat(step.path.c_str(), &st) == 0;
@@ -1056,9 +1057,15 @@ Found foundReplaced(const GroupStep& step) {
                                  ? sameInode(st, step.device, step.replacement)
                                  : S_ISREG(st.st_mode) && st.st_size == step.length &&
                                        digestOf(step.path, step.length) == step.digest);
+        // The replacement still under its temporary name, in a folder copied or mounted again
+        // since (its inode is not the one recorded), was never renamed over the file, whose own
+        // inode no longer tells it either: the group did not change what stands there.
+        struct stat part {};
+        const bool elsewhere = !step.part.empty() && lstat(step.part.c_str(), &part) == 0 &&
+                               !sameInode(part, step.device, step.replacement);
         original = step.original == 0
                        ? !there
-                       : there && (sameInode(st, step.device, step.original) ||
+                       : there && (elsewhere || sameInode(st, step.device, step.original) ||
                                    (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
     } else {
         const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
