@@ -5,6 +5,12 @@
 # -a: every file gets another inode): every file is as it was before the killed run, and the rerun
 # in the copy puts the group back and ends as one uninterrupted filter, exit 0. (The files whose
 # second name was not made yet were taken for "changed since" and the rerun refused for good.)
+# 2. "compute filter" killed at its first rename, after its appends, and one line of its record
+# then taken out (a step's head, a file's name, the last name before the end line): what the
+# killed run had changed cannot be told, so the rerun puts nothing back, refuses in a line naming
+# the record, ends with exit 1 and changes no file (its dead temporaries aside). (The record was
+# read as one cut while it was written: removed, and the filter appended its lines a second time,
+# exit 0.)
 # Skipped (exit 77) without strace.
 set -u
 tarvik=$1
@@ -31,5 +37,28 @@ for k in 2 3; do
         cmp -s "$f" "copy/${f#fresh/}" || failed "link $k: ${f##*/} differs from one uninterrupted run"
     done
     [ "$(ls copy/*/ | wc -l)" = "$(ls fresh/*/ | wc -l)" ] || failed "link $k: left beside: $(ls copy/*/)"
+done
+rm -rf s copy fresh
+printf 'set OutputDir %s/s\n%sadd filter 1 1 1 4\ncompute filter\n' "$work" "$body" > first.cmd
+printf 'set OutputDir %s/s\n%sadd filter 1 1 1 2\ncompute filter\n' "$work" "$body" > second.cmd
+HOME=$home "$tarvik" -b first.cmd > /dev/null 2>&1
+HOME=$home strace -f -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=1 \
+    "$tarvik" -b second.cmd > /dev/null 2>&1
+mv s killed
+record=$(cd killed && ls */*.group*)
+[ -n "$record" ] || failed "the killed filter left no record"
+last=$(($(wc -l < "killed/$record") - 1))
+for line in 2 5 $last; do
+    rm -rf s
+    cp -a killed s
+    sed -i "${line}d" "s/$record"
+    cp -a s damaged
+    HOME=$home "$tarvik" -b second.cmd > again.out 2>&1
+    rc=$?
+    [ $rc = 1 ] || failed "line $line taken out: exit $rc"
+    grep -qF "its record ($work/s/$record) is damaged and stays, and none of its files is put back" \
+        again.out || failed "line $line taken out: no line naming the record: $(grep -v '^ ' again.out | tail -2)"
+    diff -r -x '*_claim' -x '*.part*' damaged s > /dev/null || failed "line $line taken out: files changed"
+    rm -rf damaged
 done
 exit $fail
