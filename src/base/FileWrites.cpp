@@ -926,6 +926,7 @@ std::string recordText(const std::vector<GroupStep>& steps, const std::string& f
 enum class RecordRead {
     Foreign, // not a record the program wrote (its writer's header does not start it)
     Cut,     // written by a group that had changed nothing yet
+    Damaged, // written whole (its end line is there), with a line that is no step
     Whole,
 };
 
@@ -944,6 +945,14 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
     }
     if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer)))
         return RecordRead::Foreign;
+    // A line that is no step: where the end line follows, the record was written whole and then
+    // damaged; else a group killed as it wrote it, which had changed nothing yet.
+    const auto unread = [&lines](std::size_t at) {
+        return std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), "end") ==
+                       lines.end()
+                   ? RecordRead::Cut
+                   : RecordRead::Damaged;
+    };
     std::size_t i = 1;
     for (; i < lines.size() && lines[i] != "end"; i++) {
         GroupStep step;
@@ -959,7 +968,7 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
             else
                 step.length = -1;
             if (!step.known && lines[i] != "replace")
-                return RecordRead::Cut;
+                return unread(i);
             step.path = unescapedPath(lines[i + 1]);
             step.kept = unescapedPath(lines[i + 2]);
             step.part = unescapedPath(lines[i + 3]);
@@ -970,12 +979,12 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
             step.path = unescapedPath(lines[i + 1]);
             i += 1;
         } else {
-            return RecordRead::Cut;
+            return unread(i);
         }
         steps.push_back(std::move(step));
     }
     if (i >= lines.size())
-        return RecordRead::Cut;
+        return unread(1);
     *done = i + 1 < lines.size() && lines[i + 1] == "done";
     const std::string oldFolder = steps.empty() ? "" : folderOf(steps.front().path);
     for (GroupStep& step : steps)
@@ -1043,8 +1052,9 @@ bool sameText(const std::string& a, const std::string& b) {
 
 // What stands at a replaced file. The group's replacement is known by what it holds, wherever it
 // lies: a folder copied elsewhere or mounted again gives every file another inode or device. What
-// stood before is the file its second name keeps. A record without the replacement's digest
-// knows it by its inode; one of an earlier version still by whether the rename was made.
+// stood before is the file its second name keeps, or in a copied folder whatever stands there
+// while the replacement is not renamed yet. A record without the replacement's digest knows it
+// by its inode; one of an earlier version still by whether the rename was made.
 Found foundReplaced(const GroupStep& step) {
     struct stat st {};
     const bool there = lstat(step.path.c_str(), &st) == 0;
@@ -1056,9 +1066,15 @@ Found foundReplaced(const GroupStep& step) {
                                  ? sameInode(st, step.device, step.replacement)
                                  : S_ISREG(st.st_mode) && st.st_size == step.length &&
                                        digestOf(step.path, step.length) == step.digest);
+        // The replacement still under its temporary name, in a folder copied or mounted again
+        // since (its inode is not the one recorded), was never renamed over the file, whose own
+        // inode no longer tells it either: the group did not change what stands there.
+        struct stat part {};
+        const bool elsewhere = !step.part.empty() && lstat(step.part.c_str(), &part) == 0 &&
+                               !sameInode(part, step.device, step.replacement);
         original = step.original == 0
                        ? !there
-                       : there && (sameInode(st, step.device, step.original) ||
+                       : there && (elsewhere || sameInode(st, step.device, step.original) ||
                                    (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
     } else {
         const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
@@ -1276,9 +1292,20 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
         close(fd);
         return TakeUp::Not;
     }
+    const std::string writer = host == partHost() ? pid : pid + " on host " + host;
+    if (read == RecordRead::Damaged) {
+        // Which of its files it had changed is not known: none is touched.
+        const std::string said =
+            "Process " + writer + " was killed while it put these files in place; its record (" +
+            path + ") is damaged and stays, and none of its files is put back: put them back as "
+            "they were before it and remove the record, or remove it to keep them as they stand";
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
+        close(fd);
+        return TakeUp::Stuck;
+    }
     if (read == RecordRead::Whole && !done) {
         const PutBack back = putBack(steps);
-        const std::string writer = host == partHost() ? pid : pid + " on host " + host;
         const std::string said = putBackText(writer, back, path);
         printErrorMessage("%s\n", said.c_str());
         copyMessageToOutputFile(said);
@@ -1536,15 +1563,17 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // Whether the record of another host or user at path names one of paths among the files of a
 // group it has not finished: read when it may be read (a writer still at work is waited for),
-// else told by its name, which begins with that of its first file.
+// else, or where it is damaged, told by its name, which begins with that of its first file.
 bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
                      const std::vector<std::string>& paths) {
     const std::string path = folder + "/" + r.name;
+    const auto byName = [&] {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const auto& p) { return r.name.starts_with(nameOf(p) + ".group"); });
+    };
     const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
-        return errno == EACCES && std::any_of(paths.begin(), paths.end(), [&](const auto& p) {
-                   return r.name.starts_with(nameOf(p) + ".group");
-               });
+        return errno == EACCES && byName();
     // A writer at work holds its lock for the moment it takes to put its files in place; anyone
     // else who holds one is not waited for long: the record is read as it stands then, as it is
     // where locks do not reach (some shared file systems).
@@ -1563,8 +1592,12 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
     std::vector<GroupStep> steps;
     bool done = false;
     std::string pid, host;
-    if (!read || !recordNamed(r.name, &pid, &host) ||
-        readRecord(text, folder, pid + "@" + host, steps, &done) != RecordRead::Whole || done)
+    if (!read || !recordNamed(r.name, &pid, &host))
+        return false;
+    const RecordRead how = readRecord(text, folder, pid + "@" + host, steps, &done);
+    if (how == RecordRead::Damaged)
+        return byName();
+    if (how != RecordRead::Whole || done)
         return false;
     return std::any_of(steps.begin(), steps.end(), [&paths](const GroupStep& step) {
         return std::any_of(paths.begin(), paths.end(),
