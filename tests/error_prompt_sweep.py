@@ -17,6 +17,7 @@ the same home folder, as the test runs the two.
 
     python3 tests/error_prompt_sweep.py --tarvik build/release/tarvik            # every file
     python3 tests/error_prompt_sweep.py --tarvik TARVIK NAME...                   # some of them
+    python3 tests/error_prompt_sweep.py --tarvik TARVIK --again NAME...           # notes fail
 
 Each file runs in a home and working folder of its own (a copy of tests/cmd, as the command-file
 runner makes), removed at its end. Exit status 1 when a file fails.
@@ -172,7 +173,7 @@ def result_lines(after):
     return results
 
 
-def sweep_one(tarvik, name, lines):
+def sweep_one(tarvik, name, lines, strict_again=False):
     position, origins = error_of(lines)
     if not position:
         return "skip", "no error position in the background run's output"
@@ -232,6 +233,8 @@ def sweep_one(tarvik, name, lines):
         if code != 0:
             return "fail", "line %d: \"quit\" after the error: %s" % (
                 line_no, "no end" if code is None else "exit code %d" % code)
+        if note and strict_again:
+            return "fail", note
         return ("note", note) if note else ("pass", "line %d" % line_no)
     finally:
         shutil.rmtree(root, ignore_errors=True)
@@ -240,6 +243,8 @@ def sweep_one(tarvik, name, lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tarvik", required=True)
+    # The files named fail where the failing line typed again does not give its error again.
+    parser.add_argument("--again", action="store_true")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
     failed = 0
@@ -248,7 +253,7 @@ def main():
         print("fail  %s: no command file whose run ends on an error" % name)
         failed += 1
     for name, lines in files:
-        verdict, detail = sweep_one(os.path.abspath(args.tarvik), name, lines)
+        verdict, detail = sweep_one(os.path.abspath(args.tarvik), name, lines, args.again)
         print("%-5s %s: %s" % (verdict, name, detail), flush=True)
         failed += verdict == "fail"
     return 1 if failed else 0

@@ -415,7 +415,9 @@ std::size_t keptRowSlot(int a) {
             row[static_cast<std::size_t>(m)] = {R, I};
         }
     }
-    K.boundary[slot] = a;
+    // Without its table an exceptional invariant's row is the zeros its report left: served to
+    // the caller now, but not kept, so that the next request reports the missing table again.
+    K.boundary[slot] = isRefCoefAvailable() ? a : -1;
     K.used[slot] = ++K.clock;
     return slot;
 }

@@ -161,7 +161,8 @@ bool scanInstanton(const ModelLine& line, Configuration& c, int m) {
     return true;
 }
 
-void printRequirements(const Configuration& c) {
+// False when the error on a requirement ended the command at the prompt: nothing follows it.
+bool printRequirements(const Configuration& c) {
     for (int k = 0; k < c.n; k++) {
         const char letter = StackLetters[k];
         if (!InstantonPref[k]) {
@@ -170,11 +171,15 @@ void printRequirements(const Configuration& c) {
         }
         const int I1 = RequiredInstantonIntersection[2 * k];
         const int I2 = RequiredInstantonIntersection[2 * k + 1];
-        if (c.conjugate(c.labels[k]) == c.labels[k] && I1 != I2)
+        if (c.conjugate(c.labels[k]) == c.labels[k] && I1 != I2) {
             Alert("InstantonScan", 1, 100302,
                   "Brane %c is real, but required instanton numbers are distinct", letter);
+            if (stopSignal || commandFailed())
+                return false;
+        }
         Print("Required instanton for stack %c: %d %d\n", letter, I1, I2);
     }
+    return true;
 }
 
 // The orientifold and labels of the line, checked against the current invariant: a line that
@@ -203,7 +208,8 @@ bool scanConfiguration(const ModelLine& line) {
     if (!readConfiguration(line, c))
         return !stopSignal;
     c.n = mapVarsToSMData(SM, c.ori, c.labels, c.mults);
-    printRequirements(c);
+    if (!printRequirements(c))
+        return false;
     SM.nr = line.nr;
     Print("Orientifold number %d; Number of fixed branes %d\n", c.ori, c.n);
     PrintVec(c.n, c.mults, "Multiplicities (after recombination of identical stack numbers): ");
@@ -448,7 +454,8 @@ int InstantonScan(const char* filename, int modelnr) {
                           "; nothing is scanned");
         return 0;
     }
-    if (stopped) {
+    // An error that ended the command said why; the line cannot be scanned as it stands.
+    if (stopped && !commandFailed()) {
         announceCommandStop("\"scan instanton\"");
         Print("The instanton scan of %s stopped at line %d (model %d); run it again to scan the "
               "line\n",

@@ -4,9 +4,13 @@
 // fixed points, so the store applies charge phases and twists; the diagonal invariant reads S.
 #include "CrossBoundTestHelpers.h"
 
+#include "modular/ProductTestHelpers.h"
+
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace boundarytest;
@@ -68,6 +72,25 @@ TEST_F(KeptReflection, EqualTheStoreAndFollowInvariantAndTheory) {
     expectSameBits(coefficients(1, 1LL << 21), dType8);
     theory(1, 1, 4);
     expectSameBits(coefficients(1, 1LL << 21), dType4);
+}
+
+// An exceptional invariant whose boundaries were not found has no row to keep: the zeros its
+// report leaves are not served to the next request, which reports the missing table again as a
+// fresh process would (an intersection asked twice at the prompt gave a figure the second time).
+TEST_F(KeptReflection, RowWithoutTableIsNotKept) {
+    theory(1, 2, 1);
+    invtest::outputOf([] { setConjugationInvariant(); });
+    // The labels are made on first use.
+    ASSERT_EQ(TotalIshibashi(), 1);
+    ASSERT_EQ(isRefCoefAvailable(), 0);
+    for (int request = 1; request <= 2; request++) {
+        std::vector<std::complex<double>> row;
+        const std::string err =
+            modulartest::reportsOf([&] { row = crossbound::keptReflectionRow(0); });
+        EXPECT_NE(err.find("Boundaries for this MIPF not available"), std::string::npos)
+            << "request " << request << ": " << err;
+        EXPECT_EQ(row, std::vector<std::complex<double>>(1)) << "request " << request;
+    }
 }
 
 } // namespace
