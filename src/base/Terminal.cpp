@@ -937,7 +937,8 @@ bool commandFailed() {
 }
 
 void announceCommandStop(const char* what) {
-    if (!stopSignal)
+    // An error that ended the command has said why; nothing interrupted it.
+    if (!stopSignal || failedCommand)
         return;
     stopAnnounced = true;
     whipe();
