@@ -200,13 +200,33 @@ struct FilePosition {
     }
 };
 
-void runFileLine(const std::string& line, CommandLine* cl) {
+void runFileLine(const std::string& line, CommandLine* cl, int& openedOn) {
+    if (cl->nextLine == cl->Line)
+        openedOn = LineNumber;
     CurrentInputLine = line;
     // As at the terminal, what an earlier line held back is not shown with this one.
     flushErrors();
     if (!line.empty() && line[0] != '#')
         buildCommandLine(line.c_str(), cl);
     ++LineNumber;
+}
+
+// A file that ends inside an open bracket ends a line that never ran: an error, named for the line
+// it began on, not an end as any other.
+void reportOpenLine(CommandLine* cl, int openedOn) {
+    if (!cl->Line || cl->nextLine == cl->Line)
+        return;
+    const bool math = switchOn("math");
+    if (bracketcnt(cl->Line, math ? '(' : '{', math ? ')' : '}') <= 0)
+        return;
+    std::string text(cl->Line, cl->nextLine);
+    while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
+        text.pop_back();
+    resetLine(cl);
+    LineNumber = openedOn;
+    CurrentInputLine = text;
+    unbufferErrors();
+    Alert("unbracket", 1, 100302, "Bracket mismatch");
 }
 
 // A line of a command file holds at most this many bytes: the command log writes each logical
@@ -692,8 +712,10 @@ int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, i
     LineNumber = 0;
     std::snprintf(CurrentInputFile, sizeof CurrentInputFile, "%s", filename);
     CommandLine* cl = newCommandLine();
+    int openedOn = 0;
     for (std::string line; lines.next(line);)
-        runFileLine(line, cl);
+        runFileLine(line, cl, openedOn);
+    reportOpenLine(cl, openedOn);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;
@@ -707,6 +729,7 @@ int readCommandFile(FILE* ifp, int inter) {
     const FilePosition outer;
     LineNumber = 0;
     CommandLine* cl = newCommandLine();
+    int openedOn = 0;
     for (;;) {
         const char* read = readLineToBuffer("CommandLineBuffer", ifp);
         if (!read)
@@ -714,10 +737,11 @@ int readCommandFile(FILE* ifp, int inter) {
         const bool atEnd = read[std::strlen(read) + 1] == '\n';
         const std::string line(read);
         if (!(atEnd && line.empty()))
-            runFileLine(line, cl);
+            runFileLine(line, cl, openedOn);
         if (atEnd)
             break;
     }
+    reportOpenLine(cl, openedOn);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;
