@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <numbers>
 #include <set>
@@ -481,9 +482,11 @@ bool cutAtLongLine(const std::string& file, const ModelLineReader& reader) {
     if (const int error = readHead(file, at, head))
         return reportFailedWrite(Routine, 2, file, error);
     // A link keeps the whole file without a copy of what may be gigabytes; where there are no
-    // links, the file itself goes aside.
+    // links, the file itself goes aside. The link is to the file a symbolic link leads to, which
+    // the cut below replaces: a second symbolic link would lead to the cut file.
     const std::string aside = file + freeAsideSuffix({file});
-    if (link(file.c_str(), aside.c_str()) != 0 && std::rename(file.c_str(), aside.c_str()) != 0)
+    if (linkat(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        std::rename(file.c_str(), aside.c_str()) != 0)
         return reportFailedWrite(Routine, 2, aside, errno);
     if (const int error = replaceWhole(file, head))
         return reportFailedWrite(Routine, 2, file, error);
