@@ -411,6 +411,8 @@ SHORT = [
      "the run and its output: files, the terminal, the time, and listings of a fixed size (the "
      "commands, tables, settings, memory, products)"),
     (r"reset .*", "empties a store or a choice; what depends on it is made again when next used"),
+    (r"take up", "takes up the write record of one killed run: the few files it names put back "
+     "or removed"),
     (r"current|tensor|single|add filter|filter random|pattern algebra|pattern reset|"
      r"fix cpmult|select rep|name rep|select klein( nr)?|select boundary_set|select extension|"
      r"assign extension_number|make bulk exceptional|start subgroup|"

@@ -572,8 +572,8 @@ int writeTestDir(const char* path) {
     // A file without a name where the file system makes one: a run killed during the test leaves
     // nothing behind. Elsewhere a name of this process, made anew (never a file that is there
     // already), and removed at once.
-    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : 0;
+    int error = 0;
+    int fd = openUnnamedFile(folder, &error);
     if (fd < 0 && error != EOPNOTSUPP && error != EISDIR && error != EINVAL)
         return error;
     std::string name;

@@ -17,6 +17,8 @@ namespace promptstop {
 // What a line typed at the prompt prints.
 inline std::string said(const std::string& line) {
     testsupport::Captured cap;
+    // As the terminal loop does before each typed line: what ended the last one is not this one's.
+    clearStop();
     composeCommandLine(line.c_str());
     return cap.out() + cap.err();
 }
