@@ -226,14 +226,17 @@ ignored=$(HOME="$home" env --default-signal=INT,QUIT "$tarvik" -b ignored.cmd < 
 [ -n "$ignored" ] && (((0x$ignored & 0x6) == 0)) ||
     failed "the shell command ignores Ctrl-C or Ctrl-\\: SigIgn $ignored"
 
-# The program's process, started in a pseudo-terminal by "script" (the command in $1 run by sh),
-# as a job of that terminal; sets $pid once its shell command has started, or fails with what the
-# run printed. The terminal's input stays open (an end of it would hang the terminal up) until
-# endAtTerminal.
+# The program's process, started in a pseudo-terminal by "script" (the command in $1 run by sh,
+# whatever the caller's SHELL), as a job of that terminal; sets $pid once its shell command has
+# started, or fails with what the run printed. The terminal's input stays open (an end of it would
+# hang the terminal up) until endAtTerminal. A command that starts the program alone "exec"s it:
+# the sh that leads the terminal's session is not an interactive shell, which would ignore
+# Ctrl-\, and its death by Ctrl-\ would hang the terminal up under the program.
 startAtTerminal() {
     rm -f keyboard
     mkfifo keyboard
-    env --default-signal=INT,QUIT script -qec "$1" /dev/null < keyboard > /dev/null 2>&1 &
+    SHELL=/bin/sh env --default-signal=INT,QUIT script -qec "$1" /dev/null < keyboard \
+        > /dev/null 2>&1 &
     root=$!
     exec 7> keyboard
     for ((i = 0; i < 600; i++)); do
@@ -260,7 +263,7 @@ endAtTerminal() {
 # the program alone (not by the terminal, which gives it to the whole job) is passed on too: in
 # "-b" it ends the run as a stop.
 rm -f "$home"/out.txt* "$home"/child.*
-if startAtTerminal "HOME='$home' '$tarvik' -b system.cmd > run.out 2>&1"; then
+if startAtTerminal "exec env HOME='$home' '$tarvik' -b system.cmd > run.out 2>&1"; then
     kill -INT "$pid"
     for ((i = 0; i < 100; i++)); do
         kill -0 "$pid" 2> /dev/null || break
@@ -286,7 +289,7 @@ while {i<100000000} {i=i+1}' ;;
     system) last="system sh $work/child.sh" ;;
     esac
     printf 'file ~/out.txt\nprint before\n%s\n' "$last" > moment.cmd
-    if startAtTerminal "HOME='$home' '$tarvik' moment.cmd"; then
+    if startAtTerminal "exec env HOME='$home' '$tarvik' moment.cmd"; then
         sleep 0.5
         printf '\034' >&7
         for ((i = 0; i < 100; i++)); do
