@@ -900,15 +900,24 @@ std::string lastLineOf(int fd, off_t& start) {
         at = from;
     }
     std::string tail(std::min(static_cast<std::size_t>(end - start), LongestRead), '\0');
-    for (std::size_t got = 0; got < tail.size();) {
-        const ssize_t n = pread(fd, tail.data() + got, tail.size() - got, start + off_t(got));
-        if (n <= 0) {
-            start = end;
-            return "";
-        }
-        got += static_cast<std::size_t>(n);
+    if (readAt(fd, start, tail) != 0) {
+        start = end;
+        return "";
     }
     return tail;
+}
+
+int readAt(int fd, off_t from, std::string& text) {
+    for (std::size_t got = 0; got < text.size();) {
+        const ssize_t n = pread(fd, text.data() + got, text.size() - got, from + off_t(got));
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return EIO;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
 }
 
 std::string dropCutLastLine(const char* name) {

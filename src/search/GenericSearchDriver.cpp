@@ -437,24 +437,6 @@ void forgetAnalysedCases() {
 
 namespace {
 
-// The bytes of the file before offset end; 0 or the error number.
-int readHead(const std::string& file, long long end, std::string& head) {
-    const int fd = openFileToRead(file);
-    if (fd < 0)
-        return errno;
-    head.assign(static_cast<std::size_t>(end), '\0');
-    int error = 0;
-    for (std::size_t got = 0; got < head.size() && error == 0;) {
-        const ssize_t n = pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
-        if (n > 0)
-            got += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR)
-            error = n == 0 ? EIO : errno;
-    }
-    close(fd);
-    return error;
-}
-
 // A line longer than any a search writes (a block lost in a crash while the file was appended
 // to) ends the reading of a results file: results appended after it would never be read back,
 // and every later run would analyse the same candidates again. The file is cut before it, to go
@@ -477,10 +459,11 @@ bool cutAtLongLine(const std::string& file, const ModelLineReader& reader) {
               file.c_str(), reader.why().c_str());
         return true;
     }
+    std::string head(static_cast<std::size_t>(at), '\0');
+    const int unread = readAt(fd, 0, head);
     close(fd);
-    std::string head;
-    if (const int error = readHead(file, at, head))
-        return reportFailedWrite(Routine, 2, file, error);
+    if (unread != 0)
+        return reportFailedWrite(Routine, 2, file, unread);
     // A link keeps the whole file without a copy of what may be gigabytes; where there are no
     // links, the file itself goes aside. The link is to the file a symbolic link leads to, which
     // the cut below replaces: a second symbolic link would lead to the cut file.
@@ -578,8 +561,7 @@ bool coveredByAnalysed(const std::string& models) {
 void clearLeftoversOfEndedRun(bool resultsComplete) {
     const std::string preModels = outputName(".pre_models");
     if (checkDir(preModels.c_str()) == 1 && removeFile(preModels))
-        Print("Removed %s, left by a run killed after it numbered its models\n",
-              preModels.c_str());
+        Print("Removed %s, left by a run killed after it numbered its models\n", preModels.c_str());
     const std::string models = outputName(".models");
     if (resultsComplete && checkDir(models.c_str()) == 1 && coveredByAnalysed(models) &&
         removeFile(models))
