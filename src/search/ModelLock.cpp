@@ -200,6 +200,12 @@ bool claimHeld(const std::string& path) {
     return held;
 }
 
+// A holder of the claim at the lock file known dead: a process of this host that is gone and
+// keeps no lock on the claim.
+bool claimHolderDead(const Holder& h, const Claim& own) {
+    return holderGone(h, own) && !claimHeld(gsmlock);
+}
+
 // The claim just made kept open and locked until it is let go.
 void holdClaim(const std::string& text) {
     const int fd = openFileToRead(gsmlock);
@@ -244,6 +250,11 @@ std::string claimText(const Holder& h, const LockRecord& r) {
     if (h.identifier == 0 && !h.located)
         return "released claim";
     return "claim of " + describeHolder(h, r);
+}
+
+// The line that says a dead holder's claim was broken.
+void sayBroken(const Holder& h, const LockRecord& r) {
+    std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(), claimText(h, r).c_str());
 }
 
 // The claim on a file system without hard links: an exclusive create, whose content a reader
@@ -514,12 +525,11 @@ bool obtainLock() {
         // A claim is as old as its file's last renewal, which may lie before this process began
         // to watch; a live process of the holder's pid may be another one that got it since.
         const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
-        const bool stale = free || (holderGone(h, own) && !claimHeld(gsmlock)) || untouched ||
+        const bool stale = free || claimHolderDead(h, own) || untouched ||
                            lockClock() - seenSince >= StaleSeconds;
         const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
         if (broken == Broken::Yes && !free)
-            std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(),
-                        claimText(h, r).c_str());
+            sayBroken(h, r);
         if (broken != Broken::Refused) {
             seen = LockRecord{};
             continue;
@@ -567,12 +577,12 @@ bool removeDeadLock() {
     if (!r.present || !r.plain)
         return false;
     const Holder h = parseHolder(r.text);
-    if (!holderGone(h, own) || claimHeld(gsmlock))
+    if (!claimHolderDead(h, own))
         return false;
     int error = 0;
     if (moveAside(r, own, &error) != Broken::Yes)
         return false;
-    std::printf("Lock file %s: stale %s broken\n", gsmlock.c_str(), claimText(h, r).c_str());
+    sayBroken(h, r);
     std::fflush(stdout);
     return true;
 }
