@@ -959,9 +959,9 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
         if (lines[i].starts_with("replace") && i + 3 < lines.size()) {
             step.replaces = true;
             char digest[17] = "";
-            const int read = std::sscanf(lines[i].c_str(), "replace %llu %llu %llu %lld %16[0-9a-f]",
-                                         &step.device, &step.original, &step.replacement,
-                                         &step.length, digest);
+            const int read =
+                std::sscanf(lines[i].c_str(), "replace %llu %llu %llu %lld %16[0-9a-f]",
+                            &step.device, &step.original, &step.replacement, &step.length, digest);
             step.known = read >= 3;
             if (read == 5 && std::strlen(digest) == 16)
                 step.digest = digest;
@@ -1062,20 +1062,21 @@ Found foundReplaced(const GroupStep& step) {
     bool replaced = false;
     bool original = false;
     if (step.known) {
-        replaced = there && (step.digest.empty()
-                                 ? sameInode(st, step.device, step.replacement)
-                                 : S_ISREG(st.st_mode) && st.st_size == step.length &&
-                                       digestOf(step.path, step.length) == step.digest);
+        replaced =
+            there && (step.digest.empty() ? sameInode(st, step.device, step.replacement)
+                                          : S_ISREG(st.st_mode) && st.st_size == step.length &&
+                                                digestOf(step.path, step.length) == step.digest);
         // The replacement still under its temporary name, in a folder copied or mounted again
         // since (its inode is not the one recorded), was never renamed over the file, whose own
         // inode no longer tells it either: the group did not change what stands there.
         struct stat part {};
         const bool elsewhere = !step.part.empty() && lstat(step.part.c_str(), &part) == 0 &&
                                !sameInode(part, step.device, step.replacement);
-        original = step.original == 0
-                       ? !there
-                       : there && (elsewhere || sameInode(st, step.device, step.original) ||
-                                   (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
+        original =
+            step.original == 0
+                ? !there
+                : there && (elsewhere || sameInode(st, step.device, step.original) ||
+                            (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
     } else {
         const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
         replaced = there && renamed;
@@ -1297,8 +1298,10 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
         // Which of its files it had changed is not known: none is touched.
         const std::string said =
             "Process " + writer + " was killed while it put these files in place; its record (" +
-            path + ") is damaged and stays, and none of its files is put back: put them back as "
-            "they were before it and remove the record, or remove it to keep them as they stand";
+            path +
+            ") is damaged and stays, and none of its files is put back: put them back "
+            "as they were before it and remove the record, or remove it to keep them as "
+            "they stand";
         printErrorMessage("%s\n", said.c_str());
         copyMessageToOutputFile(said);
         close(fd);
@@ -1635,14 +1638,15 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 where += " on " + host;
             }
             if (r.stuck)
-                return "The files of " + whose + ", killed while it put them in place, cannot all " +
-                       "be put back (" + record + "): put them back as they were before it, or " +
-                       "remove the record to keep them as they stand; nothing written";
+                return "The files of " + whose +
+                       ", killed while it put them in place, cannot all be put back (" + record +
+                       "): put them back as they were before it, or remove the record to keep "
+                       "them as they stand; nothing written";
             // Only this user may take up a record of this user's, from any host.
-            const std::string here = owner == geteuid()
-                                         ? ", or \"take up " + record + "\" here if " + host +
-                                               " will not come back"
-                                         : "";
+            const std::string here =
+                owner == geteuid()
+                    ? ", or \"take up " + record + "\" here if " + host + " will not come back"
+                    : "";
             return "The files of " + whose + ", killed while it put them in place, are not put " +
                    "back yet (" + record + "): run the command" + where +
                    " first, which puts them back" + here + "; nothing written";

@@ -100,9 +100,9 @@ private:
 // where the user may write the files but make none, a group of appends alone is made without the
 // record, and one that also replaces a file is refused ("Cannot make files in folder ..."); where
 // the file system keeps no locks, which a record needs to tell its writer at work, every group goes
-// in without it (said once for the folder). A group
-// opened while another is open joins it: the outermost one closes. A group not closed leaves the
-// files as they were; so does the end of the process through exit while a group is open.
+// in without it (said once for the folder). A group opened while another is open joins it: the
+// outermost one closes. A group not closed leaves the files as they were; so does the end of the
+// process through exit while a group is open.
 class WriteGroup {
 public:
     WriteGroup();

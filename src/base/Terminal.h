@@ -91,14 +91,13 @@ private:
 // with the signal ignored keeps ignoring it.
 void stopOnInterrupt();
 // Makes SIGTERM, SIGHUP and SIGQUIT (a batch system's time limit, a terminal that went away,
-// Ctrl-\ at a terminal), SIGPIPE when
-// the reader of standard output or error went away (a pager quit: for the output the terminal
-// went away; a write to any other pipe without reader only fails, with EPIPE), and
-// with withInterrupt Ctrl-C (a background run), a request to end the run: the running command
-// stops at its next check as at Ctrl-C, the rest of the command files and of the line is left out,
-// and endIfTerminated then ends the process. A signal the process was started to ignore (nohup)
-// stays ignored. Called first thing at start-up: the process ends by the signal after everything
-// that exit runs.
+// Ctrl-\ at a terminal), SIGPIPE when the reader of standard output or error went away (a pager
+// quit: for the output the terminal went away; a write to any other pipe without reader only
+// fails, with EPIPE), and with withInterrupt Ctrl-C (a background run), a request to end the
+// run: the running command stops at its next check as at Ctrl-C, the rest of the command files
+// and of the line is left out, and endIfTerminated then ends the process. A signal the process
+// was started to ignore (nohup) stays ignored. Called first thing at start-up: the process ends
+// by the signal after everything that exit runs.
 void stopOnTermination(bool withInterrupt);
 // The signal that asked the run to end; 0 when none did.
 int terminationRequested();

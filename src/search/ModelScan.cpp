@@ -3,8 +3,6 @@
 // resumes where it stopped; and the builder of the tensor products the lines name.
 #include "search/ModelScan.h"
 
-#include "base/RecordLock.h"
-
 #include "base/Error.h"
 #include "base/FileOpening.h"
 #include "base/FileWrites.h"

@@ -357,12 +357,9 @@ void heterotic_internal::writeHeteroticFile() {
     });
     if (!written)
         return;
-    char said[160];
-    std::snprintf(said, sizeof said,
-                  "File written; Models with non-chiral fractional charges: %d; With fractional "
-                  "charges: %d\n",
-                  normal, exotic);
-    sayWhenWritten(said);
+    sayWhenWritten(
+        "File written; Models with non-chiral fractional charges: " + std::to_string(normal) +
+        "; With fractional charges: " + std::to_string(exotic) + "\n");
 }
 
 std::string heterotic_internal::outputName(const char* postfix) {

@@ -327,8 +327,9 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
     }
     // The record and the second name of "replaced" stay, and "made" as the kill left it.
     int own = 0;
-    EXPECT_EQ(usersFilesIn(folder, &own),
-              (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"made", ""}, {"replaced", "old\n"}}));
+    EXPECT_EQ(
+        usersFilesIn(folder, &own),
+        (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"made", ""}, {"replaced", "old\n"}}));
     EXPECT_EQ(own, 2);
 
     // A group whose appends are all in place, with lines added after them.
@@ -842,9 +843,9 @@ TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
     testsupport::Captured cap;
     takeUpKilledGroups(path("grown"));
     EXPECT_EQ(cap.err().find("they are as they were"), std::string::npos) << cap.err();
-    EXPECT_NE(cap.err().find("none is put back, as not all of them can be: not put back: " +
-                             path("grown") + " (changed since), " + path("replaced") +
-                             " (changed since)"),
+    EXPECT_NE(cap.err().find(
+                  "none is put back, as not all of them can be: not put back: " + path("grown") +
+                  " (changed since), " + path("replaced") + " (changed since)"),
               std::string::npos)
         << cap.err();
     int own = 0;
@@ -884,7 +885,8 @@ TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
               std::string::npos)
         << said;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
-    EXPECT_EQ(usersFilesIn(folder, &own), (Files{{"grown", "one\ntwo\n"}, {"replaced", "newer\n"}}));
+    EXPECT_EQ(usersFilesIn(folder, &own),
+              (Files{{"grown", "one\ntwo\n"}, {"replaced", "newer\n"}}));
     EXPECT_EQ(own, 2) << "the record and the second name of \"replaced\"";
 }
 
@@ -1022,7 +1024,8 @@ TEST_F(WriteGroups, AnotherHostsRecordIsTakenUpHereWhenTheUserSaysSo) {
         ASSERT_EQ(chown(record.c_str(), 65534, 65534), 0);
         EXPECT_FALSE(takeUpRecordOf(record, &refusal));
         EXPECT_EQ(refusal,
-                  record + " is the record of user nobody, who alone takes it up; nothing taken up");
+                  record +
+                      " is the record of user nobody, who alone takes it up; nothing taken up");
         ASSERT_EQ(chown(record.c_str(), 0, 0), 0);
     }
     testsupport::Captured cap;

@@ -295,7 +295,7 @@ TEST_F(QuartetStages, StopEndsTheStageBetweenQuartets) {
 // search never stopped does: the loops find no solution, so it goes on to stage 1.
 TEST_F(QuartetStages, StoppedQuartetGetsNoVerdict) {
     setBoundary_a_Preselection(0);
-    const std::vector<int> all = {InHiddenSector, InBounds, InImprove, InSimple,
+    const std::vector<int> all = {InHiddenSector, InBounds, InImprove,    InSimple,
                                   InKernel,       InLoops,  InFinalBounds};
     for (int step : all) {
         SCOPED_TRACE("stopped in step " + std::to_string(step));

@@ -86,15 +86,15 @@ TEST_F(HiddenSectorStops, AStopInTheSetUpEntersNoSolver) {
         fresh();
         int result = 0;
         std::string said;
-        if (!testsupport::stoppedAtProbe(moment, [&] { result = search(); }, &said))
+        if (!testsupport::stoppedAtProbe(
+                moment, [&] { result = search(); }, &said))
             continue;
         ++stops;
         SCOPED_TRACE("stopped at moment " + std::to_string(moment));
         EXPECT_EQ(result, TadpoleSolveStopped) << said;
         EXPECT_EQ(handedOn, 0);
-        for (const char* entered :
-             {"Checking", "BOUND ANALYSIS", "No solution", "Solution found", "simple solutions",
-              "allows"})
+        for (const char* entered : {"Checking", "BOUND ANALYSIS", "No solution", "Solution found",
+                                    "simple solutions", "allows"})
             EXPECT_EQ(said.find(entered), std::string::npos) << entered << "\n" << said;
         handedOn = 0;
         std::string again;
