@@ -886,13 +886,13 @@ std::string lastLineOf(int fd, off_t& start) {
         }
         const off_t from =
             at > static_cast<off_t>(block.size()) ? at - static_cast<off_t>(block.size()) : 0;
-        const ssize_t n = pread(fd, block.data(), static_cast<std::size_t>(at - from), from);
-        if (n != at - from) {
+        const std::size_t n = static_cast<std::size_t>(at - from);
+        if (readAt(fd, from, std::span(block).first(n)) != 0) {
             start = end;
             return "";
         }
         // The file's last byte is the last line's own newline, when it has one.
-        const std::size_t searched = static_cast<std::size_t>(at == end ? n - 1 : n);
+        const std::size_t searched = at == end ? n - 1 : n;
         if (const void* newline = memrchr(block.data(), '\n', searched)) {
             start = from + (static_cast<const char*>(newline) - block.data()) + 1;
             break;
@@ -907,9 +907,9 @@ std::string lastLineOf(int fd, off_t& start) {
     return tail;
 }
 
-int readAt(int fd, off_t from, std::string& text) {
-    for (std::size_t got = 0; got < text.size();) {
-        const ssize_t n = pread(fd, text.data() + got, text.size() - got, from + off_t(got));
+int readAt(int fd, off_t from, std::span<char> into) {
+    for (std::size_t got = 0; got < into.size();) {
+        const ssize_t n = pread(fd, into.data() + got, into.size() - got, from + off_t(got));
         if (n > 0)
             got += static_cast<std::size_t>(n);
         else if (n == 0)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <span>
 #include <string>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -79,9 +80,9 @@ bool moveOldFilesTogether(const std::vector<std::string>& files, const std::stri
 // line of megabytes was searched. Of a last line longer than 16 MiB, which no file of the program
 // holds, only the first 16 MiB are read: it reads as cut short, without its newline.
 std::string lastLineOf(int fd, off_t& start);
-// Fills text with the bytes of the open file from offset from on, as many as text holds; 0, or
-// the error (EIO where the file ends first).
-int readAt(int fd, off_t from, std::string& text);
+// Fills into with the bytes of the open file from offset from on, as many as it holds; 0, or
+// the error (EIO where the file ends first). An interrupted read is taken up again.
+int readAt(int fd, off_t from, std::span<char> into);
 // A line without its newline was never finished: the last line of a file that does not end in
 // one is cut off. The text dropped; empty when the file ended whole or could not be opened.
 std::string dropCutLastLine(const char* name);
