@@ -468,11 +468,19 @@ bool cutAtLongLine(const std::string& file, const ModelLineReader& reader) {
     // links, the file itself goes aside. The link is to the file a symbolic link leads to, which
     // the cut below replaces: a second symbolic link would lead to the cut file.
     const std::string aside = file + freeAsideSuffix({file});
-    if (linkat(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-        std::rename(file.c_str(), aside.c_str()) != 0)
+    const bool linked =
+        linkat(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!linked && std::rename(file.c_str(), aside.c_str()) != 0)
         return reportFailedWrite(Routine, 2, aside, errno);
-    if (const int error = replaceWhole(file, head))
+    if (const int error = replaceWhole(file, head)) {
+        // Not cut, the file stays as it was under its own name alone: a second name would be
+        // added by every rerun that fails so.
+        if (linked)
+            unlink(aside.c_str());
+        else
+            std::rename(aside.c_str(), file.c_str());
         return reportFailedWrite(Routine, 2, file, error);
+    }
     const int read = reader.lineNumber();
     Alert(Routine, 4, 100215,
           "File %s %s, which no search or scan writes, and the lines after it cannot be read: it "

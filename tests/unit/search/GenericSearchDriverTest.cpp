@@ -1,17 +1,23 @@
 // The generic search's driver before it touches the theory: the stop file ends the program with
-// exit code 12 and writes nothing.
+// exit code 12 and writes nothing; and the cut of a damaged results file.
 #include "TestSupport.h"
 
+#include "base/FileWrites.h"
 #include "base/SystemUtility.h"
 #include "search/GenericSearchDriver.h"
+#include "search/ModelScan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,60 @@ TEST(GenericDriver, LinkedStopFileIsIgnored) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 12);
     EXPECT_EQ(text.find("Stop signal received"), std::string::npos) << text;
+}
+
+// The names in a folder.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string textOf(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A results file with a line longer than any a search writes and a line after it, whose cut fails
+// to be written, stays as it was under its own name alone: a second name of it, or the file moved
+// aside without its cut in place, would be left by every rerun that fails so. The file itself,
+// whose second name is a hard link, and a symbolic link to a file on another file system, which
+// goes aside by a rename.
+TEST(GenericDriver, AResultsFileWhoseCutFailsStaysAsItWas) {
+    const std::string text = "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 -1\n" +
+                             std::string(65538, '7') +
+                             "\n2 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_2 -3\n";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a symbolic link to another file system" : "a plain file");
+        testsupport::TempDir dir;
+        const std::string analysed = dir.path() + "/x.analysed";
+        const std::string elsewhere = "/dev/shm/tarvik_cut_" + std::to_string(getpid());
+        const std::string file = linked ? elsewhere : analysed;
+        std::ofstream(file) << text;
+        if (linked)
+            std::filesystem::create_symlink(elsewhere, analysed);
+        // In a process of its own, as a failed write stops what runs; its messages, of both
+        // streams, go to said.
+        int status = 0;
+        const std::string said = testsupport::stdoutOfChild(
+            [&] {
+                dup2(STDOUT_FILENO, STDERR_FILENO);
+                forgetAnalysedCases();
+                setWriteFault([](const char*) { return ENOSPC; });
+                std::exit(checkModelFileCompletion(analysed.c_str()) == -1 ? 0 : 2);
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the cut said done";
+        EXPECT_NE(said.find("Could not write file " + analysed + " (No space left on device)"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(textOf(analysed), text);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"x.analysed"});
+        EXPECT_EQ(std::filesystem::is_symlink(analysed), linked);
+        std::filesystem::remove(elsewhere);
+    }
 }
 
 TEST(GenericDriver, StopFileDefaultsToTheFixedName) {
