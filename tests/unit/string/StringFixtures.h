@@ -48,6 +48,9 @@ protected:
     void SetUp() override {
         if (!findInternalParameter("Dimension"))
             addInternalParameter("Dimension", "0", 'i', 0);
+        // As at the program's start: the boundary layer hears every change of theory, so that
+        // what it made for the theory before is not taken for this one's.
+        boundarytest::startModule();
         TP = producttest::startProductTest();
         initializeStringTheory();
         setIntPar("Super", 1);
