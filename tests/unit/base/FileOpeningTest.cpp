@@ -36,13 +36,7 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> entriesOf(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::entriesOf;
 
 // What a reader of the pipe, there before the write began, got from it.
 std::string readThroughPipe(const std::string& pipe, const std::function<void()>& write) {

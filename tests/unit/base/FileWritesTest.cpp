@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string textOf(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::textOf;
 
 int fullDisk(const char*) {
     return ENOSPC;

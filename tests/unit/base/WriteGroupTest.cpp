@@ -40,10 +40,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string textOf(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::textOf;
 
 Files filesIn(const std::string& dir) {
     Files files;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -63,20 +62,6 @@ TEST(GenericDriver, LinkedStopFileIsIgnored) {
     EXPECT_EQ(text.find("Stop signal received"), std::string::npos) << text;
 }
 
-// The names in a folder.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string textOf(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A results file with a line longer than any a search writes and a line after it, whose cut fails
 // to be written, stays as it was under its own name alone: a second name of it, or the file moved
 // aside without its cut in place, would be left by every rerun that fails so. The file itself,
@@ -110,8 +95,8 @@ TEST(GenericDriver, AResultsFileWhoseCutFailsStaysAsItWas) {
         EXPECT_NE(said.find("Could not write file " + analysed + " (No space left on device)"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(textOf(analysed), text);
-        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"x.analysed"});
+        EXPECT_EQ(testsupport::textOf(analysed), text);
+        EXPECT_EQ(testsupport::entriesOf(dir.path()), std::vector<std::string>{"x.analysed"});
         EXPECT_EQ(std::filesystem::is_symlink(analysed), linked);
         std::filesystem::remove(elsewhere);
     }

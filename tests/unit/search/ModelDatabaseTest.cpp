@@ -143,10 +143,7 @@ std::vector<std::string> linesOf(const std::string& file) {
     return lines;
 }
 
-std::string textOf(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::textOf;
 
 std::vector<int> integersOf(const std::string& line) {
     std::istringstream in(line);

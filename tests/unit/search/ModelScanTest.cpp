@@ -24,10 +24,7 @@ const char* const SkippedLines = "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_
                                  "2 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_2 -3\n"
                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 4\n";
 
-std::string textOf(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::textOf;
 
 std::string scan(const std::string& file, int modelnr) {
     testsupport::Captured cap;
