@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -18,7 +19,6 @@ namespace {
 constexpr int MaxIncrement = 1000000;
 constexpr char CharGuard = 'z';
 
-GuardedArray<int> doneFlags("done");
 GuardedArray<int> distinctLinks("Gt");
 GuardedArray<int> ordering("ordering");
 
@@ -440,23 +440,15 @@ void balanceVectorCollection(VectorSpace* storage) {
 
 namespace {
 
-// Selection in Nfill passes: the first not-done row, replaced by any later not-done row that
-// comes strictly before it; ties therefore stay in row order.
-template <class Less> void selectInOrder(VectorSpace* s, int* out, Less comesFirst) {
+// The row numbers in increasing order, equal rows in row order: the order a selection of the
+// first least row left gives, pass after pass, but in n log n (a filter rewrites a table of tens
+// of thousands of rows so after each spectrum it finds). It is that order only for a comparison
+// that is a strict weak order, as every caller's is (rows compared lexicographically or by a key).
+template <class Less> void sortRows(VectorSpace* s, int* out, Less comesFirst) {
     const int n = s->Nfill;
-    int* done = doneFlags.reserve(n);
-    std::fill(done, done + n, 0);
-    for (int pass = 0; pass < n; pass++) {
-        int best = -1;
-        for (int r = 0; r < n; r++) {
-            if (done[r])
-                continue;
-            if (best < 0 || comesFirst(rowOf(s, r), rowOf(s, best)))
-                best = r;
-        }
-        done[best] = 1;
-        out[pass] = best;
-    }
+    std::iota(out, out + n, 0);
+    std::stable_sort(out, out + n,
+                     [&](int a, int b) { return comesFirst(rowOf(s, a), rowOf(s, b)); });
 }
 
 } // namespace
@@ -465,7 +457,7 @@ int* OrderVectorCollection(VectorSpace* storage, VECCOMP cmp) {
     if (!storage || !storage->Space)
         return nullptr;
     int* out = ordering.reserve(std::max(storage->Nfill, 1));
-    selectInOrder(storage, out, [&](int* a, int* b) { return cmp(storage->id_size, a, b) < 0; });
+    sortRows(storage, out, [&](int* a, int* b) { return cmp(storage->id_size, a, b) < 0; });
     return out;
 }
 
@@ -473,8 +465,8 @@ void OrderedActionOnCollection(VectorSpace* storage, VECACTION fcn, VECCOMPAR cm
     if (!storage || !storage->Space)
         return;
     std::vector<int> order(static_cast<std::size_t>(std::max(storage->Nfill, 1)));
-    selectInOrder(storage, order.data(),
-                  [&](int* a, int* b) { return cmp(storage->id_size, a, b, nullptr) < 0; });
+    sortRows(storage, order.data(),
+             [&](int* a, int* b) { return cmp(storage->id_size, a, b, nullptr) < 0; });
     for (int i = 0; i < storage->Nfill; i++)
         fcn(storage->id_size, rowOf(storage, order[i]), nullptr);
 }

@@ -86,6 +86,8 @@ int* reindexVectorCollection(VectorSpace* storage);
 // rows appended with addNewVectorToSpace become searchable this way in n log n.
 void balanceVectorCollection(VectorSpace* storage);
 
+// The row numbers in increasing order of cmp, equal rows in row order, in a work array valid until
+// the next call; cmp must be a strict weak order. The ordered action visits the rows so.
 int* OrderVectorCollection(VectorSpace* storage, VECCOMP cmp);
 void OrderedActionOnCollection(VectorSpace* storage, VECACTION fcn, VECCOMPAR cmp);
 void actOnDistinct(VectorSpace* storage, VECACTION fcn, void* data);
