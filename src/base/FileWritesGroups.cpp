@@ -1,0 +1,769 @@
+// Write groups and their records: the writes of one command put in place together, with a record
+// beside the first file of what the group is about to do, for a run killed on the way; and the
+// claim that keeps two runs of one command on the same files apart.
+#include "base/FileWritesInternal.h"
+
+#include "base/Digest.h"
+#include "base/Error.h"
+#include "base/FileOpening.h"
+#include "base/Output.h"
+#include "base/RecordLock.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace filewrites {
+
+// ---- groups of writes ----
+
+// One file of the open group.
+struct GroupFile {
+    std::string name; // as given: for the write fault and the reports
+    std::string path;
+    std::string part; // the replacement written so far; empty when the file only grows
+    int fd = -1;      // of the replacement, open until it is put in place
+    std::string appended;
+    // What the replacement holds, by which a take-up knows it wherever it lies.
+    long long length = 0;
+    Digest digest;
+};
+
+struct OpenGroup {
+    int depth = 0;
+    std::vector<GroupFile> files;
+    int error = 0; // of the write that failed: nothing of the group goes in place then
+};
+
+OpenGroup group;
+
+// The replacements removed, the appends forgotten: every file as it was.
+void dropGroupFiles() {
+    for (GroupFile& file : group.files) {
+        if (file.fd >= 0)
+            close(file.fd);
+        if (!file.part.empty())
+            unlink(file.part.c_str());
+    }
+    group.files.clear();
+}
+
+int failGroup(int error) {
+    dropGroupFiles();
+    group.error = error;
+    return error;
+}
+
+// The open group's entry for a file, made at its first write; null with the error in *error
+// when the group has failed.
+GroupFile* groupFile(const std::string& name, int* error) {
+    if ((*error = group.error) != 0)
+        return nullptr;
+    std::string path;
+    if ((*error = pathOf(name, &path)) != 0) {
+        failGroup(*error);
+        return nullptr;
+    }
+    // Appends and replacements of one file meet on the file a link leads to. The whole path: a
+    // record of the group is taken up by runs in other working folders too.
+    path = replacedPath(path);
+    std::error_code ec;
+    if (const std::filesystem::path whole = std::filesystem::absolute(path, ec); !ec)
+        path = whole.string();
+    const auto at = std::find_if(group.files.begin(), group.files.end(),
+                                 [&path](const GroupFile& file) { return file.path == path; });
+    if (at != group.files.end())
+        return &*at;
+    group.files.push_back({name, path, "", -1, "", 0, {}});
+    return &group.files.back();
+}
+
+// ---- the record of a group being put in place ----
+//
+// Before its first append, a closing group puts beside its first file a record of what it is
+// about to do ("NAME.group", the process number, "@" and the host): the length of each file it
+// appends to, before and after, and for each file it replaces a second name of the file as it
+// is, a link to it ("NAME.kept", the process number, "@" and the host), with the inodes of the
+// file and of the replacement that goes in its place. Files are named from the record's folder,
+// so that a record still finds them when the folder is moved or reached by another path. The
+// record is written whole under a temporary name and linked in, so that every record holds all
+// its lines, and its writer holds a record lock on it until it is removed. A run killed on the
+// way leaves the record; the next run of its user on that host that reads or writes these files
+// finds it, gets its lock (the writer is gone: the number says nothing, as numbers come back and
+// a container numbers its processes anew), and puts every file back as it was before the killed
+// run where what stands there is what that run left, so that the command run again gives what
+// one uninterrupted run gives. The record ends with "done" once all of the group is in place:
+// such a record only has its links removed. A record of another host or user is left to its
+// writer's host and user, and no group of this run is put in place over its files.
+
+constexpr const char* RecordHeader = "Tarvik write group";
+
+// The first line of a record that the process named (its number, "@" and the host) wrote.
+std::string recordHeader(const std::string& writer) {
+    return std::string(RecordHeader) + " " + writer;
+}
+
+// A path on one line of the record: a backslash and a newline escaped.
+std::string escapedPath(const std::string& path) {
+    std::string line;
+    for (const char c : path) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line;
+}
+
+std::string unescapedPath(const std::string& line) {
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); i++) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            path += line[i + 1] == 'n' ? '\n' : line[i + 1];
+            i++;
+        } else {
+            path += line[i];
+        }
+    }
+    return path;
+}
+
+// The folder a path is in, "." for a bare name.
+std::string folderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::string nameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// A file's name as a record in folder holds it: its name alone beside the record, else the way
+// from the record's folder to it, else its whole path.
+std::string namedFrom(const std::string& folder, const std::string& path) {
+    if (path.empty())
+        return path;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path from = fs::absolute(folder, ec).lexically_normal();
+    const fs::path to = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return path;
+    const fs::path way = to.lexically_relative(from);
+    return way.empty() ? to.string() : way.string();
+}
+
+// A name read from a record in folder. A record of an earlier version names its files by whole
+// paths, from the folder it was written in (oldFolder: that of its first file, beside which it
+// stands): those are found beside the record wherever the folder is now.
+std::string foundFrom(const std::string& folder, const std::string& oldFolder,
+                      const std::string& name) {
+    if (name.empty() || name.front() != '/')
+        return name.empty() ? name : folder + "/" + name;
+    return folderOf(name) == oldFolder ? folder + "/" + nameOf(name) : name;
+}
+
+std::string recordText(const std::vector<GroupStep>& steps, const std::string& folder) {
+    std::string text = recordHeader(std::to_string(getpid()) + "@" + partHost()) + "\n";
+    const auto named = [&folder](const std::string& path) {
+        return escapedPath(namedFrom(folder, path)) + "\n";
+    };
+    for (const GroupStep& step : steps) {
+        if (step.replaces)
+            text += "replace " + std::to_string(step.device) + " " + std::to_string(step.original) +
+                    " " + std::to_string(step.replacement) + " " + std::to_string(step.length) +
+                    " " + step.digest + "\n" + named(step.path) + named(step.kept) +
+                    named(step.part);
+        else
+            text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
+                    "\n" + named(step.path);
+    }
+    return text + "end\n";
+}
+
+// The steps of the record in folder, with their files found from folder. writer is the one its
+// name names ("PID@HOST"): a record whose header names another one is a copy someone made under
+// another name, which no run of that name's host would ever take up.
+RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
+                      std::vector<GroupStep>& steps, bool* done) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer)))
+        return RecordRead::Foreign;
+    // A line that is no step: where the end line follows, the record was written whole and then
+    // damaged; else a group killed as it wrote it, which had changed nothing yet.
+    const auto unread = [&lines](std::size_t at) {
+        return std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), "end") ==
+                       lines.end()
+                   ? RecordRead::Cut
+                   : RecordRead::Damaged;
+    };
+    std::size_t i = 1;
+    for (; i < lines.size() && lines[i] != "end"; i++) {
+        GroupStep step;
+        if (lines[i].starts_with("replace") && i + 3 < lines.size()) {
+            step.replaces = true;
+            char digest[17] = "";
+            const int read =
+                std::sscanf(lines[i].c_str(), "replace %llu %llu %llu %lld %16[0-9a-f]",
+                            &step.device, &step.original, &step.replacement, &step.length, digest);
+            step.known = read >= 3;
+            if (read == 5 && std::strlen(digest) == 16)
+                step.digest = digest;
+            else
+                step.length = -1;
+            if (!step.known && lines[i] != "replace")
+                return unread(i);
+            step.path = unescapedPath(lines[i + 1]);
+            step.kept = unescapedPath(lines[i + 2]);
+            step.part = unescapedPath(lines[i + 3]);
+            i += 3;
+        } else if (std::sscanf(lines[i].c_str(), "append %lld %lld", &step.before, &step.after) ==
+                       2 &&
+                   i + 1 < lines.size()) {
+            step.path = unescapedPath(lines[i + 1]);
+            i += 1;
+        } else {
+            return unread(i);
+        }
+        steps.push_back(std::move(step));
+    }
+    if (i >= lines.size())
+        return unread(1);
+    *done = i + 1 < lines.size() && lines[i + 1] == "done";
+    const std::string oldFolder = steps.empty() ? "" : folderOf(steps.front().path);
+    for (GroupStep& step : steps)
+        for (std::string* name : {&step.path, &step.kept, &step.part})
+            *name = foundFrom(folder, oldFolder, *name);
+    return RecordRead::Whole;
+}
+
+HeldRecord heldRecord;
+
+bool heldHere(const struct stat& st) {
+    return heldRecord.held && st.st_dev == heldRecord.device && st.st_ino == heldRecord.inode;
+}
+
+// "Cannot make files in folder FOLDER (the error's text)": what a file of the program's own
+// beside the user's files (a record, a claim) meets where the user may write files but make none.
+std::string newFilesRefusedText(const std::string& folder, int error) {
+    return "Cannot make files in folder " + folder + " (" + std::strerror(error) + ")";
+}
+
+// The error of a file that could not be made says that its folder takes no new file from this
+// user, though its files may be written.
+bool folderForbidsNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// ---- closing a group ----
+
+// Why this process may not replace the plain file at path: 0, or the error, with *why for
+// what stands there when it is no plain file. A file this user may not write is refused as an
+// appended one is, and so is one that the sticky bit of its folder keeps from being renamed
+// over (another user's file in another user's shared folder), before anything is touched.
+int replaceRefusal(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode)) {
+        // A link the replacement did not follow leads nowhere.
+        *why =
+            path + " is " +
+            (S_ISLNK(st.st_mode) ? "a symbolic link that leads nowhere" : fileKindName(st.st_mode));
+        return EINVAL;
+    }
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return renameRefused(path);
+}
+
+// The file appended to, opened without making it (a missing one is made when the appends are
+// made, once the record is written): its descriptor, or -1 for a missing file that its folder
+// lets this user make. Anything but a plain file is refused, and nothing waits on a pipe.
+int openAppended(const std::string& path, int* error, std::string* why) {
+    // Looked at before it is opened, since a pipe or a device would be opened where it stands.
+    if (const FileStanding at = standingAt(path);
+        at.kind == FileStanding::Other && at.error != ENOENT) {
+        *why = path + " " + at.what;
+        *error = EINVAL;
+        return -1;
+    }
+    const int fd = openFileToWrite(path, WriteOpen::Existing, error);
+    if (fd < 0) {
+        struct stat st {};
+        if (*error == ENOENT && lstat(path.c_str(), &st) == 0) {
+            *why = path + " is a symbolic link that leads nowhere";
+            *error = EINVAL;
+        } else if (*error == ENOENT) {
+            *error = faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0
+                         ? 0
+                         : errno;
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = path + " is " + fileKindName(st.st_mode);
+        *error = EINVAL;
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The group being put in place, with what failed.
+struct Closing {
+    std::vector<GroupStep> steps;
+    std::string record;
+    int recordFd = -1;
+    int error = 0;
+    std::string failed; // the file, as given
+    std::string why;    // what stands there, when that says more than the error
+    std::string said;   // the whole report, when it is about a folder and no file
+    // The files are being changed: a failure from here on puts them back.
+    bool started = false;
+
+    bool fail(int e, const std::string& name) {
+        error = e;
+        failed = name;
+        return false;
+    }
+};
+
+// Every file checked, and every replacement synced, before any file is touched: a disk that
+// cannot keep a replacement, a file that cannot be replaced or added to fails the group here.
+bool checkFiles(Closing& c) {
+    for (GroupFile& file : group.files) {
+        GroupStep step;
+        step.path = file.path;
+        step.name = file.name;
+        if (file.fd >= 0) {
+            step.replaces = true;
+            step.part = file.part;
+            step.length = file.length;
+            step.digest = file.digest.text();
+            int error = replaceRefusal(file.path, &c.why);
+            if (error == 0 && fsync(file.fd) != 0)
+                error = errno;
+            // Open, and so held, until it is put in place.
+            step.partFd = std::exchange(file.fd, -1);
+            if (error != 0) {
+                c.steps.push_back(std::move(step));
+                return c.fail(error, file.name);
+            }
+        } else if (!file.appended.empty()) {
+            int error = 0;
+            step.fd = openAppended(file.path, &error, &c.why);
+            if (error != 0)
+                return c.fail(error, file.name);
+            struct stat st {};
+            if (step.fd >= 0 && fstat(step.fd, &st) != 0) {
+                c.steps.push_back(std::move(step));
+                return c.fail(errno, file.name);
+            }
+            step.before = step.fd >= 0 ? st.st_size : -1;
+            step.after = std::max(step.before, 0LL) + static_cast<long long>(file.appended.size());
+            step.text = &file.appended;
+        } else {
+            continue;
+        }
+        c.steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+// The steps' second names, and the inodes of what stands at each replaced file and of its
+// replacement: the record names them before the links are made. Names alike up to where a long
+// one is cut for the tail are told apart by a number.
+void nameKeptFiles(Closing& c) {
+    std::set<std::string> kept;
+    for (GroupStep& step : c.steps) {
+        struct stat st {
+        }, part{};
+        if (!step.replaces)
+            continue;
+        step.known = stat(step.part.c_str(), &part) == 0;
+        step.device = part.st_dev;
+        step.replacement = part.st_ino;
+        if (lstat(step.path.c_str(), &st) != 0)
+            continue;
+        step.original = st.st_ino;
+        for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
+            step.kept = numberedOwnName(step.path, "kept", n);
+    }
+}
+
+// The record written beside the first file, before anything is changed: whole under a temporary
+// name, locked, and then linked to its own name, so that no record is ever seen cut.
+bool writeRecord(Closing& c) {
+    if (c.steps.empty())
+        return true;
+    nameKeptFiles(c);
+    const std::string first = c.steps.front().path;
+    const std::string name = numberedOwnName(first, "group", 0);
+    std::string part;
+    int error = 0;
+    int held = 0;
+    c.recordFd = openTemporary(first, "part", &part, &error, Hold::Record, &held);
+    if (c.recordFd < 0 && folderForbidsNewFiles(error)) {
+        // Appends alone go in as they did before groups kept a record, without what it gives a
+        // run killed on the way; a replacement needs a new file in its folder anyway.
+        const bool replaces = std::any_of(c.steps.begin(), c.steps.end(),
+                                          [](const GroupStep& step) { return step.replaces; });
+        if (!replaces) {
+            c.started = true;
+            return true;
+        }
+        c.said = newFilesRefusedText(folderOf(first), error) + "; nothing written";
+        return c.fail(error, c.steps.front().name);
+    }
+    if (c.recordFd < 0)
+        return c.fail(error, name);
+    if (locksMissing(held)) {
+        // A record nobody can hold tells no writer at work from a killed one, and would be taken up
+        // under a live one: the group goes in without it, as where no file can be made.
+        unlink(part.c_str());
+        close(std::exchange(c.recordFd, -1));
+        c.started = true;
+        return true;
+    }
+    // Not synced: the record is for a process killed on the way, whose writes the system keeps.
+    error = held;
+    if (error == 0)
+        error = appendChecked(c.recordFd, 0, recordText(c.steps, folderOf(first)), name);
+    if (error == 0)
+        c.record = ownName(first, "group", &error, [&part](const std::string& record) {
+            if (link(part.c_str(), record.c_str()) == 0)
+                return 0;
+            if (errno == EEXIST)
+                return EEXIST;
+            // A file system without hard links: renamed in where nothing stands.
+            struct stat st {};
+            if (lstat(record.c_str(), &st) == 0)
+                return EEXIST;
+            return std::rename(part.c_str(), record.c_str()) == 0 ? 0 : errno;
+        });
+    unlink(part.c_str());
+    struct stat st {};
+    if (c.record.empty() || fstat(c.recordFd, &st) != 0)
+        return c.fail(error != 0 ? error : errno, name);
+    heldRecord = {true, st.st_dev, st.st_ino};
+    c.started = true;
+    return true;
+}
+
+// The file as it is, whose content nothing may change any more, copied to kept: written beside
+// it under a temporary name and renamed to kept when whole, since whatever stands at kept is put
+// back over the file.
+int copyOf(const std::string& path, const std::string& kept) {
+    const int in = openFileToRead(path);
+    if (in < 0)
+        return errno;
+    std::string part;
+    int error = 0;
+    const int out = openTemporary(path, "part", &part, &error);
+    char block[1 << 16];
+    while (error == 0) {
+        const ssize_t n = read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        error = writeAll(out, {block, static_cast<std::size_t>(n)});
+    }
+    close(in);
+    if (out < 0)
+        return error;
+    return putInPlace(out, part, kept, error);
+}
+
+// Each replaced file kept under its second name, a link where the file system allows one.
+bool keepReplaced(Closing& c) {
+    for (const GroupStep& step : c.steps) {
+        if (step.kept.empty())
+            continue;
+        // A name of this process left by a dead one of the same number.
+        unlink(step.kept.c_str());
+        if (link(step.path.c_str(), step.kept.c_str()) == 0)
+            continue;
+        if (const int error = copyOf(step.path, step.kept))
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+bool makeAppends(Closing& c) {
+    for (GroupStep& step : c.steps) {
+        if (step.replaces)
+            continue;
+        bool made = false;
+        int error = 0;
+        if (step.fd < 0)
+            step.fd = openAtEnd(step.path, false, &made, &error);
+        if (step.fd < 0)
+            return c.fail(error, step.name);
+        const off_t end = lseek(step.fd, 0, SEEK_END);
+        error = end < 0 ? errno : appendChecked(step.fd, end, *step.text, step.name);
+        if (error != 0)
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+bool renameReplacements(Closing& c) {
+    for (const GroupStep& step : c.steps) {
+        if (!step.replaces)
+            continue;
+        int error = writeFault ? writeFault(step.name.c_str()) : 0;
+        if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            return c.fail(error, step.name);
+    }
+    return true;
+}
+
+// The links and the record removed, the descriptors closed: done, or put back.
+void endClosing(Closing& c) {
+    const bool done = c.error == 0;
+    // Files changed under the group meanwhile: the record stays, for the next run to refuse.
+    const bool stuck = !done && c.started && putBack(c.steps).outcome == PutBack::Stuck;
+    if (done && c.recordFd >= 0)
+        // Should the mark not go in, a run that finds the record puts the files back whole.
+        writeAll(c.recordFd, "done\n");
+    for (GroupStep& step : c.steps) {
+        for (int* fd : {&step.fd, &step.partFd})
+            if (*fd >= 0)
+                close(std::exchange(*fd, -1));
+        if (done && !step.kept.empty())
+            unlink(step.kept.c_str());
+    }
+    if (!c.record.empty() && !stuck)
+        unlink(c.record.c_str());
+    if (c.recordFd >= 0)
+        close(c.recordFd);
+    heldRecord.held = false;
+}
+
+} // namespace filewrites
+
+using namespace filewrites;
+
+WriteGroup::WriteGroup() {
+    // A process that ends through exit with a group open leaves its files as they were.
+    static const bool droppedAtExit = std::atexit(dropGroupFiles) == 0;
+    (void)droppedAtExit;
+    if (group.depth++ == 0)
+        group.error = 0;
+}
+
+WriteGroup::~WriteGroup() {
+    if (!open_)
+        return;
+    if (--group.depth == 0)
+        dropGroupFiles();
+}
+
+bool WriteGroup::close(const char* routine) {
+    if (!open_)
+        return group.error == 0;
+    open_ = false;
+    if (--group.depth > 0)
+        return group.error == 0;
+    if (group.error != 0)
+        return false;
+    // What a killed group of this host and user left in these folders is put back before this one
+    // adds to it; files that one of another host or user left are not built over.
+    std::vector<std::string> paths;
+    for (const GroupFile& file : group.files)
+        paths.push_back(file.path);
+    if (const std::string refused = othersUnfinished(paths); !refused.empty()) {
+        dropGroupFiles();
+        group.error = EBUSY;
+        return reportFailure(routine, 0, refused);
+    }
+    Closing c;
+    bool written = false;
+    {
+        const LookHeld held;
+        written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && makeAppends(c) &&
+                  renameReplacements(c);
+        endClosing(c);
+    }
+    dropGroupFiles();
+    if (written)
+        return true;
+    group.error = c.error;
+    if (!c.said.empty())
+        return reportFailure(routine, 0, c.said);
+    if (!c.why.empty())
+        return reportFailure(routine, 0, "Could not write file " + c.failed + " (" + c.why + ")");
+    return reportFailedWrite(routine, 0, c.failed, c.error);
+}
+
+namespace {
+
+// The claims held, let go by an exit (a background run that ends on an error) as by their end.
+std::vector<std::pair<std::string, int>> heldClaims;
+
+void letGo(const std::string& path, int fd) {
+    // Removed while still held: a process that opened it meanwhile finds it gone once it holds
+    // it, and claims the file then under the name. Only the empty file of a claim is removed,
+    // not a link or a file with text that someone put at the name.
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev && named.st_size == 0)
+        unlink(path.c_str());
+    close(fd);
+}
+
+void letGoHeldClaims() {
+    for (const auto& [path, fd] : heldClaims)
+        letGo(path, fd);
+    heldClaims.clear();
+}
+
+} // namespace
+
+FilesClaim::FilesClaim(const std::string& name) {
+    std::string file;
+    if ((error_ = pathOf(name, &file)) != 0)
+        return;
+    path_ = file + "_claim";
+    for (int attempt = 0; attempt < 100; attempt++) {
+        // Anything but a plain file is refused, and nothing waits on a pipe.
+        if (const FileStanding at = standingAt(path_); at.foreign()) {
+            error_ = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+            return;
+        }
+        const bool there = standingAt(path_).kind != FileStanding::Absent;
+        bool inPlace = false;
+        const int fd = openFileToWrite(path_, WriteOpen::Append, &error_, nullptr, &inPlace);
+        if (fd < 0) {
+            folderRefused_ = !there && folderForbidsNewFiles(error_);
+            return;
+        }
+        struct stat held {
+        }, named{};
+        if (inPlace || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            close(fd);
+            error_ = EINVAL;
+            return;
+        }
+        if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
+            // Where the file system keeps no locks the run goes on unclaimed, as its log does.
+            if (locksMissing(error_)) {
+                sayLocksMissing(path_, error_);
+                unclaimed_ = true;
+                letGo(path_, fd);
+                return;
+            }
+            close(fd);
+            return;
+        }
+        if (stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            // Left by a holder that was killed, maybe while it put the files in place: their
+            // folders are looked through again (on a file system shared by hosts, a record made
+            // by another host is seen no other way).
+            if (there)
+                forgetFolders();
+            static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
+            (void)letGoAtExit;
+            heldClaims.emplace_back(path_, fd_);
+            return;
+        }
+        // Its holder removed it as it let go: the claim is taken again on what is now there.
+        close(fd);
+    }
+    error_ = EAGAIN;
+}
+
+FilesClaim::~FilesClaim() {
+    if (fd_ < 0)
+        return;
+    std::erase(heldClaims, std::make_pair(path_, fd_));
+    letGo(path_, fd_);
+}
+
+void FilesClaim::report(const char* routine) const {
+    if (held() || error_ == EINTR)
+        return;
+    if (folderRefused_)
+        Alert(routine, 0, 120306, "%s; nothing done",
+              newFilesRefusedText(folderOf(path_), error_).c_str());
+    else
+        Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+              path_.c_str(), fileErrorText(path_, error_).c_str());
+}
+
+int appendInGroup(const std::string& name, std::string_view text) {
+    if (group.depth == 0)
+        return appendWhole(name, text);
+    int error = 0;
+    GroupFile* file = groupFile(name, &error);
+    if (!file)
+        return error;
+    if (file->part.empty()) {
+        file->appended += text;
+        return 0;
+    }
+    const off_t end = lseek(file->fd, 0, SEEK_END);
+    error = end < 0 ? errno : appendChecked(file->fd, end, text, name);
+    if (error != 0)
+        return failGroup(error);
+    file->length += static_cast<long long>(text.size());
+    file->digest.add(text.data(), text.size());
+    return 0;
+}
+
+int replaceInGroup(const std::string& name, std::string_view text) {
+    if (group.depth == 0)
+        return replaceWhole(name, text);
+    int error = 0;
+    GroupFile* file = groupFile(name, &error);
+    if (!file)
+        return error;
+    if (file->fd >= 0)
+        close(file->fd);
+    if (!file->part.empty())
+        unlink(file->part.c_str());
+    file->appended.clear();
+    file->fd = openTemporary(file->path, "part", &file->part, &error);
+    if (file->fd < 0) {
+        file->part.clear();
+        return failGroup(error);
+    }
+    error = appendChecked(file->fd, 0, text, name);
+    if (error != 0)
+        return failGroup(error);
+    file->length = static_cast<long long>(text.size());
+    file->digest = Digest();
+    file->digest.add(text.data(), text.size());
+    return 0;
+}

@@ -1,0 +1,694 @@
+// The take-up of what killed runs left: the records of write groups killed on the way, their files
+// put back as they were before the killed run or left as they stand (and then no group built over
+// them), and the temporaries of dead processes removed, looked for once in a run in each folder.
+#include "base/FileWritesInternal.h"
+
+#include "base/Digest.h"
+#include "base/Error.h"
+#include "base/FileOpening.h"
+#include "base/Output.h"
+#include "base/RecordLock.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <regex>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace filewrites {
+
+// What a killed group left at one of its files.
+enum class Left {
+    Before, // as it was before the group
+    Group,  // as the group left it: its lines, or its replacement
+    Grown,  // its lines, with lines another process added after them
+    Other,  // neither: removed, or changed since (why says how)
+};
+
+struct Found {
+    Left left;
+    std::string why = "";
+};
+
+bool sameInode(const struct stat& st, unsigned long long device, unsigned long long inode) {
+    return static_cast<unsigned long long>(st.st_dev) == device &&
+           static_cast<unsigned long long>(st.st_ino) == inode;
+}
+
+// The digest of the plain file at path when it holds length bytes; empty for any other.
+std::string digestOf(const std::string& path, long long length) {
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    if (fd < 0)
+        return "";
+    struct stat st {};
+    Digest digest;
+    long long total = 0;
+    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length;
+    char block[1 << 16];
+    while (whole) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0 && total == length;
+            break;
+        }
+        total += n;
+        whole = total <= length;
+        digest.add(block, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return whole ? digest.text() : "";
+}
+
+// Whether the plain files at a and b hold the same text (one file reached by two names too).
+bool sameText(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    const std::string digest = digestOf(a, sa.st_size);
+    return !digest.empty() && digest == digestOf(b, sb.st_size);
+}
+
+// What stands at a replaced file. The group's replacement is known by what it holds, wherever it
+// lies: a folder copied elsewhere or mounted again gives every file another inode or device. What
+// stood before is the file its second name keeps, or in a copied folder whatever stands there
+// while the replacement is not renamed yet. A record without the replacement's digest knows it
+// by its inode; one of an earlier version still by whether the rename was made.
+Found foundReplaced(const GroupStep& step) {
+    struct stat st {};
+    const bool there = lstat(step.path.c_str(), &st) == 0;
+    const bool keeps = !step.kept.empty() && access(step.kept.c_str(), F_OK) == 0;
+    bool replaced = false;
+    bool original = false;
+    if (step.known) {
+        replaced =
+            there && (step.digest.empty() ? sameInode(st, step.device, step.replacement)
+                                          : S_ISREG(st.st_mode) && st.st_size == step.length &&
+                                                digestOf(step.path, step.length) == step.digest);
+        // The replacement still under its temporary name, in a folder copied or mounted again
+        // since (its inode is not the one recorded), was never renamed over the file, whose own
+        // inode no longer tells it either: the group did not change what stands there.
+        struct stat part {};
+        const bool elsewhere = !step.part.empty() && lstat(step.part.c_str(), &part) == 0 &&
+                               !sameInode(part, step.device, step.replacement);
+        original =
+            step.original == 0
+                ? !there
+                : there && (elsewhere || sameInode(st, step.device, step.original) ||
+                            (keeps && S_ISREG(st.st_mode) && sameText(step.path, step.kept)));
+    } else {
+        const bool renamed = step.part.empty() || access(step.part.c_str(), F_OK) != 0;
+        replaced = there && renamed;
+        original = !renamed || (step.kept.empty() && !there);
+    }
+    if (original)
+        return {Left::Before};
+    if (!there)
+        return {Left::Other, "not found"};
+    if (!replaced)
+        return {Left::Other, "changed since"};
+    if (!step.kept.empty() && !keeps)
+        return {Left::Other, "its earlier text is not found"};
+    return {Left::Group};
+}
+
+// What stands at an appended file: its length before the group, after it, or beyond (lines
+// another process added after the group's). One shorter than before, or not there, is neither.
+Found foundAppended(const GroupStep& step) {
+    struct stat st {};
+    if (lstat(step.path.c_str(), &st) != 0)
+        return step.before < 0 ? Found{Left::Before} : Found{Left::Other, "not found"};
+    if (!S_ISREG(st.st_mode) || st.st_size < std::max(step.before, 0LL))
+        return {Left::Other, "changed since"};
+    if (st.st_size > step.after)
+        return {Left::Grown, "lines were added after its own"};
+    if (step.before >= 0 && st.st_size == step.before)
+        return {Left::Before};
+    return {Left::Group};
+}
+
+// A file of the group put back as it was: the second name of a replaced one renamed back over
+// it (a file the group made removed), an appended one cut back (removed when the group made it).
+// 0 or the error.
+int putBackFile(const GroupStep& step) {
+    if (!step.replaces) {
+        if (step.before < 0)
+            return unlink(step.path.c_str()) == 0 ? 0 : errno;
+        return truncate(step.path.c_str(), step.before) == 0 ? 0 : errno;
+    }
+    if (step.kept.empty())
+        return unlink(step.path.c_str()) == 0 ? 0 : errno;
+    return std::rename(step.kept.c_str(), step.path.c_str()) == 0 ? 0 : errno;
+}
+
+// The second names and the temporaries of the group removed; never this process's own temporary,
+// which a number used again could name.
+void removeKeptFiles(const std::vector<GroupStep>& steps) {
+    for (const GroupStep& step : steps) {
+        if (!step.kept.empty())
+            unlink(step.kept.c_str());
+        if (!step.part.empty() && !madeHere(step.part))
+            unlink(step.part.c_str());
+    }
+}
+
+// The files of a killed group taken back as one: all of them as they were before it where every
+// one is either so or as the group left it; all of them as it left them where it had put every one
+// in place and others added lines after its own; else none is touched, since a part taken back
+// would leave the files mixed of two runs.
+PutBack putBack(const std::vector<GroupStep>& steps) {
+    PutBack done;
+    std::vector<Found> found;
+    bool whole = true; // every file as the group left it
+    for (const GroupStep& step : steps) {
+        found.push_back(step.replaces ? foundReplaced(step) : foundAppended(step));
+        const Left left = found.back().left;
+        if (left == Left::Other || left == Left::Grown)
+            done.notBack.push_back(step.path + " (" + found.back().why + ")");
+        if (left == Left::Grown)
+            done.grown.push_back(step.path);
+        whole = whole && (left == Left::Group || left == Left::Grown);
+    }
+    if (whole && !done.grown.empty()) {
+        done.outcome = PutBack::AsLeft;
+        done.notBack.clear();
+        for (const GroupStep& step : steps)
+            done.files.push_back(step.path);
+    } else if (!done.notBack.empty()) {
+        done.outcome = PutBack::Stuck;
+        done.grown.clear();
+        return done;
+    } else {
+        for (std::size_t k = 0; k < steps.size(); k++) {
+            const int error = found[k].left == Left::Group ? putBackFile(steps[k]) : 0;
+            if (error == 0)
+                done.files.push_back(steps[k].path);
+            else
+                done.notBack.push_back(steps[k].path + " (" + std::strerror(error) + ")");
+        }
+    }
+    removeKeptFiles(steps);
+    return done;
+}
+
+std::string joinedPaths(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths)
+        text += (text.empty() ? "" : ", ") + path;
+    return text;
+}
+
+// What a take-up of the record of process writer did, in the words the run says it.
+std::string putBackText(const std::string& writer, const PutBack& done, const std::string& record) {
+    std::string said = "Process " + writer + " was killed while it put these files in place";
+    if (done.outcome == PutBack::Stuck)
+        return said + "; none is put back, as not all of them can be: not put back: " +
+               joinedPaths(done.notBack) + "; its record stays (" + record +
+               "): put the files back as they were before it, or remove the record to keep them as "
+               "they stand";
+    if (done.outcome == PutBack::AsLeft)
+        said += "; it had put all of them in place, and they stay so: " + joinedPaths(done.files);
+    else if (!done.files.empty())
+        said += "; they are as they were before it: " + joinedPaths(done.files);
+    if (!done.notBack.empty())
+        said += "; not put back: " + joinedPaths(done.notBack);
+    if (!done.grown.empty())
+        said += "\nLines that process " + writer + " added stay in " + joinedPaths(done.grown) +
+                ": other lines were added after them";
+    return said;
+}
+
+// A name made as a record's: the process number and the host after "@"; false for any other.
+bool recordNamed(const std::string& entry, std::string* pid, std::string* host) {
+    if (entry.find(".group") == std::string::npos)
+        return false;
+    static const std::regex form(R"((.+)\.group([0-9]{1,9})(_[0-9]+)?@(.+))");
+    std::smatch match;
+    if (!std::regex_match(entry, match, form))
+        return false;
+    *pid = match[2].str();
+    *host = match[4].str();
+    return true;
+}
+
+// The whole text of a small file open at fd; false when it is larger than a record can be.
+bool recordOf(int fd, std::string& text) {
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        text.append(block, static_cast<std::size_t>(n));
+        if (text.size() > (std::size_t{1} << 20))
+            return false;
+    }
+}
+
+// What a take-up of a record did.
+enum class TakeUp {
+    Not,   // not taken up: not this user's, not the program's, gone, or a stop ended the wait
+    Taken, // its files put back (or left whole), the record removed
+    Stuck, // its files could not be taken back as one: they and the record stay
+};
+
+// The record at path in folder, of this user, written by process pid of host, of a killed group
+// taken up: its files taken back as one (putBack), its links and the record removed. Two runs
+// that find it at once take it one after the other, and the second finds it gone. Only a record
+// of this user is taken: the files it names are put back with the rights of the run that finds
+// it, and anyone may make a file of that name in a shared folder; and only one the program wrote.
+TakeUp takeUpRecord(const std::string& path, const std::string& folder, const std::string& pid,
+                    const std::string& host) {
+    // Read and write: a lock that excludes the writer's is a write lock.
+    const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
+    if (fd < 0)
+        return TakeUp::Not;
+    // Looked at before the lock is waited for: only a run of this user taking up the same record
+    // may hold it, not whoever put something else at that name (a link is never followed).
+    struct stat st {
+    }, named{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || heldHere(st) ||
+        lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino ||
+        named.st_dev != st.st_dev) {
+        close(fd);
+        return TakeUp::Not;
+    }
+    // Held by a writer still at work, or by another run taking it up: this one waits for it (a
+    // stop ends the wait) and then finds it gone or done.
+    std::string text;
+    if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0 ||
+        !recordOf(fd, text)) {
+        close(fd);
+        return TakeUp::Not;
+    }
+    std::vector<GroupStep> steps;
+    bool done = false;
+    const RecordRead read = readRecord(text, folder, pid + "@" + host, steps, &done);
+    if (read == RecordRead::Foreign) {
+        close(fd);
+        return TakeUp::Not;
+    }
+    const std::string writer = host == partHost() ? pid : pid + " on host " + host;
+    if (read == RecordRead::Damaged) {
+        // Which of its files it had changed is not known: none is touched.
+        const std::string said =
+            "Process " + writer + " was killed while it put these files in place; its record (" +
+            path +
+            ") is damaged and stays, and none of its files is put back: put them back "
+            "as they were before it and remove the record, or remove it to keep them as "
+            "they stand";
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
+        close(fd);
+        return TakeUp::Stuck;
+    }
+    if (read == RecordRead::Whole && !done) {
+        const PutBack back = putBack(steps);
+        const std::string said = putBackText(writer, back, path);
+        printErrorMessage("%s\n", said.c_str());
+        copyMessageToOutputFile(said);
+        if (back.outcome == PutBack::Stuck) {
+            close(fd);
+            return TakeUp::Stuck;
+        }
+    } else {
+        removeKeptFiles(steps);
+    }
+    unlink(path.c_str());
+    close(fd);
+    return TakeUp::Taken;
+}
+
+// ---- what killed runs left in a folder ----
+//
+// A folder is looked through for what killed runs left there once in a run, when a file of it is
+// first read or written: the records of this host and user are taken up, and the temporaries that
+// dead processes of this host left are removed. From then on it is watched: a record made in it
+// later (a run of this host killed meanwhile) is taken up at its next use, without the folder
+// being read again, however many files it holds. Where it cannot be watched it is looked through
+// at every use.
+
+// A record of another host or user found in a folder, by its name there, or one of this host
+// and user whose files could not be taken back as one (stuck), which is not tried again in the
+// run: both keep the groups of this run from building over their files.
+struct ForeignRecord {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+    bool stuck = false;
+};
+
+struct LookedFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int watch = -1;                // -1: not watched, looked through again at its next use
+    std::vector<std::string> made; // records made in it since, to be looked at
+    std::vector<ForeignRecord> foreign;
+};
+
+struct Leftovers {
+    int watcher = -1; // -2 when none can be had
+    pid_t process = 0;
+    std::vector<LookedFolder> folders;
+};
+
+// A child made by fork shares its parent's watch, whose changes each would take from the other:
+// it looks through its folders for itself.
+Leftovers& leftovers() {
+    static Leftovers known;
+    if (known.process != getpid()) {
+        if (known.watcher >= 0)
+            close(known.watcher);
+        known = {-1, getpid(), {}};
+    }
+    return known;
+}
+
+void forgetFolders() {
+    Leftovers& l = leftovers();
+    for (const LookedFolder& f : l.folders)
+        if (f.watch >= 0)
+            inotify_rm_watch(l.watcher, f.watch);
+    l.folders.clear();
+}
+
+void noteWatchedChange(const struct inotify_event& e) {
+    Leftovers& l = leftovers();
+    if (e.mask & IN_Q_OVERFLOW) {
+        forgetFolders();
+        return;
+    }
+    const auto at = std::find_if(l.folders.begin(), l.folders.end(),
+                                 [&e](const LookedFolder& f) { return f.watch == e.wd; });
+    if (at == l.folders.end())
+        return;
+    // Removed or moved: looked through anew under the name it has at its next use.
+    if (e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+        if (!(e.mask & IN_IGNORED))
+            inotify_rm_watch(l.watcher, at->watch);
+        l.folders.erase(at);
+        return;
+    }
+    std::string pid, host;
+    if (e.len > 0 && recordNamed(e.name, &pid, &host))
+        at->made.emplace_back(e.name);
+}
+
+void readWatchedChanges() {
+    const int watcher = leftovers().watcher;
+    if (watcher < 0)
+        return;
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(watcher, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            noteWatchedChange(*e);
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + e->len);
+        }
+    }
+}
+
+// A record met in folder: taken up when it is of this host and user, else kept among the
+// records of others that the groups of this run do not build over, as is one of this host and
+// user that is stuck.
+void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen,
+                bool stuck = false) {
+    std::string pid, host;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (!recordNamed(name, &pid, &host) || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        heldHere(st))
+        return;
+    if (!stuck && host == partHost() && st.st_uid == geteuid()) {
+        if (takeUpRecord(path, folder, pid, host) != TakeUp::Stuck)
+            return;
+        stuck = true;
+    }
+    const bool known = std::any_of(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
+        return r.device == st.st_dev && r.inode == st.st_ino && r.name == name;
+    });
+    if (!known)
+        seen.foreign.push_back({name, st.st_dev, st.st_ino, stuck});
+}
+
+// Whether a temporary of this host in a folder was left by a dead process.
+bool deadPart(const std::filesystem::path& entry) {
+    const pid_t pid = partWriter(entry.filename().string());
+    const bool gone =
+        pid == getpid() ? !madeHere(entry) : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+    return gone && !temporaryHeld(entry.string());
+}
+
+LookedFolder lookThrough(const std::string& folder, const struct stat& st) {
+    Leftovers& l = leftovers();
+    LookedFolder seen{st.st_dev, st.st_ino, -1, {}, {}};
+    if (l.watcher == -1) {
+        l.watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        l.watcher = l.watcher < 0 ? -2 : l.watcher;
+    }
+    // Watched before it is read: a record made meanwhile is met either way.
+    if (l.watcher >= 0)
+        seen.watch =
+            inotify_add_watch(l.watcher, folder.c_str(),
+                              IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    std::vector<std::string> records;
+    std::vector<std::filesystem::path> dead;
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        std::string pid, host;
+        const std::string name = entries->path().filename().string();
+        if (recordNamed(name, &pid, &host))
+            records.push_back(name);
+        else if (deadPart(entries->path()))
+            dead.push_back(entries->path());
+    }
+    // The records first: a record names its own temporaries.
+    for (const std::string& name : records)
+        meetRecord(folder, name, seen);
+    for (const std::filesystem::path& part : dead)
+        unlink(part.c_str());
+    return seen;
+}
+
+// No folder is looked at while this is set: while a look takes up a record (which says so, and a
+// first line of the log replaces the log), and while a group is put in place, whose lengths a
+// take-up would change under it. Such a folder is looked at on a later use.
+bool lookHeld = false;
+
+// The folder looked at for what killed runs left there, as the text above says; its entry, or
+// null where it was not looked at.
+LookedFolder* lookForLeftovers(const std::string& folder) {
+    struct stat st {};
+    if (lookHeld || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    const LookHeld held;
+    readWatchedChanges();
+    std::vector<LookedFolder>& folders = leftovers().folders;
+    const auto same = [&st](const LookedFolder& f) {
+        return f.device == st.st_dev && f.inode == st.st_ino;
+    };
+    auto at = std::find_if(folders.begin(), folders.end(), same);
+    if (at != folders.end() && at->watch < 0) {
+        folders.erase(at);
+        at = folders.end();
+    }
+    if (at == folders.end()) {
+        LookedFolder seen = lookThrough(folder, st);
+        folders.push_back(std::move(seen));
+        return &folders.back();
+    }
+    LookedFolder seen = std::move(*at);
+    folders.erase(at);
+    // Records made since, and those of others met before: gone, or of this user now.
+    std::vector<ForeignRecord> foreign = std::exchange(seen.foreign, {});
+    for (const ForeignRecord& r : foreign) {
+        struct stat now {};
+        const std::string path = folder + "/" + r.name;
+        if (lstat(path.c_str(), &now) == 0 && now.st_dev == r.device && now.st_ino == r.inode)
+            meetRecord(folder, r.name, seen, r.stuck);
+    }
+    std::vector<std::string> made = std::exchange(seen.made, {});
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    for (const std::string& name : made)
+        meetRecord(folder, name, seen);
+    folders.push_back(std::move(seen));
+    return &folders.back();
+}
+
+// The user's name, or the number where it has none.
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return std::filesystem::absolute(a, ec).lexically_normal() ==
+           std::filesystem::absolute(b, ec).lexically_normal();
+}
+
+// Whether the record of another host or user at path names one of paths among the files of a
+// group it has not finished: read when it may be read (a writer still at work is waited for),
+// else, or where it is damaged, told by its name, which begins with that of its first file.
+bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
+                     const std::vector<std::string>& paths) {
+    const std::string path = folder + "/" + r.name;
+    const auto byName = [&] {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const auto& p) { return r.name.starts_with(nameOf(p) + ".group"); });
+    };
+    const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
+    if (fd < 0)
+        return errno == EACCES && byName();
+    // A writer at work holds its lock for the moment it takes to put its files in place; anyone
+    // else who holds one is not waited for long: the record is read as it stands then, as it is
+    // where locks do not reach (some shared file systems).
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    for (int tries = 0; tries < 20 && !stopSignal && fcntl(fd, F_SETLK, &lock) != 0 &&
+                        (errno == EACCES || errno == EAGAIN);
+         tries++)
+        usleep(100 * 1000);
+    struct stat st {};
+    std::string text;
+    const bool read = fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_dev == r.device &&
+                      st.st_ino == r.inode && recordOf(fd, text);
+    close(fd);
+    std::vector<GroupStep> steps;
+    bool done = false;
+    std::string pid, host;
+    if (!read || !recordNamed(r.name, &pid, &host))
+        return false;
+    const RecordRead how = readRecord(text, folder, pid + "@" + host, steps, &done);
+    if (how == RecordRead::Damaged)
+        return byName();
+    if (how != RecordRead::Whole || done)
+        return false;
+    return std::any_of(steps.begin(), steps.end(), [&paths](const GroupStep& step) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&step](const std::string& p) { return sameFile(step.path, p); });
+    });
+}
+
+// The refusal of a group whose files an unfinished group of another host or user left as they
+// stand: only its writer's host and user put them back. Empty when there is none.
+std::string othersUnfinished(const std::vector<std::string>& paths) {
+    std::set<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::string folder = folderOf(path);
+        if (!folders.insert(folder).second)
+            continue;
+        const LookedFolder* seen = lookForLeftovers(folder);
+        if (!seen)
+            continue;
+        for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign)) {
+            if (!namesUnfinished(folder, r, paths))
+                continue;
+            std::string pid, host;
+            recordNamed(r.name, &pid, &host);
+            struct stat st {};
+            const std::string record = folder + "/" + r.name;
+            const uid_t owner = lstat(record.c_str(), &st) == 0 ? st.st_uid : geteuid();
+            std::string whose = "process " + pid;
+            std::string where;
+            if (owner != geteuid()) {
+                whose += " of user " + userName(owner);
+                where += " as " + userName(owner);
+            }
+            if (host != partHost()) {
+                whose += " on host " + host;
+                where += " on " + host;
+            }
+            if (r.stuck)
+                return "The files of " + whose +
+                       ", killed while it put them in place, cannot all be put back (" + record +
+                       "): put them back as they were before it, or remove the record to keep "
+                       "them as they stand; nothing written";
+            // Only this user may take up a record of this user's, from any host.
+            const std::string here =
+                owner == geteuid()
+                    ? ", or \"take up " + record + "\" here if " + host + " will not come back"
+                    : "";
+            return "The files of " + whose + ", killed while it put them in place, are not put " +
+                   "back yet (" + record + "): run the command" + where +
+                   " first, which puts them back" + here + "; nothing written";
+        }
+    }
+    return "";
+}
+
+void lookForLeftoversBeside(const std::string& path) {
+    lookForLeftovers(folderOf(path));
+}
+
+} // namespace filewrites
+
+using namespace filewrites;
+
+void takeUpKilledGroups(const std::string& name) {
+    std::string path;
+    if (pathOf(name, &path) == 0)
+        lookForLeftoversBeside(path);
+}
+
+bool takeUpRecordOf(const std::string& name, std::string* refusal) {
+    std::string path;
+    struct stat st {};
+    int error = pathOf(name, &path);
+    if (error == 0 && lstat(path.c_str(), &st) != 0)
+        error = errno;
+    if (error != 0) {
+        *refusal = "Cannot take up " + name + " (" + fileErrorText(name, error) + ")";
+        return false;
+    }
+    std::string pid, host;
+    if (!recordNamed(nameOf(path), &pid, &host) || !S_ISREG(st.st_mode)) {
+        *refusal = path + " is no record of a write group; nothing taken up";
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        *refusal = path + " is the record of user " + userName(st.st_uid) +
+                   ", who alone takes it up; nothing taken up";
+        return false;
+    }
+    const LookHeld held;
+    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host);
+    if (taken == TakeUp::Stuck)
+        *refusal = "Nothing taken up";
+    else if (taken == TakeUp::Not && !stopSignal)
+        *refusal = path + " is no record of a write group; nothing taken up";
+    return taken == TakeUp::Taken;
+}
