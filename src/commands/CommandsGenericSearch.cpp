@@ -17,6 +17,7 @@
 #include "search/ModelScan.h"
 #include "string/StringTheory.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,7 +103,10 @@ int COM_scan_tadpoles(void** commands, int parnum) {
     if (!scanFoldersWritable(commands::textArgument(commands, 0)))
         return 1;
     const char* file = commands::textArgument(commands, 0);
-    const ScanOutcome outcome = ModelScan(file, parnum >= 2 ? intArgument(commands, 1) : -1, 1);
+    // A number typed is a model number, -1 as any other: no model line has it.
+    const std::optional<int> model =
+        parnum >= 2 ? std::optional<int>(intArgument(commands, 1)) : std::nullopt;
+    const ScanOutcome outcome = ModelScan(file, model, 1);
     if (outcome.stopped()) {
         std::string again = "run \"scan tadpoles ";
         again.append(file);

@@ -71,7 +71,7 @@ constexpr int LineInts = 13;
 // it resumes), the command that resumes it, and whether one of its writes failed.
 struct ScanRun {
     bool running = false;
-    std::set<int> recorded;
+    LabelSet recorded;
     std::string command;
     bool writeFailed = false;
     // Its files as it began, resumed or last wrote them.
@@ -237,7 +237,7 @@ public:
 private:
     static void restore() {
         Scan.running = false;
-        Scan.recorded.clear();
+        Scan.recorded = LabelSet{};
     }
     UndoneAtStop atStop{restore};
     KeptSearchSettings kept;
@@ -478,7 +478,53 @@ int compareHodgeVec(int size, const int* a, const int* b) {
     return 0;
 }
 
+bool LabelSet::insert(int label) {
+    if (sorted_.empty() || label > sorted_.back()) {
+        sorted_.push_back(label);
+        return true;
+    }
+    if (std::binary_search(sorted_.begin(), sorted_.end(), label) || !apart_.insert(label).second)
+        return false;
+    // Merged once they are an eighth as many: a file in any order costs a few merges of the
+    // vector, and the set stays small.
+    if (apart_.size() > std::max<std::size_t>(4096, sorted_.size() / 8))
+        settle();
+    return true;
+}
+
+bool LabelSet::contains(int label) const {
+    return std::binary_search(sorted_.begin(), sorted_.end(), label) || apart_.contains(label);
+}
+
+int LabelSet::lowest() const {
+    return apart_.empty() ? sorted_.front() : std::min(sorted_.front(), *apart_.begin());
+}
+
+std::size_t LabelSet::countBelow(int label) const {
+    return static_cast<std::size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), label) -
+                                    sorted_.begin() +
+                                    std::distance(apart_.begin(), apart_.lower_bound(label)));
+}
+
+int LabelSet::firstAbsentFrom(int from) const {
+    while (contains(from))
+        from++;
+    return from;
+}
+
+void LabelSet::settle() {
+    if (apart_.empty())
+        return;
+    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
+    sorted_.insert(sorted_.end(), apart_.begin(), apart_.end());
+    apart_.clear();
+    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end());
+}
+
 namespace {
+
+// The lines of another theory named one by one; those after them are counted.
+constexpr int ShownForeignLines = 5;
 
 // A data line holds thirteen numbers and a theory's name: one longer than this was written by no
 // scan.
@@ -507,14 +553,17 @@ bool longLastLine(const std::string& file, const FileReader& in, std::streamoff 
 
 } // namespace
 
-int readHodgeData(const std::string& file, HodgeResume& resume) {
+int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume) {
     resume = HodgeResume{};
     FileReader in(file, {.longestLine = LongestDataLine});
     std::string line;
     std::streamoff complete = 0; // the end of the last complete line
-    std::streamoff lineStart = 0;
+    std::streamoff next = 0;     // where the line read next begins
     int repeated = 0;
-    while ((lineStart = in.tellg()) >= 0 && std::getline(in, line)) {
+    int foreign = 0; // lines of another theory
+    while (std::getline(in, line)) {
+        const std::streamoff lineEnd = next + static_cast<std::streamoff>(line.size()) + 1;
+        next = lineEnd;
         std::istringstream fields(line);
         std::vector<int> x(LineInts);
         std::string name;
@@ -529,11 +578,21 @@ int readHodgeData(const std::string& file, HodgeResume& resume) {
                   escapedText(line, 60).c_str());
             continue;
         }
-        complete = in.tellg();
+        complete = lineEnd;
         if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0 && x[4] == 0)
             return 1;
+        // A line of another theory (files merged, or numbers that name none) holds no invariant
+        // of this one: taken, its label would never be computed.
+        // The first few are shown; a whole file merged in is counted.
+        if (name != theory) {
+            if (++foreign <= ShownForeignLines)
+                Print("Skipping line of another theory (%s, not %s) in %s: %s\n",
+                      escapedText(name, 60).c_str(), theory.c_str(), file.c_str(),
+                      escapedText(line, 60).c_str());
+            continue;
+        }
         // A label held twice (files merged) is one invariant, counted once.
-        if (!resume.labels.insert(x[11]).second) {
+        if (!resume.labels.insert(x[11])) {
             repeated++;
             continue;
         }
@@ -547,19 +606,22 @@ int readHodgeData(const std::string& file, HodgeResume& resume) {
     }
     // A stop is the stop's to say; and neither it nor a line too long to read may cut the lines
     // not read.
-    if (in.stopped() || (in.cut() && !longLastLine(file, in, lineStart)))
+    if (in.stopped() || (in.cut() && !longLastLine(file, in, next)))
         return -1;
+    if (foreign > ShownForeignLines)
+        Print("%d more lines of another theory in %s skipped\n", foreign - ShownForeignLines,
+              file.c_str());
     if (repeated > 0)
         Print("%d line%s of %s repeat%s the label of an invariant read before; each label is "
               "counted once\n",
               repeated, repeated == 1 ? "" : "s", file.c_str(), repeated == 1 ? "s" : "");
+    resume.labels.settle();
     // The labels are numbered from 0 in the order the loop meets the invariants: the lowest
     // label of the last subgroup begins it when every label before it is held.
-    while (resume.labels.contains(resume.next))
-        resume.next++;
-    resume.fromStart = resume.label < 0 || *resume.labels.begin() < 0 ||
-                       std::distance(resume.labels.begin(),
-                                     resume.labels.lower_bound(resume.label)) != resume.label;
+    resume.next = resume.labels.firstAbsentFrom(0);
+    resume.fromStart =
+        resume.label < 0 || resume.labels.lowest() < 0 ||
+        resume.labels.countBelow(resume.label) != static_cast<std::size_t>(resume.label);
     // New lines must not be glued to a broken last one.
     FileMark mark = markFile(file);
     if (mark.size > static_cast<long long>(complete)) {
@@ -610,7 +672,7 @@ int HodgeScan(std::string file, int mode, int store) {
     HodgeResume resume;
     if (checkDir(file.c_str()) == 1) {
         Print("File %s already exists; reading previous data\n", file.c_str());
-        const int read = readHodgeData(file, resume);
+        const int read = readHodgeData(file, currentName(), resume);
         if (read < 0)
             return 1;
         if (read == 1) {

@@ -3,6 +3,7 @@
 // output directory, counted summaries of the distinct lines, and restart after an interruption.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,10 +17,34 @@ std::string outputDirFile(const std::string& name);
 // Mode 0 Hodge numbers (".hodge"), 1 invariant data (".mipf_data"); store 1 keeps the invariants.
 // 1 when a write failed (reported), else 0.
 int HodgeScan(std::string file, int mode, int store);
+// The invariant labels a data file holds, a few bytes each however many there are (a collection
+// may hold millions): a sorted vector, beside a small set of the labels that came out of order
+// until there are enough of them to merge in.
+class LabelSet {
+public:
+    // False when the label is held already.
+    bool insert(int label);
+    bool contains(int label) const;
+    bool empty() const { return sorted_.empty(); }
+    std::size_t size() const { return sorted_.size() + apart_.size(); }
+    int lowest() const;
+    // How many of the labels are below label.
+    std::size_t countBelow(int label) const;
+    // The lowest label from `from` on that is not held.
+    int firstAbsentFrom(int from) const;
+    // The labels apart merged in: what is read is whole.
+    void settle();
+
+private:
+    std::vector<int> sorted_;
+    // Each below the last of sorted_.
+    std::set<int> apart_;
+};
+
 // What a data file holds, whatever the order of its lines (sorted, merged, edited): the labels of
 // the invariants it records, and where a scan goes on.
 struct HodgeResume {
-    std::set<int> labels;
+    LabelSet labels;
     // The lowest label it lacks.
     int next = 0;
     // The highest subgroup and its lowest label; a scan goes on there when every label before
@@ -28,9 +53,10 @@ struct HodgeResume {
     int label = -1;
     bool fromStart = true;
 };
-// Rebuilds the scan collection from a data file, each label counted once; 1 when it ends with the
-// end line, -1 when a write failed (reported).
-int readHodgeData(const std::string& file, HodgeResume& resume);
+// Rebuilds the scan collection from a data file, each label counted once and only from lines of
+// the theory named `theory` (the last field of a line): a line of another is named and skipped.
+// 1 when it ends with the end line, -1 when a write failed (reported).
+int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume);
 // 1 when row a comes before row b in a summary, -1 when after, 0 when equal.
 int compareHodgeVec(int size, const int* a, const int* b);
 // Empties the scan collection; rows of mode + 10 entries told apart by their first mode + 8.

@@ -967,7 +967,7 @@ void setAsideForeignResults(const std::string& models) {
 void scanModels(const std::string& models) {
     setAsideForeignResults(models);
     const double start = CPUTime();
-    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
+    const ScanOutcome outcome = ModelScan(models.c_str(), std::nullopt, 0);
     Run.scanSeconds += CPUTime() - start;
     if (outcome.stopped()) {
         // Stopped within a line: the line's solutions and status were not written.

@@ -411,8 +411,15 @@ int InstantonScan(const char* filename, int modelnr) {
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;
+    // A ".models" file is removed by the tadpole scan that completes its ".analysed", which holds
+    // the same model lines: a job that scans for instantons after it reads them there.
+    const std::string results = completedResultsOf(convertFileName(filename));
+    if (!results.empty())
+        Print("%s is gone, as the scan that completed %s leaves it; its lines are read there\n",
+              filename, results.c_str());
     // The stop is looked for at each line of the model scanned.
-    ModelLineReader reader(convertFileName(filename), "InstantonScan", false);
+    ModelLineReader reader(results.empty() ? convertFileName(filename) : results, "InstantonScan",
+                           false);
     if (!reader.opened()) {
         Alert("InstantonScan", 0, 100306, "Could not open input file %s (%s)\n", filename,
               reader.why().c_str());

@@ -1088,6 +1088,12 @@ bool inputGone(const ScanOutcome& outcome) {
 
 void reportStoppedScan(const ScanOutcome& outcome, const char* command, const std::string& resume) {
     announceCommandStop(command);
+    if (outcome.completedBefore) {
+        Print("The scan of %s stopped while it built the theory of its last line; its results are "
+              "complete in %s\nTo go on, %s\n",
+              outcome.input.c_str(), outcome.results.c_str(), resume.c_str());
+        return;
+    }
     if (inputGone(outcome)) {
         Print("The scan of %s stopped, and the file was removed while the scan ran: nothing is "
               "left to resume from\n",
@@ -1106,7 +1112,122 @@ void reportStoppedScan(const ScanOutcome& outcome, const char* command, const st
     Print("\nTo resume, %s\n", resume.c_str());
 }
 
-ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
+std::string completedResultsOf(const std::string& input) {
+    const char* renamed = changeExtension(input.c_str(), "models", "analysed");
+    if (!renamed || standingAt(input).kind != FileStanding::Absent)
+        return "";
+    const std::string results = renamed;
+    ModelLineReader reader(results, nullptr);
+    for (ModelLine line; reader.next(line);) {
+    }
+    return reader.readToEnd() && reader.endsWithEndLine() ? results : "";
+}
+
+namespace {
+
+// The settings of the user's that reach a scan's results, recorded beside them with other values
+// than those now. Only those known before anything is built are held against the record: the
+// switches an invariant is collected with are its own, and the requirements and the primary
+// selection do not reach the product a scan builds. A setting the record does not name (an
+// earlier version's record) cannot be told, and is not held against it.
+std::vector<filesettings::RecordDifference> otherScanSettings(const std::string& results) {
+    using namespace filesettings;
+    const std::optional<SettingsRecord> recorded =
+        SettingsRecord::ofFile(genericsettings::recordFileOf(results));
+    if (!recorded)
+        return {};
+    std::vector<RecordDifference> differ =
+        differences(Files::TadpoleScan, *recorded, SettingsRecord::current(Files::TadpoleScan));
+    std::erase_if(differ, [](const RecordDifference& d) {
+        const Setting* setting = findSetting(Files::TadpoleScan, d.wanted.name);
+        return d.unknown || !setting || setting->controls.empty() ||
+               readFromInvariant(d.wanted.name);
+    });
+    return differ;
+}
+
+// What a scan of the lines leaves current: the product and invariant of the last line it reads,
+// after which what follows in a job is named (its "finish" among them). A line that names none
+// leaves what is current. False after a stop.
+bool lastTheoryBuilt(const ModelLine& line, const std::string& input) {
+    Built.forgetStale();
+    const ScanCleanup cleanup;
+    if (line.code < 0 || line.invariant < 0 || !isMinimalTensorCode(line.code) ||
+        getSusySearch() == 0)
+        return true;
+    if (line.code != Built.code) {
+        const bool built = BuildCY(line.code) == 1;
+        Built.code = built && !stopSignal ? line.code : -1;
+        Built.invariant = -1;
+        if (!built || stopSignal)
+            return !stopSignal;
+    }
+    if (line.invariant != Built.invariant) {
+        Print("Building MIPF %d\n", line.invariant);
+        useRecordedCollectionSwitches(line.code, line.invariant, input);
+        const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+        if (built)
+            initializeOpenString();
+        Built.invariant = built && !stopSignal ? line.invariant : -1;
+    }
+    return !stopSignal;
+}
+
+// A job run again, whole or after a kill, finds the input of a scan it completed gone: its results
+// say what was done, as a rerun's do when every line was analysed before. False when they are
+// not complete: the input is missing.
+bool completedBefore(const char* filename, std::optional<int> model, int generate_model,
+                     ScanOutcome& outcome) {
+    const std::string results = completedResultsOf(convertFileName(filename));
+    if (results.empty())
+        return false;
+    outcome.results = results;
+    // Results of other settings are not what this scan was asked for, and their lines are not
+    // there to scan again.
+    if (const auto differ = otherScanSettings(results); !differ.empty()) {
+        outcome.status = ScanOutcome::Partial;
+        reportNotDone(
+            "Nothing scanned", "ModelScan", 35,
+            filesettings::differenceStatement(genericsettings::recordFileOf(results), "scan",
+                                              "this scan", differ) +
+                ": " + filename + ", which a scan that completes " + results +
+                " removes, is not there to scan with these settings; nothing is scanned\nTo scan "
+                "its lines with these settings, write them to " +
+                filename + " again (the lines of " + results +
+                " with the status 0, and its end line)");
+        return true;
+    }
+    int lines = 0;
+    ModelLine last;
+    ModelLineReader reader(results, "ModelScan");
+    for (ModelLine line; reader.next(line);)
+        if (line.nr != -1 && (!model || line.nr == *model)) {
+            lines++;
+            last = line;
+        }
+    const std::string of = model ? "model " + std::to_string(*model) + " of " : "";
+    const std::string listed =
+        results + ", which is complete: a scan that completes it removes " + filename;
+    if (model && lines == 0) {
+        outcome.status = ScanOutcome::Partial;
+        reportNotDone("Nothing scanned", "ModelScan", 34,
+                      "No line of " + std::string(filename) + " is of model " +
+                          std::to_string(*model) + " (its lines are listed in " + listed +
+                          "); nothing is scanned");
+        return true;
+    }
+    outcome.status = model ? ScanOutcome::Partial : ScanOutcome::Complete;
+    Print("%d line%s of %s%s %s analysed before (listed in %s); nothing left to do\n", lines,
+          lines == 1 ? "" : "s", of.c_str(), filename, lines == 1 ? "was" : "were", listed.c_str());
+    outcome.completedBefore = true;
+    if (generate_model == 1 && lines > 0 && !lastTheoryBuilt(last, convertFileName(filename)))
+        outcome.status = ScanOutcome::Stopped;
+    return true;
+}
+
+} // namespace
+
+ScanOutcome ModelScan(const char* filename, std::optional<int> model, int generate_model) {
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;
@@ -1114,11 +1235,13 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     outcome.input = filename;
     // Each line is scanned only after a look for a stop.
     ModelLineReader reader(convertFileName(filename), "ModelScan", false);
-    if (modelnr == -1)
+    if (!model)
         Print("Scanning file %s\n", filename);
     else
-        Print("Scanning file %s for models of type %d\n", filename, modelnr);
+        Print("Scanning file %s for models of type %d\n", filename, *model);
     if (!reader.opened()) {
+        if (completedBefore(filename, model, generate_model, outcome))
+            return outcome;
         Alert("ModelScan", 0, 100306, "Could not open input file %s (%s)\n", filename,
               reader.why().c_str());
         return outcome;
@@ -1221,7 +1344,8 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
         if (stopSignal)
             return stoppedAt();
         lastStatus = line.status;
-        if (modelnr == -1 ? line.nr == -1 : line.nr != modelnr)
+        // The end line (model number -1) is no model, a number typed or not.
+        if (line.nr == -1 || (model && line.nr != *model))
             continue;
         found++;
         const bool skipped = skipLine(scan, line);
@@ -1276,17 +1400,17 @@ ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model) {
     // A job whose command names a model no line is of (a typo, a number of another database), or
     // a file without a model line (empty, as a crash or a full disk may leave it), got nothing of
     // what it asked for; a complete ".models" of no line is a search's, and is completed.
-    if (found == 0 && (modelnr != -1 || !reader.endsWithEndLine())) {
+    if (found == 0 && (model || !reader.endsWithEndLine())) {
         outcome.status = ScanOutcome::Partial;
         reportNotDone("Nothing scanned", "ModelScan", 33,
-                      modelnr != -1 ? "No line of " + std::string(filename) + " is of model " +
-                                          std::to_string(modelnr) + "; nothing is scanned"
-                                    : std::string(filename) +
-                                          " holds no model line (it is empty, cut short, or "
-                                          "still being written); nothing is scanned");
+                      model ? "No line of " + std::string(filename) + " is of model " +
+                                  std::to_string(*model) + "; nothing is scanned"
+                            : std::string(filename) +
+                                  " holds no model line (it is empty, cut short, or "
+                                  "still being written); nothing is scanned");
         return outcome;
     }
-    if (modelnr != -1) {
+    if (model) {
         outcome.status = ScanOutcome::Partial;
         return outcome;
     }

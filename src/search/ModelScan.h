@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -154,10 +155,17 @@ struct ScanOutcome {
     // a theory, before it knew whether the line is analysed.
     int line = 0, model = 0;
     std::string input, results;
+    // The input was gone, its results complete: only the theory of their last line was built.
+    bool completedBefore = false;
     bool stopped() const { return status == Stopped; }
 };
 
-ScanOutcome ModelScan(const char* filename, int modelnr, int generate_model);
+// Scans the lines of model `model` of the file, or every line without one.
+ScanOutcome ModelScan(const char* filename, std::optional<int> model, int generate_model);
+// The results of a ".models" input that is gone and whose ".analysed" is complete (a scan that
+// completes its results removes its input): the ".analysed", which holds the input's model lines.
+// Empty when the input is there, has another name, or its results are not complete.
+std::string completedResultsOf(const std::string& input);
 // The scanned file no longer exists (removed while the scan ran, with its folder, say).
 bool inputGone(const ScanOutcome& outcome);
 // Says that a scan stopped, where, and how to resume: "command" is the command interrupted, as

@@ -2,7 +2,8 @@
 # Background jobs whose scan or search does nothing of what it was asked: each ends as on an
 # error (exit code 1, a last line that names it, no later command, so no ".finish"), with a line
 # that says what was not found. A scan of a ".models" that holds its end line alone does what it
-# was asked (its results completed) and the job goes on to "finish".
+# was asked (its results completed) and the job goes on to "finish"; so does its scan again, once
+# the scan that completed the results removed the ".models": nothing is left to do.
 set -u
 tarvik=$1
 source "$(dirname "$0")/runner_common.sh"
@@ -23,6 +24,14 @@ search generic_sm 7 7|No colour stack a with 7 <= a < 7 (of 40 usable boundaries
     "bounds_beyond|-|$invariant
 search generic_sm 50 60|No colour stack a with 50 <= a < 40 (of 40 usable boundaries); nothing is searched|Nothing searched; terminating execution"
     "end_line_alone|$end|scan tadpoles x.models|-|-"
+    "model_minus_one|$line|scan tadpoles x.models -1|No line of x.models is of model -1; nothing is scanned|Nothing scanned; terminating execution"
+    "instanton_minus_one|$line|scan instanton x.models -1|No line of x.models is of model -1; nothing is scanned|Nothing scanned; terminating execution"
+    "scanned_again|$end|scan tadpoles x.models
+scan tadpoles x.models|-|-"
+    "scanned_model_again|$end|scan tadpoles x.models
+scan tadpoles x.models 9|No line of x.models is of model 9 (its lines are listed in|Nothing scanned; terminating execution"
+    "instanton_after_scan|$end|scan tadpoles x.models
+scan instanton x.models 9|No line of x.models is of model 9; nothing is scanned|Nothing scanned; terminating execution"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r -d '' name text commands said last <<< "$c"

@@ -19,8 +19,9 @@ scan hodge_numbers stopped
 system cat ~/out/stopped.hodge
 # A file cut in the middle of its second line (a crash while writing, which can leave NUL bytes
 # behind, megabytes of them): the broken line is skipped, shown escaped by its first 60 bytes,
-# and the scan resumes after the first invariant.
-system head -c 120 ~/out/115519.hodge > ~/out/cut.hodge
+# and the scan resumes after the first invariant. The whole line is named as the scan names its
+# lines ("cut"): one of another name is another run's.
+system head -c 120 ~/out/115519.hodge | sed 's/ 115519$/ cut/' > ~/out/cut.hodge
 system printf '\000\033[2J' >> ~/out/cut.hodge
 system head -c 100000 /dev/zero >> ~/out/cut.hodge
 system cp ~/out/115519.hodge_settings ~/out/cut.hodge_settings

@@ -35,4 +35,19 @@ TEST(InstantonScan, OnlyLinesOfTheModelAskedForAreScanned) {
     }
 }
 
+// The tadpole scan that completes a ".models" file's results removes it; the results hold its
+// model lines, and an instanton scan after it reads them there.
+TEST(InstantonScan, AnInputItsCompletedTadpoleScanRemovedIsReadFromItsResults) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    // Model 3 names no tensor product: its line is read and refused, and nothing is built.
+    std::ofstream(dir.path() + "/S.analysed") << "3 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 -1\n"
+                                                 "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+    const std::string text = scan(models, 3);
+    EXPECT_TRUE(testsupport::contains(text, "its lines are read there")) << text;
+    EXPECT_FALSE(testsupport::contains(text, "Could not open")) << text;
+    EXPECT_TRUE(testsupport::contains(text, "Model 3 refused: 999 is no tensor product code"))
+        << text;
+}
+
 } // namespace

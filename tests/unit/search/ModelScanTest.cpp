@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,19 +27,34 @@ const char* const SkippedLines = "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_
 
 using testsupport::textOf;
 
-std::string scan(const std::string& file, int modelnr) {
+std::string scan(const std::string& file, std::optional<int> model) {
     testsupport::Captured cap;
-    ModelScan(file.c_str(), modelnr, 1);
+    ModelScan(file.c_str(), model, 1);
     // Building a product switches outer automorphisms off for the rest of the process.
     setIgnoreOuterAutomorphisms(0);
     return cap.out() + cap.err();
+}
+
+// A scan stopped as it builds the first product it needs, its stop reported; what it said goes to
+// said.
+ScanOutcome scanStoppedInItsBuild(const std::string& models, std::string& said) {
+    const TensorProductBuilder builder = tensorProductBuilder();
+    setTensorProductBuilder([](int, const CollectionSwitches&) { stopSignal = 1; });
+    testsupport::Captured cap;
+    const ScanOutcome outcome = ModelScan(models.c_str(), std::nullopt, 1);
+    reportStoppedScan(outcome, "\"scan tadpoles\"", "run it again");
+    stopSignal = 0;
+    setTensorProductBuilder(builder);
+    setIgnoreOuterAutomorphisms(0);
+    said = cap.out() + cap.err();
+    return outcome;
 }
 
 TEST(ModelScan, ACompleteScanEndsTheResultsAndRemovesTheInput) {
     testsupport::TempDir dir;
     const std::string models = dir.path() + "/S.models";
     std::ofstream(models) << SkippedLines;
-    const std::string text = scan(models, -1);
+    const std::string text = scan(models, std::nullopt);
     EXPECT_TRUE(testsupport::contains(text, "Case skipped; no solutions previously")) << text;
     EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
     // The verdicts -1 and -3 are an earlier scan's: a line written to be scanned has the status 0.
@@ -81,7 +97,7 @@ TEST(ModelScan, ALineLongerThanAnyScanWritesEndsTheReadingWithTheFileNamed) {
     const std::string models = dir.path() + "/S.models";
     const std::string input = SkippedLines + std::string(1 << 20, '\0');
     std::ofstream(models) << input;
-    const std::string text = scan(models, -1);
+    const std::string text = scan(models, std::nullopt);
     EXPECT_TRUE(testsupport::contains(text, "Case skipped; aborted previously")) << text;
     EXPECT_TRUE(testsupport::contains(text, "Reading " + models +
                                                 " failed after line 3: it has a line longer than "
@@ -103,6 +119,78 @@ TEST(ModelScan, AScanOfOneModelKeepsTheInputAndWritesNoEndLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
 }
 
+// A number typed is a model number: -1, the scan's own mark for every model, names no line (the
+// end line is no model), as 0 and -2 do.
+TEST(ModelScan, AModelNumberNoLineIsOfScansNothing) {
+    for (const int nr : {-1, 0, -2}) {
+        testsupport::TempDir dir;
+        const std::string models = dir.path() + "/S.models";
+        std::ofstream(models) << SkippedLines;
+        const std::string text = scan(models, nr);
+        EXPECT_TRUE(testsupport::contains(text, "No line of " + models + " is of model " +
+                                                    std::to_string(nr) + "; nothing is scanned"))
+            << text;
+        EXPECT_FALSE(testsupport::contains(text, "Case skipped")) << text;
+        EXPECT_EQ(textOf(models), SkippedLines);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/S.analysed"));
+    }
+}
+
+// The scan that completes a ".models" file's results removes it: a job run again (after a kill
+// that came later, or whole) finds the results alone. The scan of every line, or of a model whose
+// lines are there, says it has nothing left to do and the job goes on; a model no line is of is
+// still refused, and results without their end line leave the input missing.
+TEST(ModelScan, AnInputItsCompletedScanRemovedLeavesNothingToDo) {
+    testsupport::TempDir dir;
+    const std::string models = dir.path() + "/S.models";
+    const std::string results = dir.path() + "/S.analysed";
+    // The results the scan completed, and no input.
+    std::ofstream(results) << SkippedLines;
+    const std::string complete = SkippedLines;
+    const std::string listed = " analysed before (listed in " + results +
+                               ", which is complete: a scan that completes it removes " + models +
+                               "); nothing left to do";
+    const struct {
+        std::optional<int> model;
+        std::string said;
+        ScanOutcome::Status status;
+    } cases[] = {
+        {std::nullopt, "2 lines of " + models + " were" + listed, ScanOutcome::Complete},
+        {2, "1 line of model 2 of " + models + " was" + listed, ScanOutcome::Partial},
+        {4, "No line of " + models + " is of model 4 (its lines are listed in " + results,
+         ScanOutcome::Partial},
+    };
+    // Nothing is built (generate_model 0): the scan of the lines would build their theory.
+    for (const auto& c : cases) {
+        testsupport::Captured cap;
+        const ScanOutcome outcome = ModelScan(models.c_str(), c.model, 0);
+        const std::string text = cap.out() + cap.err();
+        EXPECT_TRUE(testsupport::contains(text, c.said)) << text;
+        EXPECT_FALSE(testsupport::contains(text, "Could not open")) << text;
+        EXPECT_EQ(outcome.status, c.status) << text;
+        EXPECT_EQ(textOf(results), complete);
+    }
+    // A stop while the theory of the last line is built, as a scan of the lines leaves it
+    // current: said, with the way on.
+    {
+        std::string text;
+        EXPECT_TRUE(scanStoppedInItsBuild(models, text).stopped()) << text;
+        EXPECT_TRUE(testsupport::contains(
+            text, "The scan of " + models +
+                      " stopped while it built the theory of its last line; its results are "
+                      "complete in " +
+                      results + "\nTo go on, run it again"))
+            << text;
+        EXPECT_EQ(textOf(results), complete);
+    }
+    // Without the end line the results are not complete: the input is missing.
+    std::ofstream(results) << complete.substr(0, complete.rfind("-1 -1"));
+    const std::string text = scan(models, std::nullopt);
+    EXPECT_TRUE(
+        testsupport::contains(text, "Could not open input file " + models + " (is missing)"))
+        << text;
+}
+
 // A ".models" file whose last line is not its end line is cut short or still being written: the
 // numbering may add candidates to it, so the scan neither completes the results nor removes it.
 TEST(ModelScan, AnInputWithoutItsEndLineStaysAndItsResultsStayIncomplete) {
@@ -114,7 +202,7 @@ TEST(ModelScan, AnInputWithoutItsEndLineStaysAndItsResultsStayIncomplete) {
         testsupport::TempDir dir;
         const std::string models = dir.path() + "/S.models";
         std::ofstream(models) << input;
-        const std::string text = scan(models, -1);
+        const std::string text = scan(models, std::nullopt);
         EXPECT_TRUE(testsupport::contains(text, "Case skipped; no solutions previously")) << text;
         EXPECT_TRUE(testsupport::contains(text, models + " does not end with its end line"))
             << text;
@@ -139,7 +227,7 @@ TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
         std::ofstream(models) << lines;
         const int susy = getSusySearch();
         setSusySearch(c.susy);
-        const std::string text = scan(models, -1);
+        const std::string text = scan(models, std::nullopt);
         setSusySearch(susy);
         EXPECT_TRUE(testsupport::contains(text, c.reported)) << text;
         EXPECT_EQ(textOf(models), lines);
@@ -156,7 +244,7 @@ TEST(ModelScan, LinesNamingNoTheoryAreRefusedAndTheScanGoesOn) {
                               "2 122224 -1 0 0 0 0 0 1 0 0 0 U1_V_0_2 0\n"
                               "3 -5 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n";
     std::ofstream(models) << lines << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
-    const std::string text = scan(models, -1);
+    const std::string text = scan(models, std::nullopt);
     EXPECT_TRUE(testsupport::contains(text, "Model 1 refused: 999 is no tensor product code"))
         << text;
     EXPECT_TRUE(testsupport::contains(text, "Model 2 refused: no invariant -1 of tensor product"))
@@ -179,16 +267,8 @@ TEST(ModelScan, AStopWhileTheTheoryIsBuiltNamesNoLine) {
     const std::string lines = "1 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n"
                               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
     std::ofstream(models) << lines;
-    const TensorProductBuilder builder = tensorProductBuilder();
-    setTensorProductBuilder([](int, const CollectionSwitches&) { stopSignal = 1; });
-    testsupport::Captured cap;
-    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 1);
-    reportStoppedScan(outcome, "\"scan tadpoles\"", "run it again");
-    stopSignal = 0;
-    setTensorProductBuilder(builder);
-    setIgnoreOuterAutomorphisms(0);
-    const std::string text = cap.out() + cap.err();
-    EXPECT_TRUE(outcome.stopped());
+    std::string text;
+    EXPECT_TRUE(scanStoppedInItsBuild(models, text).stopped());
     EXPECT_FALSE(testsupport::contains(text, "stopped at line")) << text;
     EXPECT_TRUE(testsupport::contains(text, "The scan of " + models +
                                                 " stopped while it built the theory its lines "
@@ -257,7 +337,7 @@ TEST(RunClaim, AnUnusedFileMadeForTheClaimIsRemoved) {
 ScanOutcome scanUnderFault(const std::string& models, WriteFault fault, std::string& said) {
     setWriteFault(fault);
     testsupport::Captured cap;
-    const ScanOutcome outcome = ModelScan(models.c_str(), -1, 0);
+    const ScanOutcome outcome = ModelScan(models.c_str(), std::nullopt, 0);
     said = cap.out() + cap.err();
     setWriteFault(nullptr);
     return outcome;
@@ -364,7 +444,7 @@ TEST(ModelScan, AResultsFileOrItsRecordGoneWhileScanningStopsIt) {
 }
 
 TEST(ModelScan, AnUnreadableInputIsReported) {
-    const std::string text = scan("/nowhere/S.models", -1);
+    const std::string text = scan("/nowhere/S.models", std::nullopt);
     EXPECT_TRUE(testsupport::contains(text, "Could not open input file /nowhere/S.models")) << text;
 }
 

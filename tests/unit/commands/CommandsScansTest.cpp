@@ -1,0 +1,125 @@
+// The labels a resumed Hodge-number or invariant-data scan reads back from its data file, and
+// where it goes on: each label once whatever the order of the lines, and only from lines of the
+// scan's own theory.
+#include "TestSupport.h"
+
+#include "commands/CommandsScans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The label set against a std::set fed the same labels: the same answers to every question, in
+// key order, reversed, shuffled with each label twice (a merged file), and sparse with negative
+// labels. Twenty thousand labels come out of order more often than the set keeps apart.
+TEST(LabelSet, AnswersAsAnOrderedSetWhateverTheOrder) {
+    std::vector<int> ascending(20000);
+    std::iota(ascending.begin(), ascending.end(), 0);
+    std::vector<int> twiceShuffled = ascending;
+    twiceShuffled.insert(twiceShuffled.end(), ascending.begin(), ascending.end());
+    std::shuffle(twiceShuffled.begin(), twiceShuffled.end(), std::mt19937(3));
+    std::vector<int> sparse;
+    for (int k = 0; k < 9000; k++)
+        sparse.push_back((k * 7919) % 30011 - 500);
+    const std::vector<std::vector<int>> orders = {
+        ascending, std::vector<int>(ascending.rbegin(), ascending.rend()), twiceShuffled, sparse};
+    for (const std::vector<int>& labels : orders) {
+        LabelSet set;
+        std::set<int> reference;
+        for (const int label : labels)
+            ASSERT_EQ(set.insert(label), reference.insert(label).second) << label;
+        for (const bool settled : {false, true}) {
+            if (settled)
+                set.settle();
+            ASSERT_EQ(set.size(), reference.size());
+            EXPECT_EQ(set.lowest(), *reference.begin());
+            int absent = 0;
+            while (reference.contains(absent))
+                absent++;
+            EXPECT_EQ(set.firstAbsentFrom(0), absent);
+            // Every label and its neighbours for membership, every 97th place for the count.
+            auto below = reference.begin();
+            std::size_t count = 0;
+            for (int probe = *reference.begin() - 2; probe <= *reference.rbegin() + 2; probe++) {
+                ASSERT_EQ(set.contains(probe), reference.contains(probe)) << probe;
+                for (; below != reference.end() && *below < probe; ++below)
+                    count++;
+                if (probe % 97 == 0) {
+                    ASSERT_EQ(set.countBelow(probe), count) << probe;
+                }
+            }
+        }
+    }
+}
+
+// A data file of theory 33333 cut short, its lines out of order, label 0 twice, merged with a line
+// of theory 22266 (label 3, a later subgroup) and a line of fourteen numbers that names no theory.
+// Only this theory's lines count: labels 0 to 2 are held, the scan goes on at subgroup 1, label 2,
+// with invariant 3 next; the summary counts this theory's numbers alone.
+TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/33333.hodge";
+    std::ofstream(file) << "1 101 330 4 4 4 4 1 -1 1 0 2 1 33333\n"
+                           "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n"
+                           "1 21 210 4 4 4 4 1 -1 5 3 3 2 22266\n"
+                           "7 23 222 4 4 4 4 0 -1 1 3 1 0 33333\n"
+                           "1 2 3 4 5 6 7 8 9 10 11 12 13 14\n"
+                           "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n";
+    resetScanCollection(0);
+    HodgeResume resume;
+    testsupport::Captured cap;
+    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
+    const std::string said = cap.out();
+    EXPECT_TRUE(testsupport::contains(
+        said, "Skipping line of another theory (22266, not 33333) in " + file + ": 1 21 210"))
+        << said;
+    EXPECT_TRUE(testsupport::contains(said, "Skipping line of another theory (14, not 33333) in " +
+                                                file + ": 1 2 3 4 5"))
+        << said;
+    EXPECT_TRUE(testsupport::contains(said, "1 line of " + file + " repeats the label")) << said;
+    EXPECT_EQ(resume.labels.size(), 3u);
+    EXPECT_EQ(resume.next, 3);
+    EXPECT_EQ(resume.subgroup, 1);
+    EXPECT_EQ(resume.label, 2);
+    EXPECT_FALSE(resume.fromStart);
+    const std::string summary = testsupport::textOf(file + "_summary");
+    EXPECT_TRUE(testsupport::contains(summary, "2 x   (1,101,330,4,4,4,4,1)")) << summary;
+    EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
+    EXPECT_EQ(testsupport::occurrences(summary, "\n"), 2) << summary;
+    // The lines stay as they are.
+    EXPECT_TRUE(testsupport::contains(testsupport::textOf(file), "13 14\n"));
+}
+
+// A whole file of another theory merged in: the first five of its lines are shown, the others
+// counted.
+TEST(ReadHodgeData, AFileOfAnotherTheoryMergedInIsCounted) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/33333.hodge";
+    {
+        std::ofstream out(file);
+        out << "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n";
+        for (int label = 0; label < 8; label++)
+            out << "1 21 210 4 4 4 4 1 -1 5 3 " << label << " 0 22266\n";
+    }
+    resetScanCollection(0);
+    HodgeResume resume;
+    testsupport::Captured cap;
+    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
+    const std::string said = cap.out();
+    EXPECT_EQ(testsupport::occurrences(said, "Skipping line of another theory"), 5) << said;
+    EXPECT_TRUE(
+        testsupport::contains(said, "3 more lines of another theory in " + file + " skipped"))
+        << said;
+    EXPECT_EQ(resume.labels.size(), 1u);
+    EXPECT_EQ(resume.next, 1);
+}
+
+} // namespace
