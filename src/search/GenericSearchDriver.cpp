@@ -25,6 +25,7 @@
 #include "search/ModelDatabase.h"
 #include "search/ModelLock.h"
 #include "search/ModelScan.h"
+#include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -1046,6 +1047,8 @@ int FindSM(IntegerList* ORI) {
         Print("initStandardModelSearch failed\n");
         return 0;
     }
+    if (refuseWithoutOrientifolds(SD, "FindSM", 2))
+        return 0;
     int first = 0, last = 0;
     if (!colourRange(SD, &first, &last))
         return 0;
