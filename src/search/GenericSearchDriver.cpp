@@ -25,6 +25,7 @@
 #include "search/ModelDatabase.h"
 #include "search/ModelLock.h"
 #include "search/ModelScan.h"
+#include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/IntersectionsTable.h"
@@ -891,13 +892,24 @@ std::vector<std::string> otherSearchFiles() {
     return files;
 }
 
+// The job marker "finish" writes, named after the invariant without the range tag of the run.
+std::string jobMarkerName() {
+    std::string base = outputName("");
+    const std::string tag = getBoundaryLimitString();
+    if (!tag.empty() && base.ends_with(tag))
+        base.resize(base.size() - tag.size());
+    return base + ".finish";
+}
+
 // Files of other settings than the search's, or whose settings cannot be told, are not taken as
 // its own: a ".none" or a complete ".analysed" would be taken as its answer, and the verdicts of
-// an incomplete one mixed with its own. False when they could not be moved aside.
+// an incomplete one mixed with its own. The job marker goes aside with them: left, it said
+// "Finished" beside the files of the search begun afresh, cut short. False when they could not
+// be moved aside.
 bool setAsideOtherSettings() {
-    return genericsettings::setAsideOtherSettings(filesettings::Files::GenericSearch,
-                                                  outputName(".analysed"), otherSearchFiles(),
-                                                  "search") != genericsettings::Resume::Failed;
+    return genericsettings::setAsideOtherSettings(
+               filesettings::Files::GenericSearch, outputName(".analysed"), otherSearchFiles(),
+               "search", {jobMarkerName()}) != genericsettings::Resume::Failed;
 }
 
 // The settings are recorded before the files they make are written.
@@ -1046,6 +1058,8 @@ int FindSM(IntegerList* ORI) {
         Print("initStandardModelSearch failed\n");
         return 0;
     }
+    if (refuseWithoutOrientifolds(SD, "FindSM", 2))
+        return 0;
     int first = 0, last = 0;
     if (!colourRange(SD, &first, &last))
         return 0;

@@ -54,7 +54,8 @@ std::string recordFileOf(const std::string& analysed) {
 }
 
 Resume setAsideOtherSettings(Files row, const std::string& analysed,
-                             const std::vector<std::string>& files, const char* run) {
+                             const std::vector<std::string>& files, const char* run,
+                             const std::vector<std::string>& companions) {
     const std::string record = recordFileOf(analysed);
     std::vector<std::string> all = files;
     all.push_back(record);
@@ -79,6 +80,7 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
     // The suffix they are moved aside with, said before they are.
     std::vector<std::string> together = present;
     together.push_back(record);
+    together.insert(together.end(), companions.begin(), companions.end());
     const std::string suffix = freeAsideSuffix(together);
     if (ofFiles)
         Print("%s\n", filesettings::differenceReport(record, run, differ, suffix).c_str());
@@ -93,6 +95,7 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
         present.push_back(record);
     else if (!recordCopied(record, convertFileName(record.c_str()) + suffix))
         return Resume::Failed;
+    present.insert(present.end(), companions.begin(), companions.end());
     return moveOldFilesTogether(present, suffix) ? Resume::MovedAside : Resume::Failed;
 }
 

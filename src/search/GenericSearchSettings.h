@@ -29,9 +29,11 @@ enum class Resume {
 // their record differs from the settings of the row now, names fewer of them, or is missing,
 // says why and moves them and the record aside. `run` names the run in the report ("search").
 // Anything but a plain file at one of them or at the record is refused first (onlyPlainFilesAt),
-// and nothing is moved: Failed.
+// and nothing is moved: Failed. The plain files of `companions` go aside with them, under the
+// same suffix, but are not files of the run: alone, they are left where they are.
 Resume setAsideOtherSettings(filesettings::Files row, const std::string& analysed,
-                             const std::vector<std::string>& files, const char* run);
+                             const std::vector<std::string>& files, const char* run,
+                             const std::vector<std::string>& companions = {});
 
 // Writes the record of the row's settings now, keeping the values the record holds of settings
 // of other rows; those of the settings of `also` that it does not hold are recorded with their

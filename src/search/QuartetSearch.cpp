@@ -14,6 +14,7 @@
 #include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
 #include "search/QuartetStatistics.h"
+#include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
 #include "string/SearchPreselection.h"
@@ -240,6 +241,10 @@ int SearchSM(int* SelType) {
     if (!SD)
         return 1;
     State.SD = SD;
+    if (refuseWithoutOrientifolds(SD, "SearchSM", 7)) {
+        clearPreselections();
+        return 0;
+    }
     if (preselectionOutside(SD)) {
         clearPreselections();
         return 1;

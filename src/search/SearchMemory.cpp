@@ -1,6 +1,8 @@
 #include "search/SearchMemory.h"
 
 #include "base/Output.h"
+#include "modular/Invariants.h"
+#include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
 #include "search/Quartets.h"
@@ -9,6 +11,8 @@
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
+
+#include <string>
 
 int initSearchMemory() {
     if (!superstringReading())
@@ -34,4 +38,23 @@ int initSearchMemory() {
     quartet::freeIntersectionPairs();
     loadGlobalAnomalies(2);
     return 0;
+}
+
+bool refuseWithoutOrientifolds(const SearchData* SD, const char* routine, int position) {
+    if (SD->Ori > 0)
+        return false;
+    const BulkInvariant* bi = *getCurrentBulk();
+    std::string text = bi && bi->MD ? "Invariant " + std::to_string(MIPFIdentifier(bi))
+                                    : std::string("This invariant");
+    text += " has no orientifold list to search";
+    // The Klein bottles and crosscaps of an exceptional invariant are chosen one at a time for
+    // the commands of the current orientifold; the searches never see them.
+    if (bi && !bi->simpleCurrentInvariant)
+        text += ": the searches run over the list of a symmetric simple-current invariant, and an "
+                "exceptional invariant's orientifolds, which \"search Klein_bottle\" and \"search "
+                "Moebius\" find, are chosen one at a time (\"select klein nr\") and make no list";
+    else
+        text += " (its orientifolds could not be listed)";
+    reportNotDone("Nothing searched", routine, position, text + "; nothing is searched");
+    return true;
 }

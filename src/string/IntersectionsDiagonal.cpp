@@ -534,6 +534,14 @@ int BraneScan() {
     }
     std::printf("N_ori=%d; Boundaries: %d\n", P, SD->Bnd);
     std::fflush(stdout);
+    // Without an orientifold list nothing is written: a job must not take the scan for done.
+    if (SD->Ori == 0) {
+        const NamedBackgroundEnd named("Nothing scanned");
+        Alert("BraneScan", 1, 100315,
+              "This invariant has no orientifold list to scan (an exceptional invariant has none); "
+              "nothing is scanned");
+        return 0;
+    }
     if (P < 1)
         return 0;
     std::error_code ec;

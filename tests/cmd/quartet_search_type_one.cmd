@@ -17,10 +17,12 @@ set SM_search new_search off
 search standard_model 3 5
 system ls ~/N_Tensor
 system grep -c Non-chiral ~/N_Tensor/Susy_MIPF__000.stat
-# With every earlier file present, a new search moves the seven search files to "_0" and keeps
-# the trace; the next one moves the statistics file to the first free "_1".
+# With every earlier file present, and the marker a job's "finish" wrote beside them, a new search
+# moves the seven search files and the marker to "_0" (a new search cut short never stands beside
+# "Finished") and keeps the trace; the next one moves the statistics file to the first free "_1".
 system rm ~/N_Tensor/*
 system cd ~/N_Tensor && touch Susy_MIPF__000.msol Susy_MIPF__000.glob Susy_MIPF__000.err Susy_MIPF__000.att Susy_MIPF__000.tpi Susy_MIPF__000.hsol Susy_MIPF__000.stat Susy_MIPF__000.trace
+finish
 set SM_search new_search on
 search standard_model
 system ls ~/N_Tensor

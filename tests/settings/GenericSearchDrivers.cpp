@@ -58,6 +58,10 @@ public:
         return movesAsideNaming(report, setting);
     }
 
+    std::optional<std::string> refusal(const Control& changed) const override {
+        return searchRefusal(changed);
+    }
+
     // ".mipf_data" gets a block for each run: the commands that rebuild its model, with the
     // file prefix and the "Autostore" in force in that run. Those two lines follow the run (its
     // files go elsewhere on purpose under another prefix); the scans read the others.

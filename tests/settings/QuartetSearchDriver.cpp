@@ -36,7 +36,7 @@ public:
         else if (name == "search sm_solution")
             lines.push_back("search sm_solution 4 10 30");
         else if (exceptionalChoice(name))
-            // The invariant made exceptional has no orientifold to preselect.
+            // The invariant made exceptional has no orientifold to preselect (nor any to search).
             lines.insert(lines.end(), {"make bulk exceptional", "search standard_model 7"});
         else
             lines.push_back("search sm_solution 1 14 28");
@@ -71,6 +71,10 @@ public:
 
     bool namesDifference(const std::string& report, const Setting& setting) const override {
         return movesAsideNaming(report, setting);
+    }
+
+    std::optional<std::string> refusal(const Control& changed) const override {
+        return searchRefusal(changed);
     }
 
     // The build, host, times, dates and stored invariants of ".stat", and the bar code (from the

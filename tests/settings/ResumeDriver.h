@@ -54,6 +54,12 @@ public:
         (void)name;
         return "";
     }
+    // A text of the report of a run refused under the control's other value (nothing to do on
+    // what it makes current); none where the run goes on.
+    virtual std::optional<std::string> refusal(const filesettings::Control& changed) const {
+        (void)changed;
+        return std::nullopt;
+    }
     // A file's text as two runs are compared: what differs from one run to the next of the same
     // settings (a date, a time) masked.
     virtual std::string comparable(const std::string& file, const std::string& text) const {
@@ -90,6 +96,8 @@ std::string notMeasuredInSearches(const std::string& name);
 // A control that chooses among an exceptional invariant's boundaries or Klein bottles: refused on a
 // simple-current invariant, it is stood for by that invariant made exceptional, without boundaries.
 bool exceptionalChoice(const std::string& control);
+// What the searches say on such an invariant, which has no orientifold list: nothing is searched.
+std::optional<std::string> searchRefusal(const filesettings::Control& changed);
 // Its 15th invariant selected; a control that numbers the invariants acts as the user has it act,
 // by a collection made after it.
 std::vector<std::string> selectInvariant15(const filesettings::Control* changed);

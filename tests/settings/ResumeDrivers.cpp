@@ -109,6 +109,12 @@ bool exceptionalChoice(const std::string& control) {
     return choices.count(control) > 0;
 }
 
+std::optional<std::string> searchRefusal(const filesettings::Control& changed) {
+    if (!exceptionalChoice(changed.name))
+        return std::nullopt;
+    return "has no orientifold list to search";
+}
+
 bool movesAsideNaming(const std::string& report, const filesettings::Setting& setting) {
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);)

@@ -86,10 +86,23 @@ TEST_P(ResumeSettings, EverySettingIsComparedBeforeFilesAreResumed) {
             const fs::path resumed = folder(), fresh = folder();
             fs::copy(whole, resumed, fs::copy_options::recursive);
             driver->cut(resumed.string());
+            const fs::path cut = folder();
+            fs::copy(resumed, cut, fs::copy_options::recursive);
             const std::string report =
                 runProgram(runLines(*driver, control.otherValue, resumed, &control));
             const std::string freshReport =
                 runProgram(runLines(*driver, control.otherValue, fresh, &control));
+            // Refused under the other value, a run leaves the files it found as they were and a
+            // fresh one writes none: no file of one value is taken for a run of the other.
+            if (const std::optional<std::string> refused = driver->refusal(control)) {
+                EXPECT_NE(report.find(*refused), std::string::npos) << what << ":\n" << report;
+                for (const std::string& f : driver->rowFiles()) {
+                    EXPECT_EQ(fs::exists(resumed / f), fs::exists(cut / f)) << what << ": " << f;
+                    EXPECT_EQ(readWhole(resumed / f), readWhole(cut / f)) << what << ": " << f;
+                    EXPECT_FALSE(fs::exists(fresh / f)) << what << ": " << f << "\n" << freshReport;
+                }
+                continue;
+            }
             EXPECT_TRUE(driver->namesDifference(report, setting))
                 << what << ": the resume does not name the setting:\n"
                 << report;
