@@ -104,6 +104,13 @@ bool openFileLockInTheWay(int fd, short type) {
     return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+LockLook lookForOpenFileLock(int fd, short type) {
+    struct flock fl = wholeOpenFileLock(type);
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return LockLook::Unknown;
+    return fl.l_type != F_UNLCK ? LockLook::Held : LockLook::None;
+}
+
 bool locksMissing(int error) {
     return error == ENOLCK;
 }

@@ -21,6 +21,10 @@ int releaseRecordLock(int fd, RecordLockCall call = nullptr);
 int setOpenFileLock(int fd, short type);
 // Whether a lock of another open file, or a record lock, stands in the way of one of the type.
 bool openFileLockInTheWay(int fd, short type);
+// What a look for such a lock finds: Unknown where the look itself fails (ENOLCK, on a file system
+// that keeps no locks), which tells nothing of a holder.
+enum class LockLook { None, Held, Unknown };
+LockLook lookForOpenFileLock(int fd, short type);
 
 // Whether a lock was refused because the file system keeps none (ENOLCK: an NFS mount whose lock
 // service cannot be reached).

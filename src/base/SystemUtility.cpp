@@ -7,6 +7,7 @@
 #include "base/Memory.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/RecordLock.h"
 #include "base/Terminal.h"
 
 #include <algorithm>
@@ -1206,16 +1207,36 @@ void setInterruptServices(InterruptSleep sleeper, WorkingTimeTest test) {
     workingTime = test ? test : WeekDayCheck;
 }
 
-bool lockWholeFile(int fd, short type) {
+namespace {
+
+int standardWholeFileLock(int fd, int command, struct flock* lock) {
+    return fcntl(fd, command, lock);
+}
+RecordLockCall wholeFileLockCall = standardWholeFileLock;
+
+} // namespace
+
+void setWholeFileLockCall(RecordLockCall call) {
+    wholeFileLockCall = call ? call : standardWholeFileLock;
+}
+
+int lockWholeFile(int fd, short type, const std::string& name) {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    while (fcntl(fd, F_SETLKW, &fl) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
+    while (wholeFileLockCall(fd, F_SETLKW, &fl) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (!locksMissing(error))
+            return error;
+        if (type != F_UNLCK)
+            sayLocksMissing(name, error);
+        return 0;
+    }
+    return 0;
 }
 
 void pauseFor(unsigned seconds) {

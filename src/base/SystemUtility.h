@@ -3,6 +3,8 @@
 // function.
 #pragma once
 
+#include "base/RecordLock.h"
+
 #include <cstdio>
 #include <ctime>
 #include <span>
@@ -139,9 +141,12 @@ const char* checkedOutputDir(const char* routine);
 const char* getDoneDir();
 // Pauses while the control files ask for it.
 void checkInterrupt();
-// A record lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the whole of the open file fd, waited
-// for through signals; false when it cannot be had.
-bool lockWholeFile(int fd, short type);
+// A record lock of type (F_RDLCK, F_WRLCK or F_UNLCK) on the whole of the open file fd, whose
+// name is name, waited for through signals: 0, or the error number when it cannot be had. Where
+// the file system keeps no locks the caller goes on without it (0), said once for the folder.
+int lockWholeFile(int fd, short type, const std::string& name);
+// The call that sets it (null: fcntl), for tests.
+void setWholeFileLockCall(RecordLockCall call);
 // The pause between two looks at the control files and the working-time test can be replaced,
 // so that the pauses can be exercised without waiting; null restores the standard one.
 using InterruptSleep = void (*)(unsigned seconds);

@@ -437,8 +437,7 @@ int mergeIntoRowFile(const std::string& name, double* row, int size) {
             return errno == ENOENT ? replaceWhole(name, formatNumbers(row, 2 * size)) : errno;
         struct stat locked {
         }, current{};
-        if (!lockWholeFile(fd, F_WRLCK)) {
-            const int error = errno;
+        if (const int error = lockWholeFile(fd, F_WRLCK, name)) {
             close(fd);
             return error;
         }
@@ -627,9 +626,9 @@ int getPBaseRow(double* row, int o, int size, const char* Pdir) {
     std::string text;
     // The lock of older writers, which rewrote the file in place: the shared lock sees a whole
     // row.
-    if (lockWholeFile(fd, F_RDLCK)) {
+    if (lockWholeFile(fd, F_RDLCK, name) == 0) {
         text = readDescriptor(fd);
-        lockWholeFile(fd, F_UNLCK);
+        lockWholeFile(fd, F_UNLCK, name);
     }
     close(fd);
     const int count = parseNumbers(text, row, 2 * size);

@@ -156,6 +156,11 @@ public:
                 return;
             }
             error_ = waitForRecordLock(fd_, F_WRLCK, path);
+            // Where the file system keeps no locks the blocks go on unclaimed, said once.
+            if (locksMissing(error_)) {
+                sayLocksMissing(name, error_);
+                error_ = 0;
+            }
             if (error_ != 0) {
                 close(fd_);
                 fd_ = -1;

@@ -79,18 +79,29 @@ public:
     }
     // A write lock on the whole file, waited for while another process holds it; a stop ends
     // the wait (error EINTR), other refusals are tried again for a minute. The error number of
-    // the last refusal goes to error.
+    // the last refusal goes to error. Where the file system keeps no locks the numbering goes
+    // on without it, said once for the folder: "Lock" alone keeps numberings apart there.
     bool lock(int* error) {
         for (int tries = 0;;) {
             *error = waitForRecordLock(fd_, F_WRLCK, path_, recordLockCall);
             if (*error == 0)
+                return locked_ = true;
+            if (locksMissing(*error)) {
+                sayLocksMissing(path_, *error);
+                *error = 0;
                 return true;
+            }
             if (*error == EINTR || ++tries >= RecordLockTries)
                 return false;
             pauseFor(1);
         }
     }
-    bool unlock() { return releaseRecordLock(fd_, recordLockCall) == 0; }
+    bool unlock() {
+        if (!locked_)
+            return true;
+        locked_ = false;
+        return releaseRecordLock(fd_, recordLockCall) == 0;
+    }
     // Reads at the offset into the buffer; -1 on an error.
     long readAt(char* buffer, std::size_t size, off_t at) const {
         for (;;) {
@@ -109,6 +120,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    bool locked_ = false;
 };
 
 bool isBlank(char c) {
@@ -830,8 +842,8 @@ void numberModels(const ModelDatabaseFiles& files) {
         // Stopped while waiting for another process to let go: the command stopped says so.
         if (error == EINTR)
             return;
-        Alert("printSMdata", 0, 120306, "Could not set write lock for file %s; error %d",
-              files.list.c_str(), error);
+        Alert("printSMdata", 0, 120306, "Could not set write lock for file %s (%s)",
+              files.list.c_str(), std::strerror(error));
         return;
     }
     int rows = 0;

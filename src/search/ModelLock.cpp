@@ -1,14 +1,17 @@
 // The lock file "Lock" that lets one process at a time number models in an output directory.
 // A claim is a complete file linked to the name, so it is atomic also on a network file system;
-// it holds the tensor-product identifier and "host pid nonce", and its holder keeps it open with a
-// lock of the open file on it. A holder that died is recognised by its process being gone (same
-// host) with no such lock on the claim, or by a record that nobody refreshed for ten minutes (by
-// the file's modification time when the holder cannot be looked for on this host), and
-// its file is moved aside before the claim, with a line naming it; one that cannot be moved aside
-// (another user's in a sticky folder) is waited for, with a line saying why. A claim that cannot be
-// written at all (a folder that is not writable, a full disk) is given up after ten minutes of
-// retries. The files a process killed while it claimed or broke a claim left beside the lock are
-// removed by the next claim once nobody can still use them.
+// it holds the tensor-product identifier and "host pid nonce", the process namespace its pid is
+// counted in, and "held" when its holder keeps a lock of the open file on it, taken before the
+// claim has the name. A holder that died is recognised, on its host, by no such lock on a claim
+// that says it is held (whatever process its number names now), or where locks tell nothing (a
+// claim of an earlier version, a file system without locks) by its process being gone in its own
+// namespace; anywhere by a record that nobody refreshed for ten minutes (by the file's
+// modification time when the holder cannot be looked for on this host). Its file is moved aside
+// before the claim, with a line naming it; one that cannot be moved aside (another user's in a
+// sticky folder) is waited for, with a line saying why. A claim that cannot be written at all (a
+// folder that is not writable, a full disk) is given up after ten minutes of retries. The files a
+// process killed while it claimed or broke a claim left beside the lock are removed by the next
+// claim once nobody can still use them.
 #include "search/ModelLock.h"
 
 #include "base/FileOpening.h"
@@ -58,16 +61,23 @@ long long standardClock() {
 }
 LockClock lockClock = standardClock;
 
-// This process's claim: identifier, host, pid and a nonce that no earlier process with the same
-// pid can have had.
+// This process's claim: identifier, host, pid, a nonce that no earlier process with the same pid
+// can have had, the process namespace the pid is counted in ("pidns:N", left out where it cannot
+// be told) and "held" once a lock of the open file is kept on it.
 struct Claim {
     int identifier = 0;
     std::string host;
     long pid = 0;
     std::string nonce;
+    unsigned long long pidNamespace = 0;
+    bool held = false;
     std::string text() const {
-        return std::to_string(identifier) + "\n" + host + " " + std::to_string(pid) + " " + nonce +
-               "\n";
+        std::string where = host + " " + std::to_string(pid) + " " + nonce;
+        if (pidNamespace != 0)
+            where += " pidns:" + std::to_string(pidNamespace);
+        if (held)
+            where += " held";
+        return std::to_string(identifier) + "\n" + where + "\n";
     }
 };
 
@@ -81,6 +91,13 @@ const std::string& processNonce() {
     return nonce;
 }
 
+// The namespace this process's pid is counted in: a process in a container of its own counts
+// from 1, so that its numbers name other processes here. 0 when it cannot be told.
+unsigned long long processNamespace() {
+    struct stat st {};
+    return stat("/proc/self/ns/pid", &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
 Claim ownClaim() {
     Claim c;
     GenericSearchContext* ctx = getGenericSearchContext();
@@ -88,6 +105,7 @@ Claim ownClaim() {
     c.host = getCurrentHostName();
     c.pid = static_cast<long>(getpid());
     c.nonce = processNonce();
+    c.pidNamespace = processNamespace();
     return c;
 }
 
@@ -151,7 +169,8 @@ LockRecord readLockRecord(const std::string& path) {
     return r;
 }
 
-// The holder's identifier (the first line), and host, pid and nonce when a second line is there.
+// The holder's identifier (the first line), and host, pid and nonce when a second line is there,
+// with the namespace and "held" that claims of earlier versions do not have.
 struct Holder {
     bool parsed = false;
     int identifier = 0;
@@ -159,6 +178,8 @@ struct Holder {
     std::string host;
     long pid = 0;
     std::string nonce;
+    unsigned long long pidNamespace = 0;
+    bool held = false;
 };
 
 Holder parseHolder(const std::string& text) {
@@ -167,8 +188,15 @@ Holder parseHolder(const std::string& text) {
     if (!(in >> h.identifier))
         return h;
     h.parsed = true;
-    if (in >> h.host >> h.pid >> h.nonce)
-        h.located = h.pid > 0;
+    if (!(in >> h.host >> h.pid >> h.nonce))
+        return h;
+    h.located = h.pid > 0;
+    for (std::string word; in >> word;) {
+        if (word == "held")
+            h.held = true;
+        else if (word.starts_with("pidns:"))
+            h.pidNamespace = std::strtoull(word.c_str() + 6, nullptr, 10);
+    }
     return h;
 }
 
@@ -177,36 +205,54 @@ bool checkableHere(const Holder& h, const Claim& own) {
     return h.located && h.host == own.host;
 }
 
-// A holder whose process is gone: same host and no process of that pid, or this process's pid
-// with another nonce (an earlier process that had the same pid).
+// A holder whose process is gone: same host and namespace and no process of that pid, or this
+// process's pid with another nonce (an earlier process that had the same pid). A claim that names
+// no namespace (of an earlier version) is taken to count in this one.
 bool holderGone(const Holder& h, const Claim& own) {
-    if (!checkableHere(h, own))
+    if (!checkableHere(h, own) || (h.pidNamespace != 0 && h.pidNamespace != own.pidNamespace))
         return false;
     if (h.pid == own.pid)
         return h.nonce != own.nonce;
     return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
-// Whether the holder of the claim at path keeps it open with a lock on it: a holder whose process
-// number this host does not know (one of another process namespace numbers its processes apart)
-// is still seen at work. Claims of earlier versions, and file systems without such locks, have
-// none.
-bool claimHeld(const std::string& path) {
+ClaimLockLook lockLook = lookForOpenFileLock;
+
+// Whether anybody keeps a lock of an open file on the file at path: Unknown where the file cannot
+// be opened or the file system keeps no locks.
+LockLook lockOnFile(const std::string& path) {
     const int fd = openFileToRead(path);
     if (fd < 0)
-        return false;
-    const bool held = openFileLockInTheWay(fd, F_WRLCK);
+        return LockLook::Unknown;
+    const LockLook look = lockLook(fd, F_WRLCK);
     close(fd);
-    return held;
+    return look;
 }
 
-// A holder of the claim at the lock file known dead: a process of this host that is gone and
-// keeps no lock on the claim.
+// A holder of the claim at the lock file known dead, on its host: a claim that says it is held
+// and that nobody keeps a lock on, whatever process its number names now (one in a container
+// counts apart); where the locks tell nothing (a claim of an earlier version, or made or judged
+// where the file system keeps no locks), a process gone in the namespace its number counts in.
 bool claimHolderDead(const Holder& h, const Claim& own) {
-    return holderGone(h, own) && !claimHeld(gsmlock);
+    if (!checkableHere(h, own))
+        return false;
+    const LockLook look = lockOnFile(gsmlock);
+    if (look == LockLook::Held)
+        return false;
+    return (h.held && look == LockLook::None) || holderGone(h, own);
 }
 
-// The claim just made kept open and locked until it is let go.
+// The lock of the open file on a claim about to get the lock's name, so that no judge finds it
+// named without the lock; where the file system keeps no locks, said once for the folder.
+bool lockNewClaim(int fd) {
+    const int error = setOpenFileLock(fd, F_WRLCK);
+    if (locksMissing(error))
+        sayLocksMissing(gsmlock, error);
+    return error == 0;
+}
+
+// The claim this process finds under its name, whose making it was not told of, kept open and
+// locked until it is let go.
 void holdClaim(const std::string& text) {
     const int fd = openFileToRead(gsmlock);
     if (fd < 0)
@@ -258,34 +304,38 @@ void sayBroken(const Holder& h, const LockRecord& r) {
 }
 
 // The claim on a file system without hard links: an exclusive create, whose content a reader
-// may find still empty (which reads as a live holder).
-int createExclusively(const std::string& text) {
+// may find still empty (which reads as a live holder). Its descriptor goes to *held.
+int createExclusively(Claim& own, int* held) {
     int error = 0;
     const int fd = openFileToWrite(gsmlock, WriteOpen::New, &error);
     if (fd < 0) {
         errno = error;
         return error == EEXIST ? 0 : -1;
     }
-    error = appendWholeTo(fd, text, gsmlock);
-    close(fd);
-    if (error == 0)
+    own.held = lockNewClaim(fd);
+    error = appendWholeTo(fd, own.text(), gsmlock);
+    if (error == 0) {
+        *held = fd;
         return 1;
+    }
     unlink(gsmlock.c_str());
+    close(fd);
     errno = error;
     return -1;
 }
 
-// Claims the lock with a complete unique file linked to the lock's name. 1 on success, 0 when
-// the name is taken, -1 when the unique file could not be written.
-int tryClaim(const Claim& own, int* failure) {
+// Claims the lock with a complete unique file, locked, linked to the lock's name. 1 on success,
+// with the descriptor that keeps the lock in *held; 0 when the name is taken, -1 when the unique
+// file could not be written.
+int tryClaim(Claim& own, int* failure, int* held) {
+    *held = -1;
     const std::string unique =
         gsmlock + "." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
     const int fd = openFileToWrite(unique, WriteOpen::New, failure);
     if (fd < 0)
         return -1;
-    const std::string text = own.text();
-    *failure = appendWholeTo(fd, text, unique);
-    close(fd);
+    own.held = lockNewClaim(fd);
+    *failure = appendWholeTo(fd, own.text(), unique);
     int claimed = -1;
     if (*failure == 0) {
         const int linked = link(unique.c_str(), gsmlock.c_str());
@@ -296,10 +346,14 @@ int tryClaim(const Claim& own, int* failure) {
         if (claimed == 0 && stat(unique.c_str(), &st) == 0 && st.st_nlink == 2)
             claimed = 1;
         else if (linked != 0 && error != EEXIST)
-            claimed = createExclusively(text);
+            claimed = createExclusively(own, held);
         *failure = claimed < 0 ? errno : 0;
     }
     unlink(unique.c_str());
+    if (claimed == 1 && *held < 0)
+        *held = fd;
+    else
+        close(fd);
     return claimed;
 }
 
@@ -331,7 +385,10 @@ Holder leftoverHolder(std::string_view rest) {
 
 // The unique files and claims moved aside that processes killed before they removed them left
 // beside the lock: those of this host whose process is gone, and those older than a claim can
-// wait unrenewed (by the time they got their name). A live process's stay.
+// wait unrenewed (by the time they got their name). A live process's stay; so does a unique file
+// it keeps locked. One of this host that nobody keeps locked goes whatever its number names now
+// (a claimant in a container counts apart): a claimant that had not linked it yet claims by an
+// exclusive create instead.
 void removeLeftoverClaims(const Claim& own) {
     const std::filesystem::path lock(gsmlock);
     const std::string prefix = lock.filename().string() + ".";
@@ -343,12 +400,18 @@ void removeLeftoverClaims(const Claim& own) {
         const std::string name = entry->path().filename().string();
         if (!name.starts_with(prefix))
             continue;
-        const Holder h = leftoverHolder(std::string_view(name).substr(prefix.size()));
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const Holder h = leftoverHolder(rest);
         struct stat st {};
         const std::string path = entry->path().string();
         if (!h.located || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (holderGone(h, own) || lockClock() - st.st_ctim.tv_sec >= StaleSeconds)
+        const LockLook look = lockOnFile(path);
+        if (look == LockLook::Held)
+            continue;
+        const bool unheld =
+            look == LockLook::None && !rest.starts_with("stale.") && checkableHere(h, own);
+        if (unheld || holderGone(h, own) || lockClock() - st.st_ctim.tv_sec >= StaleSeconds)
             unlink(path.c_str());
     }
 }
@@ -367,7 +430,8 @@ Broken moveAside(const LockRecord& judged, const Claim& own, int* error) {
         gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
     if (renameCall(gsmlock.c_str(), aside.c_str()) != 0) {
         *error = errno;
-        return Broken::Refused;
+        // Removed meanwhile by its holder: there is nothing left to break.
+        return *error == ENOENT ? Broken::Replaced : Broken::Refused;
     }
     const bool judgedOne = readLockRecord(aside).sameFile(judged);
     if (!judgedOne && link(aside.c_str(), gsmlock.c_str()) != 0)
@@ -410,7 +474,7 @@ void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal
         Print("Lock file %s: stale %s cannot be broken (%s); waiting until it is removed\n",
               gsmlock.c_str(), claimText(h, r).c_str(), refusal.c_str());
     else if (h.parsed)
-        Print("Waiting for process %d\n", h.identifier);
+        Print("Waiting for %s\n", describeHolder(h, r).c_str());
     else
         Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
               "has renewed it for ten minutes\n",
@@ -445,6 +509,10 @@ void setLockRenameCall(LockRename call) {
     renameCall = call ? call : standardRename;
 }
 
+void setClaimLockLook(ClaimLockLook look) {
+    lockLook = look ? look : lookForOpenFileLock;
+}
+
 void setLockClaimPatience(long long seconds) {
     claimPatience = seconds > 0 ? seconds : StandardClaimPatience;
 }
@@ -471,15 +539,16 @@ bool obtainLock() {
         return true;
     static const bool registered = std::atexit(releaseAtExit) == 0;
     (void)registered;
-    const Claim own = ownClaim();
+    Claim own = ownClaim();
     LockRecord seen;
     long long seenSince = 0;
     int vanished = 0;
     // Since when the claim could not be written; -1 while it could.
     long long failingSince = -1;
+    int held = -1;
     for (int w = 0;;) {
         int error = 0;
-        int claimed = tryClaim(own, &error);
+        int claimed = tryClaim(own, &error, &held);
         if (claimed == 1)
             break;
         // A lock released meanwhile is claimed again at once; one that cannot be read waits.
@@ -543,7 +612,10 @@ bool obtainLock() {
             return false;
     }
     LockSet = 1;
-    holdClaim(own.text());
+    if (held >= 0)
+        holdFd = held;
+    else
+        holdClaim(own.text());
     removeLeftoverClaims(own);
     heldText = own.text();
     heldIdentifier = own.identifier;

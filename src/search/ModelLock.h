@@ -16,10 +16,11 @@ void setLockFile(const std::string& path);
 bool obtainLock();
 int checkLock();
 void removeLock();
-// The claim at the lock file's path moved aside and deleted when its holder is known dead: a
-// process of this host that is gone and keeps no hold on it. A claim of another host, one that
-// names no process, and this process's own stay. True when one was removed (with a line). The
-// files killed claims left beside it go as the next claim removes them.
+// The claim at the lock file's path moved aside and deleted when its holder is known dead: a claim
+// of this host that says it is held and that nobody keeps locked, or (where the lock tells
+// nothing) whose process is gone in the namespace its number counts in. A claim of another host,
+// one that names no process, and this process's own stay. True when one was removed (with a line).
+// The files killed claims left beside it go as the next claim removes them.
 bool removeDeadLock();
 // Touches the lock file when the last touch is half a minute old, so that waiters never judge a
 // working holder stale.
@@ -29,6 +30,9 @@ void refreshLock();
 // (seconds).
 using LockClock = long long (*)();
 void setLockClock(LockClock clock);
+// The look for a lock of an open file on a claim.
+using ClaimLockLook = LockLook (*)(int fd, short type);
+void setClaimLockLook(ClaimLockLook look);
 // The call that moves a stale claim aside (rename).
 using LockRename = int (*)(const char* from, const char* to);
 void setLockRenameCall(LockRename call);

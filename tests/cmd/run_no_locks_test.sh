@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Where the file system keeps no locks (a shim makes every lock fail with ENOLCK), a filter, the
-# tachyon check, the indices and the log go on unclaimed: each run says it once for each folder,
-# ends as a run with locks does (exit 0, the same files), and leaves no claim, record or temporary.
+# tachyon check, the indices, the log and a generic search with its numbering and model scan go
+# on unclaimed: each run says it once for each folder, ends as a run with locks does (exit 0, the
+# same files), and leaves no claim, record or temporary. Two searches started together there, on
+# the same candidates under two output names, are kept apart by "Lock" alone: the database and
+# the results are those of one search.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -19,14 +22,18 @@ run() { # OUTPUT-FOLDER HOME NAME [PRELOAD]: the command file NAME.cmd, its exit
 printf "set OutputDir <out>\n${theory}compute heterotic\nadd filter 1 1 1 4\ncompute filter\ncompute filter\n" > filter.cmd
 printf 'set OutputDir <out>\ntensor\ng d 8 1\nset Super on\ncompute spectrum\ncheck tachyon\n' > tachyon.cmd
 printf 'set log on\nalgebra a 2 3\nindices 4\nprint 6*7\n' > indices.cmd
+search() { # OUTPUT-PREFIX
+    printf 'set OutputDir <out>\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nset OutputFilePrefix %s\nsearch generic_sm 32 33\n' "$1"
+}
+search N > search.cmd
 mkdir locked unlocked "$home/locked" "$home/unlocked"
-for name in filter tachyon indices; do
+for name in filter tachyon indices search; do
     run "$work/locked" "$home/locked" $name
     run "$work/unlocked" "$home/unlocked" $name "$shim"
 done
 
 said=' keeps no file locks (No locks available): this run writes its files there unclaimed, and runs at once in it are not kept apart'
-for name in filter tachyon indices; do
+for name in filter tachyon indices search; do
     [ "$(cat $name.unlocked.rc)" = 0 ] || failed "$name without locks: exit $(cat $name.unlocked.rc): $(mask < $name.unlocked.out | grep -v '^ *$' | tail -3)"
     [ "$(cat $name.locked.rc)" = 0 ] || failed "$name with locks: exit $(cat $name.locked.rc)"
     grep -q 'keeps no file locks' $name.locked.out && failed "$name with locks said it had none"
@@ -40,6 +47,8 @@ folders() { mask < "$1" | grep -F "$said" | sed "s#^Folder \(.*\)$said\$#\1#" | 
     failed "the tachyon check said: $(folders tachyon.unlocked.out)"
 [ "$(folders indices.unlocked.out)" = "<home>/unlocked/Library/Tarvik <home>/unlocked/Logs " ] ||
     failed "the indices said: $(folders indices.unlocked.out)"
+[ "$(folders search.unlocked.out)" = "<work>/unlocked <work>/unlocked/N_Tensor12466 " ] ||
+    failed "the search said: $(folders search.unlocked.out)"
 # What the runs wrote is what runs with locks write, and nothing of the program's own stays.
 (cd locked && find . -type f | sort) > locked.files
 (cd unlocked && find . -type f | sort) > unlocked.files
@@ -50,6 +59,22 @@ done < locked.files
 for file in Library/Tarvik/A2_indices Library/Tarvik/A2_characters; do
     cmp -s "$home/locked/$file" "$home/unlocked/$file" || failed "$file differs without locks"
 done
-left=$(find "$work/unlocked" "$home/unlocked" -name '*_claim' -o -name '*.group*' -o -name '*.part*' -o -name '*.kept*')
+left=$(find "$work/unlocked" "$home/unlocked" -name '*_claim' -o -name '*.group*' -o -name '*.part*' -o -name '*.kept*' -o -name 'Lock*' -o -name '*.pre_models')
 [ -z "$left" ] || failed "left behind: $left"
+
+# Two searches at once.
+search M > second.cmd
+mkdir pair "$home/pair"
+run "$work/pair" "$home/pair" search "$shim" &
+run "$work/pair" "$home/pair" second "$shim"
+wait
+[ "$(cat search.pair.rc) $(cat second.pair.rc)" = "0 0" ] ||
+    failed "two searches without locks: exit $(cat search.pair.rc) and $(cat second.pair.rc)"
+results='Tensor12466/Susy_MIPF__015[32:33].analysed'
+cmp -s locked/Models.list pair/Models.list || failed "two searches without locks: Models.list differs from one search's"
+for prefix in N M; do
+    cmp -s "locked/N_$results" "pair/${prefix}_$results" ||
+        failed "two searches without locks: the results under $prefix differ from one search's"
+done
+[ -z "$(find pair -name 'Lock*' -o -name '*.pre_models')" ] || failed "two searches without locks left a claim"
 exit $fail

@@ -239,7 +239,9 @@ void pauseAtTheLock(unsigned) {
     clearStop();
     setInterruptServices(nullptr, nullptr);
     expect(LockPauses == 1, "the wait went on for " + std::to_string(LockPauses) + " pauses");
-    expect(count(said, "Waiting for process 777") == 1, "no word on the wait:\n" + said);
+    expect(count(said, "Waiting for process 1 on host " + std::string(getCurrentHostName()) +
+                           " (tensor product 777)") == 1,
+           "no word on the wait:\n" + said);
     expect(count(said, "\"search generic_sm\" interrupted") == 1, "the stop is not said:\n" + said);
     expect(said.find("No model was numbered; to resume, run \"search generic_sm 0 1\" again on "
                      "this invariant: it starts afresh") != std::string::npos,

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "base/Defaults.h"
 #include "base/Parameters.h"
+#include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "modular/ModularInternal.h"
 #include "tensor/Coset.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -727,6 +730,40 @@ TEST_F(RowFiles, ConcurrentWritersMergeTheirColumns) {
         EXPECT_EQ(row[c], computed ? c / 10.0 : NotComputed) << c;
         EXPECT_EQ(row[Size + c], computed ? -c / 10.0 : NotComputed) << c;
     }
+}
+
+// Where the file system keeps no locks (every lock refused with ENOLCK) the rows are written,
+// merged and read without them, which is said once for their folder: no row is taken for one cut
+// short, and no folder for one that cannot be written.
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+
+TEST_F(RowFiles, RowsAreSharedWhereLocksFail) {
+    start();
+    const std::string dir = out.path() + "/nolocks";
+    fs::create_directories(dir);
+    constexpr int Size = 4;
+    std::vector<double> first(2 * Size, NotComputed), second(2 * Size, NotComputed);
+    first[1] = 0.5;
+    second[2] = 0.25;
+    std::vector<double> row(2 * Size);
+    int read = -1;
+    setWholeFileLockCall(noLocks);
+    const std::string printed = testsupport::outputOf([&] {
+        writePBaseRow(first.data(), 0, Size, dir.c_str());
+        writePBaseRow(second.data(), 0, Size, dir.c_str());
+        read = getPBaseRow(row.data(), 0, Size, dir.c_str());
+    });
+    setWholeFileLockCall(nullptr);
+    EXPECT_EQ(read, 1) << printed;
+    EXPECT_EQ(row[1], 0.5);
+    EXPECT_EQ(row[2], 0.25);
+    EXPECT_EQ(row[Size + 1], NotComputed);
+    EXPECT_EQ(printed, "Folder " + dir +
+                           " keeps no file locks (No locks available): this run writes its files "
+                           "there unclaimed, and runs at once in it are not kept apart\n");
 }
 
 // A row file holding something that is no finite number is damaged: the row is computed again,

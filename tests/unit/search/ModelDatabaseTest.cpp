@@ -686,6 +686,7 @@ struct LockSetup {
         setGenericSearchContext(nullptr);
         setInterruptServices(nullptr, nullptr);
         setLockClock(nullptr);
+        setClaimLockLook(nullptr);
     }
     void holder(const std::string& text) { std::ofstream(lock) << text; }
     std::string held() { return textOf(lock); }
@@ -742,7 +743,9 @@ TEST(ModelLock, AbsentOrFreeLockIsClaimedWithoutWaiting) {
 // A process killed while it claimed the lock or broke a stale claim leaves a file beside it
 // ("Lock.host.pid.nonce", "Lock.stale.host.pid.nonce"): the next claim removes those of this host
 // whose process is gone, and any older than a claim lives unrenewed (ten minutes); a live
-// process's file and files of other kinds stay.
+// process's file and files of other kinds stay. A claim's file of this host that nobody keeps
+// locked goes whatever process its number names (one in a container counts apart); one that
+// somebody keeps locked is about to be linked and stays.
 long long lateClock() {
     return static_cast<long long>(std::time(nullptr)) + 601;
 }
@@ -757,6 +760,7 @@ TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
     struct Case {
         std::string name;
         bool keptFresh, keptOld;
+        bool locked = false;
     };
     const Case cases[] = {
         {"Lock." + host + "." + gone + nonce, false, false},
@@ -764,7 +768,9 @@ TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
         // An earlier process that had this process's pid.
         {"Lock." + host + "." + std::to_string(getpid()) + nonce, false, false},
         // Process 1 lives as long as the system does.
-        {"Lock." + host + ".1" + nonce, true, false},
+        {"Lock." + host + ".1" + nonce, false, false},
+        {"Lock.stale." + host + ".1" + nonce, true, false},
+        {"Lock." + host + "." + gone + ".fedcba9876543210", true, true, true},
         {"Lock.stale.node7.example.org." + gone + nonce, true, false},
         {"Lock.node7.example.org.1" + nonce, true, false},
         {"Lock.txt", true, true},
@@ -774,8 +780,15 @@ TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
     };
     for (const bool old : {false, true}) {
         LockSetup s;
-        for (const Case& c : cases)
-            std::ofstream(s.dir.path() + "/" + c.name) << "122224\n";
+        std::vector<int> keepers;
+        for (const Case& c : cases) {
+            const std::string path = s.dir.path() + "/" + c.name;
+            std::ofstream(path) << "122224\n";
+            if (c.locked) {
+                keepers.push_back(open(path.c_str(), O_RDONLY));
+                ASSERT_EQ(setOpenFileLock(keepers.back(), F_RDLCK), 0);
+            }
+        }
         const std::string folder = "Lock." + host + "." + gone + ".abc";
         std::filesystem::create_directory(s.dir.path() + "/" + folder);
         setLockClock(old ? lateClock : nullptr);
@@ -786,6 +799,8 @@ TEST(ModelLock, LeftoversOfKilledClaimsAreRemoved) {
                 << c.name << (old ? ", old" : ", fresh");
         EXPECT_TRUE(std::filesystem::is_directory(s.dir.path() + "/" + folder));
         EXPECT_EQ(checkLock(), 1);
+        for (const int fd : keepers)
+            close(fd);
     }
 }
 
@@ -793,12 +808,17 @@ TEST(ModelLock, LiveHolderIsWaitedFor) {
     struct Case {
         std::string text, waiting;
     };
-    const std::string live = std::string(getCurrentHostName()) + " 1 feedface\n";
+    const std::string host = getCurrentHostName();
+    const std::string live = host + " 1 feedface\n";
     const std::string unnamed = ", naming no process; it counts as dead once nobody has renewed "
                                 "it for ten minutes\n";
+    // The wait names the holder's process, not the tensor product it works on.
     for (const Case& c :
-         {Case{"777\n" + live, "Waiting for process 777\n"},
-          Case{"122224\n" + live, "Waiting for process 122224\n"},
+         {Case{"777\n" + live, "Waiting for process 1 on host " + host + " (tensor product 777)\n"},
+          Case{"122224\n" + live,
+               "Waiting for process 1 on host " + host + " (tensor product 122224)\n"},
+          Case{"6666\n", "Waiting for a process of tensor product 6666 (host and process not "
+                         "recorded)\n"},
           Case{"", "Waiting for lock file <lock>: an empty claim" + unnamed},
           Case{"words\n", "Waiting for lock file <lock>: an unreadable claim" + unnamed}}) {
         LockSetup s;
@@ -857,6 +877,97 @@ TEST(ModelLock, StaleHolderIsBroken) {
         removeLock();
         EXPECT_TRUE(filesOf(s.dir.path()).empty()) << c.text;
     }
+}
+
+// A claim names the namespace its holder's number counts in and says "held" when its holder keeps
+// a lock of the open file on it. On its host a held claim that nobody keeps locked is dead whatever
+// process its number names now (process 1 lives as long as the system does; a dead search in a
+// container leaves the number it had there), and one somebody keeps locked lives, whatever its
+// number. Where the lock tells nothing (the claim was made, or is judged, where the file system
+// keeps no locks) its number is judged, in its own namespace alone: another container's number,
+// this process's own included, names nothing here. A search's start (removeDeadLock) and a
+// numbering judge alike.
+LockLook noLockLook(int, short) {
+    return LockLook::Unknown;
+}
+
+TEST(ModelLock, AClaimIsJudgedByItsLockThenByItsNumber) {
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    struct stat ns {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    const std::string here = " pidns:" + std::to_string(ns.st_ino);
+    const std::string there = " pidns:" + std::to_string(ns.st_ino + 1);
+    const std::string gone = std::to_string(dead), own = std::to_string(getpid());
+    struct Case {
+        std::string pid, rest;
+        bool locked, locksFail, dead;
+    };
+    const Case cases[] = {
+        {"1", here + " held", false, false, true},
+        {"1", there + " held", false, false, true},
+        {gone, here + " held", true, false, false},
+        {"1", here + " held", false, true, false},
+        {gone, here + " held", false, true, true},
+        {gone, there + " held", false, true, false},
+        // Made where the file system keeps no locks: judged by its number, locks or not here.
+        {gone, here, false, false, true},
+        {"1", here, false, false, false},
+        {gone, there, false, false, false},
+        {own, there, false, false, false},
+        {own, there, false, true, false},
+    };
+    const std::string host = getCurrentHostName();
+    for (const Case& c : cases) {
+        const std::string text = "777\n" + host + " " + c.pid + " abc" + c.rest + "\n";
+        LockSetup s;
+        s.holder(text);
+        int keeper = -1;
+        if (c.locked) {
+            keeper = open(s.lock.c_str(), O_RDONLY);
+            ASSERT_EQ(setOpenFileLock(keeper, F_RDLCK), 0);
+        }
+        setClaimLockLook(c.locksFail ? noLockLook : nullptr);
+        startPauses(s.lock, 25);
+        testsupport::Captured out;
+        const bool removed = removeDeadLock();
+        const bool claimed = obtainLock();
+        if (keeper >= 0)
+            close(keeper);
+        const std::string holder =
+            "process " + c.pid + " on host " + host + " (tensor product 777)";
+        const std::string waiting = "Waiting for " + holder + "\n";
+        EXPECT_EQ(removed, c.dead) << text << c.locksFail;
+        EXPECT_TRUE(claimed) << text;
+        EXPECT_EQ(pauses, c.dead ? 0 : 25) << text << c.locksFail;
+        EXPECT_EQ(out.out(),
+                  c.dead ? "Lock file " + s.lock + ": stale claim of " + holder + " broken\n"
+                         : waiting + waiting)
+            << text << c.locksFail;
+    }
+}
+
+// The claim made says the namespace and that it is held, and is held as long as it is.
+TEST(ModelLock, TheClaimMadeIsHeldWhileItIs) {
+    LockSetup s;
+    ASSERT_TRUE(obtainLock());
+    struct stat ns {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    EXPECT_TRUE(s.held().ends_with(" pidns:" + std::to_string(ns.st_ino) + " held\n")) << s.held();
+    const auto look = [&] {
+        const int fd = open(s.lock.c_str(), O_RDONLY);
+        const LockLook found = lookForOpenFileLock(fd, F_RDLCK);
+        close(fd);
+        return found;
+    };
+    EXPECT_EQ(look(), LockLook::Held);
+    const int kept = open(s.lock.c_str(), O_RDONLY);
+    removeLock();
+    EXPECT_FALSE(std::filesystem::exists(s.lock));
+    EXPECT_EQ(lookForOpenFileLock(kept, F_RDLCK), LockLook::None);
+    close(kept);
 }
 
 // A claim is judged by the file's own modification time, which its holder renews: one left
@@ -1234,8 +1345,13 @@ TEST(ModelDatabase, AStopEndsTheWaitForTheDatabase) {
 
 int refusedLock(int, int command, struct flock* lock) {
     const bool refused = command == F_SETLK && lock->l_type == F_WRLCK;
-    errno = refused ? ENOLCK : 0;
+    errno = refused ? EINVAL : 0;
     return refused ? -1 : 0;
+}
+// As a file system without locks (an NFS mount whose lock service is gone) refuses every lock.
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
 }
 int interruptedTwice(int fd, int command, struct flock* lock) {
     static int interrupted = 0;
@@ -1253,6 +1369,9 @@ int refusedUnlock(int fd, int command, struct flock* lock) {
     return fcntl(fd, command, lock);
 }
 
+// A lock refused is tried again for a minute and then named with its reason; where the file
+// system keeps no locks the numbering goes on without one, said once for the folder ("Lock" keeps
+// numberings apart there).
 TEST(ModelDatabase, RecordLockFailures) {
     struct Case {
         RecordLockCall call;
@@ -1261,9 +1380,11 @@ TEST(ModelDatabase, RecordLockFailures) {
         bool numbered;
     };
     const Case cases[] = {
-        {refusedLock, "Could not set write lock for file", 59, false},
+        {refusedLock, "Could not set write lock for file %/Models.list (Invalid argument)", 59,
+         false},
         {interruptedTwice, "", 0, true},
         {refusedUnlock, "Could not unlockfile", 0, false},
+        {noLocks, "Folder % keeps no file locks (No locks available)", 0, true},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;
@@ -1276,7 +1397,12 @@ TEST(ModelDatabase, RecordLockFailures) {
             },
             &status);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-        EXPECT_TRUE(testsupport::contains(out, c.message)) << out;
+        std::string message = c.message;
+        if (const std::size_t at = message.find('%'); at != std::string::npos)
+            message.replace(at, 1, dir.path());
+        if (!message.empty()) {
+            EXPECT_EQ(countOf(out, message), 1) << out;
+        }
         EXPECT_EQ(countOf(out, "[pause 1]"), c.pauses) << out;
         const std::string output = filesIn(dir.path(), 0, 8).output;
         EXPECT_EQ(std::filesystem::exists(output + ".models"), c.numbered) << out;
