@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -105,6 +107,12 @@ GroupFile* groupFile(const std::string& name, int* error) {
 // one uninterrupted run gives. The record ends with "done" once all of the group is in place:
 // such a record only has its links removed. A record of another host or user is left to its
 // writer's host and user, and no group of this run is put in place over its files.
+//
+// A record knows itself: its end line, and its "done", carry a digest of all the text before
+// them, each append a digest of the text it adds, and each replacement the length of the file it
+// keeps, so that a record changed since it was written (a line lost or edited, a step taken out,
+// a "done" added) is found damaged and never acted on. The end line comes after a bare "end",
+// which an earlier version reads as the end of the steps, taking the record up as one of its own.
 
 constexpr const char* RecordHeader = "Tarvik write group";
 
@@ -175,6 +183,13 @@ std::string foundFrom(const std::string& folder, const std::string& oldFolder,
     return folderOf(name) == oldFolder ? folder + "/" + nameOf(name) : name;
 }
 
+// A line of a word and the digest of all the record's text before it ("end DIGEST").
+std::string signedLine(const char* word, std::string_view before) {
+    Digest digest;
+    digest.add(before.data(), before.size());
+    return std::string(word) + " " + digest.text();
+}
+
 std::string recordText(const std::vector<GroupStep>& steps, const std::string& folder) {
     std::string text = recordHeader(std::to_string(getpid()) + "@" + partHost()) + "\n";
     const auto named = [&folder](const std::string& path) {
@@ -184,13 +199,119 @@ std::string recordText(const std::vector<GroupStep>& steps, const std::string& f
         if (step.replaces)
             text += "replace " + std::to_string(step.device) + " " + std::to_string(step.original) +
                     " " + std::to_string(step.replacement) + " " + std::to_string(step.length) +
-                    " " + step.digest + "\n" + named(step.path) + named(step.kept) +
-                    named(step.part);
+                    " " + step.digest + " " + std::to_string(step.originalLength) + "\n" +
+                    named(step.path) + named(step.kept) + named(step.part);
         else
             text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
-                    "\n" + named(step.path);
+                    " " + step.digest + "\n" + named(step.path);
     }
-    return text + "end\n";
+    text += "end\n";
+    return text + signedLine("end", text) + "\n";
+}
+
+// What the first line of a step is.
+enum class Head {
+    None,    // no step's
+    Earlier, // of an earlier version, without the digests
+    Own,     // of this version
+};
+
+bool isDigest(std::string_view text) {
+    return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// The first line of a step read into step.
+Head readHead(const std::string& line, GroupStep& step) {
+    char digest[17] = "";
+    int end = -1;
+    if (line.starts_with("replace")) {
+        step.replaces = true;
+        const int read = std::sscanf(line.c_str(), "replace %llu %llu %llu %lld %16[0-9a-f] %lld%n",
+                                     &step.device, &step.original, &step.replacement, &step.length,
+                                     digest, &step.originalLength, &end);
+        step.known = read >= 3;
+        if (read >= 5 && std::strlen(digest) == 16)
+            step.digest = digest;
+        else
+            step.length = -1;
+        if (read == 6 && end == static_cast<int>(line.size()) && !step.digest.empty())
+            return Head::Own;
+        step.originalLength = -1;
+        return step.known || line == "replace" ? Head::Earlier : Head::None;
+    }
+    const int read = std::sscanf(line.c_str(), "append %lld %lld %16[0-9a-f]%n", &step.before,
+                                 &step.after, digest, &end);
+    if (read == 3 && end == static_cast<int>(line.size()) && std::strlen(digest) == 16) {
+        step.digest = digest;
+        return Head::Own;
+    }
+    return read >= 2 ? Head::Earlier : Head::None;
+}
+
+// The file's name (or as much of it as fits) that entry is a name of beside it, as the process
+// writer ("PID@HOST") names its files of a kind: the file's name, ".KIND", the process number,
+// "_n" after the first, "@" and the host; false where entry is no such name.
+bool nameBefore(const std::string& entry, const std::string& kind, const std::string& writer,
+                std::string* file) {
+    const std::size_t at = writer.find('@');
+    if (at == std::string::npos || !entry.ends_with(writer.substr(at)))
+        return false;
+    const std::string mark = "." + kind + writer.substr(0, at);
+    std::string rest = entry.substr(0, entry.size() - (writer.size() - at));
+    const std::size_t under = rest.rfind('_');
+    if (under != std::string::npos && under + 1 < rest.size() &&
+        rest.find_first_not_of("0123456789", under + 1) == std::string::npos &&
+        std::string_view(rest).substr(0, under).ends_with(mark))
+        rest.resize(under);
+    if (!rest.ends_with(mark))
+        return false;
+    *file = rest.substr(0, rest.size() - mark.size());
+    return true;
+}
+
+// Whether entry is a name that the process writer gives its files of a kind beside file.
+bool writersName(const std::string& entry, const std::string& file, const std::string& kind,
+                 const std::string& writer) {
+    std::string before;
+    return nameBefore(entry, kind, writer, &before) && file.starts_with(before);
+}
+
+// Whether the steps name what their writer's group writes: each file once, its second name and
+// its replacement's temporary beside it under the writer's names, so that a take-up removes no
+// other file as one of them.
+bool stepsNamedRight(const std::vector<GroupStep>& steps, const std::string& writer) {
+    std::set<std::string> paths;
+    for (const GroupStep& step : steps) {
+        if (step.path.empty() || !paths.insert(step.path).second)
+            return false;
+        for (const auto& [name, kind] : {std::pair{&step.kept, "kept"}, {&step.part, "part"}})
+            if (!name->empty() && (folderOf(*name) != folderOf(step.path) ||
+                                   !writersName(nameOf(*name), nameOf(step.path), kind, writer)))
+                return false;
+    }
+    return true;
+}
+
+// The lines of a record's text, each with the place it starts at; a last line without its
+// newline (a "done" cut as it was written) is not among them.
+struct RecordLines {
+    std::vector<std::string> lines;
+    std::vector<std::size_t> starts;
+};
+
+RecordLines linesOf(const std::string& text) {
+    RecordLines r;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        r.lines.push_back(text.substr(at, end - at));
+        r.starts.push_back(at);
+        at = end + 1;
+    }
+    return r;
 }
 
 // The steps of the record in folder, with their files found from folder. writer is the one its
@@ -198,62 +319,105 @@ std::string recordText(const std::vector<GroupStep>& steps, const std::string& f
 // another name, which no run of that name's host would ever take up.
 RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
                       std::vector<GroupStep>& steps, bool* done) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            break;
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
+    const RecordLines r = linesOf(text);
+    const std::vector<std::string>& lines = r.lines;
+    // This version's end line, which holds the digest of all the text before it.
+    const auto signedEnd = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("end ") && isDigest(std::string_view(line).substr(4));
+    });
+    const std::size_t last = static_cast<std::size_t>(signedEnd - lines.begin());
+    const bool own = signedEnd != lines.end();
+    const bool signedRight =
+        own && *signedEnd == signedLine("end", std::string_view(text).substr(0, r.starts[last]));
+    if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer))) {
+        // A record whose header was lost (or, of this version, changed) is still the program's.
+        GroupStep step;
+        const bool headless = !lines.empty() && readHead(lines[0], step) != Head::None &&
+                              std::find(lines.begin(), lines.end(), "end") != lines.end();
+        return (own && !signedRight) || headless ? RecordRead::Damaged : RecordRead::Foreign;
     }
-    if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer)))
-        return RecordRead::Foreign;
-    // A line that is no step: where the end line follows, the record was written whole and then
-    // damaged; else a group killed as it wrote it, which had changed nothing yet.
-    const auto unread = [&lines](std::size_t at) {
-        return std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), "end") ==
-                       lines.end()
-                   ? RecordRead::Cut
-                   : RecordRead::Damaged;
-    };
+    // A record of this version is whole and as written, or damaged; one of an earlier version
+    // whose end line follows a line that is no step was damaged as well, one without it was cut
+    // by a group killed as it wrote it, which had changed nothing yet (and so were records of no
+    // version that links its records in whole).
+    bool linkedWhole = own;
+    bool ownHeads = false;
     std::size_t i = 1;
+    bool broken = false;
     for (; i < lines.size() && lines[i] != "end"; i++) {
         GroupStep step;
-        if (lines[i].starts_with("replace") && i + 3 < lines.size()) {
-            step.replaces = true;
-            char digest[17] = "";
-            const int read =
-                std::sscanf(lines[i].c_str(), "replace %llu %llu %llu %lld %16[0-9a-f]",
-                            &step.device, &step.original, &step.replacement, &step.length, digest);
-            step.known = read >= 3;
-            if (read == 5 && std::strlen(digest) == 16)
-                step.digest = digest;
-            else
-                step.length = -1;
-            if (!step.known && lines[i] != "replace")
-                return unread(i);
-            step.path = unescapedPath(lines[i + 1]);
+        const Head head = readHead(lines[i], step);
+        const std::size_t names = step.replaces ? 3 : 1;
+        if (head == Head::None || (own && head != Head::Own) || i + names >= lines.size()) {
+            broken = true;
+            break;
+        }
+        ownHeads = ownHeads || head == Head::Own;
+        linkedWhole = linkedWhole || head == Head::Own || !step.digest.empty();
+        step.path = unescapedPath(lines[i + 1]);
+        if (step.replaces) {
             step.kept = unescapedPath(lines[i + 2]);
             step.part = unescapedPath(lines[i + 3]);
-            i += 3;
-        } else if (std::sscanf(lines[i].c_str(), "append %lld %lld", &step.before, &step.after) ==
-                       2 &&
-                   i + 1 < lines.size()) {
-            step.path = unescapedPath(lines[i + 1]);
-            i += 1;
-        } else {
-            return unread(i);
         }
+        i += names;
         steps.push_back(std::move(step));
     }
-    if (i >= lines.size())
-        return unread(1);
-    *done = i + 1 < lines.size() && lines[i + 1] == "done";
+    RecordRead read = RecordRead::Whole;
+    if (broken || i >= lines.size())
+        read = linkedWhole || std::find(lines.begin() + static_cast<std::ptrdiff_t>(broken ? i : 1),
+                                        lines.end(), "end") != lines.end()
+                   ? RecordRead::Damaged
+                   : RecordRead::Cut;
+    else if (!own && ownHeads)
+        // This version's steps without its end line.
+        read = RecordRead::Damaged;
+    else if (!own)
+        *done = i + 1 < lines.size() && lines[i + 1] == "done";
+    else if (!signedRight || last != i + 1)
+        read = RecordRead::Damaged;
+    else {
+        // Nothing after the end line, or this version's "done"; a "done" cut as it was written
+        // is none.
+        const std::size_t after = r.starts[last] + lines[last].size() + 1;
+        const std::string rest = text.substr(after);
+        const std::string mark = signedLine("done", std::string_view(text).substr(0, after)) + "\n";
+        *done = rest == mark;
+        if (!rest.empty() && !*done && !(mark.starts_with(rest) && rest.back() != '\n'))
+            read = RecordRead::Damaged;
+    }
     const std::string oldFolder = steps.empty() ? "" : folderOf(steps.front().path);
     for (GroupStep& step : steps)
         for (std::string* name : {&step.path, &step.kept, &step.part})
             *name = foundFrom(folder, oldFolder, *name);
-    return RecordRead::Whole;
+    if (read != RecordRead::Damaged && !stepsNamedRight(steps, writer))
+        read = RecordRead::Damaged;
+    return read;
+}
+
+std::vector<std::string> namesInRecord(const std::string& text, const std::string& folder,
+                                       const std::string& writer) {
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = linesOf(text).lines;
+    for (std::size_t i = 1; i < lines.size(); i++) {
+        GroupStep step;
+        if (lines[i].empty() || lines[i] == "end" || lines[i].starts_with("end ") ||
+            lines[i].starts_with("done") || readHead(lines[i], step) != Head::None)
+            continue;
+        names.push_back(unescapedPath(lines[i]));
+        // A second name or a temporary names the file beside it, whose own line may be the one
+        // lost.
+        const std::string name = nameOf(names.back());
+        std::string file;
+        for (const char* kind : {"kept", "part"})
+            if (nameBefore(name, kind, writer, &file) && !file.empty())
+                names.push_back(names.back().substr(0, names.back().size() - name.size()) + file);
+    }
+    const auto whole = std::find_if(names.begin(), names.end(),
+                                    [](const std::string& name) { return name.front() == '/'; });
+    const std::string oldFolder = whole == names.end() ? "" : folderOf(*whole);
+    for (std::string& name : names)
+        name = foundFrom(folder, oldFolder, name);
+    return names;
 }
 
 HeldRecord heldRecord;
@@ -336,6 +500,7 @@ int openAppended(const std::string& path, int* error, std::string* why) {
 struct Closing {
     std::vector<GroupStep> steps;
     std::string record;
+    std::string text; // the record's
     int recordFd = -1;
     int error = 0;
     std::string failed; // the file, as given
@@ -385,6 +550,9 @@ bool checkFiles(Closing& c) {
             step.before = step.fd >= 0 ? st.st_size : -1;
             step.after = std::max(step.before, 0LL) + static_cast<long long>(file.appended.size());
             step.text = &file.appended;
+            Digest added;
+            added.add(file.appended.data(), file.appended.size());
+            step.digest = added.text();
         } else {
             continue;
         }
@@ -406,9 +574,11 @@ void nameKeptFiles(Closing& c) {
         step.known = stat(step.part.c_str(), &part) == 0;
         step.device = part.st_dev;
         step.replacement = part.st_ino;
+        step.originalLength = 0;
         if (lstat(step.path.c_str(), &st) != 0)
             continue;
         step.original = st.st_ino;
+        step.originalLength = st.st_size;
         for (int n = 0; step.kept.empty() || !kept.insert(step.kept).second; n++)
             step.kept = numberedOwnName(step.path, "kept", n);
     }
@@ -450,8 +620,9 @@ bool writeRecord(Closing& c) {
     }
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
     error = held;
+    c.text = recordText(c.steps, folderOf(first));
     if (error == 0)
-        error = appendChecked(c.recordFd, 0, recordText(c.steps, folderOf(first)), name);
+        error = appendChecked(c.recordFd, 0, c.text, name);
     if (error == 0)
         c.record = ownName(first, "group", &error, [&part](const std::string& record) {
             if (link(part.c_str(), record.c_str()) == 0)
@@ -553,7 +724,7 @@ void endClosing(Closing& c) {
     const bool stuck = !done && c.started && putBack(c.steps).outcome == PutBack::Stuck;
     if (done && c.recordFd >= 0)
         // Should the mark not go in, a run that finds the record puts the files back whole.
-        writeAll(c.recordFd, "done\n");
+        writeAll(c.recordFd, signedLine("done", c.text) + "\n");
     for (GroupStep& step : c.steps) {
         for (int* fd : {&step.fd, &step.partFd})
             if (*fd >= 0)

@@ -82,7 +82,8 @@ struct GroupStep {
     bool replaces = false;
     std::string path;
     // An appended file's length before and after the append; before is -1 for a file the
-    // group makes.
+    // group makes. Its digest below is that of the text appended (empty in a record of an
+    // earlier version).
     long long before = -1;
     long long after = 0;
     // A replaced file: the link that keeps it as it was (empty: there was none) and the
@@ -98,6 +99,8 @@ struct GroupStep {
     // version), which tell it wherever it lies, in a folder copied or mounted again.
     long long length = -1;
     std::string digest;
+    // The length of the file it replaces, which its second name keeps (-1: not recorded).
+    long long originalLength = -1;
     // While closing: the file appended to, or -1; the replacement, held open until it is in
     // place, or -1; and its name as given, for the reports.
     int fd = -1;
@@ -109,8 +112,9 @@ struct GroupStep {
 // What a file at a record's name holds.
 enum class RecordRead {
     Foreign, // not a record the program wrote (its writer's header does not start it)
-    Cut,     // written by a group that had changed nothing yet
-    Damaged, // written whole (its end line is there), with a line that is no step
+    Cut,     // of an earlier version, cut as it was written, by a group that had changed nothing
+    Damaged, // not as its writer wrote it: a line lost, changed or added; or naming what no
+             // group writes
     Whole,
 };
 
@@ -118,6 +122,10 @@ enum class RecordRead {
 // name names ("PID@HOST").
 RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
                       std::vector<GroupStep>& steps, bool* done);
+// Every file a damaged record in folder, of the process writer, may name: each of its lines that
+// is no step's head, and the file beside which a second name or a temporary stands.
+std::vector<std::string> namesInRecord(const std::string& text, const std::string& folder,
+                                       const std::string& writer);
 
 // The folder a path is in, "." for a bare name; the name alone.
 std::string folderOf(const std::string& path);

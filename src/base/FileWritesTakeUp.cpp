@@ -22,6 +22,7 @@
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -46,30 +47,51 @@ bool sameInode(const struct stat& st, unsigned long long device, unsigned long l
            static_cast<unsigned long long>(st.st_ino) == inode;
 }
 
-// The digest of the plain file at path when it holds length bytes; empty for any other.
-std::string digestOf(const std::string& path, long long length) {
+// The digest of the bytes from `from` up to `to` of the plain file at path, which holds exactly
+// `to` bytes where it is to be whole and at least that many otherwise; empty for any other.
+std::string digestOf(const std::string& path, long long to, long long from = 0, bool whole = true) {
     const int fd = openFileToRead(path, nullptr, ReadOpen::NotALink);
     if (fd < 0)
         return "";
     struct stat st {};
     Digest digest;
-    long long total = 0;
-    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length;
+    long long at = from;
+    bool readable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && 0 <= from && from <= to &&
+                    (whole ? st.st_size == to : st.st_size >= to);
     char block[1 << 16];
-    while (whole) {
-        const ssize_t n = read(fd, block, sizeof block);
+    while (readable && at < to) {
+        const ssize_t n = pread(
+            fd, block, static_cast<std::size_t>(std::min<long long>(sizeof block, to - at)), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            whole = n == 0 && total == length;
+            readable = false;
             break;
         }
-        total += n;
-        whole = total <= length;
+        at += n;
         digest.add(block, static_cast<std::size_t>(n));
     }
     close(fd);
-    return whole ? digest.text() : "";
+    return readable ? digest.text() : "";
+}
+
+// Whether an appended file holds the text the group added where the record says it did (a record
+// of an earlier version tells no digest of it).
+bool holdsAdded(const GroupStep& step) {
+    return step.digest.empty() ||
+           digestOf(step.path, step.after, std::max(step.before, 0LL), false) == step.digest;
+}
+
+// Whether the second name of a replaced file holds the file as it was: the one recorded, where
+// the device is the one recorded, else (a folder copied or mounted again, a copy kept where the
+// file system makes no links) a plain file of the length recorded. A record of an earlier version
+// tells no length.
+bool keepsOriginal(const GroupStep& step) {
+    struct stat st {};
+    if (lstat(step.kept.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return step.originalLength < 0 || sameInode(st, step.device, step.original) ||
+           st.st_size == step.originalLength;
 }
 
 // Whether the plain files at a and b hold the same text (one file reached by two names too).
@@ -94,6 +116,9 @@ Found foundReplaced(const GroupStep& step) {
     struct stat st {};
     const bool there = lstat(step.path.c_str(), &st) == 0;
     const bool keeps = !step.kept.empty() && access(step.kept.c_str(), F_OK) == 0;
+    // What would be put back over the file, or removed as its second name, is nothing else.
+    if (keeps && !keepsOriginal(step))
+        return {Left::Other, "its second name holds another file"};
     bool replaced = false;
     bool original = false;
     if (step.known) {
@@ -135,6 +160,9 @@ Found foundAppended(const GroupStep& step) {
     if (lstat(step.path.c_str(), &st) != 0)
         return step.before < 0 ? Found{Left::Before} : Found{Left::Other, "not found"};
     if (!S_ISREG(st.st_mode) || st.st_size < std::max(step.before, 0LL))
+        return {Left::Other, "changed since"};
+    // Where the group's text is whole it is checked: other bytes there are not cut.
+    if (st.st_size >= step.after && !holdsAdded(step))
         return {Left::Other, "changed since"};
     if (st.st_size > step.after)
         return {Left::Grown, "lines were added after its own"};
@@ -269,13 +297,23 @@ enum class TakeUp {
     Stuck, // its files could not be taken back as one: they and the record stay
 };
 
+// What a take-up of the record st says, said once in a run: a record that stays is met again
+// where its folder is looked through again (a claim that a killed run left has it looked at anew).
+void sayTakeUp(const struct stat& st, const std::string& said, bool again) {
+    static std::set<std::tuple<dev_t, ino_t, std::string>> saidBefore;
+    if (!saidBefore.emplace(st.st_dev, st.st_ino, said).second && !again)
+        return;
+    printErrorMessage("%s\n", said.c_str());
+    copyMessageToOutputFile(said);
+}
+
 // The record at path in folder, of this user, written by process pid of host, of a killed group
 // taken up: its files taken back as one (putBack), its links and the record removed. Two runs
 // that find it at once take it one after the other, and the second finds it gone. Only a record
 // of this user is taken: the files it names are put back with the rights of the run that finds
 // it, and anyone may make a file of that name in a shared folder; and only one the program wrote.
 TakeUp takeUpRecord(const std::string& path, const std::string& folder, const std::string& pid,
-                    const std::string& host) {
+                    const std::string& host, bool sayAgain = false) {
     // Read and write: a lock that excludes the writer's is a write lock.
     const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
@@ -314,16 +352,13 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
             ") is damaged and stays, and none of its files is put back: put them back "
             "as they were before it and remove the record, or remove it to keep them as "
             "they stand";
-        printErrorMessage("%s\n", said.c_str());
-        copyMessageToOutputFile(said);
+        sayTakeUp(st, said, sayAgain);
         close(fd);
         return TakeUp::Stuck;
     }
     if (read == RecordRead::Whole && !done) {
         const PutBack back = putBack(steps);
-        const std::string said = putBackText(writer, back, path);
-        printErrorMessage("%s\n", said.c_str());
-        copyMessageToOutputFile(said);
+        sayTakeUp(st, putBackText(writer, back, path), sayAgain);
         if (back.outcome == PutBack::Stuck) {
             close(fd);
             return TakeUp::Stuck;
@@ -561,9 +596,10 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // Whether the record of another host or user at path names one of paths among the files of a
 // group it has not finished: read when it may be read (a writer still at work is waited for),
-// else, or where it is damaged, told by its name, which begins with that of its first file.
+// else told by its name, which begins with that of its first file. A damaged record (*damaged
+// tells) may name any of its files in any of its lines: each line that names a file counts.
 bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
-                     const std::vector<std::string>& paths) {
+                     const std::vector<std::string>& paths, bool* damaged) {
     const std::string path = folder + "/" + r.name;
     const auto byName = [&] {
         return std::any_of(paths.begin(), paths.end(),
@@ -593,14 +629,19 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
     if (!read || !recordNamed(r.name, &pid, &host))
         return false;
     const RecordRead how = readRecord(text, folder, pid + "@" + host, steps, &done);
-    if (how == RecordRead::Damaged)
-        return byName();
+    const auto named = [&paths](const std::string& name) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&name](const std::string& p) { return sameFile(name, p); });
+    };
+    if (how == RecordRead::Damaged) {
+        *damaged = true;
+        const std::vector<std::string> names = namesInRecord(text, folder, pid + "@" + host);
+        return byName() || std::any_of(names.begin(), names.end(), named);
+    }
     if (how != RecordRead::Whole || done)
         return false;
-    return std::any_of(steps.begin(), steps.end(), [&paths](const GroupStep& step) {
-        return std::any_of(paths.begin(), paths.end(),
-                           [&step](const std::string& p) { return sameFile(step.path, p); });
-    });
+    return std::any_of(steps.begin(), steps.end(),
+                       [&named](const GroupStep& step) { return named(step.path); });
 }
 
 // The refusal of a group whose files an unfinished group of another host or user left as they
@@ -615,7 +656,8 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
         if (!seen)
             continue;
         for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign)) {
-            if (!namesUnfinished(folder, r, paths))
+            bool damaged = false;
+            if (!namesUnfinished(folder, r, paths, &damaged))
                 continue;
             std::string pid, host;
             recordNamed(r.name, &pid, &host);
@@ -632,6 +674,12 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 whose += " on host " + host;
                 where += " on " + host;
             }
+            if (damaged && owner == geteuid())
+                return "The files of " + whose +
+                       ", killed while it put them in place, are not put back: its record (" +
+                       record +
+                       ") is damaged: put them back as they were before it and remove the "
+                       "record, or remove it to keep them as they stand; nothing written";
             if (r.stuck)
                 return "The files of " + whose +
                        ", killed while it put them in place, cannot all be put back (" + record +
@@ -685,7 +733,7 @@ bool takeUpRecordOf(const std::string& name, std::string* refusal) {
         return false;
     }
     const LookHeld held;
-    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host);
+    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host, true);
     if (taken == TakeUp::Stuck)
         *refusal = "Nothing taken up";
     else if (taken == TakeUp::Not && !stopSignal)

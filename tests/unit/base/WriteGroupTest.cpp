@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -103,6 +104,16 @@ protected:
         written(path("replaced"), appendInGroup(path("replaced"), "more\n"));
         written(path("made twice"), appendInGroup(path("made twice"), "lost\n"));
         written(path("made twice"), replaceInGroup(path("made twice"), "kept\n"));
+    }
+
+    // The group killed between its two renames: "replaced" is in place, "made twice" not yet
+    // (the four replacements' writes, the record's and the two appends come first).
+    bool killedBetweenRenames() const {
+        return testsupport::killedAtWrite(9, [this] {
+            WriteGroup group;
+            writeTheGroup();
+            group.close("Killed");
+        });
     }
 
     // What f prints in a background child, run by the user other (as root: no permission holds
@@ -1063,6 +1074,274 @@ TEST_F(WriteGroups, ARecordMadeAfterTheFolderWasLookedAtIsTakenUp) {
         fs::remove_all(folder);
         fs::create_directory(folder);
         writeBefore();
+    }
+}
+
+// The text of a record's lines.
+std::string recordFrom(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The name of the one record in folder.
+std::string recordIn(const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".group") != std::string::npos)
+            return e.path().string();
+    return "";
+}
+
+// A record is acted on only when it is whole and says what its group did: the record that a group
+// killed between its two renames left, edited as a user or a damaged disk would (each number
+// changed, each line taken out in turn, two lines swapped, a line or a step doubled, a step taken
+// out, "done" added), is damaged: the take-up says so and changes no file, and the record stays.
+// A group over any file that it still names (by its name, or by its second name) is refused, not
+// only one over the file it is named after. (Each edit was taken as true: a user's file removed as
+// a second name, an appended file cut inside the killed run's lines, or its lines kept for the
+// command run again to add a second time; a group over the record's other files went on.)
+TEST_F(WriteGroups, AnEditedRecordIsNeverActedOn) {
+    using Lines = std::vector<std::string>;
+    struct Edit {
+        std::string what;
+        std::function<void(Lines&)> edit;
+        bool refusalTried = false; // a group over one of its files is tried as well (some: each
+                                   // is a process of its own)
+        std::string over = "";     // that file, where not the first it still names
+    };
+    const std::string killed = dir.path() + "/killed";
+    folder = killed;
+    fs::create_directory(folder);
+    writeBefore();
+    ASSERT_TRUE(killedBetweenRenames());
+    const std::string recordName = fs::path(recordIn(killed)).filename().string();
+    const Lines layout = testsupport::linesOf(textOf(killed + "/" + recordName));
+    ASSERT_GT(layout.size(), 10u);
+    std::vector<Edit> edits;
+    for (std::size_t n = 0; n < layout.size(); n++) {
+        // Each number, or digest, of the line with its last digit changed.
+        const std::string& line = layout[n];
+        for (std::size_t from = 0; from < line.size();) {
+            const std::size_t to = std::min(line.find_first_of(" @", from), line.size());
+            const bool number =
+                to > from && std::all_of(line.begin() + static_cast<long>(from),
+                                         line.begin() + static_cast<long>(to),
+                                         [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+            if (number)
+                edits.push_back(
+                    {"line " + std::to_string(n) + ", the number at " + std::to_string(from) +
+                         " changed",
+                     [n, at = to - 1](Lines& l) { l[n][at] = l[n][at] == '1' ? '2' : '1'; },
+                     n == 1 && from == 7});
+            from = to + 1;
+        }
+        edits.push_back({"line " + std::to_string(n) + " taken out",
+                         [n](Lines& l) { l.erase(l.begin() + static_cast<long>(n)); },
+                         n == 1 || n + 1 == layout.size()});
+    }
+    const auto at = [&layout](const std::string& line) {
+        return static_cast<long>(std::find(layout.begin(), layout.end(), line) - layout.begin());
+    };
+    const long replaced = at("replaced");
+    const long made = at("made");
+    ASSERT_LT(std::max(made, replaced + 1), static_cast<long>(layout.size()));
+    edits.push_back({"the file and its second name swapped",
+                     [replaced](Lines& l) { std::swap(l[replaced], l[replaced + 1]); }, true});
+    edits.push_back({"two steps swapped",
+                     [made](Lines& l) {
+                         std::swap(l[1], l[made - 1]);
+                         std::swap(l[2], l[made]);
+                     },
+                     true});
+    edits.push_back({"a name doubled", [made](Lines& l) { l.insert(l.begin() + made, l[made]); }});
+    edits.push_back({"a step doubled", [made](Lines& l) {
+                         l.insert(l.begin() + made + 1, {l[made - 1], l[made]});
+                     }});
+    edits.push_back({"a step taken out",
+                     [made](Lines& l) { l.erase(l.begin() + made - 1, l.begin() + made + 1); },
+                     true});
+    edits.push_back({"\"done\" added", [](Lines& l) { l.push_back("done"); }, true});
+    // Its second name still names it.
+    edits.push_back({"the name of a replaced file taken out",
+                     [replaced](Lines& l) { l.erase(l.begin() + replaced); }, true, "replaced"});
+
+    const auto left = [this] {
+        Files files = filesIn(folder);
+        std::erase_if(files,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        return files;
+    };
+    for (const Edit& e : edits) {
+        folder = dir.path() + "/" + std::to_string(&e - edits.data());
+        fs::copy(killed, folder, fs::copy_options::recursive);
+        const std::string record = path(recordName);
+        Lines lines = testsupport::linesOf(textOf(record));
+        e.edit(lines);
+        std::ofstream(record, std::ios::trunc) << recordFrom(lines);
+        const Files asKilled = left();
+        {
+            testsupport::Captured cap;
+            takeUpKilledGroups(path("grown"));
+            EXPECT_NE(cap.err().find("its record (" + record + ") is damaged and stays"),
+                      std::string::npos)
+                << e.what << ":\n"
+                << cap.err();
+        }
+        EXPECT_EQ(left(), asKilled) << e.what;
+        if (!e.refusalTried)
+            continue;
+        // A group over a file the record is not named after, one that it still names.
+        std::string other = e.over;
+        for (const char* name : {"made", "made twice", "replaced"})
+            if (other.empty() && std::find(lines.begin(), lines.end(), name) != lines.end())
+                other = name;
+        int status = 0;
+        const std::string said = saidInBackground(
+            false, 0,
+            [&] {
+                WriteGroup group;
+                appendInGroup(path(other), "again\n");
+                if (group.close("OverDamaged"))
+                    std::printf("closed\n");
+                std::fflush(stdout);
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << e.what << ":\n" << said;
+        EXPECT_NE(said.find("its record (" + record + ") is damaged: put them back"),
+                  std::string::npos)
+            << e.what << ":\n"
+            << said;
+        EXPECT_EQ(left(), asKilled) << e.what;
+    }
+}
+
+// What a whole record says is checked against its files before any is touched: the lines a
+// killed group added, changed since in place (the same length), and the second name of a
+// replaced file that holds another file since. None is put back, the record stays and the run
+// says which file stands in the way. (The file was cut back over the changed lines, and the other
+// file renamed over the replaced one.)
+TEST_F(WriteGroups, WhatARecordSaysIsCheckedAgainstItsFiles) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string notBack;
+    };
+    const std::vector<Case> cases = {
+        {"the added lines changed",
+         [this] { std::ofstream(path("grown"), std::ios::trunc) << "one\nTWO\nthree\n"; },
+         "grown (changed since)"},
+        {"the lines of a file the group made changed",
+         [this] { std::ofstream(path("made"), std::ios::trunc) << "MADE\n"; },
+         "made (changed since)"},
+        {"another file at a second name",
+         [this] {
+             std::ofstream(path("other")) << "a file of the user's\n";
+             for (const auto& e : fs::directory_iterator(folder))
+                 if (e.path().filename().string().starts_with("replaced.kept"))
+                     fs::rename(path("other"), e.path());
+         },
+         "replaced (its second name holds another file)"},
+    };
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        writeBefore();
+        ASSERT_TRUE(killedBetweenRenames());
+        c.change();
+        Files changed = filesIn(folder);
+        std::erase_if(changed,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        EXPECT_NE(cap.err().find("none is put back, as not all of them can be: not put back: " +
+                                 path(c.notBack)),
+                  std::string::npos)
+            << c.what << ":\n"
+            << cap.err();
+        Files seen = filesIn(folder);
+        std::erase_if(seen,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        EXPECT_EQ(seen, changed) << c.what;
+    }
+}
+
+// A damaged record is said once in a run, however often its folder is looked through (a claim
+// that a killed run left has the folder looked through again). (The same line was said twice
+// before the command's refusal.)
+TEST_F(WriteGroups, ADamagedRecordIsSaidOnceInARun) {
+    ASSERT_TRUE(killedBetweenRenames());
+    const std::string record = recordIn(folder);
+    std::vector<std::string> lines = testsupport::linesOf(textOf(record));
+    lines.erase(lines.begin() + 1);
+    std::ofstream(record, std::ios::trunc) << recordFrom(lines);
+    std::ofstream(path("grown_claim")).flush();
+    testsupport::Captured cap;
+    takeUpKilledGroups(path("grown"));
+    {
+        const FilesClaim claim(path("grown"));
+        EXPECT_TRUE(claim.held());
+        takeUpKilledGroups(path("grown"));
+    }
+    EXPECT_EQ(testsupport::occurrences(cap.err(), "is damaged and stays"), 1) << cap.err();
+}
+
+// A record of an earlier version is read as before, and one that says what no group writes (a
+// second name or a temporary that is not one of its writer's names beside its file) is damaged:
+// nothing is removed. One that its writer cut as it wrote it had changed nothing yet and goes;
+// one without its end line that a version writing records whole left, or without its header, was
+// damaged. (The file named as a second name was removed, the cut record went with its second
+// names while the killed run's lines stayed, and one without its header was passed by.)
+TEST_F(WriteGroups, ARecordOfAnEarlierVersionIsReadAsBeforeUnlessDamaged) {
+    struct Case {
+        const char* what;
+        std::string text; // H stands for its header, W for its writer
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"whole", "H\nappend 4 8\ngrown\nreplace\nreplaced\nreplaced.keptW\nreplaced.partW\nend\n",
+         false},
+        {"its file and second name swapped",
+         "H\nappend 4 8\ngrown\nreplace\nreplaced.keptW\nreplaced\nreplaced.partW\nend\n", true},
+        {"a temporary that is a user's file",
+         "H\nappend 4 8\ngrown\nreplace\nreplaced\nreplaced.keptW\ngrown\nend\n", true},
+        {"cut as it was written", "H\nappend 4 8\ngrown\nrepl", false},
+        {"without its end line, of a version writing records whole",
+         "H\nappend 4 8\ngrown\nreplace 1 2 3 4 0123456789abcdef\nreplaced\nreplaced.keptW\n"
+         "replaced.partW\n",
+         true},
+        {"without its header", "append 4 8\ngrown\nend\n", true},
+    };
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        std::ofstream(path("grown")) << "one\ntwo\n";
+        std::ofstream(path("replaced")) << "new\n";
+        const std::string record = recordOfEndedProcess("grown");
+        const std::string writer = record.substr(record.rfind(".group") + 6);
+        std::string text = c.text;
+        if (text.starts_with("H\n"))
+            text.replace(0, 1, "Tarvik write group " + writer);
+        for (std::size_t w = text.find('W'); w != std::string::npos; w = text.find('W', w))
+            text.replace(w, 1, writer);
+        std::ofstream(path("replaced.kept" + writer)) << "old\n";
+        std::ofstream(record) << text;
+        const Files left = filesIn(folder);
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        if (c.damaged) {
+            EXPECT_NE(cap.err().find("is damaged and stays"), std::string::npos) << c.what << ":\n"
+                                                                                 << cap.err();
+            EXPECT_EQ(filesIn(folder), left) << c.what;
+        } else if (c.text.ends_with("end\n")) {
+            EXPECT_EQ(filesIn(folder), (Files{{"grown", "one\n"}, {"replaced", "old\n"}}))
+                << c.what << ":\n"
+                << cap.err();
+        } else {
+            Files cut = left;
+            cut.erase(fs::path(record).filename().string());
+            EXPECT_EQ(filesIn(folder), cut) << c.what << ":\n" << cap.err();
+        }
     }
 }
 
