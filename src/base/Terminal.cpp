@@ -64,6 +64,13 @@ void requestStop() {
         stopSignal = 1;
 }
 
+// The user gave up at a question: the stop is the user's, and is said even where a failure had
+// stopped the command before.
+void noteGivenUp() {
+    stoppedAtQuestion = true;
+    failedCommand = false;
+}
+
 extern "C" void noteInterrupt(int) {
     requestStop();
     interrupted = 1;
@@ -308,7 +315,9 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
         stopProgressInfo("Unknown");
         undoAtStop();
         forgetStatusLine();
-        stopAtQuestion();
+        // The nested loop never returns to the command or the rest of its line; it says that the
+        // command was interrupted.
+        noteGivenUp();
         runNestedTerminalLoop();
     default:
         return result;
@@ -944,9 +953,9 @@ bool commandFailed() {
 
 void stopAtQuestion() {
     requestStop();
+    // The rest of the line is left out, as after Ctrl-C.
     interrupted = 1;
-    stoppedAtQuestion = true;
-    failedCommand = false;
+    noteGivenUp();
 }
 
 bool commandEnding() {
