@@ -547,6 +547,10 @@ FILE* getOutputFile() {
     return outputFile;
 }
 
+void outputToTheUserFile() {
+    outputFile = userFile;
+}
+
 bool namesAFile(const char* given) {
     return !cleanPath(given).empty();
 }

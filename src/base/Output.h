@@ -48,6 +48,9 @@ void setOutputFile(FILE* out);
 // Makes out the output file without closing the one before, which is returned.
 FILE* swapOutputFile(FILE* out);
 FILE* getOutputFile();
+// The copy of "file" (or none) the output file again, where a computation had put another in its
+// place and will never put it back.
+void outputToTheUserFile();
 // The file of a name given in *fn, or asked for as "Enter NAME :" when none is, until a name is
 // given: "quit", Ctrl-C or the end of input give none and stop the running command.
 FILE* getFile(const char* name, const char* mode, char** fn);

@@ -47,6 +47,9 @@ bool stopLineSaid = false;
 bool stoppedAtQuestion = false;
 // Set at the first line the terminal loop takes: before it no prompt has been shown.
 bool terminalLineBegun = false;
+// Whether the terminal output was on when the current terminal line began, or as "terminal" set
+// it on the line.
+bool lineOutputOn = true;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -150,6 +153,31 @@ UndoneAtStop* newestUndo = nullptr;
 
 void undoAtStop() {
     UndoneAtStop::undoAll(true);
+}
+
+// A computation left by the answer "Stop" never puts back what it changed of the output for its
+// own use (the terminal output off, another file in place of the copy of "file"): the prompt
+// that takes over, and the line saying that the command was interrupted, show as the line did.
+void outputAsTheLineBegan() {
+    if (!terminalLineBegun)
+        return;
+    if (lineOutputOn)
+        TerminalOutputOn();
+    else
+        TerminalOutputOff();
+    outputToTheUserFile();
+}
+
+// Shown also where the command turned the terminal output off for its own use ("verify"), as an
+// error is: the line typed was cut short, and only this says so.
+void sayInterrupted(const char* what) {
+    whipe();
+    const int on = OutputStatus();
+    if (terminalLineBegun && lineOutputOn)
+        TerminalOutputOn();
+    Print("%s interrupted\n", what);
+    if (!on)
+        TerminalOutputOff();
 }
 
 [[noreturn]] void runNestedTerminalLoop() {
@@ -318,6 +346,7 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
         // The nested loop never returns to the command or the rest of its line; it says that the
         // command was interrupted.
         noteGivenUp();
+        outputAsTheLineBegan();
         runNestedTerminalLoop();
     default:
         return result;
@@ -799,8 +828,7 @@ void announceStop(const char* what) {
         return;
     stopAnnounced = true;
     stopLineSaid = true;
-    whipe();
-    Print("%s interrupted\n", stopName ? stopName->c_str() : what);
+    sayInterrupted(stopName ? stopName->c_str() : what);
 }
 
 StopNamedAs::StopNamedAs(std::string what) : what_(std::move(what)) {
@@ -879,6 +907,11 @@ void clearStop() {
     stopName = nullptr;
     failedCommand = false;
     terminalLineBegun = true;
+    keepTerminalOutputForTheLine();
+}
+
+void keepTerminalOutputForTheLine() {
+    lineOutputOn = OutputStatus() != 0;
 }
 
 void initializeTerminal() {
@@ -911,6 +944,7 @@ void resetTerminalState() {
     stopName = nullptr;
     failedCommand = false;
     terminalLineBegun = false;
+    lineOutputOn = true;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;
@@ -986,6 +1020,5 @@ void announceCommandStop(const char* what) {
         return;
     stopAnnounced = true;
     stopLineSaid = true;
-    whipe();
-    Print("%s interrupted\n", what);
+    sayInterrupted(what);
 }

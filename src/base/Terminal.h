@@ -199,6 +199,10 @@ private:
 };
 // No stop requested and none announced: the state at each new terminal line.
 void clearStop();
+// The terminal output as it is now is the user's own for the rest of the line ("terminal off"):
+// a command left by the answer "Stop" leaves it so, and the line saying that a command was
+// interrupted is shown only where it is on.
+void keepTerminalOutputForTheLine();
 
 void initializeTerminal();
 // Back to the state the process starts with: no progress records, no display running, no stop

@@ -290,11 +290,13 @@ int COM_file_off(void**, int) {
 
 int COM_terminal_on(void**, int) {
     TerminalOutputOn();
+    keepTerminalOutputForTheLine();
     return 0;
 }
 
 int COM_terminal_off(void**, int) {
     TerminalOutputOff();
+    keepTerminalOutputForTheLine();
     return 0;
 }
 

@@ -109,6 +109,17 @@ int tlOwnFail(void**, int) {
     return 0;
 }
 
+// A computation that writes through the output file into a file of its own, and fails while that
+// file stands in place of the copy of "file".
+int tlAside(void**, int) {
+    FILE* own = std::tmpfile();
+    FILE* user = swapOutputFile(own);
+    reportFailedWrite("tlAside", 0, "/tl/blocked/out.txt", ENOTDIR);
+    swapOutputFile(user);
+    std::fclose(own);
+    return 0;
+}
+
 // The terminal loop that the answer "Stop" opens, as the program installs it.
 [[noreturn]] void loopAfterStop() {
     announceLeftCommand();
@@ -129,6 +140,10 @@ void registerCommands() {
     initCommand("tlrate", "", tlRate, "");
     initCommand("tlfail", "", tlFail, "");
     initCommand("tlownfail", "", tlOwnFail, "");
+    initCommand("tlverify", "[commandline]", COM_verify, "");
+    initCommand("tlaside", "", tlAside, "");
+    initCommand("tlquiet", "", COM_terminal_off, "");
+    initCommand("tlloud", "", COM_terminal_on, "");
     initCommand("tlfile", "[text]", COM_file, "");
     // "file" without a name asks for one.
     initCommand("tlname", "", COM_file, "");
@@ -282,6 +297,20 @@ TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTh
         {"tlfail; tlsay same\nstop\n",
          "^> tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a directory\\) "
          "\a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlfail\" interrupted\n"},
+        // Under "verify", which has the terminal output off, the stop is said, whether the
+        // command is left for the nested loop (which has the output on again) or stops itself;
+        // after "terminal off" it is not, and the output stays off.
+        {"tlverify tlfail; tlsay same\nstop\n",
+         "^> tlverify tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlfail\" interrupted\n"},
+        {"tlverify tlownfail; tlsay same\nstop\n",
+         "^> tlverify tlownfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlownfail\" interrupted\n"},
+        {"tlverify tlname; tlsay same\nquit\n",
+         "^> tlverify tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
+        {"tlquiet; tlfail; tlsay same\nstop\ntlsay hidden\ntlloud\n",
+         "^> tlquiet; tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n> tlsay hidden\n> tlloud\n"},
         {"tlname; tlsay same\n\nquit\n",
          "^> tlname; tlsay same\nEnter file name :\nNo file specified\nTry again \\(or type "
          "`quit' to stop trying\\) \nEnter file name :quit\n\"tlname\" interrupted\n"},
@@ -297,6 +326,23 @@ TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTh
             },
             testing::ExitedWithCode(5), std::string(c.output) + "> tlsay after\nafter\n> tlexit\n$")
             << c.input;
+}
+
+// Left where its own file stood in place of the copy of "file", the computation never puts the
+// copy back: the nested loop does, and the copy holds what follows.
+TEST_F(TerminalLoopDeathTest, TheCopyOfFileGoesOnAfterStopWhereAComputationHadItsOwnFile) {
+    const testsupport::TempDir here;
+    const std::string copy = here.path() + "/copy.txt";
+    EXPECT_EXIT(
+        {
+            prepareChild("tlfile " + copy + "\ntlaside\nstop\ntlsay after\ntlexit\n");
+            setNestedTerminalLoop(loopAfterStop);
+            readFromTerminal();
+        },
+        testing::ExitedWithCode(5), "\"tlaside\" interrupted\n> tlsay after\nafter\n");
+    std::ifstream in(copy);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\"tlaside\" interrupted\nafter\n"), std::string::npos) << text;
 }
 
 TEST_F(TerminalLoopDeathTest, AFullPromptEndsTheScrollingOfMessages) {
