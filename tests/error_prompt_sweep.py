@@ -24,6 +24,7 @@ runner makes), removed at its end. Exit status 1 when a file fails.
 """
 
 import argparse
+import fcntl
 import os
 import pty
 import re
@@ -32,6 +33,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 CMD_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cmd")
@@ -54,14 +56,21 @@ class Ended(Exception):
 
 
 class Prompt:
-    """The program at a prompt of a pseudo-terminal."""
+    """The program at a prompt of a pseudo-terminal; with keys, the terminal is its controlling
+    terminal, so that Ctrl-C typed there reaches it as SIGINT and Ctrl-D ends a read."""
 
-    def __init__(self, tarvik, home, work):
+    def __init__(self, tarvik, home, work, keys=False):
         self.master, slave = pty.openpty()
         env = {"HOME": home, "PATH": "/usr/bin:/bin", "TERM": "dumb",
                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")}
+
+        def own_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
         self.proc = subprocess.Popen([tarvik], cwd=work, env=env, stdin=slave, stdout=slave,
-                                     stderr=slave, start_new_session=True)
+                                     stderr=slave, start_new_session=not keys,
+                                     preexec_fn=own_terminal if keys else None)
         os.close(slave)
         self.said = ""
 

@@ -669,7 +669,7 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         return -3;
     if (isOn(writeErrorFile))
         writeError("%s", m.text.c_str());
-    if (site == endedCommand && !background && commandFailed())
+    if (site == endedCommand && !background && commandEnding())
         return -3;
     if (S <= 3 && !isOn(showErrorOrigin) && !background)
         cutOriginLine(m);
@@ -699,7 +699,7 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     // that raised it would go on with the neutral value and print it as a result.
     if (S >= 3 && !background && !goesOn(code, answer)) {
         failCommand();
-        if (commandFailed())
+        if (commandEnding())
             endedCommand = site;
     }
     return answer;
@@ -805,16 +805,16 @@ void setRepRate(ErrorType* sd) {
     char line[80];
     int rate = 0;
     do {
-        const char* answer = nullptr;
-        // Ctrl-C keeps the rate, as does the end of the input: nobody is left to answer.
-        if (interruptedWhileReading([&] {
-                printErrorMessage("Enter repetition rate: ");
-                answer = getstring(line, 78);
-            })) {
+        // Ctrl-C keeps the rate and stops the command; the end of the input keeps the rate, as
+        // nobody is left to answer.
+        const AnswerRead read = readAnswerLine([] { printErrorMessage("Enter repetition rate: "); },
+                                               line, 78, ERROR_FILE);
+        if (read == AnswerRead::Interrupted) {
             printErrorMessage("interrupted\n");
+            stopAtQuestion();
             return;
         }
-        if (!answer) {
+        if (read == AnswerRead::EndOfInput) {
             printErrorMessage("end of input\n");
             return;
         }

@@ -180,31 +180,6 @@ void printDoubleRows(int Size, const double* Vector, const char* Text) {
     Print("\n");
 }
 
-char* readAnswer(const char* name) {
-    static char answer[1024];
-    const char* line = nullptr;
-    // Ctrl-C gives up asking, as "quit" does; the read would otherwise wait on and take the next
-    // command line for the answer. Asked inside the read's window, a Ctrl-C typed as soon as the
-    // question shows is not lost.
-    if (interruptedWhileReading([&] {
-            std::printf("Enter %s :", name);
-            std::fflush(stdout);
-            line = getstring(answer, sizeof answer);
-        })) {
-        std::printf("interrupted\n");
-        std::fflush(stdout);
-        return nullptr;
-    }
-    if (!line) {
-        std::printf("end of input\n");
-        std::fflush(stdout);
-        return nullptr;
-    }
-    if (std::strcmp(answer, "quit") == 0)
-        return nullptr;
-    return answer;
-}
-
 // The file a name stands for, as every writer names it in its messages: "~" is the home folder.
 std::string wholePath(const std::string& name) {
     return convertFileName(name.c_str());
@@ -257,6 +232,36 @@ std::string cleanPath(const char* given) {
     if (!path.empty() && path.back() == '\'')
         path.pop_back();
     return path;
+}
+
+constexpr const char* TryAgain = "Try again (or type `quit' to stop trying) \n";
+
+// The name typed at the question, or null where none is given. An answer that names no file (an
+// empty line) is refused and the question asked again, as an empty answer to any question is;
+// taken as a name, its copy would be dropped unseen at its close. "quit", Ctrl-C and the end of
+// input give up asking and stop the running command, as "Stop" does: after Ctrl-C the read would
+// otherwise wait on and take the next command line for the answer.
+char* readAnswer(const char* name) {
+    static char answer[1024];
+    for (;;) {
+        const AnswerRead read = readAnswerLine(
+            [name] {
+                std::printf("Enter %s :", name);
+                std::fflush(stdout);
+            },
+            answer, sizeof answer, stdout);
+        if (read != AnswerRead::Line) {
+            std::printf(read == AnswerRead::Interrupted ? "interrupted\n" : "end of input\n");
+            std::fflush(stdout);
+        }
+        if (read != AnswerRead::Line || cleanPath(answer) == "quit") {
+            stopAtQuestion();
+            return nullptr;
+        }
+        if (namesAFile(answer))
+            return answer;
+        std::printf("No file specified\n%s", TryAgain);
+    }
 }
 
 // The fallback: a file of our own in /tmp, created exclusively so that an existing name or a
@@ -542,6 +547,14 @@ FILE* getOutputFile() {
     return outputFile;
 }
 
+void outputToTheUserFile() {
+    outputFile = userFile;
+}
+
+bool namesAFile(const char* given) {
+    return !cleanPath(given).empty();
+}
+
 FILE* getFile(const char* name, const char* mode, char** fn) {
     const char* given = (fn && *fn) ? *fn : readAnswer(name);
     if (!given)
@@ -549,6 +562,9 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
     std::string path = given;
     for (;;) {
         path = cleanPath(path.c_str());
+        // A name of nothing is never opened: what was written under it would be dropped unseen.
+        if (path.empty())
+            return nullptr;
         int error = 0;
         if (FILE* fp = openQuietly(path, mode, &error)) {
             lastPath = path;
@@ -563,7 +579,7 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
             return nullptr;
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
             break;
-        std::printf("Try again (or type `quit' to stop trying) \n");
+        std::printf("%s", TryAgain);
         const char* again = readAnswer(name);
         if (!again)
             return nullptr;

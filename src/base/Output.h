@@ -48,7 +48,14 @@ void setOutputFile(FILE* out);
 // Makes out the output file without closing the one before, which is returned.
 FILE* swapOutputFile(FILE* out);
 FILE* getOutputFile();
+// The copy of "file" (or none) the output file again, where a computation had put another in its
+// place and will never put it back.
+void outputToTheUserFile();
+// The file of a name given in *fn, or asked for as "Enter NAME :" when none is, until a name is
+// given: "quit", Ctrl-C or the end of input give none and stop the running command.
 FILE* getFile(const char* name, const char* mode, char** fn);
+// False for a name that is nothing once its blanks and enclosing quotes are taken off.
+bool namesAFile(const char* given);
 
 void setAtLineBegin();
 // Ends a status line left standing, so the next text starts on a fresh line.

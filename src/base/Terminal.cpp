@@ -40,8 +40,16 @@ bool stopAnnounced = false;
 const std::string* stopName = nullptr;
 // Set when an error at the prompt ended the running command.
 bool failedCommand = false;
+// Set once a line has said that the command was interrupted.
+bool stopLineSaid = false;
+// Set when the user gave up at a question: the stop is the user's, and is said even after a
+// failure had stopped the command without a word.
+bool stoppedAtQuestion = false;
 // Set at the first line the terminal loop takes: before it no prompt has been shown.
 bool terminalLineBegun = false;
+// Whether the terminal output was on when the current terminal line began, or as "terminal" set
+// it on the line.
+bool lineOutputOn = true;
 
 // A stop asked for while stops are deferred; it becomes stopSignal when the last deferral ends.
 volatile std::sig_atomic_t pendingStop = 0;
@@ -50,11 +58,24 @@ volatile std::sig_atomic_t deferredStops = 0;
 // The descriptor a question is read from while Ctrl-C may end the read, else -1.
 volatile std::sig_atomic_t readingFd = -1;
 
-extern "C" void noteInterrupt(int) {
+// Asks the running computation to stop at its next check, or, while a result is being made whole,
+// once it is.
+void requestStop() {
     if (deferredStops > 0)
         pendingStop = 1;
     else
         stopSignal = 1;
+}
+
+// The user gave up at a question: the stop is the user's, and is said even where a failure had
+// stopped the command before.
+void noteGivenUp() {
+    stoppedAtQuestion = true;
+    failedCommand = false;
+}
+
+extern "C" void noteInterrupt(int) {
+    requestStop();
     interrupted = 1;
     // Ctrl-C just before the read begins would not cut it short: the read would wait for a line.
     // Made non-blocking, it returns at once.
@@ -132,6 +153,31 @@ UndoneAtStop* newestUndo = nullptr;
 
 void undoAtStop() {
     UndoneAtStop::undoAll(true);
+}
+
+// A computation left by the answer "Stop" never puts back what it changed of the output for its
+// own use (the terminal output off, another file in place of the copy of "file"): the prompt
+// that takes over, and the line saying that the command was interrupted, show as the line did.
+void outputAsTheLineBegan() {
+    if (!terminalLineBegun)
+        return;
+    if (lineOutputOn)
+        TerminalOutputOn();
+    else
+        TerminalOutputOff();
+    outputToTheUserFile();
+}
+
+// Shown also where the command turned the terminal output off for its own use ("verify"), as an
+// error is: the line typed was cut short, and only this says so.
+void sayInterrupted(const char* what) {
+    whipe();
+    const int on = OutputStatus();
+    if (terminalLineBegun && lineOutputOn)
+        TerminalOutputOn();
+    Print("%s interrupted\n", what);
+    if (!on)
+        TerminalOutputOff();
 }
 
 [[noreturn]] void runNestedTerminalLoop() {
@@ -260,15 +306,6 @@ int stopAlternative(const char* const* alternatives, int count) {
     return -1;
 }
 
-// True when Ctrl-C came instead of an answer. The question is put inside the read's window, so
-// that Ctrl-C typed as soon as it shows is not lost.
-bool readAnswer(const std::function<void()>& ask, char* answer, int size, const char** line) {
-    return interruptedWhileReading([&] {
-        ask();
-        *line = getstring(answer, size);
-    });
-}
-
 void showHelp(const char* const* alternatives, int count) {
     flushOutput();
     std::fprintf(ERROR_FILE, "Enter one of the alternatives\n");
@@ -300,15 +337,16 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
         // A computation that closes its files at a stop is stopped through its own checks; the
         // question takes its default answer meanwhile.
         if (ownStopHandling > 0) {
-            if (deferredStops > 0)
-                pendingStop = 1;
-            else
-                stopSignal = 1;
+            stopAtQuestion();
             return 1;
         }
         stopProgressInfo("Unknown");
         undoAtStop();
         forgetStatusLine();
+        // The nested loop never returns to the command or the rest of its line; it says that the
+        // command was interrupted.
+        noteGivenUp();
+        outputAsTheLineBegan();
         runNestedTerminalLoop();
     default:
         return result;
@@ -319,21 +357,23 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
                      int options) {
     char answer[78];
     for (int failed = 0;;) {
-        const char* line = nullptr;
-        if (readAnswer([&] { askQuestion(alternatives, msg, options); }, answer, 78, &line)) {
+        const AnswerRead read = readAnswerLine([&] { askQuestion(alternatives, msg, options); },
+                                               answer, 78, ERROR_FILE);
+        if (read == AnswerRead::Interrupted) {
             // While the stop waits for a result to be made whole, the question takes the answer
             // a run without questions takes.
             const int stop = deferredStops > 0 ? 0 : stopAlternative(alternatives, options);
             if (stop >= 0) {
                 std::fprintf(ERROR_FILE, "interrupted\n");
                 std::fflush(ERROR_FILE);
+                stopAtQuestion();
                 return responses[stop];
             }
             // No answer stops anything here: the stop stays requested and the question stands.
             std::fprintf(ERROR_FILE, "\n");
             continue;
         }
-        if (!line) {
+        if (read == AnswerRead::EndOfInput) {
             // Nobody is left to answer: the question ends as Ctrl-C ends it, or with the answer
             // a run without questions takes where it has no answer that stops.
             const int stop = deferredStops > 0 ? -1 : stopAlternative(alternatives, options);
@@ -342,7 +382,7 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
             std::fflush(ERROR_FILE);
             return responses[taken];
         }
-        int selected = selectAlternative(alternatives, options + 1, line);
+        int selected = selectAlternative(alternatives, options + 1, answer);
         if (selected == -2) {
             std::printf("Answer ambiguous; please try again\n");
         } else if (selected < 0) {
@@ -783,11 +823,12 @@ void clearInterrupt() {
 }
 
 void announceStop(const char* what) {
-    if (!stopSignal || stopAnnounced)
+    // A failure that stopped the command has said why, unless the user then gave up at a question.
+    if (!stopSignal || (stopAnnounced && (stopLineSaid || !stoppedAtQuestion)))
         return;
     stopAnnounced = true;
-    whipe();
-    Print("%s interrupted\n", stopName ? stopName->c_str() : what);
+    stopLineSaid = true;
+    sayInterrupted(stopName ? stopName->c_str() : what);
 }
 
 StopNamedAs::StopNamedAs(std::string what) : what_(std::move(what)) {
@@ -860,10 +901,17 @@ void clearStop() {
         forgetStatusLine();
     stopSignal = 0;
     stopAnnounced = false;
+    stopLineSaid = false;
+    stoppedAtQuestion = false;
     // A command left for a terminal loop by the answer "Stop" is never returned to.
     stopName = nullptr;
     failedCommand = false;
     terminalLineBegun = true;
+    keepTerminalOutputForTheLine();
+}
+
+void keepTerminalOutputForTheLine() {
+    lineOutputOn = OutputStatus() != 0;
 }
 
 void initializeTerminal() {
@@ -891,9 +939,12 @@ void resetTerminalState() {
     ownStopHandling = 0;
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
+    stopLineSaid = false;
+    stoppedAtQuestion = false;
     stopName = nullptr;
     failedCommand = false;
     terminalLineBegun = false;
+    lineOutputOn = true;
     isRunningModal = 0;
     allowModal = 1;
     LineLen = 0;
@@ -917,16 +968,14 @@ void clearErrorScrollMode() {
 }
 
 void stopAfterFailure() {
-    if (deferredStops > 0)
-        pendingStop = 1;
-    else
-        stopSignal = 1;
+    requestStop();
     stopAnnounced = true;
 }
 
 void failCommand() {
-    // Only a line typed at the prompt, with the terminal loop to go back to.
-    if (!nestedTerminalLoop || !terminalLineBegun)
+    // Only a line typed at the prompt, with the terminal loop to go back to; a command the user
+    // gave up at a question was stopped, not failed.
+    if (!nestedTerminalLoop || !terminalLineBegun || stoppedAtQuestion)
         return;
     stopAfterFailure();
     failedCommand = true;
@@ -936,11 +985,40 @@ bool commandFailed() {
     return failedCommand;
 }
 
+void stopAtQuestion() {
+    requestStop();
+    // The rest of the line is left out, as after Ctrl-C.
+    interrupted = 1;
+    noteGivenUp();
+}
+
+bool commandEnding() {
+    return failedCommand || stoppedAtQuestion;
+}
+
+AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int size, FILE* echo) {
+    const char* line = nullptr;
+    // The question is put inside the read's window, so that Ctrl-C typed as soon as it shows is
+    // not lost.
+    if (interruptedWhileReading([&] {
+            ask();
+            line = getstring(answer, size);
+        }))
+        return AnswerRead::Interrupted;
+    if (!line)
+        return AnswerRead::EndOfInput;
+    if (!isatty(STDIN_FILENO)) {
+        std::fprintf(echo, "%s\n", answer);
+        std::fflush(echo);
+    }
+    return AnswerRead::Line;
+}
+
 void announceCommandStop(const char* what) {
     // An error that ended the command has said why; nothing interrupted it.
     if (!stopSignal || failedCommand)
         return;
     stopAnnounced = true;
-    whipe();
-    Print("%s interrupted\n", what);
+    stopLineSaid = true;
+    sayInterrupted(what);
 }

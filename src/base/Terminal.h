@@ -5,6 +5,7 @@
 #include "base/Allocation.h"
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -142,6 +143,19 @@ void stopAfterFailure();
 void failCommand();
 // True after failCommand until clearStop.
 bool commandFailed();
+// The user gave up at a question (the answer "Stop"; Ctrl-C, or the end of input, where they take
+// the answer that stops; a file name not given): the running command stops as at Ctrl-C, the rest
+// of the line is left out, and the command says that it was interrupted, also where a failure it
+// reported had stopped it before. An error met on the way out no longer fails it.
+void stopAtQuestion();
+// True after failCommand or stopAtQuestion until clearStop: the command is on its way out.
+bool commandEnding();
+// How the answer to a question was read.
+enum class AnswerRead { Line, Interrupted, EndOfInput };
+// Puts the question (ask) and reads the answer line into answer, with Ctrl-C ending the read as in
+// interruptedWhileReading. An answer no terminal showed as it was typed (piped in) is written
+// after the question on echo, so that the question's line ends there as it does at a terminal.
+AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int size, FILE* echo);
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its
 // default answer, and the computation stops at its next check, closing the files it has open.
@@ -185,6 +199,10 @@ private:
 };
 // No stop requested and none announced: the state at each new terminal line.
 void clearStop();
+// The terminal output as it is now is the user's own for the rest of the line ("terminal off"):
+// a command left by the answer "Stop" leaves it so, and the line saying that a command was
+// interrupted is shown only where it is on.
+void keepTerminalOutputForTheLine();
 
 void initializeTerminal();
 // Back to the state the process starts with: no progress records, no display running, no stop

@@ -50,14 +50,15 @@ int endLoop(int rc, int parnum) {
 
 int openOutputFile(void** params, int parnum, const char* mode) {
     setOutputFile(nullptr);
-    if (parnum >= 1) {
+    // A name of nothing ("file ''") is no name.
+    if (parnum >= 1 && namesAFile(word(params, 0))) {
         char* fn = static_cast<char*>(params[0]);
         setOutputFile(getFile("file name", mode, &fn));
         return -1;
     }
     if (interactiveOn()) {
         setOutputFile(getFile("file name", mode, nullptr));
-        return 0;
+        return parnum >= 1 ? -1 : 0;
     }
     Alert("COM_file", 0, 100302, "No file specified");
     return 1;
@@ -289,11 +290,13 @@ int COM_file_off(void**, int) {
 
 int COM_terminal_on(void**, int) {
     TerminalOutputOn();
+    keepTerminalOutputForTheLine();
     return 0;
 }
 
 int COM_terminal_off(void**, int) {
     TerminalOutputOff();
+    keepTerminalOutputForTheLine();
     return 0;
 }
 

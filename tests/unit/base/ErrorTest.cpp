@@ -366,7 +366,9 @@ TEST_F(ErrorTest, SetRepRateAsksUntilAnInteger) {
             setRepRate(site);
             std::exit(site->RepRate == 4 ? 0 : 2);
         },
-        ExitedWithCode(0), "^(Enter repetition rate: ){3}$");
+        ExitedWithCode(0),
+        "^Enter repetition rate: abc\nEnter repetition rate: 1 2\n"
+        "Enter repetition rate:   4  \n$");
 }
 
 TEST_F(ErrorTest, SetRepRateKeepsRateWhenInputEnds) {
@@ -378,7 +380,7 @@ TEST_F(ErrorTest, SetRepRateKeepsRateWhenInputEnds) {
             setRepRate(site);
             std::exit(site->RepRate == 5 ? 0 : 2);
         },
-        ExitedWithCode(0), "^(Enter repetition rate: ){2}end of input\n$");
+        ExitedWithCode(0), "^Enter repetition rate: x\nEnter repetition rate: end of input\n$");
 }
 
 // --- answers to questions ----------------------------------------------------------------------
@@ -426,7 +428,7 @@ TEST_F(ErrorTest, AnswerSetRepetitionRateReadsTheRate) {
             const int r = Alert("AskRateSite", 0, 653209, "again?");
             std::exit(r == -1 && getError("AskRateSite", 0)->RepRate == 3 ? 0 : 2);
         },
-        ExitedWithCode(0), "Enter repetition rate: $");
+        ExitedWithCode(0), "Enter repetition rate: 3\n$");
 }
 
 TEST_F(ErrorTest, AnswerExplainShowsTheHeldBackText) {
@@ -445,7 +447,7 @@ TEST_F(ErrorTest, AnswerExplainShowsTheHeldBackText) {
             std::exit(0);
         },
         ExitedWithCode(0),
-        "Interpretation error \a\n\\(OK/Explain/Auto/Help\\):first \nsecond  \nthird  \n$");
+        "Interpretation error \a\n\\(OK/Explain/Auto/Help\\):e\nfirst \nsecond  \nthird  \n$");
 }
 
 TEST_F(ErrorTest, SeriousErrorAsksAgainAfterAuto) {

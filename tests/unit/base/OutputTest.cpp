@@ -377,7 +377,7 @@ TEST_F(Output, GetFileReadsTheNameWhenNoneIsGiven) {
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(fp, nullptr);
     closeWhole(fp);
-    EXPECT_EQ(out, "Enter table file :");
+    EXPECT_EQ(out, "Enter table file :" + path + "\n");
     EXPECT_EQ(std::string(fn), path);
     EXPECT_TRUE(fs::exists(path));
 }
@@ -450,12 +450,44 @@ TEST_F(Output, NoFallbackForReading) {
     EXPECT_EQ(out, "Cannot open " + path + " (No such file or directory)\n");
 }
 
-TEST_F(Output, QuitInsteadOfANameGivesNoFile) {
-    testsupport::StdinText input("quit\n");
-    char* fn = nullptr;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(getFile("output file", "w", &fn), nullptr);
-    testing::internal::GetCapturedStdout();
+// An answer that names no file is refused and the question asked again: opened under an empty
+// name, a file's copy would be dropped unseen at its close, the output lost. "quit" and the end of
+// input give up asking and stop the running command, as the answer "Stop" does.
+TEST_F(Output, AnAnswerNamingNoFileIsAskedAgainAndQuitStops) {
+    const testsupport::TempWorkingDir here;
+    const struct {
+        const char* answers;
+        const char* name; // the file opened, or null
+        int asked;
+    } cases[] = {
+        {"\n   \n''\nkept.txt\n", "kept.txt", 4},
+        {"quit\n", nullptr, 1},
+        {"\n quit \n", nullptr, 2},
+        {"\n", nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        testsupport::StdinText input(c.answers);
+        char* fn = nullptr;
+        testing::internal::CaptureStdout();
+        FILE* fp = getFile("output file", "w", &fn);
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::size_t asked = 0;
+        for (std::size_t at = out.find("Enter output file :"); at != std::string::npos;
+             at = out.find("Enter output file :", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, static_cast<std::size_t>(c.asked)) << out;
+        EXPECT_EQ(fp != nullptr, c.name != nullptr);
+        EXPECT_EQ(stopSignal, c.name ? 0 : 1);
+        if (fp) {
+            closeWhole(fp);
+            EXPECT_EQ(std::string(fn), c.name);
+            EXPECT_TRUE(fs::remove(here.path() + "/" + c.name));
+        }
+        clearStop();
+        clearInterrupt();
+        EXPECT_TRUE(fs::is_empty(here.path()));
+    }
 }
 
 // The output file replaces a file of its name only when it is closed: until then the old text

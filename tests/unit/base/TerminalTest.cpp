@@ -83,12 +83,14 @@ protected:
 
 // ---------------------------------------------------------------- questions
 
+// An answer read from no terminal (piped in) is written after the question, which no terminal
+// ended with the answer typed.
 TEST_F(Terminal, QuestionListsItsAlternatives) {
     feedStdin("c\n");
     testing::internal::CaptureStderr();
     EXPECT_EQ(ask("Continue", "Ignore", "Quit"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Message text\a\n(Continue/Ignore/Scroll/Quit/Stop/Auto/Help):");
+              "Message text\a\n(Continue/Ignore/Scroll/Quit/Stop/Auto/Help):c\n");
 }
 
 TEST_F(Terminal, AnswersAreCaseInsensitivePrefixes) {
@@ -300,7 +302,7 @@ TEST_F(TerminalDeathTest, StopUndoesWhatTheRunningCommandChangedBeforeTheNestedL
             ask("No", "Yes", "Quit");
         },
         testing::ExitedWithCode(0),
-        "\\(No/Yes/Quit/Stop/Auto/Help\\):inner undone\nouter undone\nnested loop\n");
+        "\\(No/Yes/Quit/Stop/Auto/Help\\):stop\ninner undone\nouter undone\nnested loop\n");
 }
 
 // A command that stops itself at "Stop" (it closes its files) ends as it would at any other
@@ -1000,7 +1002,7 @@ TEST_F(TerminalDeathTest, CtrlCOrStopAtContinueStopsTheLoopAsNoDoes) {
             testing::ExitedWithCode(0),
             std::string("Expected total time 22222.00 sec. Continue\\? \a\n"
                         "\\(Yes/No/Quit/Stop/Auto/Help\\):") +
-                (ctrlC ? "interrupted\n" : "") +
+                (ctrlC ? "interrupted\n" : "Stop\n") +
                 "Q interrupted; Total time    2.00 sec.\nstopped at step 90; stop 1\n$")
             << ctrlC;
     }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <pty.h>
@@ -418,6 +419,16 @@ TEST_F(ControlCommands, FileWithoutANameInARunThatIsNotInteractiveClosesTheOldFi
     EXPECT_TRUE(has(errors, "No file specified")) << errors;
     EXPECT_EQ(getOutputFile(), nullptr);
     EXPECT_EQ(fileText(out), "kept\n");
+}
+
+// A name that is nothing once its quotes and blanks are taken off is no name: no file is made
+// under it (whose copy would be dropped unseen at its close).
+TEST_F(ControlCommands, FileWithANameOfNothingIsFileWithoutAName) {
+    const testsupport::TempWorkingDir here;
+    EXPECT_EQ(run("cffile ''; cfsay lost"), 1);
+    EXPECT_TRUE(has(errors, "No file specified")) << errors;
+    EXPECT_EQ(getOutputFile(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(here.path()));
 }
 
 // ---------------------------------------------------------------- terminal, time, system

@@ -4,6 +4,7 @@
 #include "base/Terminal.h"
 
 #include "base/Error.h"
+#include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "interpreter/IntCommandsControl.h"
@@ -16,6 +17,7 @@
 
 #include <readline/history.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +96,36 @@ int tlRate(void**, int) {
     return 0;
 }
 
+// A result file that could not be written: the failure is reported, and its question asked.
+int tlFail(void**, int) {
+    reportFailedWrite("tlFail", 0, "/tl/blocked/out.txt", ENOTDIR);
+    return 0;
+}
+
+// The same in a computation that takes the answer "Stop" itself and stops at its next check.
+int tlOwnFail(void**, int) {
+    const OwnStopHandling own;
+    reportFailedWrite("tlOwnFail", 0, "/tl/blocked/out.txt", ENOTDIR);
+    return 0;
+}
+
+// A computation that writes through the output file into a file of its own, and fails while that
+// file stands in place of the copy of "file".
+int tlAside(void**, int) {
+    FILE* own = std::tmpfile();
+    FILE* user = swapOutputFile(own);
+    reportFailedWrite("tlAside", 0, "/tl/blocked/out.txt", ENOTDIR);
+    swapOutputFile(user);
+    std::fclose(own);
+    return 0;
+}
+
+// The terminal loop that the answer "Stop" opens, as the program installs it.
+[[noreturn]] void loopAfterStop() {
+    announceLeftCommand();
+    readFromTerminal();
+}
+
 void registerCommands() {
     makeDefaultMode();
     getConversion("id", makeConversionMethod(nullptr, 'c', "String"));
@@ -106,6 +138,12 @@ void registerCommands() {
     initCommand("tlinterrupt", "", tlInterrupt, "");
     initCommand("tlspin", "", tlSpin, "");
     initCommand("tlrate", "", tlRate, "");
+    initCommand("tlfail", "", tlFail, "");
+    initCommand("tlownfail", "", tlOwnFail, "");
+    initCommand("tlverify", "[commandline]", COM_verify, "");
+    initCommand("tlaside", "", tlAside, "");
+    initCommand("tlquiet", "", COM_terminal_off, "");
+    initCommand("tlloud", "", COM_terminal_on, "");
     initCommand("tlfile", "[text]", COM_file, "");
     // "file" without a name asks for one.
     initCommand("tlname", "", COM_file, "");
@@ -162,7 +200,7 @@ TEST_F(TerminalLoopDeathTest, EndOfInputAtAQuestionEndsItAndThenTheRun) {
         // "Stop" leaves for a nested loop, which finds the end of input as well.
         {"tlask\n", "Asked \a\n\\(OK/Quit/Stop/Auto/Help\\):end of input; taken as Stop\n"},
         {"tlrate\nset\n", "Enter repetition rate: end of input\n"},
-        {"tlname\n", "Enter file name :end of input\n"},
+        {"tlname\n", "Enter file name :end of input\n\"tlname\" interrupted\n"},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(
@@ -243,9 +281,68 @@ TEST_F(TerminalLoopDeathTest, StopAtAQuestionRunsANestedLoopAndDropsTheRestOfThe
             readFromTerminal();
         },
         testing::ExitedWithCode(0),
-        std::string("^> tlask; tlexit\nAsked \a\n\\(OK/Quit/Stop/Auto/Help\\):> tlsay after\n"
-                    "after\n> \n") +
+        std::string("^> tlask; tlexit\nAsked \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n"
+                    "> tlsay after\nafter\n> \n") +
             CpuLine + "$");
+}
+
+// Answers piped in are not echoed by a terminal: the question line is ended with the answer, and
+// what the stop says stands on a line of its own. An empty line where a file name is asked for is
+// refused; "quit" there stops "file" as "Stop" stops a command, the rest of its line left out.
+TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTheStopIsSaid) {
+    const struct {
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"tlfail; tlsay same\nstop\n",
+         "^> tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a directory\\) "
+         "\a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlfail\" interrupted\n"},
+        // Under "verify", which has the terminal output off, the stop is said, whether the
+        // command is left for the nested loop (which has the output on again) or stops itself;
+        // after "terminal off" it is not, and the output stays off.
+        {"tlverify tlfail; tlsay same\nstop\n",
+         "^> tlverify tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlfail\" interrupted\n"},
+        {"tlverify tlownfail; tlsay same\nstop\n",
+         "^> tlverify tlownfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlownfail\" interrupted\n"},
+        {"tlverify tlname; tlsay same\nquit\n",
+         "^> tlverify tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
+        {"tlquiet; tlfail; tlsay same\nstop\ntlsay hidden\ntlloud\n",
+         "^> tlquiet; tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
+         "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n> tlsay hidden\n> tlloud\n"},
+        {"tlname; tlsay same\n\nquit\n",
+         "^> tlname; tlsay same\nEnter file name :\nNo file specified\nTry again \\(or type "
+         "`quit' to stop trying\\) \nEnter file name :quit\n\"tlname\" interrupted\n"},
+        {"tlname; tlsay same\nquit\n",
+         "^> tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(
+            {
+                prepareChild(std::string(c.input) + "tlsay after\ntlexit\n");
+                setNestedTerminalLoop(loopAfterStop);
+                readFromTerminal();
+            },
+            testing::ExitedWithCode(5), std::string(c.output) + "> tlsay after\nafter\n> tlexit\n$")
+            << c.input;
+}
+
+// Left where its own file stood in place of the copy of "file", the computation never puts the
+// copy back: the nested loop does, and the copy holds what follows.
+TEST_F(TerminalLoopDeathTest, TheCopyOfFileGoesOnAfterStopWhereAComputationHadItsOwnFile) {
+    const testsupport::TempDir here;
+    const std::string copy = here.path() + "/copy.txt";
+    EXPECT_EXIT(
+        {
+            prepareChild("tlfile " + copy + "\ntlaside\nstop\ntlsay after\ntlexit\n");
+            setNestedTerminalLoop(loopAfterStop);
+            readFromTerminal();
+        },
+        testing::ExitedWithCode(5), "\"tlaside\" interrupted\n> tlsay after\nafter\n");
+    std::ifstream in(copy);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\"tlaside\" interrupted\nafter\n"), std::string::npos) << text;
 }
 
 TEST_F(TerminalLoopDeathTest, AFullPromptEndsTheScrollingOfMessages) {
@@ -256,9 +353,9 @@ TEST_F(TerminalLoopDeathTest, AFullPromptEndsTheScrollingOfMessages) {
             readFromTerminal();
         },
         testing::ExitedWithCode(5),
-        "^> tlwarn; tlwarn\nWarned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):"
+        "^> tlwarn; tlwarn\nWarned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):scroll\n"
         "Warned \nNon-interactive mode; Assuming default answer: OK\n"
-        "> tlwarn\nWarned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):> tlexit\n$");
+        "> tlwarn\nWarned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):ok\n> tlexit\n$");
 }
 
 TEST_F(TerminalLoopDeathTest, HelpOfAGroupWithPipedInputListsTheKeywordsAndTheNextLineRuns) {
@@ -489,6 +586,54 @@ TEST_F(TerminalAtAPty, CtrlDAtAQuestionEndsItAndLaterQuestionsAreAnswered) {
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("Invalid input"), std::string::npos) << seen;
     EXPECT_EQ(seen.find("Warned", seen.rfind("ignore")), std::string::npos) << seen;
+}
+
+// Every answer that gives up at a question a command asks ends the command, which says that it
+// was interrupted, also after a failure it reported (a result file that could not be written),
+// whether the answer leaves the computation for a nested loop or the computation stops itself;
+// the rest of the line is left out. An empty file name is asked again, and makes no copy.
+TEST_F(TerminalAtAPty, EveryAnswerThatStopsAtAQuestionSaysTheCommandWasInterrupted) {
+    const testsupport::TempWorkingDir here;
+    const struct {
+        const char* command;
+        const char* question;
+        const char* keys;
+    } cases[] = {
+        {"tlfail", "(OK/Quit/Stop/Auto/Help):", "Stop\n"},
+        {"tlfail", "(OK/Quit/Stop/Auto/Help):", "\x03"},
+        {"tlfail", "(OK/Quit/Stop/Auto/Help):", "\x04"},
+        {"tlownfail", "(OK/Quit/Stop/Auto/Help):", "st\n"},
+        {"tlownfail", "(OK/Quit/Stop/Auto/Help):", "\x03"},
+        {"tlownfail", "(OK/Quit/Stop/Auto/Help):", "\x04"},
+        {"tlask", "(OK/Quit/Stop/Auto/Help):", "Stop\n"},
+        {"tlname", "Enter file name :", "quit\n"},
+        {"tlname", "Enter file name :", "\n  \nquit\n"},
+        {"tlname", "Enter file name :", "\x03"},
+        {"tlname", "Enter file name :", "\n\x04"},
+    };
+    for (const char* name : {"echo", "log"})
+        addInternalParameter(name, "OFF", 't', 0);
+    initializeInterpreter();
+    setNestedTerminalLoop(loopAfterStop);
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " answered " + c.keys);
+        const std::string line = std::string(c.command) + "; tlsay same\n";
+        const std::string said = std::string("\"") + c.command + "\" interrupted\r\n";
+        const std::pair<const char*, const char*> steps[] = {
+            {line.c_str(), c.question},
+            {c.keys, said.c_str()},
+            {"", "> "},
+            {"tlsay alive\n", "\nalive\r\n"},
+            {"", "> "},
+        };
+        ASSERT_NO_FATAL_FAILURE(play(steps));
+    }
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    EXPECT_EQ(seen.find("\nsame\r"), std::string::npos) << seen;
+    EXPECT_TRUE(std::filesystem::is_empty(here.path())) << seen;
 }
 
 TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
