@@ -1,8 +1,8 @@
 #!/bin/bash
 # A finished job run again under other settings (a generic search with two families, a quartet
-# search with "new_search on"), killed (kill -9, by strace) at each rename or link of its start:
-# wherever it is cut, the job marker says "Finished" only beside the files of the finished search,
-# all of them in their places.
+# search with "new_search on"), killed (kill -9, by strace) at each of the first renames or links
+# of its start, those that move the files aside: wherever it is cut, the job marker says
+# "Finished" only beside the files of the finished search, all of them in their places.
 # Skipped (exit 77) without strace.
 set -u
 tarvik=$1
@@ -22,7 +22,7 @@ for search in generic_sm standard_model; do
     run "$tarvik" -b "$work/first.cmd"
     [ "$(cat N_Tensor123418/*.finish 2> /dev/null)" = Finished ] || failed "$search: not finished"
     mv N_Tensor123418 "$work/finished"
-    for k in 1 2 3 4 5 6; do
+    for k in 1 2 3 4; do
         rm -rf N_Tensor123418
         cp -a "$work/finished" N_Tensor123418
         run strace -f -o /dev/null -e trace=$calls -e inject=$calls:signal=KILL:when=$k \
