@@ -59,6 +59,15 @@ struct ScanCollection {
         rows.push_back({std::vector<int>(data.begin(), data.begin() + size), count});
         return true;
     }
+    // One count of the row taken back; a row left without any goes.
+    void remove(const std::vector<int>& data) {
+        for (auto r = rows.begin(); r != rows.end(); ++r)
+            if (std::equal(r->data.begin(), r->data.begin() + idsize, data.begin())) {
+                if (--r->count == 0)
+                    rows.erase(r);
+                return;
+            }
+    }
 };
 
 ScanCollection Spectra_0;
@@ -72,6 +81,8 @@ constexpr int LineInts = 13;
 struct ScanRun {
     bool running = false;
     LabelSet recorded;
+    // The highest label the loop met: once it has gone through, no invariant has a higher one.
+    int highestMet = -1;
     std::string command;
     bool writeFailed = false;
     // Its files as it began, resumed or last wrote them.
@@ -391,6 +402,8 @@ int COM_store_heterotic(void** commands, int parnum) {
         return 1;
     }
     const BulkInvariant* B = *getCurrentBulk();
+    if (Scan.running && B->MD)
+        Scan.highestMet = std::max(Scan.highestMet, B->MD->MIPF_id);
     // A resumed scan finds the invariants of the data file again: they are recorded already.
     if (Scan.running && B->MD && Scan.recorded.contains(B->MD->MIPF_id))
         return -parnum;
@@ -492,6 +505,10 @@ bool LabelSet::insert(int label) {
     return true;
 }
 
+int LabelSet::highest() const {
+    return sorted_.back();
+}
+
 bool LabelSet::contains(int label) const {
     return std::binary_search(sorted_.begin(), sorted_.end(), label) || apart_.contains(label);
 }
@@ -530,6 +547,37 @@ constexpr int ShownForeignLines = 5;
 // scan.
 constexpr std::size_t LongestDataLine = 64 << 10;
 
+// The numbers and the theory's name of a data line; false for a line cut short.
+bool parseDataLine(const std::string& line, std::vector<int>& x, std::string& name) {
+    std::istringstream fields(line);
+    x.assign(LineInts, 0);
+    for (int& v : x)
+        if (!(fields >> v))
+            return false;
+    return static_cast<bool>(fields >> name);
+}
+
+// Lines skipped for one reason: the first few shown, the others counted.
+class SkippedLines {
+public:
+    SkippedLines(const std::string& file, const char* what) : file_(file), what_(what) {}
+    void skip(const std::string& why, const std::string& line) {
+        if (++count_ <= ShownForeignLines)
+            Print("Skipping line %s in %s: %s\n", why.c_str(), file_.c_str(),
+                  escapedText(line, 60).c_str());
+    }
+    void sayOthers() const {
+        if (count_ > ShownForeignLines)
+            Print("%d more lines %s in %s skipped\n", count_ - ShownForeignLines, what_,
+                  file_.c_str());
+    }
+
+private:
+    const std::string& file_;
+    const char* what_;
+    int count_ = 0;
+};
+
 // A line longer than any a scan writes, met at offset start of the data file, read as a damaged
 // line where it is the last one (what a crash leaves at the end of a file being appended to, a
 // tail of zero bytes): said as one and true. Anywhere else the lines after it cannot be read
@@ -560,20 +608,16 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
     std::streamoff complete = 0; // the end of the last complete line
     std::streamoff next = 0;     // where the line read next begins
     int repeated = 0;
-    int foreign = 0; // lines of another theory
+    SkippedLines foreign(file, "of another theory");
+    SkippedLines unnumbered(file, "with a label below 0");
+    std::vector<int> x;
+    std::string name;
     while (std::getline(in, line)) {
         const std::streamoff lineEnd = next + static_cast<std::streamoff>(line.size()) + 1;
         next = lineEnd;
-        std::istringstream fields(line);
-        std::vector<int> x(LineInts);
-        std::string name;
-        bool ok = true;
-        for (int& v : x)
-            ok = ok && static_cast<bool>(fields >> v);
-        ok = ok && static_cast<bool>(fields >> name);
         // A line cut short (a crash while it was written) carries no invariant. Shown as the
         // other readers show one, by its first 60 bytes: a crash may leave megabytes of zeros.
-        if (!ok || in.eof()) {
+        if (!parseDataLine(line, x, name) || in.eof()) {
             Print("Skipping incomplete line in %s: %s\n", file.c_str(),
                   escapedText(line, 60).c_str());
             continue;
@@ -585,10 +629,14 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
         // of this one: taken, its label would never be computed.
         // The first few are shown; a whole file merged in is counted.
         if (name != theory) {
-            if (++foreign <= ShownForeignLines)
-                Print("Skipping line of another theory (%s, not %s) in %s: %s\n",
-                      escapedText(name, 60).c_str(), theory.c_str(), file.c_str(),
-                      escapedText(line, 60).c_str());
+            foreign.skip("of another theory (" + escapedText(name, 60) + ", not " + theory + ")",
+                         line);
+            continue;
+        }
+        // The loop numbers the invariants from 0.
+        if (x[11] < 0) {
+            unnumbered.skip("with label " + std::to_string(x[11]) + ", which no invariant has,",
+                            line);
             continue;
         }
         // A label held twice (files merged) is one invariant, counted once.
@@ -608,9 +656,8 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
     // not read.
     if (in.stopped() || (in.cut() && !longLastLine(file, in, next)))
         return -1;
-    if (foreign > ShownForeignLines)
-        Print("%d more lines of another theory in %s skipped\n", foreign - ShownForeignLines,
-              file.c_str());
+    foreign.sayOthers();
+    unnumbered.sayOthers();
     if (repeated > 0)
         Print("%d line%s of %s repeat%s the label of an invariant read before; each label is "
               "counted once\n",
@@ -647,6 +694,47 @@ void startLoopAt(int store, HodgeResume& resume) {
     else
         setSubgroupStart(-1, -1);
     Scan.recorded = std::move(resume.labels);
+}
+
+// Once the loop has gone through, the labels of the data file above the highest it met are of no
+// invariant of the theory (an edit, a line of a larger file): their lines are named and taken out
+// of the counts, each label once as it was counted, and stay in the file, which is the user's.
+// False when the file could not be read again (said, but for a stop).
+bool dropLabelsNotMet(const std::string& file) {
+    if (Scan.recorded.empty() || Scan.recorded.highest() <= Scan.highestMet)
+        return true;
+    FileReader in(file, {.longestLine = LongestDataLine});
+    LabelSet dropped;
+    std::string labels;
+    std::string line, name;
+    std::vector<int> x;
+    while (std::getline(in, line)) {
+        if (!parseDataLine(line, x, name) || in.eof() || name != currentName() ||
+            x[11] <= Scan.highestMet || !Scan.recorded.contains(x[11]) || !dropped.insert(x[11]))
+            continue;
+        Spectra_0.remove(x);
+        if (dropped.size() <= static_cast<std::size_t>(ShownForeignLines))
+            labels += (labels.empty() ? "" : ", ") + std::to_string(x[11]);
+    }
+    if (in.stopped())
+        return false;
+    if (in.cut() || !in.is_open()) {
+        Alert("HodgeScan", 6, 120306, "File %s %s; the summaries are not written", file.c_str(),
+              in.why().c_str());
+        return false;
+    }
+    const std::size_t n = dropped.size();
+    if (n > static_cast<std::size_t>(ShownForeignLines))
+        labels += ", ...";
+    if (n == 1)
+        Print("1 line of %s holds a label no invariant of %s has (%s): it is not counted, and "
+              "stays in the file\n",
+              file.c_str(), currentName().c_str(), labels.c_str());
+    else
+        Print("%zu lines of %s hold labels no invariant of %s has (%s): they are not counted, "
+              "and stay in the file\n",
+              n, file.c_str(), currentName().c_str(), labels.c_str());
+    return true;
 }
 
 } // namespace
@@ -693,7 +781,8 @@ int HodgeScan(std::string file, int mode, int store) {
     const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");
     // After a stop nothing more is written: the resume writes the summaries of what the file holds.
-    if (Scan.writeFailed || stopSignal || !writeSummaries(file, mode))
+    if (Scan.writeFailed || stopSignal ||
+        (simpleCurrentScanCompleted() && !dropLabelsNotMet(file)) || !writeSummaries(file, mode))
         return 1;
     // Only a loop that went through to its end may say the data are complete, and only once the
     // summaries are: a complete file is not read again.

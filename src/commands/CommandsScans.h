@@ -28,6 +28,8 @@ public:
     bool empty() const { return sorted_.empty(); }
     std::size_t size() const { return sorted_.size() + apart_.size(); }
     int lowest() const;
+    // The highest label; the set is not empty.
+    int highest() const;
     // How many of the labels are below label.
     std::size_t countBelow(int label) const;
     // The lowest label from `from` on that is not held.

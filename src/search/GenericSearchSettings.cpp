@@ -95,7 +95,9 @@ Resume setAsideOtherSettings(Files row, const std::string& analysed,
         present.push_back(record);
     else if (!recordCopied(record, convertFileName(record.c_str()) + suffix))
         return Resume::Failed;
-    present.insert(present.end(), companions.begin(), companions.end());
+    // The companions (a job marker) go first: cut after them, the files still there are moved on
+    // the rerun, whereas a marker left alone stays, saying "Finished" beside a search cut short.
+    present.insert(present.begin(), companions.begin(), companions.end());
     return moveOldFilesTogether(present, suffix) ? Resume::MovedAside : Resume::Failed;
 }
 

@@ -30,7 +30,7 @@ enum class Resume {
 // says why and moves them and the record aside. `run` names the run in the report ("search").
 // Anything but a plain file at one of them or at the record is refused first (onlyPlainFilesAt),
 // and nothing is moved: Failed. The plain files of `companions` go aside with them, under the
-// same suffix, but are not files of the run: alone, they are left where they are.
+// same suffix, before them, but are not files of the run: alone, they are left where they are.
 Resume setAsideOtherSettings(filesettings::Files row, const std::string& analysed,
                              const std::vector<std::string>& files, const char* run,
                              const std::vector<std::string>& companions = {});

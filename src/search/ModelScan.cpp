@@ -595,8 +595,10 @@ struct ScanFiles {
     // Lines skipped as analysed before or by their status, and lines given a result in this
     // scan.
     int analysedBefore = 0, skippedByStatus = 0, handled = 0;
-    // Lines left without a result: the input keeps them for a later scan.
+    // Lines left without a result: the input keeps them for a later scan, but where the results
+    // file of their invariant was complete (named here), which no later scan goes on in.
     int leftOut = 0;
+    std::string completeResults;
     // The cases of the results file were read in this scan: what an earlier one read may have
     // changed on disk since.
     bool memoryRead = false;
@@ -733,6 +735,14 @@ bool writeHeldRefusals(ScanFiles& scan) {
             return false;
     scan.refusedBefore.clear();
     return true;
+}
+
+// Read to its end line, a results file is complete: no scan writes on in it.
+bool resultsFileComplete(const std::string& results) {
+    ModelLineReader reader(results, nullptr);
+    for (ModelLine line; reader.next(line);) {
+    }
+    return reader.readToEnd() && reader.endsWithEndLine();
 }
 
 // A line of the theory that could not be prepared, refused or left.
@@ -916,6 +926,9 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
         scan.failedInvariant = line.invariant;
         scan.failedAbsent = !built;
         Built.invariant = -1;
+        // The lines of the theory left from here on are left for good when it was complete.
+        if (built && checkDir(memory.c_str()) == 1 && resultsFileComplete(memory))
+            scan.completeResults = memory;
         // A complete results file was read before it refused: its lines are analysed.
         if (built && line.analysed()) {
             scan.analysedBefore++;
@@ -1077,7 +1090,7 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
                  (beyond == 1 ? "" : "s") + " as well";
     Print("%d line%s of %s %s analysed before (listed in %s%s)%s\n", scan.analysedBefore,
           one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(), beside.c_str(),
-          scan.handled == 0 ? "; nothing left to do" : "");
+          scan.handled == 0 && scan.leftOut == 0 ? "; nothing left to do" : "");
 }
 
 } // namespace
@@ -1117,10 +1130,7 @@ std::string completedResultsOf(const std::string& input) {
     if (!renamed || standingAt(input).kind != FileStanding::Absent)
         return "";
     const std::string results = renamed;
-    ModelLineReader reader(results, nullptr);
-    for (ModelLine line; reader.next(line);) {
-    }
-    return reader.readToEnd() && reader.endsWithEndLine() ? results : "";
+    return resultsFileComplete(results) ? results : "";
 }
 
 namespace {
@@ -1417,10 +1427,21 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     if (scan.leftOut > 0) {
         outcome.status = ScanOutcome::Partial;
         const bool one = scan.leftOut == 1;
-        reportNotDone("Scan not completed", "ModelScan", 24,
-                      std::to_string(scan.leftOut) + (one ? " line" : " lines") + " of " +
-                          filename + " could not be scanned (no model memory for " +
-                          (one ? "its" : "their") + " invariant); it is kept for a later scan");
+        const std::string lines =
+            std::to_string(scan.leftOut) + (one ? " line" : " lines") + " of " + filename;
+        // A later scan would find the same complete results: the way on is the user's.
+        if (!scan.completeResults.empty())
+            reportNotDone("Scan not completed", "ModelScan", 24,
+                          lines + " could not be scanned: " + scan.completeResults +
+                              ", the results of " + (one ? "its" : "their") +
+                              " invariant, is complete, and no scan goes on in it\nTo scan " +
+                              (one ? "it" : "them") + ", move " + scan.completeResults +
+                              " aside or remove it, and scan " + filename + " again");
+        else
+            reportNotDone("Scan not completed", "ModelScan", 24,
+                          lines + " could not be scanned (no model memory for " +
+                              (one ? "its" : "their") + " invariant); " +
+                              (one ? "it is" : "they are") + " kept for a later scan");
         return outcome;
     }
     // A ".models" file without its end line was cut short or is still being numbered: completing

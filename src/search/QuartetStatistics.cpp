@@ -45,9 +45,10 @@ struct Stamp {
 Stamp ProgramStamp;
 
 // The files that a new search moves aside, in this order; ".trace" stays. The job marker of
-// "finish" goes with them: left, it said "Finished" beside the files of a new search cut short.
-constexpr const char* RotatedSuffixes[] = {".msol", ".glob", ".err",  ".att",
-                                           ".tpi",  ".hsol", ".stat", ".finish"};
+// "finish" goes first: left, even by a move cut short, it said "Finished" beside the files of a
+// new search. ".stat" goes last, so that the files of a search stand beside its record.
+constexpr const char* RotatedSuffixes[] = {".finish", ".msol", ".glob", ".err",
+                                           ".att",    ".tpi",  ".hsol", ".stat"};
 
 // The files of an earlier search that a resumed one appends to, and those a new one writes.
 constexpr const char* AppendedSuffixes[] = {".stat", ".msol", ".hsol", ".tpi"};

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The data file of theory 33333 holding `lines`, read back into `resume`; what was said.
+std::string readBack(const std::string& file, const std::string& lines, HodgeResume& resume) {
+    std::ofstream(file) << lines;
+    resetScanCollection(0);
+    testsupport::Captured cap;
+    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
+    return cap.out();
+}
+
 // The label set against a std::set fed the same labels: the same answers to every question, in
 // key order, reversed, shuffled with each label twice (a merged file), and sparse with negative
 // labels. Twenty thousand labels come out of order more often than the set keeps apart.
@@ -41,6 +50,7 @@ TEST(LabelSet, AnswersAsAnOrderedSetWhateverTheOrder) {
                 set.settle();
             ASSERT_EQ(set.size(), reference.size());
             EXPECT_EQ(set.lowest(), *reference.begin());
+            EXPECT_EQ(set.highest(), *reference.rbegin());
             int absent = 0;
             while (reference.contains(absent))
                 absent++;
@@ -67,17 +77,15 @@ TEST(LabelSet, AnswersAsAnOrderedSetWhateverTheOrder) {
 TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/33333.hodge";
-    std::ofstream(file) << "1 101 330 4 4 4 4 1 -1 1 0 2 1 33333\n"
-                           "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n"
-                           "1 21 210 4 4 4 4 1 -1 5 3 3 2 22266\n"
-                           "7 23 222 4 4 4 4 0 -1 1 3 1 0 33333\n"
-                           "1 2 3 4 5 6 7 8 9 10 11 12 13 14\n"
-                           "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n";
-    resetScanCollection(0);
     HodgeResume resume;
-    testsupport::Captured cap;
-    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
-    const std::string said = cap.out();
+    const std::string said = readBack(file,
+                                      "1 101 330 4 4 4 4 1 -1 1 0 2 1 33333\n"
+                                      "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n"
+                                      "1 21 210 4 4 4 4 1 -1 5 3 3 2 22266\n"
+                                      "7 23 222 4 4 4 4 0 -1 1 3 1 0 33333\n"
+                                      "1 2 3 4 5 6 7 8 9 10 11 12 13 14\n"
+                                      "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n",
+                                      resume);
     EXPECT_TRUE(testsupport::contains(
         said, "Skipping line of another theory (22266, not 33333) in " + file + ": 1 21 210"))
         << said;
@@ -103,23 +111,44 @@ TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
 TEST(ReadHodgeData, AFileOfAnotherTheoryMergedInIsCounted) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/33333.hodge";
-    {
-        std::ofstream out(file);
-        out << "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n";
-        for (int label = 0; label < 8; label++)
-            out << "1 21 210 4 4 4 4 1 -1 5 3 " << label << " 0 22266\n";
-    }
-    resetScanCollection(0);
+    std::string lines = "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n";
+    for (int label = 0; label < 8; label++)
+        lines += "1 21 210 4 4 4 4 1 -1 5 3 " + std::to_string(label) + " 0 22266\n";
     HodgeResume resume;
-    testsupport::Captured cap;
-    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
-    const std::string said = cap.out();
+    const std::string said = readBack(file, lines, resume);
     EXPECT_EQ(testsupport::occurrences(said, "Skipping line of another theory"), 5) << said;
     EXPECT_TRUE(
         testsupport::contains(said, "3 more lines of another theory in " + file + " skipped"))
         << said;
     EXPECT_EQ(resume.labels.size(), 1u);
     EXPECT_EQ(resume.next, 1);
+}
+
+// Lines of the theory with a label below 0, which the loop never gives: named and skipped, and
+// the labels and counts are those of the other lines.
+TEST(ReadHodgeData, ALabelBelowZeroIsNamedAndSkipped) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/33333.hodge";
+    HodgeResume resume;
+    const std::string said = readBack(file,
+                                      "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n"
+                                      "7 23 222 4 4 4 4 0 -1 1 3 -3 0 33333\n"
+                                      "7 23 222 4 4 4 4 0 -1 1 3 1 1 33333\n"
+                                      "1 101 330 4 4 4 4 1 -1 1 0 -2147483648 2 33333\n",
+                                      resume);
+    EXPECT_TRUE(testsupport::contains(
+        said, "Skipping line with label -3, which no invariant has, in " + file + ": 7 23 222"))
+        << said;
+    EXPECT_TRUE(testsupport::contains(said, "Skipping line with label -2147483648, which")) << said;
+    EXPECT_EQ(resume.labels.size(), 2u);
+    EXPECT_EQ(resume.labels.lowest(), 0);
+    EXPECT_EQ(resume.next, 2);
+    EXPECT_EQ(resume.subgroup, 1);
+    EXPECT_EQ(resume.label, 1);
+    EXPECT_FALSE(resume.fromStart);
+    const std::string summary = testsupport::textOf(file + "_summary");
+    EXPECT_TRUE(testsupport::contains(summary, "1 x   (1,101,330,4,4,4,4,1)")) << summary;
+    EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
 }
 
 } // namespace
