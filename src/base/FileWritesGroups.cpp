@@ -315,8 +315,11 @@ RecordLines linesOf(const std::string& text) {
 }
 
 // The steps of the record in folder, with their files found from folder. writer is the one its
-// name names ("PID@HOST"): a record whose header names another one is a copy someone made under
-// another name, which no run of that name's host would ever take up.
+// name names ("PID@HOST"): a whole record whose header names another one is a copy someone made
+// under another name, which no run of that name's host would ever take up. Anything else at a
+// record's name that does not read as a whole record is damaged: records are linked in whole, so a
+// cut or unreadable one (a crash before it reached the disk, an editor's line ends) may stand for
+// files that a killed run changed.
 RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
                       std::vector<GroupStep>& steps, bool* done) {
     const RecordLines r = linesOf(text);
@@ -330,17 +333,19 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
     const bool signedRight =
         own && *signedEnd == signedLine("end", std::string_view(text).substr(0, r.starts[last]));
     if (lines.empty() || (lines[0] != RecordHeader && lines[0] != recordHeader(writer))) {
-        // A record whose header was lost (or, of this version, changed) is still the program's.
-        GroupStep step;
-        const bool headless = !lines.empty() && readHead(lines[0], step) != Head::None &&
-                              std::find(lines.begin(), lines.end(), "end") != lines.end();
-        return (own && !signedRight) || headless ? RecordRead::Damaged : RecordRead::Foreign;
+        const std::string other = lines.empty() ? "" : lines[0];
+        const std::string mark = std::string(RecordHeader) + " ";
+        std::vector<GroupStep> copied;
+        bool copiedDone = false;
+        const bool copy = other.starts_with(mark) && other.size() > mark.size() &&
+                          readRecord(text, folder, other.substr(mark.size()), copied,
+                                     &copiedDone) == RecordRead::Whole;
+        return copy ? RecordRead::Foreign : RecordRead::Damaged;
     }
-    // A record of this version is whole and as written, or damaged; one of an earlier version
-    // whose end line follows a line that is no step was damaged as well, one without it was cut
-    // by a group killed as it wrote it, which had changed nothing yet (and so were records of no
-    // version that links its records in whole).
-    bool linkedWhole = own;
+    // A record of this version is whole and as written, or damaged; so is one of an earlier
+    // version, whose end line follows its steps. One without it was cut: by a group of an earlier
+    // version killed as it wrote it, which had changed nothing yet, or by damage since; which of
+    // the two is not known.
     bool ownHeads = false;
     std::size_t i = 1;
     bool broken = false;
@@ -353,7 +358,6 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
             break;
         }
         ownHeads = ownHeads || head == Head::Own;
-        linkedWhole = linkedWhole || head == Head::Own || !step.digest.empty();
         step.path = unescapedPath(lines[i + 1]);
         if (step.replaces) {
             step.kept = unescapedPath(lines[i + 2]);
@@ -364,10 +368,7 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
     }
     RecordRead read = RecordRead::Whole;
     if (broken || i >= lines.size())
-        read = linkedWhole || std::find(lines.begin() + static_cast<std::ptrdiff_t>(broken ? i : 1),
-                                        lines.end(), "end") != lines.end()
-                   ? RecordRead::Damaged
-                   : RecordRead::Cut;
+        read = RecordRead::Damaged;
     else if (!own && ownHeads)
         // This version's steps without its end line.
         read = RecordRead::Damaged;

@@ -111,10 +111,9 @@ struct GroupStep {
 
 // What a file at a record's name holds.
 enum class RecordRead {
-    Foreign, // not a record the program wrote (its writer's header does not start it)
-    Cut,     // of an earlier version, cut as it was written, by a group that had changed nothing
-    Damaged, // not as its writer wrote it: a line lost, changed or added; or naming what no
-             // group writes
+    Foreign, // a whole record of another writer: a copy made under another name
+    Damaged, // not as its writer wrote it: cut, a line lost, changed or added, unreadable; or
+             // naming what no group writes
     Whole,
 };
 

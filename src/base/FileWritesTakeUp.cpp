@@ -275,7 +275,8 @@ bool recordNamed(const std::string& entry, std::string* pid, std::string* host) 
     return true;
 }
 
-// The whole text of a small file open at fd; false when it is larger than a record can be.
+// The whole text of a small file open at fd; false when it cannot be read or is larger than a
+// record can be (text then holds what was read, up to about that much).
 bool recordOf(int fd, std::string& text) {
     char block[4096];
     for (;;) {
@@ -331,14 +332,16 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
     // Held by a writer still at work, or by another run taking it up: this one waits for it (a
     // stop ends the wait) and then finds it gone or done.
     std::string text;
-    if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0 ||
-        !recordOf(fd, text)) {
+    if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
         close(fd);
         return TakeUp::Not;
     }
     std::vector<GroupStep> steps;
     bool done = false;
-    const RecordRead read = readRecord(text, folder, pid + "@" + host, steps, &done);
+    // One too large to be a record, or that cannot be read, is damaged as well.
+    const RecordRead read = recordOf(fd, text)
+                                ? readRecord(text, folder, pid + "@" + host, steps, &done)
+                                : RecordRead::Damaged;
     if (read == RecordRead::Foreign) {
         close(fd);
         return TakeUp::Not;
@@ -520,11 +523,19 @@ LookedFolder lookThrough(const std::string& folder, const struct stat& st) {
         else if (deadPart(entries->path()))
             dead.push_back(entries->path());
     }
-    // The records first: a record names its own temporaries.
+    // The records first: a record names its own temporaries. Those of a record that stays are
+    // left with it, since a temporary gone may be what tells that its rename was made.
     for (const std::string& name : records)
         meetRecord(folder, name, seen);
+    std::set<pid_t> staying;
+    for (const ForeignRecord& r : seen.foreign) {
+        std::string pid, host;
+        if (recordNamed(r.name, &pid, &host) && host == partHost())
+            staying.insert(static_cast<pid_t>(std::stol(pid)));
+    }
     for (const std::filesystem::path& part : dead)
-        unlink(part.c_str());
+        if (!staying.count(partWriter(part.filename().string())))
+            unlink(part.c_str());
     return seen;
 }
 
@@ -620,15 +631,17 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
         usleep(100 * 1000);
     struct stat st {};
     std::string text;
-    const bool read = fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_dev == r.device &&
-                      st.st_ino == r.inode && recordOf(fd, text);
+    const bool same =
+        fstat(fd, &st) == 0 && st.st_nlink > 0 && st.st_dev == r.device && st.st_ino == r.inode;
+    const bool whole = same && recordOf(fd, text);
     close(fd);
     std::vector<GroupStep> steps;
     bool done = false;
     std::string pid, host;
-    if (!read || !recordNamed(r.name, &pid, &host))
+    if (!same || !recordNamed(r.name, &pid, &host))
         return false;
-    const RecordRead how = readRecord(text, folder, pid + "@" + host, steps, &done);
+    const RecordRead how =
+        whole ? readRecord(text, folder, pid + "@" + host, steps, &done) : RecordRead::Damaged;
     const auto named = [&paths](const std::string& name) {
         return std::any_of(paths.begin(), paths.end(),
                            [&name](const std::string& p) { return sameFile(name, p); });

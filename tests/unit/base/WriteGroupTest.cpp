@@ -66,6 +66,14 @@ Files usersFilesIn(const std::string& dir, int* own = nullptr) {
     return files;
 }
 
+// The name of the one record in folder.
+std::string recordIn(const std::string& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".group") != std::string::npos)
+            return e.path().string();
+    return "";
+}
+
 int Writes = 0;
 int FailAt = 0;
 int failingWrite(const char*) {
@@ -129,6 +137,63 @@ protected:
                 f();
             },
             status);
+    }
+
+    // The files in the folder but the temporaries.
+    Files filesButTemporaries() const {
+        Files files = filesIn(folder);
+        std::erase_if(files,
+                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
+        return files;
+    }
+
+    // The name of the record that the group killed between its renames left in a folder made
+    // for it; empty where the kill failed.
+    std::string recordKilledBetweenRenamesIn(const std::string& killed) {
+        folder = killed;
+        fs::create_directory(folder);
+        writeBefore();
+        return killedBetweenRenames() ? fs::path(recordIn(killed)).filename().string() : "";
+    }
+
+    // The folder killed copied to one of its own (n), its record's text made text and the folder
+    // looked through: the record is said to be damaged and nothing changes. The files then.
+    Files damagedTakenUp(const std::string& killed, std::size_t n, const std::string& recordName,
+                         const std::string& text, const std::string& what) {
+        folder = dir.path() + "/" + std::to_string(n);
+        fs::copy(killed, folder, fs::copy_options::recursive);
+        const std::string record = path(recordName);
+        std::ofstream(record, std::ios::trunc | std::ios::binary) << text;
+        const Files asKilled = filesButTemporaries();
+        testsupport::Captured cap;
+        takeUpKilledGroups(path("grown"));
+        EXPECT_NE(cap.err().find("its record (" + record + ") is damaged and stays"),
+                  std::string::npos)
+            << what << ":\n"
+            << cap.err();
+        EXPECT_EQ(filesButTemporaries(), asKilled) << what;
+        return asKilled;
+    }
+
+    // A group over file, in a background run, refused for the damaged record.
+    void expectRefusedOverDamaged(const std::string& file, const std::string& record,
+                                  const std::string& what) const {
+        int status = 0;
+        const std::string said = saidInBackground(
+            false, 0,
+            [&] {
+                WriteGroup group;
+                appendInGroup(path(file), "again\n");
+                if (group.close("OverDamaged"))
+                    std::printf("closed\n");
+                std::fflush(stdout);
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << ":\n" << said;
+        EXPECT_NE(said.find("its record (" + record + ") is damaged: put them back"),
+                  std::string::npos)
+            << what << ":\n"
+            << said;
     }
 
     const Files before = {{"grown", "one\n"}, {"replaced", "old\n"}};
@@ -333,12 +398,13 @@ TEST_F(WriteGroups, LinesAddedAfterAKilledGroupsAppendStay) {
                   std::string::npos)
             << cap.err();
     }
-    // The record and the second name of "replaced" stay, and "made" as the kill left it.
+    // The record, the second name of "replaced" and the temporaries of both replacements stay,
+    // and "made" as the kill left it.
     int own = 0;
     EXPECT_EQ(
         usersFilesIn(folder, &own),
         (Files{{"grown", "one\ntwo\nthree\nanother\n"}, {"made", ""}, {"replaced", "old\n"}}));
-    EXPECT_EQ(own, 2);
+    EXPECT_EQ(own, 4);
 
     // A group whose appends are all in place, with lines added after them.
     folder = dir.path() + "/whole";
@@ -772,27 +838,6 @@ TEST_F(WriteGroups, AFolderWhereNoFileCanBeMadeTakesAppendsAlone) {
     }
 }
 
-// A file at a record's name that the program did not write (a user's file "filter.group2@host")
-// is left as it is, and so are the files it names. (It was removed without a word.)
-TEST_F(WriteGroups, AFileNamedLikeARecordThatTheProgramDidNotWriteIsLeftAlone) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"an empty file", ""},
-        {"a user's notes", "notes of mine\n"},
-        {"a list of the files", path("grown") + "\nend\n"},
-    };
-    for (const auto& [what, text] : cases) {
-        const std::string record = recordOfEndedProcess("grown");
-        std::ofstream(record) << text;
-        testsupport::Captured cap;
-        takeUpKilledGroups(path("grown"));
-        EXPECT_TRUE(fs::exists(record)) << what;
-        EXPECT_EQ(textOf(record), text) << what;
-        EXPECT_EQ(textOf(path("grown")), "one\n") << what;
-        EXPECT_EQ(cap.err(), "") << what;
-        fs::remove(record);
-    }
-}
-
 // A record finds its files beside it when their folder has been moved or renamed (or is reached
 // through another mount) between the kill and the next run, the record of an earlier version
 // too, which names them by whole paths: the killed run's appends are taken back and its second
@@ -858,7 +903,7 @@ TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
         << cap.err();
     int own = 0;
     EXPECT_EQ(usersFilesIn(folder, &own), (Files{{"grown", "o"}, {"replaced", "newer\n"}}));
-    EXPECT_EQ(own, 2) << "the record and the second name";
+    EXPECT_EQ(own, 3) << "the record, the second name and the replacement's temporary";
 
     // Killed at the second rename, after the first: "replaced" holds the killed run's text; then
     // another run replaced it. The killed run's append to "grown" stays with it.
@@ -895,7 +940,8 @@ TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
     EXPECT_EQ(usersFilesIn(folder, &own),
               (Files{{"grown", "one\ntwo\n"}, {"replaced", "newer\n"}}));
-    EXPECT_EQ(own, 2) << "the record and the second name of \"replaced\"";
+    EXPECT_EQ(own, 3)
+        << "the record, the second name of \"replaced\" and the temporary of \"made\"";
 }
 
 // A group is not put in place over the files of an unfinished group of another host or user
@@ -903,8 +949,8 @@ TEST_F(WriteGroups, AGroupThatCannotBeTakenBackWholeIsNotTakenBackAtAll) {
 // host and user may put them back, so the group is refused in one line naming the record and
 // how to go on, and a background run ends as on a failed write; a lock that someone holds on
 // such a record keeps the group waiting two seconds at most. A record of another that is done,
-// that names other files, or that the program did not write is passed by. (The group went on over
-// the other's appends, and their lines stood twice.)
+// that names other files, or a whole copy of one under another name is passed by. (The group went
+// on over the other's appends, and their lines stood twice.)
 TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
     const bool root = geteuid() == 0;
     const std::string host = getCurrentHostName();
@@ -938,7 +984,11 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
          "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
         {"another host's group of other files", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\nappend 0 4\nother\nend\n", false, ""},
-        {"a file the program did not write", "grown.group4242@nodeA", "grown\n", false, ""},
+        // Damaged, or a user's file: either way it stands for the files of its name.
+        {"a file at a record's name that is no record", "grown.group4242@nodeA", "grown\n", false,
+         "The files of process 4242 on host nodeA, killed while it put them in place, are not put "
+         "back: its record (RECORD) is damaged: put them back as they were before it and remove "
+         "the record, or remove it to keep them as they stand; nothing written"},
         // Its header names the writer its name does not: a host of that name never takes it up.
         {"a user's copy of another host's record", "grown.group4242@nodeA.save",
          "Tarvik write group 4242@nodeA\n" + steps, false, ""},
@@ -1085,14 +1135,6 @@ std::string recordFrom(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The name of the one record in folder.
-std::string recordIn(const std::string& folder) {
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find(".group") != std::string::npos)
-            return e.path().string();
-    return "";
-}
-
 // A record is acted on only when it is whole and says what its group did: the record that a group
 // killed between its two renames left, edited as a user or a damaged disk would (each number
 // changed, each line taken out in turn, two lines swapped, a line or a step doubled, a step taken
@@ -1111,11 +1153,8 @@ TEST_F(WriteGroups, AnEditedRecordIsNeverActedOn) {
         std::string over = "";     // that file, where not the first it still names
     };
     const std::string killed = dir.path() + "/killed";
-    folder = killed;
-    fs::create_directory(folder);
-    writeBefore();
-    ASSERT_TRUE(killedBetweenRenames());
-    const std::string recordName = fs::path(recordIn(killed)).filename().string();
+    const std::string recordName = recordKilledBetweenRenamesIn(killed);
+    ASSERT_FALSE(recordName.empty());
     const Lines layout = testsupport::linesOf(textOf(killed + "/" + recordName));
     ASSERT_GT(layout.size(), 10u);
     std::vector<Edit> edits;
@@ -1166,29 +1205,12 @@ TEST_F(WriteGroups, AnEditedRecordIsNeverActedOn) {
     edits.push_back({"the name of a replaced file taken out",
                      [replaced](Lines& l) { l.erase(l.begin() + replaced); }, true, "replaced"});
 
-    const auto left = [this] {
-        Files files = filesIn(folder);
-        std::erase_if(files,
-                      [](const auto& f) { return f.first.find(".part") != std::string::npos; });
-        return files;
-    };
     for (const Edit& e : edits) {
-        folder = dir.path() + "/" + std::to_string(&e - edits.data());
-        fs::copy(killed, folder, fs::copy_options::recursive);
-        const std::string record = path(recordName);
-        Lines lines = testsupport::linesOf(textOf(record));
+        Lines lines = testsupport::linesOf(textOf(killed + "/" + recordName));
         e.edit(lines);
-        std::ofstream(record, std::ios::trunc) << recordFrom(lines);
-        const Files asKilled = left();
-        {
-            testsupport::Captured cap;
-            takeUpKilledGroups(path("grown"));
-            EXPECT_NE(cap.err().find("its record (" + record + ") is damaged and stays"),
-                      std::string::npos)
-                << e.what << ":\n"
-                << cap.err();
-        }
-        EXPECT_EQ(left(), asKilled) << e.what;
+        const Files asKilled = damagedTakenUp(killed, static_cast<std::size_t>(&e - edits.data()),
+                                              recordName, recordFrom(lines), e.what);
+        const std::string record = path(recordName);
         if (!e.refusalTried)
             continue;
         // A group over a file the record is not named after, one that it still names.
@@ -1196,23 +1218,8 @@ TEST_F(WriteGroups, AnEditedRecordIsNeverActedOn) {
         for (const char* name : {"made", "made twice", "replaced"})
             if (other.empty() && std::find(lines.begin(), lines.end(), name) != lines.end())
                 other = name;
-        int status = 0;
-        const std::string said = saidInBackground(
-            false, 0,
-            [&] {
-                WriteGroup group;
-                appendInGroup(path(other), "again\n");
-                if (group.close("OverDamaged"))
-                    std::printf("closed\n");
-                std::fflush(stdout);
-            },
-            &status);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << e.what << ":\n" << said;
-        EXPECT_NE(said.find("its record (" + record + ") is damaged: put them back"),
-                  std::string::npos)
-            << e.what << ":\n"
-            << said;
-        EXPECT_EQ(left(), asKilled) << e.what;
+        expectRefusedOverDamaged(other, record, e.what);
+        EXPECT_EQ(filesButTemporaries(), asKilled) << e.what;
     }
 }
 
@@ -1286,12 +1293,81 @@ TEST_F(WriteGroups, ADamagedRecordIsSaidOnceInARun) {
     EXPECT_EQ(testsupport::occurrences(cap.err(), "is damaged and stays"), 1) << cap.err();
 }
 
+// Records are linked in whole, so a file at a record's name that is no whole record is damage (an
+// unsynced record after a crash: cut, zeroed or empty; line ends an editor changed; junk grown
+// past any record's size) or a user's file there: it stays as it is, touches nothing, is said,
+// and a group over the file it is named after is refused with the way on. (A cut record was
+// removed without a word, the others passed by; either way the command run again added the
+// killed run's lines a second time.)
+TEST_F(WriteGroups, AFileAtARecordsNameThatIsNoWholeRecordStaysAndRefusesGroups) {
+    const std::string killed = dir.path() + "/killed";
+    const std::string recordName = recordKilledBetweenRenamesIn(killed);
+    ASSERT_FALSE(recordName.empty());
+    const std::string whole = textOf(killed + "/" + recordName);
+    const std::size_t firstStep = whole.find('\n') + 1;
+    ASSERT_GT(firstStep, 1u);
+    const auto cut = [&whole](std::size_t n) { return whole.substr(0, n); };
+    std::string crlf;
+    for (const char c : whole)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        std::string what;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"empty", ""},
+        {"zeroed", std::string(whole.size(), '\0')},
+        {"with CRLF line ends", crlf},
+        {"with junk past a record's size", whole + std::string(std::size_t{3} << 19, 'x') + "\n"},
+        {"a user's notes", "notes of mine\n"},
+        {"a list of the files", path("grown") + "\nend\n"},
+    };
+    // Cut at every byte: inside its header and its first step too.
+    for (std::size_t n = 1; n < whole.size(); n++)
+        cases.push_back({"cut to " + std::to_string(n) + " bytes", cut(n)});
+    for (const Case& c : cases) {
+        const Files asKilled = damagedTakenUp(killed, static_cast<std::size_t>(&c - cases.data()),
+                                              recordName, c.text, c.what);
+        const std::string record = path(recordName);
+        // Groups in child processes for a few of the cases only: each takes a while.
+        if (c.what.starts_with("cut") && c.text.size() != firstStep + 8)
+            continue;
+        expectRefusedOverDamaged("grown", record, c.what);
+        EXPECT_EQ(filesButTemporaries(), asKilled) << c.what;
+    }
+}
+
+// A record that stays keeps the temporaries it names: the earliest records (a bare "replace")
+// tell a rename not made by its temporary alone. Lines added after a killed group's own leave
+// its files as they are, at each run. (The first run removed the dead process's temporary; the
+// next read the rename as made, said that all the files were in place and removed the record.)
+TEST_F(WriteGroups, TheTemporariesOfARecordThatStaysStayWithIt) {
+    std::ofstream(path("grown"), std::ios::app) << "two\nthree\n";
+    const std::string record = recordOfEndedProcess("grown");
+    const std::string writer = record.substr(record.rfind(".group") + 6);
+    std::ofstream(path("replaced.kept" + writer)) << "old\n";
+    std::ofstream(path("replaced.part" + writer)) << "new\n";
+    std::ofstream(record) << "Tarvik write group " << writer << "\nappend 4 8\n"
+                          << path("grown") << "\nreplace\n"
+                          << path("replaced") << "\n"
+                          << path("replaced.kept" + writer) << "\n"
+                          << path("replaced.part" + writer) << "\nend\n";
+    const Files left = filesIn(folder);
+    for (int run = 0; run < 2; run++) {
+        int status = 0;
+        const std::string said = saidInBackground(
+            false, 0, [&] { takeUpKilledGroups(path("grown")); }, &status);
+        EXPECT_NE(said.find("none is put back"), std::string::npos) << run << ":\n" << said;
+        EXPECT_EQ(filesIn(folder), left) << run << ":\n" << said;
+    }
+}
+
 // A record of an earlier version is read as before, and one that says what no group writes (a
 // second name or a temporary that is not one of its writer's names beside its file) is damaged:
-// nothing is removed. One that its writer cut as it wrote it had changed nothing yet and goes;
-// one without its end line that a version writing records whole left, or without its header, was
-// damaged. (The file named as a second name was removed, the cut record went with its second
-// names while the killed run's lines stayed, and one without its header was passed by.)
+// nothing is removed. One without its end line (cut as its writer wrote it, or since: which, is
+// not known) or without its header is damaged as well. (The file named as a second name was
+// removed, the cut record went with its second names while the killed run's lines stayed, and one
+// without its header was passed by.)
 TEST_F(WriteGroups, ARecordOfAnEarlierVersionIsReadAsBeforeUnlessDamaged) {
     struct Case {
         const char* what;
@@ -1305,7 +1381,7 @@ TEST_F(WriteGroups, ARecordOfAnEarlierVersionIsReadAsBeforeUnlessDamaged) {
          "H\nappend 4 8\ngrown\nreplace\nreplaced.keptW\nreplaced\nreplaced.partW\nend\n", true},
         {"a temporary that is a user's file",
          "H\nappend 4 8\ngrown\nreplace\nreplaced\nreplaced.keptW\ngrown\nend\n", true},
-        {"cut as it was written", "H\nappend 4 8\ngrown\nrepl", false},
+        {"cut as it was written, or since", "H\nappend 4 8\ngrown\nrepl", true},
         {"without its end line, of a version writing records whole",
          "H\nappend 4 8\ngrown\nreplace 1 2 3 4 0123456789abcdef\nreplaced\nreplaced.keptW\n"
          "replaced.partW\n",
@@ -1333,14 +1409,10 @@ TEST_F(WriteGroups, ARecordOfAnEarlierVersionIsReadAsBeforeUnlessDamaged) {
             EXPECT_NE(cap.err().find("is damaged and stays"), std::string::npos) << c.what << ":\n"
                                                                                  << cap.err();
             EXPECT_EQ(filesIn(folder), left) << c.what;
-        } else if (c.text.ends_with("end\n")) {
+        } else {
             EXPECT_EQ(filesIn(folder), (Files{{"grown", "one\n"}, {"replaced", "old\n"}}))
                 << c.what << ":\n"
                 << cap.err();
-        } else {
-            Files cut = left;
-            cut.erase(fs::path(record).filename().string());
-            EXPECT_EQ(filesIn(folder), cut) << c.what << ":\n" << cap.err();
         }
     }
 }
