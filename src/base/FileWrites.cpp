@@ -174,12 +174,27 @@ int renameRefused(const std::string& path) {
     return EPERM;
 }
 
+// ENAMETOOLONG where the file system cannot give a file this name (the whole path, or its last
+// part in its folder, too long), else 0: the temporary beside it takes a name that fits, and
+// only the rename at the close would find it.
+int nameRefused(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return ENAMETOOLONG;
+    const std::filesystem::path p(path);
+    const std::string folder = p.parent_path().string();
+    const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return most > 0 && p.filename().string().size() > static_cast<std::size_t>(most) ? ENAMETOOLONG
+                                                                                     : 0;
+}
+
 // Why a single file at path cannot be replaced, found before anything is written: anything but a
 // plain file (EISDIR for a folder, EINVAL for any other kind), or a file whose rename would be
 // refused; 0 when it can. (A group of files checks its own when it is put in place.)
 int replacementRefused(const std::string& path) {
     if (const FileStanding at = standingAt(path); at.foreign())
         return at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+    if (const int error = nameRefused(path))
+        return error;
     return renameRefused(path);
 }
 
@@ -275,12 +290,20 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
 
 // The temporary synced, renamed over path while it is still held, and closed; 0 or the error,
 // the temporary removed then. Once synced, what the close could still report is in place.
-int putInPlace(int fd, const std::string& part, const std::string& path, int error) {
+int putInPlace(int fd, const std::string& part, const std::string& path, int error,
+               std::string* kept) {
     if (error == 0 && fsync(fd) != 0)
         error = errno;
-    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0)
+    bool whole = false;
+    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0) {
         error = errno;
-    if (error != 0)
+        whole = true;
+    }
+    struct stat st {};
+    // A whole copy may be all there is of its output: it stays where it still has its name.
+    if (whole && kept && fstat(fd, &st) == 0 && st.st_nlink > 0)
+        *kept = part;
+    else if (error != 0)
         unlink(part.c_str());
     close(fd);
     return error;
@@ -304,6 +327,7 @@ struct WholeStream {
     bool discarded = false;
     int error = 0; // of the first write that failed
     int* closedWith = nullptr;
+    std::string* keptWith = nullptr;
 };
 
 // The streams open, for closeWhole and discardWhole to find what they end.
@@ -359,7 +383,8 @@ int streamClose(void* cookie) {
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
     if (replaces(s->mode) && !s->inPlace && !s->discarded && error == 0) {
-        error = putInPlace(s->fd, s->part, s->path, 0);
+        error = putInPlace(s->fd, s->part, s->path, 0,
+                           s->mode == WholeMode::Copy ? s->keptWith : nullptr);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
             error = errno;
@@ -579,12 +604,15 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
     return f;
 }
 
-int closeWhole(FILE* f) {
+int closeWhole(FILE* f, std::string* kept) {
     WholeStream* s = streamOf(f);
     if (!s)
         return EBADF;
     int error = 0;
     s->closedWith = &error;
+    if (kept)
+        kept->clear();
+    s->keptWith = kept;
     std::fclose(f);
     return error;
 }
@@ -665,8 +693,11 @@ bool restoreFile(const FileMark& mark) {
     return truncate(mark.path.c_str(), static_cast<off_t>(mark.size)) == 0;
 }
 
-std::string writeFailureText(const std::string& name, int error) {
-    return "Could not write file " + name + " (" + fileErrorText(name, error) + ")";
+std::string writeFailureText(const std::string& name, int error, const std::string& kept) {
+    std::string text = "Could not write file " + name + " (" + fileErrorText(name, error) + ")";
+    if (!kept.empty())
+        text += "; its output is kept in " + kept;
+    return text;
 }
 
 namespace filewrites {
@@ -680,8 +711,9 @@ bool reportFailure(const char* routine, int position, const std::string& text) {
 
 } // namespace filewrites
 
-bool reportFailedWrite(const char* routine, int position, const std::string& name, int error) {
-    return reportFailure(routine, position, writeFailureText(name, error));
+bool reportFailedWrite(const char* routine, int position, const std::string& name, int error,
+                       const std::string& kept) {
+    return reportFailure(routine, position, writeFailureText(name, error, kept));
 }
 
 bool writesStopped() {

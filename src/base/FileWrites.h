@@ -47,6 +47,7 @@ std::string capturedText(const std::function<void(FILE*)>& write);
 //   that killed processes of this host left in its folder are removed when the folder is first
 //   used in a run. A name that leads to this run's own output or errors (/dev/stdout, or the file
 //   a shell sent them to), or a link to a file that has no name any more, is written in place;
+//   one the file system cannot give a file (too long) is refused at the opening (ENAMETOOLONG);
 // - Copy: as Replace, for a copy of printed output, under "NAME.copy", the process number, "@"
 //   and the host: a killed run's copy stays there, up to its last write, and nothing removes it;
 // - Append: added at its end, and cut back to what it held at the opening when a write fails;
@@ -59,8 +60,9 @@ enum class WholeMode { Replace, Append, Create, Copy };
 FILE* openWhole(const std::string& name, WholeMode mode, int* error);
 // Ends the stream: 0 when the file holds all that was written to it (a replacement then stands
 // in place), else the error of the first write that failed, or of the close, with the file left
-// as it was at the opening.
-int closeWhole(FILE* f);
+// as it was at the opening. A whole Copy that cannot be renamed into place (its folder changed
+// meanwhile) stays under its temporary name where that still exists, given in *kept (else empty).
+int closeWhole(FILE* f, std::string* kept = nullptr);
 // Ends the stream leaving the file as it was at the opening.
 void discardWhole(FILE* f);
 // The name a stream of openWhole was opened with; empty for any other stream.
@@ -171,12 +173,14 @@ struct FileMark {
 FileMark markFile(const std::string& name);
 // The file cut back to the mark, or removed when it was absent then; false when that fails.
 bool restoreFile(const FileMark& mark);
-// "Could not write file NAME (the error's text)".
-std::string writeFailureText(const std::string& name, int error);
+// "Could not write file NAME (the error's text)", and "; its output is kept in KEPT" where a copy
+// that could not be put in place was kept (closeWhole).
+std::string writeFailureText(const std::string& name, int error, const std::string& kept = "");
 // A write that failed, reported as the file services report theirs, with writeFailureText (a
 // background run ends there), and the running command stopped as a stop stops it, so that
 // nothing it does afterwards is taken for done. False, for the caller to return.
-bool reportFailedWrite(const char* routine, int position, const std::string& name, int error);
+bool reportFailedWrite(const char* routine, int position, const std::string& name, int error,
+                       const std::string& kept = "");
 // True while the command that met a failed write is being stopped: writers that run on until the
 // command looks at the stop leave their files as they are, and the one failure is said once.
 bool writesStopped();

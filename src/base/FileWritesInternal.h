@@ -66,8 +66,10 @@ bool temporaryHeld(const std::string& path);
 int openTemporary(const std::string& path, const char* kind, std::string* part, int* error,
                   Hold hold = Hold::OpenFile, int* held = nullptr);
 // The temporary synced, renamed over path while it is still held, and closed; 0 or the error,
-// the temporary removed then.
-int putInPlace(int fd, const std::string& part, const std::string& path, int error);
+// the temporary removed then, unless kept is given: a whole temporary that the rename alone
+// failed stays where it still has its name, which *kept then tells.
+int putInPlace(int fd, const std::string& part, const std::string& path, int error,
+               std::string* kept = nullptr);
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
 // -1 with the error in *error.
 int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,

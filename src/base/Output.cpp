@@ -106,28 +106,26 @@ bool goesNowhere() {
 }
 
 // The output file of "file" closed: 0 when its text is in place, else the error, the file then
-// left as it was before "file".
-int closeUserFile() {
+// left as it was before "file", and *kept the copy that could not be put in place, if it stays.
+int closeUserFile(std::string* kept) {
     FILE* closing = userFile;
     userFile = nullptr;
     if (outputFile == closing)
         outputFile = nullptr;
-    return closeWhole(closing);
+    return closeWhole(closing, kept);
 }
 
-// The output file that could not be written is given up and the command stopped: a copy that
-// lacks a part must not pass for the whole.
-void endFailedUserFile() {
-    reportFailedWrite("Print", 0, userFileName, closeUserFile());
+// The output file closed; one that could not be written whole or put in place is reported and
+// the command stopped: a copy that lacks a part must not pass for the whole.
+void endUserFile(const char* routine) {
+    std::string kept;
+    if (const int error = closeUserFile(&kept))
+        reportFailedWrite(routine, 0, userFileName, error, kept);
 }
 
-// The process ends through exit: the output file is closed as "file off" closes it. A failure is
-// only said, since the process is ending anyway.
+// The process ends through exit: the output file is closed as "file off" closes it.
 void closeUserFileAtExit() {
-    if (!userFile)
-        return;
-    if (const int error = closeUserFile())
-        printErrorMessage("%s\n", writeFailureText(userFileName, error).c_str());
+    closeOutputFileAtEnd();
 }
 
 int emit(std::string_view text, bool toOutputFile, bool modalFirst, bool flushNow) {
@@ -156,7 +154,7 @@ int emit(std::string_view text, bool toOutputFile, bool modalFirst, bool flushNo
         n = write(text, outputFile);
         std::fflush(outputFile);
         if (outputFile == userFile && std::ferror(userFile))
-            endFailedUserFile();
+            endUserFile("Print");
     }
     if (flushNow)
         flushOutput();
@@ -425,7 +423,7 @@ void copyMessageToOutputFile(std::string_view text) {
     write("\n", userFile);
     std::fflush(userFile);
     if (std::ferror(userFile))
-        endFailedUserFile();
+        endUserFile("Print");
 }
 
 int Inform(const char* fmt, ...) {
@@ -524,8 +522,8 @@ void setOutputFile(FILE* out) {
     if (outputFile && outputFile != out && outputFile != stdout && outputFile != stderr) {
         if (outputFile != userFile)
             Fclose(outputFile);
-        else if (const int error = closeUserFile())
-            reportFailedWrite("setOutputFile", 0, userFileName, error);
+        else
+            endUserFile("setOutputFile");
     }
     outputFile = out;
     const std::string name = out ? wholeStreamName(out) : "";
@@ -535,6 +533,17 @@ void setOutputFile(FILE* out) {
         userFile = out;
         userFileName = wholePath(name);
     }
+}
+
+bool closeOutputFileAtEnd() {
+    if (!userFile)
+        return true;
+    std::string kept;
+    const int error = closeUserFile(&kept);
+    // Nobody is asked: the process is ending anyway.
+    if (error != 0)
+        printErrorMessage("%s\n", writeFailureText(userFileName, error, kept).c_str());
+    return error == 0;
 }
 
 FILE* swapOutputFile(FILE* out) {

@@ -45,6 +45,9 @@ char* getReturnBuffer();
 char* getReturnPointer();
 
 void setOutputFile(FILE* out);
+// The output file of "file" put in place as the run ends; false where that failed, which is said
+// (with where its copy is kept), for a background run to end with exit 1.
+bool closeOutputFileAtEnd();
 // Makes out the output file without closing the one before, which is returned.
 FILE* swapOutputFile(FILE* out);
 FILE* getOutputFile();

@@ -315,7 +315,8 @@ int COM_prompt(void**, int) {
 
 int COM_quit(void**, int) {
     printCPUTime();
-    std::exit(0);
+    // A batch job whose output copy was not put in place did not do all it was asked.
+    std::exit(closeOutputFileAtEnd() || !getBackground() ? 0 : 1);
 }
 
 int COM_CPU(void**, int) {

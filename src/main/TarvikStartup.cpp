@@ -158,5 +158,6 @@ void finishCommandFiles(int unopened) {
         readFromTerminal();
     Print("End of command file(s) reached; terminating\n");
     Print("CPU time used %10.2f seconds\n", CPUTime());
-    std::exit(unopened > 0 ? 1 : 0);
+    const bool copyInPlace = closeOutputFileAtEnd() || !getBackground();
+    std::exit(unopened > 0 || !copyInPlace ? 1 : 0);
 }

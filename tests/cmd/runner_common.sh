@@ -1,6 +1,6 @@
 # Shared by the command-file runners: a throw-away HOME ($home) and working directory ($work),
 # removed when the runner ends, and the masking of what varies between runs: lines that carry the
-# version, host, dates or CPU time, and the two folders.
+# version, host, dates or CPU time, the names of this process's copies, and the two folders.
 home=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$home" "$work"' EXIT
@@ -11,6 +11,7 @@ mask() {
            -e 's/^(CPU time:) +[0-9.]+ sec\./\1 <time> sec./' \
            -e 's/^([A-Z][a-z]+( [a-z]+)*: +)[0-9.]+ (\(total analysed [0-9]+\))$/\1<time> \3/' \
            -e 's/created .*/created <date>/' \
+           -e "s/\.copy[0-9]+@[^ ]+/.copy<pid>@<host>/g" \
            -e "s#$home#<home>#g" -e "s#$work#<work>#g"
 }
 # A scripted test says what failed and goes on with its other cases; it ends with exit $fail.

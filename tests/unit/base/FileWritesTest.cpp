@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -216,6 +217,33 @@ TEST_F(FileWrites, ACopyIsWrittenBesideItsFileUnderANameOfItsOwn) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A copy that is whole but cannot be renamed into place at its close (a folder put at its name
+// meanwhile) stays under its own name, since it may be all there is of its output: it was removed
+// as a part-written replacement is, which does not stay.
+TEST_F(FileWrites, AWholeCopyThatCannotBePutInPlaceStays) {
+    const std::string file = dir.path() + "/out.txt";
+    const std::string copy = file + ".copy" + std::to_string(getpid()) + "@" + getCurrentHostName();
+    for (const WholeMode mode : {WholeMode::Copy, WholeMode::Replace}) {
+        const bool isCopy = mode == WholeMode::Copy;
+        SCOPED_TRACE(isCopy ? "copy" : "replace");
+        int error = 0;
+        FILE* f = openWhole(file, mode, &error);
+        ASSERT_NE(f, nullptr) << std::strerror(error);
+        std::fputs("printed\n", f);
+        fs::create_directory(file);
+        std::string kept = "stale";
+        EXPECT_EQ(closeWhole(f, &kept), EISDIR);
+        EXPECT_EQ(kept, isCopy ? copy : "");
+        if (isCopy) {
+            EXPECT_EQ(textOf(copy), "printed\n");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  isCopy ? 2 : 1);
+        fs::remove(copy);
+        fs::remove(file);
+    }
+}
+
 // A file you may not write is not replaced by the copy of "file" any more than "file append"
 // adds to it ("file out.txt" over a read-only out.txt put the copy in its place without a word).
 // Where the test runs as root, for whom no permission holds, another user opens it.
@@ -247,6 +275,25 @@ TEST_F(FileWrites, ACopyDoesNotReplaceAFileYouMayNotWrite) {
 std::size_t nameLimit(const std::string& folder) {
     const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// A name longer than its folder takes is refused at the opening, as any name that cannot be
+// opened is: the temporary beside it took a name that fits, and only the rename at the close
+// failed, after everything had been written to it.
+TEST_F(FileWrites, ANameItsFolderCannotTakeIsRefusedAtTheOpening) {
+    const std::string folder = dir.path();
+    const std::string tooLong = folder + "/" + std::string(nameLimit(folder) + 1, 'y');
+    const std::string pathTooLong = folder + "/" + std::string(PATH_MAX, 'y');
+    for (const std::string& file : {tooLong, pathTooLong})
+        for (const WholeMode mode : {WholeMode::Copy, WholeMode::Replace}) {
+            int error = 0;
+            FILE* f = openWhole(file, mode, &error);
+            EXPECT_EQ(f, nullptr);
+            EXPECT_EQ(error, ENAMETOOLONG);
+            if (f)
+                closeWhole(f);
+            EXPECT_TRUE(fs::is_empty(folder));
+        }
 }
 
 // Whether text is made of whole characters of UTF-8.

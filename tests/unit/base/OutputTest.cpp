@@ -558,6 +558,29 @@ TEST_F(Output, AFailedWriteOfTheOutputFileIsReportedAndLeavesTheOldFile) {
     }
 }
 
+// A copy that cannot be put in place at "file off" (a folder put at its name meanwhile) is kept,
+// and the report says where: it was removed whatever the answer, and with it every line printed.
+TEST_F(Output, ACopyThatCannotBePutInPlaceIsKeptAndNamed) {
+    const std::string path = (dir / "out.txt").string();
+    const std::string copy = path + ".copy" + std::to_string(getpid()) + "@" + getCurrentHostName();
+    char* fn = const_cast<char*>(path.c_str());
+    setOutputFile(getFile("output file", "w", &fn));
+    TerminalOutputOff();
+    Print("the only copy\n");
+    fs::create_directory(path);
+    stopSignal = 0;
+    testsupport::Captured cap;
+    setOutputFile(nullptr);
+    EXPECT_EQ(testsupport::occurrences(cap.err() + cap.out(),
+                                       "Could not write file " + path +
+                                           " (Is a directory); its output is kept in " + copy),
+              1)
+        << cap.err() << cap.out();
+    EXPECT_NE(stopSignal, 0);
+    stopSignal = 0;
+    EXPECT_EQ(readFile(copy), "the only copy\n");
+}
+
 // A run killed while the output file is open (kill -9) leaves its copy beside the file, under a
 // name that says whose it is, whole to the last line printed; no later run's clean-up of its
 // folder removes it, since it may be all that is left of that run's output.

@@ -1,0 +1,1 @@
+system cat ~/out.txt.copy*
