@@ -208,12 +208,12 @@ std::string numberedOwnName(const std::string& path, const char* kind, int n) {
 }
 
 // The lock of a new file of this process, named name; 0, or the error. A file system without
-// locks has it unheld, said once for its folder.
+// locks has it unheld, said once for its folder: its name tells its writer.
 int holdNew(int fd, Hold hold, const std::string& name) {
     const int error =
         hold == Hold::Record ? waitForRecordLock(fd, F_WRLCK, name) : setOpenFileLock(fd, F_WRLCK);
     if (locksMissing(error))
-        sayLocksMissing(name, error);
+        sayLocksMissing(name, error, WithoutLocks::ByName);
     return error;
 }
 
@@ -393,6 +393,8 @@ int streamClose(void* cookie) {
     }
     if (s->closedWith)
         *s->closedWith = error;
+    if (error == 0 && !s->discarded)
+        noteWrittenHere(s->path);
     if (error == 0)
         return 0;
     errno = error;
@@ -550,6 +552,8 @@ int appendWhole(const std::string& name, std::string_view text) {
     }
     if (error != 0 && made)
         unlink(path.c_str());
+    if (error == 0)
+        noteWrittenHere(path);
     return error;
 }
 
@@ -567,7 +571,10 @@ int replaceWhole(const std::string& name, std::string_view text) {
     const int fd = openTemporary(path, "part", &part, &error);
     if (fd < 0)
         return error;
-    return putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
+    error = putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
+    if (error == 0)
+        noteWrittenHere(path);
+    return error;
 }
 
 int writeDenied(const std::string& name) {

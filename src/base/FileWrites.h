@@ -101,10 +101,10 @@ private:
 // and renames the replacements into place; a failure on the way puts every file back. In a folder
 // where the user may write the files but make none, a group of appends alone is made without the
 // record, and one that also replaces a file is refused ("Cannot make files in folder ..."); where
-// the file system keeps no locks, which a record needs to tell its writer at work, every group goes
-// in without it (said once for the folder). A group opened while another is open joins it: the
-// outermost one closes. A group not closed leaves the files as they were; so does the end of the
-// process through exit while a group is open.
+// the file system keeps no locks (said once for the folder), the record is made all the same, and
+// whoever meets it tells its writer at work or gone by the writer's number. A group opened while
+// another is open joins it: the outermost one closes. A group not closed leaves the files as they
+// were; so does the end of the process through exit while a group is open.
 class WriteGroup {
 public:
     WriteGroup();
@@ -138,26 +138,35 @@ bool takeUpRecordOf(const std::string& name, std::string* refusal);
 // so that two runs at once give what they give one after the other. It is a record lock on
 // "NAME_claim" beside the file NAME, an empty file made for the claim and removed when it is let
 // go (a link or a file with text there is locked and left); one that a killed process left holds
-// nothing and is taken. Where the file system keeps no locks, the run goes on unclaimed, said once
-// for the folder, and no claim file stays.
+// nothing and is taken. Where the file system keeps no locks (said once for the folder), the claim
+// is the file "NAME_claim" made whole by this process alone (a link, or an exclusive creation),
+// naming it by host, number, nonce and process namespace, renewed while it is held and removed
+// when it is let go. A claim so made by another process is waited for ("Waiting for process N,
+// which holds the claim on ...") until its holder is gone: on this host and in this process
+// namespace by its number, else once nobody has renewed it for ten minutes (said when it is taken
+// then). A lock-held claim respects such a claim too. Where the claim holds without a lock, a
+// group of this process over NAME is refused when NAME changed since the claim was taken or since
+// this process last wrote it: another run, whose claim broke this one's, wrote it meanwhile.
 class FilesClaim {
 public:
     explicit FilesClaim(const std::string& name);
     ~FilesClaim();
     FilesClaim(const FilesClaim&) = delete;
     FilesClaim& operator=(const FilesClaim&) = delete;
-    // True where the run goes on: the claim is held, or the folder keeps no locks.
-    bool held() const { return fd_ >= 0 || unclaimed_; }
+    // True where the run goes on: the claim is held, by a lock or by its name.
+    bool held() const { return fd_ >= 0 || named_; }
     // A claim not held: said, unless a stop ended the wait ("Cannot make files in folder ...
     // (...); nothing done", or "File ... cannot be claimed for this run (...); nothing done").
     void report(const char* routine) const;
 
 private:
+    int byName(const std::string& file);
     std::string path_;
     int fd_ = -1;
     int error_ = 0;
+    std::string why_; // what stands at the claim's name, where that says more than the error
     bool folderRefused_ = false;
-    bool unclaimed_ = false;
+    bool named_ = false;
 };
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.

@@ -3,6 +3,7 @@
 // claim that keeps two runs of one command on the same files apart.
 #include "base/FileWritesInternal.h"
 
+#include "base/ClaimHolder.h"
 #include "base/Digest.h"
 #include "base/Error.h"
 #include "base/FileOpening.h"
@@ -16,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -66,6 +69,17 @@ int failGroup(int error) {
     return error;
 }
 
+// The path by which a group knows a file. Appends and replacements of one file meet on the file a
+// link leads to. The whole path: a record of the group is taken up by runs in other working
+// folders too.
+std::string groupPath(const std::string& path) {
+    std::string file = replacedPath(path);
+    std::error_code ec;
+    if (const std::filesystem::path whole = std::filesystem::absolute(file, ec); !ec)
+        file = whole.string();
+    return file;
+}
+
 // The open group's entry for a file, made at its first write; null with the error in *error
 // when the group has failed.
 GroupFile* groupFile(const std::string& name, int* error) {
@@ -76,12 +90,7 @@ GroupFile* groupFile(const std::string& name, int* error) {
         failGroup(*error);
         return nullptr;
     }
-    // Appends and replacements of one file meet on the file a link leads to. The whole path: a
-    // record of the group is taken up by runs in other working folders too.
-    path = replacedPath(path);
-    std::error_code ec;
-    if (const std::filesystem::path whole = std::filesystem::absolute(path, ec); !ec)
-        path = whole.string();
+    path = groupPath(path);
     const auto at = std::find_if(group.files.begin(), group.files.end(),
                                  [&path](const GroupFile& file) { return file.path == path; });
     if (at != group.files.end())
@@ -611,16 +620,10 @@ bool writeRecord(Closing& c) {
     }
     if (c.recordFd < 0)
         return c.fail(error, name);
-    if (locksMissing(held)) {
-        // A record nobody can hold tells no writer at work from a killed one, and would be taken up
-        // under a live one: the group goes in without it, as where no file can be made.
-        unlink(part.c_str());
-        close(std::exchange(c.recordFd, -1));
-        c.started = true;
-        return true;
-    }
     // Not synced: the record is for a process killed on the way, whose writes the system keeps.
-    error = held;
+    // Where the file system keeps no locks it stands unheld, and whoever meets it tells its writer
+    // at work or gone by the writer's number.
+    error = locksMissing(held) ? 0 : held;
     c.text = recordText(c.steps, folderOf(first));
     if (error == 0)
         error = appendChecked(c.recordFd, 0, c.text, name);
@@ -740,6 +743,12 @@ void endClosing(Closing& c) {
     heldRecord.held = false;
 }
 
+// Where this process holds a claim without a lock on one of paths, the refusal of a group over it
+// when the claimed file changed since this process last knew it; empty when there is none.
+std::string claimedFilesChanged(const std::vector<std::string>& paths);
+// The claimed files among paths as this process left them.
+void noteClaimedFiles(const std::vector<std::string>& paths);
+
 } // namespace filewrites
 
 using namespace filewrites;
@@ -772,7 +781,10 @@ bool WriteGroup::close(const char* routine) {
     std::vector<std::string> paths;
     for (const GroupFile& file : group.files)
         paths.push_back(file.path);
-    if (const std::string refused = othersUnfinished(paths); !refused.empty()) {
+    std::string refused = othersUnfinished(paths);
+    if (refused.empty())
+        refused = claimedFilesChanged(paths);
+    if (!refused.empty()) {
         dropGroupFiles();
         group.error = EBUSY;
         return reportFailure(routine, 0, refused);
@@ -786,8 +798,10 @@ bool WriteGroup::close(const char* routine) {
         endClosing(c);
     }
     dropGroupFiles();
-    if (written)
+    if (written) {
+        noteClaimedFiles(paths);
         return true;
+    }
     group.error = c.error;
     if (!c.said.empty())
         return reportFailure(routine, 0, c.said);
@@ -796,37 +810,300 @@ bool WriteGroup::close(const char* routine) {
     return reportFailedWrite(routine, 0, c.failed, c.error);
 }
 
+namespace filewrites {
+
+// ---- claims ----
+
 namespace {
 
-// The claims held, let go by an exit (a background run that ends on an error) as by their end.
-std::vector<std::pair<std::string, int>> heldClaims;
+// What stands at a claimed file: where its claim holds without a lock, a change tells that another
+// run wrote it meanwhile.
+struct FileState {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
 
-void letGo(const std::string& path, int fd) {
-    // Removed while still held: a process that opened it meanwhile finds it gone once it holds
-    // it, and claims the file then under the name. Only the empty file of a claim is removed,
-    // not a link or a file with text that someone put at the name.
+    bool operator==(const FileState& o) const {
+        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// A claim this process holds, let go by an exit (a background run that ends on an error) as by
+// its end; a child made by fork only closes its copy.
+struct HeldClaim {
+    std::string path;
+    int fd = -1;
+    pid_t maker = 0;
+    // Held without a lock: the claim names this process and is renewed; the claimed file, as a
+    // group names it, and what stood there when this process last knew it.
+    std::unique_ptr<ClaimRenewal> renewal;
+    std::string file;
+    FileState state;
+};
+std::vector<HeldClaim> heldClaims;
+
+void letGo(HeldClaim& claim) {
     struct stat held {
     }, named{};
-    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev && named.st_size == 0)
-        unlink(path.c_str());
-    close(fd);
+    const bool same = getpid() == claim.maker && fstat(claim.fd, &held) == 0 &&
+                      lstat(claim.path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+                      held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    claim.renewal.reset();
+    // Removed while still held: a process that opened it meanwhile finds it gone once it holds
+    // it, and claims the file then under the name. Of a claim held by a lock, only its empty file
+    // is removed, not a link or a file with text that someone put at the name.
+    if (same && (!claim.file.empty() || named.st_size == 0))
+        unlink(claim.path.c_str());
+    close(claim.fd);
 }
 
 void letGoHeldClaims() {
-    for (const auto& [path, fd] : heldClaims)
-        letGo(path, fd);
+    for (HeldClaim& claim : heldClaims)
+        letGo(claim);
     heldClaims.clear();
 }
 
+void keepHeld(HeldClaim claim) {
+    static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
+    (void)letGoAtExit;
+    heldClaims.push_back(std::move(claim));
+}
+
+// What stands at a claim's name, read without following a link.
+struct ClaimSeen {
+    int error = 0; // ENOENT: nothing there
+    std::string what;
+    std::string text;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+
+    bool sameAs(const ClaimSeen& o) const {
+        return error == o.error && text == o.text && device == o.device && inode == o.inode &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+ClaimSeen claimAt(const std::string& path) {
+    ClaimSeen seen;
+    if (const FileStanding at = standingAt(path); at.foreign()) {
+        seen.error = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
+        seen.what = path + " " + at.what;
+        return seen;
+    }
+    const int fd = openFileToRead(path, &seen.what, ReadOpen::NotALink);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        seen.error = fd < 0 && errno != 0 ? errno : EIO;
+        seen.what = seen.error == ELOOP ? path + " is a symbolic link" : "";
+        if (fd >= 0)
+            close(fd);
+        return seen;
+    }
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    seen.modified = st.st_mtim;
+    char block[512];
+    for (ssize_t n; seen.text.size() < 4096 && (n = read(fd, block, sizeof block)) > 0;)
+        seen.text.append(block, static_cast<std::size_t>(n));
+    close(fd);
+    return seen;
+}
+
+// A claim of this process made at path whole, naming it (line): a file written under a name of
+// its own and linked to path, or where the file system makes no hard link, made at path
+// exclusively and written at once. 1 with its descriptor in *fd; 0 where path is taken; -1 with
+// the error.
+int makeNamedClaim(const std::string& path, const std::string& line, int* fd, int* error) {
+    int made = -1;
+    const std::string part = ownName(path, "part", error, [&made](const std::string& name) {
+        int refused = 0;
+        made = openFileToWrite(name, WriteOpen::New, &refused);
+        return refused;
+    });
+    if (part.empty())
+        return -1;
+    *error = writeAll(made, line);
+    const int linked = *error != 0 ? *error : link(part.c_str(), path.c_str()) == 0 ? 0 : errno;
+    unlink(part.c_str());
+    if (linked == 0) {
+        *fd = made;
+        return 1;
+    }
+    close(made);
+    if (*error != 0)
+        return -1;
+    if (linked == EEXIST)
+        return 0;
+    made = openFileToWrite(path, WriteOpen::New, error);
+    if (made < 0)
+        return *error == EEXIST ? 0 : -1;
+    if ((*error = writeAll(made, line)) != 0) {
+        unlink(path.c_str());
+        close(made);
+        return -1;
+    }
+    *fd = made;
+    return 1;
+}
+
+// The claim seen at path moved aside and removed: 0; EAGAIN where what was moved proves to be
+// another (a claim made meanwhile, put back); else the error of the move.
+int breakClaim(const std::string& path, const ClaimSeen& judged) {
+    const std::string aside = numberedOwnName(path, "part", 1);
+    unlink(aside.c_str());
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return errno;
+    const ClaimSeen moved = claimAt(aside);
+    const bool same =
+        moved.device == judged.device && moved.inode == judged.inode && moved.text == judged.text;
+    if (!same)
+        link(aside.c_str(), path.c_str());
+    unlink(aside.c_str());
+    return same ? 0 : EAGAIN;
+}
+
+// What a claim seen at a name is to a process that wants it.
+enum class Verdict { Take, Wait, Own, NoClaim };
+
+// The claims seen at one name while a process waits for it: one unchanged for as long as a claim
+// goes unrenewed is stale whatever its clock says.
+struct ClaimWatch {
+    ClaimSeen seen;
+    long long since = 0;
+    int waits = 0;
+    std::string refusal; // why a stale claim could not be broken
+
+    Verdict judge(const ClaimSeen& now, ClaimHolder* holder, bool* aged) {
+        const long long clock = static_cast<long long>(std::time(nullptr));
+        if (!now.sameAs(seen)) {
+            seen = now;
+            since = clock;
+        }
+        *holder = claimHolderOf(now.text);
+        *aged = false;
+        // Empty: held by a lock alone, or left so by a killed run; one made where no hard link can
+        // be made is empty for a moment.
+        if (now.text.empty())
+            return clock - now.modified.tv_sec >= 2 ? Verdict::Take : Verdict::Wait;
+        if (!holder->named)
+            return Verdict::NoClaim;
+        switch (holderState(*holder)) {
+        case HolderState::Own:
+            return Verdict::Own;
+        case HolderState::Gone:
+            return Verdict::Take;
+        case HolderState::Live:
+            return Verdict::Wait;
+        case HolderState::Unknown:
+            break;
+        }
+        *aged =
+            clock - now.modified.tv_sec >= ClaimStaleSeconds || clock - since >= ClaimStaleSeconds;
+        return *aged ? Verdict::Take : Verdict::Wait;
+    }
+
+    // The claim judged stale taken away: true to try again at once, false to wait for it.
+    bool broken(const std::string& path, const ClaimSeen& now, const ClaimHolder& holder,
+                bool aged) {
+        const int error = breakClaim(path, now);
+        if (error == 0 || error == EAGAIN) {
+            if (error == 0 && aged)
+                Print("Claim %s of %s was not renewed for ten minutes: taken as left by a run "
+                      "that is gone\n",
+                      path.c_str(), holderName(holder).c_str());
+            // Its holder may have been killed while it put the files in place: their folders are
+            // looked through again.
+            if (error == 0)
+                forgetFolders();
+            return true;
+        }
+        refusal = std::strerror(error);
+        return false;
+    }
+
+    // A second's wait, said after the first second and every 100 seconds after; false when a
+    // stop ended it.
+    bool waited(const std::string& path, const ClaimHolder& holder) {
+        if (waits++ % 100 == 1) {
+            if (!refusal.empty())
+                Print("Waiting for the claim on %s, which cannot be removed (%s)\n", path.c_str(),
+                      refusal.c_str());
+            else if (holder.named)
+                Print("Waiting for %s, which holds the claim on %s\n", holderName(holder).c_str(),
+                      path.c_str());
+            else
+                Print("Waiting for the claim on %s\n", path.c_str());
+            std::fflush(stdout);
+        }
+        if (stopSignal)
+            return false;
+        pauseFor(1);
+        return !stopSignal;
+    }
+};
+
 } // namespace
+
+std::string claimedFilesChanged(const std::vector<std::string>& paths) {
+    for (const HeldClaim& claim : heldClaims) {
+        if (claim.file.empty() || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
+            continue;
+        const ClaimSeen now = claimAt(claim.path);
+        struct stat held {};
+        const bool ours = now.error == 0 && fstat(claim.fd, &held) == 0 &&
+                          now.device == held.st_dev && now.inode == held.st_ino &&
+                          now.text == ownClaimLine();
+        const std::string refused = ": this run's results are not put in place over that run's; "
+                                    "run the command again; nothing written";
+        if (!ours) {
+            const ClaimHolder holder = claimHolderOf(now.text);
+            return "This run's claim " + claim.path + " on " + claim.file +
+                   ", held without a lock, was taken by " +
+                   (holder.named ? holderName(holder) : std::string("another run")) + refused;
+        }
+        if (!(stateOf(claim.file) == claim.state))
+            return "File " + claim.file +
+                   " was written by another run while this run held the "
+                   "claim " +
+                   claim.path + " without a lock" + refused;
+    }
+    return "";
+}
+
+void noteClaimedFiles(const std::vector<std::string>& paths) {
+    for (HeldClaim& claim : heldClaims)
+        if (!claim.file.empty() && std::find(paths.begin(), paths.end(), claim.file) != paths.end())
+            claim.state = stateOf(claim.file);
+}
+
+void noteWrittenHere(const std::string& path) {
+    if (std::any_of(heldClaims.begin(), heldClaims.end(),
+                    [](const HeldClaim& claim) { return !claim.file.empty(); }))
+        noteClaimedFiles({groupPath(path)});
+}
+
+} // namespace filewrites
+
+using namespace filewrites;
 
 FilesClaim::FilesClaim(const std::string& name) {
     std::string file;
     if ((error_ = pathOf(name, &file)) != 0)
         return;
     path_ = file + "_claim";
-    for (int attempt = 0; attempt < 100; attempt++) {
+    ClaimWatch watch;
+    for (int removed = 0; removed < 100;) {
         // Anything but a plain file is refused, and nothing waits on a pipe.
         if (const FileStanding at = standingAt(path_); at.foreign()) {
             error_ = at.kind == FileStanding::Folder ? EISDIR : EINVAL;
@@ -846,41 +1123,124 @@ FilesClaim::FilesClaim(const std::string& name) {
             error_ = EINVAL;
             return;
         }
+        HeldClaim claim{path_, fd, getpid(), nullptr, "", {}};
         if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
-            // Where the file system keeps no locks the run goes on unclaimed, as its log does.
             if (locksMissing(error_)) {
-                sayLocksMissing(path_, error_);
-                unclaimed_ = true;
-                letGo(path_, fd);
+                sayLocksMissing(path_, error_, WithoutLocks::ByName);
+                // Only the file this run made goes: an empty one that stood there may be a claim
+                // held by a lock, or one a run is still writing its name into.
+                if (there)
+                    close(fd);
+                else
+                    letGo(claim);
+                error_ = byName(file);
                 return;
             }
             close(fd);
             return;
         }
-        if (stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            fd_ = fd;
-            // Left by a holder that was killed, maybe while it put the files in place: their
-            // folders are looked through again (on a file system shared by hosts, a record made
-            // by another host is seen no other way).
-            if (there)
-                forgetFolders();
-            static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
-            (void)letGoAtExit;
-            heldClaims.emplace_back(path_, fd_);
-            return;
+        if (stat(path_.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            // Its holder removed it as it let go: the claim is taken again on what is now there.
+            close(fd);
+            removed++;
+            continue;
         }
-        // Its holder removed it as it let go: the claim is taken again on what is now there.
-        close(fd);
+        // A claim that a process where locks fail made by its name: waited for while its holder
+        // may be at work, taken away once it is gone.
+        if (held.st_size > 0) {
+            const ClaimSeen seen = claimAt(path_);
+            ClaimHolder holder;
+            bool aged = false;
+            const Verdict verdict = watch.judge(seen, &holder, &aged);
+            if (holder.named && verdict != Verdict::Own) {
+                close(fd);
+                if (verdict == Verdict::Take && watch.broken(path_, seen, holder, aged))
+                    continue;
+                if (!watch.waited(path_, holder)) {
+                    error_ = EINTR;
+                    return;
+                }
+                continue;
+            }
+        }
+        fd_ = fd;
+        // Left by a holder that was killed, maybe while it put the files in place: their
+        // folders are looked through again (on a file system shared by hosts, a record made
+        // by another host is seen no other way).
+        if (there)
+            forgetFolders();
+        keepHeld(std::move(claim));
+        return;
     }
     error_ = EAGAIN;
+}
+
+// The claim made where the file system keeps no locks: a file that names this process, made by
+// it alone. 0 when it is held; EINTR when a stop ended the wait; else the error, with why_.
+int FilesClaim::byName(const std::string& file) {
+    const std::string line = ownClaimLine();
+    ClaimWatch watch;
+    for (int vanished = 0;;) {
+        int fd = -1;
+        int error = 0;
+        const int made = makeNamedClaim(path_, line, &fd, &error);
+        if (made > 0) {
+            fd_ = fd;
+            // What killed runs left there is put back first: the files are then as this run
+            // reads them.
+            lookForLeftoversBeside(file);
+            const std::string claimed = groupPath(file);
+            keepHeld({path_, fd, getpid(), std::make_unique<ClaimRenewal>(fd), claimed,
+                      stateOf(claimed)});
+            return 0;
+        }
+        if (made < 0)
+            return error;
+        const ClaimSeen seen = claimAt(path_);
+        if (seen.error == ENOENT) {
+            // Let go meanwhile: taken at once, and after a pause where that goes on.
+            if (vanished++ > 0 && (stopSignal || (pauseFor(1), stopSignal)))
+                return EINTR;
+            continue;
+        }
+        vanished = 0;
+        if (seen.error != 0) {
+            why_ = seen.what;
+            return seen.error;
+        }
+        ClaimHolder holder;
+        bool aged = false;
+        switch (watch.judge(seen, &holder, &aged)) {
+        case Verdict::Own:
+            // Held by this process already, by a claim that lets it go.
+            named_ = true;
+            return 0;
+        case Verdict::NoClaim:
+            why_ = path_ + " holds text that names no claim of this program";
+            return EINVAL;
+        case Verdict::Take:
+            if (watch.broken(path_, seen, holder, aged))
+                continue;
+            break;
+        case Verdict::Wait:
+            break;
+        }
+        if (!watch.waited(path_, holder))
+            return EINTR;
+    }
 }
 
 FilesClaim::~FilesClaim() {
     if (fd_ < 0)
         return;
-    std::erase(heldClaims, std::make_pair(path_, fd_));
-    letGo(path_, fd_);
+    const auto at = std::find_if(heldClaims.begin(), heldClaims.end(),
+                                 [this](const HeldClaim& claim) { return claim.fd == fd_; });
+    if (at == heldClaims.end())
+        return;
+    HeldClaim claim = std::move(*at);
+    heldClaims.erase(at);
+    letGo(claim);
 }
 
 void FilesClaim::report(const char* routine) const {
@@ -889,6 +1249,10 @@ void FilesClaim::report(const char* routine) const {
     if (folderRefused_)
         Alert(routine, 0, 120306, "%s; nothing done",
               newFilesRefusedText(folderOf(path_), error_).c_str());
+    else if (!why_.empty())
+        Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
+              path_.c_str(),
+              why_.substr(why_.starts_with(path_ + " ") ? path_.size() + 1 : 0).c_str());
     else
         Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
               path_.c_str(), fileErrorText(path_, error_).c_str());

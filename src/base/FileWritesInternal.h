@@ -141,6 +141,12 @@ struct HeldRecord {
 extern HeldRecord heldRecord;
 bool heldHere(const struct stat& st);
 
+// The path by which a group knows a file: the file a link leads to, whole.
+std::string groupPath(const std::string& path);
+// A file this process wrote outside a group: where it holds a claim on it without a lock, what
+// stands there now is its own.
+void noteWrittenHere(const std::string& path);
+
 // "Cannot make files in folder FOLDER (the error's text)".
 std::string newFilesRefusedText(const std::string& folder, int error);
 // Whether the error of a file that could not be made says that its folder takes no new file

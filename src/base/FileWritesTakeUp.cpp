@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -293,9 +294,10 @@ bool recordOf(int fd, std::string& text) {
 
 // What a take-up of a record did.
 enum class TakeUp {
-    Not,   // not taken up: not this user's, not the program's, gone, or a stop ended the wait
-    Taken, // its files put back (or left whole), the record removed
-    Stuck, // its files could not be taken back as one: they and the record stay
+    Not,      // not taken up: not this user's, not the program's, gone, or a stop ended the wait
+    Taken,    // its files put back (or left whole), the record removed
+    Stuck,    // its files could not be taken back as one: they and the record stay
+    Unjudged, // no lock tells whether its writer is at work, and a process of its number runs
 };
 
 // What a take-up of the record st says, said once in a run: a record that stays is met again
@@ -308,17 +310,51 @@ void sayTakeUp(const struct stat& st, const std::string& said, bool again) {
     copyMessageToOutputFile(said);
 }
 
+// A writer at work puts its files in place in moments: where no lock tells, a record whose
+// writer's number names a process is looked at this long before it is left unjudged.
+constexpr int UnjudgedPauses = 20;
+constexpr useconds_t UnjudgedPause = 100 * 1000;
+
+// Whether the writer of a record of this host that no lock can judge is gone: no process of its
+// number runs, or the number is this process's (whose own record is held here, and so never
+// met), or its group ended meanwhile (the record removed). One that runs is given a few moments
+// to end its group (a record already left unjudged once in the run is not waited for again); a
+// stop ends them.
+bool unheldWriterGone(int fd, const std::string& pid, bool waited) {
+    const long number = std::stol(pid);
+    if (number == static_cast<long>(getpid()))
+        return true;
+    for (int pauses = 0;; pauses++) {
+        struct stat st {};
+        if ((kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH) ||
+            (fstat(fd, &st) == 0 && st.st_nlink == 0))
+            return true;
+        if (waited || pauses >= UnjudgedPauses || stopSignal)
+            return false;
+        usleep(UnjudgedPause);
+    }
+}
+
 // The record at path in folder, of this user, written by process pid of host, of a killed group
 // taken up: its files taken back as one (putBack), its links and the record removed. Two runs
 // that find it at once take it one after the other, and the second finds it gone. Only a record
 // of this user is taken: the files it names are put back with the rights of the run that finds
 // it, and anyone may make a file of that name in a shared folder; and only one the program wrote.
+// byUser: the user's "take up", which says again what it said before in the run, and where the
+// file system keeps no locks takes the user's word that the writer is gone (else judged by its
+// number, on this host). What stopped a take-up goes to *why.
 TakeUp takeUpRecord(const std::string& path, const std::string& folder, const std::string& pid,
-                    const std::string& host, bool sayAgain = false) {
+                    const std::string& host, bool byUser = false, std::string* why = nullptr,
+                    bool waited = false) {
+    std::string stopped;
+    if (!why)
+        why = &stopped;
     // Read and write: a lock that excludes the writer's is a write lock.
     const int fd = openFileToRead(path, nullptr, ReadOpen::AndWrite);
-    if (fd < 0)
+    if (fd < 0) {
+        *why = "Cannot take up " + path + " (" + fileErrorText(path, errno) + ")";
         return TakeUp::Not;
+    }
     // Looked at before the lock is waited for: only a run of this user taking up the same record
     // may hold it, not whoever put something else at that name (a link is never followed).
     struct stat st {
@@ -326,23 +362,40 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || heldHere(st) ||
         lstat(path.c_str(), &named) != 0 || named.st_ino != st.st_ino ||
         named.st_dev != st.st_dev) {
+        *why = path + " is no record of a write group";
         close(fd);
         return TakeUp::Not;
     }
     // Held by a writer still at work, or by another run taking it up: this one waits for it (a
     // stop ends the wait) and then finds it gone or done.
+    const int locked = waitForRecordLock(fd, F_WRLCK, path);
+    if (locksMissing(locked)) {
+        sayLocksMissing(path, locked, WithoutLocks::ByName);
+        if (!byUser && (host != partHost() || !unheldWriterGone(fd, pid, waited))) {
+            close(fd);
+            return stopSignal ? TakeUp::Not : TakeUp::Unjudged;
+        }
+    } else if (locked != 0) {
+        if (locked != EINTR)
+            *why = "Cannot take up " + path + ": its record lock cannot be had (" +
+                   std::strerror(locked) + ")";
+        close(fd);
+        return TakeUp::Not;
+    }
     std::string text;
-    if (waitForRecordLock(fd, F_WRLCK, path) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        *why = path + " was taken up meanwhile, or its group ended";
         close(fd);
         return TakeUp::Not;
     }
     std::vector<GroupStep> steps;
     bool done = false;
     // One too large to be a record, or that cannot be read, is damaged as well.
-    const RecordRead read = recordOf(fd, text)
+    const RecordRead read = lseek(fd, 0, SEEK_SET) == 0 && recordOf(fd, text)
                                 ? readRecord(text, folder, pid + "@" + host, steps, &done)
                                 : RecordRead::Damaged;
     if (read == RecordRead::Foreign) {
+        *why = path + " is no record of a write group";
         close(fd);
         return TakeUp::Not;
     }
@@ -355,13 +408,13 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
             ") is damaged and stays, and none of its files is put back: put them back "
             "as they were before it and remove the record, or remove it to keep them as "
             "they stand";
-        sayTakeUp(st, said, sayAgain);
+        sayTakeUp(st, said, byUser);
         close(fd);
         return TakeUp::Stuck;
     }
     if (read == RecordRead::Whole && !done) {
         const PutBack back = putBack(steps);
-        sayTakeUp(st, putBackText(writer, back, path), sayAgain);
+        sayTakeUp(st, putBackText(writer, back, path), byUser);
         if (back.outcome == PutBack::Stuck) {
             close(fd);
             return TakeUp::Stuck;
@@ -385,12 +438,14 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
 
 // A record of another host or user found in a folder, by its name there, or one of this host
 // and user whose files could not be taken back as one (stuck), which is not tried again in the
-// run: both keep the groups of this run from building over their files.
+// run, or one whose writer no lock can judge (unjudged), which is judged again at each look: all
+// keep the groups of this run from building over their files.
 struct ForeignRecord {
     std::string name;
     dev_t device;
     ino_t inode;
     bool stuck = false;
+    bool unjudged = false;
 };
 
 struct LookedFolder {
@@ -470,9 +525,9 @@ void readWatchedChanges() {
 
 // A record met in folder: taken up when it is of this host and user, else kept among the
 // records of others that the groups of this run do not build over, as is one of this host and
-// user that is stuck.
+// user that is stuck, or whose writer cannot be judged (unjudged: met so before).
 void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen,
-                bool stuck = false) {
+                bool stuck = false, bool unjudged = false) {
     std::string pid, host;
     const std::string path = folder + "/" + name;
     struct stat st {};
@@ -480,15 +535,17 @@ void meetRecord(const std::string& folder, const std::string& name, LookedFolder
         heldHere(st))
         return;
     if (!stuck && host == partHost() && st.st_uid == geteuid()) {
-        if (takeUpRecord(path, folder, pid, host) != TakeUp::Stuck)
+        const TakeUp taken = takeUpRecord(path, folder, pid, host, false, nullptr, unjudged);
+        if (taken != TakeUp::Stuck && taken != TakeUp::Unjudged)
             return;
-        stuck = true;
+        stuck = taken == TakeUp::Stuck;
+        unjudged = taken == TakeUp::Unjudged;
     }
-    const bool known = std::any_of(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
+    const auto known = std::find_if(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
         return r.device == st.st_dev && r.inode == st.st_ino && r.name == name;
     });
-    if (!known)
-        seen.foreign.push_back({name, st.st_dev, st.st_ino, stuck});
+    if (known == seen.foreign.end())
+        seen.foreign.push_back({name, st.st_dev, st.st_ino, stuck, unjudged});
 }
 
 // Whether a temporary of this host in a folder was left by a dead process.
@@ -574,7 +631,7 @@ LookedFolder* lookForLeftovers(const std::string& folder) {
         struct stat now {};
         const std::string path = folder + "/" + r.name;
         if (lstat(path.c_str(), &now) == 0 && now.st_dev == r.device && now.st_ino == r.inode)
-            meetRecord(folder, r.name, seen, r.stuck);
+            meetRecord(folder, r.name, seen, r.stuck, r.unjudged);
     }
     std::vector<std::string> made = std::exchange(seen.made, {});
     std::sort(made.begin(), made.end());
@@ -687,6 +744,12 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 whose += " on host " + host;
                 where += " on " + host;
             }
+            if (r.unjudged)
+                return "The files of " + whose + " are named by its record (" + record +
+                       "), which no lock can judge where the file system keeps none: a process " +
+                       "of that number runs, still putting them in place or numbered as a run " +
+                       "that was killed; once no run of that number is at work on them, \"take " +
+                       "up " + record + "\" puts them back; nothing written";
             if (damaged && owner == geteuid())
                 return "The files of " + whose +
                        ", killed while it put them in place, are not put back: its record (" +
@@ -745,11 +808,13 @@ bool takeUpRecordOf(const std::string& name, std::string* refusal) {
                    ", who alone takes it up; nothing taken up";
         return false;
     }
+    // The user's word that its run is gone is all that tells where no lock can.
     const LookHeld held;
-    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host, true);
+    std::string why;
+    const TakeUp taken = takeUpRecord(path, folderOf(path), pid, host, true, &why);
     if (taken == TakeUp::Stuck)
         *refusal = "Nothing taken up";
-    else if (taken == TakeUp::Not && !stopSignal)
-        *refusal = path + " is no record of a write group; nothing taken up";
+    else if (taken == TakeUp::Not && !why.empty())
+        *refusal = why + "; nothing taken up";
     return taken == TakeUp::Taken;
 }

@@ -22,6 +22,8 @@ int standardRecordLock(int fd, int command, struct flock* lock) {
     return fcntl(fd, command, lock);
 }
 
+RecordLockCall lockCall = standardRecordLock;
+
 struct flock wholeFileLock(short type) {
     struct flock fl {};
     fl.l_type = type;
@@ -51,7 +53,7 @@ bool pausedASecond() {
 
 int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCall call) {
     if (!call)
-        call = standardRecordLock;
+        call = lockCall;
     for (int w = 0;;) {
         struct flock fl = wholeFileLock(type);
         if (call(fd, F_SETLK, &fl) == 0)
@@ -79,7 +81,7 @@ int waitForRecordLock(int fd, short type, const std::string& name, RecordLockCal
 
 int releaseRecordLock(int fd, RecordLockCall call) {
     struct flock fl = wholeFileLock(F_UNLCK);
-    return (call ? call : standardRecordLock)(fd, F_SETLK, &fl) == 0 ? 0 : errno;
+    return (call ? call : lockCall)(fd, F_SETLK, &fl) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -96,12 +98,12 @@ struct flock wholeOpenFileLock(short type) {
 
 int setOpenFileLock(int fd, short type) {
     struct flock fl = wholeOpenFileLock(type);
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+    return lockCall(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
 }
 
 bool openFileLockInTheWay(int fd, short type) {
     struct flock fl = wholeOpenFileLock(type);
-    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    return lockCall(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 LockLook lookForOpenFileLock(int fd, short type) {
@@ -115,7 +117,11 @@ bool locksMissing(int error) {
     return error == ENOLCK;
 }
 
-void sayLocksMissing(const std::string& path, int error) {
+void setLockCall(RecordLockCall call) {
+    lockCall = call ? call : standardRecordLock;
+}
+
+void sayLocksMissing(const std::string& path, int error, WithoutLocks how) {
     static std::set<std::string> said;
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
@@ -124,7 +130,13 @@ void sayLocksMissing(const std::string& path, int error) {
     const std::string name = folder.lexically_normal().string();
     if (!said.insert(name).second)
         return;
-    printErrorMessage("Folder %s keeps no file locks (%s): this run writes its files there "
-                      "unclaimed, and runs at once in it are not kept apart\n",
-                      name.c_str(), std::strerror(error));
+    if (how == WithoutLocks::ByName)
+        printErrorMessage("Folder %s keeps no file locks (%s): runs there are kept apart by claims "
+                          "that name their process instead, and a record a killed run left there "
+                          "is judged by its process number\n",
+                          name.c_str(), std::strerror(error));
+    else
+        printErrorMessage("Folder %s keeps no file locks (%s): this run writes its files there "
+                          "unclaimed, and runs at once in it are not kept apart\n",
+                          name.c_str(), std::strerror(error));
 }

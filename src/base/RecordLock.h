@@ -29,6 +29,14 @@ LockLook lookForOpenFileLock(int fd, short type);
 // Whether a lock was refused because the file system keeps none (ENOLCK: an NFS mount whose lock
 // service cannot be reached).
 bool locksMissing(int error);
-// Said once in a run for the folder of the file at path, whose lock failed so: the run goes on
-// there unclaimed ("Folder ... keeps no file locks (No locks available): ...").
-void sayLocksMissing(const std::string& path, int error);
+// What a run does in a folder whose locks fail so: goes on there unclaimed, or keeps apart from
+// other runs by files that name its process (the claims and records of FileWrites).
+enum class WithoutLocks { Unclaimed, ByName };
+// Said once in a run for the folder of the file at path, whose lock failed so ("Folder ... keeps no
+// file locks (No locks available): ...", with what the run does there).
+void sayLocksMissing(const std::string& path, int error,
+                     WithoutLocks how = WithoutLocks::Unclaimed);
+
+// Tests make locks fail as a file system without them does: every lock of this module is set and
+// looked at through call (null: fcntl).
+void setLockCall(RecordLockCall call);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Where the file system keeps no locks (a shim makes every lock fail with ENOLCK), a filter, the
-# tachyon check, the indices, the log and a generic search with its numbering and model scan go
-# on unclaimed: each run says it once for each folder, ends as a run with locks does (exit 0, the
-# same files), and leaves no claim, record or temporary. Two searches started together there, on
-# the same candidates under two output names, are kept apart by "Lock" alone: the database and
-# the results are those of one search.
+# tachyon check and the indices keep apart from other runs by files that name their process, and
+# the log and a generic search with its numbering and model scan go on unclaimed: each run says
+# which once for each folder, ends as a run with locks does (exit 0, the same files), and leaves no
+# claim, record or temporary. Two searches started together there, on the same candidates under
+# two output names, are kept apart by "Lock" alone: the database and the results are those of one
+# search.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -32,23 +33,26 @@ for name in filter tachyon indices search; do
     run "$work/unlocked" "$home/unlocked" $name "$shim"
 done
 
-said=' keeps no file locks (No locks available): this run writes its files there unclaimed, and runs at once in it are not kept apart'
+byName=' keeps no file locks (No locks available): runs there are kept apart by claims that name their process instead, and a record a killed run left there is judged by its process number'
+unclaimed=' keeps no file locks (No locks available): this run writes its files there unclaimed, and runs at once in it are not kept apart'
 for name in filter tachyon indices search; do
     [ "$(cat $name.unlocked.rc)" = 0 ] || failed "$name without locks: exit $(cat $name.unlocked.rc): $(mask < $name.unlocked.out | grep -v '^ *$' | tail -3)"
     [ "$(cat $name.locked.rc)" = 0 ] || failed "$name with locks: exit $(cat $name.locked.rc)"
     grep -q 'keeps no file locks' $name.locked.out && failed "$name with locks said it had none"
 done
 # Once for each folder: the filter's folder in its run, the tachyon check's in its, the library
-# and the log's folder in the run of the indices.
-folders() { mask < "$1" | grep -F "$said" | sed "s#^Folder \(.*\)$said\$#\1#" | sort | tr '\n' ' '; }
-[ "$(folders filter.unlocked.out)" = "$(cd unlocked && ls -d "$work"/unlocked/N_TensorA2* | sed "s#$work#<work>#") " ] ||
-    failed "the filter said: $(folders filter.unlocked.out)"
-[ "$(folders tachyon.unlocked.out)" = "<work>/unlocked/N_Tensor " ] ||
-    failed "the tachyon check said: $(folders tachyon.unlocked.out)"
-[ "$(folders indices.unlocked.out)" = "<home>/unlocked/Library/Tarvik <home>/unlocked/Logs " ] ||
-    failed "the indices said: $(folders indices.unlocked.out)"
-[ "$(folders search.unlocked.out)" = "<work>/unlocked <work>/unlocked/N_Tensor12466 " ] ||
-    failed "the search said: $(folders search.unlocked.out)"
+# in the run of the indices, and the folder of its log, which is written unclaimed.
+folders() { mask < "$1" | grep -F "$2" | sed "s#^Folder \(.*\)$2\$#\1#" | sort | tr '\n' ' '; }
+[ "$(folders filter.unlocked.out "$byName")" = "$(cd unlocked && ls -d "$work"/unlocked/N_TensorA2* | sed "s#$work#<work>#") " ] ||
+    failed "the filter said: $(folders filter.unlocked.out "$byName")"
+[ "$(folders tachyon.unlocked.out "$byName")" = "<work>/unlocked/N_Tensor " ] ||
+    failed "the tachyon check said: $(folders tachyon.unlocked.out "$byName")"
+[ "$(folders indices.unlocked.out "$byName")" = "<home>/unlocked/Library/Tarvik " ] ||
+    failed "the indices said: $(folders indices.unlocked.out "$byName")"
+[ "$(folders indices.unlocked.out "$unclaimed")" = "<home>/unlocked/Logs " ] ||
+    failed "the indices said of the log: $(folders indices.unlocked.out "$unclaimed")"
+[ "$(folders search.unlocked.out "$unclaimed")" = "<work>/unlocked <work>/unlocked/N_Tensor12466 " ] ||
+    failed "the search said: $(folders search.unlocked.out "$unclaimed")"
 # What the runs wrote is what runs with locks write, and nothing of the program's own stays.
 (cd locked && find . -type f | sort) > locked.files
 (cd unlocked && find . -type f | sort) > unlocked.files

@@ -359,6 +359,48 @@ template <class F> bool killedAtWrite(int k, F&& f) {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// The number of a process that has ended.
+inline pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A child process that holds the claim on the file name while f runs, then lets it go and ends:
+// its number, returned once it holds the claim (-1 where it could not), for the caller to wait
+// for.
+template <class F> pid_t childHoldingClaim(const std::string& name, F&& f) {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        ADD_FAILURE() << "cannot make a pipe";
+        return -1;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        {
+            const FilesClaim claim(name);
+            const char held = claim.held() ? '1' : '0';
+            if (write(ready[1], &held, 1) != 1 || held != '1')
+                _exit(1);
+            f();
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = '0';
+    const bool told = read(ready[0], &held, 1) == 1;
+    close(ready[0]);
+    if (told && held == '1')
+        return child;
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
 inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::endedProcess;
 using testsupport::textOf;
 
 int fullDisk(const char*) {
@@ -67,15 +68,6 @@ TEST_F(FileWrites, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(replaceWhole(made, "a line\n"), 0);
     EXPECT_EQ(textOf(kept), "first line\nsecond line\n");
     EXPECT_EQ(textOf(made), "a line\n");
-}
-
-// The number of a process that has ended.
-pid_t endedProcess() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 // A temporary that a killed process of this host left beside a file that stands whole is an

@@ -377,29 +377,12 @@ TEST_F(IndicesFromFusion, ASecondRunWaitsAndAddsOnlyWhatIsMissing) {
     SM_resetIndices(sd);
     const std::string basic = readFile(indexFile());
     ASSERT_TRUE(wholeIndices.starts_with(basic));
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t first = fork();
-    if (first == 0) {
-        close(ready[0]);
-        {
-            const FilesClaim claim(indexFile());
-            const char held = claim.held() ? '1' : '0';
-            if (write(ready[1], &held, 1) != 1)
-                _exit(1);
-            usleep(300000);
-            std::ofstream(indexFile(), std::ios::app) << wholeIndices.substr(basic.size());
-            std::ofstream(characterFile(), std::ios::app) << wholeCharacters;
-        }
-        _exit(0);
-    }
-    close(ready[1]);
-    char held = '0';
-    ASSERT_EQ(read(ready[0], &held, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(held, '1');
+    const pid_t first = testsupport::childHoldingClaim(indexFile(), [&] {
+        usleep(300000);
+        std::ofstream(indexFile(), std::ios::app) << wholeIndices.substr(basic.size());
+        std::ofstream(characterFile(), std::ios::app) << wholeCharacters;
+    });
+    ASSERT_GT(first, 0);
     CFTChanged();
     const std::string out = indicesOutput();
     waitpid(first, nullptr, 0);

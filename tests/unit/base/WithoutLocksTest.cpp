@@ -1,0 +1,418 @@
+// A folder whose file system keeps no locks (every lock fails with ENOLCK, "No locks available", as
+// on an NFS mount whose lock service cannot be reached): two runs are kept apart by a claim that
+// names its holder, a group killed on the way leaves its record all the same, and a record met
+// there is taken up when no process has its writer's number, else refused until "take up".
+#include "base/FileWrites.h"
+
+#include "base/ClaimHolder.h"
+#include "base/Error.h"
+#include "base/Output.h"
+#include "base/RecordLock.h"
+#include "base/SystemUtility.h"
+#include "base/Terminal.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::contains;
+using testsupport::endedProcess;
+using testsupport::textOf;
+
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+
+// The words of this process's claim line: host, number, nonce, process namespace.
+std::vector<std::string> ownClaimWords() {
+    std::istringstream in(ownClaimLine());
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::string claimLine(const std::string& host, long pid, const std::string& nonce,
+                      const std::string& space) {
+    return host + " " + std::to_string(pid) + " " + nonce + " " + space + "\n";
+}
+
+// The modification time of the file at path set that many seconds back.
+void renewedAgo(const std::string& path, int seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+class WithoutLocks : public testing::Test {
+protected:
+    void SetUp() override {
+        setLockCall(noLocks);
+        std::ofstream(path("grown")) << "one\n";
+    }
+    void TearDown() override {
+        setLockCall(nullptr);
+        setWriteFault(nullptr);
+    }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+    std::map<std::string, std::string> filesIn() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename().string()] = textOf(e.path());
+        return files;
+    }
+    // What f prints in a background child, with its wait status.
+    static std::string saidInBackground(const std::function<void()>& f, int* status) {
+        return testsupport::stdoutOfChild(
+            [&] {
+                testsupport::resetBaseState();
+                setBackground(1);
+                f();
+                std::fflush(stdout);
+            },
+            status);
+    }
+
+    testsupport::TempDir dir;
+    std::string folder = dir.path();
+};
+
+// The second of two runs at once waits for the first's claim, which names the first by host and
+// number, and then reads what the first wrote. (The second went on unclaimed at once, and read
+// the counts of before the first.)
+TEST_F(WithoutLocks, TwoRunsTakeTheClaimOneAfterTheOther) {
+    const std::string counts = path("counts");
+    std::ofstream(counts) << "";
+    const pid_t first = testsupport::childHoldingClaim(counts, [&] {
+        usleep(2500 * 1000);
+        std::ofstream(counts, std::ios::app) << "first\n";
+    });
+    ASSERT_GT(first, 0);
+    const ClaimHolder holder = claimHolderOf(textOf(counts + "_claim"));
+    EXPECT_TRUE(holder.named);
+    EXPECT_EQ(holder.pid, first);
+    EXPECT_EQ(holder.host, ownClaimWords()[0]);
+    std::string seen;
+    {
+        testsupport::Captured cap;
+        {
+            const FilesClaim claim(counts);
+            EXPECT_TRUE(claim.held());
+            seen = textOf(counts);
+            EXPECT_EQ(textOf(counts + "_claim"), ownClaimLine());
+        }
+        EXPECT_TRUE(contains(cap.out(), "Waiting for process " + std::to_string(first) +
+                                            ", which holds the claim on " + counts + "_claim\n"))
+            << cap.out();
+        EXPECT_TRUE(contains(cap.err(), "Folder " + folder + " keeps no file locks")) << cap.err();
+    }
+    waitpid(first, nullptr, 0);
+    EXPECT_EQ(seen, "first\n");
+    EXPECT_FALSE(fs::exists(counts + "_claim"));
+}
+
+// A claim found at the name, where locks fail and where they work: taken at once when its holder
+// is gone (this host: by its number; another host or process namespace: not renewed for ten
+// minutes), else waited for until a stop. Where locks fail, text that names no holder is refused;
+// a lock-held claim locks it and leaves it.
+TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
+    const std::vector<std::string> own = ownClaimWords();
+    const std::string host = own[0];
+    const std::string space = own[3];
+    const std::string nonce = "0123456789abcdef";
+    const pid_t live = getpid(); // the children's parent
+    const pid_t gone = endedProcess();
+    struct Case {
+        const char* what;
+        std::string text; // NUMBER: the child's own number
+        int age;          // seconds since it was renewed
+        bool held;
+        std::string said; // CLAIM: the claim's name
+        bool keptWithLocks = false;
+    };
+    const std::vector<Case> cases = {
+        {"an ended process of this host", claimLine(host, gone, nonce, space), 0, true, ""},
+        {"this process's number, of an earlier process",
+         host + " NUMBER " + nonce + " " + space + "\n", 0, true, ""},
+        {"an empty file, left by a killed run", "", 60, true, ""},
+        {"another host, not renewed for eleven minutes", claimLine("nodeA", 4242, nonce, space),
+         660, true,
+         "Claim CLAIM of process 4242 on host nodeA was not renewed for ten minutes: taken as "
+         "left by a run that is gone\n"},
+        {"another host, renewed a minute ago", claimLine("nodeA", 4242, nonce, space), 60, false,
+         "Waiting for process 4242 on host nodeA, which holds the claim on CLAIM\n"},
+        {"a live process of this host", claimLine(host, live, nonce, space), 0, false,
+         "Waiting for process " + std::to_string(live) + ", which holds the claim on CLAIM\n"},
+        {"a process of another process namespace", claimLine(host, gone, nonce, "1"), 60, false,
+         "Waiting for process " + std::to_string(gone) +
+             " (another process namespace), which holds the claim on CLAIM\n"},
+        {"text that names no holder", "notes\n", 0, false,
+         "File CLAIM cannot be claimed for this run (holds text that names no claim of this "
+         "program); nothing done",
+         true},
+    };
+    // Each case in a child of its own, all at once: a stop after two seconds ends a wait.
+    struct Run {
+        std::string folder;
+        pid_t child;
+        bool locks;
+    };
+    std::vector<Run> runs;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (const bool locks : {false, true})
+        for (const Case& c : cases) {
+            const std::string at =
+                dir.path() + "/" + (locks ? "locks" : "none") + std::to_string(&c - cases.data());
+            fs::create_directory(at);
+            const pid_t child = fork();
+            if (child == 0) {
+                if (FILE* out = std::freopen((at + "/said").c_str(), "w", stdout))
+                    dup2(fileno(out), STDERR_FILENO);
+                testsupport::resetBaseState();
+                setBackground(1);
+                TerminalOutputOn();
+                setLockCall(locks ? nullptr : noLocks);
+                std::signal(SIGALRM, [](int) { stopSignal = 1; });
+                alarm(2);
+                std::string text = c.text;
+                if (const std::size_t number = text.find("NUMBER"); number != std::string::npos)
+                    text.replace(number, 6, std::to_string(getpid()));
+                std::ofstream(at + "/counts_claim") << text;
+                renewedAgo(at + "/counts_claim", c.age);
+                {
+                    const FilesClaim claim(at + "/counts");
+                    std::printf("%s\n", claim.held() ? "held" : "not held");
+                    std::fflush(stdout);
+                    if (!claim.held())
+                        claim.report("Claim");
+                }
+                std::fflush(stdout);
+                _exit(0);
+            }
+            runs.push_back({at, child, locks});
+        }
+    for (const Run& run : runs) {
+        waitpid(run.child, nullptr, 0);
+        const Case& c = cases[static_cast<std::size_t>(&run - runs.data()) % cases.size()];
+        const std::string why = std::string(run.locks ? "with locks: " : "without: ") + c.what;
+        const std::string said = textOf(run.folder + "/said");
+        const std::string claim = run.folder + "/counts_claim";
+        const bool kept = run.locks && c.keptWithLocks;
+        const bool held = c.held || kept;
+        EXPECT_TRUE(contains(said, held ? "held\n" : "not held\n")) << why << ":\n" << said;
+        std::string line = kept ? "" : c.said;
+        for (std::size_t at = line.find("CLAIM"); at != std::string::npos; at = line.find("CLAIM"))
+            line.replace(at, 5, claim);
+        EXPECT_TRUE(contains(said, line)) << why << ":\n" << said;
+        // Let go by a holder that took it, or left as it stood.
+        EXPECT_EQ(fs::exists(claim), !c.held) << why;
+        if (fs::exists(claim)) {
+            EXPECT_EQ(textOf(claim), c.text) << why;
+        }
+    }
+}
+
+// Where another run took the claim this run held without a lock (one that took it for left, as a
+// claim of another host not renewed in time), or wrote the claimed file without it (a run of an
+// earlier version, which went on unclaimed), that run's files are not built over: this run's
+// group over the claimed file is refused, naming the other run, and the files stay as they are.
+// This run's own writes before, in groups and out of them, are not taken for another's. (The
+// group went in, and one run's results were lost without a word.)
+TEST_F(WithoutLocks, AGroupOverAClaimedFileAnotherRunHadIsRefused) {
+    struct Case {
+        const char* what;
+        bool claimTaken;
+        std::string said; // COUNTS: the claimed file
+    };
+    const std::vector<Case> cases = {
+        {"its claim taken by another host's run", true,
+         "This run's claim COUNTS_claim on COUNTS, held without a lock, was taken by process 4242 "
+         "on host nodeA: this run's results are not put in place over that run's; run the "
+         "command again; nothing written"},
+        {"its file replaced by a run without the claim", false,
+         "File COUNTS was written by another run while this run held the claim COUNTS_claim "
+         "without a lock: this run's results are not put in place over that run's; run the "
+         "command again; nothing written"},
+    };
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        const std::string counts = path("counts");
+        const std::string numbered = path("numbered");
+        std::ofstream(counts) << "none\n";
+        int status = 0;
+        const std::string said = saidInBackground(
+            [&] {
+                const FilesClaim claim(counts);
+                if (!claim.held())
+                    _exit(3);
+                for (const char* line : {"0 first\n", "1 first\n"}) {
+                    WriteGroup group;
+                    replaceInGroup(counts, line);
+                    appendInGroup(numbered, line);
+                    if (!group.close("Own"))
+                        _exit(4);
+                }
+                if (appendWhole(counts, "1 more\n") != 0)
+                    _exit(5);
+                std::ofstream(counts + ".other") << "0 other\n";
+                fs::rename(counts + ".other", counts);
+                if (c.claimTaken) {
+                    fs::remove(counts + "_claim");
+                    std::ofstream(counts + "_claim")
+                        << claimLine("nodeA", 4242, "00000000000000aa", "1");
+                }
+                WriteGroup group;
+                replaceInGroup(counts, "2 first\n");
+                appendInGroup(numbered, "2 first\n");
+                if (group.close("AfterOther"))
+                    std::printf("closed\n");
+            },
+            &status);
+        std::string line = c.said;
+        for (std::size_t at = line.find("COUNTS"); at != std::string::npos;
+             at = line.find("COUNTS"))
+            line.replace(at, 6, counts);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        EXPECT_TRUE(contains(said, line)) << c.what << ":\n" << said;
+        EXPECT_EQ(textOf(counts), "0 other\n") << c.what;
+        EXPECT_EQ(textOf(numbered), "0 first\n1 first\n") << c.what;
+    }
+}
+
+// A group killed at any moment of its close where locks fail leaves its record all the same, and
+// the next run there puts every file back before it writes them again: one uninterrupted run's
+// files, nothing left beside them. (No record was made: the rerun added its lines a second time
+// over the killed run's.)
+TEST_F(WithoutLocks, AGroupKilledOnTheWayIsPutBackByTheNextRun) {
+    const std::map<std::string, std::string> before = {{"grown", "one\n"}, {"replaced", "old\n"}};
+    const std::map<std::string, std::string> after = {
+        {"grown", "one\ntwo\n"}, {"replaced", "new\n"}, {"made", "made\n"}};
+    const auto writeTheGroup = [this] {
+        appendInGroup(path("grown"), "two\n");
+        replaceInGroup(path("replaced"), "new\n");
+        appendInGroup(path("made"), "made\n");
+    };
+    int k = 1;
+    for (;; k++) {
+        folder = dir.path() + "/" + std::to_string(k);
+        fs::create_directory(folder);
+        for (const auto& [name, text] : before)
+            std::ofstream(path(name)) << text;
+        const bool killed = testsupport::killedAtWrite(k, [&] {
+            WriteGroup group;
+            writeTheGroup();
+            group.close("Killed");
+        });
+        if (!killed) {
+            EXPECT_EQ(filesIn(), after);
+            break;
+        }
+        bool closed = false;
+        {
+            testsupport::Captured quiet;
+            WriteGroup again;
+            writeTheGroup();
+            closed = again.close("Again");
+        }
+        EXPECT_TRUE(closed) << "killed at " << k;
+        EXPECT_EQ(filesIn(), after) << "killed at " << k;
+    }
+    EXPECT_GT(k, 4);
+}
+
+// A record of this host met where no lock can judge its writer: taken up when no process has its
+// writer's number, and removed, so that a later run where locks work finds nothing to put back;
+// refused, naming it and "take up", while a process of that number runs; "take up" then takes
+// it up on the user's word. (Both were passed by: the group went in over the killed run's lines,
+// and a later run with locks put the files back over the rerun's.)
+TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
+    const pid_t sleeper = fork();
+    if (sleeper == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string host = getCurrentHostName();
+    for (const pid_t writer : {endedProcess(), sleeper}) {
+        const bool runs = writer == sleeper;
+        folder = dir.path() + (runs ? "/runs" : "/ended");
+        fs::create_directory(folder);
+        // Killed after its append, before its end.
+        std::ofstream(path("grown")) << "one\ntwo\n";
+        const std::string record = path("grown.group") + std::to_string(writer) + "@" + host;
+        std::ofstream(record) << "Tarvik write group\nappend 4 8\ngrown\nend\n";
+        int status = 0;
+        std::string said = saidInBackground(
+            [&] {
+                WriteGroup group;
+                appendInGroup(path("grown"), "two\n");
+                if (group.close("Rerun"))
+                    std::printf("closed\n");
+            },
+            &status);
+        if (!runs) {
+            EXPECT_TRUE(contains(said, "closed\n")) << said;
+            EXPECT_TRUE(contains(said, "Process " + std::to_string(writer) +
+                                           " was killed while it put these files in place; "
+                                           "they are as they were before it: " +
+                                           path("grown")))
+                << said;
+            EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\ntwo\n"}}));
+            // A later run where locks work.
+            said = saidInBackground(
+                [&] {
+                    setLockCall(nullptr);
+                    takeUpKilledGroups(path("grown"));
+                },
+                &status);
+            EXPECT_EQ(textOf(path("grown")), "one\ntwo\n") << said;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+        EXPECT_TRUE(contains(said, "The files of process " + std::to_string(writer) +
+                                       " are named by its record (" + record +
+                                       "), which no lock can judge where the file system keeps "
+                                       "none: a process of that number runs, still putting them "
+                                       "in place or numbered as a run that was killed; once no "
+                                       "run of that number is at work on them, \"take up " +
+                                       record + "\" puts them back; nothing written"))
+            << said;
+        EXPECT_EQ(textOf(path("grown")), "one\ntwo\n");
+        EXPECT_TRUE(fs::exists(record));
+        std::string refusal;
+        {
+            testsupport::Captured cap;
+            EXPECT_TRUE(takeUpRecordOf(record, &refusal)) << refusal;
+            EXPECT_TRUE(contains(cap.err(), "they are as they were before it: " + path("grown")))
+                << cap.err();
+        }
+        EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\n"}}));
+    }
+    kill(sleeper, SIGKILL);
+    waitpid(sleeper, nullptr, 0);
+}
+
+} // namespace
