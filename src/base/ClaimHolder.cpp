@@ -25,8 +25,13 @@ std::string claimHost() {
     return host;
 }
 
-// The process namespace this process counts its number in: a container of its own numbers its
-// processes anew, so that a number of another one names nothing here, or another process.
+bool allOf(const std::string& text, int (*kind)(int)) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [kind](unsigned char c) { return kind(c) != 0; });
+}
+
+} // namespace
+
 std::string processSpace() {
     char link[64] = "";
     const ssize_t n = readlink("/proc/self/ns/pid", link, sizeof link - 1);
@@ -39,13 +44,6 @@ std::string processSpace() {
         return "-";
     return text.substr(open + 1, close - open - 1);
 }
-
-bool allOf(const std::string& text, int (*kind)(int)) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [kind](unsigned char c) { return kind(c) != 0; });
-}
-
-} // namespace
 
 const std::string& processNonce() {
     // Drawn anew in a child made by fork, which would otherwise share its parent's.

@@ -25,6 +25,10 @@ struct ClaimHolder {
 
 // A number of this process that no earlier process of the same number had.
 const std::string& processNonce();
+// The process namespace this process counts its number in ("-" where it cannot be told): a
+// container of its own numbers its processes anew, so that a number of another one names nothing
+// here, or another process.
+std::string processSpace();
 // The line of a claim that names this process: "HOST PID NONCE SPACE".
 std::string ownClaimLine();
 // The holder a claim's text names: one line of that form, nothing else.

@@ -124,6 +124,7 @@ GroupFile* groupFile(const std::string& name, int* error) {
 // which an earlier version reads as the end of the steps, taking the record up as one of its own.
 
 constexpr const char* RecordHeader = "Tarvik write group";
+constexpr const char* NamespaceLine = "namespace ";
 
 // The first line of a record that the process named (its number, "@" and the host) wrote.
 std::string recordHeader(const std::string& writer) {
@@ -214,7 +215,9 @@ std::string recordText(const std::vector<GroupStep>& steps, const std::string& f
             text += "append " + std::to_string(step.before) + " " + std::to_string(step.after) +
                     " " + step.digest + "\n" + named(step.path);
     }
-    text += "end\n";
+    // Its writer's process namespace, where an earlier version reads nothing: where no lock
+    // tells, a writer of another namespace is not judged by its number.
+    text += "end\n" + std::string(NamespaceLine) + processSpace() + "\n";
     return text + signedLine("end", text) + "\n";
 }
 
@@ -383,7 +386,8 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
         read = RecordRead::Damaged;
     else if (!own)
         *done = i + 1 < lines.size() && lines[i + 1] == "done";
-    else if (!signedRight || last != i + 1)
+    else if (!signedRight ||
+             (last != i + 1 && (last != i + 2 || !lines[i + 1].starts_with(NamespaceLine))))
         read = RecordRead::Damaged;
     else {
         // Nothing after the end line, or this version's "done"; a "done" cut as it was written
@@ -404,6 +408,14 @@ RecordRead readRecord(const std::string& text, const std::string& folder, const 
     return read;
 }
 
+std::string writerNamespace(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text).lines;
+    for (std::size_t i = lines.size(); i-- > 1;)
+        if (lines[i].starts_with(NamespaceLine) && lines[i - 1] == "end")
+            return lines[i].substr(std::strlen(NamespaceLine));
+    return "";
+}
+
 std::vector<std::string> namesInRecord(const std::string& text, const std::string& folder,
                                        const std::string& writer) {
     std::vector<std::string> names;
@@ -411,7 +423,8 @@ std::vector<std::string> namesInRecord(const std::string& text, const std::strin
     for (std::size_t i = 1; i < lines.size(); i++) {
         GroupStep step;
         if (lines[i].empty() || lines[i] == "end" || lines[i].starts_with("end ") ||
-            lines[i].starts_with("done") || readHead(lines[i], step) != Head::None)
+            lines[i].starts_with("done") || lines[i].starts_with(NamespaceLine) ||
+            readHead(lines[i], step) != Head::None)
             continue;
         names.push_back(unescapedPath(lines[i]));
         // A second name or a temporary names the file beside it, whose own line may be the one

@@ -123,6 +123,9 @@ enum class RecordRead {
 // name names ("PID@HOST").
 RecordRead readRecord(const std::string& text, const std::string& folder, const std::string& writer,
                       std::vector<GroupStep>& steps, bool* done);
+// The process namespace that the writer of a record of this version counted its number in, as
+// the record says it; empty for a record that does not.
+std::string writerNamespace(const std::string& text);
 // Every file a damaged record in folder, of the process writer, may name: each of its lines that
 // is no step's head, and the file beside which a second name or a temporary stands.
 std::vector<std::string> namesInRecord(const std::string& text, const std::string& folder,

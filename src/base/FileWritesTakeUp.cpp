@@ -3,6 +3,7 @@
 // them), and the temporaries of dead processes removed, looked for once in a run in each folder.
 #include "base/FileWritesInternal.h"
 
+#include "base/ClaimHolder.h"
 #include "base/Digest.h"
 #include "base/Error.h"
 #include "base/FileOpening.h"
@@ -297,7 +298,7 @@ enum class TakeUp {
     Not,      // not taken up: not this user's, not the program's, gone, or a stop ended the wait
     Taken,    // its files put back (or left whole), the record removed
     Stuck,    // its files could not be taken back as one: they and the record stay
-    Unjudged, // no lock tells whether its writer is at work, and a process of its number runs
+    Unjudged, // no lock tells whether its writer is at work, nor its number (*why says which)
 };
 
 // What a take-up of the record st says, said once in a run: a record that stays is met again
@@ -371,7 +372,17 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
     const int locked = waitForRecordLock(fd, F_WRLCK, path);
     if (locksMissing(locked)) {
         sayLocksMissing(path, locked, WithoutLocks::ByName);
+        std::string text;
+        const std::string space = recordOf(fd, text) ? writerNamespace(text) : "";
+        if (!byUser && !space.empty() && space != processSpace()) {
+            *why = "it was written in another process namespace of this host, where its number "
+                   "tells nothing here";
+            close(fd);
+            return TakeUp::Unjudged;
+        }
         if (!byUser && (host != partHost() || !unheldWriterGone(fd, pid, waited))) {
+            *why = "a process of that number runs, still putting them in place or numbered as a "
+                   "run that was killed";
             close(fd);
             return stopSignal ? TakeUp::Not : TakeUp::Unjudged;
         }
@@ -438,14 +449,14 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
 
 // A record of another host or user found in a folder, by its name there, or one of this host
 // and user whose files could not be taken back as one (stuck), which is not tried again in the
-// run, or one whose writer no lock can judge (unjudged), which is judged again at each look: all
-// keep the groups of this run from building over their files.
+// run, or one whose writer no lock can judge (unjudged: why not), which is judged again at each
+// look: all keep the groups of this run from building over their files.
 struct ForeignRecord {
     std::string name;
     dev_t device;
     ino_t inode;
     bool stuck = false;
-    bool unjudged = false;
+    std::string unjudged;
 };
 
 struct LookedFolder {
@@ -527,7 +538,7 @@ void readWatchedChanges() {
 // records of others that the groups of this run do not build over, as is one of this host and
 // user that is stuck, or whose writer cannot be judged (unjudged: met so before).
 void meetRecord(const std::string& folder, const std::string& name, LookedFolder& seen,
-                bool stuck = false, bool unjudged = false) {
+                bool stuck = false, std::string unjudged = "") {
     std::string pid, host;
     const std::string path = folder + "/" + name;
     struct stat st {};
@@ -535,11 +546,12 @@ void meetRecord(const std::string& folder, const std::string& name, LookedFolder
         heldHere(st))
         return;
     if (!stuck && host == partHost() && st.st_uid == geteuid()) {
-        const TakeUp taken = takeUpRecord(path, folder, pid, host, false, nullptr, unjudged);
+        std::string why;
+        const TakeUp taken = takeUpRecord(path, folder, pid, host, false, &why, !unjudged.empty());
         if (taken != TakeUp::Stuck && taken != TakeUp::Unjudged)
             return;
         stuck = taken == TakeUp::Stuck;
-        unjudged = taken == TakeUp::Unjudged;
+        unjudged = taken == TakeUp::Unjudged ? why : "";
     }
     const auto known = std::find_if(seen.foreign.begin(), seen.foreign.end(), [&](const auto& r) {
         return r.device == st.st_dev && r.inode == st.st_ino && r.name == name;
@@ -744,11 +756,10 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
                 whose += " on host " + host;
                 where += " on " + host;
             }
-            if (r.unjudged)
+            if (!r.unjudged.empty())
                 return "The files of " + whose + " are named by its record (" + record +
-                       "), which no lock can judge where the file system keeps none: a process " +
-                       "of that number runs, still putting them in place or numbered as a run " +
-                       "that was killed; once no run of that number is at work on them, \"take " +
+                       "), which no lock can judge where the file system keeps none: " +
+                       r.unjudged + "; once no run of that number is at work on them, \"take " +
                        "up " + record + "\" puts them back; nothing written";
             if (damaged && owner == geteuid())
                 return "The files of " + whose +

@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 
 #include "base/ClaimHolder.h"
+#include "base/Digest.h"
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/RecordLock.h"
@@ -344,11 +345,24 @@ TEST_F(WithoutLocks, AGroupKilledOnTheWayIsPutBackByTheNextRun) {
     EXPECT_GT(k, 4);
 }
 
+// A record of this version, of the process writer ("PID@HOST") of the process namespace space,
+// killed after it appended "two\n" to "grown" (4 bytes long before).
+std::string recordOfThisVersion(const std::string& writer, const std::string& space) {
+    Digest added;
+    added.add("two\n", 4);
+    std::string text = "Tarvik write group " + writer + "\nappend 4 8 " + added.text() +
+                       "\ngrown\nend\nnamespace " + space + "\n";
+    Digest whole;
+    whole.add(text.data(), text.size());
+    return text + "end " + whole.text() + "\n";
+}
+
 // A record of this host met where no lock can judge its writer: taken up when no process has its
 // writer's number, and removed, so that a later run where locks work finds nothing to put back;
-// refused, naming it and "take up", while a process of that number runs; "take up" then takes
-// it up on the user's word. (Both were passed by: the group went in over the killed run's lines,
-// and a later run with locks put the files back over the rerun's.)
+// refused, naming it and "take up", while a process of that number runs, or where the record says
+// its writer counted its number in another process namespace; "take up" then takes it up on the
+// user's word. (All were passed by: the group went in over the killed run's lines, and a later
+// run with locks put the files back over the rerun's.)
 TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
     const pid_t sleeper = fork();
     if (sleeper == 0) {
@@ -356,14 +370,32 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
         _exit(0);
     }
     const std::string host = getCurrentHostName();
-    for (const pid_t writer : {endedProcess(), sleeper}) {
-        const bool runs = writer == sleeper;
-        folder = dir.path() + (runs ? "/runs" : "/ended");
+    const std::string space = ownClaimWords()[3];
+    struct Case {
+        const char* what;
+        pid_t writer;
+        std::string space; // empty: a record of an earlier version, which names none
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        {"an ended writer, of an earlier version", endedProcess(), "", ""},
+        {"an ended writer, of this version", endedProcess(), space, ""},
+        {"a running process of its number", sleeper, "",
+         "a process of that number runs, still putting them in place or numbered as a run that "
+         "was killed"},
+        {"a writer of another process namespace", endedProcess(), "1",
+         "it was written in another process namespace of this host, where its number tells "
+         "nothing here"},
+    };
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
         fs::create_directory(folder);
         // Killed after its append, before its end.
         std::ofstream(path("grown")) << "one\ntwo\n";
-        const std::string record = path("grown.group") + std::to_string(writer) + "@" + host;
-        std::ofstream(record) << "Tarvik write group\nappend 4 8\ngrown\nend\n";
+        const std::string writer = std::to_string(c.writer) + "@" + host;
+        const std::string record = path("grown.group") + writer;
+        std::ofstream(record) << (c.space.empty() ? "Tarvik write group\nappend 4 8\ngrown\nend\n"
+                                                  : recordOfThisVersion(writer, c.space));
         int status = 0;
         std::string said = saidInBackground(
             [&] {
@@ -373,14 +405,16 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
                     std::printf("closed\n");
             },
             &status);
-        if (!runs) {
-            EXPECT_TRUE(contains(said, "closed\n")) << said;
-            EXPECT_TRUE(contains(said, "Process " + std::to_string(writer) +
+        if (c.refused.empty()) {
+            EXPECT_TRUE(contains(said, "closed\n")) << c.what << ":\n" << said;
+            EXPECT_TRUE(contains(said, "Process " + std::to_string(c.writer) +
                                            " was killed while it put these files in place; "
                                            "they are as they were before it: " +
                                            path("grown")))
+                << c.what << ":\n"
                 << said;
-            EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\ntwo\n"}}));
+            EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\ntwo\n"}}))
+                << c.what;
             // A later run where locks work.
             said = saidInBackground(
                 [&] {
@@ -388,28 +422,31 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
                     takeUpKilledGroups(path("grown"));
                 },
                 &status);
-            EXPECT_EQ(textOf(path("grown")), "one\ntwo\n") << said;
+            EXPECT_EQ(textOf(path("grown")), "one\ntwo\n") << c.what << ":\n" << said;
             continue;
         }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
-        EXPECT_TRUE(contains(said, "The files of process " + std::to_string(writer) +
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        EXPECT_TRUE(contains(said, "The files of process " + std::to_string(c.writer) +
                                        " are named by its record (" + record +
                                        "), which no lock can judge where the file system keeps "
-                                       "none: a process of that number runs, still putting them "
-                                       "in place or numbered as a run that was killed; once no "
-                                       "run of that number is at work on them, \"take up " +
+                                       "none: " +
+                                       c.refused +
+                                       "; once no run of that number is at work on them, \"take "
+                                       "up " +
                                        record + "\" puts them back; nothing written"))
+            << c.what << ":\n"
             << said;
-        EXPECT_EQ(textOf(path("grown")), "one\ntwo\n");
-        EXPECT_TRUE(fs::exists(record));
+        EXPECT_EQ(textOf(path("grown")), "one\ntwo\n") << c.what;
+        EXPECT_TRUE(fs::exists(record)) << c.what;
         std::string refusal;
         {
             testsupport::Captured cap;
-            EXPECT_TRUE(takeUpRecordOf(record, &refusal)) << refusal;
+            EXPECT_TRUE(takeUpRecordOf(record, &refusal)) << c.what << ": " << refusal;
             EXPECT_TRUE(contains(cap.err(), "they are as they were before it: " + path("grown")))
+                << c.what << ":\n"
                 << cap.err();
         }
-        EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\n"}}));
+        EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\n"}})) << c.what;
     }
     kill(sleeper, SIGKILL);
     waitpid(sleeper, nullptr, 0);
