@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <random>
@@ -43,6 +45,32 @@ std::string processSpace() {
     if (open == std::string::npos || close == std::string::npos || close <= open + 1)
         return "-";
     return text.substr(open + 1, close - open - 1);
+}
+
+long long processStartTicks(long pid) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    // The command's name, in parentheses, may hold blanks and parentheses: fields count from the
+    // last closing one, the start time being the 20th after it.
+    const char* at = std::strrchr(text, ')');
+    if (!at)
+        return -1;
+    for (int field = 0; field < 20 && at; field++)
+        at = std::strchr(at + 1, ' ');
+    if (!at)
+        return -1;
+    char* end = nullptr;
+    const long long ticks = std::strtoll(at + 1, &end, 10);
+    return end != at + 1 && ticks >= 0 ? ticks : -1;
 }
 
 const std::string& processNonce() {

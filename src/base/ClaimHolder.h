@@ -29,6 +29,10 @@ const std::string& processNonce();
 // container of its own numbers its processes anew, so that a number of another one names nothing
 // here, or another process.
 std::string processSpace();
+// When process pid began, in clock ticks since its host started (the start time the kernel keeps
+// of it, in this process namespace's numbering): with the number it tells a process from a later
+// one that got the same number. -1 where no process of that number can be read here.
+long long processStartTicks(long pid);
 // The line of a claim that names this process: "HOST PID NONCE SPACE".
 std::string ownClaimLine();
 // The holder a claim's text names: one line of that form, nothing else.

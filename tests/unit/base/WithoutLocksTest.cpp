@@ -100,6 +100,31 @@ protected:
     std::string folder = dir.path();
 };
 
+// The start time read of a process is when it began, as the host's uptime counts it: a child made
+// between two readings of the uptime began between them, and a child that was reaped has none.
+TEST(ProcessStart, IsWhenTheProcessBeganAndNoneOnceItIsGone) {
+    const auto uptime = [] {
+        double seconds = 0;
+        std::ifstream("/proc/uptime") >> seconds;
+        return seconds;
+    };
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double before = uptime();
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    const long long started = processStartTicks(child);
+    const double after = uptime();
+    EXPECT_GE(started / ticks, before - 0.02);
+    EXPECT_LE(started / ticks, after + 0.02);
+    EXPECT_LE(processStartTicks(getpid()), started);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(processStartTicks(child), -1);
+}
+
 // The second of two runs at once waits for the first's claim, which names the first by host and
 // number, and then reads what the first wrote. (The second went on unclaimed at once, and read
 // the counts of before the first.)
