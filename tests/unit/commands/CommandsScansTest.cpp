@@ -28,6 +28,24 @@ std::string readAs(const std::string& file, const std::string& lines, HodgeResum
     return cap.out();
 }
 
+// Where a reading leaves the scan: the labels held, the first it lacks, the last subgroup and its
+// first label, and whether the loop goes through the subgroups from the first.
+struct Place {
+    std::size_t labels;
+    int next;
+    int subgroup;
+    int label;
+    bool fromStart;
+};
+
+void expectPlace(const HodgeResume& resume, const Place& place) {
+    EXPECT_EQ(resume.labels.size(), place.labels);
+    EXPECT_EQ(resume.next, place.next);
+    EXPECT_EQ(resume.subgroup, place.subgroup);
+    EXPECT_EQ(resume.label, place.label);
+    EXPECT_EQ(resume.fromStart, place.fromStart);
+}
+
 // The same, for a file that is not complete.
 std::string readBack(const std::string& file, const std::string& lines, HodgeResume& resume) {
     int result = -2;
@@ -103,11 +121,7 @@ TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
                                                 file + ": 1 2 3 4 5"))
         << said;
     EXPECT_TRUE(testsupport::contains(said, "1 line of " + file + " repeats the label")) << said;
-    EXPECT_EQ(resume.labels.size(), 3u);
-    EXPECT_EQ(resume.next, 3);
-    EXPECT_EQ(resume.subgroup, 1);
-    EXPECT_EQ(resume.label, 2);
-    EXPECT_FALSE(resume.fromStart);
+    expectPlace(resume, {.labels = 3, .next = 3, .subgroup = 1, .label = 2, .fromStart = false});
     const std::string summary = testsupport::textOf(file + "_summary");
     EXPECT_TRUE(testsupport::contains(summary, "2 x   (1,101,330,4,4,4,4,1)")) << summary;
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
@@ -150,12 +164,8 @@ TEST(ReadHodgeData, ALabelBelowZeroIsNamedAndSkipped) {
         said, "Skipping line with label -3, which no invariant has, in " + file + ": 7 23 222"))
         << said;
     EXPECT_TRUE(testsupport::contains(said, "Skipping line with label -2147483648, which")) << said;
-    EXPECT_EQ(resume.labels.size(), 2u);
     EXPECT_EQ(resume.labels.lowest(), 0);
-    EXPECT_EQ(resume.next, 2);
-    EXPECT_EQ(resume.subgroup, 1);
-    EXPECT_EQ(resume.label, 1);
-    EXPECT_FALSE(resume.fromStart);
+    expectPlace(resume, {.labels = 2, .next = 2, .subgroup = 1, .label = 1, .fromStart = false});
     const std::string summary = testsupport::textOf(file + "_summary");
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (1,101,330,4,4,4,4,1)")) << summary;
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
@@ -236,9 +246,8 @@ TEST(ReadHodgeData, ASubgroupNoSubgroupHasIsNamedAndSkipped) {
                   ": 7 23 222 4 4 4 4 0 -1 1 3 5 -1"))
         << said;
     EXPECT_FALSE(testsupport::contains(said, "with subgroup 8")) << said;
-    EXPECT_EQ(resume.labels.size(), 4u);
-    EXPECT_EQ(resume.subgroup, 8);
-    EXPECT_EQ(resume.label, 3);
+    // The first reading goes on at a subgroup it cannot tell is past the last.
+    expectPlace(resume, {.labels = 4, .next = 4, .subgroup = 8, .label = 3, .fromStart = false});
 
     // 33333 has 8 subgroups, 0 to 7.
     resetScanCollection(0);
@@ -247,11 +256,7 @@ TEST(ReadHodgeData, ASubgroupNoSubgroupHasIsNamedAndSkipped) {
     said = cap.out();
     EXPECT_EQ(said, "Skipping line with subgroup 8, which no subgroup of 33333 has, in " + file +
                         ": 7 23 222 4 4 4 4 0 -1 1 3 3 8 33333\n");
-    EXPECT_EQ(resume.labels.size(), 4u);
-    EXPECT_EQ(resume.next, 4);
-    EXPECT_EQ(resume.subgroup, 1);
-    EXPECT_EQ(resume.label, 1);
-    EXPECT_FALSE(resume.fromStart);
+    expectPlace(resume, {.labels = 4, .next = 4, .subgroup = 1, .label = 1, .fromStart = false});
     const std::string summary = testsupport::textOf(file + "_summary");
     EXPECT_TRUE(testsupport::contains(summary, "3 x   (1,101,330,4,4,4,4,1)")) << summary;
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
