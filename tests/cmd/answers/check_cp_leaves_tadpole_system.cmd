@@ -20,4 +20,6 @@ fix CPmult
 check CP 0:3 1:3
 Ignore
 solve tadpole
+browse brane-spectrum 0:4096
+solve tadpole
 print done
