@@ -30,6 +30,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -67,6 +68,9 @@ class Prompt:
         def own_terminal():
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            # A sweep started in the background of a script has Ctrl-C ignored, and the program
+            # would inherit that: at a terminal of its own it hears Ctrl-C as a user's does.
+            signal.signal(signal.SIGINT, signal.SIG_DFL)
 
         self.proc = subprocess.Popen([tarvik], cwd=work, env=env, stdin=slave, stdout=slave,
                                      stderr=slave, start_new_session=not keys,

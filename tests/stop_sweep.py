@@ -463,9 +463,10 @@ def same_loops(name):
     return None
 
 
-def command_table(tarvik):
-    """The words of every command of the program, lower case, from "commands tex", whose entries
-    hold a command's words, each followed by a blank, and then, after a blank, its arguments."""
+def command_entries(tarvik):
+    """Every command of the program from "commands tex", whose entries hold a command's words,
+    each followed by a blank, and then, after a blank, its arguments: (words in lower case, the
+    arguments as the table writes them)."""
     home = tempfile.mkdtemp(prefix="tarvik_sweep_")
     try:
         lines = os.path.join(home, "table.cmd")
@@ -476,12 +477,18 @@ def command_table(tarvik):
                              timeout=120)
     finally:
         shutil.rmtree(home, ignore_errors=True)
-    names = []
+    entries = []
     for line in run.stdout.splitlines():
-        match = re.match(r"\\nextline\\leftline\{\\ttquad\\tt > (.*?)  ", line)
+        match = re.match(r"\\nextline\\leftline\{\\ttquad\\tt > (.*?)  (.*)\}$", line)
         if match:
-            names.append(match.group(1).replace("\\_", "_").lower())
-    return names
+            entries.append((match.group(1).replace("\\_", "_").lower(),
+                            match.group(2).replace("\\_", "_")))
+    return entries
+
+
+def command_table(tarvik):
+    """The words of every command of the program, lower case."""
+    return [name for name, _ in command_entries(tarvik)]
 
 
 def command_of(line, table):

@@ -37,6 +37,8 @@ ErrorType* firstError = nullptr;
 constexpr char DefaultSeverityMask[7] = "110000";
 char severityMask[7] = "110000";
 int errorSuppress = 0;
+// Errors raised that end a background run: a command that raised one failed.
+int failingErrors = 0;
 int bufferError = 0;
 int overrideBuffering = 0;
 ErrorPositionReport errorPositionReport = nullptr;
@@ -650,6 +652,8 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     const int S = code.severity;
     const bool background = getBackground() != 0;
     announceSeriousError(routine, position, S);
+    if (S >= 3 && !errorSuppress && !holdingBack())
+        ++failingErrors;
 
     if (S <= 2 && !background) {
         if (errorSuppress || holdingBack())
@@ -715,6 +719,10 @@ void unsuppressError() {
 }
 int getErrorSuppression() {
     return errorSuppress;
+}
+
+int failingErrorCount() {
+    return failingErrors;
 }
 
 void bufferErrors() {
@@ -947,6 +955,7 @@ void resetErrorState() {
     errorBuffer.release();
     txtbuf.release();
     seriousErrorCount = 0;
+    failingErrors = 0;
     endedCommand = nullptr;
     bindErrorSwitches(nullptr, nullptr, nullptr, nullptr);
     LOGFILE[0] = '\0';

@@ -36,6 +36,9 @@ void printAllocMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)
 void suppressError();
 void unsuppressError();
 int getErrorSuppression();
+// The errors raised so far that end a background run (severity 3 and above, neither suppressed
+// nor held back), whether shown or not: one raised while a command ran failed it.
+int failingErrorCount();
 void bufferErrors();
 void unbufferErrors();
 void flushErrors();

@@ -55,6 +55,9 @@ int COM_browse_config(void** params, int parnum) {
         return 1;
     }
     initSearchMemory();
+    // An error there that ended the command at the prompt, or Ctrl-C, stops it here.
+    if (stopSignal)
+        return -parnum;
     ChanPatonData* CPD = generateChanPatonData(
         static_cast<int>(labels.size()), getCurrentOrientifold(), labels.data(), values.data());
     CPD->mode = 1;

@@ -176,34 +176,37 @@ bool fixGivenLabels(void** params, int first, int parnum, std::vector<int>& Chan
 }
 
 // A check that a stop cut short is no fault: the command is said to be interrupted.
-int reportCheck(int r) {
+void reportCheck(int r) {
     if (r >= 0 || stopSignal)
-        return 0;
+        return;
     Alert("COM_check_tad", 1, 112301, "Tadpole equations not available or inconsistent%s\n",
           uncancelledReason().c_str());
-    return -1;
 }
 
 std::vector<int> ChanPatonCheck;
 std::vector<int> ChanPatonInstanton;
 
+// A check looks at the given multiplicities alone, on a selection of its own: the user's
+// selection (and with it the system "solve tadpole" solves) is put back however the check ends,
+// also by the answer "Stop" or Ctrl-C to its question. "fix CPmult" is what fixes labels.
 int COM_check_tad(void** params, int parnum) {
     commands::KeepIdenticalBoundaries kept;
-    if (!fixGivenLabels(params, 0, parnum, ChanPatonCheck))
-        return -1;
-    return reportCheck(CheckCPlabels(ChanPatonCheck.data())) < 0 ? -1 : -parnum;
+    const KeptBoundarySelection selection;
+    if (fixGivenLabels(params, 0, parnum, ChanPatonCheck))
+        reportCheck(CheckCPlabels(ChanPatonCheck.data()));
+    return -parnum;
 }
 
 int COM_check_tad_instanton(void** params, int parnum) {
     commands::KeepIdenticalBoundaries kept;
+    const KeptBoundarySelection selection;
     const int instanton = intArgument(params, 0);
-    if (!boundaryInRange("COM_check_tad_instanton", instanton))
-        return -1;
-    if (!fixGivenLabels(params, 1, parnum, ChanPatonInstanton))
-        return -1;
+    if (!boundaryInRange("COM_check_tad_instanton", instanton) ||
+        !fixGivenLabels(params, 1, parnum, ChanPatonInstanton))
+        return -parnum;
     setActBound(instanton, 1);
-    const int r = CheckCPlabelsWithProbe(ChanPatonInstanton.data(), instanton);
-    return reportCheck(r) < 0 ? -1 : -parnum;
+    reportCheck(CheckCPlabelsWithProbe(ChanPatonInstanton.data(), instanton));
+    return -parnum;
 }
 
 int COM_init_simple_stat(void** params, int parnum) {

@@ -221,6 +221,7 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
             return rc;
         }
     }
+    const int failingBefore = failingErrorCount();
     rc = runHandler(cl, ct, keycnt, parcnt, range, converted);
     if (ct->post_exec)
         ct->post_exec();
@@ -229,6 +230,10 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     if (rc > 0)
         return rc;
     flushErrors();
+    // A handler that failed may have left its own arguments unread (an entry after the one it
+    // refused): they are no further command.
+    if (failingErrorCount() != failingBefore)
+        return 0;
     const int used = std::min(-rc, parcnt);
     return runLeftOver(cl, typed, keycnt, keycnt + used, AutoCnt);
 }

@@ -35,7 +35,10 @@ void sizeStacks(int n, int spare) {
 
 ChanPatonData* generateChanPatonData(int Nlabel, OrientifoldInfo* OI, const int* vars,
                                      const int* mults) {
-    loadOrientifoldConjugates(OI, 1);
+    // Tables that a stop cut short, or never let begin, name no conjugate and no group: the
+    // record then holds no stack, for a caller that is on its way out.
+    if (!loadOrientifoldConjugates(OI, 1))
+        Nlabel = 0;
     CPD.Nbnd = TotalBoundaries();
     CPD.Nactive = Nlabel;
     CPD.Nfix = 0;

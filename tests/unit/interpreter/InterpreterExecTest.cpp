@@ -377,6 +377,32 @@ TEST_F(InterpreterExecTest, ArgumentsAHandlerLeavesUnusedRunAsWords) {
     EXPECT_EQ(calls, (Calls{"none(13)", "a"}));
 }
 
+// A handler that refuses its first argument with an error (severity 3) or a warning (severity
+// 2), leaving the second unread, as a check refuses a bad entry.
+int refusesWithError(void**, int) {
+    calls.push_back("error");
+    Alert("zxrefusing", 0, 100302, "Entry refused");
+    return -1;
+}
+int refusesWithWarning(void**, int) {
+    calls.push_back("warning");
+    Alert("zxwarning", 0, 100201, "Entry doubtful");
+    return -1;
+}
+
+TEST_F(InterpreterExecTest, ArgumentsAFailedHandlerLeftUnreadAreNoCommand) {
+    initCommand("zxrefusing", "(id a)(id b)", refusesWithError, "");
+    initCommand("zxwarning", "(id a)(id b)", refusesWithWarning, "");
+    initCommand("zxafter", "", handlerA, "");
+    EXPECT_EQ(run("zxrefusing 1:3 zxafter"), 0);
+    EXPECT_EQ(calls, (Calls{"error"}));
+    // What a warning leaves still runs, as words a handler leaves unused do.
+    calls.clear();
+    EXPECT_EQ(run("zxwarning 1:3 zxafter"), 0);
+    EXPECT_EQ(calls, (Calls{"warning", "a"}));
+    EXPECT_TRUE(has(err(), "Entry refused"));
+}
+
 TEST_F(InterpreterExecTest, HooksRunAroundTheHandler) {
     static std::vector<std::string> order;
     order.clear();
