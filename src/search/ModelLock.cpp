@@ -785,9 +785,11 @@ LockTakeUp takeUpLock(const std::string& name, std::string* refusal) {
     const Holder h = parseHolder(r.text);
     const std::string claim = claimText(h, r);
     if (holderLives(h, own, lockOnFile(gsmlock))) {
-        *refusal = "Lock file " + gsmlock + ": the " + claim +
-                   " is its process's, which is still there (suspended?): it goes when that "
-                   "process is continued to its end or ended; nothing taken up";
+        const std::string whose = h.parsed ? describeHolder(h, r) + ", whose claim it is,"
+                                           : "the process of its " + claim;
+        *refusal = "Lock file " + gsmlock + ": " + whose +
+                   " is still there (suspended?): the claim goes when that process is continued "
+                   "to its end or ended; nothing taken up";
         return LockTakeUp::Refused;
     }
     int error = 0;

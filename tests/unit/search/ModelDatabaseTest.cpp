@@ -1374,8 +1374,9 @@ TEST(ModelLock, TakingUpAClaim) {
         LockTakeUp result;
         std::string said; // <lock> for the lock's path
     };
-    const std::string stays = " is its process's, which is still there (suspended?): it goes when "
-                              "that process is continued to its end or ended; nothing taken up";
+    const std::string stays = ", whose claim it is, is still there (suspended?): the claim goes "
+                              "when that process is continued to its end or ended; nothing taken "
+                              "up";
     const Case cases[] = {
         {Text, "555\nelsewhere 4242 abc\n", LockTakeUp::Taken,
          "Took up lock file <lock>: the claim of process 4242 on host elsewhere (tensor product "
@@ -1392,9 +1393,9 @@ TEST(ModelLock, TakingUpAClaim) {
         {Text,
          "777\n" + host + " " + live + " abc" + here +
              " start:" + std::to_string(processStartTicks(suspended)) + "\n",
-         LockTakeUp::Refused, "Lock file <lock>: the claim of process " + live + thisHost + stays},
+         LockTakeUp::Refused, "Lock file <lock>: process " + live + thisHost + stays},
         {Locked, "777\n" + host + " 4242 abc" + here + " held\n", LockTakeUp::Refused,
-         "Lock file <lock>: the claim of process 4242" + thisHost + stays},
+         "Lock file <lock>: process 4242" + thisHost + stays},
         {Unremovable, "555\nelsewhere 4242 abc\n", LockTakeUp::Refused,
          "Lock file <lock>: the claim of process 4242 on host elsewhere (tensor product 555) "
          "cannot be removed (Operation not permitted); nothing taken up"},
