@@ -6,6 +6,7 @@
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "modular/ModularFileNames.h"
+#include "search/ModelLock.h"
 #include "tensor/Coset.h"
 
 #include <string>
@@ -18,8 +19,23 @@ int COM_finish(void**, int parnum) {
     return writtenOrReported("COM_finish", name, replaceWhole(name, "Finished")) ? -parnum : 1;
 }
 
+namespace {
+
+// A numbering's claim "Lock" taken up on the user's word: 0 for any other name.
+int takeUpNumberingClaim(void** commands, int parnum) {
+    std::string refusal;
+    const LockTakeUp taken = takeUpLock(commands::textArgument(commands, 0), &refusal);
+    if (taken == LockTakeUp::Refused)
+        Alert("COM_take_up", 1, 120306, "%s", refusal.c_str());
+    return taken == LockTakeUp::NotALock ? 0 : taken == LockTakeUp::Taken ? -parnum : 1;
+}
+
+} // namespace
+
 // The record of a killed group whose host will not come back taken up here.
 int COM_take_up(void** commands, int parnum) {
+    if (const int done = takeUpNumberingClaim(commands, parnum))
+        return done;
     std::string refusal;
     if (takeUpRecordOf(commands::textArgument(commands, 0), &refusal))
         return -parnum;

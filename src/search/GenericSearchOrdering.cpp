@@ -88,9 +88,12 @@ bool modelOrderingMatches(const char* routine, const std::string& listPath) {
     // would be blamed on the ordering of the records.
     if (!onlyPlainFilesAt(routine, 0, {besideList(listPath)}))
         return false;
-    // Without the marker, records already there were written with the older ordering.
+    // Without the marker, records already there were written with the older ordering. The records
+    // are looked at first: a database begun meanwhile by another process has its marker before its
+    // first record.
+    const bool records = hasRecords(listPath);
     const bool withMarker = marked(convertFileName(besideList(listPath).c_str()));
-    if (!withMarker && !hasRecords(listPath))
+    if (!withMarker && !records)
         return true;
     const std::string folder = folderOf(listPath);
     const int ordering = withMarker ? readModelOrdering(folder) : 1;

@@ -60,6 +60,13 @@ struct LockRelease {
     ~LockRelease() { removeLock(); }
 };
 
+// Whether "Lock" is still this numbering's claim, checked before each write to the database: one
+// whose claim was taken up (its run suspended for long) writes nothing more, and checkLock names
+// what stands there now.
+bool claimHeld() {
+    return checkLock() == 1;
+}
+
 // "Models.list" on one descriptor: read-write, appending, created when absent.
 class ModelList {
 public:
@@ -185,7 +192,7 @@ void placeholderRow(int nr, int* row) {
     row[57] = -1;
 }
 
-enum class ReadResult { Ok, CountError, Failed, Stopped };
+enum class ReadResult { Ok, CountError, Failed, Stopped, ClaimLost };
 
 // A line of the database holds 61 numbers, some 400 bytes: a longer one was written by no search.
 constexpr std::size_t LongestDatabaseLine = 64 << 10;
@@ -244,6 +251,8 @@ public:
         if (filled > 0) {
             lineNumber_++;
             if (!completedLastLine(filled)) {
+                if (claimLost_)
+                    return ReadResult::ClaimLost;
                 if (writeError_ != 0)
                     return ReadResult::Failed;
                 lineIsBad(blockStart_, "a last line without its newline");
@@ -255,7 +264,7 @@ public:
             bad_++;
             noteFault(pendingLine_, pending_);
         } else if (cutAt_ >= 0 && !replaceIncompleteLine()) {
-            return ReadResult::Failed;
+            return claimLost_ ? ReadResult::ClaimLost : ReadResult::Failed;
         }
         balanceVectorCollection(db);
         // Equal rows are all found at the one nearest the root; a bad line counts as a row.
@@ -336,6 +345,10 @@ private:
             databaseLine(values, values[LineIntegers - 2], values[LineIntegers - 1]) !=
                 std::string(data, filled) + "\n")
             return false;
+        if (!claimHeld()) {
+            claimLost_ = true;
+            return false;
+        }
         writeError_ = appendWholeTo(list_.fd(), "\n", list_.path());
         if (writeError_ != 0)
             return false;
@@ -352,6 +365,11 @@ private:
     // The incomplete last line held the next number, which another process may have named in a
     // ".models" file already: a placeholder keeps it taken.
     bool replaceIncompleteLine() {
+        // The line may be another run's being written, since this one's claim was taken.
+        if (claimLost_ || !claimHeld()) {
+            claimLost_ = true;
+            return false;
+        }
         if (ftruncate(list_.fd(), cutAt_) != 0) {
             writeError_ = errno;
             return false;
@@ -389,6 +407,7 @@ private:
     ModelList& list_;
     off_t blockStart_ = 0;
     off_t cutAt_ = -1;
+    bool claimLost_ = false;
     int bad_ = 0;
     // Lines read so far, the line of each row, and the bad line that may yet be the last.
     int lineNumber_ = 0;
@@ -638,21 +657,35 @@ std::set<int> describedAside(const std::string& spectra) {
     return aside;
 }
 
-// A write of the numbering that failed: the file and its error.
+// A write of the numbering that failed: the file and its error; or the claim on the database
+// found taken before a write, with the model whose line went in after the claim was last found
+// this run's (0 for none).
 struct WriteFailure {
     std::string file;
     int error = 0;
+    bool claimLost = false;
+    int unsure = 0;
 };
+
+bool claimLost(WriteFailure* failure, int unsure) {
+    failure->claimLost = true;
+    failure->unsure = unsure;
+    return false;
+}
 
 // Every record of the run gets its model number; new profiles are appended to the database.
 // A new model is described before its line goes in, and the description is taken back when the
 // line fails: a model is new to a rerun exactly when it has no description yet. A model found
-// again whose description went aside (`again`) is described once more.
+// again whose description went aside (`again`) is described once more. The claim is checked
+// before a new model is named, again just before its line goes in, and after the last line: a
+// run suspended between a check and its line (the claim taken up meanwhile) learns of it after.
 bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
                    const std::string& spectra, std::set<int>& again, WriteFailure* failure) {
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
+    // The model whose line went in since the claim was last found this run's.
+    int sinceCheck = 0;
     for (int k = 0; k < rowCount(records); k++) {
         getGenericSMRecord(k, record);
         const int found = findVectorInCollection(db, record);
@@ -670,6 +703,8 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
             }
             continue;
         }
+        if (!claimHeld())
+            return claimLost(failure, sinceCheck);
         Print("New spectrum (nr. %d)  added to Models.list\n", rowCount(db) + 1);
         const int nr = LastModelNumber + 1;
         int row[DatabaseRowSize + 2] = {};
@@ -683,17 +718,22 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
             *failure = {spectra, error};
             return false;
         }
+        if (!claimHeld()) {
+            restoreFile(described);
+            return claimLost(failure, 0);
+        }
         if (const int error = appendLine(list, databaseLine(row, ctx->fileId(), ctx->mipfId()))) {
             restoreFile(described);
             *failure = {list.path(), error};
             return false;
         }
+        sinceCheck = nr;
         LastModelNumber = nr;
         setGenericSMRecordModel(k, nr);
         addVectorToCollection(db, row);
         refreshLock();
     }
-    return true;
+    return sinceCheck == 0 || claimHeld() || claimLost(failure, sinceCheck);
 }
 
 // A write of the numbering that failed, reported once the lock is released: the models
@@ -702,6 +742,20 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
 void reportNumberingFailure(const WriteFailure& failure, const ModelDatabaseFiles& files) {
     removeLock();
     unlink((files.output + ".pre_models").c_str());
+    if (failure.claimLost) {
+        const std::string unsure =
+            failure.unsure == 0
+                ? ""
+                : formatLine("\nThe line of model %d went in after the claim was last found this "
+                             "run's: should it follow another run's lines in %s, remove it",
+                             failure.unsure, files.list.c_str());
+        Alert("getModelNumbers", 6, 120306,
+              "The claim %s was taken from this run, which writes nothing more to %s; the models "
+              "of %s are not numbered to their end%s\nTo resume, run the search again on this "
+              "invariant: it numbers the models not numbered yet",
+              files.lock.c_str(), files.list.c_str(), files.output.c_str(), unsure.c_str());
+        return;
+    }
     Alert("getModelNumbers", 2, 120306,
           "%s; the models of %s are not numbered to their end\nTo resume, run the search again "
           "on this invariant: it numbers the models not numbered yet",
@@ -810,15 +864,19 @@ void numberModels(const ModelDatabaseFiles& files) {
         Alert("getModelNumbers", 1, 100404, "No search whose records could be numbered");
         return;
     }
+    // A background run that a failure of the numbering ends says so, not that a command was wrong.
+    const NamedBackgroundEnd named("Numbering not completed");
     setLockFile(files.lock);
     if (!obtainLock()) {
         // Stopped while waiting: the command stopped says so.
         if (stopSignal)
             return;
+        // A claim left to its holder was named with the way on.
         Alert("getModelNumbers", 0, 120306,
               "Models not numbered; the candidates are kept in %s.pre_models\nTo resume, run "
-              "the search again once %s can be written",
-              files.output.c_str(), files.lock.c_str());
+              "the search again once %s %s",
+              files.output.c_str(), files.lock.c_str(),
+              lockRefusal() == LockRefusal::LeftToItsHolder ? "is gone" : "can be written");
         return;
     }
     std::fflush(stdout);
@@ -856,7 +914,9 @@ void numberModels(const ModelDatabaseFiles& files) {
         if (read == ReadResult::Stopped)
             return;
         // The line at fault says what to mend; counts, which may even agree, would not.
-        if (reader.writeError() != 0)
+        if (read == ReadResult::ClaimLost)
+            reportNumberingFailure({files.list, 0, true}, files);
+        else if (reader.writeError() != 0)
             reportNumberingFailure({files.list, reader.writeError()}, files);
         else if (read == ReadResult::Failed)
             endAfterOpenFailure(files.list);

@@ -1,19 +1,23 @@
 // The lock file "Lock" that lets one process at a time number models in an output directory.
 // A claim is a complete file linked to the name, so it is atomic also on a network file system;
 // it holds the tensor-product identifier and "host pid nonce", the process namespace its pid is
-// counted in, and "held" when its holder keeps a lock of the open file on it, taken before the
-// claim has the name. A holder that died is recognised, on its host, by no such lock on a claim
-// that says it is held (whatever process its number names now), or where locks tell nothing (a
-// claim of an earlier version, a file system without locks) by its process being gone in its own
-// namespace; anywhere by a record that nobody refreshed for ten minutes (by the file's
-// modification time when the holder cannot be looked for on this host). Its file is moved aside
-// before the claim, with a line naming it; one that cannot be moved aside (another user's in a
-// sticky folder) is waited for, with a line saying why. A claim that cannot be written at all (a
-// folder that is not writable, a full disk) is given up after ten minutes of retries. The files a
-// process killed while it claimed or broke a claim left beside the lock are removed by the next
-// claim once nobody can still use them.
+// counted in, when that process began, and "held" when its holder keeps a lock of the open file on
+// it, taken before the claim has the name. A holder that died is recognised, on its host, by no
+// such lock on a claim that says it is held (whatever process its number names now), or where
+// locks tell nothing (a claim of an earlier version, a file system without locks) by its process
+// being gone in its own namespace, or its number held by a process begun at another time. Its file
+// is moved aside before the claim, with a line naming it. No claim is broken by its age: a holder
+// suspended for ten minutes (or judged by a host whose clock runs ahead) numbers on once it is
+// continued, and another host cannot tell it from one that is gone. Such a claim, and a dead
+// holder's that cannot be moved aside (another user's in a sticky folder), is named with the way
+// on: the user's word ("take up"), or the claim's owner. A holder checks that the claim is still
+// its own before each row it appends. A claim that cannot be written at all (a folder that is not
+// writable, a full disk) is given up after ten minutes of retries. The files a process killed
+// while it claimed or broke a claim left beside the lock are removed by the next claim once nobody
+// can still use them.
 #include "search/ModelLock.h"
 
+#include "base/ClaimHolder.h"
 #include "base/FileOpening.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
@@ -29,8 +33,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <pwd.h>
-#include <random>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -41,6 +45,7 @@
 namespace {
 
 constexpr unsigned PollSeconds = 5;
+// A holder renews its claim every RefreshSeconds: one not renewed for this long is not at work.
 constexpr long long StaleSeconds = 600;
 constexpr long long RefreshSeconds = 30;
 constexpr long long StandardClaimPatience = 600;
@@ -50,11 +55,11 @@ long long claimPatience = StandardClaimPatience;
 std::string gsmlock;
 int LockSet = 0;
 long long lastRefresh = 0;
-// What this process wrote when it claimed, and its identifier.
+// What this process wrote when it claimed.
 std::string heldText;
-int heldIdentifier = 0;
 // The claim open, with a lock of its open file on it, for as long as it is held.
 int holdFd = -1;
+LockRefusal refusal = LockRefusal::None;
 
 long long standardClock() {
     return static_cast<long long>(std::time(nullptr));
@@ -63,39 +68,45 @@ LockClock lockClock = standardClock;
 
 // This process's claim: identifier, host, pid, a nonce that no earlier process with the same pid
 // can have had, the process namespace the pid is counted in ("pidns:N", left out where it cannot
-// be told) and "held" once a lock of the open file is kept on it.
+// be told), when the process began ("start:TICKS", left out where it cannot be told), and "held"
+// once a lock of the open file is kept on it. Readers of earlier versions pass over the words they
+// do not know.
 struct Claim {
     int identifier = 0;
     std::string host;
     long pid = 0;
     std::string nonce;
     unsigned long long pidNamespace = 0;
+    long long start = -1;
     bool held = false;
     std::string text() const {
         std::string where = host + " " + std::to_string(pid) + " " + nonce;
         if (pidNamespace != 0)
             where += " pidns:" + std::to_string(pidNamespace);
+        if (start >= 0)
+            where += " start:" + std::to_string(start);
         if (held)
             where += " held";
         return std::to_string(identifier) + "\n" + where + "\n";
     }
 };
 
-const std::string& processNonce() {
-    static const std::string nonce = [] {
-        std::random_device device;
-        char text[24];
-        std::snprintf(text, sizeof text, "%08x%08x", device(), device());
-        return std::string(text);
-    }();
-    return nonce;
-}
-
 // The namespace this process's pid is counted in: a process in a container of its own counts
 // from 1, so that its numbers name other processes here. 0 when it cannot be told.
 unsigned long long processNamespace() {
     struct stat st {};
     return stat("/proc/self/ns/pid", &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+// When this process began, where /proc counts processes as this process's namespace does (a
+// container that kept its host's /proc would find other processes there by its numbers); -1
+// where it cannot be told.
+long long ownStartTicks() {
+    char link[32] = {};
+    if (readlink("/proc/self", link, sizeof link - 1) <= 0 ||
+        std::strtol(link, nullptr, 10) != static_cast<long>(getpid()))
+        return -1;
+    return processStartTicks(static_cast<long>(getpid()));
 }
 
 Claim ownClaim() {
@@ -106,6 +117,7 @@ Claim ownClaim() {
     c.pid = static_cast<long>(getpid());
     c.nonce = processNonce();
     c.pidNamespace = processNamespace();
+    c.start = ownStartTicks();
     return c;
 }
 
@@ -170,7 +182,7 @@ LockRecord readLockRecord(const std::string& path) {
 }
 
 // The holder's identifier (the first line), and host, pid and nonce when a second line is there,
-// with the namespace and "held" that claims of earlier versions do not have.
+// with the namespace, start and "held" that claims of earlier versions do not have.
 struct Holder {
     bool parsed = false;
     int identifier = 0;
@@ -179,6 +191,7 @@ struct Holder {
     long pid = 0;
     std::string nonce;
     unsigned long long pidNamespace = 0;
+    long long start = -1;
     bool held = false;
 };
 
@@ -196,6 +209,8 @@ Holder parseHolder(const std::string& text) {
             h.held = true;
         else if (word.starts_with("pidns:"))
             h.pidNamespace = std::strtoull(word.c_str() + 6, nullptr, 10);
+        else if (word.starts_with("start:"))
+            h.start = std::strtoll(word.c_str() + 6, nullptr, 10);
     }
     return h;
 }
@@ -205,15 +220,39 @@ bool checkableHere(const Holder& h, const Claim& own) {
     return h.located && h.host == own.host;
 }
 
-// A holder whose process is gone: same host and namespace and no process of that pid, or this
-// process's pid with another nonce (an earlier process that had the same pid). A claim that names
-// no namespace (of an earlier version) is taken to count in this one.
+// A holder whose start this process can compare: same host and namespace, both starts told.
+bool startComparable(const Holder& h, const Claim& own) {
+    return checkableHere(h, own) && h.pidNamespace != 0 && h.pidNamespace == own.pidNamespace &&
+           h.start >= 0 && own.start >= 0;
+}
+
+// A holder whose process is gone: same host and namespace and no process of that pid, or one
+// begun at another time than the claim says (its number given to another process since), or
+// this process's pid with another nonce (an earlier process that had the same pid). A claim that
+// names no namespace (of an earlier version) is taken to count in this one, and one that names
+// no start (of an earlier version) is judged by its number alone.
 bool holderGone(const Holder& h, const Claim& own) {
     if (!checkableHere(h, own) || (h.pidNamespace != 0 && h.pidNamespace != own.pidNamespace))
         return false;
     if (h.pid == own.pid)
         return h.nonce != own.nonce;
-    return kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
+    if (kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH)
+        return true;
+    // A start that cannot be read (a /proc that hides other users' processes) tells nothing.
+    const long long start = startComparable(h, own) ? processStartTicks(h.pid) : -1;
+    return start >= 0 && start != h.start;
+}
+
+// A holder known to be there, at work or suspended: one that keeps its lock of the open file on
+// the claim, or on this host the process its claim names, begun when the claim says.
+bool holderLives(const Holder& h, const Claim& own, LockLook look) {
+    if (look == LockLook::Held)
+        return true;
+    if (!startComparable(h, own))
+        return false;
+    if (h.pid == own.pid)
+        return h.nonce == own.nonce;
+    return processStartTicks(h.pid) == h.start;
 }
 
 ClaimLockLook lockLook = lookForOpenFileLock;
@@ -440,18 +479,25 @@ Broken moveAside(const LockRecord& judged, const Claim& own, int* error) {
     return judgedOne ? Broken::Yes : Broken::Replaced;
 }
 
-// Why a stale claim cannot be moved aside: the error, and in a sticky folder the owner of the
-// file, whom alone (and an administrator) the folder lets remove it.
-std::string refusalText(const LockRecord& r, int error) {
-    std::string why = std::strerror(error);
+// The owner of a claim in a sticky folder that belongs to another user, whom alone (and an
+// administrator) the folder lets remove it; empty for any other claim.
+std::string stickyOwner(const LockRecord& r) {
     const std::string folder = std::filesystem::path(gsmlock).parent_path().string();
     struct stat st {};
-    if ((error == EPERM || error == EACCES) && r.owner != geteuid() &&
-        stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX)) {
-        const passwd* pw = getpwuid(r.owner);
-        why += ": the folder is sticky and the file belongs to " +
-               (pw ? "user " + std::string(pw->pw_name) : "user id " + std::to_string(r.owner));
-    }
+    if (r.owner == geteuid() || geteuid() == 0 ||
+        stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !(st.st_mode & S_ISVTX))
+        return "";
+    const passwd* pw = getpwuid(r.owner);
+    return pw ? "user " + std::string(pw->pw_name) : "user id " + std::to_string(r.owner);
+}
+
+// Why a stale claim cannot be moved aside: the error, and in a sticky folder the owner of the
+// file.
+std::string refusalText(const LockRecord& r, int error) {
+    std::string why = std::strerror(error);
+    const std::string owner = error == EPERM || error == EACCES ? stickyOwner(r) : "";
+    if (!owner.empty())
+        why += ": the folder is sticky and the file belongs to " + owner;
     return why;
 }
 
@@ -467,18 +513,46 @@ void reportClaimGivenUp(long long waited) {
     std::fflush(stdout);
 }
 
-// A holder that names no process is named by what is wrong with its file; a stale claim that
-// cannot be broken by why not.
-void reportWait(const Holder& h, const LockRecord& r, const std::string& refusal) {
-    if (!refusal.empty())
-        Print("Lock file %s: stale %s cannot be broken (%s); waiting until it is removed\n",
-              gsmlock.c_str(), claimText(h, r).c_str(), refusal.c_str());
+// What stands in the way of a claim, once judged.
+enum class Standing {
+    Renewed,    // a holder at work: waited for
+    Unrenewed,  // nobody renewed it for ten minutes, and its holder is not known dead
+    Unbreakable // its holder is known dead, and it cannot be moved aside
+};
+
+// The line that names what stands in the way: the holder waited for (a claim that names no
+// process by what is wrong with its file); a claim not renewed for ten minutes with its age and
+// the way on, which breaking it by its age is not (its holder may only be suspended, or judged by
+// a clock that runs ahead); a dead holder's claim that cannot be broken with why not. At the prompt
+// the wait goes on; a background run ends there, and the line says what is left to do.
+std::string standingText(Standing standing, const Holder& h, const LockRecord& r, long long age,
+                         bool lives, const std::string& why) {
+    const bool waits = !getBackground();
+    const std::string lock = "Lock file " + gsmlock;
+    if (standing == Standing::Renewed)
+        return h.parsed ? "Waiting for " + describeHolder(h, r)
+                        : "Waiting for lock file " + gsmlock + ": " + describeHolder(h, r) +
+                              ", naming no process";
+    if (standing == Standing::Unbreakable)
+        return lock + ": stale " + claimText(h, r) + " cannot be broken (" + why + ")" +
+               (waits ? "; waiting until it is removed"
+                      : "; it goes once its owner or an administrator removes it");
+    std::string text = lock + ": " + claimText(h, r) + (h.parsed ? "" : ", naming no process") +
+                       ", not renewed for " + std::to_string(age / 60) + " minutes";
+    const std::string owner = stickyOwner(r);
+    const std::string removal = owner.empty()
+                                    ? "\"take up " + gsmlock + "\" removes it"
+                                    : "its owner (" + owner + ") or an administrator removes it";
+    if (lives)
+        text += ", though its process is there (suspended?): it is not broken; it goes when that "
+                "process is continued to its end or ended";
     else if (h.parsed)
-        Print("Waiting for %s\n", describeHolder(h, r).c_str());
+        text += " (its run suspended or gone, or the clocks of the hosts apart): it is not "
+                "broken; once that run is gone, " +
+                removal;
     else
-        Print("Waiting for lock file %s: %s, naming no process; it counts as dead once nobody "
-              "has renewed it for ten minutes\n",
-              gsmlock.c_str(), describeHolder(h, r).c_str());
+        text += ": it is not broken; once no search numbers in this folder, " + removal;
+    return waits ? text + "; waiting until it is renewed or removed" : text;
 }
 
 // A stop ends the wait: false when one was asked for, before or during the pause.
@@ -487,6 +561,12 @@ bool pauseUnlessStopped(unsigned seconds = PollSeconds) {
         return false;
     pauseFor(seconds);
     return !stopSignal;
+}
+
+// The end of a wait that a stop (Ctrl-C) ended.
+bool stopped() {
+    refusal = LockRefusal::Stopped;
+    return false;
 }
 
 void releaseAtExit() {
@@ -520,14 +600,20 @@ void setLockClaimPatience(long long seconds) {
 int checkLock() {
     if (LockSet != 1)
         return 0;
-    const LockRecord r = readLockRecord(gsmlock);
-    if (r.present && r.text == heldText)
-        return 1;
-    if (r.present)
-        std::printf("Incorrect file-id (%d != %d)\n", parseHolder(r.text).identifier,
-                    heldIdentifier);
-    else
-        std::printf("Failed to re-open lock file\n");
+    LockRecord r = readLockRecord(gsmlock);
+    // The claim may have been taken up while it was read, its file moved aside: the name must
+    // still lead to the file read, the last look before a write. What stands there then is named.
+    struct stat st {};
+    if (r.present && r.text == heldText) {
+        if (lstat(gsmlock.c_str(), &st) == 0 && st.st_dev == r.device && st.st_ino == r.inode)
+            return 1;
+        r = readLockRecord(gsmlock);
+    }
+    // Taken up on the user's word, or broken by a run of another version.
+    const std::string now = !r.present ? "it was removed"
+                            : !r.plain ? "it " + r.what
+                                       : "it holds the " + claimText(parseHolder(r.text), r);
+    std::printf("Lock file %s is no longer this run's claim: %s\n", gsmlock.c_str(), now.c_str());
     std::fflush(stdout);
     LockSet = 0;
     letGoOfClaim();
@@ -535,6 +621,7 @@ int checkLock() {
 }
 
 bool obtainLock() {
+    refusal = LockRefusal::None;
     if (checkLock() == 1)
         return true;
     static const bool registered = std::atexit(releaseAtExit) == 0;
@@ -546,6 +633,8 @@ bool obtainLock() {
     // Since when the claim could not be written; -1 while it could.
     long long failingSince = -1;
     int held = -1;
+    // What the wait said last: a change is said at once, and the same again every 100 seconds.
+    std::optional<Standing> said;
     for (int w = 0;;) {
         int error = 0;
         int claimed = tryClaim(own, &error, &held);
@@ -559,6 +648,7 @@ bool obtainLock() {
             std::printf("Lock file %s %s, not a claim; nothing can claim it\n", gsmlock.c_str(),
                         r.what.c_str());
             std::fflush(stdout);
+            refusal = LockRefusal::NotAClaim;
             return false;
         }
         if (claimed < 0) {
@@ -569,16 +659,17 @@ bool obtainLock() {
                 std::fflush(stdout);
             } else if (lockClock() - failingSince >= claimPatience) {
                 reportClaimGivenUp(lockClock() - failingSince);
+                refusal = LockRefusal::Unwritable;
                 return false;
             }
             if (!pauseUnlessStopped())
-                return false;
+                return stopped();
             continue;
         }
         failingSince = -1;
         if (!r.present) {
             if (vanished++ > 0 && !pauseUnlessStopped())
-                return false;
+                return stopped();
             continue;
         }
         vanished = 0;
@@ -591,25 +682,39 @@ bool obtainLock() {
             break;
         const Holder h = parseHolder(r.text);
         const bool free = h.parsed && h.identifier == 0 && !h.located;
-        // A claim is as old as its file's last renewal, which may lie before this process began
-        // to watch; a live process of the holder's pid may be another one that got it since.
-        const bool untouched = lockClock() - r.modified.tv_sec >= StaleSeconds;
-        const bool stale = free || claimHolderDead(h, own) || untouched ||
-                           lockClock() - seenSince >= StaleSeconds;
-        const Broken broken = stale ? moveAside(r, own, &error) : Broken::Refused;
-        if (broken == Broken::Yes && !free)
-            sayBroken(h, r);
-        if (broken != Broken::Refused) {
-            seen = LockRecord{};
-            continue;
+        Standing standing = Standing::Renewed;
+        std::string why;
+        if (free || claimHolderDead(h, own)) {
+            const Broken broken = moveAside(r, own, &error);
+            if (broken == Broken::Yes && !free)
+                sayBroken(h, r);
+            if (broken != Broken::Refused) {
+                seen = LockRecord{};
+                continue;
+            }
+            standing = Standing::Unbreakable;
+            why = refusalText(r, error);
         }
-        // A claim that cannot be broken is waited for as a live one is, until it is removed.
-        if (w % 20 == 0)
-            reportWait(h, r, stale ? refusalText(r, error) : "");
+        // A claim is as old as its file's last renewal, which may lie before this process began
+        // to watch, or after by a clock behind this host's.
+        const long long age = std::max(lockClock() - r.modified.tv_sec, lockClock() - seenSince);
+        if (standing == Standing::Renewed && age >= StaleSeconds)
+            standing = Standing::Unrenewed;
+        if (said != standing || w % 20 == 0) {
+            const bool lives =
+                standing == Standing::Unrenewed && holderLives(h, own, lockOnFile(gsmlock));
+            Print("%s\n", standingText(standing, h, r, age, lives, why).c_str());
+            said = standing;
+            w = 0;
+        }
         std::fflush(stdout);
+        if (standing != Standing::Renewed && getBackground()) {
+            refusal = LockRefusal::LeftToItsHolder;
+            return false;
+        }
         w++;
         if (!pauseUnlessStopped())
-            return false;
+            return stopped();
     }
     LockSet = 1;
     if (held >= 0)
@@ -618,9 +723,12 @@ bool obtainLock() {
         holdClaim(own.text());
     removeLeftoverClaims(own);
     heldText = own.text();
-    heldIdentifier = own.identifier;
     lastRefresh = lockClock();
     return true;
+}
+
+LockRefusal lockRefusal() {
+    return refusal;
 }
 
 void refreshLock() {
@@ -657,4 +765,47 @@ bool removeDeadLock() {
     sayBroken(h, r);
     std::fflush(stdout);
     return true;
+}
+
+LockTakeUp takeUpLock(const std::string& name, std::string* refusal) {
+    const std::string path = convertFileName(name.c_str());
+    if (std::filesystem::path(path).filename() != "Lock")
+        return LockTakeUp::NotALock;
+    setLockFile(path);
+    const LockRecord r = readLockRecord(gsmlock);
+    if (!r.present) {
+        *refusal = "Lock file " + gsmlock + " holds no claim; nothing taken up";
+        return LockTakeUp::Refused;
+    }
+    if (!r.plain) {
+        *refusal = "Lock file " + gsmlock + " " + r.what + ", not a claim; nothing taken up";
+        return LockTakeUp::Refused;
+    }
+    const Claim own = ownClaim();
+    const Holder h = parseHolder(r.text);
+    const std::string claim = claimText(h, r);
+    if (holderLives(h, own, lockOnFile(gsmlock))) {
+        const std::string whose = h.parsed ? describeHolder(h, r) + ", whose claim it is,"
+                                           : "the process of its " + claim;
+        *refusal = "Lock file " + gsmlock + ": " + whose +
+                   " is still there (suspended?): the claim goes when that process is continued "
+                   "to its end or ended; nothing taken up";
+        return LockTakeUp::Refused;
+    }
+    int error = 0;
+    const Broken broken = moveAside(r, own, &error);
+    if (broken == Broken::Refused) {
+        *refusal = "Lock file " + gsmlock + ": the " + claim + " cannot be removed (" +
+                   refusalText(r, error) + "); nothing taken up";
+        return LockTakeUp::Refused;
+    }
+    if (broken == Broken::Replaced) {
+        *refusal = "Lock file " + gsmlock + " changed while it was taken up; nothing taken up";
+        return LockTakeUp::Refused;
+    }
+    const long long age = lockClock() - r.modified.tv_sec;
+    Print("Took up lock file %s: the %s, last renewed %lld minutes ago; its run must be gone (one "
+          "still at work numbers nothing more)\n",
+          gsmlock.c_str(), claim.c_str(), std::max(age, 0LL) / 60);
+    return LockTakeUp::Taken;
 }

@@ -7,19 +7,33 @@
 #include <string>
 
 // The lock file protocol on the given path (the numbering sets it to its files' lock).
-// obtainLock waits for a live holder as long as it holds; a claim that cannot be written is
-// given up after the patience (ten minutes), with a report, and the result is false; anything but
-// a plain file at the path (a folder, a named pipe, a link that leads nowhere) is named at once
-// and the result is false. A stop (Ctrl-C) ends any wait with the result false and nothing said:
-// the caller says it.
+// obtainLock waits for a holder as long as it renews its claim, and breaks the claim of a holder
+// known dead; no claim is broken by its age. A claim nobody renewed for ten minutes (its run
+// suspended, on another host or gone, or the clocks of the hosts apart) and a dead holder's claim
+// that cannot be removed are named with the way on, and waited for at the prompt; a background run
+// is refused there. A claim that cannot be written is given up after the patience (ten minutes),
+// with a report; anything but a plain file at the path (a folder, a named pipe, a link that leads
+// nowhere) is named at once. A stop (Ctrl-C) ends any wait with nothing said: the caller says it.
+// The result is false whenever no claim was made, and lockRefusal() says why.
 void setLockFile(const std::string& path);
 bool obtainLock();
+enum class LockRefusal { None, Stopped, Unwritable, NotAClaim, LeftToItsHolder };
+LockRefusal lockRefusal();
+// 1 while this process's claim is still at the lock file; 0 when it is not (taken up, or taken by
+// another run), said once in a line naming what stands there now.
 int checkLock();
 void removeLock();
+// "take up" of a numbering's claim at name, a file named "Lock" (NotALock for any other name):
+// on the user's word that its run is gone, the claim is removed with a line naming whose it was; a
+// holder known to live (it keeps its lock on the claim, or its process of this host began when
+// the claim says) keeps it. Refused, with why in *refusal in one line, when it was not removed.
+enum class LockTakeUp { NotALock, Taken, Refused };
+LockTakeUp takeUpLock(const std::string& name, std::string* refusal);
 // The claim at the lock file's path moved aside and deleted when its holder is known dead: a claim
 // of this host that says it is held and that nobody keeps locked, or (where the lock tells
-// nothing) whose process is gone in the namespace its number counts in. A claim of another host,
-// one that names no process, and this process's own stay. True when one was removed (with a line).
+// nothing) whose process is gone in the namespace its number counts in, or began at another time
+// than the claim says. A claim of another host, one that names no process, and this process's own
+// stay. True when one was removed (with a line).
 // The files killed claims left beside it go as the next claim removes them.
 bool removeDeadLock();
 // Touches the lock file when the last touch is half a minute old, so that waiters never judge a

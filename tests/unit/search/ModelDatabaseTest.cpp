@@ -10,6 +10,7 @@
 #include "RecordLockHolder.h"
 #include "TestSupport.h"
 
+#include "base/ClaimHolder.h"
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
@@ -687,6 +688,7 @@ struct LockSetup {
         setInterruptServices(nullptr, nullptr);
         setLockClock(nullptr);
         setClaimLockLook(nullptr);
+        setBackground(0);
     }
     void holder(const std::string& text) { std::ofstream(lock) << text; }
     std::string held() { return textOf(lock); }
@@ -810,8 +812,7 @@ TEST(ModelLock, LiveHolderIsWaitedFor) {
     };
     const std::string host = getCurrentHostName();
     const std::string live = host + " 1 feedface\n";
-    const std::string unnamed = ", naming no process; it counts as dead once nobody has renewed "
-                                "it for ten minutes\n";
+    const std::string unnamed = ", naming no process\n";
     // The wait names the holder's process, not the tensor product it works on.
     for (const Case& c :
          {Case{"777\n" + live, "Waiting for process 1 on host " + host + " (tensor product 777)\n"},
@@ -842,9 +843,8 @@ TEST(ModelLock, StaleHolderIsBroken) {
         int pauses;
         std::string claim;
     };
-    // A process of this host that is gone is known at once; another host's record is trusted
-    // for ten minutes; a holder that wrote no location (or nothing) likewise. The line names the
-    // claim by its holder, or by what is wrong with it.
+    // A process of this host that is gone is known at once, and so is an earlier process that had
+    // this process's number. The line names the claim by its holder.
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -856,11 +856,6 @@ TEST(ModelLock, StaleHolderIsBroken) {
         {"777\n" + host + " " + std::to_string(getpid()) + " earlier\n", 0,
          "claim of process " + std::to_string(getpid()) + " on host " + host +
              " (tensor product 777)"},
-        {"555\nelsewhere 4242 abc\n", 120,
-         "claim of process 4242 on host elsewhere (tensor product 555)"},
-        {"555\n", 120, "claim of a process of tensor product 555 (host and process not recorded)"},
-        {"", 120, "empty claim"},
-        {"words\n", 120, "unreadable claim"},
     };
     for (const Case& c : cases) {
         LockSetup s;
@@ -885,8 +880,9 @@ TEST(ModelLock, StaleHolderIsBroken) {
 // container leaves the number it had there), and one somebody keeps locked lives, whatever its
 // number. Where the lock tells nothing (the claim was made, or is judged, where the file system
 // keeps no locks) its number is judged, in its own namespace alone: another container's number,
-// this process's own included, names nothing here. A search's start (removeDeadLock) and a
-// numbering judge alike.
+// this process's own included, names nothing here; a process of that number begun at another time
+// than the claim says got the number since (a claim of an earlier version says no time, and is
+// judged by its number alone). A search's start (removeDeadLock) and a numbering judge alike.
 LockLook noLockLook(int, short) {
     return LockLook::Unknown;
 }
@@ -901,6 +897,11 @@ TEST(ModelLock, AClaimIsJudgedByItsLockThenByItsNumber) {
     const std::string here = " pidns:" + std::to_string(ns.st_ino);
     const std::string there = " pidns:" + std::to_string(ns.st_ino + 1);
     const std::string gone = std::to_string(dead), own = std::to_string(getpid());
+    // Process 1 lives as long as the system does, begun when the system was.
+    const long long first = processStartTicks(1);
+    ASSERT_GE(first, 0);
+    const std::string began = " start:" + std::to_string(first);
+    const std::string later = " start:" + std::to_string(first + 100);
     struct Case {
         std::string pid, rest;
         bool locked, locksFail, dead;
@@ -918,6 +919,11 @@ TEST(ModelLock, AClaimIsJudgedByItsLockThenByItsNumber) {
         {gone, there, false, false, false},
         {own, there, false, false, false},
         {own, there, false, true, false},
+        {"1", here + later, false, false, true},
+        {"1", here + later + " held", false, true, true},
+        {"1", here + began, false, false, false},
+        {"1", here + began + " held", false, true, false},
+        {"1", there + later, false, false, false},
     };
     const std::string host = getCurrentHostName();
     for (const Case& c : cases) {
@@ -949,13 +955,16 @@ TEST(ModelLock, AClaimIsJudgedByItsLockThenByItsNumber) {
     }
 }
 
-// The claim made says the namespace and that it is held, and is held as long as it is.
+// The claim made says the namespace, when its process began and that it is held, and is held as
+// long as it is.
 TEST(ModelLock, TheClaimMadeIsHeldWhileItIs) {
     LockSetup s;
     ASSERT_TRUE(obtainLock());
     struct stat ns {};
     ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
-    EXPECT_TRUE(s.held().ends_with(" pidns:" + std::to_string(ns.st_ino) + " held\n")) << s.held();
+    EXPECT_TRUE(s.held().ends_with(" pidns:" + std::to_string(ns.st_ino) + " start:" +
+                                   std::to_string(processStartTicks(getpid())) + " held\n"))
+        << s.held();
     const auto look = [&] {
         const int fd = open(s.lock.c_str(), O_RDONLY);
         const LockLook found = lookForOpenFileLock(fd, F_RDLCK);
@@ -970,43 +979,99 @@ TEST(ModelLock, TheClaimMadeIsHeldWhileItIs) {
     close(kept);
 }
 
-// A claim is judged by the file's own modification time, which its holder renews: one left
-// untouched for twenty minutes is broken at once, one touched a minute ago nine minutes later.
-// So is a claim of this host whose process lives: its pid may belong to another process since.
-TEST(ModelLock, UntouchedClaimIsJudgedByItsFile) {
+// No claim is broken by its age: its holder may only be suspended (or judged by a host whose clock
+// runs ahead), and numbers on once continued. A claim nobody renewed for ten minutes, by its
+// file's time (which its holder renews) or while this process watched it, is named with its
+// holder, its age and the way on; a background run ends there with nothing claimed, and the
+// prompt waits on, saying so, until it is renewed or removed. A claim renewed a minute ago is
+// waited for until nobody has renewed it for ten minutes.
+TEST(ModelLock, AnUnrenewedClaimIsNamedNotBroken) {
+    const std::string host = getCurrentHostName();
+    struct stat ns {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    const pid_t suspended = fork();
+    if (suspended == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string live = std::to_string(suspended);
+    const std::string began = std::to_string(processStartTicks(suspended));
+    enum Way { Gone, Lives, Unnamed };
     struct Case {
         std::string text;
-        long long age;
+        long long age; // -1: the file's time lies ahead of the test's clock; watching tells
         int pauses;
-        std::string holder;
+        std::string claim;
+        Way way;
+        int minutes;
     };
+    const std::string other = "claim of process 4242 on host elsewhere (tensor product 555)";
     const Case cases[] = {
-        {"6666\n", 1200, 0, "a process of tensor product 6666 (host and process not recorded)"},
-        {"555\nelsewhere 4242 abc\n", 1200, 0,
-         "process 4242 on host elsewhere (tensor product 555)"},
-        {"555\nelsewhere 4242 abc\n", 60, 108,
-         "process 4242 on host elsewhere (tensor product 555)"},
-        {"777\n" + std::string(getCurrentHostName()) + " 1 feedface\n", 1200, 0,
-         "process 1 on host " + std::string(getCurrentHostName()) + " (tensor product 777)"},
-        {"777\n" + std::string(getCurrentHostName()) + " 1 feedface\n", 60, 108,
-         "process 1 on host " + std::string(getCurrentHostName()) + " (tensor product 777)"},
+        {"555\nelsewhere 4242 abc pidns:7 start:99 held\n", 660, 0, other, Gone, 11},
+        {"555\nelsewhere 4242 abc\n", 60, 108, other, Gone, 10},
+        {"555\nelsewhere 4242 abc\n", -1, 120, other, Gone, 10},
+        // Of this host: in another namespace, of an earlier version whose number lives, and the
+        // holder itself, there but stopped.
+        {"777\n" + host + " 1 abc pidns:" + std::to_string(ns.st_ino + 1) + " start:5\n", 660, 0,
+         "claim of process 1 on host " + host + " (tensor product 777)", Gone, 11},
+        {"777\n" + host + " 1 feedface\n", 1200, 0,
+         "claim of process 1 on host " + host + " (tensor product 777)", Gone, 20},
+        {"777\n" + host + " " + live + " abc pidns:" + std::to_string(ns.st_ino) +
+             " start:" + began + "\n",
+         660, 0, "claim of process " + live + " on host " + host + " (tensor product 777)", Lives,
+         11},
+        {"6666\n", 1200, 0,
+         "claim of a process of tensor product 6666 (host and process not recorded)", Gone, 20},
+        {"", 1200, 0, "empty claim", Unnamed, 20},
+        {"words\n", -1, 120, "unreadable claim", Unnamed, 10},
     };
-    for (const Case& c : cases) {
-        LockSetup s;
-        s.holder(c.text);
-        startPauses();
-        fakeNow = 2000000;
-        const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - c.age, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
-        testsupport::Captured out;
-        obtainLock();
-        EXPECT_EQ(pauses, c.pauses) << c.text << c.age;
-        EXPECT_TRUE(
-            ("\n" + out.out())
-                .ends_with("\nLock file " + s.lock + ": stale claim of " + c.holder + " broken\n"))
-            << out.out();
-        EXPECT_EQ(checkLock(), 1) << c.text;
-    }
+    for (const Case& c : cases)
+        for (const bool background : {true, false}) {
+            LockSetup s;
+            s.holder(c.text);
+            setClaimLockLook(noLockLook);
+            startPauses(s.lock, background ? 0 : c.pauses + 25);
+            fakeNow = 2000000;
+            if (c.age >= 0) {
+                const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - c.age, 0}};
+                ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
+            }
+            setBackground(background ? 1 : 0);
+            testsupport::Captured out;
+            const bool claimed = obtainLock();
+            setBackground(0);
+            const std::string text = out.out();
+            std::string named = "Lock file " + s.lock + ": " + c.claim +
+                                (c.way == Unnamed ? ", naming no process" : "") +
+                                ", not renewed for " + std::to_string(c.minutes) + " minutes";
+            named += c.way == Lives
+                         ? ", though its process is there (suspended?): it is not broken; it goes "
+                           "when that process is continued to its end or ended"
+                     : c.way == Gone
+                         ? " (its run suspended or gone, or the clocks of the hosts apart): it is "
+                           "not broken; once that run is gone, \"take up " +
+                               s.lock + "\" removes it"
+                         : ": it is not broken; once no search numbers in this folder, \"take up " +
+                               s.lock + "\" removes it";
+            EXPECT_FALSE(testsupport::contains(text, "broken\n")) << text;
+            if (background) {
+                EXPECT_FALSE(claimed) << c.text;
+                EXPECT_EQ(lockRefusal(), LockRefusal::LeftToItsHolder);
+                EXPECT_EQ(pauses, c.pauses) << c.text;
+                EXPECT_TRUE(("\n" + text).ends_with("\n" + named + "\n")) << text;
+                EXPECT_EQ(s.held(), c.text);
+                EXPECT_EQ(checkLock(), 0);
+            } else {
+                EXPECT_TRUE(claimed) << c.text;
+                EXPECT_EQ(pauses, c.pauses + 25) << c.text;
+                EXPECT_TRUE(testsupport::contains(
+                    "\n" + text, "\n" + named + "; waiting until it is renewed or removed\n"))
+                    << text;
+                EXPECT_EQ(checkLock(), 1);
+            }
+        }
+    kill(suspended, SIGKILL);
+    waitpid(suspended, nullptr, 0);
 }
 
 // The files of the database, the lock and the run claims are made as the umask allows, so that
@@ -1161,9 +1226,10 @@ TEST(ModelLock, AnythingButAPlainFileAtTheLockIsNamedAtOnce) {
 }
 
 // A stale claim that cannot be moved aside (another user's in a sticky folder, where only its
-// owner may remove it) is waited for as a live holder is: a line every 100 seconds says which
-// claim cannot be broken and why, until the file is gone or a stop ends the wait. A retry that
-// neither pauses nor says anything would keep a processor busy instead.
+// owner may remove it) is waited for at the prompt as a live holder is: a line every 100 seconds
+// says which claim cannot be broken and why, until the file is gone or a stop ends the wait. A
+// retry that neither pauses nor says anything would keep a processor busy instead. A background
+// run, which nothing but the owner's hand would let go on, ends there with the line.
 int renames = 0;
 int refusedRename(const char* from, const char*) {
     if (++renames == 1000)
@@ -1179,39 +1245,46 @@ TEST(ModelLock, AStaleClaimThatCannotBeBrokenIsWaitedFor) {
     waitpid(gone, nullptr, 0);
     const std::string host = getCurrentHostName();
     const std::string claim = "777\n" + host + " " + std::to_string(gone) + " abc\n";
-    for (const bool stop : {false, true}) {
-        LockSetup s;
-        s.holder(claim);
-        renames = 0;
-        startPauses(s.lock, 25);
-        pausesBeforeStop = stop ? 3 : 0;
-        if (stop)
-            setInterruptServices(pauseThatStops, nullptr);
-        setLockRenameCall(refusedRename);
-        testsupport::Captured out;
-        const bool claimed = obtainLock();
-        setLockRenameCall(nullptr);
-        const bool stopped = stopSignal != 0;
-        stopSignal = 0;
-        EXPECT_EQ(claimed, !stop);
-        EXPECT_EQ(stopped, stop);
-        EXPECT_EQ(pauses, stop ? 3 : 25);
-        const std::string line = "Lock file " + s.lock + ": stale claim of process " +
-                                 std::to_string(gone) + " on host " + host +
-                                 " (tensor product 777) cannot be broken (Operation not "
-                                 "permitted); waiting until it is removed\n";
-        EXPECT_EQ(out.out(), stop ? line : line + line) << stop;
-        if (stop) {
-            EXPECT_EQ(s.held(), claim);
-            EXPECT_EQ(checkLock(), 0);
+    for (const bool stop : {false, true})
+        for (const bool background : {false, true}) {
+            if (stop && background)
+                continue;
+            LockSetup s;
+            s.holder(claim);
+            renames = 0;
+            startPauses(s.lock, 25);
+            pausesBeforeStop = stop ? 3 : 0;
+            if (stop)
+                setInterruptServices(pauseThatStops, nullptr);
+            setLockRenameCall(refusedRename);
+            setBackground(background ? 1 : 0);
+            testsupport::Captured out;
+            const bool claimed = obtainLock();
+            setBackground(0);
+            setLockRenameCall(nullptr);
+            const bool stopped = stopSignal != 0;
+            stopSignal = 0;
+            EXPECT_EQ(claimed, !stop && !background);
+            EXPECT_EQ(stopped, stop);
+            EXPECT_EQ(pauses, stop ? 3 : background ? 0 : 25);
+            const std::string line =
+                "Lock file " + s.lock + ": stale claim of process " + std::to_string(gone) +
+                " on host " + host + " (tensor product 777) cannot be broken (Operation not " +
+                "permitted); " +
+                (background ? "it goes once its owner or an administrator removes it\n"
+                            : "waiting until it is removed\n");
+            EXPECT_EQ(out.out(), stop || background ? line : line + line) << stop;
+            if (stop || background) {
+                EXPECT_EQ(s.held(), claim);
+                EXPECT_EQ(checkLock(), 0);
+            }
         }
-    }
 }
 
 // A claim this process cannot read (another user's, made under umask 077) names no holder: it is
-// waited for under its own name and judged by its file's age. Run as another user than the file's
-// owner (root reads every file).
-TEST(ModelLock, AClaimThatCannotBeReadIsJudgedByItsAge) {
+// waited for under its own name and named, not broken, once nobody renewed it for ten minutes (a
+// background run ends there). Run as another user than the file's owner (root reads every file).
+TEST(ModelLock, AClaimThatCannotBeReadIsNamedByItsAge) {
     for (const long long age : {60LL, 1200LL}) {
         LockSetup s;
         s.holder("555\nelsewhere 4242 abc\n");
@@ -1228,7 +1301,9 @@ TEST(ModelLock, AClaimThatCannotBeReadIsJudgedByItsAge) {
                 // Taken away at last, should it be waited for without end.
                 startPauses(s.lock, 500);
                 fakeNow = now;
+                setBackground(1);
                 const bool claimed = obtainLock();
+                setBackground(0);
                 std::printf("claimed %d after %d pauses\n", claimed ? 1 : 0, pauses);
                 removeLock();
             },
@@ -1236,13 +1311,16 @@ TEST(ModelLock, AClaimThatCannotBeReadIsJudgedByItsAge) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
         const std::string waiting = "Waiting for lock file " + s.lock +
                                     ": a claim that cannot be read (Permission denied), naming "
-                                    "no process; it counts as dead once nobody has renewed it "
-                                    "for ten minutes\n";
-        const std::string broken = "Lock file " + s.lock +
-                                   ": stale claim that cannot be read (Permission denied) broken\n";
+                                    "no process\n";
+        const std::string named =
+            "Lock file " + s.lock +
+            ": claim that cannot be read (Permission denied), naming no process, not renewed for " +
+            (age < 600 ? "10" : "20") +
+            " minutes: it is not broken; once no search numbers in this folder, \"take up " +
+            s.lock + "\" removes it\n";
         EXPECT_EQ(out, (age < 600 ? waiting + waiting + waiting + waiting + waiting + waiting
                                   : std::string()) +
-                           broken + "claimed 1 after " + (age < 600 ? "108" : "0") + " pauses\n")
+                           named + "claimed 0 after " + (age < 600 ? "108" : "0") + " pauses\n")
             << age;
     }
 }
@@ -1253,18 +1331,120 @@ TEST(ModelLock, LostClaimIsReportedOnALineOfItsOwn) {
     std::filesystem::remove(s.lock);
     testsupport::Captured c;
     EXPECT_EQ(checkLock(), 0);
-    EXPECT_EQ(c.out(), "Failed to re-open lock file\n");
+    EXPECT_EQ(c.out(), "Lock file " + s.lock + " is no longer this run's claim: it was removed\n");
 }
 
+// Another run's claim in its place is named, and stays; so does one of the same tensor product.
 TEST(ModelLock, ReleaseLeavesAnotherClaim) {
-    LockSetup s;
-    obtainLock();
-    s.holder("777\nelsewhere 4242 abc\n");
-    testsupport::Captured c;
-    EXPECT_EQ(checkLock(), 0);
-    EXPECT_EQ(c.out(), "Incorrect file-id (777 != 122224)\n");
-    removeLock();
-    EXPECT_EQ(s.held(), "777\nelsewhere 4242 abc\n");
+    for (const std::string other : {"777\nelsewhere 4242 abc\n", "122224\nelsewhere 4242 abc\n"}) {
+        LockSetup s;
+        obtainLock();
+        s.holder(other);
+        testsupport::Captured c;
+        EXPECT_EQ(checkLock(), 0);
+        EXPECT_EQ(c.out(), "Lock file " + s.lock +
+                               " is no longer this run's claim: it holds the claim of process "
+                               "4242 on host elsewhere (tensor product " +
+                               other.substr(0, other.find('\n')) + ")\n");
+        removeLock();
+        EXPECT_EQ(s.held(), other);
+    }
+}
+
+// "take up" of a numbering's claim, on the user's word that its run is gone: the claim is removed
+// with a line naming whose it was, and kept, with why, where its holder is known to be there (it
+// keeps its lock on the claim, or its process of this host began when the claim says), where it
+// cannot be removed, or where there is no claim. Any other name is left to the other take-ups.
+TEST(ModelLock, TakingUpAClaim) {
+    const std::string host = getCurrentHostName();
+    struct stat ns {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    const std::string here = " pidns:" + std::to_string(ns.st_ino);
+    const pid_t suspended = fork();
+    if (suspended == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string live = std::to_string(suspended);
+    const std::string thisHost = " on host " + host + " (tensor product 777)";
+    enum Put { Text, Locked, Folder, Nothing, Unremovable };
+    struct Case {
+        Put put;
+        std::string text;
+        LockTakeUp result;
+        std::string said; // <lock> for the lock's path
+    };
+    const std::string stays = ", whose claim it is, is still there (suspended?): the claim goes "
+                              "when that process is continued to its end or ended; nothing taken "
+                              "up";
+    const Case cases[] = {
+        {Text, "555\nelsewhere 4242 abc\n", LockTakeUp::Taken,
+         "Took up lock file <lock>: the claim of process 4242 on host elsewhere (tensor product "
+         "555), last renewed 11 minutes ago; its run must be gone (one still at work numbers "
+         "nothing more)\n"},
+        {Text, "", LockTakeUp::Taken,
+         "Took up lock file <lock>: the empty claim, last renewed 11 minutes ago; its run must be "
+         "gone (one still at work numbers nothing more)\n"},
+        // Of an earlier version, whose number lives here: the user's word tells.
+        {Text, "777\n" + host + " 1 feedface\n", LockTakeUp::Taken,
+         "Took up lock file <lock>: the claim of process 1" + thisHost +
+             ", last renewed 11 minutes ago; its run must be gone (one still at work numbers "
+             "nothing more)\n"},
+        {Text,
+         "777\n" + host + " " + live + " abc" + here +
+             " start:" + std::to_string(processStartTicks(suspended)) + "\n",
+         LockTakeUp::Refused, "Lock file <lock>: process " + live + thisHost + stays},
+        {Locked, "777\n" + host + " 4242 abc" + here + " held\n", LockTakeUp::Refused,
+         "Lock file <lock>: process 4242" + thisHost + stays},
+        {Unremovable, "555\nelsewhere 4242 abc\n", LockTakeUp::Refused,
+         "Lock file <lock>: the claim of process 4242 on host elsewhere (tensor product 555) "
+         "cannot be removed (Operation not permitted); nothing taken up"},
+        {Folder, "", LockTakeUp::Refused,
+         "Lock file <lock> is a folder, not a claim; nothing taken up"},
+        {Nothing, "", LockTakeUp::Refused, "Lock file <lock> holds no claim; nothing taken up"},
+    };
+    for (const Case& c : cases) {
+        LockSetup s;
+        int keeper = -1;
+        if (c.put == Folder)
+            std::filesystem::create_directory(s.lock);
+        else if (c.put != Nothing)
+            s.holder(c.text);
+        if (c.put == Locked) {
+            keeper = open(s.lock.c_str(), O_RDONLY);
+            ASSERT_EQ(setOpenFileLock(keeper, F_RDLCK), 0);
+        }
+        startPauses();
+        fakeNow = 2000000;
+        const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - 660, 0}};
+        utimensat(AT_FDCWD, s.lock.c_str(), times, 0);
+        renames = 0;
+        if (c.put == Unremovable)
+            setLockRenameCall(refusedRename);
+        std::string refusal;
+        testsupport::Captured out;
+        EXPECT_EQ(takeUpLock(s.lock, &refusal), c.result) << c.text;
+        setLockRenameCall(nullptr);
+        if (keeper >= 0)
+            close(keeper);
+        std::string said = c.said;
+        said.replace(said.find("<lock>"), 6, s.lock);
+        EXPECT_EQ(c.result == LockTakeUp::Taken ? out.out() : refusal, said);
+        EXPECT_EQ(refusal.empty(), c.result == LockTakeUp::Taken);
+        EXPECT_EQ(std::filesystem::exists(s.lock),
+                  c.result != LockTakeUp::Taken && c.put != Nothing)
+            << c.text;
+        if (c.put == Text && c.result == LockTakeUp::Refused) {
+            EXPECT_EQ(s.held(), c.text);
+        }
+        EXPECT_TRUE(filesOf(s.dir.path()).size() <= 1) << c.text;
+    }
+    std::string refusal;
+    EXPECT_EQ(takeUpLock("/nonexistent/Lock.txt", &refusal), LockTakeUp::NotALock);
+    EXPECT_EQ(takeUpLock("/nonexistent/Models.list", &refusal), LockTakeUp::NotALock);
+    EXPECT_EQ(refusal, "");
+    kill(suspended, SIGKILL);
+    waitpid(suspended, nullptr, 0);
 }
 
 // ---------------------------------------------------------------- record locks held by another
@@ -1657,6 +1837,91 @@ TEST(ModelDatabase, UnclaimableLockKeepsTheCandidates) {
             << out;
         EXPECT_EQ(testsupport::contains(out, "numbering returned"), background == 0) << out;
         EXPECT_EQ(filesOf(dir.path()), (std::set<std::string>{"file", "N[0:8].pre_models"}));
+    }
+}
+
+// A numbering whose claim "Lock" was taken from it (taken up on the user's word while it was
+// suspended, another run's claim made since, or only removed) writes nothing more to the database:
+// neither the next row nor the repair of a last line cut short, which may be another run's being
+// written. It names what stands at "Lock" and the line that went in since it last found the claim
+// its own, keeps the other run's claim, and ends as a numbering that failed: no ".models", and
+// exit 1 in background.
+std::string TakenLock;
+bool ClaimTaken = false;
+const char* TakerClaim = nullptr;
+void takeTheClaim() {
+    if (ClaimTaken)
+        return;
+    ClaimTaken = true;
+    if (!TakerClaim) {
+        std::filesystem::remove(TakenLock);
+        return;
+    }
+    std::ofstream(TakenLock + ".new") << TakerClaim;
+    std::filesystem::rename(TakenLock + ".new", TakenLock);
+}
+long lineThenClaimTaken(int fd, const char* line, std::size_t length) {
+    const long written = write(fd, line, length);
+    takeTheClaim();
+    return written;
+}
+int claimTakenBeforeTheRead(int fd, int command, struct flock* lock) {
+    takeTheClaim();
+    return fcntl(fd, command, lock);
+}
+
+TEST(ModelDatabase, ANumberingWhoseClaimWasTakenWritesNothingMore) {
+    const std::string cut = databaseLines(1, 2) + databaseLine(3).substr(0, 100);
+    const char* other = "777\nelsewhere 4242 abc\n";
+    const std::pair<bool, const char*> cases[] = {{false, other}, {false, nullptr}, {true, other}};
+    for (const auto& [beforeTheRead, taker] : cases) {
+        testsupport::TempDir dir;
+        TakenLock = dir.path() + "/Lock";
+        ClaimTaken = false;
+        TakerClaim = taker;
+        if (beforeTheRead) {
+            std::ofstream(dir.path() + "/Models.list") << cut;
+            std::ofstream(dir.path() + "/Models.ordering") << "new\n";
+        }
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setBackground(1);
+                if (beforeTheRead)
+                    setRecordLockCall(claimTakenBeforeTheRead);
+                else
+                    setDatabaseLineWriter(lineThenClaimTaken);
+                searchAndNumber(dir.path(), 0, 24);
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+        const std::string now =
+            taker ? "it holds the claim of process 4242 on host elsewhere (tensor product 777)"
+                  : "it was removed";
+        EXPECT_TRUE(testsupport::contains(out, "Lock file " + TakenLock +
+                                                   " is no longer this run's claim: " + now + "\n"))
+            << out;
+        EXPECT_TRUE(
+            testsupport::contains(out, "The claim " + TakenLock + " was taken from this run"))
+            << out;
+        EXPECT_FALSE(testsupport::contains(out, "New spectrum (nr. 2)")) << out;
+        // The line that went in after the last check is named.
+        EXPECT_EQ(testsupport::contains(out, "The line of model 1 went in after the claim was "
+                                             "last found this run's"),
+                  !beforeTheRead)
+            << out;
+        if (beforeTheRead) {
+            EXPECT_EQ(textOf(dir.path() + "/Models.list"), cut);
+        } else {
+            EXPECT_EQ(linesOf(dir.path() + "/Models.list").size(), 1u);
+        }
+        EXPECT_FALSE(std::filesystem::exists(filesIn(dir.path(), 0, 24).output + ".models"));
+        if (taker) {
+            EXPECT_EQ(textOf(TakenLock), taker);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(TakenLock));
+        }
     }
 }
 
