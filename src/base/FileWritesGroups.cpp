@@ -122,6 +122,8 @@ GroupFile* groupFile(const std::string& name, int* error) {
 // keeps, so that a record changed since it was written (a line lost or edited, a step taken out,
 // a "done" added) is found damaged and never acted on. The end line comes after a bare "end",
 // which an earlier version reads as the end of the steps, taking the record up as one of its own.
+// A file at a record's name that does not even read as the lines of one may stand for any file
+// of its folder: no group is built over any of them.
 
 constexpr const char* RecordHeader = "Tarvik write group";
 constexpr const char* NamespaceLine = "namespace ";
@@ -441,6 +443,17 @@ std::vector<std::string> namesInRecord(const std::string& text, const std::strin
     for (std::string& name : names)
         name = foundFrom(folder, oldFolder, name);
     return names;
+}
+
+bool namesItsFiles(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text).lines;
+    const std::string mark = std::string(RecordHeader) + " ";
+    const auto endLine = [](const std::string& line) {
+        return line == "end" || (line.starts_with("end ") && isDigest(line.substr(4)));
+    };
+    return text.find('\0') == std::string::npos && !lines.empty() &&
+           (lines[0] == RecordHeader || lines[0].starts_with(mark)) &&
+           std::find_if(lines.begin() + 1, lines.end(), endLine) != lines.end();
 }
 
 HeldRecord heldRecord;
