@@ -6,6 +6,7 @@
 #include "base/Digest.h"
 
 #include "base/Output.h"
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 
 #include "TestSupport.h"
@@ -83,7 +84,11 @@ int failingWrite(const char*) {
 class WriteGroups : public testing::Test {
 protected:
     void SetUp() override { writeBefore(); }
-    void TearDown() override { setWriteFault(nullptr); }
+    void TearDown() override {
+        setWriteFault(nullptr);
+        setSyncCall(nullptr);
+        setLockCall(nullptr);
+    }
     void writeBefore() const {
         std::ofstream(path("grown")) << "one\n";
         std::ofstream(path("replaced")) << "old\n";
@@ -1417,6 +1422,77 @@ TEST_F(WriteGroups, ARecordThatCannotNameItsFilesRefusesEveryGroupInItsFolder) {
         said = groupOverOther(&status);
         EXPECT_TRUE(testsupport::contains(said, "closed\n")) << c.what << ":\n" << said;
         EXPECT_EQ(textOf(path("other")), "other\n") << c.what;
+    }
+}
+
+// What the sync seam saw: whether a whole record was synced, and then its folder with its name in
+// it; and at each change of a file the group guards after the record was written, whether both
+// had been.
+struct RecordSyncs {
+    static inline bool record = false;
+    static inline bool folder = false;
+    static inline bool recordWritten = false;
+    static inline std::vector<std::pair<std::string, bool>> changes;
+};
+
+int lookedAtSync(int fd) {
+    // Opened anew by its entry: the record is open for writing alone.
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        RecordSyncs::folder = RecordSyncs::record && !recordIn(fs::read_symlink(entry)).empty();
+    } else {
+        const std::string text = textOf(entry);
+        const std::size_t end = text.rfind("\nend ");
+        RecordSyncs::record = text.starts_with("Tarvik write group ") && end != std::string::npos &&
+                              end + 5 + 16 + 1 == text.size();
+    }
+    return fsync(fd);
+}
+
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+
+int lookedAtChange(const char* name) {
+    if (std::string(name).find(".group") != std::string::npos)
+        RecordSyncs::recordWritten = true;
+    else if (RecordSyncs::recordWritten)
+        RecordSyncs::changes.emplace_back(name, RecordSyncs::record && RecordSyncs::folder);
+    return 0;
+}
+
+// A group's record is on the disk, whole and under its name, before any file it guards changes,
+// where locks work and where they fail: a crash of the host between its renames leaves it for
+// the next run to put the files back by. (It was not synced: such a crash could leave it cut,
+// zeroed or empty, or gone, over files half changed.)
+TEST_F(WriteGroups, TheRecordIsOnTheDiskBeforeAnyFileItGuardsChanges) {
+    for (const bool locks : {true, false}) {
+        folder = dir.path() + (locks ? "/locks" : "/none");
+        fs::create_directory(folder);
+        writeBefore();
+        RecordSyncs::record = RecordSyncs::folder = RecordSyncs::recordWritten = false;
+        RecordSyncs::changes.clear();
+        setLockCall(locks ? nullptr : noLocks);
+        setSyncCall(lookedAtSync);
+        setWriteFault(lookedAtChange);
+        bool closed = false;
+        {
+            testsupport::Captured quiet;
+            WriteGroup group;
+            writeTheGroup();
+            closed = group.close("Synced");
+        }
+        setWriteFault(nullptr);
+        setSyncCall(nullptr);
+        setLockCall(nullptr);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(usersFilesIn(folder), after);
+        // The appends to "grown" and "made", then the renames of the two replacements.
+        ASSERT_EQ(RecordSyncs::changes.size(), 4u) << locks;
+        for (const auto& [name, synced] : RecordSyncs::changes)
+            EXPECT_TRUE(synced) << name << (locks ? "" : " without locks");
     }
 }
 
