@@ -1,5 +1,6 @@
 #include "base/ClaimHolder.h"
 
+#include "base/FileOpening.h"
 #include "base/SystemUtility.h"
 
 #include <algorithm>
@@ -48,17 +49,11 @@ std::string processSpace() {
 }
 
 long long processStartTicks(long pid) {
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::string stat;
+    std::string why;
+    if (!readWholeText("/proc/" + std::to_string(pid) + "/stat", stat, why, 4096))
         return -1;
-    char text[1024];
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
+    const char* text = stat.c_str();
     // The command's name, in parentheses, may hold blanks and parentheses: fields count from the
     // last closing one, the start time being the 20th after it.
     const char* at = std::strrchr(text, ')');
