@@ -206,3 +206,8 @@ void setWriteFault(WriteFault fault);
 // group's record) at the moment it has its name, through the call given; null removes it.
 using MadeFileLook = void (*)(const char* path);
 void setMadeFileLook(MadeFileLook look);
+// Tests look at each sync that puts a group's record on the disk before its files change (its
+// text, then the folders of its name and of the second names): the call given is made instead of
+// fsync with the descriptor, and gives what fsync gives; null removes it.
+using SyncCall = int (*)(int fd);
+void setSyncCall(SyncCall call);

@@ -107,21 +107,24 @@ GroupFile* groupFile(const std::string& name, int* error) {
 // is, a link to it ("NAME.kept", the process number, "@" and the host), with the inodes of the
 // file and of the replacement that goes in its place. Files are named from the record's folder,
 // so that a record still finds them when the folder is moved or reached by another path. The
-// record is written whole under a temporary name and linked in, so that every record holds all
-// its lines, and its writer holds a record lock on it until it is removed. A run killed on the
-// way leaves the record; the next run of its user on that host that reads or writes these files
-// finds it, gets its lock (the writer is gone: the number says nothing, as numbers come back and
-// a container numbers its processes anew), and puts every file back as it was before the killed
-// run where what stands there is what that run left, so that the command run again gives what
-// one uninterrupted run gives. The record ends with "done" once all of the group is in place:
-// such a record only has its links removed. A record of another host or user is left to its
-// writer's host and user, and no group of this run is put in place over its files.
+// record is written whole under a temporary name, synced and linked in, its folder synced then,
+// so that every record holds all its lines, after a crash of the host too, and its writer holds
+// a record lock on it until it is removed. A run killed on the way leaves the record; the next run
+// of its user on that host that reads or writes these files finds it, gets its lock (the writer is
+// gone: the number says nothing, as numbers come back and a container numbers its processes anew),
+// and puts every file back as it was before the killed run where what stands there is what that run
+// left, so that the command run again gives what one uninterrupted run gives. The record ends with
+// "done" once all of the group is in place: such a record only has its links removed. A record of
+// another host or user is left to its writer's host and user, and no group of this run is put in
+// place over its files.
 //
 // A record knows itself: its end line, and its "done", carry a digest of all the text before
 // them, each append a digest of the text it adds, and each replacement the length of the file it
 // keeps, so that a record changed since it was written (a line lost or edited, a step taken out,
 // a "done" added) is found damaged and never acted on. The end line comes after a bare "end",
 // which an earlier version reads as the end of the steps, taking the record up as one of its own.
+// A file at a record's name that does not even read as the lines of one may stand for any file
+// of its folder: no group is built over any of them.
 
 constexpr const char* RecordHeader = "Tarvik write group";
 constexpr const char* NamespaceLine = "namespace ";
@@ -443,7 +446,20 @@ std::vector<std::string> namesInRecord(const std::string& text, const std::strin
     return names;
 }
 
+bool namesItsFiles(const std::string& text) {
+    const std::vector<std::string> lines = linesOf(text).lines;
+    const std::string mark = std::string(RecordHeader) + " ";
+    const auto endLine = [](const std::string& line) {
+        return line == "end" || (line.starts_with("end ") && isDigest(line.substr(4)));
+    };
+    return text.find('\0') == std::string::npos && !lines.empty() &&
+           (lines[0] == RecordHeader || lines[0].starts_with(mark)) &&
+           std::find_if(lines.begin() + 1, lines.end(), endLine) != lines.end();
+}
+
 HeldRecord heldRecord;
+
+SyncCall syncCall = nullptr;
 
 bool heldHere(const struct stat& st) {
     return heldRecord.held && st.st_dev == heldRecord.device && st.st_ino == heldRecord.inode;
@@ -607,8 +623,14 @@ void nameKeptFiles(Closing& c) {
     }
 }
 
+// fsync, or the call a test looks through; 0 or the error. A file system that syncs nothing of
+// such a file (EINVAL, some for folders) keeps it as it writes it.
+int syncedToDisk(int fd) {
+    return (syncCall ? syncCall(fd) : fsync(fd)) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 // The record written beside the first file, before anything is changed: whole under a temporary
-// name, locked, and then linked to its own name, so that no record is ever seen cut.
+// name, locked, synced, and then linked to its own name, so that no record is ever seen cut.
 bool writeRecord(Closing& c) {
     if (c.steps.empty())
         return true;
@@ -633,13 +655,15 @@ bool writeRecord(Closing& c) {
     }
     if (c.recordFd < 0)
         return c.fail(error, name);
-    // Not synced: the record is for a process killed on the way, whose writes the system keeps.
     // Where the file system keeps no locks it stands unheld, and whoever meets it tells its writer
-    // at work or gone by the writer's number.
+    // at work or gone by the writer's number. It is on the disk before it has its name, so that
+    // a crash of the host leaves none at that name but a whole one.
     error = locksMissing(held) ? 0 : held;
     c.text = recordText(c.steps, folderOf(first));
     if (error == 0)
         error = appendChecked(c.recordFd, 0, c.text, name);
+    if (error == 0)
+        error = syncedToDisk(c.recordFd);
     if (error == 0)
         c.record = ownName(first, "group", &error, [&part](const std::string& record) {
             if (link(part.c_str(), record.c_str()) == 0)
@@ -699,6 +723,30 @@ bool keepReplaced(Closing& c) {
             continue;
         if (const int error = copyOf(step.path, step.kept))
             return c.fail(error, step.name);
+    }
+    return true;
+}
+
+// The names of the record and of the second names on the disk before any file of the group
+// changes: a crash of the host from then on leaves the record for the next run to put the files
+// back by (a record gone with the crash would leave them changed without a word). One sync of
+// each folder. A folder that cannot be read, or whose file system syncs no folder, keeps the names
+// as its system writes them.
+bool syncRecordFolders(Closing& c) {
+    if (c.record.empty())
+        return true;
+    std::set<std::string> folders = {folderOf(c.record)};
+    for (const GroupStep& step : c.steps)
+        if (!step.kept.empty())
+            folders.insert(folderOf(step.kept));
+    for (const std::string& folder : folders) {
+        const int fd = openFileToRead(folder, nullptr, ReadOpen::FolderToo);
+        if (fd < 0)
+            continue;
+        const int error = syncedToDisk(fd);
+        close(fd);
+        if (error != 0)
+            return c.fail(error, c.record);
     }
     return true;
 }
@@ -766,6 +814,10 @@ void noteClaimedFiles(const std::vector<std::string>& paths);
 
 using namespace filewrites;
 
+void setSyncCall(SyncCall call) {
+    syncCall = call;
+}
+
 WriteGroup::WriteGroup() {
     // A process that ends through exit with a group open leaves its files as they were.
     static const bool droppedAtExit = std::atexit(dropGroupFiles) == 0;
@@ -806,8 +858,8 @@ bool WriteGroup::close(const char* routine) {
     bool written = false;
     {
         const LookHeld held;
-        written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && makeAppends(c) &&
-                  renameReplacements(c);
+        written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && syncRecordFolders(c) &&
+                  makeAppends(c) && renameReplacements(c);
         endClosing(c);
     }
     dropGroupFiles();

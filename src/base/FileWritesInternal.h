@@ -130,6 +130,11 @@ std::string writerNamespace(const std::string& text);
 // is no step's head, and the file beside which a second name or a temporary stands.
 std::vector<std::string> namesInRecord(const std::string& text, const std::string& folder,
                                        const std::string& writer);
+// Whether a damaged record still reads as the lines of one, from its header to an end line, so
+// that namesInRecord tells the files it may stand for; one that does not (emptied, zeroed, cut
+// before its end line, its line ends changed, any other file at such a name) may stand for any
+// file of its folder.
+bool namesItsFiles(const std::string& text);
 
 // The folder a path is in, "." for a bare name; the name alone.
 std::string folderOf(const std::string& path);

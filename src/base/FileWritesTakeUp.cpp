@@ -402,9 +402,9 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
     std::vector<GroupStep> steps;
     bool done = false;
     // One too large to be a record, or that cannot be read, is damaged as well.
-    const RecordRead read = lseek(fd, 0, SEEK_SET) == 0 && recordOf(fd, text)
-                                ? readRecord(text, folder, pid + "@" + host, steps, &done)
-                                : RecordRead::Damaged;
+    const bool readable = lseek(fd, 0, SEEK_SET) == 0 && recordOf(fd, text);
+    const RecordRead read =
+        readable ? readRecord(text, folder, pid + "@" + host, steps, &done) : RecordRead::Damaged;
     if (read == RecordRead::Foreign) {
         *why = path + " is no record of a write group";
         close(fd);
@@ -415,10 +415,13 @@ TakeUp takeUpRecord(const std::string& path, const std::string& folder, const st
         // Which of its files it had changed is not known: none is touched.
         const std::string said =
             "Process " + writer + " was killed while it put these files in place; its record (" +
-            path +
-            ") is damaged and stays, and none of its files is put back: put them back "
-            "as they were before it and remove the record, or remove it to keep them as "
-            "they stand";
+            path + ") is damaged and stays, and " +
+            (readable && namesItsFiles(text)
+                 ? "none of its files is put back: put them back"
+                 : "cannot say which files of its folder they are, so none is put back: check "
+                   "them, put them back") +
+            " as they were before it and remove the record, or remove it to keep them as they "
+            "stand";
         sayTakeUp(st, said, byUser);
         close(fd);
         return TakeUp::Stuck;
@@ -677,9 +680,11 @@ bool sameFile(const std::string& a, const std::string& b) {
 // Whether the record of another host or user at path names one of paths among the files of a
 // group it has not finished: read when it may be read (a writer still at work is waited for),
 // else told by its name, which begins with that of its first file. A damaged record (*damaged
-// tells) may name any of its files in any of its lines: each line that names a file counts.
+// tells) may name any of its files in any of its lines: each line that names a file counts; one
+// that cannot name its files (*unnamed tells) may stand for any file of its folder, where paths
+// are.
 bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
-                     const std::vector<std::string>& paths, bool* damaged) {
+                     const std::vector<std::string>& paths, bool* damaged, bool* unnamed) {
     const std::string path = folder + "/" + r.name;
     const auto byName = [&] {
         return std::any_of(paths.begin(), paths.end(),
@@ -717,6 +722,9 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
     };
     if (how == RecordRead::Damaged) {
         *damaged = true;
+        *unnamed = !whole || !namesItsFiles(text);
+        if (*unnamed)
+            return true;
         const std::vector<std::string> names = namesInRecord(text, folder, pid + "@" + host);
         return byName() || std::any_of(names.begin(), names.end(), named);
     }
@@ -739,7 +747,8 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
             continue;
         for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign)) {
             bool damaged = false;
-            if (!namesUnfinished(folder, r, paths, &damaged))
+            bool unnamed = false;
+            if (!namesUnfinished(folder, r, paths, &damaged, &unnamed))
                 continue;
             std::string pid, host;
             recordNamed(r.name, &pid, &host);
@@ -764,9 +773,12 @@ std::string othersUnfinished(const std::vector<std::string>& paths) {
             if (damaged && owner == geteuid())
                 return "The files of " + whose +
                        ", killed while it put them in place, are not put back: its record (" +
-                       record +
-                       ") is damaged: put them back as they were before it and remove the "
-                       "record, or remove it to keep them as they stand; nothing written";
+                       record + ") is damaged" +
+                       (unnamed ? " and cannot say which files of its folder they are: check "
+                                  "them, put them back"
+                                : ": put them back") +
+                       " as they were before it and remove the record, or remove it to keep "
+                       "them as they stand; nothing written";
             if (r.stuck)
                 return "The files of " + whose +
                        ", killed while it put them in place, cannot all be put back (" + record +

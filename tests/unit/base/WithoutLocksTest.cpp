@@ -95,6 +95,24 @@ protected:
             },
             status);
     }
+    // A fresh folder for case k of a table.
+    void caseFolder(std::size_t k) {
+        folder = dir.path() + "/" + std::to_string(k);
+        fs::create_directory(folder);
+    }
+    // What a group that appends text to the file name says in a background run ("closed" once it
+    // is in place), with its wait status.
+    std::string appendedInBackground(const std::string& name, const std::string& text,
+                                     int* status) const {
+        return saidInBackground(
+            [&] {
+                WriteGroup group;
+                appendInGroup(path(name), text);
+                if (group.close("Appended"))
+                    std::printf("closed\n");
+            },
+            status);
+    }
 
     testsupport::TempDir dir;
     std::string folder = dir.path();
@@ -370,6 +388,23 @@ TEST_F(WithoutLocks, AGroupKilledOnTheWayIsPutBackByTheNextRun) {
     EXPECT_GT(k, 4);
 }
 
+// A process that runs until it is killed, at its end: a number that names a running process.
+struct Sleeper {
+    pid_t pid = fork();
+    Sleeper() {
+        if (pid == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~Sleeper() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    Sleeper(const Sleeper&) = delete;
+    Sleeper& operator=(const Sleeper&) = delete;
+};
+
 // A record of this version, of the process writer ("PID@HOST") of the process namespace space,
 // killed after it appended "two\n" to "grown" (4 bytes long before).
 std::string recordOfThisVersion(const std::string& writer, const std::string& space) {
@@ -389,11 +424,8 @@ std::string recordOfThisVersion(const std::string& writer, const std::string& sp
 // user's word. (All were passed by: the group went in over the killed run's lines, and a later
 // run with locks put the files back over the rerun's.)
 TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
-    const pid_t sleeper = fork();
-    if (sleeper == 0) {
-        pause();
-        _exit(0);
-    }
+    const Sleeper running;
+    const pid_t sleeper = running.pid;
     const std::string host = getCurrentHostName();
     const std::string space = ownClaimWords()[3];
     struct Case {
@@ -413,8 +445,7 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
          "nothing here"},
     };
     for (const Case& c : cases) {
-        folder = dir.path() + "/" + std::to_string(&c - cases.data());
-        fs::create_directory(folder);
+        caseFolder(&c - cases.data());
         // Killed after its append, before its end.
         std::ofstream(path("grown")) << "one\ntwo\n";
         const std::string writer = std::to_string(c.writer) + "@" + host;
@@ -422,14 +453,7 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
         std::ofstream(record) << (c.space.empty() ? "Tarvik write group\nappend 4 8\ngrown\nend\n"
                                                   : recordOfThisVersion(writer, c.space));
         int status = 0;
-        std::string said = saidInBackground(
-            [&] {
-                WriteGroup group;
-                appendInGroup(path("grown"), "two\n");
-                if (group.close("Rerun"))
-                    std::printf("closed\n");
-            },
-            &status);
+        std::string said = appendedInBackground("grown", "two\n", &status);
         if (c.refused.empty()) {
             EXPECT_TRUE(contains(said, "closed\n")) << c.what << ":\n" << said;
             EXPECT_TRUE(contains(said, "Process " + std::to_string(c.writer) +
@@ -473,8 +497,57 @@ TEST_F(WithoutLocks, ARecordIsJudgedByItsWritersNumber) {
         }
         EXPECT_EQ(filesIn(), (std::map<std::string, std::string>{{"grown", "one\n"}})) << c.what;
     }
-    kill(sleeper, SIGKILL);
-    waitpid(sleeper, nullptr, 0);
+}
+
+// A record that cannot name its files (zeroed, cut before its end line) met where no lock can judge
+// it refuses a group over any file of its folder, not only over the file it is named after: once
+// its writer's number is gone, as damaged, with the way on; while a process has that number, as
+// one no lock judges, with "take up". Removed, the group goes on. (A group over another file of
+// its folder went on over files the killed run may have changed.)
+TEST_F(WithoutLocks, ARecordThatCannotNameItsFilesRefusesEveryGroupInItsFolder) {
+    const Sleeper running;
+    const pid_t sleeper = running.pid;
+    const std::string host = getCurrentHostName();
+    const std::string space = ownClaimWords()[3];
+    struct Case {
+        const char* what;
+        pid_t writer;
+        bool zeroed; // else cut before its end line
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        {"zeroed, its writer gone", endedProcess(), true,
+         ", killed while it put them in place, are not put back: its record (RECORD) is damaged "
+         "and cannot say which files of its folder they are: check them, put them back as they "
+         "were before it and remove the record, or remove it to keep them as they stand; nothing "
+         "written"},
+        {"cut, a process of its number running", sleeper, false,
+         " are named by its record (RECORD), which no lock can judge where the file system keeps "
+         "none: a process of that number runs"},
+    };
+    for (const Case& c : cases) {
+        caseFolder(&c - cases.data());
+        std::ofstream(path("grown")) << "one\ntwo\n";
+        const std::string writer = std::to_string(c.writer) + "@" + host;
+        const std::string record = path("grown.group") + writer;
+        const std::string whole = recordOfThisVersion(writer, space);
+        std::ofstream(record) << (c.zeroed ? std::string(whole.size(), '\0')
+                                           : whole.substr(0, whole.find("\nend\n") + 1));
+        int status = 0;
+        std::string said = appendedInBackground("other", "other\n", &status);
+        std::string refused = c.refused;
+        refused.replace(refused.find("RECORD"), 6, record);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        EXPECT_TRUE(contains(said, "The files of process " + std::to_string(c.writer) + refused))
+            << c.what << ":\n"
+            << said;
+        EXPECT_FALSE(fs::exists(path("other"))) << c.what;
+        EXPECT_EQ(textOf(path("grown")), "one\ntwo\n") << c.what;
+        fs::remove(record);
+        said = appendedInBackground("other", "other\n", &status);
+        EXPECT_TRUE(contains(said, "closed\n")) << c.what << ":\n" << said;
+        EXPECT_EQ(textOf(path("other")), "other\n") << c.what;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/Digest.h"
 
 #include "base/Output.h"
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 
 #include "TestSupport.h"
@@ -83,7 +84,11 @@ int failingWrite(const char*) {
 class WriteGroups : public testing::Test {
 protected:
     void SetUp() override { writeBefore(); }
-    void TearDown() override { setWriteFault(nullptr); }
+    void TearDown() override {
+        setWriteFault(nullptr);
+        setSyncCall(nullptr);
+        setLockCall(nullptr);
+    }
     void writeBefore() const {
         std::ofstream(path("grown")) << "one\n";
         std::ofstream(path("replaced")) << "old\n";
@@ -175,9 +180,10 @@ protected:
         return asKilled;
     }
 
-    // A group over file, in a background run, refused for the damaged record.
+    // A group over file, in a background run, refused for the damaged record, one that cannot
+    // name its files where unreadable.
     void expectRefusedOverDamaged(const std::string& file, const std::string& record,
-                                  const std::string& what) const {
+                                  const std::string& what, bool unreadable = false) const {
         int status = 0;
         const std::string said = saidInBackground(
             false, 0,
@@ -190,7 +196,10 @@ protected:
             },
             &status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << ":\n" << said;
-        EXPECT_NE(said.find("its record (" + record + ") is damaged: put them back"),
+        EXPECT_NE(said.find("its record (" + record + ") is damaged" +
+                            (unreadable ? " and cannot say which files of its folder they are: "
+                                          "check them, put them back"
+                                        : ": put them back")),
                   std::string::npos)
             << what << ":\n"
             << said;
@@ -984,11 +993,12 @@ TEST_F(WriteGroups, AGroupIsNotPutInPlaceOverAnotherHostsUnfinishedOne) {
          "Tarvik write group 4242@nodeA\n" + steps + "done\n", false, ""},
         {"another host's group of other files", "grown.group4242@nodeA",
          "Tarvik write group 4242@nodeA\nappend 0 4\nother\nend\n", false, ""},
-        // Damaged, or a user's file: either way it stands for the files of its name.
+        // Damaged, or a user's file: either way it may stand for any file of its folder.
         {"a file at a record's name that is no record", "grown.group4242@nodeA", "grown\n", false,
          "The files of process 4242 on host nodeA, killed while it put them in place, are not put "
-         "back: its record (RECORD) is damaged: put them back as they were before it and remove "
-         "the record, or remove it to keep them as they stand; nothing written"},
+         "back: its record (RECORD) is damaged and cannot say which files of its folder they are: "
+         "check them, put them back as they were before it and remove the record, or remove it to "
+         "keep them as they stand; nothing written"},
         // Its header names the writer its name does not: a host of that name never takes it up.
         {"a user's copy of another host's record", "grown.group4242@nodeA.save",
          "Tarvik write group 4242@nodeA\n" + steps, false, ""},
@@ -1332,8 +1342,157 @@ TEST_F(WriteGroups, AFileAtARecordsNameThatIsNoWholeRecordStaysAndRefusesGroups)
         // Groups in child processes for a few of the cases only: each takes a while.
         if (c.what.starts_with("cut") && c.text.size() != firstStep + 8)
             continue;
-        expectRefusedOverDamaged("grown", record, c.what);
+        expectRefusedOverDamaged("grown", record, c.what, true);
         EXPECT_EQ(filesButTemporaries(), asKilled) << c.what;
+    }
+}
+
+// A file at a record's name that cannot name its files (emptied or zeroed, as a crash before its
+// blocks reached the disk leaves it; cut before its end line; its line ends changed by an editor)
+// may stand for any file of its folder: a group over any file there is refused, naming it and the
+// way on, and writes nothing until the user removes it. A damaged record that still names its
+// files refuses the groups over those alone. (A group over a file that such a record was not
+// named after went on: a filter killed between its renames and run again added its ".origin"
+// lines a second time.)
+TEST_F(WriteGroups, ARecordThatCannotNameItsFilesRefusesEveryGroupInItsFolder) {
+    const std::string killed = dir.path() + "/killed";
+    const std::string recordName = recordKilledBetweenRenamesIn(killed);
+    ASSERT_FALSE(recordName.empty());
+    const std::string writer = recordName.substr(recordName.find(".group") + 6);
+    const std::string pid = writer.substr(0, writer.find('@'));
+    const std::string whole = textOf(killed + "/" + recordName);
+    const std::size_t end = whole.find("\nend\n");
+    const std::size_t firstStep = whole.find('\n') + 1;
+    ASSERT_NE(end, std::string::npos);
+    std::string crlf;
+    for (const char c : whole)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string edited = whole;
+    const std::size_t digit = whole.find_first_of("0123456789", firstStep);
+    edited[digit] = edited[digit] == '1' ? '2' : '1';
+    struct Case {
+        std::string what;
+        std::string text;
+        bool namesItsFiles;
+    };
+    const std::vector<Case> cases = {
+        {"emptied", "", false},
+        {"zeroed", std::string(whole.size(), '\0'), false},
+        {"cut inside its first step", whole.substr(0, firstStep + 8), false},
+        {"cut before its end line", whole.substr(0, end + 1), false},
+        {"with CR LF line ends", crlf, false},
+        {"a number changed", edited, true},
+    };
+    for (const Case& c : cases) {
+        const Files asKilled = damagedTakenUp(killed, static_cast<std::size_t>(&c - cases.data()),
+                                              recordName, c.text, c.what);
+        const std::string record = path(recordName);
+        const auto groupOverOther = [this](int* status) {
+            return saidInBackground(
+                false, 0,
+                [this] {
+                    WriteGroup group;
+                    appendInGroup(path("other"), "other\n");
+                    if (group.close("OverOther"))
+                        std::printf("closed\n");
+                    std::fflush(stdout);
+                },
+                status);
+        };
+        int status = 0;
+        std::string said = groupOverOther(&status);
+        if (c.namesItsFiles) {
+            EXPECT_TRUE(testsupport::contains(said, "closed\n")) << c.what << ":\n" << said;
+            EXPECT_EQ(textOf(path("other")), "other\n") << c.what;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        EXPECT_TRUE(testsupport::contains(
+            said, "The files of process " + pid +
+                      ", killed while it put them in place, are not put back: its record (" +
+                      record +
+                      ") is damaged and cannot say which files of its folder they are: check "
+                      "them, put them back as they were before it and remove the record, or "
+                      "remove it to keep them as they stand; nothing written"))
+            << c.what << ":\n"
+            << said;
+        EXPECT_EQ(filesButTemporaries(), asKilled) << c.what;
+        // The way on: the record removed once the files are checked.
+        fs::remove(record);
+        said = groupOverOther(&status);
+        EXPECT_TRUE(testsupport::contains(said, "closed\n")) << c.what << ":\n" << said;
+        EXPECT_EQ(textOf(path("other")), "other\n") << c.what;
+    }
+}
+
+// What the sync seam saw: whether a whole record was synced, and then its folder with its name in
+// it; and at each change of a file the group guards after the record was written, whether both
+// had been.
+struct RecordSyncs {
+    static inline bool record = false;
+    static inline bool folder = false;
+    static inline bool recordWritten = false;
+    static inline std::vector<std::pair<std::string, bool>> changes;
+};
+
+int lookedAtSync(int fd) {
+    // Opened anew by its entry: the record is open for writing alone.
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        RecordSyncs::folder = RecordSyncs::record && !recordIn(fs::read_symlink(entry)).empty();
+    } else {
+        const std::string text = textOf(entry);
+        const std::size_t end = text.rfind("\nend ");
+        RecordSyncs::record = text.starts_with("Tarvik write group ") && end != std::string::npos &&
+                              end + 5 + 16 + 1 == text.size();
+    }
+    return fsync(fd);
+}
+
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+
+int lookedAtChange(const char* name) {
+    if (std::string(name).find(".group") != std::string::npos)
+        RecordSyncs::recordWritten = true;
+    else if (RecordSyncs::recordWritten)
+        RecordSyncs::changes.emplace_back(name, RecordSyncs::record && RecordSyncs::folder);
+    return 0;
+}
+
+// A group's record is on the disk, whole and under its name, before any file it guards changes,
+// where locks work and where they fail: a crash of the host between its renames leaves it for
+// the next run to put the files back by. (It was not synced: such a crash could leave it cut,
+// zeroed or empty, or gone, over files half changed.)
+TEST_F(WriteGroups, TheRecordIsOnTheDiskBeforeAnyFileItGuardsChanges) {
+    for (const bool locks : {true, false}) {
+        folder = dir.path() + (locks ? "/locks" : "/none");
+        fs::create_directory(folder);
+        writeBefore();
+        RecordSyncs::record = RecordSyncs::folder = RecordSyncs::recordWritten = false;
+        RecordSyncs::changes.clear();
+        setLockCall(locks ? nullptr : noLocks);
+        setSyncCall(lookedAtSync);
+        setWriteFault(lookedAtChange);
+        bool closed = false;
+        {
+            testsupport::Captured quiet;
+            WriteGroup group;
+            writeTheGroup();
+            closed = group.close("Synced");
+        }
+        setWriteFault(nullptr);
+        setSyncCall(nullptr);
+        setLockCall(nullptr);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(usersFilesIn(folder), after);
+        // The appends to "grown" and "made", then the renames of the two replacements.
+        ASSERT_EQ(RecordSyncs::changes.size(), 4u) << locks;
+        for (const auto& [name, synced] : RecordSyncs::changes)
+            EXPECT_TRUE(synced) << name << (locks ? "" : " without locks");
     }
 }
 
