@@ -1,8 +1,10 @@
 #include "base/ClaimHolder.h"
 
+#include "base/FileOpening.h"
 #include "base/SystemUtility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -10,13 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <poll.h>
 #include <pthread.h>
 #include <random>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -49,20 +49,12 @@ bool readProcIsOwn() {
 }
 
 long long readStartTicks(long pid) {
-    char path[40];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::string text, why;
+    if (!readWholeText("/proc/" + std::to_string(pid) + "/stat", text, why, 4096))
         return -1;
-    char text[1024];
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
     // The command's name, in parentheses, may hold blanks and parentheses: fields count from the
     // last closing one, the start time being the 20th after it.
-    const char* at = std::strrchr(text, ')');
+    const char* at = std::strrchr(text.c_str(), ')');
     if (!at)
         return -1;
     for (int field = 0; field < 20 && at; field++)
@@ -197,92 +189,89 @@ std::string holderName(const ClaimHolder& holder) {
 
 namespace {
 
-// The claims this process renews, and the thread that renews them, told to stop through a pipe.
-// The lock is held across a fork, so that a child never finds it held by a thread it has not.
-struct Renewals {
-    std::mutex lock;
-    std::vector<int> fds;
-    int stop[2] = {-1, -1};
-    bool running = false;
-    pthread_t thread{};
-};
+// The claims this process renews, by their descriptor plus one (0: a free slot). A timer's signal
+// renews them in whatever thread it finds, between any two steps of the run: a claim held a moment
+// costs no thread, and one held for hours is renewed while the run computes or sleeps. The signal
+// restarts the calls it finds waiting (SA_RESTART), and a pause it cuts short is one every loop
+// that pauses here takes again. More claims at once than the slots are not renewed: a run holds a
+// few.
+constexpr int RenewedSlots = 256;
+std::atomic<int> renewed[RenewedSlots];
+int renewedCount = 0;
+unsigned renewSeconds = ClaimRenewSeconds;
 
-Renewals& renewals();
+// The timer of the process that made it: a child made by fork has none of its parent's.
+pid_t timerOf = 0;
+timer_t timer{};
 
-void* renewUntilStopped(void*) {
-    Renewals& r = renewals();
-    for (;;) {
-        struct pollfd stop {
-            r.stop[0], POLLIN, 0
-        };
-        const int ready = poll(&stop, 1, static_cast<int>(ClaimRenewSeconds) * 1000);
-        if (ready > 0)
-            return nullptr;
-        if (ready == 0) {
-            const std::lock_guard<std::mutex> held(r.lock);
-            for (const int fd : r.fds)
-                futimens(fd, nullptr);
-        }
-    }
+void renewHeldClaims(int) {
+    const int saved = errno;
+    for (const std::atomic<int>& slot : renewed)
+        if (const int held = slot.load(std::memory_order_relaxed); held > 0)
+            futimens(held - 1, nullptr);
+    errno = saved;
 }
 
-// Set at the exit of the process, before the renewals are destroyed: claims let go after it (by
-// handlers of the exit that ran before the renewals were made) no longer touch them.
-bool renewalsEnded = false;
-
-// The thread ended before what it uses is: at the exit of the process.
-void stopRenewals() {
-    Renewals& r = renewals();
-    if (r.running) {
-        [[maybe_unused]] const ssize_t told = write(r.stop[1], "s", 1);
-        pthread_join(r.thread, nullptr);
-        r.running = false;
-    }
-    renewalsEnded = true;
+// A child made by fork renews none of its parent's claims.
+void forgetRenewals() {
+    for (std::atomic<int>& slot : renewed)
+        slot.store(0, std::memory_order_relaxed);
+    renewedCount = 0;
 }
 
-Renewals& renewals() {
-    static Renewals r;
-    static const bool handled =
-        pthread_atfork([] { renewals().lock.lock(); }, [] { renewals().lock.unlock(); },
-                       [] {
-                           Renewals& child = renewals();
-                           child.lock.unlock();
-                           child.fds.clear();
-                           for (int& fd : child.stop)
-                               if (fd >= 0)
-                                   close(std::exchange(fd, -1));
-                           child.running = false;
-                       }) == 0 &&
-        std::atexit(stopRenewals) == 0;
-    (void)handled;
-    return r;
+void armTimer(unsigned seconds) {
+    struct itimerspec every {};
+    every.it_interval.tv_sec = seconds;
+    every.it_value.tv_sec = seconds;
+    timer_settime(timer, 0, &every, nullptr);
+}
+
+bool timerMade() {
+    if (timerOf == getpid())
+        return true;
+    static const bool handled = [] {
+        pthread_atfork(nullptr, nullptr, forgetRenewals);
+        struct sigaction renew {};
+        renew.sa_handler = renewHeldClaims;
+        renew.sa_flags = SA_RESTART;
+        sigemptyset(&renew.sa_mask);
+        return sigaction(SIGRTMAX, &renew, nullptr) == 0;
+    }();
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGRTMAX;
+    if (!handled || timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        return false;
+    timerOf = getpid();
+    return true;
 }
 
 } // namespace
 
 void renewClaim(int fd) {
-    if (renewalsEnded)
+    if (!timerMade())
         return;
-    Renewals& r = renewals();
-    {
-        const std::lock_guard<std::mutex> held(r.lock);
-        r.fds.push_back(fd);
+    for (std::atomic<int>& slot : renewed) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, fd + 1)) {
+            if (renewedCount++ == 0)
+                armTimer(renewSeconds);
+            return;
+        }
     }
-    if (r.running || (r.stop[0] < 0 && pipe2(r.stop, O_CLOEXEC) != 0))
-        return;
-    // Every signal stays with the threads that hear it: a stop ends a wait of the run's own.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    r.running = pthread_create(&r.thread, nullptr, renewUntilStopped, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void stopRenewingClaim(int fd) {
-    if (renewalsEnded)
-        return;
-    Renewals& r = renewals();
-    const std::lock_guard<std::mutex> held(r.lock);
-    std::erase(r.fds, fd);
+    for (std::atomic<int>& slot : renewed) {
+        int held = fd + 1;
+        if (slot.compare_exchange_strong(held, 0)) {
+            if (--renewedCount == 0 && timerOf == getpid())
+                armTimer(0);
+            return;
+        }
+    }
+}
+
+void setClaimRenewSeconds(unsigned seconds) {
+    renewSeconds = seconds;
 }

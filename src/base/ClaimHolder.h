@@ -58,9 +58,10 @@ HolderState holderState(const ClaimHolder& holder);
 std::string holderName(const ClaimHolder& holder);
 
 // The claims held open on these descriptors are renewed (their modification time set to now)
-// every ClaimRenewSeconds while they are held, by one thread of the process, which takes no signal
-// and is started with the first claim renewed in the process. A child made by fork renews none of
-// its parent's.
+// every ClaimRenewSeconds while they are held, by a timer's signal (the last real-time one), armed
+// while any is held: no thread is made for them. A child made by fork renews none of its parent's.
 void renewClaim(int fd);
 // No longer renewed: called before the descriptor is closed.
 void stopRenewingClaim(int fd);
+// For tests: claims renewed every that many seconds instead of ClaimRenewSeconds.
+void setClaimRenewSeconds(unsigned seconds);

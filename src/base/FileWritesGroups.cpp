@@ -1159,8 +1159,7 @@ std::string noClaimText(const std::string& path) {
 // not merely looked up: an open asks the file server, where a look may be answered from what this
 // host last saw there.
 std::string claimLostText(const HeldClaim& claim) {
-    const int fd =
-        open(claim.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openFileToRead(claim.path, nullptr, ReadOpen::NotALink);
     struct stat named {};
     const bool ours = fd >= 0 && fstat(fd, &named) == 0 && named.st_dev == claim.device &&
                       named.st_ino == claim.inode;

@@ -161,6 +161,46 @@ TEST_F(WithoutLocks, TwoRunsTakeTheClaimOneAfterTheOther) {
     EXPECT_FALSE(fs::exists(counts + "_claim"));
 }
 
+// A claim held without a lock costs what it holds: a short one starts no thread, and one held
+// long is renewed all the same while the run computes (aged here as by ten minutes unrenewed, and
+// renewed every second instead of every half minute).
+TEST_F(WithoutLocks, AClaimIsRenewedWhileHeldWithoutAThreadOfItsOwn) {
+    const auto threads = [] {
+        const auto tasks = fs::directory_iterator("/proc/self/task");
+        return std::distance(fs::begin(tasks), fs::end(tasks));
+    };
+    const std::string counts = path("counts");
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            testsupport::resetBaseState();
+            setClaimRenewSeconds(1);
+            {
+                const FilesClaim claim(counts);
+                std::printf("held %d, threads %ld\n", claim.held(), threads());
+                renewedAgo(counts + "_claim", 660);
+                // Computing, as a search does between its writes.
+                const long long start = std::time(nullptr);
+                volatile long spins = 0;
+                while (std::time(nullptr) < start + 3)
+                    spins = spins + 1;
+                struct stat st {};
+                stat((counts + "_claim").c_str(), &st);
+                std::printf("unrenewed %lld s, threads %ld\n",
+                            static_cast<long long>(std::time(nullptr) - st.st_mtime), threads());
+            }
+            std::printf("claim left %d\n", fs::exists(counts + "_claim"));
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_TRUE(contains(said, "held 1, threads 1\n")) << said;
+    EXPECT_TRUE(contains(said, "unrenewed 0 s, threads 1\n") ||
+                contains(said, "unrenewed 1 s, threads 1\n"))
+        << said;
+    EXPECT_TRUE(contains(said, "claim left 0\n")) << said;
+}
+
 // A claim found at the name, where locks fail and where they work: taken at once when its holder
 // is gone on this host (no process has its number, or the one that has it started at another time
 // than the claim says), else waited for until a stop. One of another host or process namespace
