@@ -186,7 +186,7 @@ def sweep_one(tarvik, name, lines, strict_again=False):
     position, origins = error_of(lines)
     if not position:
         return "skip", "no error position in the background run's output"
-    near, file_name, failing = position
+    line_no, file_name, _ = position
     root = tempfile.mkdtemp(prefix="errsweep_")
     home, work = os.path.join(root, "home"), os.path.join(root, "work")
     os.mkdir(home)
@@ -201,9 +201,7 @@ def sweep_one(tarvik, name, lines, strict_again=False):
                                 "ASAN_OPTIONS": "detect_leaks=0"}, timeout=LINE_TIMEOUT)
         with open(os.path.join(work, file_name), encoding="utf-8", errors="replace") as f:
             typed = f.read().split("\n")
-        # The position names the failing line or the one before it; its text tells which.
-        line_no = next((n for n in (near + 1, near) if 0 < n <= len(typed) and failing is not None
-                        and typed[n - 1].strip() == failing.strip()), near)
+        # The position names the failing line, counted from 1.
         typed = typed[:line_no]
         prompt = Prompt(tarvik, home, work)
         try:

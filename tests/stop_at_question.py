@@ -4,8 +4,8 @@
 Typed at a pseudo-terminal, as a user types: each command asks a question (the failed write of
 "branescan" into an output folder that is a plain file, the failed write of a listing's "file"
 copy into a pipe whose reader went away, the file name of "file"), which is answered with each
-answer that gives up: "Stop", Ctrl-C and Ctrl-D, and at the file name "quit" (an empty line there
-is asked again). After the answer, up to the prompt, the command says '"COMMAND" interrupted' and
+answer that gives up: "Stop", Ctrl-C and Ctrl-D, and at the file name "quit" and "stop" in any
+case (an empty line there is asked again). After the answer, up to the prompt, the command says '"COMMAND" interrupted' and
 nothing of the rest of its line runs; the next line runs; no copy of the output is left under a
 name of nothing; "quit" ends the run with exit code 0.
 
@@ -50,6 +50,8 @@ CASES = [
     ("file", [(FILE_NAME, CTRL_C)], "file"),
     ("file", [(FILE_NAME, "\n"), (FILE_NAME, CTRL_D)], "file"),
     ("file ''", [(FILE_NAME, "quit\n")], "file"),
+    ("file", [(FILE_NAME, "Stop\n")], "file"),
+    ("file", [(FILE_NAME, "QUIT\n")], "file"),
     ("file nodir/x.txt", [(QUESTION, "OK\n"), (FILE_NAME, "\n"), (FILE_NAME, CTRL_C)], "file"),
 ]
 

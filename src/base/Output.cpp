@@ -11,6 +11,8 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -219,26 +221,44 @@ void reportFile(const char* fmt, ...) {
         Alert("getFile", 0, 100301, "%s", text.c_str());
 }
 
+bool isWhitespace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The name in an answer or a "file" argument: whitespace of any kind around it is no part of it,
+// and a name of whitespace alone, quoted or not, is none: nothing would show the file it names.
 std::string cleanPath(const char* given) {
-    std::string path = given;
-    std::vector<char> text(path.begin(), path.end());
+    std::string_view trimmed = given;
+    while (!trimmed.empty() && isWhitespace(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && isWhitespace(trimmed.back()))
+        trimmed.remove_suffix(1);
+    std::vector<char> text(trimmed.begin(), trimmed.end());
     text.push_back('\0');
     unblankString(text.data());
-    path = text.data();
+    std::string path = text.data();
     if (!path.empty() && path.front() == '\'')
         path.erase(0, 1);
     if (!path.empty() && path.back() == '\'')
         path.pop_back();
+    if (std::all_of(path.begin(), path.end(), isWhitespace))
+        path.clear();
     return path;
+}
+
+// The answers that give up at the file name, as "Stop" and "Quit" do at every other question.
+bool givesUp(const std::string& answer) {
+    return lowercmp(answer.c_str(), "quit") == 0 || lowercmp(answer.c_str(), "stop") == 0;
 }
 
 constexpr const char* TryAgain = "Try again (or type `quit' to stop trying) \n";
 
 // The name typed at the question, or null where none is given. An answer that names no file (an
-// empty line) is refused and the question asked again, as an empty answer to any question is;
-// taken as a name, its copy would be dropped unseen at its close. "quit", Ctrl-C and the end of
-// input give up asking and stop the running command, as "Stop" does: after Ctrl-C the read would
-// otherwise wait on and take the next command line for the answer.
+// empty line, blanks or tabs) is refused and the question asked again, as an empty answer to any
+// question is; taken as a name, its copy would be dropped unseen at its close. "quit" and "stop"
+// in any case, Ctrl-C and the end of input give up asking and stop the running command, as "Stop"
+// does: after Ctrl-C the read would otherwise wait on and take the next command line for the
+// answer.
 char* readAnswer(const char* name) {
     static char answer[1024];
     for (;;) {
@@ -252,7 +272,7 @@ char* readAnswer(const char* name) {
             std::printf(read == AnswerRead::Interrupted ? "interrupted\n" : "end of input\n");
             std::fflush(stdout);
         }
-        if (read != AnswerRead::Line || cleanPath(answer) == "quit") {
+        if (read != AnswerRead::Line || givesUp(cleanPath(answer))) {
             stopAtQuestion();
             return nullptr;
         }

@@ -55,9 +55,11 @@ FILE* getOutputFile();
 // place and will never put it back.
 void outputToTheUserFile();
 // The file of a name given in *fn, or asked for as "Enter NAME :" when none is, until a name is
-// given: "quit", Ctrl-C or the end of input give none and stop the running command.
+// given: "quit" or "stop" in any case, Ctrl-C or the end of input give none and stop the running
+// command.
 FILE* getFile(const char* name, const char* mode, char** fn);
-// False for a name that is nothing once its blanks and enclosing quotes are taken off.
+// False for a name that is nothing or whitespace alone once its blanks and enclosing quotes are
+// taken off.
 bool namesAFile(const char* given);
 
 void setAtLineBegin();

@@ -76,13 +76,19 @@ long accountCalls = 0;
 
 constexpr int LineInts = 13;
 
-// The scan under way: the invariants it does not record (the data file holds them from the run
-// it resumes), the command that resumes it, and whether one of its writes failed.
+// The scan under way: its data file and what that holds from the run it resumes (the invariants it
+// does not record), the command that resumes it, and whether one of its writes failed.
 struct ScanRun {
     bool running = false;
-    LabelSet recorded;
+    std::string file;
+    int mode = 0;
+    int store = 0;
+    bool resumed = false;
+    HodgeResume resume;
     // The highest label the loop met: once it has gone through, no invariant has a higher one.
     int highestMet = -1;
+    // The number of subgroups, once the loop has listed them; -1 before.
+    int subgroups = -1;
     std::string command;
     bool writeFailed = false;
     // Its files as it began, resumed or last wrote them.
@@ -236,9 +242,12 @@ std::string commandWords(int mode, int store) {
 // as long as the scan, whichever way it ends.
 class ScanRunGuard {
 public:
-    ScanRunGuard(int mode, int store) {
+    ScanRunGuard(const std::string& file, int mode, int store) {
         Scan = ScanRun{};
         Scan.running = true;
+        Scan.file = file;
+        Scan.mode = mode;
+        Scan.store = store;
         Scan.command = commandWords(mode, store) + " " + currentName();
     }
     ~ScanRunGuard() { restore(); }
@@ -248,18 +257,22 @@ public:
 private:
     static void restore() {
         Scan.running = false;
-        Scan.recorded = LabelSet{};
+        Scan.resume = HodgeResume{};
     }
     UndoneAtStop atStop{restore};
     KeptSearchSettings kept;
 };
 
+bool goOn(int subgroups);
+
 // The scan's loop command records each invariant; it is set apart from the user's, which
-// stays for the searches after the scan.
+// stays for the searches after the scan. Where a resumed scan goes on is known once the loop has
+// listed the subgroups.
 class ScanSettings {
 public:
     explicit ScanSettings(int mode) : loopCommand("account heterotic " + std::to_string(mode)) {
         setLoopCommand(loopCommand.data());
+        setSubgroupsListedHook(goOn);
         // The Hodge numbers and singlets need the rows of the fields of weight one alone; the
         // invariant data count the Ishibashi labels of all fields. A selection of the user's
         // would leave rows out.
@@ -268,7 +281,10 @@ public:
         else
             setPrimarySelection(nullptr);
     }
-    ~ScanSettings() { setLoopCommand(nullptr); }
+    ~ScanSettings() {
+        setLoopCommand(nullptr);
+        setSubgroupsListedHook(nullptr);
+    }
     ScanSettings(const ScanSettings&) = delete;
     ScanSettings& operator=(const ScanSettings&) = delete;
 
@@ -405,7 +421,7 @@ int COM_store_heterotic(void** commands, int parnum) {
     if (Scan.running && B->MD)
         Scan.highestMet = std::max(Scan.highestMet, B->MD->MIPF_id);
     // A resumed scan finds the invariants of the data file again: they are recorded already.
-    if (Scan.running && B->MD && Scan.recorded.contains(B->MD->MIPF_id))
+    if (Scan.running && B->MD && Scan.resume.labels.contains(B->MD->MIPF_id))
         return -parnum;
     if (!MOD_initContents()) {
         Alert("COM_store_heterotic", 0, 100302, "Initialization problem for heterotic data");
@@ -557,24 +573,38 @@ bool parseDataLine(const std::string& line, std::vector<int>& x, std::string& na
     return static_cast<bool>(fields >> name);
 }
 
-// Lines skipped for one reason: the first few shown, the others counted.
+// The subgroups are numbered from 0 to one less than the loop lists (`subgroups`, -1 before the
+// loop has listed them).
+bool ofNoSubgroup(const std::vector<int>& x, int subgroups) {
+    return x[12] < 0 || (subgroups >= 0 && x[12] >= subgroups);
+}
+
+// The end line: thirteen zeros and "name", read by its first five numbers.
+bool isEndLine(const std::vector<int>& x) {
+    return x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0 && x[4] == 0;
+}
+
+// Lines skipped for one reason: the first few shown, the others counted; none said where `said`
+// is false (a reading again says only what the first did not).
 class SkippedLines {
 public:
-    SkippedLines(const std::string& file, const char* what) : file_(file), what_(what) {}
-    void skip(const std::string& why, const std::string& line) {
-        if (++count_ <= ShownForeignLines)
-            Print("Skipping line %s in %s: %s\n", why.c_str(), file_.c_str(),
+    SkippedLines(const std::string& file, std::string what, bool said = true)
+        : file_(file), what_(std::move(what)), said_(said) {}
+    void skip(const std::string& what, const std::string& line) {
+        if (++count_ <= ShownForeignLines && said_)
+            Print("Skipping %s in %s: %s\n", what.c_str(), file_.c_str(),
                   escapedText(line, 60).c_str());
     }
     void sayOthers() const {
-        if (count_ > ShownForeignLines)
-            Print("%d more lines %s in %s skipped\n", count_ - ShownForeignLines, what_,
+        if (count_ > ShownForeignLines && said_)
+            Print("%d more %s in %s skipped\n", count_ - ShownForeignLines, what_.c_str(),
                   file_.c_str());
     }
 
 private:
     const std::string& file_;
-    const char* what_;
+    std::string what_;
+    bool said_;
     int count_ = 0;
 };
 
@@ -601,15 +631,28 @@ bool longLastLine(const std::string& file, const FileReader& in, std::streamoff 
 
 } // namespace
 
-int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume) {
+int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume,
+                  int subgroups) {
     resume = HodgeResume{};
+    // Read again once the subgroups are known, the file has said all but the lines of subgroups
+    // past the last.
+    const bool first = subgroups < 0;
     FileReader in(file, {.longestLine = LongestDataLine});
     std::string line;
     std::streamoff complete = 0; // the end of the last complete line
     std::streamoff next = 0;     // where the line read next begins
     int repeated = 0;
-    SkippedLines foreign(file, "of another theory");
-    SkippedLines unnumbered(file, "with a label below 0");
+    SkippedLines foreign(file, "lines of another theory", first);
+    SkippedLines unnumbered(file, "lines with a label below 0", first);
+    SkippedLines subgroupBelow(file, "lines with a subgroup below 0", first);
+    SkippedLines subgroupPast(file, "lines with a subgroup past the last of " + theory);
+    SkippedLines notLast(file, "end lines followed by lines of " + theory, first);
+    // The end line names no theory: it ends the lines of the theory of the data line before it
+    // (where there is none, a run that met no invariant), and is the end of the data only where
+    // no line of this theory follows it. A file of this theory cut short and joined with another
+    // theory's whole file is not complete.
+    std::string before;
+    std::string end;
     std::vector<int> x;
     std::string name;
     while (std::getline(in, line)) {
@@ -618,25 +661,45 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
         // A line cut short (a crash while it was written) carries no invariant. Shown as the
         // other readers show one, by its first 60 bytes: a crash may leave megabytes of zeros.
         if (!parseDataLine(line, x, name) || in.eof()) {
-            Print("Skipping incomplete line in %s: %s\n", file.c_str(),
-                  escapedText(line, 60).c_str());
+            if (first)
+                Print("Skipping incomplete line in %s: %s\n", file.c_str(),
+                      escapedText(line, 60).c_str());
             continue;
         }
         complete = lineEnd;
-        if (x[0] == 0 && x[1] == 0 && x[2] == 0 && x[3] == 0 && x[4] == 0)
-            return 1;
+        if (isEndLine(x)) {
+            if (!before.empty() && before != theory)
+                foreign.skip("end line of another theory (" + escapedText(before, 60) + ", not " +
+                                 theory + ")",
+                             line);
+            else if (end.empty())
+                end = line;
+            continue;
+        }
         // A line of another theory (files merged, or numbers that name none) holds no invariant
         // of this one: taken, its label would never be computed.
         // The first few are shown; a whole file merged in is counted.
+        before = name;
         if (name != theory) {
-            foreign.skip("of another theory (" + escapedText(name, 60) + ", not " + theory + ")",
-                         line);
+            foreign.skip(
+                "line of another theory (" + escapedText(name, 60) + ", not " + theory + ")", line);
             continue;
+        }
+        if (!end.empty()) {
+            notLast.skip("end line followed by lines of " + theory, end);
+            end.clear();
         }
         // The loop numbers the invariants from 0.
         if (x[11] < 0) {
-            unnumbered.skip("with label " + std::to_string(x[11]) + ", which no invariant has,",
-                            line);
+            unnumbered.skip(
+                "line with label " + std::to_string(x[11]) + ", which no invariant has,", line);
+            continue;
+        }
+        if (ofNoSubgroup(x, subgroups)) {
+            (x[12] < 0 ? subgroupBelow : subgroupPast)
+                .skip("line with subgroup " + std::to_string(x[12]) + ", which no subgroup of " +
+                          theory + " has,",
+                      line);
             continue;
         }
         // A label held twice (files merged) is one invariant, counted once.
@@ -658,10 +721,15 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
         return -1;
     foreign.sayOthers();
     unnumbered.sayOthers();
-    if (repeated > 0)
+    subgroupBelow.sayOthers();
+    subgroupPast.sayOthers();
+    notLast.sayOthers();
+    if (repeated > 0 && first)
         Print("%d line%s of %s repeat%s the label of an invariant read before; each label is "
               "counted once\n",
               repeated, repeated == 1 ? "" : "s", file.c_str(), repeated == 1 ? "s" : "");
+    if (!end.empty())
+        return 1;
     resume.labels.settle();
     // The labels are numbered from 0 in the order the loop meets the invariants: the lowest
     // label of the last subgroup begins it when every label before it is held.
@@ -683,17 +751,31 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
 
 namespace {
 
-// Where the loop over the subgroups starts. A scan numbers the invariants as it meets them and
-// goes on at the last subgroup the data file holds when it holds all invariants before it; a
-// collection numbers them as it stores them, so it stores those of the earlier subgroups again.
-// Either records the invariants the data file lacks.
-void startLoopAt(int store, HodgeResume& resume) {
-    if (!store && !resume.fromStart)
-        runLine("start subgroup " + std::to_string(resume.subgroup) + " " +
-                std::to_string(resume.label) + ";");
-    else
-        setSubgroupStart(-1, -1);
-    Scan.recorded = std::move(resume.labels);
+// Where a resumed loop goes on, once it has listed the subgroups: a subgroup number of the data
+// file past the last is of no subgroup (a damaged or merged line), and the file is read again
+// without such lines. A scan numbers the invariants as it meets them and goes on at the last
+// subgroup the data file holds when it holds all invariants before it; a collection numbers them
+// as it stores them, so it goes through the subgroups from the first and stores those of the data
+// file again. Either records the invariants the data file lacks. False when the file could not be
+// read again (said, but for a stop).
+bool goOn(int subgroups) {
+    Scan.subgroups = subgroups;
+    if (!Scan.resumed)
+        return true;
+    HodgeResume& resume = Scan.resume;
+    if (resume.label >= 0 && resume.subgroup >= subgroups) {
+        resetScanCollection(Scan.mode);
+        if (readHodgeData(Scan.file, currentName(), resume, subgroups) < 0) {
+            Scan.writeFailed = true;
+            return false;
+        }
+    }
+    const bool atLast = !Scan.store && !resume.fromStart;
+    if (atLast)
+        setSubgroupStart(resume.subgroup, resume.label);
+    Print("Restarting with subgroup %d, label %d, next item %d\n", atLast ? resume.subgroup : 0,
+          atLast ? resume.label : 0, resume.next);
+    return true;
 }
 
 // Once the loop has gone through, the labels of the data file above the highest it met are of no
@@ -701,7 +783,8 @@ void startLoopAt(int store, HodgeResume& resume) {
 // of the counts, each label once as it was counted, and stay in the file, which is the user's.
 // False when the file could not be read again (said, but for a stop).
 bool dropLabelsNotMet(const std::string& file) {
-    if (Scan.recorded.empty() || Scan.recorded.highest() <= Scan.highestMet)
+    const LabelSet& recorded = Scan.resume.labels;
+    if (recorded.empty() || recorded.highest() <= Scan.highestMet)
         return true;
     FileReader in(file, {.longestLine = LongestDataLine});
     LabelSet dropped;
@@ -710,7 +793,8 @@ bool dropLabelsNotMet(const std::string& file) {
     std::vector<int> x;
     while (std::getline(in, line)) {
         if (!parseDataLine(line, x, name) || in.eof() || name != currentName() ||
-            x[11] <= Scan.highestMet || !Scan.recorded.contains(x[11]) || !dropped.insert(x[11]))
+            ofNoSubgroup(x, Scan.subgroups) || x[11] <= Scan.highestMet ||
+            !recorded.contains(x[11]) || !dropped.insert(x[11]))
             continue;
         Spectra_0.remove(x);
         if (dropped.size() <= static_cast<std::size_t>(ShownForeignLines))
@@ -750,25 +834,23 @@ int HodgeScan(std::string file, int mode, int store) {
     if (!claim)
         return 1;
     AutostoreGuard autostore(store);
-    ScanRunGuard scan(mode, store);
+    ScanRunGuard scan(file, mode, store);
     const SettingsRecord settings = runSettings(mode, store);
     // Only plain files are a run's: anything else is refused before anything is moved or read.
     if (!onlyPlainFilesAt("HodgeScan", 2, runFiles(file)))
         return 1;
     if (checkDir(file.c_str()) == 1 && !setAsideOtherRun(file, mode, settings))
         return 1;
-    HodgeResume resume;
     if (checkDir(file.c_str()) == 1) {
         Print("File %s already exists; reading previous data\n", file.c_str());
-        const int read = readHodgeData(file, currentName(), resume);
+        const int read = readHodgeData(file, currentName(), Scan.resume);
         if (read < 0)
             return 1;
         if (read == 1) {
             Print("Previous data are complete\n");
             return 0;
         }
-        Print("Restarting with subgroup %d, label %d, next item %d\n", resume.subgroup,
-              resume.label, resume.next);
+        Scan.resumed = true;
     } else {
         // The first line makes the data file: one that no line reached (a failed write, a stop
         // before the first invariant) would be taken for a run begun.
@@ -777,7 +859,8 @@ int HodgeScan(std::string file, int mode, int store) {
         Print("\nWriting hodge data to file %s\n\n", file.c_str());
     }
     noteRunFiles(file);
-    startLoopAt(store, resume);
+    // From the first subgroup unless the loop, once it has listed them, is set to go on later.
+    setSubgroupStart(-1, -1);
     const ScanSettings scanSettings(mode);
     runLine(store ? "collect sim;" : "scan sim;");
     // After a stop nothing more is written: the resume writes the summaries of what the file holds.

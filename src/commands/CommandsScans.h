@@ -56,9 +56,14 @@ struct HodgeResume {
     bool fromStart = true;
 };
 // Rebuilds the scan collection from a data file, each label counted once and only from lines of
-// the theory named `theory` (the last field of a line): a line of another is named and skipped.
-// 1 when it ends with the end line, -1 when a write failed (reported).
-int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume);
+// the theory named `theory` (the last field of a line): a line of another is named and skipped,
+// and so is one whose label or subgroup no invariant or subgroup has (below 0; at or past
+// `subgroups`, the number of subgroups, where it is known). With `subgroups` known the file is
+// being read again, and only the lines of subgroups past the last are said. 1 when it is complete:
+// an end line of this theory (one that ends its lines, not another theory's) that no line of this
+// theory follows; -1 when a write failed (reported).
+int readHodgeData(const std::string& file, const std::string& theory, HodgeResume& resume,
+                  int subgroups = -1);
 // 1 when row a comes before row b in a summary, -1 when after, 0 when equal.
 int compareHodgeVec(int size, const int* a, const int* b);
 // Empties the scan collection; rows of mode + 10 entries told apart by their first mode + 8.

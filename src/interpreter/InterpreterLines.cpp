@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace interp;
 
@@ -34,11 +35,59 @@ int clCount = 0;
 // The record of the line being composed at the terminal.
 CommandLine* terminalLine = nullptr;
 
-// The command file being run; fileDepth counts the files running inside each other.
+// The command file being run; fileDepth counts the files running inside each other. An error
+// names LineNumber, counted from 1 as editors count, comment and empty lines included, and shows
+// CurrentInputLine, the text of that line.
 int fileDepth = 0;
 int LineNumber = 0;
 char CurrentInputFile[1024] = "";
 std::string CurrentInputLine;
+
+// The lines of the command file that make the statement being built or run, with where each
+// begins in its record's text: a block that fails is named by the line it begins on, not by the
+// last line of a statement that spans lines.
+struct FileStatement {
+    struct Piece {
+        std::ptrdiff_t start;
+        int number;
+        std::string text;
+    };
+    const CommandLine* record = nullptr;
+    std::vector<Piece> pieces;
+    // The length of the text when it began to run. Macros are substituted in a block before it
+    // runs, so a block is found by the length of the text from it to the end, which keeps its
+    // length until the block's turn comes. A block a macro brought begins where the macro stood
+    // (at the block placed last) or after it.
+    std::ptrdiff_t length = 0;
+    std::ptrdiff_t placed = 0;
+};
+FileStatement* fileStatement = nullptr;
+
+bool isFileStatement(const CommandLine* cl) {
+    return fileStatement && fileStatement->record == cl && !fileStatement->pieces.empty();
+}
+
+void beginFileStatement(const CommandLine* cl) {
+    if (!isFileStatement(cl))
+        return;
+    fileStatement->length = cl->nextLine - cl->Line;
+    fileStatement->placed = 0;
+}
+
+// The position of an error is the line of the file the block at `at' begins on.
+void placeBlock(const CommandLine* cl, const char* at) {
+    if (!isFileStatement(cl))
+        return;
+    const std::ptrdiff_t offset =
+        std::max(fileStatement->placed, fileStatement->length - (cl->nextLine - at));
+    fileStatement->placed = offset;
+    const FileStatement::Piece* on = &fileStatement->pieces.front();
+    for (const FileStatement::Piece& piece : fileStatement->pieces)
+        if (piece.start <= offset)
+            on = &piece;
+    LineNumber = on->number;
+    CurrentInputLine = on->text;
+}
 
 bool switchOn(const char* name) {
     InternalParameter* ip = findInternalParameter(name);
@@ -189,6 +238,7 @@ struct FilePosition {
     int lineNumber = LineNumber;
     std::string file = CurrentInputFile;
     std::string line = CurrentInputLine;
+    FileStatement* statement = fileStatement;
     FilePosition() { ++fileDepth; }
     FilePosition(const FilePosition&) = delete;
     FilePosition& operator=(const FilePosition&) = delete;
@@ -197,23 +247,27 @@ struct FilePosition {
         LineNumber = lineNumber;
         std::snprintf(CurrentInputFile, sizeof CurrentInputFile, "%s", file.c_str());
         CurrentInputLine = line;
+        fileStatement = statement;
     }
 };
 
-void runFileLine(const std::string& line, CommandLine* cl, int& openedOn) {
+// Runs line `number' of a command file, the next of its statement.
+void runFileLine(const std::string& line, int number, CommandLine* cl, FileStatement& statement) {
     if (cl->nextLine == cl->Line)
-        openedOn = LineNumber;
+        statement.pieces.clear();
+    LineNumber = number;
     CurrentInputLine = line;
     // As at the terminal, what an earlier line held back is not shown with this one.
     flushErrors();
-    if (!line.empty() && line[0] != '#')
+    if (!line.empty() && line[0] != '#') {
+        statement.pieces.push_back({cl->nextLine - cl->Line, number, line});
         buildCommandLine(line.c_str(), cl);
-    ++LineNumber;
+    }
 }
 
 // A file that ends inside an open bracket ends a line that never ran: an error, named for the line
 // it began on, not an end as any other.
-void reportOpenLine(CommandLine* cl, int openedOn) {
+void reportOpenLine(CommandLine* cl, const FileStatement& statement) {
     if (!cl->Line || cl->nextLine == cl->Line)
         return;
     const bool math = switchOn("math");
@@ -223,7 +277,8 @@ void reportOpenLine(CommandLine* cl, int openedOn) {
     while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
         text.pop_back();
     resetLine(cl);
-    LineNumber = openedOn;
+    if (!statement.pieces.empty())
+        LineNumber = statement.pieces.front().number;
     CurrentInputLine = text;
     unbufferErrors();
     Alert("unbracket", 1, 100302, "Bracket mismatch");
@@ -258,16 +313,19 @@ public:
         if (size_ >= 0 && size_ <= WholeCommandFile)
             readWhole(static_cast<std::size_t>(size_));
     }
-    bool next(std::string& line) {
+    // The next line and its number, counted from 1.
+    bool next(std::string& line, int& number) {
         while (ahead_.empty() && readLine()) {
         }
         if (ahead_.empty())
             return false;
-        line = std::move(ahead_.front());
+        line = std::move(ahead_.front().text);
+        number = ahead_.front().number;
         ahead_.pop_front();
         // Read as it comes, the line the zero byte is in is the one at fault, when its turn comes:
         // the lines before it have run.
         if (ahead_.empty() && zeroAt_ >= 0 && !whole_) {
+            LineNumber = number;
             CurrentInputLine = (line.empty() ? "" : line + " ") +
                                "(not read past a zero byte at position " + std::to_string(zeroAt_) +
                                ")";
@@ -348,22 +406,24 @@ private:
         return true;
     }
 
+    // The lines are numbered as an editor numbers them: a carriage return followed by the line
+    // feed ends one line.
     void splitAtCarriageReturns(std::string& raw, bool last) {
         std::size_t begin = 0;
         for (std::size_t at = 0; at < raw.size(); at++)
             if (raw[at] == '\r' &&
                 !(at > 0 && raw[at - 1] == '\'' && at + 1 < raw.size() && raw[at + 1] == '\'')) {
-                ahead_.push_back(raw.substr(begin, at - begin));
+                ahead_.push_back({raw.substr(begin, at - begin), nextNumber_});
                 begin = at + 1;
+                if (at + 1 < raw.size() || last)
+                    ++nextNumber_;
             }
         // The text ends with the carriage return: nothing follows it, unless a zero byte that a
         // line is named for.
         if (last && begin == raw.size() && !(zeroAt_ >= 0 && !whole_))
             return;
-        if (begin == 0)
-            ahead_.push_back(std::move(raw));
-        else
-            ahead_.push_back(raw.substr(begin));
+        ahead_.push_back({begin == 0 ? std::move(raw) : raw.substr(begin), nextNumber_});
+        ++nextNumber_;
     }
 
     void reportZeroByte() {
@@ -380,8 +440,10 @@ private:
         if (file_->cut() && !file_->stopped()) {
             // Read as it comes, the line the error is at is the one not read, not the last one
             // run; a file read whole is at fault before its lines run.
-            if (!whole_)
+            if (!whole_) {
+                LineNumber = nextNumber_;
                 CurrentInputLine = "(not read: the file " + file_->why() + ")";
+            }
             Alert("executeCommandFile", 0, 120306,
                   "Command file %s %s; its lines from there on are not run", name_.c_str(),
                   file_->why().c_str());
@@ -393,7 +455,13 @@ private:
     std::string name_;
     // The size of a plain file at the opening; -1 for a stream.
     long long size_;
-    std::deque<std::string> ahead_;
+    struct Line {
+        std::string text;
+        int number;
+    };
+    std::deque<Line> ahead_;
+    // The number of the next line read.
+    int nextNumber_ = 1;
     // Read whole: the text and where its next line begins.
     bool whole_ = false;
     std::string text_;
@@ -424,6 +492,7 @@ void resetCommandLines() {
     regist_size = 0;
     clCount = 0;
     fileDepth = 0;
+    fileStatement = nullptr;
     LineNumber = 0;
     CurrentInputFile[0] = '\0';
     CurrentInputLine.clear();
@@ -623,7 +692,9 @@ int analyseCommandLine(CommandLine* cl) {
         return LineFeedInLine;
     }
     cl->beginBlock = cl->Line;
+    beginFileStatement(cl);
     for (;;) {
+        placeBlock(cl, cl->beginBlock);
         prepareBlock(cl);
         const int code = runBlock(cl);
         if (ErrorCount != 0) {
@@ -680,6 +751,8 @@ int executeCommandLine(const char* line) {
 }
 
 int analyseEvaluationLine(CommandLine* base) {
+    beginFileStatement(base);
+    placeBlock(base, base->Line);
     const std::string text = std::string("evaluate {") + base->Line + "};";
     CommandLine* cl = recordWithText(text.c_str());
     const int code = analyseCommandLine(cl);
@@ -712,10 +785,13 @@ int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, i
     LineNumber = 0;
     std::snprintf(CurrentInputFile, sizeof CurrentInputFile, "%s", filename);
     CommandLine* cl = newCommandLine();
-    int openedOn = 0;
-    for (std::string line; lines.next(line);)
-        runFileLine(line, cl, openedOn);
-    reportOpenLine(cl, openedOn);
+    FileStatement statement;
+    statement.record = cl;
+    fileStatement = &statement;
+    int number = 0;
+    for (std::string line; lines.next(line, number);)
+        runFileLine(line, number, cl, statement);
+    reportOpenLine(cl, statement);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;
@@ -729,19 +805,21 @@ int readCommandFile(FILE* ifp, int inter) {
     const FilePosition outer;
     LineNumber = 0;
     CommandLine* cl = newCommandLine();
-    int openedOn = 0;
-    for (;;) {
+    FileStatement statement;
+    statement.record = cl;
+    fileStatement = &statement;
+    for (int number = 1;; ++number) {
         const char* read = readLineToBuffer("CommandLineBuffer", ifp);
         if (!read)
             break;
         const bool atEnd = read[std::strlen(read) + 1] == '\n';
         const std::string line(read);
         if (!(atEnd && line.empty()))
-            runFileLine(line, cl, openedOn);
+            runFileLine(line, number, cl, statement);
         if (atEnd)
             break;
     }
-    reportOpenLine(cl, openedOn);
+    reportOpenLine(cl, statement);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;

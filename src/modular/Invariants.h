@@ -9,6 +9,7 @@
 #include "numeric/VectorUtility.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +262,11 @@ void setSubgroupStart(int sgstart, int tmstart);
 // none is set.
 void getSubgroupStart(int* sgstart, int* tmstart);
 void setLoopCommand(char* command);
+// Called by a scan of all subgroups once it has listed them, with their number (the subgroups are
+// numbered from 0), before it visits the first: a scan that goes on where an earlier one stopped
+// learns only there where it may go on, and may set the subgroup start anew. False ends the scan
+// as an error in its loop command does. None: nothing is called.
+void setSubgroupsListedHook(std::function<bool(int count)> hook);
 void resetAlgebraRequirements();
 void resetSelectionCriteria();
 int resetSubgroupAutoSelection(int rc);

@@ -248,10 +248,15 @@ void setLoopCommand(char* command) {
     setParam(Par::LoopEnd, ClearedLoopEnd);
 }
 
+void setSubgroupsListedHook(std::function<bool(int count)> hook) {
+    criteria.SubgroupsListed = std::move(hook);
+}
+
 KeptSearchSettings::KeptSearchSettings()
-    : loopCommand(criteria.LoopCommand), loopStart(param(Par::LoopStart)),
-      loopEnd(param(Par::LoopEnd)), subgroupStart(criteria.SubgroupStart),
-      scanCountStart(criteria.ScanMIPFCountStart), primarySelection(criteria.PrimarySelection),
+    : loopCommand(criteria.LoopCommand), subgroupsListed(criteria.SubgroupsListed),
+      loopStart(param(Par::LoopStart)), loopEnd(param(Par::LoopEnd)),
+      subgroupStart(criteria.SubgroupStart), scanCountStart(criteria.ScanMIPFCountStart),
+      primarySelection(criteria.PrimarySelection),
       atStop(std::make_unique<UndoneAtStop>([this] { restore(); })) {}
 
 KeptSearchSettings::~KeptSearchSettings() {
@@ -261,6 +266,7 @@ KeptSearchSettings::~KeptSearchSettings() {
 // Put back as they were, without the warnings that setting them gives.
 void KeptSearchSettings::restore() const {
     criteria.LoopCommand = loopCommand;
+    criteria.SubgroupsListed = subgroupsListed;
     setParam(Par::LoopStart, loopStart);
     setParam(Par::LoopEnd, loopEnd);
     criteria.SubgroupStart = subgroupStart;

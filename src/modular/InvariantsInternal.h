@@ -4,6 +4,7 @@
 
 #include "modular/Invariants.h"
 
+#include <functional>
 #include <memory>
 
 namespace invariants_internal {
@@ -42,6 +43,7 @@ struct SearchCriteria {
     int NextSelectedMIPF = 0;
     int AutoSelectionNumber = 0; // the n-th candidate of a subgroup; 0 asks the user
     char* LoopCommand = nullptr;
+    std::function<bool(int)> SubgroupsListed;
     int SubgroupStart = -1;
     int ScanMIPFCountStart = -1;
     int PerformSubgroupSelection = 0;

@@ -403,8 +403,12 @@ int scanSubgroups(int* map, Subgroup* list, int K) {
     std::vector<int> currents(static_cast<std::size_t>(CenterOrder()) + 2);
     int total = 0;
     int label = 0;
+    // A stop in the hook stops the scan as one in the loop does.
+    const bool listed = !c.SubgroupsListed || c.SubgroupsListed(K);
+    if (!listed && !stopSignal)
+        return endScan(-3, nullptr);
     LoopProgress progress(ScanTitle, K);
-    for (Subgroup* sg = list; sg; sg = sg->next, label++) {
+    for (Subgroup* sg = listed ? list : nullptr; sg; sg = sg->next, label++) {
         if (progress.step()) {
             stopped = true;
             break;

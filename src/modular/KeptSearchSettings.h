@@ -2,15 +2,16 @@
 // user.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 struct IntegerList;
 class UndoneAtStop;
 
 // What a command that runs the search with settings of its own finds in force: the loop command
-// with "loop start" and "loop end", the subgroup start and the primary selection, put back when
-// it ends, also when a question answered "Stop" leaves the command. After it the search runs as
-// it would have without the command.
+// with "loop start" and "loop end" and the hook told of the subgroups listed, the subgroup start
+// and the primary selection, put back when it ends, also when a question answered "Stop" leaves the
+// command. After it the search runs as it would have without the command.
 class KeptSearchSettings {
 public:
     KeptSearchSettings();
@@ -21,6 +22,7 @@ public:
 private:
     void restore() const;
     char* loopCommand;
+    std::function<bool(int)> subgroupsListed;
     int loopStart, loopEnd;
     int subgroupStart, scanCountStart;
     IntegerList* primarySelection;

@@ -39,13 +39,14 @@ Command file /dev/stdin has a line longer than 16777216 bytes (line 2); its line
 (routine executeCommandFile, position 0)
 
 Syntax error; terminating execution
-Error occurred on line 1, file /dev/stdin
+Error occurred on line 2, file /dev/stdin
 Line: (not read: the file has a line longer than 16777216 bytes (line 2))
 
 exit code 1' long.out
 
 # Piped lines end at a zero byte, with the lines before it run: the error's position names the
-# line it is in (counted from 0) and what was read of it, not the last line run.
+# line it is in (counted from 1, a carriage return ending a line) and what was read of it, not
+# the last line run.
 zeroByteEnds() {
     printf "$1" | HOME="$home" "$tarvik" -b /dev/stdin > zero.out 2>&1
     local code=$? what="a piped zero byte in \"$1\""
@@ -55,10 +56,17 @@ zeroByteEnds() {
     [ "$(grep -A 1 '^Error occurred' zero.out)" = "Error occurred on line $3, file /dev/stdin
 Line: $5" ] || failed "$what: $(grep -A 1 '^Error occurred' zero.out)"
 }
-zeroByteEnds 'print 1\nprint 2\nprint\0 3\nprint 4\n' '1 2 ' 2 21 \
+zeroByteEnds 'print 1\nprint 2\nprint\0 3\nprint 4\n' '1 2 ' 3 21 \
     'print (not read past a zero byte at position 21)'
-zeroByteEnds '\0print 1\n' '' 0 0 '(not read past a zero byte at position 0)'
-zeroByteEnds 'print 1\rprint\0 2\n' '1 ' 1 13 'print (not read past a zero byte at position 13)'
+zeroByteEnds '\0print 1\n' '' 1 0 '(not read past a zero byte at position 0)'
+zeroByteEnds 'print 1\rprint\0 2\n' '1 ' 2 13 'print (not read past a zero byte at position 13)'
+
+# Piped lines that end the run on an error name the line an editor shows: counted from 1, the
+# comment and empty lines included, a carriage return before a line feed ending one line.
+printf 'print 1\r\n%% a comment\r\n\r\nno_such_command\r\nprint 2\r\n' |
+    HOME="$home" "$tarvik" -b /dev/stdin > crlf.out 2>&1
+[ "$(grep -A 1 '^Error occurred' crlf.out)" = "Error occurred on line 4, file /dev/stdin
+Line: no_such_command" ] || failed "piped lines ended by CR LF: $(cat crlf.out)"
 
 mkfifo fifo
 # A writer that nobody reads gives up.

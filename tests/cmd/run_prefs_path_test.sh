@@ -31,7 +31,7 @@ $5
 (routine savePreferences, position $6)
 
 Preferences not saved; terminating execution
-Error occurred on line 2, file run.cmd
+Error occurred on line 3, file run.cmd
 Line: save preferences
 
 exit code 1

@@ -451,8 +451,10 @@ TEST_F(Output, NoFallbackForReading) {
 }
 
 // An answer that names no file is refused and the question asked again: opened under an empty
-// name, a file's copy would be dropped unseen at its close, the output lost. "quit" and the end of
-// input give up asking and stop the running command, as the answer "Stop" does.
+// name, a file's copy would be dropped unseen at its close, the output lost; under a name of
+// blanks or tabs it would stand unseen in the working folder. "quit" and "stop" in any case, and
+// the end of input, give up asking and stop the running command, as the answer "Stop" does at
+// every other question.
 TEST_F(Output, AnAnswerNamingNoFileIsAskedAgainAndQuitStops) {
     const testsupport::TempWorkingDir here;
     const struct {
@@ -461,8 +463,14 @@ TEST_F(Output, AnAnswerNamingNoFileIsAskedAgainAndQuitStops) {
         int asked;
     } cases[] = {
         {"\n   \n''\nkept.txt\n", "kept.txt", 4},
+        // Whitespace of any kind is no name, quoted or not; around a name it is no part of it.
+        {"\t\n \t \n'\t'\n' '\n\v\f\r\n\t kept.txt \t\n", "kept.txt", 6},
         {"quit\n", nullptr, 1},
         {"\n quit \n", nullptr, 2},
+        {"\t\nQuit\n", nullptr, 2},
+        {"Stop\n", nullptr, 1},
+        {"\tSTOP \n", nullptr, 1},
+        {"stop\n", nullptr, 1},
         {"\n", nullptr, 2},
     };
     for (const auto& c : cases) {

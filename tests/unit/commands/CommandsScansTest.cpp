@@ -17,13 +17,41 @@
 
 namespace {
 
-// The data file of theory 33333 holding `lines`, read back into `resume`; what was said.
-std::string readBack(const std::string& file, const std::string& lines, HodgeResume& resume) {
+// The data file of theory 33333 holding `lines`, read back into `resume` as readHodgeData reads
+// it with `subgroups`; what was said, and the result in `result`.
+std::string readAs(const std::string& file, const std::string& lines, HodgeResume& resume,
+                   int& result, int subgroups = -1) {
     std::ofstream(file) << lines;
     resetScanCollection(0);
     testsupport::Captured cap;
-    EXPECT_EQ(readHodgeData(file, "33333", resume), 0);
+    result = readHodgeData(file, "33333", resume, subgroups);
     return cap.out();
+}
+
+// Where a reading leaves the scan: the labels held, the first it lacks, the last subgroup and its
+// first label, and whether the loop goes through the subgroups from the first.
+struct Place {
+    std::size_t labels;
+    int next;
+    int subgroup;
+    int label;
+    bool fromStart;
+};
+
+void expectPlace(const HodgeResume& resume, const Place& place) {
+    EXPECT_EQ(resume.labels.size(), place.labels);
+    EXPECT_EQ(resume.next, place.next);
+    EXPECT_EQ(resume.subgroup, place.subgroup);
+    EXPECT_EQ(resume.label, place.label);
+    EXPECT_EQ(resume.fromStart, place.fromStart);
+}
+
+// The same, for a file that is not complete.
+std::string readBack(const std::string& file, const std::string& lines, HodgeResume& resume) {
+    int result = -2;
+    const std::string said = readAs(file, lines, resume, result);
+    EXPECT_EQ(result, 0) << said;
+    return said;
 }
 
 // The label set against a std::set fed the same labels: the same answers to every question, in
@@ -93,11 +121,7 @@ TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
                                                 file + ": 1 2 3 4 5"))
         << said;
     EXPECT_TRUE(testsupport::contains(said, "1 line of " + file + " repeats the label")) << said;
-    EXPECT_EQ(resume.labels.size(), 3u);
-    EXPECT_EQ(resume.next, 3);
-    EXPECT_EQ(resume.subgroup, 1);
-    EXPECT_EQ(resume.label, 2);
-    EXPECT_FALSE(resume.fromStart);
+    expectPlace(resume, {.labels = 3, .next = 3, .subgroup = 1, .label = 2, .fromStart = false});
     const std::string summary = testsupport::textOf(file + "_summary");
     EXPECT_TRUE(testsupport::contains(summary, "2 x   (1,101,330,4,4,4,4,1)")) << summary;
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
@@ -140,14 +164,101 @@ TEST(ReadHodgeData, ALabelBelowZeroIsNamedAndSkipped) {
         said, "Skipping line with label -3, which no invariant has, in " + file + ": 7 23 222"))
         << said;
     EXPECT_TRUE(testsupport::contains(said, "Skipping line with label -2147483648, which")) << said;
-    EXPECT_EQ(resume.labels.size(), 2u);
     EXPECT_EQ(resume.labels.lowest(), 0);
-    EXPECT_EQ(resume.next, 2);
-    EXPECT_EQ(resume.subgroup, 1);
-    EXPECT_EQ(resume.label, 1);
-    EXPECT_FALSE(resume.fromStart);
+    expectPlace(resume, {.labels = 2, .next = 2, .subgroup = 1, .label = 1, .fromStart = false});
     const std::string summary = testsupport::textOf(file + "_summary");
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (1,101,330,4,4,4,4,1)")) << summary;
+    EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
+}
+
+// The end line names no theory: it ends the lines of the theory of the data line before it, and
+// is the end only where no line of the scan's theory follows it. A file cut short and joined with
+// a whole file of another theory ("cat"), before or after it, is not complete; one that is whole
+// stays complete whatever follows it of another theory.
+TEST(ReadHodgeData, AnEndLineEndsOnlyTheLinesOfItsTheory) {
+    const std::string ours0 =
+        "  101     1   330     4     4   4   4      1           -1  1  0      0    0 33333\n";
+    const std::string ours1 =
+        "   23     7   222     4     4   4   4      0           -1  1  3      1    1 33333\n";
+    const std::string theirs =
+        "    1    21   210     4     4   4   4      1           -1  5  3      0    0 22266\n";
+    const std::string end =
+        "    0     0     0     0     0   0   0      0            0  0  0      0    0 name\n";
+    const std::string otherEnd = "Skipping end line of another theory (22266, not 33333)";
+    const std::string notLast = "Skipping end line followed by lines of 33333";
+    struct Case {
+        std::string lines;
+        int result;
+        std::size_t labels;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {ours0 + theirs + end, 0, 1, otherEnd},
+        {theirs + end + ours0, 0, 1, otherEnd},
+        {ours0 + end + ours1, 0, 2, notLast},
+        {ours0 + ours1 + end + theirs + end, 1, 2, otherEnd},
+        {ours0 + theirs + end + ours1 + end, 1, 2, otherEnd},
+        {ours0 + ours1 + end + end, 1, 2, ""},
+        {end, 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string file = dir.path() + "/33333.hodge";
+        HodgeResume resume;
+        int result = -2;
+        const std::string said = readAs(file, c.lines, resume, result);
+        EXPECT_EQ(result, c.result) << c.lines << said;
+        EXPECT_EQ(resume.labels.size(), c.labels) << c.lines;
+        EXPECT_EQ(testsupport::contains(said, "Skipping end line"), !c.said.empty()) << said;
+        if (!c.said.empty()) {
+            EXPECT_TRUE(testsupport::contains(said, c.said + " in " + file + ":     0     0"))
+                << said;
+        }
+        // A file read to its end has the summary of what it holds.
+        if (result == 0) {
+            EXPECT_EQ(testsupport::occurrences(testsupport::textOf(file + "_summary"), "\n"),
+                      static_cast<int>(c.labels));
+        }
+    }
+}
+
+// A subgroup number below 0 is of no subgroup; one past the last is known to be so only once the
+// loop has listed the subgroups, and the file is read again with their number: the lines it
+// holds are named and skipped, the label of such a line is counted from a later line that holds
+// it, and the place to go on from is the last subgroup of the lines left. The reading again says
+// only what the first did not.
+TEST(ReadHodgeData, ASubgroupNoSubgroupHasIsNamedAndSkipped) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/33333.hodge";
+    const std::string lines = "1 101 330 4 4 4 4 1 -1 1 0 0 0 33333\n"
+                              "1 101 330 4 4 4 4 1 -1 1 0 1 1 33333\n"
+                              "7 23 222 4 4 4 4 0 -1 1 3 2 1 33333\n"
+                              "7 23 222 4 4 4 4 0 -1 1 3 5 -1 33333\n"
+                              "1 21 210 4 4 4 4 1 -1 5 3 4 7 22266\n"
+                              "7 23 222 4 4 4 4 0 -1 1 3 3 8 33333\n"
+                              "1 101 330 4 4 4 4 1 -1 1 0 3 1 33333\n";
+    HodgeResume resume;
+    int result = -2;
+    std::string said = readAs(file, lines, resume, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(testsupport::contains(
+        said, "Skipping line with subgroup -1, which no subgroup of 33333 has, in " + file +
+                  ": 7 23 222 4 4 4 4 0 -1 1 3 5 -1"))
+        << said;
+    EXPECT_FALSE(testsupport::contains(said, "with subgroup 8")) << said;
+    // The first reading goes on at a subgroup it cannot tell is past the last.
+    expectPlace(resume, {.labels = 4, .next = 4, .subgroup = 8, .label = 3, .fromStart = false});
+
+    // 33333 has 8 subgroups, 0 to 7.
+    resetScanCollection(0);
+    testsupport::Captured cap;
+    EXPECT_EQ(readHodgeData(file, "33333", resume, 8), 0);
+    said = cap.out();
+    EXPECT_EQ(said, "Skipping line with subgroup 8, which no subgroup of 33333 has, in " + file +
+                        ": 7 23 222 4 4 4 4 0 -1 1 3 3 8 33333\n");
+    expectPlace(resume, {.labels = 4, .next = 4, .subgroup = 1, .label = 1, .fromStart = false});
+    const std::string summary = testsupport::textOf(file + "_summary");
+    EXPECT_TRUE(testsupport::contains(summary, "3 x   (1,101,330,4,4,4,4,1)")) << summary;
     EXPECT_TRUE(testsupport::contains(summary, "1 x   (7,23,222,4,4,4,4,0)")) << summary;
 }
 

@@ -53,6 +53,12 @@ int showPosition(void**, int parnum) {
     return -parnum;
 }
 
+// "zlrun" runs its argument as a command line.
+int runArgument(void** params, int parnum) {
+    const int rc = executeCommandLine(static_cast<const char*>(params[0]));
+    return rc > 0 ? rc : -parnum;
+}
+
 int evaluateSeen(void** params, int parnum) {
     calls.push_back("evaluate " + std::string(static_cast<const char*>(params[0])));
     return -parnum;
@@ -80,6 +86,7 @@ void setUpInterpreter() {
     initCommand("zlposition", "", showPosition, "");
     initCommand("zlnested", "", runNestedFile, "");
     initCommand("zlrecurse", "", runItself, "");
+    initCommand("zlrun", "[line]", runArgument, "");
 }
 
 class InterpreterLinesTest : public interptest::FreshInterpreterTest {
@@ -276,12 +283,35 @@ TEST_F(InterpreterLinesTest, MissingFileRunsNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
+// The position names the line as an editor counts it, from 1, comment and empty lines included,
+// and the line the failing block stands on where a command spans lines; a line of braces that
+// runs other lines is named by the line it begins on, and the blocks a macro brings by the line
+// of the macro.
 TEST_F(InterpreterLinesTest, PositionInTheCommandFile) {
-    const std::string file = writeFile("pos.cmd", "# line 0\nzlw a\nzlposition\n");
-    testing::internal::CaptureStderr();
-    executeCommandFile(file.c_str(), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Error occurred on line 2, file " + file + "\nLine: zlposition\n");
+    setAlias("zlmacro", "zlw a; zlw with a longer text; zlposition", getMacroList());
+    const struct {
+        std::string text;
+        int line;
+        const char* shown;
+    } cases[] = {
+        {"# comment\n% comment\n\n  \nzlw a\nzlposition\n", 6, "zlposition"},
+        {"zlw a \\\n b; zlposition\nzlw c\n", 2, " b; zlposition"},
+        {"zlposition; zlw \\\n b\n", 1, "zlposition; zlw \\"},
+        {"zlw x\nzlrun {\nzlw a\n\nzlposition\n}\n", 2, "zlrun {"},
+        {"zlrun {\nzlw a\n}; zlposition\n", 3, "}; zlposition"},
+        {"zlw a\r\n\r\nzlposition\r\n", 3, "zlposition"},
+        {"zlw a\rzlposition\n", 2, "zlposition"},
+        {"zlw a; \\\nzlmacro\n", 2, "zlmacro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = writeFile("pos.cmd", c.text);
+        testing::internal::CaptureStderr();
+        executeCommandFile(file.c_str(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Error occurred on line " + std::to_string(c.line) + ", file " + file +
+                           "\nLine: " + c.shown + "\n");
+    }
 }
 
 TEST_F(InterpreterLinesTest, NoPositionOutsideACommandFile) {
@@ -292,13 +322,17 @@ TEST_F(InterpreterLinesTest, NoPositionOutsideACommandFile) {
 
 // A file loaded from a file reuses the file buffer; the outer file must go on unharmed.
 TEST_F(InterpreterLinesTest, NestedCommandFileLeavesTheOuterFileIntact) {
-    nestedFile = writeFile("inner.cmd", "zlw inner\n");
-    const std::string outer = writeFile("outer.cmd", "zlw first\nzlnested\nzlw last\nzlposition\n");
+    nestedFile = writeFile("inner.cmd", "zlw inner\n\nzlposition\n");
+    const std::string outer =
+        writeFile("outer.cmd", "zlw first\nzlnested; zlposition\nzlw last\nzlposition\n");
     testing::internal::CaptureStderr();
     executeCommandFile(outer.c_str(), 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(calls, (Calls{"w(first)", "w(inner)", "w(last)"}));
-    EXPECT_EQ(err, "Error occurred on line 3, file " + outer + "\nLine: zlposition\n");
+    EXPECT_EQ(err, "Error occurred on line 3, file " + nestedFile +
+                       "\nLine: zlposition\nError occurred on line 2, file " + outer +
+                       "\nLine: zlnested; zlposition\nError occurred on line 4, file " + outer +
+                       "\nLine: zlposition\n");
 }
 
 // A command file is read as a stream, whatever it is: commands piped in ("tarvik -b /dev/stdin",
@@ -446,7 +480,7 @@ TEST_F(InterpreterLinesTest, BackgroundErrorReportsTheFilePosition) {
             std::exit(0);
         },
         testing::ExitedWithCode(1),
-        "Severe problem.*Syntax error; terminating execution\n.*Error occurred on line 1, "
+        "Severe problem.*Syntax error; terminating execution\n.*Error occurred on line 2, "
         "file .*bg.cmd\nLine: zlsevere");
 }
 

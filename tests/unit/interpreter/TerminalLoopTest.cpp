@@ -288,7 +288,8 @@ TEST_F(TerminalLoopDeathTest, StopAtAQuestionRunsANestedLoopAndDropsTheRestOfThe
 
 // Answers piped in are not echoed by a terminal: the question line is ended with the answer, and
 // what the stop says stands on a line of its own. An empty line where a file name is asked for is
-// refused; "quit" there stops "file" as "Stop" stops a command, the rest of its line left out.
+// refused; "quit" or "stop" there stops "file" as "Stop" stops a command, the rest of its line
+// left out.
 TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTheStopIsSaid) {
     const struct {
         const char* input;
@@ -316,6 +317,15 @@ TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTh
          "`quit' to stop trying\\) \nEnter file name :quit\n\"tlname\" interrupted\n"},
         {"tlname; tlsay same\nquit\n",
          "^> tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
+        // Blanks and tabs are no name; "stop" there gives up as "quit" does, in any case, also
+        // after a quoted blank given as the name.
+        {"tlname; tlsay same\n\t\n \t \nStop\n",
+         "^> tlname; tlsay same\nEnter file name :\t\nNo file specified\nTry again \\(or type "
+         "`quit' to stop trying\\) \nEnter file name : \t \nNo file specified\nTry again "
+         "\\(or type `quit' to stop trying\\) \nEnter file name :Stop\n\"tlname\" "
+         "interrupted\n"},
+        {"tlfile ' '; tlsay same\nQUIT\n",
+         "^> tlfile ' '; tlsay same\nEnter file name :QUIT\n\"tlfile\" interrupted\n"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(
@@ -591,7 +601,8 @@ TEST_F(TerminalAtAPty, CtrlDAtAQuestionEndsItAndLaterQuestionsAreAnswered) {
 // Every answer that gives up at a question a command asks ends the command, which says that it
 // was interrupted, also after a failure it reported (a result file that could not be written),
 // whether the answer leaves the computation for a nested loop or the computation stops itself;
-// the rest of the line is left out. An empty file name is asked again, and makes no copy.
+// the rest of the line is left out. An empty file name is asked again, and makes no copy; "stop"
+// and "quit" in any case at the file name make none either.
 TEST_F(TerminalAtAPty, EveryAnswerThatStopsAtAQuestionSaysTheCommandWasInterrupted) {
     const testsupport::TempWorkingDir here;
     const struct {
@@ -608,6 +619,8 @@ TEST_F(TerminalAtAPty, EveryAnswerThatStopsAtAQuestionSaysTheCommandWasInterrupt
         {"tlask", "(OK/Quit/Stop/Auto/Help):", "Stop\n"},
         {"tlname", "Enter file name :", "quit\n"},
         {"tlname", "Enter file name :", "\n  \nquit\n"},
+        {"tlname", "Enter file name :", "STOP\n"},
+        {"tlname", "Enter file name :", "Quit\n"},
         {"tlname", "Enter file name :", "\x03"},
         {"tlname", "Enter file name :", "\n\x04"},
     };
