@@ -140,34 +140,68 @@ bool takeUpRecordOf(const std::string& name, std::string* refusal);
 // go (a link or a file with text there is locked and left); one that a killed process left holds
 // nothing and is taken. Where the file system keeps no locks (said once for the folder), the claim
 // is the file "NAME_claim" made whole by this process alone (a link, or an exclusive creation),
-// naming it by host, number, nonce and process namespace, renewed while it is held and removed
-// when it is let go. A claim so made by another process is waited for ("Waiting for process N,
-// which holds the claim on ...") until its holder is gone: on this host and in this process
-// namespace by its number, else once nobody has renewed it for ten minutes (said when it is taken
-// then). A lock-held claim respects such a claim too. Where the claim holds without a lock, a
-// group of this process over NAME is refused when NAME changed since the claim was taken or since
-// this process last wrote it: another run, whose claim broke this one's, wrote it meanwhile.
+// naming it by host, number, nonce, process namespace and start time, renewed while it is held and
+// removed when it is let go. A claim so made by another process is waited for ("Waiting for process
+// N, which holds the claim on ...") while its holder may be at work, and taken at once where it is
+// gone: on this host and in this process namespace, no process has its number, or the one that has
+// it started after the claim's holder. Of another host or process namespace, where nothing here
+// tells, a claim that nobody renewed for ten minutes is named, with its holder, how long it went
+// unrenewed and the way on ("take up NAME_claim" once its run is known to be gone), and never
+// taken: a background run is refused there, a run at the prompt waits and says so. Text there that
+// names no claim is refused, with the way on. A lock-held claim respects such a claim too. Where
+// the claim holds without a lock, a group of this process over NAME is refused, before it puts
+// anything in place and again before each of its appends and renames, when the claim is no longer
+// this process's or NAME changed since the claim was taken or since this process last wrote it.
+enum class ClaimWait {
+    UntilFree, // a claim held by another process is waited for
+    // Refused at once (taken()), and made by name without a lock: the claim of a run whose own
+    // lock failed as where the file system keeps none, which says so for the folder.
+    Never,
+};
+namespace filewrites {
+struct ClaimSeen;
+struct ClaimWatch;
+enum class Verdict;
+} // namespace filewrites
+struct ClaimHolder;
 class FilesClaim {
 public:
-    explicit FilesClaim(const std::string& name);
+    explicit FilesClaim(const std::string& name, ClaimWait wait = ClaimWait::UntilFree);
     ~FilesClaim();
     FilesClaim(const FilesClaim&) = delete;
     FilesClaim& operator=(const FilesClaim&) = delete;
     // True where the run goes on: the claim is held, by a lock or by its name.
     bool held() const { return fd_ >= 0 || named_; }
-    // A claim not held: said, unless a stop ended the wait ("Cannot make files in folder ...
-    // (...); nothing done", or "File ... cannot be claimed for this run (...); nothing done").
+    // ClaimWait::Never: another process holds it, and may be at work.
+    bool taken() const { return taken_; }
+    // Not held because no file can be made in its folder (said by report).
+    bool folderRefused() const { return folderRefused_; }
+    // A claim not held, nor taken: said, unless a stop ended the wait ("Cannot make files in
+    // folder ... (...); nothing done", "File ... cannot be claimed for this run (...); nothing
+    // done", or the stale claim that refused it).
     void report(const char* routine) const;
 
 private:
     int byName(const std::string& file);
+    // What a claim of another process seen at the name comes to: true to try again (taken away,
+    // or waited for a second), false where the run ends here (error_ says why).
+    bool metAnother(filewrites::Verdict verdict, const filewrites::ClaimSeen& seen,
+                    const ClaimHolder& holder, filewrites::ClaimWatch& watch);
     std::string path_;
+    ClaimWait wait_;
     int fd_ = -1;
     int error_ = 0;
-    std::string why_; // what stands at the claim's name, where that says more than the error
+    std::string why_;  // what stands at the claim's name, where that says more than the error
+    std::string said_; // the whole refusal, where it is no failure to claim the name
     bool folderRefused_ = false;
     bool named_ = false;
+    bool taken_ = false;
 };
+// The claim NAME_claim (the file at name) that a process made without a lock, removed on the
+// user's word that its run is gone (said, with its holder and when it was last renewed): the way
+// on from a claim no run here can judge. False, with why in *refusal, for an empty (lock-held)
+// claim, one of this process, or one whose holder runs on this host by its number and start time.
+bool takeUpClaimOf(const std::string& name, std::string* refusal);
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);

@@ -13,6 +13,7 @@
 #include "base/Terminal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -751,10 +752,40 @@ bool syncRecordFolders(Closing& c) {
     return true;
 }
 
+// Where this process holds a claim without a lock on one of paths, the refusal of a group over it
+// when the claim is no longer its own, or the claimed file changed since this process last knew
+// it (begun: the group has begun to put its files in place); empty when there is none.
+std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun = false);
+// The claimed files among paths as this process left them.
+void noteClaimedFiles(const std::vector<std::string>& paths);
+// Whether this process holds a claim without a lock.
+bool holdsClaimsByName();
+
+// Before each append and rename: nothing more goes in place over the files of a run that took
+// this run's claim without a lock meanwhile (the group is then put back as on a failure).
+bool claimsStillHeld(Closing& c, const GroupStep& step) {
+    if (!holdsClaimsByName())
+        return true;
+    std::vector<std::string> paths;
+    for (const GroupStep& each : c.steps)
+        paths.push_back(each.path);
+    // The appends go in first, then the renames.
+    const auto firstAppend = std::find_if(c.steps.begin(), c.steps.end(),
+                                          [](const GroupStep& each) { return !each.replaces; });
+    const bool begun = &step != &*(firstAppend != c.steps.end() ? firstAppend : c.steps.begin());
+    const std::string lost = claimedFilesChanged(paths, begun);
+    if (lost.empty())
+        return true;
+    c.said = lost;
+    return c.fail(EBUSY, step.name);
+}
+
 bool makeAppends(Closing& c) {
     for (GroupStep& step : c.steps) {
         if (step.replaces)
             continue;
+        if (!claimsStillHeld(c, step))
+            return false;
         bool made = false;
         int error = 0;
         if (step.fd < 0)
@@ -765,6 +796,8 @@ bool makeAppends(Closing& c) {
         error = end < 0 ? errno : appendChecked(step.fd, end, *step.text, step.name);
         if (error != 0)
             return c.fail(error, step.name);
+        if (holdsClaimsByName())
+            noteClaimedFiles({step.path});
     }
     return true;
 }
@@ -774,10 +807,14 @@ bool renameReplacements(Closing& c) {
         if (!step.replaces)
             continue;
         int error = writeFault ? writeFault(step.name.c_str()) : 0;
+        if (error == 0 && !claimsStillHeld(c, step))
+            return false;
         if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
             error = errno;
         if (error != 0)
             return c.fail(error, step.name);
+        if (holdsClaimsByName())
+            noteClaimedFiles({step.path});
     }
     return true;
 }
@@ -803,12 +840,6 @@ void endClosing(Closing& c) {
         close(c.recordFd);
     heldRecord.held = false;
 }
-
-// Where this process holds a claim without a lock on one of paths, the refusal of a group over it
-// when the claimed file changed since this process last knew it; empty when there is none.
-std::string claimedFilesChanged(const std::vector<std::string>& paths);
-// The claimed files among paths as this process left them.
-void noteClaimedFiles(const std::vector<std::string>& paths);
 
 } // namespace filewrites
 
@@ -909,11 +940,16 @@ struct HeldClaim {
     std::string path;
     int fd = -1;
     pid_t maker = 0;
-    // Held without a lock: the claim names this process and is renewed; the claimed file, as a
-    // group names it, and what stood there when this process last knew it.
-    std::unique_ptr<ClaimRenewal> renewal;
+    // Held without a lock: the claim, which names this process and is renewed, is the file open on
+    // fd as long as it stands at its name; the claimed file, as a group names it, and what stood
+    // there when this process last knew it.
+    bool byName = false;
     std::string file;
     FileState state;
+    // The claim's file, which no other process writes: one at the name that is another is not
+    // this process's claim.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 std::vector<HeldClaim> heldClaims;
 
@@ -923,11 +959,12 @@ void letGo(HeldClaim& claim) {
     const bool same = getpid() == claim.maker && fstat(claim.fd, &held) == 0 &&
                       lstat(claim.path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
                       held.st_ino == named.st_ino && held.st_dev == named.st_dev;
-    claim.renewal.reset();
+    if (claim.byName)
+        stopRenewingClaim(claim.fd);
     // Removed while still held: a process that opened it meanwhile finds it gone once it holds
     // it, and claims the file then under the name. Of a claim held by a lock, only its empty file
     // is removed, not a link or a file with text that someone put at the name.
-    if (same && (!claim.file.empty() || named.st_size == 0))
+    if (same && (claim.byName || named.st_size == 0))
         unlink(claim.path.c_str());
     close(claim.fd);
 }
@@ -941,8 +978,12 @@ void letGoHeldClaims() {
 void keepHeld(HeldClaim claim) {
     static const bool letGoAtExit = std::atexit(letGoHeldClaims) == 0;
     (void)letGoAtExit;
+    if (claim.byName)
+        renewClaim(claim.fd);
     heldClaims.push_back(std::move(claim));
 }
+
+} // namespace
 
 // What stands at a claim's name, read without following a link.
 struct ClaimSeen {
@@ -958,6 +999,8 @@ struct ClaimSeen {
                modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
 };
+
+namespace {
 
 ClaimSeen claimAt(const std::string& path) {
     ClaimSeen seen;
@@ -1038,31 +1081,71 @@ int breakClaim(const std::string& path, const ClaimSeen& judged) {
     return same ? 0 : EAGAIN;
 }
 
+// "11 minutes", "3 hours", "2 days": how long a claim has gone unrenewed.
+std::string durationText(long long seconds) {
+    const auto of = [](long long n, const char* unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+    };
+    if (seconds < 120 * 60)
+        return of(std::max(seconds, 0LL) / 60, "minute");
+    if (seconds < 48 * 3600)
+        return of(seconds / 3600, "hour");
+    return of(seconds / 86400, "day");
+}
+
+// A claim of another host or process namespace that nobody renewed for the stale time: its run
+// may be gone, or stopped (a job its scheduler suspended), or cut off from the folder (a stalled
+// file server), or on a host whose clock is ahead; only the user can tell, and nothing here takes
+// it from that run. "PROCESS N on host H holds the claim C and has not renewed it for 11
+// minutes: ...".
+std::string staleClaimText(const std::string& path, const ClaimHolder& holder, long long age) {
+    return holderName(holder) + " holds the claim " + path + " and has not renewed it for " +
+           durationText(age) +
+           ": its run may be gone, or stopped, or cut off from this folder; once that run is " +
+           "known to be gone, \"take up " + path + "\" (or removing the file) frees it";
+}
+
+std::string capitalized(std::string text) {
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+} // namespace
+
 // What a claim seen at a name is to a process that wants it.
-enum class Verdict { Take, Wait, Own, NoClaim };
+enum class Verdict {
+    Take,    // its holder is gone: it is removed and the name claimed again
+    Wait,    // its holder may be at work
+    Own,     // this process holds it
+    NoClaim, // text that names no holder
+    Stale,   // of a holder nothing here can judge, not renewed for the stale time
+};
 
 // The claims seen at one name while a process waits for it: one unchanged for as long as a claim
 // goes unrenewed is stale whatever its clock says.
 struct ClaimWatch {
     ClaimSeen seen;
     long long since = 0;
+    long long age = 0; // seconds since the claim seen was renewed, as far as can be told here
     int waits = 0;
-    std::string refusal; // why a stale claim could not be broken
+    std::string refusal; // why a claim whose holder is gone could not be removed
 
-    Verdict judge(const ClaimSeen& now, ClaimHolder* holder, bool* aged) {
+    Verdict judge(const ClaimSeen& now, ClaimHolder* holder) {
         const long long clock = static_cast<long long>(std::time(nullptr));
         if (!now.sameAs(seen)) {
             seen = now;
             since = clock;
         }
+        age = std::max(clock - now.modified.tv_sec, clock - since);
         *holder = claimHolderOf(now.text);
-        *aged = false;
         // Empty: held by a lock alone, or left so by a killed run; one made where no hard link can
-        // be made is empty for a moment.
+        // be made is empty, or not yet whole, for a moment.
+        const bool young = clock - now.modified.tv_sec < 2 && clock - since < 2;
         if (now.text.empty())
-            return clock - now.modified.tv_sec >= 2 ? Verdict::Take : Verdict::Wait;
+            return young ? Verdict::Wait : Verdict::Take;
         if (!holder->named)
-            return Verdict::NoClaim;
+            return young ? Verdict::Wait : Verdict::NoClaim;
         switch (holderState(*holder)) {
         case HolderState::Own:
             return Verdict::Own;
@@ -1073,20 +1156,14 @@ struct ClaimWatch {
         case HolderState::Unknown:
             break;
         }
-        *aged =
-            clock - now.modified.tv_sec >= ClaimStaleSeconds || clock - since >= ClaimStaleSeconds;
-        return *aged ? Verdict::Take : Verdict::Wait;
+        return age >= ClaimStaleSeconds ? Verdict::Stale : Verdict::Wait;
     }
 
-    // The claim judged stale taken away: true to try again at once, false to wait for it.
-    bool broken(const std::string& path, const ClaimSeen& now, const ClaimHolder& holder,
-                bool aged) {
+    // The claim of a holder that is gone taken away: true to try again at once, false where it
+    // cannot be removed (why in refusal).
+    bool broken(const std::string& path, const ClaimSeen& now) {
         const int error = breakClaim(path, now);
         if (error == 0 || error == EAGAIN) {
-            if (error == 0 && aged)
-                Print("Claim %s of %s was not renewed for ten minutes: taken as left by a run "
-                      "that is gone\n",
-                      path.c_str(), holderName(holder).c_str());
             // Its holder may have been killed while it put the files in place: their folders are
             // looked through again.
             if (error == 0)
@@ -1099,11 +1176,14 @@ struct ClaimWatch {
 
     // A second's wait, said after the first second and every 100 seconds after; false when a
     // stop ended it.
-    bool waited(const std::string& path, const ClaimHolder& holder) {
+    bool waited(const std::string& path, const ClaimHolder& holder, bool stale) {
         if (waits++ % 100 == 1) {
             if (!refusal.empty())
                 Print("Waiting for the claim on %s, which cannot be removed (%s)\n", path.c_str(),
                       refusal.c_str());
+            else if (stale)
+                Print("Waiting: %s (Ctrl-C ends the wait)\n",
+                      staleClaimText(path, holder, age).c_str());
             else if (holder.named)
                 Print("Waiting for %s, which holds the claim on %s\n", holderName(holder).c_str(),
                       path.c_str());
@@ -1118,43 +1198,76 @@ struct ClaimWatch {
     }
 };
 
+namespace {
+
+// The refusal of a claim file that names no holder of this program's, and the way on.
+std::string noClaimText(const std::string& path) {
+    return "File " + path + " holds text that names no claim of this program (damaged, or put " +
+           "there by another hand), and no run takes its claim while it stands: once no run is " +
+           "at work on its files, remove it, or \"take up " + path + "\"; nothing done";
+}
+
+// Why a claim this process holds without a lock is no longer its own: empty while it is. Opened,
+// not merely looked up: an open asks the file server, where a look may be answered from what this
+// host last saw there.
+std::string claimLostText(const HeldClaim& claim) {
+    const int fd = openFileToRead(claim.path, nullptr, ReadOpen::NotALink);
+    struct stat named {};
+    const bool ours = fd >= 0 && fstat(fd, &named) == 0 && named.st_dev == claim.device &&
+                      named.st_ino == claim.inode;
+    if (fd >= 0)
+        close(fd);
+    if (ours)
+        return "";
+    const ClaimSeen now = claimAt(claim.path);
+    if (now.error == ENOENT)
+        return "was removed (\"take up\", or another hand)";
+    const ClaimHolder holder = claimHolderOf(now.text);
+    return "was taken by " + (holder.named ? holderName(holder) : std::string("another run"));
+}
+
+// The folders where a claim's lock failed as on a file system without locks: claims there are
+// made by name at once.
+std::set<std::string>& foldersWithoutLocks() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
 } // namespace
 
-std::string claimedFilesChanged(const std::vector<std::string>& paths) {
+std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun) {
+    const std::string refused =
+        begun ? ": this run puts nothing more in place over that run's, and takes back what it "
+                "had put; run the command again"
+              : ": this run's results are not put in place over that run's; run the command "
+                "again; nothing written";
     for (const HeldClaim& claim : heldClaims) {
-        if (claim.file.empty() || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
+        if (!claim.byName || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
             continue;
-        const ClaimSeen now = claimAt(claim.path);
-        struct stat held {};
-        const bool ours = now.error == 0 && fstat(claim.fd, &held) == 0 &&
-                          now.device == held.st_dev && now.inode == held.st_ino &&
-                          now.text == ownClaimLine();
-        const std::string refused = ": this run's results are not put in place over that run's; "
-                                    "run the command again; nothing written";
-        if (!ours) {
-            const ClaimHolder holder = claimHolderOf(now.text);
+        if (const std::string lost = claimLostText(claim); !lost.empty())
             return "This run's claim " + claim.path + " on " + claim.file +
-                   ", held without a lock, was taken by " +
-                   (holder.named ? holderName(holder) : std::string("another run")) + refused;
-        }
+                   ", held without a lock, " + lost + refused;
         if (!(stateOf(claim.file) == claim.state))
             return "File " + claim.file +
-                   " was written by another run while this run held the "
-                   "claim " +
-                   claim.path + " without a lock" + refused;
+                   " was written by another run while this run held the claim " + claim.path +
+                   " without a lock" + refused;
     }
     return "";
 }
 
 void noteClaimedFiles(const std::vector<std::string>& paths) {
     for (HeldClaim& claim : heldClaims)
-        if (!claim.file.empty() && std::find(paths.begin(), paths.end(), claim.file) != paths.end())
+        if (claim.byName && std::find(paths.begin(), paths.end(), claim.file) != paths.end())
             claim.state = stateOf(claim.file);
 }
 
+bool holdsClaimsByName() {
+    return std::any_of(heldClaims.begin(), heldClaims.end(),
+                       [](const HeldClaim& claim) { return claim.byName; });
+}
+
 void noteWrittenHere(const std::string& path) {
-    if (std::any_of(heldClaims.begin(), heldClaims.end(),
-                    [](const HeldClaim& claim) { return !claim.file.empty(); }))
+    if (holdsClaimsByName())
         noteClaimedFiles({groupPath(path)});
 }
 
@@ -1162,11 +1275,15 @@ void noteWrittenHere(const std::string& path) {
 
 using namespace filewrites;
 
-FilesClaim::FilesClaim(const std::string& name) {
+FilesClaim::FilesClaim(const std::string& name, ClaimWait wait) : wait_(wait) {
     std::string file;
     if ((error_ = pathOf(name, &file)) != 0)
         return;
     path_ = file + "_claim";
+    if (wait_ == ClaimWait::Never || foldersWithoutLocks().contains(folderOf(path_))) {
+        error_ = byName(file);
+        return;
+    }
     ClaimWatch watch;
     for (int removed = 0; removed < 100;) {
         // Anything but a plain file is refused, and nothing waits on a pipe.
@@ -1188,10 +1305,11 @@ FilesClaim::FilesClaim(const std::string& name) {
             error_ = EINVAL;
             return;
         }
-        HeldClaim claim{path_, fd, getpid(), nullptr, "", {}};
+        HeldClaim claim{path_, fd, getpid(), false, "", {}, 0, 0};
         if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
             if (locksMissing(error_)) {
                 sayLocksMissing(path_, error_, WithoutLocks::ByName);
+                foldersWithoutLocks().insert(folderOf(path_));
                 // Only the file this run made goes: an empty one that stood there may be a claim
                 // held by a lock, or one a run is still writing its name into.
                 if (there)
@@ -1216,17 +1334,12 @@ FilesClaim::FilesClaim(const std::string& name) {
         if (held.st_size > 0) {
             const ClaimSeen seen = claimAt(path_);
             ClaimHolder holder;
-            bool aged = false;
-            const Verdict verdict = watch.judge(seen, &holder, &aged);
+            const Verdict verdict = watch.judge(seen, &holder);
             if (holder.named && verdict != Verdict::Own) {
                 close(fd);
-                if (verdict == Verdict::Take && watch.broken(path_, seen, holder, aged))
+                if (metAnother(verdict, seen, holder, watch))
                     continue;
-                if (!watch.waited(path_, holder)) {
-                    error_ = EINTR;
-                    return;
-                }
-                continue;
+                return;
             }
         }
         fd_ = fd;
@@ -1244,7 +1357,7 @@ FilesClaim::FilesClaim(const std::string& name) {
 // The claim made where the file system keeps no locks: a file that names this process, made by
 // it alone. 0 when it is held; EINTR when a stop ended the wait; else the error, with why_.
 int FilesClaim::byName(const std::string& file) {
-    const std::string line = ownClaimLine();
+    const std::string& line = ownClaimLine();
     ClaimWatch watch;
     for (int vanished = 0;;) {
         int fd = -1;
@@ -1256,12 +1369,15 @@ int FilesClaim::byName(const std::string& file) {
             // reads them.
             lookForLeftoversBeside(file);
             const std::string claimed = groupPath(file);
-            keepHeld({path_, fd, getpid(), std::make_unique<ClaimRenewal>(fd), claimed,
-                      stateOf(claimed)});
+            struct stat st {};
+            fstat(fd, &st);
+            keepHeld({path_, fd, getpid(), true, claimed, stateOf(claimed), st.st_dev, st.st_ino});
             return 0;
         }
-        if (made < 0)
+        if (made < 0) {
+            folderRefused_ = folderForbidsNewFiles(error);
             return error;
+        }
         const ClaimSeen seen = claimAt(path_);
         if (seen.error == ENOENT) {
             // Let go meanwhile: taken at once, and after a pause where that goes on.
@@ -1275,25 +1391,58 @@ int FilesClaim::byName(const std::string& file) {
             return seen.error;
         }
         ClaimHolder holder;
-        bool aged = false;
-        switch (watch.judge(seen, &holder, &aged)) {
-        case Verdict::Own:
+        const Verdict verdict = watch.judge(seen, &holder);
+        if (verdict == Verdict::Own) {
             // Held by this process already, by a claim that lets it go.
             named_ = true;
             return 0;
-        case Verdict::NoClaim:
-            why_ = path_ + " holds text that names no claim of this program";
-            return EINVAL;
-        case Verdict::Take:
-            if (watch.broken(path_, seen, holder, aged))
-                continue;
-            break;
-        case Verdict::Wait:
-            break;
         }
-        if (!watch.waited(path_, holder))
-            return EINTR;
+        if (!metAnother(verdict, seen, holder, watch))
+            return error_;
     }
+}
+
+bool FilesClaim::metAnother(Verdict verdict, const ClaimSeen& seen, const ClaimHolder& holder,
+                            ClaimWatch& watch) {
+    switch (verdict) {
+    case Verdict::Take:
+        if (watch.broken(path_, seen))
+            return true;
+        if (wait_ == ClaimWait::Never) {
+            why_ =
+                "the claim of a run that is gone, which cannot be removed (" + watch.refusal + ")";
+            error_ = EBUSY;
+            return false;
+        }
+        break;
+    case Verdict::NoClaim:
+        said_ = noClaimText(path_);
+        error_ = EINVAL;
+        return false;
+    case Verdict::Stale:
+        // Nobody but the user knows whether its run is gone: a job ends here rather than wait
+        // without end, or take it from a run still at work.
+        if (wait_ == ClaimWait::Never || getBackground()) {
+            said_ = capitalized(staleClaimText(path_, holder, watch.age)) + "; nothing done";
+            error_ = EBUSY;
+            return false;
+        }
+        break;
+    case Verdict::Wait:
+        if (wait_ == ClaimWait::Never) {
+            taken_ = true;
+            error_ = EBUSY;
+            return false;
+        }
+        break;
+    case Verdict::Own:
+        break;
+    }
+    if (!watch.waited(path_, holder, verdict == Verdict::Stale)) {
+        error_ = EINTR;
+        return false;
+    }
+    return true;
 }
 
 FilesClaim::~FilesClaim() {
@@ -1309,9 +1458,11 @@ FilesClaim::~FilesClaim() {
 }
 
 void FilesClaim::report(const char* routine) const {
-    if (held() || error_ == EINTR)
+    if (held() || taken_ || error_ == EINTR)
         return;
-    if (folderRefused_)
+    if (!said_.empty())
+        Alert(routine, 0, 120306, "%s", said_.c_str());
+    else if (folderRefused_)
         Alert(routine, 0, 120306, "%s; nothing done",
               newFilesRefusedText(folderOf(path_), error_).c_str());
     else if (!why_.empty())
@@ -1321,6 +1472,57 @@ void FilesClaim::report(const char* routine) const {
     else
         Alert(routine, 0, 120306, "File %s cannot be claimed for this run (%s); nothing done",
               path_.c_str(), fileErrorText(path_, error_).c_str());
+}
+
+bool takeUpClaimOf(const std::string& name, std::string* refusal) {
+    std::string path;
+    const int error = pathOf(name, &path);
+    ClaimSeen seen;
+    if (error == 0)
+        seen = claimAt(path);
+    else
+        seen.error = error;
+    if (seen.error != 0) {
+        *refusal =
+            "Cannot take up " + name + " (" +
+            (seen.what.empty()
+                 ? fileErrorText(name, seen.error)
+                 : seen.what.substr(seen.what.starts_with(path + " ") ? path.size() + 1 : 0)) +
+            "); nothing taken up";
+        return false;
+    }
+    if (seen.text.empty()) {
+        *refusal = path + " is an empty claim, which a run where locks work holds by its lock " +
+                   "alone and the next run takes once that run is gone; nothing taken up";
+        return false;
+    }
+    const ClaimHolder holder = claimHolderOf(seen.text);
+    const HolderState state = holderState(holder);
+    if (state == HolderState::Own) {
+        *refusal = path + " is held by this run; nothing taken up";
+        return false;
+    }
+    // A process that is the holder by its number and its start: its claim goes when it ends.
+    if (state == HolderState::Live && holder.start >= 0) {
+        *refusal = capitalized(holderName(holder)) + ", which holds the claim " + path +
+                   ", runs on this host and lets it go when it ends; nothing taken up";
+        return false;
+    }
+    if (const int broken = breakClaim(path, seen); broken != 0) {
+        *refusal = broken == EAGAIN ? path + " was claimed anew meanwhile; nothing taken up"
+                                    : "Cannot take up " + path + " (" + std::strerror(broken) +
+                                          "); nothing taken up";
+        return false;
+    }
+    forgetFolders();
+    const long long age = static_cast<long long>(std::time(nullptr)) - seen.modified.tv_sec;
+    if (holder.named)
+        Print("Claim %s of %s, last renewed %s ago, taken up on your word that its run is gone: "
+              "should it still run, it puts nothing more in place over these files\n",
+              path.c_str(), holderName(holder).c_str(), durationText(age).c_str());
+    else
+        Print("%s, which named no run, removed\n", path.c_str());
+    return true;
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {

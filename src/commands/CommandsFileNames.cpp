@@ -32,12 +32,15 @@ int takeUpNumberingClaim(void** commands, int parnum) {
 
 } // namespace
 
-// The record of a killed group whose host will not come back taken up here.
+// The record of a killed group whose host will not come back taken up here, a claim made
+// without a lock whose run is gone ("NAME_claim"), or a numbering's "Lock".
 int COM_take_up(void** commands, int parnum) {
     if (const int done = takeUpNumberingClaim(commands, parnum))
         return done;
+    const std::string name = commands::textArgument(commands, 0);
     std::string refusal;
-    if (takeUpRecordOf(commands::textArgument(commands, 0), &refusal))
+    const bool claim = name.ends_with("_claim");
+    if (claim ? takeUpClaimOf(name, &refusal) : takeUpRecordOf(name, &refusal))
         return -parnum;
     if (!refusal.empty())
         Alert("COM_take_up", 0, 120306, "%s", refusal.c_str());
@@ -56,7 +59,8 @@ const CommandDefinition scanCommands[] = {
     {"take up", "[filename]", COM_take_up,
      "Take up \"filename\", the record of a run of any host that was killed\nwhile it put "
      "files in place: its files are put back as that host would.\nFor a host that will not come "
-     "back."},
+     "back. Or \"filename\" is a claim (NAME_claim)\nmade where the file system keeps no locks, "
+     "removed once its run is known\nto be gone."},
 };
 
 const CommandDefinition theoryCommands[] = {

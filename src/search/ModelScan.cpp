@@ -322,7 +322,7 @@ void RunClaim::claim(bool create) {
     // A claim that its holder removed as it ended (a file made for it and left empty) is no
     // claim: it is taken again on the file now under the name, made when absent.
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!openAndLock(create) || taken_)
+        if (!openAndLock(create) || taken_ || fd_ < 0)
             return;
         struct stat held {};
         struct stat named {};
@@ -342,6 +342,7 @@ bool RunClaim::openAndLock(bool create) {
     int error = 0;
     if (create)
         fd_ = openFileToWrite(path_, WriteOpen::New, &error);
+    const bool made = fd_ >= 0;
     if (fd_ < 0 && (fd_ = openFileToRead(path_, nullptr, ReadOpen::FolderToo)) < 0)
         error = errno;
     if (fd_ < 0 && create && error == ENOENT && !standingAt(path_).foreign())
@@ -353,16 +354,49 @@ bool RunClaim::openAndLock(bool create) {
     int locked = 0;
     while ((locked = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    // A file system without locks cannot keep another process off: the run goes on unclaimed.
     const int refused = locked != 0 ? errno : 0;
     if (locksMissing(refused))
-        sayLocksMissing(path_, refused);
+        return claimByName(made);
     if (refused == EWOULDBLOCK) {
         taken_ = true;
         close(fd_);
         fd_ = -1;
     }
     return true;
+}
+
+bool RunClaim::claimByName(bool made) {
+    if (named_ && named_->held())
+        return true;
+    // A file made for the claim alone is the claim itself: the empty one made here goes, for the
+    // claim to be made there whole.
+    const std::string mark = "_claim";
+    const bool alone = path_.ends_with(mark);
+    if (alone && made) {
+        unlink(path_.c_str());
+        close(fd_);
+        fd_ = -1;
+    }
+    named_ = std::make_unique<FilesClaim>(
+        alone ? path_.substr(0, path_.size() - mark.size()) : path_, ClaimWait::Never);
+    if (named_->folderRefused()) {
+        // As the log is: the run goes on there unclaimed.
+        sayLocksMissing(path_, ENOLCK);
+        named_.reset();
+        return fd_ >= 0;
+    }
+    sayLocksMissing(path_, ENOLCK, WithoutLocks::ByName);
+    if (named_->held() && !alone)
+        return true;
+    taken_ = named_->taken();
+    if (fd_ >= 0)
+        close(fd_);
+    fd_ = -1;
+    return named_->held() || taken_;
+}
+
+bool RunClaim::free() const {
+    return fd_ >= 0 || (named_ && named_->held());
 }
 
 void RunClaim::dropIfUnused() {
@@ -380,6 +414,10 @@ RunClaim::~RunClaim() {
 }
 
 void RunClaim::reportFailure(const char* routine, int position) const {
+    if (named_) {
+        named_->report(routine);
+        return;
+    }
     Alert(routine, position, 120306, "File %s cannot be claimed for this run (%s); nothing done",
           path_.c_str(), fileErrorText(path_, error_).c_str());
 }

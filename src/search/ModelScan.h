@@ -99,6 +99,11 @@ private:
 // input. The claim is a lock of the open file (not of the process, so that the file may be opened
 // and closed elsewhere meanwhile) and ends with the object or the process. It needs only to read
 // the file, so that a read-only file, or another user's in a shared folder, is claimed as well.
+// Where the file system keeps no locks, the run claims by name as a filter does (FilesClaim), on
+// "NAME_claim" beside the file (on the file itself where it is such a claim file, made for the
+// claim alone), and refuses a second run at once as the lock does; where no file can be made in
+// the folder it goes on unclaimed there, said once for the folder.
+class FilesClaim;
 class RunClaim {
 public:
     // create: the file is made when absent; dropUnused: the file, when it is still empty as the
@@ -108,23 +113,27 @@ public:
     ~RunClaim();
     RunClaim(const RunClaim&) = delete;
     RunClaim& operator=(const RunClaim&) = delete;
-    // True when this process holds the file (or works unclaimed: its file system has no locks).
-    bool free() const { return fd_ >= 0; }
+    // True when this process holds the file (or works unclaimed: a folder without locks where it
+    // can make no claim).
+    bool free() const;
     // Another process holds the file.
     bool taken() const { return taken_; }
-    // Neither: the file could not be opened; reported in the name of routine.
+    // Neither: the file could not be opened or claimed; reported in the name of routine.
     void reportFailure(const char* routine, int position) const;
     // With dropUnused, the file removed when it is empty: as the claim ends, or the process.
     void dropIfUnused();
 
 private:
     void claim(bool create);
-    // The file opened and locked; false when it cannot be opened.
+    // The file opened and locked; false when it cannot be opened or claimed.
     bool openAndLock(bool create);
+    // Where the lock fails so: the claim by name (made: the file was made here just now).
+    bool claimByName(bool made);
     std::string path_;
     int fd_ = -1;
     bool taken_ = false, dropUnused_ = false;
     int error_ = 0;
+    std::unique_ptr<FilesClaim> named_;
 };
 
 // Said when a search or scan does nothing of what it was asked (its input refused, its files left

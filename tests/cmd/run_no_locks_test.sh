@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Where the file system keeps no locks (a shim makes every lock fail with ENOLCK), a filter, the
-# tachyon check and the indices keep apart from other runs by files that name their process, and
-# the log and a generic search with its numbering and model scan go on unclaimed: each run says
-# which once for each folder, ends as a run with locks does (exit 0, the same files), and leaves no
-# claim, record or temporary. Two searches started together there, on the same candidates under
+# tachyon check, the indices and a generic search with its model scan keep apart from other runs
+# by files that name their process, and the log and the search's numbering go on unclaimed: each
+# run says which once for each folder, ends as a run with locks does (exit 0, the same files), and
+# leaves no claim, record or temporary. Two searches started together there, on the same candidates under
 # two output names, are kept apart by "Lock" alone: the database and the results are those of one
 # search.
 set -u
@@ -51,8 +51,10 @@ folders() { mask < "$1" | grep -F "$2" | sed "s#^Folder \(.*\)$2\$#\1#" | sort |
     failed "the indices said: $(folders indices.unlocked.out "$byName")"
 [ "$(folders indices.unlocked.out "$unclaimed")" = "<home>/unlocked/Logs " ] ||
     failed "the indices said of the log: $(folders indices.unlocked.out "$unclaimed")"
-[ "$(folders search.unlocked.out "$unclaimed")" = "<work>/unlocked <work>/unlocked/N_Tensor12466 " ] ||
+[ "$(folders search.unlocked.out "$unclaimed")" = "<work>/unlocked " ] ||
     failed "the search said: $(folders search.unlocked.out "$unclaimed")"
+[ "$(folders search.unlocked.out "$byName")" = "<work>/unlocked/N_Tensor12466 " ] ||
+    failed "the search said of its folder: $(folders search.unlocked.out "$byName")"
 # What the runs wrote is what runs with locks write, and nothing of the program's own stays.
 (cd locked && find . -type f | sort) > locked.files
 (cd unlocked && find . -type f | sort) > unlocked.files

@@ -53,9 +53,11 @@ std::vector<std::string> ownClaimWords() {
     return words;
 }
 
+// A claim line; without a start time (below 0), as an earlier version wrote it.
 std::string claimLine(const std::string& host, long pid, const std::string& nonce,
-                      const std::string& space) {
-    return host + " " + std::to_string(pid) + " " + nonce + " " + space + "\n";
+                      const std::string& space, long long start = -1) {
+    return host + " " + std::to_string(pid) + " " + nonce + " " + space +
+           (start >= 0 ? " " + std::to_string(start) : "") + "\n";
 }
 
 // The modification time of the file at path set that many seconds back.
@@ -177,17 +179,72 @@ TEST_F(WithoutLocks, TwoRunsTakeTheClaimOneAfterTheOther) {
     EXPECT_FALSE(fs::exists(counts + "_claim"));
 }
 
+// A claim held without a lock costs what it holds: a short one starts no thread, and one held
+// long is renewed all the same while the run computes (aged here as by ten minutes unrenewed, and
+// renewed every second instead of every half minute).
+TEST_F(WithoutLocks, AClaimIsRenewedWhileHeldWithoutAThreadOfItsOwn) {
+    const auto threads = [] {
+        const auto tasks = fs::directory_iterator("/proc/self/task");
+        return std::distance(fs::begin(tasks), fs::end(tasks));
+    };
+    const std::string counts = path("counts");
+    int status = 0;
+    const std::string said = testsupport::stdoutOfChild(
+        [&] {
+            testsupport::resetBaseState();
+            setClaimRenewSeconds(1);
+            {
+                const FilesClaim claim(counts);
+                std::printf("held %d, threads %ld\n", claim.held(), threads());
+                renewedAgo(counts + "_claim", 660);
+                // Computing, as a search does between its writes.
+                const long long start = std::time(nullptr);
+                volatile long spins = 0;
+                while (std::time(nullptr) < start + 3)
+                    spins = spins + 1;
+                struct stat st {};
+                stat((counts + "_claim").c_str(), &st);
+                std::printf("unrenewed %lld s, threads %ld\n",
+                            static_cast<long long>(std::time(nullptr) - st.st_mtime), threads());
+            }
+            std::printf("claim left %d\n", fs::exists(counts + "_claim"));
+            std::fflush(stdout);
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_TRUE(contains(said, "held 1, threads 1\n")) << said;
+    EXPECT_TRUE(contains(said, "unrenewed 0 s, threads 1\n") ||
+                contains(said, "unrenewed 1 s, threads 1\n"))
+        << said;
+    EXPECT_TRUE(contains(said, "claim left 0\n")) << said;
+}
+
 // A claim found at the name, where locks fail and where they work: taken at once when its holder
-// is gone (this host: by its number; another host or process namespace: not renewed for ten
-// minutes), else waited for until a stop. Where locks fail, text that names no holder is refused;
-// a lock-held claim locks it and leaves it.
+// is gone on this host (no process has its number, or the one that has it started at another time
+// than the claim says), else waited for until a stop. One of another host or process namespace
+// that nobody renewed for ten minutes is never taken, as its run may be stopped or cut off: a
+// background run is refused there, naming it and the way on, and a run at the prompt waits and
+// says the same. Where locks fail, text that names no holder is refused with the way on; a
+// lock-held claim locks it and leaves it. (A claim of another host aged ten minutes was broken
+// under a run that was only stopped; a number another process got since kept a dead claim; text
+// that names no claim refused every run without saying what to do.)
 TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
     const std::vector<std::string> own = ownClaimWords();
     const std::string host = own[0];
     const std::string space = own[3];
     const std::string nonce = "0123456789abcdef";
     const pid_t live = getpid(); // the children's parent
+    const long long liveStart = processStartTicks(live);
+    ASSERT_GE(liveStart, 0);
     const pid_t gone = endedProcess();
+    const std::string stale =
+        " holds the claim CLAIM and has not renewed it for 11 minutes: its run may be gone, or "
+        "stopped, or cut off from this folder; once that run is known to be gone, \"take up "
+        "CLAIM\" (or removing the file) frees it";
+    const std::string damaged =
+        "File CLAIM holds text that names no claim of this program (damaged, or put there by "
+        "another hand), and no run takes its claim while it stands: once no run is at work on "
+        "its files, remove it, or \"take up CLAIM\"; nothing done";
     struct Case {
         const char* what;
         std::string text; // NUMBER: the child's own number
@@ -195,27 +252,50 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
         bool held;
         std::string said; // CLAIM: the claim's name
         bool keptWithLocks = false;
+        bool atPrompt = false;
     };
     const std::vector<Case> cases = {
-        {"an ended process of this host", claimLine(host, gone, nonce, space), 0, true, ""},
+        {"an ended process of this host, of an earlier version",
+         claimLine(host, gone, nonce, space), 0, true, ""},
+        {"an ended process of this host", claimLine(host, gone, nonce, space, 12345), 0, true, ""},
         {"this process's number, of an earlier process",
          host + " NUMBER " + nonce + " " + space + "\n", 0, true, ""},
+        {"a live number of this host, of a process that started at another time",
+         claimLine(host, live, nonce, space, liveStart + 1), 0, true, ""},
         {"an empty file, left by a killed run", "", 60, true, ""},
         {"another host, not renewed for eleven minutes", claimLine("nodeA", 4242, nonce, space),
-         660, true,
-         "Claim CLAIM of process 4242 on host nodeA was not renewed for ten minutes: taken as "
-         "left by a run that is gone\n"},
+         660, false, "Process 4242 on host nodeA" + stale + "; nothing done"},
+        {"another host, not renewed for eleven minutes, at the prompt",
+         claimLine("nodeA", 4242, nonce, space, 77), 660, false,
+         "Waiting: process 4242 on host nodeA" + stale + " (Ctrl-C ends the wait)\n", false, true},
+        {"another process namespace, not renewed for eleven minutes",
+         claimLine(host, gone, nonce, "1", 77), 660, false,
+         "Process " + std::to_string(gone) + " (another process namespace)" + stale +
+             "; nothing done"},
         {"another host, renewed a minute ago", claimLine("nodeA", 4242, nonce, space), 60, false,
          "Waiting for process 4242 on host nodeA, which holds the claim on CLAIM\n"},
-        {"a live process of this host", claimLine(host, live, nonce, space), 0, false,
+        {"a live process of this host, of an earlier version", claimLine(host, live, nonce, space),
+         660, false,
+         "Waiting for process " + std::to_string(live) + ", which holds the claim on CLAIM\n"},
+        {"a live process of this host", claimLine(host, live, nonce, space, liveStart), 660, false,
          "Waiting for process " + std::to_string(live) + ", which holds the claim on CLAIM\n"},
         {"a process of another process namespace", claimLine(host, gone, nonce, "1"), 60, false,
          "Waiting for process " + std::to_string(gone) +
              " (another process namespace), which holds the claim on CLAIM\n"},
-        {"text that names no holder", "notes\n", 0, false,
-         "File CLAIM cannot be claimed for this run (holds text that names no claim of this "
-         "program); nothing done",
+        {"text that names no holder", "notes\n", 60, false, damaged, true},
+        {"a claim line cut short", claimLine(host, live, nonce, space).substr(0, 12), 60, false,
+         damaged, true},
+        {"a claim line with a carriage return",
+         host + " " + std::to_string(live) + " " + nonce + " " + space + "\r\n", 60, false, damaged,
          true},
+        {"two claim lines",
+         claimLine("nodeA", 4242, nonce, space) + claimLine("nodeA", 4243, nonce, space), 60, false,
+         damaged, true},
+        {"binary junk",
+         std::string("\x7f"
+                     "ELF\0\x01\x02",
+                     7),
+         60, false, damaged, true},
     };
     // Each case in a child of its own, all at once: a stop after two seconds ends a wait.
     struct Run {
@@ -236,7 +316,7 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
                 if (FILE* out = std::freopen((at + "/said").c_str(), "w", stdout))
                     dup2(fileno(out), STDERR_FILENO);
                 testsupport::resetBaseState();
-                setBackground(1);
+                setBackground(c.atPrompt ? 0 : 1);
                 TerminalOutputOn();
                 setLockCall(locks ? nullptr : noLocks);
                 std::signal(SIGALRM, [](int) { stopSignal = 1; });
@@ -276,6 +356,149 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
         if (fs::exists(claim)) {
             EXPECT_EQ(textOf(claim), c.text) << why;
         }
+    }
+}
+
+// "take up" of a claim that no run here can judge (another host's, unrenewed), one whose text is
+// damaged, or one of an earlier version removes it on the user's word, saying whose it was, and
+// the next claim is had at once; it refuses an empty claim (held by a lock alone), this process's
+// own, and one whose holder runs here by its number and start time, which stay. (Nothing took a
+// claim up: a damaged one refused every run until it was found and removed by hand.)
+TEST_F(WithoutLocks, TakeUpRemovesAClaimOnTheUsersWordOnly) {
+    const std::vector<std::string> own = ownClaimWords();
+    const std::string nonce = "00000000000000aa";
+    const pid_t live = fork();
+    if (live == 0) {
+        pause();
+        _exit(0);
+    }
+    struct Case {
+        const char* what;
+        std::string text; // OWN: this process's claim line
+        bool taken;
+        std::string said; // CLAIM: the claim's name
+    };
+    const std::vector<Case> cases = {
+        {"another host's, not renewed for eleven minutes",
+         claimLine("nodeA", 4242, nonce, own[3], 99), true,
+         "Claim CLAIM of process 4242 on host nodeA, last renewed 11 minutes ago, taken up on "
+         "your word that its run is gone: should it still run, it puts nothing more in place "
+         "over these files\n"},
+        {"an earlier version's, of a live number of this host",
+         claimLine(own[0], live, nonce, own[3]), true,
+         "Claim CLAIM of process " + std::to_string(live) + ", last renewed 11 minutes ago"},
+        {"a damaged one", "vm 12 zz\r\n", true, "CLAIM, which named no run, removed\n"},
+        {"an empty one", "", false,
+         "CLAIM is an empty claim, which a run where locks work holds by its lock alone and the "
+         "next run takes once that run is gone; nothing taken up"},
+        {"this process's", "OWN", false, "CLAIM is held by this run; nothing taken up"},
+        {"a live process of this host",
+         claimLine(own[0], live, nonce, own[3], processStartTicks(live)), false,
+         "Process " + std::to_string(live) +
+             ", which holds the claim CLAIM, runs on this host and lets it go when it ends; "
+             "nothing taken up"},
+    };
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        const std::string claim = path("counts_claim");
+        const std::string text = c.text == "OWN" ? ownClaimLine() : c.text;
+        std::ofstream(claim) << text;
+        renewedAgo(claim, 660);
+        std::string said = c.said;
+        for (std::size_t at = said.find("CLAIM"); at != std::string::npos; at = said.find("CLAIM"))
+            said.replace(at, 5, claim);
+        std::string refusal;
+        bool taken = false;
+        {
+            testsupport::Captured cap;
+            taken = takeUpClaimOf(claim, &refusal);
+            EXPECT_TRUE(contains(taken ? cap.out() : refusal, said)) << c.what << ":\n"
+                                                                     << cap.out() << refusal;
+        }
+        EXPECT_EQ(taken, c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(textOf(claim), text) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(claim)) << c.what;
+        testsupport::Captured quiet;
+        const FilesClaim again(path("counts"), ClaimWait::Never);
+        EXPECT_TRUE(again.held()) << c.what;
+    }
+    kill(live, SIGKILL);
+    waitpid(live, nullptr, 0);
+}
+
+// A holder whose claim held without a lock was taken while it put its group in place (stopped
+// between two of its steps, while "take up" and another run took it) puts nothing more in place:
+// it looks before each append and each rename, refuses the group naming the run that took it,
+// and takes back what it had put, so that the files are as before the group. (It went on, and
+// renamed its files over the other run's.)
+TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
+    struct Case {
+        const char* at; // the write at which the claim is taken: of the file named so
+        bool begun;     // the group had put something in place by its next step
+    };
+    const std::vector<Case> cases = {
+        {"first.group", false}, // its record written, nothing in place yet
+        {"first", true},        // the first append made, the second not yet
+        {"second", true},       // both appends made, the rename next
+        {"third", true},        // just before the rename
+    };
+    static std::string takenAt;
+    static std::string claimPath;
+    static int writes = 0;
+    for (const Case& c : cases) {
+        folder = dir.path() + "/" + std::to_string(&c - cases.data());
+        fs::create_directory(folder);
+        const std::map<std::string, std::string> before = {
+            {"first", "1\n"}, {"second", "2\n"}, {"third", "3\n"}};
+        for (const auto& [name, text] : before)
+            std::ofstream(path(name)) << text;
+        takenAt = path(c.at);
+        claimPath = path("third_claim");
+        writes = 0;
+        int status = 0;
+        const std::string said = saidInBackground(
+            [&] {
+                const FilesClaim claim(path("third"));
+                if (!claim.held())
+                    _exit(3);
+                WriteGroup group;
+                appendInGroup(path("first"), "one\n");
+                appendInGroup(path("second"), "two\n");
+                replaceInGroup(path("third"), "three\n");
+                setWriteFault([](const char* name) {
+                    const std::string written = name;
+                    const bool at = written == takenAt ||
+                                    (takenAt.ends_with(".group") && written.starts_with(takenAt));
+                    if (at && ++writes == 1) {
+                        fs::remove(claimPath);
+                        std::ofstream(claimPath)
+                            << claimLine("nodeA", 4242, "00000000000000aa", "1");
+                    }
+                    return 0;
+                });
+                if (group.close("Midway"))
+                    std::printf("closed\n");
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.at << ":\n" << said;
+        EXPECT_TRUE(contains(said, "This run's claim " + claimPath + " on " + path("third") +
+                                       ", held without a lock, was taken by process 4242 on "
+                                       "host nodeA: " +
+                                       (c.begun ? "this run puts nothing more in place over "
+                                                  "that run's, and takes back what it had put; "
+                                                  "run the command again"
+                                                : "this run's results are not put in place over "
+                                                  "that run's; run the command again; nothing "
+                                                  "written")))
+            << c.at << ":\n"
+            << said;
+        std::map<std::string, std::string> expected = before;
+        expected["third_claim"] = claimLine("nodeA", 4242, "00000000000000aa", "1");
+        EXPECT_EQ(filesIn(), expected) << c.at;
     }
 }
 
