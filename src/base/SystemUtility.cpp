@@ -1193,8 +1193,12 @@ std::string sleepFile = DefaultSleepFile;
 std::string niceFile = DefaultNiceFile;
 std::string stopFile = DefaultStopFile;
 
+// The signal that renews claims held without a lock cuts a sleep short: only a stop or an end
+// asked for meanwhile ends it early.
 void standardSleep(unsigned seconds) {
-    sleep(seconds);
+    const StopSince since;
+    for (unsigned left = seconds; left > 0 && !since.heard();)
+        left = sleep(left);
 }
 
 InterruptSleep waitFor = standardSleep;
