@@ -60,7 +60,7 @@ const CommandDefinition scanCommands[] = {
      "Take up \"filename\", the record of a run of any host that was killed\nwhile it put "
      "files in place: its files are put back as that host would.\nFor a host that will not come "
      "back. Or \"filename\" is a claim (NAME_claim)\nmade where the file system keeps no locks, "
-     "removed once its run is known\nto be gone."},
+     "removed once its run is known\nto be gone, or a search's numbering claim \".../Lock\"."},
 };
 
 const CommandDefinition theoryCommands[] = {
