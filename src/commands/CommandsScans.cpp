@@ -821,6 +821,38 @@ bool dropLabelsNotMet(const std::string& file) {
     return true;
 }
 
+// The end line names no theory, and is read as ending the lines of the theory of the data line
+// before it: where the file ends in lines of another theory (a whole file of it joined after this
+// one, nothing of this theory missing), the last line of this theory goes in again before the end
+// line, which would otherwise be read as the other theory's end, and the run made again for good.
+// The label it repeats is counted once. False when the file could not be read or written (said,
+// but for a stop).
+bool endLineFollowsOwnLine(const std::string& file, const std::string& theory) {
+    const int fd = openFileToRead(file);
+    off_t start = -1;
+    const std::string tail = fd >= 0 ? lastLineOf(fd, start) : "";
+    if (fd >= 0)
+        close(fd);
+    std::vector<int> x;
+    std::string name;
+    if (parseDataLine(tail, x, name) && !isEndLine(x) && name == theory)
+        return true;
+    FileReader in(file, {.longestLine = LongestDataLine});
+    std::string line, own;
+    while (std::getline(in, line))
+        if (!in.eof() && parseDataLine(line, x, name) && !isEndLine(x) && name == theory &&
+            x[11] >= 0 && !ofNoSubgroup(x, Scan.subgroups))
+            own = line;
+    if (in.stopped())
+        return false;
+    if (in.cut() || !in.is_open()) {
+        Alert("HodgeScan", 6, 120306, "File %s %s; its end line is not written", file.c_str(),
+              in.why().c_str());
+        return false;
+    }
+    return own.empty() || appendLine(file, own + "\n");
+}
+
 } // namespace
 
 int HodgeScan(std::string file, int mode, int store) {
@@ -870,7 +902,8 @@ int HodgeScan(std::string file, int mode, int store) {
     // Only a loop that went through to its end may say the data are complete, and only once the
     // summaries are: a complete file is not read again.
     if (simpleCurrentScanCompleted() &&
-        !appendLine(file, dataLine(std::vector<int>(11, 0), 0, 0, "name")))
+        (!endLineFollowsOwnLine(file, currentName()) ||
+         !appendLine(file, dataLine(std::vector<int>(11, 0), 0, 0, "name"))))
         return 1;
     return 0;
 }
