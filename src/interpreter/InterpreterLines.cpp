@@ -265,23 +265,28 @@ void runFileLine(const std::string& line, int number, CommandLine* cl, FileState
     }
 }
 
-// A file that ends inside an open bracket ends a line that never ran: an error, named for the line
-// it began on, not an end as any other.
+// A file that ends inside an open bracket, or whose last line is continued with "\", ends a line
+// that never ran: an error, named for the line it began on, not an end as any other.
 void reportOpenLine(CommandLine* cl, const FileStatement& statement) {
     if (!cl->Line || cl->nextLine == cl->Line)
         return;
     const bool math = switchOn("math");
-    if (bracketcnt(cl->Line, math ? '(' : '{', math ? ')' : '}') <= 0)
-        return;
+    const bool open = bracketcnt(cl->Line, math ? '(' : '{', math ? ')' : '}') > 0;
     std::string text(cl->Line, cl->nextLine);
     while (!text.empty() && (text.back() == ' ' || text.back() == ';'))
         text.pop_back();
     resetLine(cl);
+    // Blanks continued to the end are no command.
+    if (text.empty())
+        return;
     if (!statement.pieces.empty())
         LineNumber = statement.pieces.front().number;
     CurrentInputLine = text;
     unbufferErrors();
-    Alert("unbracket", 1, 100302, "Bracket mismatch");
+    if (open)
+        Alert("unbracket", 1, 100302, "Bracket mismatch");
+    else
+        Alert("buildCommandLine", 1, 100302, "Command file ends in a continued line");
 }
 
 // A line of a command file holds at most this many bytes: the command log writes each logical

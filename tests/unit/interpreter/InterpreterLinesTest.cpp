@@ -335,6 +335,37 @@ TEST_F(InterpreterLinesTest, NestedCommandFileLeavesTheOuterFileIntact) {
                        "\nLine: zlposition\n");
 }
 
+// A file that ends inside a command (its last line continued with "\", or a brace left open) never
+// ran it, and says so; a file that loaded that one goes on. Blanks continued to the end are no
+// command. (The line named is shown where the error ends a background run.)
+TEST_F(InterpreterLinesTest, FileEndingInsideACommandIsAnError) {
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"zlw a\nzlw b \\\n", "Command file ends in a continued line"},
+        {"zlw a\nzlw b \\\n c \\\n\n# comment\n", "Command file ends in a continued line"},
+        {"zlw a\r\nzlw b\\", "Command file ends in a continued line"},
+        {"zlw a\nzlrun {\nzlw b \\\n", "Bracket mismatch"},
+        {"zlw a\n \\\n", nullptr},
+        {"zlw a\n; \\\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        calls.clear();
+        nestedFile = writeFile("inner.cmd", c.text);
+        const std::string outer = writeFile("outer.cmd", "zlnested\nzlw after\n");
+        testing::internal::CaptureStderr();
+        executeCommandFile(outer.c_str(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, (Calls{"w(a)", "w(after)"}));
+        if (c.error)
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        else
+            EXPECT_EQ(err, "");
+    }
+}
+
 // A command file is read as a stream, whatever it is: commands piped in ("tarvik -b /dev/stdin",
 // "tarvik -b <(...)", "load" of a named pipe) were refused as no plain file.
 TEST_F(InterpreterLinesTest, CommandFileFromAPipeRuns) {
