@@ -548,6 +548,9 @@ struct Closing {
     std::string said;   // the whole report, when it is about a folder and no file
     // The files are being changed: a failure from here on puts them back.
     bool started = false;
+    // An append or rename of this group was begun: before it, nothing of the files is this run's
+    // to put back (another run that took its claim meanwhile may have written them).
+    bool changed = false;
 
     bool fail(int e, const std::string& name) {
         error = e;
@@ -780,12 +783,28 @@ bool claimsStillHeld(Closing& c, const GroupStep& step) {
     return c.fail(EBUSY, step.name);
 }
 
+// The record taken up meanwhile ("take up" while this run was stopped): that put the files back
+// as they were before this run, and other runs may have written them since; nothing of them is
+// this run's to mark done or put back.
+bool recordStillOwn(Closing& c) {
+    struct stat st {};
+    if (c.record.empty() || (lstat(c.record.c_str(), &st) == 0 && heldHere(st)))
+        return true;
+    c.said = "This run's record " + c.record +
+             " was taken up while it put its files in place: they are as that left them, and "
+             "this run's results are not among them; run the command again";
+    c.record.clear();
+    c.changed = false;
+    return c.fail(EBUSY, c.steps.front().name);
+}
+
 bool makeAppends(Closing& c) {
     for (GroupStep& step : c.steps) {
         if (step.replaces)
             continue;
         if (!claimsStillHeld(c, step))
             return false;
+        c.changed = true;
         bool made = false;
         int error = 0;
         if (step.fd < 0)
@@ -809,6 +828,7 @@ bool renameReplacements(Closing& c) {
         int error = writeFault ? writeFault(step.name.c_str()) : 0;
         if (error == 0 && !claimsStillHeld(c, step))
             return false;
+        c.changed = true;
         if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
             error = errno;
         if (error != 0)
@@ -823,7 +843,8 @@ bool renameReplacements(Closing& c) {
 void endClosing(Closing& c) {
     const bool done = c.error == 0;
     // Files changed under the group meanwhile: the record stays, for the next run to refuse.
-    const bool stuck = !done && c.started && putBack(c.steps).outcome == PutBack::Stuck;
+    const bool stuck =
+        !done && c.started && c.changed && putBack(c.steps).outcome == PutBack::Stuck;
     if (done && c.recordFd >= 0)
         // Should the mark not go in, a run that finds the record puts the files back whole.
         writeAll(c.recordFd, signedLine("done", c.text) + "\n");
@@ -831,7 +852,7 @@ void endClosing(Closing& c) {
         for (int* fd : {&step.fd, &step.partFd})
             if (*fd >= 0)
                 close(std::exchange(*fd, -1));
-        if (done && !step.kept.empty())
+        if ((done || !c.changed) && !step.kept.empty())
             unlink(step.kept.c_str());
     }
     if (!c.record.empty() && !stuck)
@@ -890,7 +911,7 @@ bool WriteGroup::close(const char* routine) {
     {
         const LookHeld held;
         written = checkFiles(c) && writeRecord(c) && keepReplaced(c) && syncRecordFolders(c) &&
-                  makeAppends(c) && renameReplacements(c);
+                  makeAppends(c) && renameReplacements(c) && recordStillOwn(c);
         endClosing(c);
     }
     dropGroupFiles();

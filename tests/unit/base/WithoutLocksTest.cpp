@@ -439,15 +439,18 @@ TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
     struct Case {
         const char* at; // the write at which the claim is taken: of the file named so
         bool begun;     // the group had put something in place by its next step
+        bool wrote;     // the run that took it wrote its own results meanwhile
     };
     const std::vector<Case> cases = {
-        {"first.group", false}, // its record written, nothing in place yet
-        {"first", true},        // the first append made, the second not yet
-        {"second", true},       // both appends made, the rename next
-        {"third", true},        // just before the rename
+        {"first.group", false, false}, // its record written, nothing in place yet
+        {"first.group", false, true},  // the same, the other run's line added to "first"
+        {"first", true, false},        // the first append made, the second not yet
+        {"second", true, false},       // both appends made, the rename next
+        {"third", true, false},        // just before the rename
     };
     static std::string takenAt;
     static std::string claimPath;
+    static std::string othersLine;
     static int writes = 0;
     for (const Case& c : cases) {
         folder = dir.path() + "/" + std::to_string(&c - cases.data());
@@ -458,6 +461,7 @@ TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
             std::ofstream(path(name)) << text;
         takenAt = path(c.at);
         claimPath = path("third_claim");
+        othersLine = c.wrote ? path("first") : "";
         writes = 0;
         int status = 0;
         const std::string said = saidInBackground(
@@ -477,6 +481,8 @@ TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
                         fs::remove(claimPath);
                         std::ofstream(claimPath)
                             << claimLine("nodeA", 4242, "00000000000000aa", "1");
+                        if (!othersLine.empty())
+                            std::ofstream(othersLine, std::ios::app) << "A\n";
                     }
                     return 0;
                 });
@@ -496,10 +502,46 @@ TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
                                                   "written")))
             << c.at << ":\n"
             << said;
+        // The other run's results stay, and nothing of this run: no record, no kept copy.
         std::map<std::string, std::string> expected = before;
         expected["third_claim"] = claimLine("nodeA", 4242, "00000000000000aa", "1");
-        EXPECT_EQ(filesIn(), expected) << c.at;
+        if (c.wrote)
+            expected["first"] += "A\n";
+        EXPECT_EQ(filesIn(), expected) << c.at << (c.wrote ? " (the other run wrote)" : "");
     }
+}
+
+// A record taken up ("take up") while its run was stopped with its files half in place puts them
+// back as they were; the run, continued, must not end as one whose results went in.
+TEST_F(WithoutLocks, ARunWhoseRecordWasTakenUpMeanwhileFails) {
+    folder = dir.path() + "/taken";
+    fs::create_directory(folder);
+    std::ofstream(path("first")) << "1\n";
+    std::ofstream(path("third")) << "3\n";
+    static std::string recordsFolder;
+    recordsFolder = folder;
+    int status = 0;
+    const std::string said = saidInBackground(
+        [&] {
+            const FilesClaim claim(path("third"));
+            if (!claim.held())
+                _exit(3);
+            WriteGroup group;
+            appendInGroup(path("first"), "one\n");
+            replaceInGroup(path("third"), "three\n");
+            setWriteFault([](const char*) {
+                for (const auto& e : fs::directory_iterator(recordsFolder))
+                    if (e.path().filename().string().find(".group") != std::string::npos)
+                        fs::remove(e.path());
+                return 0;
+            });
+            if (group.close("TakenUp"))
+                std::printf("closed\n");
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_FALSE(contains(said, "closed")) << said;
+    EXPECT_TRUE(contains(said, "was taken up while it put its files in place")) << said;
 }
 
 // Where another run took the claim this run held without a lock (one that took it for left, as a
