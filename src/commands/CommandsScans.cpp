@@ -828,14 +828,16 @@ bool dropLabelsNotMet(const std::string& file) {
 // The label it repeats is counted once. False when the file could not be read or written (said,
 // but for a stop).
 bool endLineFollowsOwnLine(const std::string& file, const std::string& theory) {
+    // A run that met no invariant has made no file: its end line is the first.
     const int fd = openFileToRead(file);
+    if (fd < 0)
+        return true;
     off_t start = -1;
-    const std::string tail = fd >= 0 ? lastLineOf(fd, start) : "";
-    if (fd >= 0)
-        close(fd);
+    const std::string tail = lastLineOf(fd, start);
+    close(fd);
     std::vector<int> x;
     std::string name;
-    if (parseDataLine(tail, x, name) && !isEndLine(x) && name == theory)
+    if (tail.empty() || (parseDataLine(tail, x, name) && !isEndLine(x) && name == theory))
         return true;
     FileReader in(file, {.longestLine = LongestDataLine});
     std::string line, own;
