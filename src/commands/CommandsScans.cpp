@@ -708,6 +708,7 @@ int readHodgeData(const std::string& file, const std::string& theory, HodgeResum
             continue;
         }
         Spectra_0.add(std::vector<int>(x.begin(), x.begin() + 11), 1);
+        resume.lastLine = line;
         if (resume.label == -1 || x[12] > resume.subgroup) {
             resume.subgroup = x[12];
             resume.label = x[11];
@@ -823,11 +824,12 @@ bool dropLabelsNotMet(const std::string& file) {
 
 // The end line names no theory, and is read as ending the lines of the theory of the data line
 // before it: where the file ends in lines of another theory (a whole file of it joined after this
-// one, nothing of this theory missing), the last line of this theory goes in again before the end
-// line, which would otherwise be read as the other theory's end, and the run made again for good.
-// The label it repeats is counted once. False when the file could not be read or written (said,
-// but for a stop).
-bool endLineFollowsOwnLine(const std::string& file, const std::string& theory) {
+// one, nothing of this theory missing), the last line of this theory the resume counted goes in
+// again before the end line, which would otherwise be read as the other theory's end, and the run
+// made again for good. The label it repeats is counted once. False when it could not be written
+// (said).
+bool endLineFollowsOwnLine(const std::string& file, const std::string& theory,
+                           const std::string& ownLine) {
     // A run that met no invariant has made no file: its end line is the first.
     const int fd = openFileToRead(file);
     if (fd < 0)
@@ -839,20 +841,7 @@ bool endLineFollowsOwnLine(const std::string& file, const std::string& theory) {
     std::string name;
     if (tail.empty() || (parseDataLine(tail, x, name) && !isEndLine(x) && name == theory))
         return true;
-    FileReader in(file, {.longestLine = LongestDataLine});
-    std::string line, own;
-    while (std::getline(in, line))
-        if (!in.eof() && parseDataLine(line, x, name) && !isEndLine(x) && name == theory &&
-            x[11] >= 0 && !ofNoSubgroup(x, Scan.subgroups))
-            own = line;
-    if (in.stopped())
-        return false;
-    if (in.cut() || !in.is_open()) {
-        Alert("HodgeScan", 6, 120306, "File %s %s; its end line is not written", file.c_str(),
-              in.why().c_str());
-        return false;
-    }
-    return own.empty() || appendLine(file, own + "\n");
+    return ownLine.empty() || appendLine(file, ownLine + "\n");
 }
 
 } // namespace
@@ -904,7 +893,7 @@ int HodgeScan(std::string file, int mode, int store) {
     // Only a loop that went through to its end may say the data are complete, and only once the
     // summaries are: a complete file is not read again.
     if (simpleCurrentScanCompleted() &&
-        (!endLineFollowsOwnLine(file, currentName()) ||
+        (!endLineFollowsOwnLine(file, currentName(), Scan.resume.lastLine) ||
          !appendLine(file, dataLine(std::vector<int>(11, 0), 0, 0, "name"))))
         return 1;
     return 0;

@@ -54,6 +54,8 @@ struct HodgeResume {
     int subgroup = 0;
     int label = -1;
     bool fromStart = true;
+    // The last line it counted, as the file holds it.
+    std::string lastLine;
 };
 // Rebuilds the scan collection from a data file, each label counted once and only from lines of
 // the theory named `theory` (the last field of a line): a line of another is named and skipped,
