@@ -98,17 +98,6 @@ unsigned long long processNamespace() {
     return stat("/proc/self/ns/pid", &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
 }
 
-// When this process began, where /proc counts processes as this process's namespace does (a
-// container that kept its host's /proc would find other processes there by its numbers); -1
-// where it cannot be told.
-long long ownStartTicks() {
-    char link[32] = {};
-    if (readlink("/proc/self", link, sizeof link - 1) <= 0 ||
-        std::strtol(link, nullptr, 10) != static_cast<long>(getpid()))
-        return -1;
-    return processStartTicks(static_cast<long>(getpid()));
-}
-
 Claim ownClaim() {
     Claim c;
     GenericSearchContext* ctx = getGenericSearchContext();
@@ -117,7 +106,8 @@ Claim ownClaim() {
     c.pid = static_cast<long>(getpid());
     c.nonce = processNonce();
     c.pidNamespace = processNamespace();
-    c.start = ownStartTicks();
+    // -1 where /proc counts processes as another namespace does.
+    c.start = processStartTicks(static_cast<long>(getpid()));
     return c;
 }
 
