@@ -772,11 +772,7 @@ bool claimsStillHeld(Closing& c, const GroupStep& step) {
     std::vector<std::string> paths;
     for (const GroupStep& each : c.steps)
         paths.push_back(each.path);
-    // The appends go in first, then the renames.
-    const auto firstAppend = std::find_if(c.steps.begin(), c.steps.end(),
-                                          [](const GroupStep& each) { return !each.replaces; });
-    const bool begun = &step != &*(firstAppend != c.steps.end() ? firstAppend : c.steps.begin());
-    const std::string lost = claimedFilesChanged(paths, begun);
+    const std::string lost = claimedFilesChanged(paths, c.changed);
     if (lost.empty())
         return true;
     c.said = lost;
