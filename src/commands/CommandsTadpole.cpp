@@ -149,10 +149,11 @@ int COM_fix_var(void** params, int parnum) {
     return -parnum;
 }
 
+// A site of its own: "Ignore" of a failed check (position 1) leaves refused labels reported.
 bool boundaryInRange(const char* routine, int label) {
     if (label >= 0 && label < TotalBoundaries())
         return true;
-    Alert(routine, 1, 100302, "Label %d out of range", label);
+    Alert(routine, 3, 100302, "Label %d out of range", label);
     return false;
 }
 

@@ -147,6 +147,10 @@ int initTadpole() {
     return 1;
 }
 
+bool tadpole::initiatedFor(const std::array<int, 4>& key) {
+    return TadpoleInitiated == key;
+}
+
 bool takeTadpoleRefusal() {
     return std::exchange(InitRefused, false);
 }

@@ -4,8 +4,10 @@
 
 #include "base/Terminal.h"
 
+#include <array>
 #include <complex>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,7 +47,17 @@ const int* getTadpoleGroupTypes();
 
 // ---- Boundary selection ----
 // Without a selection every boundary counts as active and none as fixed. A selection made under
-// another bulk invariant is replaced by one with every boundary active.
+// another bulk invariant is replaced by one with every boundary active. What was fixed or switched
+// is kept by label: each orientifold the equations are built on pairs it with its own conjugates.
+
+namespace tadpole {
+// One request of a selection: a label switched on or off, or fixed to a multiplicity.
+struct SelectionStep {
+    int label;
+    int value;
+    bool fix;
+};
+} // namespace tadpole
 
 // a = -3 every boundary active, -2 none, -1 no selection. Returns 0.
 int initActiveBoundaries(int a);
@@ -74,7 +86,9 @@ public:
 private:
     void restore();
     std::vector<int> active_, fixed_, confinement_, fixedList_;
-    int set_ = 0, anyConfinement_ = 0, stamp_ = -2;
+    std::vector<tadpole::SelectionStep> steps_;
+    int set_ = 0, anyConfinement_ = 0, stamp_ = -2, startActive_ = 1;
+    std::array<int, 4> resolvedFor_{};
     UndoneAtStop atStop_{[this] { restore(); }};
 };
 // The width of the label column of the group-type listing for Nbnd boundaries.
@@ -116,6 +130,11 @@ struct UncancelledTadpole {
 // The tadpoles the fixed multiplicities leave uncancelled, when they are all the last build held
 // (no loop variable) and it came out inconsistent; empty otherwise.
 std::vector<UncancelledTadpole> uncancelledTadpoles();
+// The first tadpole that multiplicities per boundary label (a unitary pair carries its
+// multiplicity at both labels) leave uncancelled, summed over the boundaries from the reflection
+// and crosscap coefficients, not read from the rows of the last build; nothing when they cancel
+// them all, or when there is no whole system to name the massless labels.
+std::optional<UncancelledTadpole> tadpoleLeftBy(const int* CPmults);
 int checkTadpoleSolution(int* LoopOut);
 int getTadcols();
 void printTadpoleEquations(int lbl);

@@ -44,6 +44,8 @@ std::array<int, 2> IdenticalColumnsChecked{-1, -1};
 int UseRandom = 0;
 // The last build ended at rows that contradict each other.
 bool Inconsistent = false;
+// The last build ended at rows no non-negative multiplicities satisfy: its rows are whole.
+bool Unbounded = false;
 // Rows, columns and bounds of the system belong together: no build has started since the last
 // one completed.
 bool SystemWhole = false;
@@ -573,6 +575,7 @@ int computeTadpoleEquations() {
         return 0;
     tadpole::debugLine("getTadpoleEquations started\n");
     Inconsistent = false;
+    Unbounded = false;
     // Until this build completes the system is not the selection's, and once its columns are
     // set its rows and bounds may be another system's.
     SystemWhole = false;
@@ -660,8 +663,12 @@ int computeTadpoleEquations() {
     }
     // Bounds and kernel belong to the new system: their stamps take its counter value.
     TadpoleEquationCounter++;
-    if (initTadpoleBounds() == -1)
-        return stopSignal ? stopped() : -1;
+    if (initTadpoleBounds() == -1) {
+        if (stopSignal)
+            return stopped();
+        Unbounded = true;
+        return -1;
+    }
     initTadpoleKernel();
     if (stopSignal)
         return stopped();
@@ -756,6 +763,31 @@ std::vector<UncancelledTadpole> uncancelledTadpoles() {
     return left;
 }
 
+std::optional<UncancelledTadpole> tadpoleLeftBy(const int* CPmults) {
+    if (!SystemWhole)
+        return std::nullopt;
+    const double multiplicity = OrientifoldMultiplicity();
+    const int n = TotalBoundaries();
+    for (std::size_t k = 0; k + 1 < ActiveEquations.size(); k++) {
+        const int m = ActiveEquations[k];
+        const std::complex<double> plane = orientifoldTerm(m, multiplicity);
+        std::complex<double> branes = 0;
+        double scale = std::max(1.0, std::abs(plane));
+        for (int b = 0; b < n; b++) {
+            if (CPmults[b] == 0)
+                continue;
+            const std::complex<double> term = static_cast<double>(CPmults[b]) * reflection(m, b);
+            branes += term;
+            scale += std::abs(term);
+        }
+        // Relative to the terms that cancel: the rows, divided by their leading coefficients,
+        // are held to 1e-7 as they are.
+        if (std::abs(branes + plane) > 1e-6 * scale)
+            return UncancelledTadpole{m, branes + plane, branes, plane};
+    }
+    return std::nullopt;
+}
+
 int checkTadpoleSolution(int* LoopOut) {
     LoopOut[TadpoleEquations.Ncol - 1] = 1;
     return CheckTadpoleEquations(LoopOut);
@@ -766,12 +798,9 @@ int getTadcols() {
     return code < 0 ? code : TadpoleEquations.Ncol;
 }
 
-void printTadpoleEquations(int lbl) {
-    if (getTadpoleEquations() < 0) {
-        if (Inconsistent)
-            Print("The tadpole equations are inconsistent: no multiplicities solve them\n");
-        return;
-    }
+namespace {
+
+void listTadpoleEquations(int lbl) {
     const EquationData& ED = TadpoleEquations;
     if (lbl >= ED.OrigEq + ED.IndEq) {
         Alert("printTadpoleEquations", 0, 100302, "Equation %d out of range", lbl);
@@ -800,6 +829,23 @@ void printTadpoleEquations(int lbl) {
             printRow(row(ED.OrigEq + r), ED.Ncol);
         }
     }
+}
+
+} // namespace
+
+void printTadpoleEquations(int lbl) {
+    if (getTadpoleEquations() < 0) {
+        if (Inconsistent)
+            Print("The tadpole equations are inconsistent: no multiplicities solve them\n");
+        // Rows that are all there, and that the user may want to see to find out why.
+        if (Unbounded && !stopSignal) {
+            listTadpoleEquations(lbl);
+            Print("No non-negative multiplicities satisfy equation 0: the tadpole equations have "
+                  "no solution\n");
+        }
+        return;
+    }
+    listTadpoleEquations(lbl);
 }
 
 EquationData* getTadpoleEquationPointer() {

@@ -55,6 +55,8 @@ private:
 // What the equations and all derived from them hold for: bulk invariant, orientifold and the
 // reading ("Super", "Dimension"), which decides the space-time dimension and the massless labels.
 std::array<int, 4> readingKey();
+// initTadpole accepted the orientifold of `key`, whose conjugates and group types it now gives.
+bool initiatedFor(const std::array<int, 4>& key);
 
 // Keeps the reading's parameters as they are at its start for the keys taken while it lives,
 // for a stretch of work that cannot change them.

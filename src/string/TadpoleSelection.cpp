@@ -20,6 +20,13 @@ int ActBoundSet = 0;
 int ReqConf = 0;
 int ActiveBoundaryStatus = -2;
 
+// What was asked of the selection since it began, by label and in order. A label's conjugate
+// belongs to the orientifold: under another one the same requests pair other labels, so the
+// selection is worked out again from them for each orientifold the equations are built on.
+std::vector<tadpole::SelectionStep> Steps;
+int StartActive = 1;
+std::array<int, 4> ResolvedFor{-10, -10, -10, -10};
+
 // Boundaries the equations switched off (identical columns, group-type criteria) belong to the
 // orientifold and reading they were built for: another orientifold has other conjugates, group
 // types and crosscaps, so its columns are judged afresh.
@@ -34,24 +41,68 @@ void clearDerived() {
     DerivedStamp = {-10, -10, -10, -10};
 }
 
+int conjugateOf(int a) {
+    const int* c = getAnnulusConjugates();
+    return c ? c[a] : a;
+}
+
+void applyActive(int a, int value) {
+    ActBound[static_cast<std::size_t>(a)] = value;
+    ActBound[static_cast<std::size_t>(conjugateOf(a))] = value;
+}
+
+// False when the list of fixed boundaries is full (reported when `report`).
+bool applyFix(int a, int value, bool report) {
+    if (FixVar[static_cast<std::size_t>(a)] != -1)
+        return true;
+    // Replacing an entry would leave its value fixed without listing it: refuse instead.
+    if (static_cast<int>(FixVarSet.size()) >= MaxFixed) {
+        // A limit the user meets with a long list, not an inconsistency: refused, the run goes on.
+        if (report)
+            Alert("setFixVar", 0, 100213, "Too many fixed variables (max=24)");
+        return false;
+    }
+    const auto c = static_cast<std::size_t>(conjugateOf(a));
+    FixVar[static_cast<std::size_t>(a)] = FixVar[c] = value;
+    ActBound[static_cast<std::size_t>(a)] = ActBound[c] = 0;
+    FixVarSet.push_back(a);
+    return true;
+}
+
+// The requests again, paired by the conjugates of the orientifold the tadpole set-up last
+// accepted, which is the one of `key`.
+void resolve(const std::array<int, 4>& key) {
+    ResolvedFor = key;
+    if (Steps.empty())
+        return;
+    ActBound.assign(ActBound.size(), StartActive);
+    FixVar.assign(FixVar.size(), -1);
+    FixVarSet.clear();
+    for (const tadpole::SelectionStep& step : Steps) {
+        if (step.fix)
+            applyFix(step.label, step.value, false);
+        else
+            applyActive(step.label, step.value);
+    }
+    tadpole::selectionChanged();
+}
+
 void refresh() {
     if (ActiveBoundaryStatus != QueryBulkInvariant())
         initActiveBoundaries(-3);
-    if (DerivedStamp != tadpole::readingKey()) {
+    const auto key = tadpole::readingKey();
+    if (DerivedStamp != key) {
         clearDerived();
         DerivedOff.assign(static_cast<std::size_t>(TotalBoundaries()), 0);
-        DerivedStamp = tadpole::readingKey();
+        DerivedStamp = key;
     }
+    if (ResolvedFor != key && tadpole::initiatedFor(key))
+        resolve(key);
 }
 
 bool derivedOff(int a) {
     return a >= 0 && a < static_cast<int>(DerivedOff.size()) &&
            DerivedOff[static_cast<std::size_t>(a)] != 0;
-}
-
-int conjugateOf(int a) {
-    const int* c = getAnnulusConjugates();
-    return c ? c[a] : a;
 }
 
 bool validLabel(int a) {
@@ -67,6 +118,9 @@ int initActiveBoundaries(int a) {
     RequireConfinement.assign(n, 0);
     ReqConf = 0;
     FixVarSet.clear();
+    Steps.clear();
+    StartActive = a == -3 ? 1 : 0;
+    ResolvedFor = tadpole::readingKey();
     clearDerived();
     tadpole::selectionChanged();
     if (a == -1) {
@@ -117,31 +171,37 @@ tadpole::SelectionReader::SelectionReader()
     refresh();
 }
 
-void setActBound(int a, int value) {
+// The set-up may have accepted another orientifold just now: the requests made so far are paired
+// by its conjugates before this one is.
+bool readyForRequest(int a) {
     refresh();
     if (!validLabel(a) || !initTadpole())
+        return false;
+    // The reading's key, as the first refresh left it.
+    if (ResolvedFor != DerivedStamp)
+        refresh();
+    return true;
+}
+
+void setActBound(int a, int value) {
+    if (!readyForRequest(a))
         return;
-    ActBound[static_cast<std::size_t>(a)] = value;
-    ActBound[static_cast<std::size_t>(conjugateOf(a))] = value;
+    applyActive(a, value);
+    Steps.push_back({a, value, false});
     tadpole::selectionChanged();
 }
 
 int setFixVar(int a, int value) {
-    refresh();
-    if (!validLabel(a) || !initTadpole())
+    if (!readyForRequest(a))
         return 0;
-    if (FixVar[static_cast<std::size_t>(a)] != -1)
+    if (FixVar[static_cast<std::size_t>(a)] != -1) {
+        // Paired with another label under another orientifold, it is fixed there by itself.
+        Steps.push_back({a, value, true});
         return 1;
-    // Replacing an entry would leave its value fixed without listing it: refuse instead.
-    if (static_cast<int>(FixVarSet.size()) >= MaxFixed) {
-        // A limit the user meets with a long list, not an inconsistency: refused, the run goes on.
-        Alert("setFixVar", 0, 100213, "Too many fixed variables (max=24)");
-        return 0;
     }
-    const auto c = static_cast<std::size_t>(conjugateOf(a));
-    FixVar[static_cast<std::size_t>(a)] = FixVar[c] = value;
-    ActBound[static_cast<std::size_t>(a)] = ActBound[c] = 0;
-    FixVarSet.push_back(a);
+    if (!applyFix(a, value, true))
+        return 0;
+    Steps.push_back({a, value, true});
     tadpole::selectionChanged();
     return 1;
 }
@@ -165,6 +225,7 @@ int getFixedVariables() {
 }
 
 const int* getFixedVariableList() {
+    refresh();
     return FixVarSet.data();
 }
 
@@ -175,7 +236,8 @@ int activeBoundarySelection() {
 
 KeptBoundarySelection::KeptBoundarySelection()
     : active_(ActBound), fixed_(FixVar), confinement_(RequireConfinement), fixedList_(FixVarSet),
-      set_(ActBoundSet), anyConfinement_(ReqConf), stamp_(ActiveBoundaryStatus) {}
+      steps_(Steps), set_(ActBoundSet), anyConfinement_(ReqConf), stamp_(ActiveBoundaryStatus),
+      startActive_(StartActive), resolvedFor_(ResolvedFor) {}
 
 KeptBoundarySelection::~KeptBoundarySelection() {
     restore();
@@ -189,6 +251,10 @@ void KeptBoundarySelection::restore() {
     ActBoundSet = set_;
     ReqConf = anyConfinement_;
     ActiveBoundaryStatus = stamp_;
+    Steps = std::move(steps_);
+    StartActive = startActive_;
+    // Paired again at the next use if the orientifold changed meanwhile.
+    ResolvedFor = resolvedFor_;
     // What the candidates' systems switched off is no judgement on the selection put back.
     clearDerived();
     tadpole::selectionChanged();

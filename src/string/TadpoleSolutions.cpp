@@ -17,6 +17,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -162,11 +164,32 @@ void tadpoleTrace(const char* fmt, ...) {
     trace_fcn("%s", text);
 }
 
-int analyse_solution(int* soln) {
-    if (!soln) {
-        AnalysedSolutions = 0;
-        return 0;
+namespace {
+
+// The net under the pairing of loop variables, fixed labels and conjugates: multiplicities are
+// reported only when they cancel the tadpoles themselves.
+bool multiplicitiesSolve(const ChanPatonData& CPD) {
+    const std::optional<UncancelledTadpole> left = tadpoleLeftBy(CPD.CPmults.data());
+    if (!left)
+        return true;
+    std::string given;
+    for (int b = 0; b < CPD.Nbnd; b++) {
+        const int N = CPD.CPmults[static_cast<std::size_t>(b)];
+        if (N == 0)
+            continue;
+        char entry[32];
+        std::snprintf(entry, sizeof entry, " %d:%d", b, N);
+        given += entry;
     }
+    Alert("analyse_solution", 0, 212404,
+          "Solution of the tadpole equations whose multiplicities (%s ) leave the tadpole of "
+          "Ishibashi label %d uncancelled (%.8f %+.8f i); it is not reported",
+          given.c_str(), left->label, left->total.real(), left->total.imag());
+    return false;
+}
+
+// `netted`: the vector is the solver's solution, checked once more as multiplicities.
+int analyse(int* soln, bool netted) {
     // After a stop the amplitudes read as unknown: the loops' last points are not analysed.
     if (stopSignal)
         return 0;
@@ -182,6 +205,8 @@ int analyse_solution(int* soln) {
         return 0;
     }
     ChanPatonData* CPD = computeChanPatonData(soln);
+    if (netted && !multiplicitiesSolve(*CPD))
+        return 0;
     if (rejectedForTachyons(CPD) || stopSignal)
         return 0;
     CPD->mode = 1;
@@ -203,6 +228,16 @@ int analyse_solution(int* soln) {
     } else if (tadpole::parameter("Tadpole show_spectrum"))
         GenericSpectrumAnalysis(CPD, 0);
     return r;
+}
+
+} // namespace
+
+int analyse_solution(int* soln) {
+    if (!soln) {
+        AnalysedSolutions = 0;
+        return 0;
+    }
+    return analyse(soln, true);
 }
 
 int getAnalysedSolutionCount() {
@@ -236,6 +271,7 @@ int CheckCPlabelsWithProbe(int* ChanPaton, int probe) {
     if (!loop)
         return -1;
     printVec(Ncol, loop, "LoopOut");
-    analyse_solution(loop);
+    // The probe's 999 branes are there to be intersected with, not to cancel tadpoles.
+    analyse(loop, false);
     return 1;
 }

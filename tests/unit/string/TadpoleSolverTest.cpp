@@ -3,6 +3,7 @@
 // conjugate pair 1/2. And the statistics of few-brane solutions, on records made by hand.
 #include "string/TadpoleTestHelpers.h"
 
+#include "base/Output.h"
 #include "base/Terminal.h"
 #include "numeric/Equations.h"
 #include "numeric/Sorting.h"
@@ -11,8 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +125,54 @@ TEST_F(Solutions, CheckIgnoresAStaleThreshold) {
     EXPECT_FALSE(has(cap.out(), "already known")) << cap.out();
     EXPECT_EQ(getAnalysedSolutionCount(), 1);
     EXPECT_EQ(getCPthreshold(), -1);
+}
+
+// Multiplicities per label are judged by the tadpoles themselves. The three boundaries are simple
+// currents of one tension, so the identity tadpole cancels exactly when 4096 branes lie on them
+// (a unitary pair counts at both labels), and the branes then give the fraction (branes)/4096 of
+// what the O-plane asks.
+TEST_F(Solutions, MultiplicitiesAreJudgedByTheirTadpoles) {
+    struct Case {
+        std::vector<int> cp;
+        int branes;
+    };
+    const Case cases[] = {{{4096, 0, 0}, 4096},
+                          {{0, 2048, 2048}, 4096},
+                          {{2000, 1048, 1048}, 4096},
+                          {{2000, 1000, 1000}, 4000},
+                          {{4096, 1, 1}, 4098}};
+    for (const Case& c : cases) {
+        const std::optional<UncancelledTadpole> left = tadpoleLeftBy(c.cp.data());
+        if (c.branes == 4096) {
+            EXPECT_FALSE(left) << c.cp[0] << " " << c.cp[1];
+            continue;
+        }
+        ASSERT_TRUE(left) << c.cp[0] << " " << c.cp[1];
+        EXPECT_EQ(left->label, 0);
+        EXPECT_NEAR(left->branes.real() / -left->orientifold.real(), c.branes / 4096.0, 1e-12);
+        EXPECT_NEAR(std::abs(left->total - left->branes - left->orientifold), 0, 1e-9);
+    }
+}
+
+// Handed a vector that does not solve the equations, as a pairing of labels gone wrong would
+// hand one, the analysis does not show it as a solution: an internal error, which ends a
+// background run with code 1.
+TEST_F(Solutions, NonSolutionIsNotShown) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::vector<int> sol{1000, 1000, 1};
+    // A background run writes its error texts on standard output; the death test reads the
+    // error output.
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            setBackground(1);
+            setIntPar("Tadpole show_solution", 1);
+            const int r = analyse_solution(sol.data());
+            std::fprintf(stderr, "analysed: %d\n", r);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "Ishibashi label 0 uncancelled");
 }
 
 // The few-brane stage on N_0/2 + N = 2048, where both variables share the row: the two single
