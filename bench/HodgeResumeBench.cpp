@@ -5,7 +5,9 @@
 // whole program resumes ("collect hodge_numbers" of 33333): with every label a node of an ordered
 // set and two position queries of the file a line, a peak of 76 MB (29 MB before the labels were
 // kept) and 4.1 s of user and 2.1 s of system time; with the labels in a sorted vector at four
-// bytes each and the positions counted, 33 MB and 1.4 s and 0.2 s.
+// bytes each and the positions counted, 33 MB and 1.4 s and 0.2 s. Shuffled, by CPU time at 1, 2,
+// 4 and 8 x 10^6 labels (a machine loaded eightfold): with that vector and a set of the labels out
+// of order, 2.5, 7.6, 16.2 and 43.0 s; with a bit per label, 0.9, 1.8, 4.4 and 9.0 s.
 #include "commands/CommandsScans.h"
 
 #include "Silenced.h"
@@ -65,9 +67,18 @@ void HodgeResumeShuffled(benchmark::State& state) {
     resume(state, true);
 }
 
+// From 10^6 on the sizes double, so that a cost growing faster than the labels shows as a ratio
+// above two from one size to the next.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100000);
+    for (int n = 1000000; n <= 8000000; n *= 2)
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(HodgeResumeInOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(HodgeResumeShuffled)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HodgeResumeInOrder)->Apply(sizes);
+BENCHMARK(HodgeResumeShuffled)->Apply(sizes);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Appends text to the file, made when absent. On failure the file is cut back to what it held
 // before, and a file made here is removed again. A leading "~" is the home folder.
@@ -202,6 +203,16 @@ private:
 // on from a claim no run here can judge. False, with why in *refusal, for an empty (lock-held)
 // claim, one of this process, or one whose holder runs on this host by its number and start time.
 bool takeUpClaimOf(const std::string& name, std::string* refusal);
+// What holds the claim on the files of name that refuses a run, as the refusal names it: a lock
+// of the file itself by a process at work (its number where this host lists it), or a claim
+// "NAME_claim" made without a lock with its holder, when it was last renewed and the way on
+// ("take up NAME_claim" once its run is known to be gone). Only looked at: nothing is taken or
+// removed. Empty where nothing refuses it (no claim, this process's own, or one whose holder is
+// gone, which the run takes).
+std::string refusingClaimText(const std::string& name);
+// Each of those claims of the names that refuses, a line each after a newline: the run names all
+// that stand in its way at once.
+std::string refusingClaimsText(const std::vector<std::string>& names);
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);

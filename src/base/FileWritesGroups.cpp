@@ -23,8 +23,11 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -1540,6 +1543,100 @@ bool takeUpClaimOf(const std::string& name, std::string* refusal) {
     else
         Print("%s, which named no run, removed\n", path.c_str());
     return true;
+}
+
+namespace {
+
+// The process of this host that holds a lock of the file (as /proc/locks lists it); 0 where none
+// is listed: a lock held from another host, or in another process namespace.
+long lockHolderOf(const struct stat& file) {
+    FileReader in("/proc/locks");
+    char node[96];
+    std::snprintf(node, sizeof node, "%02x:%02x:%lu", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long>(file.st_ino));
+    for (std::string line; std::getline(in, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"; "1: -> FLOCK ..." waits for it.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, inode;
+        long pid = 0;
+        if ((fields >> number >> kind >> mode >> access >> pid >> inode) && kind != "->" &&
+            inode == node && pid > 0)
+            return pid;
+    }
+    return 0;
+}
+
+// A claim held by a lock of the file itself: its holder is at work (the lock goes with its
+// process). Empty where no lock is held, or where locks are missing or the file is absent
+// (*missing then set: a claim by name is looked for). A lock of this process is its own claim.
+std::string lockedClaimText(const std::string& file, bool* missing) {
+    *missing = false;
+    const int fd = openFileToRead(file, nullptr, ReadOpen::FolderToo);
+    if (fd < 0) {
+        // No file to lock: only a claim by name can stand there.
+        *missing = errno == ENOENT;
+        return "";
+    }
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const int refused = locked != 0 ? errno : 0;
+    struct stat st {};
+    const bool known = fstat(fd, &st) == 0;
+    close(fd);
+    *missing = locksMissing(refused);
+    if (refused != EWOULDBLOCK)
+        return "";
+    const long pid = known ? lockHolderOf(st) : 0;
+    if (pid == getpid())
+        return "";
+    return "File " + file + " is locked by " +
+           (pid > 0 ? "process " + std::to_string(pid) + " of this host"
+                    : std::string("a process of another host, or of another process namespace")) +
+           ", at work on it: the lock goes when that process ends";
+}
+
+} // namespace
+
+std::string refusingClaimText(const std::string& name) {
+    std::string file;
+    if (pathOf(name, &file) != 0)
+        return "";
+    bool missing = false;
+    if (std::string locked = lockedClaimText(file, &missing); !missing)
+        return locked;
+    const std::string path = file.ends_with("_claim") ? file : file + "_claim";
+    const ClaimSeen seen = claimAt(path);
+    if (seen.error != 0 || seen.text.empty())
+        return "";
+    const ClaimHolder holder = claimHolderOf(seen.text);
+    if (!holder.named)
+        return "Claim " + path +
+               " holds text that names no claim of this program: once no run is " +
+               "at work on its files, remove it, or \"take up " + path + "\"";
+    const long long age = static_cast<long long>(std::time(nullptr)) - seen.modified.tv_sec;
+    const std::string renewed = age < 60 ? "less than a minute ago" : durationText(age) + " ago";
+    switch (holderState(holder)) {
+    case HolderState::Own:
+    case HolderState::Gone:
+        return "";
+    case HolderState::Live:
+        return capitalized(holderName(holder)) + " holds the claim " + path + " (last renewed " +
+               renewed + ") and runs on this host: the claim goes when it ends";
+    case HolderState::Unknown:
+        break;
+    }
+    return capitalized(holderName(holder)) + " holds the claim " + path + ", last renewed " +
+           renewed + " (a run at work renews it every " + std::to_string(ClaimRenewSeconds) +
+           " s): once that run is known to be gone, \"take up " + path + "\" frees it";
+}
+
+std::string refusingClaimsText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        if (const std::string claim = refusingClaimText(name); !claim.empty())
+            text += "\n" + claim;
+    return text;
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {

@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -1194,11 +1195,16 @@ std::string niceFile = DefaultNiceFile;
 std::string stopFile = DefaultStopFile;
 
 // The signal that renews claims held without a lock cuts a sleep short: only a stop or an end
-// asked for meanwhile ends it early.
+// asked for meanwhile ends it early. The wait is for a time on the clock, not for the seconds left
+// after each cut, which would lose the fraction of a second each signal cuts.
 void standardSleep(unsigned seconds) {
     const StopSince since;
-    for (unsigned left = seconds; left > 0 && !since.heard();)
-        left = sleep(left);
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += static_cast<time_t>(seconds);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR &&
+           !since.heard()) {
+    }
 }
 
 InterruptSleep waitFor = standardSleep;

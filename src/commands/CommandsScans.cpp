@@ -18,7 +18,9 @@
 #include "string/StringTheory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -508,50 +510,94 @@ int compareHodgeVec(int size, const int* a, const int* b) {
 }
 
 bool LabelSet::insert(int label) {
-    if (sorted_.empty() || label > sorted_.back()) {
-        sorted_.push_back(label);
-        return true;
-    }
-    if (std::binary_search(sorted_.begin(), sorted_.end(), label) || !apart_.insert(label).second)
+    if (label >= 0 && label >= capacity() && label < growthLimit())
+        grow(label);
+    if (label < 0 || label >= capacity())
+        return apart_.insert(label).second;
+    std::uint64_t& word = bits_[static_cast<std::size_t>(label) / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (label % 64);
+    if (word & bit)
         return false;
-    // Merged once they are an eighth as many: a file in any order costs a few merges of the
-    // vector, and the set stays small.
-    if (apart_.size() > std::max<std::size_t>(4096, sorted_.size() / 8))
-        settle();
+    word |= bit;
+    held_++;
+    lowestBit_ = std::min(lowestBit_, label);
+    highestBit_ = std::max(highestBit_, label);
     return true;
 }
 
+long long LabelSet::capacity() const {
+    return static_cast<long long>(bits_.size()) * 64;
+}
+
+long long LabelSet::growthLimit() const {
+    return std::max(DenseLabels, 16 * (static_cast<long long>(size()) + 1));
+}
+
+void LabelSet::grow(int label) {
+    const std::size_t needed = static_cast<std::size_t>(label) / 64 + 1;
+    const auto limit = static_cast<std::size_t>(growthLimit() / 64 + 1);
+    bits_.resize(std::max(needed, std::min(limit, 2 * bits_.size())));
+    // The labels kept apart that the bits now reach go in.
+    const auto from = apart_.lower_bound(0);
+    const auto to =
+        apart_.lower_bound(capacity() > INT_MAX ? INT_MAX : static_cast<int>(capacity()));
+    const std::vector<int> moved(from, to);
+    apart_.erase(from, to);
+    for (const int each : moved)
+        insert(each);
+}
+
 int LabelSet::highest() const {
-    return sorted_.back();
+    const int apart = apart_.empty() ? INT_MIN : *apart_.rbegin();
+    return held_ > 0 ? std::max(highestBit_, apart) : apart;
 }
 
 bool LabelSet::contains(int label) const {
-    return std::binary_search(sorted_.begin(), sorted_.end(), label) || apart_.contains(label);
+    if (label >= 0 && label < capacity())
+        return (bits_[static_cast<std::size_t>(label) / 64] >> (label % 64)) & 1U;
+    return apart_.contains(label);
 }
 
 int LabelSet::lowest() const {
-    return apart_.empty() ? sorted_.front() : std::min(sorted_.front(), *apart_.begin());
+    const int apart = apart_.empty() ? INT_MAX : *apart_.begin();
+    return held_ > 0 ? std::min(lowestBit_, apart) : apart;
 }
 
 std::size_t LabelSet::countBelow(int label) const {
-    return static_cast<std::size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), label) -
-                                    sorted_.begin() +
-                                    std::distance(apart_.begin(), apart_.lower_bound(label)));
+    std::size_t count =
+        static_cast<std::size_t>(std::distance(apart_.begin(), apart_.lower_bound(label)));
+    const long long end = std::clamp<long long>(label, 0, capacity());
+    const auto words = static_cast<std::size_t>(end / 64);
+    for (std::size_t w = 0; w < words; w++)
+        count += static_cast<std::size_t>(std::popcount(bits_[w]));
+    if (end % 64 != 0)
+        count += static_cast<std::size_t>(
+            std::popcount(bits_[words] & ((std::uint64_t{1} << (end % 64)) - 1)));
+    return count;
 }
 
 int LabelSet::firstAbsentFrom(int from) const {
-    while (contains(from))
-        from++;
-    return from;
+    for (long long at = from;; at++) {
+        if (at >= 0 && at < capacity()) {
+            // The first bit not set from there on, a word at a time.
+            auto w = static_cast<std::size_t>(at / 64);
+            std::uint64_t free = ~bits_[w] & (~std::uint64_t{0} << (at % 64));
+            while (free == 0 && ++w < bits_.size())
+                free = ~bits_[w];
+            if (free != 0)
+                return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(free)));
+            at = capacity();
+        }
+        if (!apart_.contains(static_cast<int>(at)))
+            return static_cast<int>(at);
+    }
 }
 
 void LabelSet::settle() {
-    if (apart_.empty())
-        return;
-    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
-    sorted_.insert(sorted_.end(), apart_.begin(), apart_.end());
-    apart_.clear();
-    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end());
+    // The reading is done: the words past the highest label are given back.
+    const std::size_t used = held_ > 0 ? static_cast<std::size_t>(highestBit_) / 64 + 1 : 0;
+    bits_.resize(used);
+    bits_.shrink_to_fit();
 }
 
 namespace {

@@ -3,7 +3,9 @@
 // output directory, counted summaries of the distinct lines, and restart after an interruption.
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,16 +19,18 @@ std::string outputDirFile(const std::string& name);
 // Mode 0 Hodge numbers (".hodge"), 1 invariant data (".mipf_data"); store 1 keeps the invariants.
 // 1 when a write failed (reported), else 0.
 int HodgeScan(std::string file, int mode, int store);
-// The invariant labels a data file holds, a few bytes each however many there are (a collection
-// may hold millions): a sorted vector, beside a small set of the labels that came out of order
-// until there are enough of them to merge in.
+// The invariant labels a data file holds, a bit each however many there are (a collection may hold
+// millions), in whatever order they come: each label read is put in place at once, and the lowest
+// one absent is found a word of 64 labels at a time. The labels from 0 up to sixteen times as many
+// as are held (at least 2^26) are bits, which grow with them; a label below 0 or far above the
+// others (an edited line) is kept apart in a small ordered set.
 class LabelSet {
 public:
     // False when the label is held already.
     bool insert(int label);
     bool contains(int label) const;
-    bool empty() const { return sorted_.empty(); }
-    std::size_t size() const { return sorted_.size() + apart_.size(); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return held_ + apart_.size(); }
     int lowest() const;
     // The highest label; the set is not empty.
     int highest() const;
@@ -34,12 +38,19 @@ public:
     std::size_t countBelow(int label) const;
     // The lowest label from `from` on that is not held.
     int firstAbsentFrom(int from) const;
-    // The labels apart merged in: what is read is whole.
+    // The reading is done: the bits past the highest label are given back.
     void settle();
 
 private:
-    std::vector<int> sorted_;
-    // Each below the last of sorted_.
+    static constexpr long long DenseLabels = 1LL << 26;
+    long long capacity() const;
+    long long growthLimit() const;
+    // The bits made to reach label, and the labels kept apart that they now reach put in.
+    void grow(int label);
+    std::vector<std::uint64_t> bits_;
+    std::size_t held_ = 0; // labels among the bits
+    int lowestBit_ = INT_MAX, highestBit_ = -1;
+    // Each below 0 or at or past the bits' end.
     std::set<int> apart_;
 };
 

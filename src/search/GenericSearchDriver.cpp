@@ -1069,9 +1069,14 @@ int FindSM(IntegerList* ORI) {
     // its candidates from them.
     const RunClaim claim(outputName(".mipf_data"), true, true);
     if (claim.taken()) {
+        // Every claim of the run that stands in its way is named at once: the invariant's, that
+        // of the ".models" it scans, and the numbering's.
+        std::string held = refusingClaimsText({outputName(".mipf_data"), outputName(".models")});
+        if (const std::string lock = lockClaimText(currentModelDatabaseFiles().lock); !lock.empty())
+            held += "\n" + lock;
         reportNotDone("Nothing searched", "FindSM", 3,
                       "Another process is searching this model (" + outputName("") +
-                          "); it is left to that one");
+                          "); it is left to that one" + held);
         return 0;
     }
     if (!claim.free()) {

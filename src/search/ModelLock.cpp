@@ -757,6 +757,27 @@ bool removeDeadLock() {
     return true;
 }
 
+std::string lockClaimText(const std::string& path) {
+    setLockFile(path);
+    const LockRecord r = readLockRecord(gsmlock);
+    if (!r.present || !r.plain)
+        return "";
+    const Claim own = ownClaim();
+    const Holder h = parseHolder(r.text);
+    // A released claim, this process's own and one the numbering takes from a dead holder are in
+    // nobody's way.
+    if ((h.parsed && h.identifier == 0 && !h.located) || r.text == own.text() ||
+        claimHolderDead(h, own))
+        return "";
+    const long long age = std::max(lockClock() - r.modified.tv_sec, 0LL);
+    std::string text = "Lock file " + gsmlock + ": " + claimText(h, r) +
+                       (h.parsed ? "" : ", naming no process") + ", last renewed " +
+                       std::to_string(age / 60) + " minutes ago";
+    if (holderLives(h, own, lockOnFile(gsmlock)))
+        return text + ", whose process is still there: it goes when that process ends";
+    return text + ": once its run is known to be gone, \"take up " + gsmlock + "\" removes it";
+}
+
 LockTakeUp takeUpLock(const std::string& name, std::string* refusal) {
     const std::string path = convertFileName(name.c_str());
     if (std::filesystem::path(path).filename() != "Lock")

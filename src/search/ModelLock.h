@@ -27,6 +27,11 @@ void removeLock();
 // on the user's word that its run is gone, the claim is removed with a line naming whose it was; a
 // holder known to live (it keeps its lock on the claim, or its process of this host began when
 // the claim says) keeps it. Refused, with why in *refusal in one line, when it was not removed.
+// The numbering's claim at path as a run it stands in the way of names it, with its holder, when
+// it was last renewed and the way on ("take up PATH" once its run is known to be gone); empty
+// where none stands there, or the numbering would take it (released, this process's, or its holder
+// known dead). Only looked at: the lock file's path is set to it.
+std::string lockClaimText(const std::string& path);
 enum class LockTakeUp { NotALock, Taken, Refused };
 LockTakeUp takeUpLock(const std::string& name, std::string* refusal);
 // The claim at the lock file's path moved aside and deleted when its holder is known dead: a claim

@@ -435,7 +435,8 @@ std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const ch
         reportNotDone("Nothing scanned", routine, 3,
                       "Another process is writing " +
                           std::string(convertFileName(dataFile.c_str())) +
-                          " (a scan or collection of the same name); it is left to that one");
+                          " (a scan or collection of the same name); it is left to that one" +
+                          refusingClaimsText({dataFile + "_claim"}));
         return nullptr;
     }
     if (!claim->free()) {
@@ -660,6 +661,8 @@ struct ScanFiles {
     // The claim held for the results file named.
     std::unique_ptr<RunClaim> resultsClaim;
     std::string claimedResults;
+    // The file of the claim that another process was found to hold.
+    std::string takenClaim;
     // False, with the failure noted, when error is one.
     bool written(const std::string& file, int error) {
         if (error != 0 && writeError == 0) {
@@ -685,8 +688,10 @@ ClaimState claimResults(ScanFiles& scan, const std::string& results) {
     if (!record)
         return ClaimState::Held;
     auto claim = std::make_unique<RunClaim>(record, true, true);
-    if (claim->taken())
+    if (claim->taken()) {
+        scan.takenClaim = record;
         return ClaimState::Taken;
+    }
     if (!claim->free()) {
         claim->reportFailure("ModelScan", 28);
         return ClaimState::Failed;
@@ -1297,9 +1302,14 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     // Two scans of one file would solve its lines twice and write each result twice.
     const RunClaim claim(convertFileName(filename), false);
     if (claim.taken()) {
+        // The invariant's claim, which the scan of a ".models" takes next, is named as well.
+        std::vector<std::string> claims = {convertFileName(filename)};
+        if (const char* invariant = changeExtension(claims[0].c_str(), "models", "mipf_data");
+            invariant && generate_model == 1)
+            claims.emplace_back(invariant);
         reportNotDone("Nothing scanned", "ModelScan", 19,
                       "Another process is scanning " + std::string(filename) +
-                          "; it is left to that one");
+                          "; it is left to that one" + refusingClaimsText(claims));
         return outcome;
     }
     if (!claim.free()) {
@@ -1329,7 +1339,8 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
         if (claim == ClaimState::Taken)
             reportNotDone("Nothing scanned", "ModelScan", 29,
                           "Another process is searching or scanning the invariant of " +
-                              std::string(filename) + "; it is left to that one");
+                              std::string(filename) + "; it is left to that one" +
+                              refusingClaimsText({scan.takenClaim}));
         if (claim != ClaimState::Held)
             return outcome;
     }
@@ -1377,14 +1388,14 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     // Another process works on the run of the line's invariant: the scan ends at the line.
     const auto claimedAt = [&] {
         const std::string input = filename;
-        reportNotDone("Scan not completed", "ModelScan", 27,
-                      "Another process is searching or scanning invariant " +
-                          std::to_string(line.invariant) + " of " + std::to_string(line.code) +
-                          "; the scan of " + input + " stopped at line " +
-                          std::to_string(reader.lineNumber()) + " (model " +
-                          std::to_string(line.nr) +
-                          "), which is not analysed yet\nTo resume, run \"scan tadpoles " + input +
-                          "\" again once that process has ended");
+        reportNotDone(
+            "Scan not completed", "ModelScan", 27,
+            "Another process is searching or scanning invariant " + std::to_string(line.invariant) +
+                " of " + std::to_string(line.code) + "; the scan of " + input +
+                " stopped at line " + std::to_string(reader.lineNumber()) + " (model " +
+                std::to_string(line.nr) + "), which is not analysed yet" +
+                refusingClaimsText({scan.takenClaim}) + "\nTo resume, run \"scan tadpoles " +
+                input + "\" again once that process has ended");
         return outcome;
     };
     while (reader.next(line)) {

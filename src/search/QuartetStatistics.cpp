@@ -241,7 +241,7 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
     if (claim->taken()) {
         reportNotDone("Nothing searched", "SearchSM", 2,
                       "Another process is searching this invariant (" + outputName("") +
-                          "); it is left to that one");
+                          "); it is left to that one" + refusingClaimsText({trace}));
         return nullptr;
     }
     if (!claim->free()) {

@@ -2,9 +2,11 @@
 # Where the file system keeps no locks (a shim makes every lock fail with ENOLCK), "search
 # generic_sm" claims its invariant by a file that names its process, as a filter does: a second
 # search of the same model while a process of this host that holds the claim runs is refused at
-# once, as where locks work; a claim of another host that nobody renewed for eleven minutes is
-# named with its holder, its age and the way on, and refuses the job without being taken; "take
-# up" then removes it on the user's word, and the search run again ends as a search with locks.
+# once, as where locks work, naming its holder; claims of another host renewed minutes ago (a job
+# killed there) refuse it, named together with the way on; a claim of another host that nobody
+# renewed for eleven minutes is named with its holder, its age and the way on, and refuses the job
+# without being taken; "take up" then removes it on the user's word, and the search run again ends
+# as a search with locks.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -34,7 +36,24 @@ run "$work/unlocked" held "$shim"
 [ "$(cat held.rc)" = 1 ] || failed "a search beside a live holder's claim: exit $(cat held.rc)"
 grep -q "Another process is searching this model (<work>/unlocked/N_Tensor12466/Susy_MIPF__015\[32:33\]); it is left to that one" <(mask < held.out) ||
     failed "a search beside a live holder's claim said: $(mask < held.out | tail -4)"
+mask < held.out | grep -qF "Process $$ holds the claim <work>/unlocked/$results.mipf_data_claim (last renewed less than a minute ago) and runs on this host: the claim goes when it ends" ||
+    failed "a search beside a live holder's claim did not name it: $(mask < held.out | tail -4)"
 [ ! -e "unlocked/$results.analysed" ] || failed "a search beside a live holder's claim wrote results"
+
+# A job killed on another host three minutes ago, in the scan of its models, resubmitted here: its
+# claims on the invariant and on the ".models" it scanned both refuse the search, and the one
+# refusal names both, with their holder and the way on; nothing is taken or removed.
+echo "nodeA 4242 00000000000000aa $space 77" > "$claim"
+echo "nodeA 4242 00000000000000aa $space 77" > "unlocked/$results.models_claim"
+touch -d '-3 minutes' "$claim" "unlocked/$results.models_claim"
+run "$work/unlocked" young "$shim"
+[ "$(cat young.rc)" = 1 ] || failed "a search beside claims of another host: exit $(cat young.rc)"
+for file in mipf_data models; do
+    said="Process 4242 on host nodeA holds the claim <work>/unlocked/$results.${file}_claim, last renewed 3 minutes ago (a run at work renews it every 30 s): once that run is known to be gone, \"take up <work>/unlocked/$results.${file}_claim\" frees it"
+    mask < young.out | grep -qF "$said" || failed "a search beside claims of another host did not name its $file claim: $(mask < young.out | tail -4)"
+done
+[ -e "unlocked/$results.models_claim" ] || failed "the claim of the models was removed"
+rm "unlocked/$results.models_claim"
 
 # Of another host, not renewed for eleven minutes: named, and left.
 echo "nodeA 4242 00000000000000aa $space 77" > "$claim"

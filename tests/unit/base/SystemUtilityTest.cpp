@@ -2,12 +2,17 @@
 
 #include "base/Defaults.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <chrono>
+#include <csignal>
+#include <sys/time.h>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -757,6 +762,61 @@ TEST_F(PausePoints, OnlyOwnPlainFilesAreControlFiles) {
     if (foreign.empty())
         GTEST_SKIP() << "no plain file of another user";
     EXPECT_FALSE(isOwnControlFile(foreign.c_str()));
+}
+
+// A signal caught with SA_RESTART every few milliseconds, as the renewal of claims held without a
+// lock is caught (many more of them than a pause meets there); after `stopAt` of them it stands
+// for a stop (0: never).
+volatile std::sig_atomic_t signalsMet = 0;
+int stopAt = 0;
+
+void countSignal(int) {
+    signalsMet = signalsMet + 1;
+    if (stopAt > 0 && signalsMet == stopAt)
+        stopSignal = 1;
+}
+
+class SignalsEvery {
+public:
+    explicit SignalsEvery(int milliseconds, int stopAfter = 0) {
+        signalsMet = 0;
+        stopAt = stopAfter;
+        struct sigaction action {};
+        action.sa_handler = countSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, &before_);
+        const itimerval every{{0, milliseconds * 1000}, {0, milliseconds * 1000}};
+        setitimer(ITIMER_REAL, &every, nullptr);
+    }
+    ~SignalsEvery() {
+        const itimerval none{};
+        setitimer(ITIMER_REAL, &none, nullptr);
+        sigaction(SIGALRM, &before_, nullptr);
+        stopSignal = 0;
+    }
+
+private:
+    struct sigaction before_ {};
+};
+
+// The standard pause lasts the whole time asked however many signals cut it (each cut once lost
+// the fraction of a second left), and still ends at a stop asked for meanwhile.
+TEST_F(PausePoints, APauseCutBySignalsLastsTheTimeAskedAndEndsAtAStop) {
+    setInterruptServices(nullptr, nullptr);
+    using Clock = std::chrono::steady_clock;
+    {
+        const SignalsEvery signals(3);
+        const auto start = Clock::now();
+        pauseFor(2);
+        EXPECT_GE(Clock::now() - start, std::chrono::seconds(2)) << signalsMet << " signals";
+        EXPECT_GT(signalsMet, 100);
+    }
+    {
+        const SignalsEvery signals(3, 20);
+        pauseFor(600);
+        EXPECT_EQ(stopSignal, 1);
+    }
 }
 
 // A sleep or nice file that is a link to an own plain file, or a file of another user, does not

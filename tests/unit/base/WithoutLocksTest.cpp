@@ -26,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -364,6 +365,92 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
 // the next claim is had at once; it refuses an empty claim (held by a lock alone), this process's
 // own, and one whose holder runs here by its number and start time, which stay. (Nothing took a
 // claim up: a damaged one refused every run until it was found and removed by hand.)
+// A run refused by a claim is told who holds it and the way on, without a thing taken or removed:
+// a claim made by name (no file to lock beside it) by its holder and when it was last renewed; a
+// lock of the file by the process that holds it. Nothing stands in the way where the claim is this
+// process's, or its holder is gone (the run takes it), and all that refuse are named at once.
+TEST_F(WithoutLocks, ARefusingClaimIsNamedWithItsHolderAndTheWayOn) {
+    const std::vector<std::string> own = ownClaimWords();
+    const std::string host = own[0], space = own[3], nonce = "0123456789abcdef";
+    const pid_t live = getppid(); // another process of this host, at work while the test runs
+    const pid_t gone = endedProcess();
+    struct Case {
+        const char* what;
+        std::string text;
+        int age;
+        std::string said; // CLAIM: the claim's name
+    };
+    const std::vector<Case> cases = {
+        {"another host, renewed three minutes ago", claimLine("nodeA", 4242, nonce, space, 77), 180,
+         "Process 4242 on host nodeA holds the claim CLAIM, last renewed 3 minutes ago (a run at "
+         "work renews it every 30 s): once that run is known to be gone, \"take up CLAIM\" frees "
+         "it"},
+        {"another process namespace, just renewed", claimLine(host, gone, nonce, "1", 77), 0,
+         "Process " + std::to_string(gone) +
+             " (another process namespace) holds the claim CLAIM, last renewed less than a minute "
+             "ago (a run at work renews it every 30 s): once that run is known to be gone, \"take "
+             "up CLAIM\" frees it"},
+        {"a live process of this host",
+         claimLine(host, live, nonce, space, processStartTicks(live)), 120,
+         "Process " + std::to_string(live) +
+             " holds the claim CLAIM (last renewed 2 minutes ago) and runs on this host: the claim "
+             "goes when it ends"},
+        {"text that names no holder", "notes\n", 60,
+         "Claim CLAIM holds text that names no claim of this program: once no run is at work on "
+         "its files, remove it, or \"take up CLAIM\""},
+        {"an ended process of this host", claimLine(host, gone, nonce, space, 12345), 60, ""},
+        {"this process", ownClaimLine(), 60, ""},
+        {"an empty claim, held by a lock or left by a killed run", "", 60, ""},
+    };
+    std::vector<std::string> names;
+    std::string all;
+    for (std::size_t k = 0; k < cases.size(); k++) {
+        const Case& c = cases[k];
+        // No file of that name beside it: only its claim by name holds it.
+        const std::string name = path("run" + std::to_string(k)), claim = name + "_claim";
+        std::ofstream(claim) << c.text;
+        renewedAgo(claim, c.age);
+        std::string said = c.said;
+        for (std::size_t at; (at = said.find("CLAIM")) != std::string::npos;)
+            said.replace(at, 5, claim);
+        EXPECT_EQ(refusingClaimText(name), said) << c.what;
+        EXPECT_EQ(textOf(claim), c.text) << c.what;
+        names.push_back(name);
+        all += said.empty() ? "" : "\n" + said;
+    }
+    EXPECT_EQ(refusingClaimsText(names), all);
+    EXPECT_EQ(refusingClaimText(path("none")), "");
+
+    // A file locked by another process: named by its number while it runs, free once it ends.
+    const std::string locked = path("locked.mipf_data");
+    std::ofstream(locked) << "";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(locked.c_str(), O_RDONLY);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(refusingClaimText(locked),
+              "File " + locked + " is locked by process " + std::to_string(holder) +
+                  " of this host, at work on it: the lock goes when that process ends");
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(refusingClaimText(locked), "");
+    // This process's own lock is no refusal.
+    const int fd = open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(refusingClaimText(locked), "");
+    close(fd);
+}
+
 TEST_F(WithoutLocks, TakeUpRemovesAClaimOnTheUsersWordOnly) {
     const std::vector<std::string> own = ownClaimWords();
     const std::string nonce = "00000000000000aa";

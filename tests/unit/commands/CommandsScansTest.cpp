@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <random>
 #include <set>
@@ -128,6 +129,79 @@ TEST(ReadHodgeData, OnlyLinesOfItsTheoryCountOnceEach) {
     EXPECT_EQ(testsupport::occurrences(summary, "\n"), 2) << summary;
     // The lines stay as they are.
     EXPECT_TRUE(testsupport::contains(testsupport::textOf(file), "13 14\n"));
+}
+
+// The labels a data file holds read back whatever the order of its lines: in order, shuffled,
+// each twice, with gaps, and with labels far above the others (an edited line) among them. What
+// the reading holds, where it goes on and what it says of repeats are those of an ordered set fed
+// the same lines, worked out here apart from the reading.
+TEST(ReadHodgeData, TheLabelsReadAreThoseOfTheLinesInAnyOrder) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/33333.hodge";
+    std::vector<int> ascending(6000);
+    std::iota(ascending.begin(), ascending.end(), 0);
+    std::vector<int> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    std::vector<int> twice = shuffled;
+    twice.insert(twice.end(), ascending.begin(), ascending.end());
+    std::shuffle(twice.begin(), twice.end(), std::mt19937(6));
+    std::vector<int> gaps;
+    for (const int label : shuffled)
+        if (label % 7 != 3 && label != 0)
+            gaps.push_back(label);
+    std::vector<int> far = shuffled;
+    far.insert(far.begin() + 10, {90000000, 2147483647, 70000000, 90000000});
+    far.push_back(6000);
+    const std::vector<std::pair<const char*, std::vector<int>>> orders = {{"in order", ascending},
+                                                                          {"shuffled", shuffled},
+                                                                          {"each twice", twice},
+                                                                          {"with gaps", gaps},
+                                                                          {"far labels", far}};
+    for (const auto& [what, labels] : orders) {
+        std::string lines;
+        std::set<int> held;
+        int repeats = 0;
+        // Subgroup label / 1000: the last subgroup's lowest label is where a scan goes on.
+        std::map<int, int> lowestOf;
+        for (const int label : labels) {
+            const int subgroup = label / 1000 > 9 ? 9 : label / 1000;
+            lines += "1 101 330 4 4 4 4 1 -1 1 0 " + std::to_string(label) + " " +
+                     std::to_string(subgroup) + " 33333\n";
+            if (!held.insert(label).second) {
+                repeats++;
+                continue;
+            }
+            lowestOf.try_emplace(subgroup, label);
+            lowestOf[subgroup] = std::min(lowestOf[subgroup], label);
+        }
+        HodgeResume resume;
+        const std::string said = readBack(file, lines, resume);
+        int next = 0;
+        while (held.contains(next))
+            next++;
+        const auto [subgroup, label] = *lowestOf.rbegin();
+        const auto below = static_cast<int>(std::distance(held.begin(), held.lower_bound(label)));
+        expectPlace(resume, {.labels = held.size(),
+                             .next = next,
+                             .subgroup = subgroup,
+                             .label = label,
+                             .fromStart = below != label});
+        EXPECT_EQ(resume.labels.lowest(), *held.begin()) << what;
+        EXPECT_EQ(resume.labels.highest(), *held.rbegin()) << what;
+        EXPECT_EQ(resume.labels.countBelow(label), static_cast<std::size_t>(below)) << what;
+        for (int probe = -2; probe <= 6002; probe++)
+            ASSERT_EQ(resume.labels.contains(probe), held.contains(probe)) << what << " " << probe;
+        for (const int probe : {70000000, 89999999, 90000000, 2147483646, 2147483647})
+            EXPECT_EQ(resume.labels.contains(probe), held.contains(probe)) << what << " " << probe;
+        int absent = 5990;
+        while (held.contains(absent))
+            absent++;
+        EXPECT_EQ(resume.labels.firstAbsentFrom(5990), absent) << what;
+        const std::string repeated =
+            std::to_string(repeats) + (repeats == 1 ? " line of " : " lines of ") + file +
+            (repeats == 1 ? " repeats" : " repeat") + " the label of an invariant read before";
+        EXPECT_EQ(testsupport::contains(said, repeated), repeats > 0) << what << "\n" << said;
+    }
 }
 
 // A whole file of another theory merged in: the first five of its lines are shown, the others
