@@ -29,6 +29,12 @@ of its own instead, straight after the set-up.
     python3 tests/check_then_sweep.py --tarvik TARVIK --check-list             # the lists only
     python3 tests/check_then_sweep.py --tarvik TARVIK --theory su2 --command "check cp"
     python3 tests/check_then_sweep.py --tarvik TARVIK --quick                  # CTest's subset
+    python3 tests/check_then_sweep.py --tarvik TARVIK --pairs --quick          # CTest's order part
+    python3 tests/check_then_sweep.py --tarvik TARVIK --full [--strict]        # everything
+
+--pairs runs the order sweep (tests/order_sweep.py): each command that sets, fixes, selects,
+collects, scans or resets, or takes an invariant, and each setting, beside each other one in both
+orders. Its known faults (KNOWN_FAULTS there) are reported and fail it only with --strict.
 
 Each process has a home and working folder of its own, removed at its end. Exit status 1 when a
 later command differs, a process ends or hangs, or a command of the table is in no list.
@@ -45,6 +51,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from error_prompt_sweep import Prompt, shown  # noqa: E402
 from stop_sweep import command_entries  # noqa: E402
+import order_sweep  # noqa: E402
 
 WAIT = 300
 PROMPT_AT_END = re.compile(r"(^|\n)> $")
@@ -122,7 +129,7 @@ def command_table(tarvik):
             for name, arguments in command_entries(tarvik)]
 
 
-def check_list(table):
+def check_list(table, setting_names):
     """What is wrong with the lists for the commands of the table: a command in neither list or
     in both, a command named by the lists that the table does not hold."""
     names = {name for name, _ in table}
@@ -136,7 +143,7 @@ def check_list(table):
                             'read-only listing) or exempt it with the reason' % name)
     for name in sorted((READ_ONLY | set(NOT_RUN) | set(OVERRIDES)) - names):
         problems.append('"%s" is named by the sweep but is no command of the table' % name)
-    return problems
+    return problems + order_sweep.check_movers(table, setting_names)
 
 
 # ---- The theories ----
@@ -475,12 +482,22 @@ def main():
     parser.add_argument("--limit", type=float, default=WAIT,
                         help="seconds to wait for the prompt after a line")
     parser.add_argument("--verbose", action="store_true", help="name every case as it runs")
+    parser.add_argument("--pairs", action="store_true",
+                        help="only the order sweep (with --quick: its theories of CTest)")
+    parser.add_argument("--full", action="store_true",
+                        help="the checks on every theory and the order sweep on every theory")
+    parser.add_argument("--strict", action="store_true",
+                        help="the order sweep's known faults fail it too")
+    parser.add_argument("-j", "--jobs", type=int, default=max(1, (os.cpu_count() or 2) // 2),
+                        help="processes of the order sweep run at once")
     args = parser.parse_args()
     args.tarvik = os.path.abspath(args.tarvik)
     if not os.access(args.tarvik, os.X_OK):
         sys.exit("no program at " + args.tarvik)
     table = command_table(args.tarvik)
-    problems = check_list(table) if table else ["the program listed no commands"]
+    setting_names = {name.lower() for name, _, _ in order_sweep.settings(args.tarvik)}
+    problems = check_list(table, setting_names) if table and setting_names else \
+        ["the program listed no commands or no settings"]
     for problem in problems:
         print("LIST  " + problem)
     if args.check_list:
@@ -488,9 +505,15 @@ def main():
         print("%d commands: %d swept, %d exempted; %d not listed" % (
             len(table), count, len(table) - count, len(problems)))
         return 1 if problems else 0
+    failed = 1 if problems else 0
+    if args.pairs or args.full:
+        failed |= order_sweep.main(args, table)
+        if args.pairs:
+            return failed
     sweep = Sweep(args)
     skipped = 0
-    for name in args.theory or (list(QUICK) if args.quick else list(THEORIES)):
+    for name in [t for t in args.theory or (list(QUICK) if args.quick else list(THEORIES))
+                 if t in THEORIES]:
         theory = THEORIES[name]
         later = theory["quick"] if args.quick else theory["later"]
         lines = [case_line(c, a) for c, p in table
@@ -507,7 +530,7 @@ def main():
                                                    for r in routes_of(answers)], True)
     print("%d checks run (%d too long to run skipped), %d differ" % (
         sweep.runs, skipped, len(sweep.failures)))
-    return 1 if sweep.failures or problems else 0
+    return 1 if sweep.failures or failed else 0
 
 
 if __name__ == "__main__":
