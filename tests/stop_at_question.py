@@ -9,7 +9,14 @@ case (an empty line there is asked again). After the answer, up to the prompt, t
 nothing of the rest of its line runs; the next line runs; no copy of the output is left under a
 name of nothing; "quit" ends the run with exit code 0.
 
-    python3 tests/stop_at_question.py --tarvik build/release/tarvik
+Then what a command held: a command that claims or writes files (HOLDERS) is made to ask by a
+write that fails, each of its questions is answered with each answer that gives up, and while the
+session waits at its prompt, a batch job of the same command runs in the same folders from another
+process: it is neither refused nor kept waiting by what the stopped command held, and ends as a
+job that did its work. The quick part (CTest) answers "Stop" to the first question of the first
+holder at its first limit; --holders all sweeps every one (minutes; a line of counts for each).
+
+    python3 tests/stop_at_question.py --tarvik build/release/tarvik [--holders all]
 
 The run has a home and working folder of its own, removed at its end. Exit status 1 on a failure.
 """
@@ -17,7 +24,9 @@ The run has a home and working folder of its own, removed at its end. Exit statu
 import argparse
 import os
 import re
+import resource
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -26,6 +35,7 @@ from error_prompt_sweep import Prompt, shown
 
 WAIT = 120
 QUESTION = r"\(OK/Quit/Stop/Auto/Help\):$"
+ANY_QUESTION = r"\(([^()\n]*)/Help\):$"
 FILE_NAME = r"Enter file name :$"
 PROMPT = r"(^|\n)> $"
 
@@ -54,6 +64,33 @@ CASES = [
     ("file", [(FILE_NAME, "QUIT\n")], "file"),
     ("file nodir/x.txt", [(QUESTION, "OK\n"), (FILE_NAME, "\n"), (FILE_NAME, CTRL_C)], "file"),
 ]
+
+
+# The commands that claim or write files: (name, set-up lines, the command, file-size limits in
+# bytes). Once the set-up has run, the program's file-size limit is lowered to each limit in turn
+# for the command alone, so that one of its writes fails ("File too large") and it asks what to do.
+SEARCH_12466 = ["build cy 12466", "set SM_search Nfamily 2", "collect simple_current_invariants",
+                "select invariant 15"]
+HOLDERS = [
+    ("generic search", SEARCH_12466, "search generic_sm 32 33", [1000, 6000, 20000]),
+    ("quartet search", SEARCH_12466, "search standard_model", [0, 3000, 20000]),
+    ("Hodge scan", ["build cy 12466"], "scan hodge_numbers", [0, 3000]),
+    ("invariant-data scan", ["build cy 12466"], "scan mipf_data", [0, 3000]),
+    ("invariant-data collection", ["build cy 12466"], "collect mipf_data", [0, 1000]),
+    ("Hodge collection", ["build cy 12466"], "collect hodge_numbers", [0, 3000]),
+    ("filter", ["set OutputDir ~/out", "tensor", "g a 2 1", "g a 1 1", "g u 30", "g u 20",
+                "compute spectrum", "set Heterotic factors 4", "compute heterotic",
+                "add filter 1 1 1 4"], "compute filter", [0, 1000, 3000]),
+    ("indices", ["algebra a 2 3"], "indices", [0, 100, 1000]),
+    ("tachyons", ["build cy 12466", "collect simple_current_invariants", "select invariant 15"],
+     "check tachyon", [0, 3000]),
+]
+# The answers that give up at a question.
+GIVING_UP = [("Stop", "Stop\n"), ("Ctrl-C", CTRL_C), ("Ctrl-D", CTRL_D)]
+# What a job kept off by another process's claim, lock or record says.
+REFUSED = re.compile(r"Another process|left to that one|Waiting for process|holds the claim|"
+                     r"holds the record lock|unfinished group|cannot be claimed")
+NO_LIMIT = (resource.RLIM_INFINITY, resource.RLIM_INFINITY)
 
 
 class Failed(Exception):
@@ -103,9 +140,106 @@ def run_case(prompt, line, answers, stopped):
         raise Failed("%r answered %r: the next line did not run" % (line, answers[-1][1]))
 
 
+def answer_questions(prompt, start, stop_at, keys):
+    """Answers the command's questions from start on: the first ones with their first answer, the
+    one numbered stop_at with keys; what followed, and whether that question came."""
+    asked = 0
+    while True:
+        text = wait_for(prompt, "(" + ANY_QUESTION + ")|(" + PROMPT + ")", start)
+        question = re.search(ANY_QUESTION, text[-300:])
+        if not question:
+            return text, False
+        asked += 1
+        start = len(prompt.said)
+        first = question.group(1).split("/")[0] + "\n"
+        os.write(prompt.master, (keys if asked > stop_at else first).encode())
+        if asked > stop_at:
+            return wait_for(prompt, PROMPT, start), True
+
+
+def batch_job(tarvik, home, work, lines):
+    """The lines run as a batch job in the folders of the session: its exit code and output."""
+    path = os.path.join(work, "job.cmd")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    env = {"HOME": home, "PATH": "/usr/bin:/bin",
+           "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")}
+    run = subprocess.run([os.path.abspath(tarvik), "-b", path], cwd=work, env=env,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=WAIT)
+    return run.returncode, run.stdout + run.stderr
+
+
+def held_after_stop(tarvik, name, setup, command, limit, stop_at, answer):
+    """The command stopped at its question stop_at under the limit; a failure, "no question" when
+    it asked fewer, or None when the batch job ran."""
+    root = tempfile.mkdtemp(prefix="stop_held_")
+    home, work = os.path.join(root, "home"), os.path.join(root, "work")
+    os.mkdir(home)
+    os.mkdir(work)
+    prompt = Prompt(os.path.abspath(tarvik), home, work, keys=True)
+    try:
+        wait_for(prompt, PROMPT, 0)
+        for line in setup:
+            type_line(prompt, line)
+        resource.prlimit(prompt.proc.pid, resource.RLIMIT_FSIZE, (limit, NO_LIMIT[1]))
+        start = len(prompt.said)
+        prompt.send(command)
+        after, asked = answer_questions(prompt, start, stop_at, answer[1])
+        resource.prlimit(prompt.proc.pid, resource.RLIMIT_FSIZE, NO_LIMIT)
+        if not asked:
+            return "no question"
+        # Named by the command's words, without its numbers; a question asked while what the
+        # command computes is made whole takes its default answer at the end of input instead.
+        said = '"%s" interrupted' % " ".join(w for w in command.split() if not w.isdigit())
+        text = "\n".join(shown(after))
+        if said.lower() not in text.lower() and "end of input; taken as" not in text:
+            return "%s, limit %d, question %d, %s: no %r in: %s" % (
+                name, limit, stop_at + 1, answer[0], said, " / ".join(shown(after)[-4:]))
+        code, out = batch_job(tarvik, home, work, setup + [command])
+        refused = [l for l in out.splitlines() if REFUSED.search(l)]
+        if refused or code != 0:
+            return "%s, limit %d, question %d, %s: the job after it ended %d: %s" % (
+                name, limit, stop_at + 1, answer[0], code,
+                " / ".join((refused or out.splitlines())[-3:]))
+        return None
+    except (Failed, subprocess.TimeoutExpired) as e:
+        return "%s, limit %d, question %d, %s: %s" % (name, limit, stop_at + 1, answer[0], e)
+    finally:
+        prompt.finish()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def sweep_holders(tarvik, everything, only=None):
+    """Every holder (the first alone, at its first limit, unless everything; those whose name
+    holds only), each question and each answer that gives up; the failures, with a line of
+    counts per holder."""
+    failures = []
+    for name, setup, command, limits in HOLDERS if everything else HOLDERS[:1]:
+        if only and only not in name:
+            continue
+        counts = {"stops": 0, "jobs ran": 0, "failed": 0}
+        for limit in limits if everything else limits[:1]:
+            for stop_at in range(10 if everything else 1):
+                outcomes = [held_after_stop(tarvik, name, setup, command, limit, stop_at, answer)
+                            for answer in (GIVING_UP if everything else GIVING_UP[:1])]
+                if "no question" in outcomes:
+                    break
+                counts["stops"] += len(outcomes)
+                counts["jobs ran"] += outcomes.count(None)
+                failed = [o for o in outcomes if o is not None]
+                counts["failed"] += len(failed)
+                failures += failed
+        print("%s (%s): %s" % (name, command, ", ".join("%d %s" % (n, k)
+                                                         for k, n in counts.items())), flush=True)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tarvik", required=True)
+    parser.add_argument("--holders", choices=["first", "all"], default="first",
+                        help="the holders swept: the first at one limit (quick), or all")
+    parser.add_argument("--only", help="only the holders whose name holds this")
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="stop_at_question_")
     home, work = os.path.join(root, "home"), os.path.join(root, "work")
@@ -137,6 +271,7 @@ def main():
         failures.append(str(e))
     finally:
         shutil.rmtree(root, ignore_errors=True)
+    failures += sweep_holders(args.tarvik, args.holders == "all", args.only)
     for failure in failures:
         print("fail: %s" % failure)
     print("fail" if failures else "pass")

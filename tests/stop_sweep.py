@@ -43,6 +43,13 @@ and the library) is compared with the fresh run's:
 Progress and timing lines, and the notices shown once per process, are left out of the
 comparison. Every difference is a failure, reported with the first lines that differ.
 
+With --second-process, what the stopped command held is looked at instead: after each stop, while
+the stopped session waits at its prompt, the set-up and the command run as a batch job
+("tarvik -b") from another process in the same folders. A command the user stopped holds nothing:
+the job is neither refused nor kept waiting by a claim, a lock or a record of the session, and
+ends with exit code 0 (the comparisons with the fresh run are left out: the job wrote the files
+too).
+
 Just before the stop the program is paused and its output read to the end, so that what the
 terminal still held of it is not taken for lines written after the stop.
 
@@ -1378,6 +1385,33 @@ class Report:
                 report.write("\n## Failures\n\n" + "\n".join(self.details) + "\n")
 
 
+# What a job kept off by another process's claim, lock or record says.
+REFUSED = re.compile(r"Another process|left to that one|Waiting for process|holds the claim|"
+                     r"holds the record lock|unfinished group|cannot be claimed")
+
+
+def second_process(session, group, prep, command, args):
+    """The set-up and the command run as a batch job in the session's folders while the session
+    waits: the failures (refused, kept waiting, or not ended with exit code 0)."""
+    job = os.path.join(session.home, ".second_process.cmd")
+    with open(job, "w") as f:
+        f.write("\n".join(group["setup"] + prep + [command]) + "\n")
+    try:
+        run = subprocess.run([args.tarvik, "-b", job], env=dict(os.environ, HOME=session.home),
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             timeout=args.limit)
+    except subprocess.TimeoutExpired:
+        return ["a second process running the command did not end within the limit"]
+    finally:
+        os.remove(job)
+    lines = (run.stdout + run.stderr).splitlines()
+    refused = [l.strip()[:120] for l in lines if REFUSED.search(l)]
+    if refused or run.returncode != 0:
+        return ["a second process running the command ended %d: %s" % (
+            run.returncode, " / ".join(refused or [l.strip()[:120] for l in lines[-3:]]))]
+    return []
+
+
 def run_command(group, command, prep, args, references, report):
     routes = references.routes(group, prep, command) if args.routes else [{}]
     for route in routes:
@@ -1386,7 +1420,8 @@ def run_command(group, command, prep, args, references, report):
 
 def run_route(group, command, prep, route, args, references, report):
     follow = follow_of(group, command)
-    fresh = references.get(group, prep, command, follow, route)
+    # A second process looks at what the stop left held, not at what a fresh run computes.
+    fresh = {} if args.second_process else references.get(group, prep, command, follow, route)
     name = command + (" [%s]" % route_name(route) if route else "") + (
         " (after: %s)" % "; ".join(prep) if prep else "")
     if fresh.get("error"):
@@ -1412,6 +1447,9 @@ def run_route(group, command, prep, route, args, references, report):
             failures = []
             if result.get("prompt", 0) is None:
                 probe_ok = False
+            elif args.second_process:
+                failures = second_process(session, group, prep, command, args)
+                probe_ok = True
             else:
                 failures = after_stop(session, group, command, follow, fresh, args)
                 probe_ok = not any(f.startswith("probe") for f in failures)
@@ -1467,6 +1505,9 @@ def main():
     parser.add_argument("--route-limit", type=float, default=60,
                         help="seconds a run that looks for a command's questions waits for it "
                         "to end")
+    parser.add_argument("--second-process", action="store_true",
+                        help="after each stop, run the command from another process in the same "
+                        "folders, which the stopped command must not keep off")
     parser.add_argument("--verbose", action="store_true",
                         help="name what each stopped command printed after its stop")
     parser.add_argument("--list", action="store_true")

@@ -328,7 +328,17 @@ struct WholeStream {
     int error = 0; // of the first write that failed
     int* closedWith = nullptr;
     std::string* keptWith = nullptr;
+    // Discarded should the user stop the command that writes it at a question.
+    std::unique_ptr<UndoneAtStop> atStop;
 };
+
+// A stream discarded at a stop: what the command printed into it goes nowhere until the prompt
+// puts the output back as the line began.
+void discardAtStop(FILE* f) {
+    if (f && getOutputFile() == f)
+        swapOutputFile(nullptr);
+    discardWhole(f);
+}
 
 // The streams open, for closeWhole and discardWhole to find what they end.
 std::vector<std::pair<FILE*, WholeStream*>> openStreams;
@@ -607,6 +617,7 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error) {
     std::setvbuf(f, nullptr, _IOFBF, std::size_t{1} << 16);
     static const bool discardedAtExit = std::atexit(discardOpenStreams) == 0;
     (void)discardedAtExit;
+    s->atStop = std::make_unique<UndoneAtStop>([f] { discardAtStop(f); });
     openStreams.emplace_back(f, s.release());
     return f;
 }
@@ -630,13 +641,22 @@ void discardWhole(FILE* f) {
     closeWhole(f);
 }
 
+void keepPastStop(FILE* f) {
+    if (WholeStream* s = streamOf(f))
+        s->atStop.reset();
+}
+
 std::string wholeStreamName(FILE* f) {
     const WholeStream* s = streamOf(f);
     return s ? s->name : "";
 }
 
-WholeFile::WholeFile(std::string name, WholeMode mode) : name_(std::move(name)) {
+WholeFile::WholeFile(std::string name, WholeMode mode)
+    : name_(std::move(name)), atStop_(std::make_unique<UndoneAtStop>(
+                                  [this] { discardAtStop(std::exchange(stream_, nullptr)); })) {
+    // Discarded at a stop through this object, which then holds no stream to end twice.
     stream_ = openWhole(name_, mode, &error_);
+    keepPastStop(stream_);
 }
 
 WholeFile::~WholeFile() {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,9 +67,14 @@ FILE* openWhole(const std::string& name, WholeMode mode, int* error);
 int closeWhole(FILE* f, std::string* kept = nullptr);
 // Ends the stream leaving the file as it was at the opening.
 void discardWhole(FILE* f);
+// A stream of openWhole is the running command's: should the user stop the command at a question
+// (UndoneAtStop), it is discarded with the rest of what the command holds. One that stays open
+// past the command (the output file of "file") is kept from that.
+void keepPastStop(FILE* f);
 // The name a stream of openWhole was opened with; empty for any other stream.
 std::string wholeStreamName(FILE* f);
 
+class UndoneAtStop;
 // The stream of openWhole kept by a scope: one that is not closed by close() is discarded.
 class WholeFile {
 public:
@@ -88,6 +94,7 @@ private:
     std::string name_;
     FILE* stream_ = nullptr;
     int error_ = 0;
+    std::unique_ptr<UndoneAtStop> atStop_;
 };
 
 // The writes of one command to files that are read back together (a table and the records it
@@ -118,7 +125,10 @@ public:
     bool close(const char* routine);
 
 private:
+    // As the group's end: its files left as they were.
+    void release();
     bool open_ = true;
+    std::unique_ptr<UndoneAtStop> atStop_;
 };
 // The files that groups of processes of this host and user that were killed while putting them
 // in place left in the folder of name, put back as they were before those groups where what
@@ -183,6 +193,8 @@ public:
     void report(const char* routine) const;
 
 private:
+    // As the claim's end: let go, and held no more.
+    void release();
     int byName(const std::string& file);
     // What a claim of another process seen at the name comes to: true to try again (taken away,
     // or waited for a second), false where the run ends here (error_ says why).
@@ -197,6 +209,7 @@ private:
     bool folderRefused_ = false;
     bool named_ = false;
     bool taken_ = false;
+    std::unique_ptr<UndoneAtStop> atStop_;
 };
 // The claim NAME_claim (the file at name) that a process made without a lock, removed on the
 // user's word that its run is gone (said, with its holder and when it was last renewed): the way

@@ -869,7 +869,7 @@ void setSyncCall(SyncCall call) {
     syncCall = call;
 }
 
-WriteGroup::WriteGroup() {
+WriteGroup::WriteGroup() : atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
     // A process that ends through exit with a group open leaves its files as they were.
     static const bool droppedAtExit = std::atexit(dropGroupFiles) == 0;
     (void)droppedAtExit;
@@ -878,7 +878,11 @@ WriteGroup::WriteGroup() {
 }
 
 WriteGroup::~WriteGroup() {
-    if (!open_)
+    release();
+}
+
+void WriteGroup::release() {
+    if (!std::exchange(open_, false))
         return;
     if (--group.depth == 0)
         dropGroupFiles();
@@ -1295,7 +1299,8 @@ void noteWrittenHere(const std::string& path) {
 
 using namespace filewrites;
 
-FilesClaim::FilesClaim(const std::string& name, ClaimWait wait) : wait_(wait) {
+FilesClaim::FilesClaim(const std::string& name, ClaimWait wait)
+    : wait_(wait), atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
     std::string file;
     if ((error_ = pathOf(name, &file)) != 0)
         return;
@@ -1466,10 +1471,16 @@ bool FilesClaim::metAnother(Verdict verdict, const ClaimSeen& seen, const ClaimH
 }
 
 FilesClaim::~FilesClaim() {
-    if (fd_ < 0)
+    release();
+}
+
+void FilesClaim::release() {
+    named_ = false;
+    const int fd = std::exchange(fd_, -1);
+    if (fd < 0)
         return;
     const auto at = std::find_if(heldClaims.begin(), heldClaims.end(),
-                                 [this](const HeldClaim& claim) { return claim.fd == fd_; });
+                                 [fd](const HeldClaim& claim) { return claim.fd == fd; });
     if (at == heldClaims.end())
         return;
     HeldClaim claim = std::move(*at);

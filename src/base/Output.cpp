@@ -552,6 +552,8 @@ void setOutputFile(FILE* out) {
         (void)closedAtExit;
         userFile = out;
         userFileName = wholePath(name);
+        // It stays the output file after the command that named it, whatever stops a later one.
+        keepPastStop(out);
     }
 }
 

@@ -882,17 +882,18 @@ UndoneAtStop::~UndoneAtStop() {
 }
 
 void UndoneAtStop::undoAll(bool run) {
-    // Each runs once: the list is empty before the first runs.
-    std::vector<const std::function<void()>*> undos;
+    // Each runs once: the list is empty before the first runs. The undos are taken out of their
+    // holders, since one that lets a hold go may end another holder (a claim its owner holds).
+    std::vector<std::function<void()>> undos;
     for (UndoneAtStop* undo = std::exchange(newestUndo, nullptr); undo;) {
-        undos.push_back(&undo->undo_);
+        undos.push_back(std::exchange(undo->undo_, nullptr));
         undo->listed_ = false;
         undo->newer_ = nullptr;
         undo = std::exchange(undo->older_, nullptr);
     }
-    for (const std::function<void()>* undo : undos)
-        if (run)
-            (*undo)();
+    for (const std::function<void()>& undo : undos)
+        if (run && undo)
+            undo();
 }
 
 void clearStop() {

@@ -179,7 +179,10 @@ public:
 };
 // While one lives, a question answered "Stop", which leaves the running command for a nested
 // terminal loop that never returns to it, first runs undo: a setting that the command changed for
-// its own use is put back as the command puts it back when it ends. The newest runs first.
+// its own use is put back as the command puts it back when it ends, and what it holds (a claim, a
+// lock, a group of writes, a temporary, a file being written) is let go as its end lets it go,
+// before the prompt comes back. The newest runs first. An undo leaves its holder as let go, so
+// that its end, or an exit meanwhile, does nothing twice.
 class UndoneAtStop {
 public:
     explicit UndoneAtStop(std::function<void()> undo);

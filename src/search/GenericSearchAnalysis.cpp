@@ -192,6 +192,8 @@ private:
     int fd_ = -1;
     int error_ = 0;
     struct stat st_ {};
+    // Let go should the user stop the search at a question.
+    UndoneAtStop atStop_{[this] { release(); }};
 };
 
 // The line that names the candidate in its blocks, with the newlines around it.

@@ -109,6 +109,11 @@ public:
         locked_ = false;
         return releaseRecordLock(fd_, recordLockCall) == 0;
     }
+    // Closed, its lock let go with it, should the user stop the numbering at a question.
+    void release() {
+        locked_ = false;
+        close();
+    }
     // Reads at the offset into the buffer; -1 on an error.
     long readAt(char* buffer, std::size_t size, off_t at) const {
         for (;;) {
@@ -128,6 +133,7 @@ private:
     std::string path_;
     int fd_ = -1;
     bool locked_ = false;
+    UndoneAtStop atStop_{[this] { release(); }};
 };
 
 bool isBlank(char c) {

@@ -59,6 +59,8 @@ long long lastRefresh = 0;
 std::string heldText;
 // The claim open, with a lock of its open file on it, for as long as it is held.
 int holdFd = -1;
+// The claim is removed should the user stop the numbering at a question, as at its end.
+std::optional<UndoneAtStop> removedAtStop;
 LockRefusal refusal = LockRefusal::None;
 
 long long standardClock() {
@@ -297,6 +299,7 @@ void letGoOfClaim() {
     if (holdFd >= 0)
         close(holdFd);
     holdFd = -1;
+    removedAtStop.reset();
 }
 
 // A claim that names no tensor product: one that cannot be read, empty, or not of numbers.
@@ -714,6 +717,7 @@ bool obtainLock() {
     removeLeftoverClaims(own);
     heldText = own.text();
     lastRefresh = lockClock();
+    removedAtStop.emplace([] { removeLock(); });
     return true;
 }
 

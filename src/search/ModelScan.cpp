@@ -42,6 +42,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,7 +313,8 @@ void keepForExit(RunClaim* claim) {
 } // namespace
 
 RunClaim::RunClaim(const std::string& path, bool create, bool dropUnused)
-    : path_(convertFileName(path.c_str())), dropUnused_(dropUnused) {
+    : path_(convertFileName(path.c_str())), dropUnused_(dropUnused),
+      atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
     claim(create);
     if (dropUnused_ && fd_ >= 0)
         keepForExit(this);
@@ -406,11 +408,16 @@ void RunClaim::dropIfUnused() {
 }
 
 RunClaim::~RunClaim() {
-    if (fd_ < 0)
-        return;
-    std::erase(DroppedClaims, this);
-    dropIfUnused();
-    close(fd_);
+    release();
+}
+
+void RunClaim::release() {
+    if (fd_ >= 0) {
+        std::erase(DroppedClaims, this);
+        dropIfUnused();
+        close(std::exchange(fd_, -1));
+    }
+    named_.reset();
 }
 
 void RunClaim::reportFailure(const char* routine, int position) const {

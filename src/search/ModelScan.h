@@ -104,6 +104,7 @@ private:
 // claim alone), and refuses a second run at once as the lock does; where no file can be made in
 // the folder it goes on unclaimed there, said once for the folder.
 class FilesClaim;
+class UndoneAtStop;
 class RunClaim {
 public:
     // create: the file is made when absent; dropUnused: the file, when it is still empty as the
@@ -129,11 +130,14 @@ private:
     bool openAndLock(bool create);
     // Where the lock fails so: the claim by name (made: the file was made here just now).
     bool claimByName(bool made);
+    // As the claim's end: let go, and held no more.
+    void release();
     std::string path_;
     int fd_ = -1;
     bool taken_ = false, dropUnused_ = false;
     int error_ = 0;
     std::unique_ptr<FilesClaim> named_;
+    std::unique_ptr<UndoneAtStop> atStop_;
 };
 
 // Said when a search or scan does nothing of what it was asked (its input refused, its files left
