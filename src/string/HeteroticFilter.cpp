@@ -175,6 +175,9 @@ int ComputeFilter(TensorProduct* TP, int) {
     countsAsLeft.clear();
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
+    // A stop at a question lets the group go and never comes back here: the next filter must not
+    // find it as the group its files go to.
+    UndoneAtStop outerBack{[outer] { resultFiles = outer; }};
     heldWritten.clear();
     const int r =
         GSC_computeAllGroupInvariants(dg, map, CurrentCurrentChargeForFilter,
