@@ -12,6 +12,7 @@
 #include "base/Terminal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -65,6 +67,80 @@ int appendChecked(int fd, off_t before, std::string_view text, const std::string
     while (error != 0 && ftruncate(fd, before) != 0 && errno == EINTR) {
     }
     return error;
+}
+
+int claimTaken(const std::string& path) {
+    return refusalOver(path).empty() ? 0 : EBUSY;
+}
+
+// The text appended at the end of fd, which held before bytes, while every claim of this run over
+// path is its own: looked at before the write, and again after it, since a run stopped between the
+// look and the write finds its claim taken only then: its text is taken back while the file is as
+// the write left it (the same file, nothing after the text), and stays where another run wrote
+// after it. 0 or the error (EBUSY for a claim taken); *kept tells that the text stayed.
+int appendWhileClaimed(int fd, off_t before, std::string_view text, const std::string& path,
+                       const std::string& name, bool* kept) {
+    *kept = false;
+    if (const int taken = claimTaken(path))
+        return taken;
+    if (const int error = appendChecked(fd, before, text, name))
+        return error;
+    const int taken = claimTaken(path);
+    if (taken == 0)
+        return 0;
+    struct stat held {
+    }, named{};
+    const bool asLeft = fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+                        held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+                        held.st_size == before + static_cast<off_t>(text.size());
+    *kept = !asLeft || ftruncate(fd, before) != 0;
+    return taken;
+}
+
+// What stands at a file a process may cut back (markFile), as this process last left it: which
+// file, how long, when last changed. A change by anyone else shows in one of them.
+struct LeftState {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const LeftState& o) const {
+        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+LeftState leftStateOf(const struct stat& st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+LeftState leftStateAt(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? leftStateOf(st) : LeftState{};
+}
+
+// The files marked to be cut back: as this process left them, and the length from which its
+// appends went on one after the other (-1: from its making) since it last found another's change.
+struct Watched {
+    LeftState left;
+    long long from = -1;
+};
+std::map<std::string, Watched>& watchedFiles() {
+    static std::map<std::string, Watched> watched;
+    return watched;
+}
+
+// A marked file that this process appended to: before as it stood just before, after as the
+// append left it.
+void noteOwnAppend(const std::string& path, const LeftState& before, const LeftState& after) {
+    const auto at = watchedFiles().find(path);
+    if (at == watchedFiles().end())
+        return;
+    if (!(at->second.left == before))
+        at->second.from = before.there ? before.size : -1;
+    at->second.left = after;
 }
 
 // The file a name stands for; ENOENT for a name below the home folder of a user that does not
@@ -326,6 +402,7 @@ struct WholeStream {
     bool inPlace = false; // a device or a pipe, written where it stands
     bool discarded = false;
     int error = 0; // of the first write that failed
+    LeftState left; // an appended or made file as its last write left it
     int* closedWith = nullptr;
     std::string* keptWith = nullptr;
     // Discarded should the user stop the command that writes it at a question.
@@ -361,12 +438,16 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
     auto* s = static_cast<WholeStream*>(cookie);
     if (s->discarded)
         return static_cast<ssize_t>(size);
+    if (s->error == 0 && !replaces(s->mode) && !s->inPlace)
+        s->error = claimTaken(s->path);
     if (s->error == 0) {
         int fault = 0;
         const std::string_view part = faultedPart({data, size}, s->name, &fault);
         s->error = writeAll(s->fd, part);
         if (s->error == 0)
             s->error = fault;
+        if (struct stat st{}; !replaces(s->mode) && fstat(s->fd, &st) == 0)
+            s->left = leftStateOf(st);
     }
     if (s->error == 0)
         return static_cast<ssize_t>(size);
@@ -374,12 +455,15 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
     return -1;
 }
 
-// The file as it was at the opening.
+// The file as it was at the opening; an appended or made file only while it is as the stream
+// left it (another run's lines after its own stay).
 void undo(const WholeStream& s) {
     if (s.inPlace)
         return;
     if (replaces(s.mode))
         unlink(s.part.c_str());
+    else if (!(leftStateAt(s.path) == s.left))
+        return;
     else if (s.made)
         unlink(s.path.c_str());
     else {
@@ -393,7 +477,8 @@ int streamClose(void* cookie) {
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
     if (replaces(s->mode) && !s->inPlace && !s->discarded && error == 0) {
-        error = putInPlace(s->fd, s->part, s->path, 0,
+        error = putInPlace(s->fd, s->part, s->path,
+                           s->mode == WholeMode::Copy ? 0 : claimTaken(s->path),
                            s->mode == WholeMode::Copy ? s->keptWith : nullptr);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
@@ -507,6 +592,8 @@ int openFor(WholeStream& s, int* error) {
     const int fd = openAtEnd(s.path, s.mode == WholeMode::Create, &s.made, error, &s.inPlace);
     const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
     s.start = end < 0 ? 0 : end;
+    if (struct stat st{}; fd >= 0 && fstat(fd, &st) == 0)
+        s.left = leftStateOf(st);
     return fd;
 }
 
@@ -523,7 +610,11 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name) {
     const off_t before = lseek(fd, 0, SEEK_END);
     if (before < 0)
         return errno;
-    return appendChecked(fd, before, text, name);
+    std::string path;
+    if (!claimsWatched() || pathOf(name, &path) != 0)
+        return appendChecked(fd, before, text, name);
+    bool kept = false;
+    return appendWhileClaimed(fd, before, text, path, name, &kept);
 }
 
 int openWhereItStands(const std::string& name, int* error) {
@@ -554,14 +645,31 @@ int appendWhole(const std::string& name, std::string_view text) {
         return error;
     // One write of the whole text: processes that share the file append whole records.
     const off_t before = lseek(fd, 0, SEEK_END);
-    error = before < 0 ? errno : appendChecked(fd, before, text, name);
+    const bool watched = watchedFiles().contains(path);
+    struct stat st {};
+    const LeftState found = !watched              ? LeftState{}
+                            : made                ? LeftState{}
+                            : fstat(fd, &st) == 0 ? leftStateOf(st)
+                                                  : LeftState{};
+    bool kept = false;
+    error = before < 0 ? errno : appendWhileClaimed(fd, before, text, path, name, &kept);
+    // A file made here goes again only while it is as made: another run that took the claim
+    // meanwhile may have written it.
+    struct stat held {
+    }, named{};
+    kept =
+        kept || (made && error != 0 &&
+                 (fstat(fd, &held) != 0 || held.st_size != 0 || stat(path.c_str(), &named) != 0 ||
+                  held.st_dev != named.st_dev || held.st_ino != named.st_ino));
     if (close(fd) != 0 && error == 0) {
         error = errno;
         if (before >= 0 && truncate(path.c_str(), before) != 0)
             error = error != 0 ? error : errno;
     }
-    if (error != 0 && made)
+    if (error != 0 && made && !kept)
         unlink(path.c_str());
+    if (error == 0 && watched)
+        noteOwnAppend(path, found, leftStateAt(path));
     if (error == 0)
         noteWrittenHere(path);
     return error;
@@ -581,7 +689,8 @@ int replaceWhole(const std::string& name, std::string_view text) {
     const int fd = openTemporary(path, "part", &part, &error);
     if (fd < 0)
         return error;
-    error = putInPlace(fd, part, path, appendChecked(fd, 0, text, name));
+    error = appendChecked(fd, 0, text, name);
+    error = putInPlace(fd, part, path, error != 0 ? error : claimTaken(path));
     if (error == 0)
         noteWrittenHere(path);
     return error;
@@ -708,19 +817,55 @@ std::string capturedText(const std::function<void(FILE*)>& writer) {
 
 FileMark markFile(const std::string& name) {
     FileMark mark{convertFileName(name.c_str()), -1};
-    struct stat st {};
-    if (stat(mark.path.c_str(), &st) == 0)
-        mark.size = st.st_size;
+    const LeftState now = leftStateAt(mark.path);
+    if (now.there) {
+        mark.size = now.size;
+        mark.device = now.device;
+        mark.inode = now.inode;
+    }
+    // As this process left it still, its appends go on from where they went on before.
+    Watched& watched = watchedFiles()[mark.path];
+    if (!(watched.left == now))
+        watched = {now, now.there ? now.size : -1};
     return mark;
 }
 
 bool restoreFile(const FileMark& mark) {
-    if (mark.size < 0)
-        return unlink(mark.path.c_str()) == 0 || errno == ENOENT;
-    return truncate(mark.path.c_str(), static_cast<off_t>(mark.size)) == 0;
+    const LeftState now = leftStateAt(mark.path);
+    if (mark.size < 0 && !now.there)
+        return true;
+    const auto at = watchedFiles().find(mark.path);
+    const Watched* w = at == watchedFiles().end() ? nullptr : &at->second;
+    // As this process last left it: where its claim over it was taken, only its own appends since
+    // the mark are taken back.
+    const bool own = claimTaken(mark.path) == 0;
+    const bool asLeft =
+        w && w->left == now &&
+        (mark.size < 0 ? own || w->from < 0
+                       : now.there && now.device == mark.device && now.inode == mark.inode &&
+                             (own || (w->from >= 0 && w->from <= mark.size)));
+    if (!asLeft) {
+        Print("File %s was changed by another run since this run wrote it: it is not cut back, "
+              "and stays as it stands\n",
+              mark.path.c_str());
+        errno = EBUSY;
+        return false;
+    }
+    const bool cut = mark.size < 0
+                         ? unlink(mark.path.c_str()) == 0 || errno == ENOENT
+                         : truncate(mark.path.c_str(), static_cast<off_t>(mark.size)) == 0;
+    if (cut)
+        at->second.left = leftStateAt(mark.path);
+    return cut;
 }
 
 std::string writeFailureText(const std::string& name, int error, const std::string& kept) {
+    if (std::string path; error == EBUSY && pathOf(name, &path) == 0)
+        if (std::string taken = refusalOver(path); !taken.empty()) {
+            taken[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(taken[0])));
+            return "Could not write file " + name + ": " + taken +
+                   ": this run puts nothing more in place over that run's; run the command again";
+        }
     std::string text = "Could not write file " + name + " (" + fileErrorText(name, error) + ")";
     if (!kept.empty())
         text += "; its output is kept in " + kept;
@@ -752,6 +897,11 @@ bool writesStopped() {
 
 bool writtenOrReported(const char* routine, const std::string& name, int error) {
     return error == 0 || reportFailedWrite(routine, 0, name, error);
+}
+
+std::string claimRefusalAt(const std::string& name) {
+    std::string path;
+    return claimsWatched() && pathOf(name, &path) == 0 ? refusalOver(path) : "";
 }
 
 void setWriteFault(WriteFault fault) {

@@ -226,19 +226,38 @@ std::string refusingClaimText(const std::string& name);
 // Each of those claims of the names that refuses, a line each after a newline: the run names all
 // that stand in its way at once.
 std::string refusingClaimsText(const std::vector<std::string>& names);
+// Where the file system keeps no locks, a run whose claim (FilesClaim) was taken (another run's
+// claim at its name, or none there any more) puts nothing more in place over the claimed file and
+// the files beside it named after it ("NAME.mipf_data" keeps "NAME.analysed"): every write above,
+// a group's and a cut back with restoreFile refuse them with EBUSY, which writeFailureText says as
+// the claim that was lost; the claim stays taken for the rest of its command, also where its name
+// is free again. The refusal for the file at name, or empty: for writers that change a file in
+// place themselves, asked before each change.
+std::string claimRefusalAt(const std::string& name);
+// A claim kept above these services (the numbering's): while a call is given, it answers for
+// each file about to be written or cut back, as an absolute path, with the refusal where that
+// claim keeps the file and was taken from this run, else empty; null removes it.
+using ClaimLook = std::string (*)(const std::string& path);
+void setClaimLook(ClaimLook look);
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);
 int replaceInGroup(const std::string& name, std::string_view text);
 
-// What a file holds now (its size; -1 when it is absent), so that a write that went in can be
-// taken back when a write belonging with it fails.
+// What a file holds now (its size; -1 when it is absent) and which file it is, so that a write
+// that went in can be taken back when a write belonging with it fails.
 struct FileMark {
     std::string path;
     long long size = -1;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
 };
 FileMark markFile(const std::string& name);
-// The file cut back to the mark, or removed when it was absent then; false when that fails.
+// The file cut back to the mark, or removed when it was absent then, only while it is as this
+// process left it: the same file, changed since the mark by this process's appends alone, made one
+// after the other from the mark (with none, a file cut under a claim still this run's). Another
+// run's lines since, or a file replaced, are left as they stand (said in a line, errno EBUSY), also
+// where this run's claim was taken. False when it is not cut back.
 bool restoreFile(const FileMark& mark);
 // "Could not write file NAME (the error's text)", and "; its output is kept in KEPT" where a copy
 // that could not be put in place was kept (closeWhole).

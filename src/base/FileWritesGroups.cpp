@@ -764,13 +764,14 @@ bool syncRecordFolders(Closing& c) {
 std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun = false);
 // The claimed files among paths as this process left them.
 void noteClaimedFiles(const std::vector<std::string>& paths);
-// Whether this process holds a claim without a lock.
+// Whether this process holds a claim without a lock; whether one was found taken (claimTakenOver).
 bool holdsClaimsByName();
+bool claimsFoundTaken();
 
 // Before each append and rename: nothing more goes in place over the files of a run that took
 // this run's claim without a lock meanwhile (the group is then put back as on a failure).
 bool claimsStillHeld(Closing& c, const GroupStep& step) {
-    if (!holdsClaimsByName())
+    if (!claimsWatched())
         return true;
     std::vector<std::string> paths;
     for (const GroupStep& each : c.steps)
@@ -902,7 +903,7 @@ bool WriteGroup::close(const char* routine) {
     for (const GroupFile& file : group.files)
         paths.push_back(file.path);
     std::string refused = othersUnfinished(paths);
-    if (refused.empty())
+    if (refused.empty() && claimsWatched())
         refused = claimedFilesChanged(paths);
     if (!refused.empty()) {
         dropGroupFiles();
@@ -1233,12 +1234,19 @@ std::string noClaimText(const std::string& path) {
 
 // Why a claim this process holds without a lock is no longer its own: empty while it is. Opened,
 // not merely looked up: an open asks the file server, where a look may be answered from what this
-// host last saw there.
+// host last saw there. Its own is the file it made, holding this process's line: a file made at
+// the name since (the claim taken up and let go meanwhile) may have the number of the one removed.
 std::string claimLostText(const HeldClaim& claim) {
     const int fd = openFileToRead(claim.path, nullptr, ReadOpen::NotALink);
     struct stat named {};
-    const bool ours = fd >= 0 && fstat(fd, &named) == 0 && named.st_dev == claim.device &&
-                      named.st_ino == claim.inode;
+    bool ours = fd >= 0 && fstat(fd, &named) == 0 && named.st_dev == claim.device &&
+                named.st_ino == claim.inode;
+    if (ours) {
+        const std::string& line = ownClaimLine();
+        std::string text(line.size() + 1, '\0');
+        const ssize_t n = pread(fd, text.data(), text.size(), 0);
+        ours = n == static_cast<ssize_t>(line.size()) && text.compare(0, line.size(), line) == 0;
+    }
     if (fd >= 0)
         close(fd);
     if (ours)
@@ -1257,7 +1265,79 @@ std::set<std::string>& foldersWithoutLocks() {
     return folders;
 }
 
+ClaimLook claimLook = nullptr;
+
+// A claim of this process found taken: from then on it is taken for as long as the command that
+// held it runs, also where its name is free again or claimed anew by this process, so that nothing
+// more of that command goes in.
+struct TakenClaim {
+    std::string path; // the claim
+    std::string file; // the file claimed
+    std::string lost; // how it was lost ("was removed ...")
+};
+std::vector<TakenClaim> takenClaims;
+
+// The claims found taken are forgotten once their command has ended: no claim by name is held,
+// and no stop is under way; a background run ends on them.
+void forgetEndedTakenClaims() {
+    if (!takenClaims.empty() && !stopSignal && !getBackground() && !holdsClaimsByName())
+        takenClaims.clear();
+}
+
+const TakenClaim* takenAt(const std::string& claimPath) {
+    forgetEndedTakenClaims();
+    for (const TakenClaim& taken : takenClaims)
+        if (taken.path == claimPath)
+            return &taken;
+    return nullptr;
+}
+
+// Whether the file at path is of those a claim on file keeps: the claimed file, and those beside
+// it named after it ("NAME.mipf_data" keeps "NAME.analysed", "NAME.spectra" ...).
+bool keptByClaim(const std::string& file, const std::string& path) {
+    if (path == file)
+        return true;
+    if (folderOf(path) != folderOf(file))
+        return false;
+    std::string stem = nameOf(file);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+        stem.resize(dot);
+    return nameOf(path).starts_with(stem + ".");
+}
+
+// The claim of this process that keeps path, found taken now or before (then taken for good);
+// null while every such claim is still its own.
+const TakenClaim* claimTakenOver(const std::string& path) {
+    forgetEndedTakenClaims();
+    for (const TakenClaim& taken : takenClaims)
+        if (keptByClaim(taken.file, path))
+            return &taken;
+    for (const HeldClaim& claim : heldClaims) {
+        if (!claim.byName || !keptByClaim(claim.file, path))
+            continue;
+        if (std::string lost = claimLostText(claim); !lost.empty()) {
+            takenClaims.push_back({claim.path, claim.file, std::move(lost)});
+            return &takenClaims.back();
+        }
+    }
+    return nullptr;
+}
+
+std::string takenText(const TakenClaim& taken) {
+    return "This run's claim " + taken.path + " on " + taken.file + ", held without a lock, " +
+           taken.lost;
+}
+
 } // namespace
+
+std::string refusalOver(const std::string& path) {
+    if (!claimsWatched())
+        return "";
+    const std::string whole = groupPath(path);
+    if (const TakenClaim* taken = claimTakenOver(whole))
+        return takenText(*taken);
+    return claimLook ? claimLook(whole) : "";
+}
 
 std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun) {
     const std::string refused =
@@ -1265,12 +1345,15 @@ std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begu
                 "had put; run the command again"
               : ": this run's results are not put in place over that run's; run the command "
                 "again; nothing written";
+    for (const std::string& path : paths) {
+        if (const TakenClaim* taken = claimTakenOver(path))
+            return takenText(*taken) + refused;
+        if (const std::string taken = claimLook ? claimLook(path) : ""; !taken.empty())
+            return taken + refused;
+    }
     for (const HeldClaim& claim : heldClaims) {
         if (!claim.byName || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
             continue;
-        if (const std::string lost = claimLostText(claim); !lost.empty())
-            return "This run's claim " + claim.path + " on " + claim.file +
-                   ", held without a lock, " + lost + refused;
         if (!(stateOf(claim.file) == claim.state))
             return "File " + claim.file +
                    " was written by another run while this run held the claim " + claim.path +
@@ -1290,6 +1373,14 @@ bool holdsClaimsByName() {
                        [](const HeldClaim& claim) { return claim.byName; });
 }
 
+bool claimsFoundTaken() {
+    return !takenClaims.empty();
+}
+
+bool claimsWatched() {
+    return claimLook || claimsFoundTaken() || holdsClaimsByName();
+}
+
 void noteWrittenHere(const std::string& path) {
     if (holdsClaimsByName())
         noteClaimedFiles({groupPath(path)});
@@ -1299,12 +1390,23 @@ void noteWrittenHere(const std::string& path) {
 
 using namespace filewrites;
 
+void setClaimLook(ClaimLook look) {
+    claimLook = look;
+}
+
 FilesClaim::FilesClaim(const std::string& name, ClaimWait wait)
     : wait_(wait), atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
     std::string file;
     if ((error_ = pathOf(name, &file)) != 0)
         return;
     path_ = file + "_claim";
+    if (const TakenClaim* taken = takenAt(path_)) {
+        // Its name free again, or claimed anew here, it is still not this command's.
+        said_ = takenText(*taken) + ": this run puts nothing more in place over that run's; run "
+                                    "the command again";
+        error_ = EBUSY;
+        return;
+    }
     if (wait_ == ClaimWait::Never || foldersWithoutLocks().contains(folderOf(path_))) {
         error_ = byName(file);
         return;

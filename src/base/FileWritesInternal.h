@@ -154,6 +154,14 @@ std::string groupPath(const std::string& path);
 // A file this process wrote outside a group: where it holds a claim on it without a lock, what
 // stands there now is its own.
 void noteWrittenHere(const std::string& path);
+// Where a claim this process held without a lock over the file at path (the claimed file, or one
+// named after it beside it) was found taken, now or earlier in its command: "This run's claim ...,
+// held without a lock, was ..."; empty while every such claim is its own, or none is held.
+std::string refusalOver(const std::string& path);
+// EBUSY where refusalOver refuses path, else 0: asked before each write that puts text in place.
+int claimTaken(const std::string& path);
+// Whether any claim is held without a lock, or was found taken: else no write need ask.
+bool claimsWatched();
 
 // "Cannot make files in folder FOLDER (the error's text)".
 std::string newFilesRefusedText(const std::string& folder, int error);

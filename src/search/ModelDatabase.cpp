@@ -721,6 +721,9 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
         record[56] = nr;
         const FileMark described = markFile(spectra);
         if (const int error = describeNewModel(SM, ctx, record, nr, spectra)) {
+            // Refused as the claim was found taken: nothing of the model went in.
+            if (error == EBUSY && !claimHeld())
+                return claimLost(failure, sinceCheck);
             *failure = {spectra, error};
             return false;
         }
@@ -887,6 +890,7 @@ void numberModels(const ModelDatabaseFiles& files) {
     }
     std::fflush(stdout);
     LockRelease release;
+    keepUnderLock(files.output);
     // Checked again under the lock: another process may have started the database meanwhile.
     if (!modelOrderingMatches("getModelNumbers", files.list)) {
         Alert("getModelNumbers", 0, 120306,

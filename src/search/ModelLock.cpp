@@ -62,6 +62,10 @@ int holdFd = -1;
 // The claim is removed should the user stop the numbering at a question, as at its end.
 std::optional<UndoneAtStop> removedAtStop;
 LockRefusal refusal = LockRefusal::None;
+// Once the claim was found taken, what the write services refuse the files it keeps with, until
+// it is let go; and the output whose files it keeps ("NAME.", absolute).
+std::string lostText;
+std::string keptOutput;
 
 long long standardClock() {
     return static_cast<long long>(std::time(nullptr));
@@ -566,6 +570,24 @@ void releaseAtExit() {
     removeLock();
 }
 
+// Whether the claim keeps the file at path (absolute): the database beside it, and the files of
+// the output it numbers ("NAME.spectra" ...).
+bool keptByLock(const std::string& path) {
+    const std::filesystem::path lock = std::filesystem::absolute(gsmlock);
+    return path == (lock.parent_path() / "Models.list").string() ||
+           (!keptOutput.empty() && path.starts_with(keptOutput));
+}
+
+// The write services ask before each write whether the claim, once found taken, keeps the file:
+// nothing more of the numbering goes in there until its claim is let go.
+std::string refusalByLock(const std::string& path) {
+    if (!keptByLock(path))
+        return "";
+    if (lostText.empty())
+        checkLock();
+    return lostText;
+}
+
 } // namespace
 
 void setLockFile(const std::string& path) {
@@ -610,6 +632,7 @@ int checkLock() {
     std::fflush(stdout);
     LockSet = 0;
     letGoOfClaim();
+    lostText = "lock file " + gsmlock + " is no longer this run's claim: " + now;
     return 0;
 }
 
@@ -710,6 +733,8 @@ bool obtainLock() {
             return stopped();
     }
     LockSet = 1;
+    lostText.clear();
+    setClaimLook(refusalByLock);
     if (held >= 0)
         holdFd = held;
     else
@@ -732,7 +757,14 @@ void refreshLock() {
     utimensat(AT_FDCWD, gsmlock.c_str(), nullptr, 0);
 }
 
+void keepUnderLock(const std::string& output) {
+    keptOutput = output.empty() ? "" : std::filesystem::absolute(output).string() + ".";
+}
+
 void removeLock() {
+    setClaimLook(nullptr);
+    lostText.clear();
+    keptOutput.clear();
     if (LockSet != 1)
         return;
     LockSet = 0;

@@ -23,6 +23,10 @@ LockRefusal lockRefusal();
 // another run), said once in a line naming what stands there now.
 int checkLock();
 void removeLock();
+// While the claim is held, the files of output ("NAME.spectra" ...) are kept by it as the database
+// beside it is: once it is found taken, the write services refuse every further write to them
+// until removeLock.
+void keepUnderLock(const std::string& output);
 // "take up" of a numbering's claim at name, a file named "Lock" (NotALock for any other name):
 // on the user's word that its run is gone, the claim is removed with a line naming whose it was; a
 // holder known to live (it keeps its lock on the claim, or its process of this host began when

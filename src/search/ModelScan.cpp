@@ -56,11 +56,18 @@ constexpr int RefusedStatus = 0;
 // Kept across calls: what the last scan built, so that a scan resumes without rebuilding.
 ScanMemory Built;
 
+// EBUSY where the claim this run held over the results without a lock was taken: nothing more of
+// it goes in, and nothing is taken off (an end line there is the other run's), else 0.
+int claimTakenOver(const std::string& results) {
+    return claimRefusalAt(results).empty() ? 0 : EBUSY;
+}
+
 // The last line of a results file, after a cut one (no newline: a process ended while writing)
 // was ended, when it is a whole model line, or dropped: a line appended to it would be glued on.
 // The file's last line as read; the error of a newline that could not be written goes to error.
 std::string endCutLastLine(const std::string& results, int* error) {
-    *error = 0;
+    if ((*error = claimTakenOver(results)) != 0)
+        return "";
     const int fd = openFileToRead(results, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return "";
@@ -91,6 +98,8 @@ bool isEndLine(const std::string& text) {
 
 // 0 or the error number.
 int dropLastLine(const std::string& results) {
+    if (const int taken = claimTakenOver(results))
+        return taken;
     const int fd = openFileToRead(results, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return errno;

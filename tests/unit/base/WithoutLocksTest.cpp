@@ -24,6 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -595,6 +597,190 @@ TEST_F(WithoutLocks, AHolderWhoseClaimIsTakenMidwayPutsNothingMoreInPlace) {
         if (c.wrote)
             expected["first"] += "A\n";
         EXPECT_EQ(filesIn(), expected) << c.at << (c.wrote ? " (the other run wrote)" : "");
+    }
+}
+
+// A claim taken up while its holder was stopped, and let go again by the run that took it over (its
+// name free, or claimed anew there, or its file written over in place, as a file made there anew
+// that got the same number), is taken all the same: the holder puts nothing more in place over the
+// claimed file and the files named after it, by an append, a replacement, a stream or a group,
+// says which claim, and claims it no more for the rest of its command. (Each of these writes went
+// in: the holder counted only another run's claim at its name as taken.)
+TEST_F(WithoutLocks, AClaimTakenUpAndLetGoIsTakenForTheRestOfTheCommand) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& claim)> after; // what the other run left at its name
+        const char* lost;                                    // as the refusal says it
+    };
+    const std::vector<Case> cases = {
+        {"taken up and let go", [](const std::string& claim) { fs::remove(claim); },
+         "was removed (\"take up\", or another hand)"},
+        {"claimed anew by another host",
+         [](const std::string& claim) {
+             fs::remove(claim);
+             std::ofstream(claim) << claimLine("nodeA", 4242, "00000000000000aa", "1");
+         },
+         "was taken by process 4242 on host nodeA"},
+        {"written over in place (the same file number)",
+         [](const std::string& claim) {
+             std::ofstream(claim, std::ios::trunc)
+                 << claimLine("nodeA", 4242, "00000000000000aa", "1");
+         },
+         "was taken by process 4242 on host nodeA"},
+    };
+    for (const Case& c : cases) {
+        caseFolder(&c - cases.data());
+        const std::string data = path("run.mipf_data");
+        const std::string results = path("run.analysed");
+        std::ofstream(data) << "d\n";
+        std::ofstream(results) << "0\n";
+        std::ofstream(path("other.analysed")) << "x\n";
+        int status = 0;
+        const std::string said = saidInBackground(
+            [&] {
+                auto claim = std::make_unique<FilesClaim>(data);
+                if (!claim->held() || appendWhole(results, "1\n") != 0)
+                    _exit(3);
+                c.after(data + "_claim");
+                // Every way of putting text in place, each refused; a file named after another
+                // stays free.
+                std::printf("append %d\n", appendWhole(results, "2\n"));
+                std::printf("replace %d\n", replaceWhole(data, "new\n"));
+                int error = 0;
+                FILE* f = openWhole(results, WholeMode::Append, &error);
+                if (f)
+                    std::fputs("3\n", f);
+                std::printf("stream %d\n", f ? closeWhole(f) : error);
+                std::printf("other %d\n", appendWhole(path("other.analysed"), "y\n"));
+                std::printf("%s\n", writeFailureText(results, EBUSY).c_str());
+                // The name free again, and claimed anew by this process, it stays taken.
+                fs::remove(data + "_claim");
+                claim.reset();
+                {
+                    const FilesClaim again(data);
+                    std::printf("again %d\n", again.held() ? 1 : 0);
+                }
+                std::printf("append %d\n", appendWhole(results, "5\n"));
+                // A group is refused as the run's end (exit 1).
+                std::fflush(stdout);
+                WriteGroup group;
+                appendInGroup(results, "4\n");
+                if (group.close("Taken"))
+                    std::printf("group closed\n");
+            },
+            &status);
+        const std::string refusal =
+            "this run's claim " + data + "_claim on " + data + ", held without a lock, " + c.lost;
+        EXPECT_TRUE(contains(said, "append 16\nreplace 16\nstream 16\nother 0\n"))
+            << c.what << ":\n"
+            << said;
+        EXPECT_TRUE(contains(said, "Could not write file " + results + ": " + refusal +
+                                       ": this run puts nothing more in place over that run's; "
+                                       "run the command again"))
+            << c.what << ":\n"
+            << said;
+        EXPECT_TRUE(contains(said, "again 0\nappend 16\n")) << c.what << ":\n" << said;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ":\n" << said;
+        EXPECT_FALSE(contains(said, "group closed")) << c.what << ":\n" << said;
+        EXPECT_EQ(textOf(results), "0\n1\n") << c.what;
+        EXPECT_EQ(textOf(data), "d\n") << c.what;
+        EXPECT_EQ(textOf(path("other.analysed")), "x\ny\n") << c.what;
+    }
+}
+
+// A holder stopped between its look at the claim and its write (the claim taken up and let go
+// meanwhile) finds it taken after the write, and takes its line back: the file ends as the other
+// run left it. (The line went in after the other run's end line.)
+TEST_F(WithoutLocks, AHolderStoppedBetweenItsLookAndItsWriteTakesItsLineBack) {
+    const std::string data = path("run.mipf_data");
+    const std::string results = path("run.analysed");
+    std::ofstream(data) << "d\n";
+    std::ofstream(results) << "0\nend\n";
+    static std::string claimPath;
+    claimPath = data + "_claim";
+    int status = 0;
+    const std::string said = saidInBackground(
+        [&] {
+            const FilesClaim claim(data);
+            if (!claim.held())
+                _exit(3);
+            // Taken up while stopped just before the write.
+            setWriteFault([](const char*) {
+                fs::remove(claimPath);
+                return 0;
+            });
+            std::printf("append %d\n", appendWhole(results, "1\n"));
+            const int fd = open(results.c_str(), O_WRONLY | O_APPEND);
+            std::printf("appendTo %d\n", appendWholeTo(fd, "2\n", results));
+            close(fd);
+            std::printf("made %d %d\n", appendWhole(path("run.models"), "3\n"),
+                        fs::exists(path("run.models")) ? 1 : 0);
+        },
+        &status);
+    EXPECT_TRUE(contains(said, "append 16\nappendTo 16\nmade 16 0\n")) << said;
+    EXPECT_EQ(textOf(results), "0\nend\n");
+}
+
+// A file is cut back to its mark only while it is as this process left it: its own appends since
+// the mark go; lines another run added after them, or between the mark and them while this run's
+// claim was later taken, and a file put in its place, stay, said in a line. (The cut took the other
+// run's lines with it: a numbering continued after its claim was taken cut the descriptions of the
+// run that took over.)
+TEST_F(WithoutLocks, AFileIsCutBackOnlyWhileAsThisRunLeftIt) {
+    struct Case {
+        const char* what;
+        bool claimed; // a claim held without a lock, taken at the end
+        std::function<void(const std::string&)> mid; // between the mark and this run's append
+        std::function<void(const std::string&)> end; // after this run's append
+        const char* left;                            // what the file holds after the cut
+    };
+    const auto othersLine = [](const std::string& file) {
+        std::ofstream(file, std::ios::app) << "other\n";
+    };
+    const auto none = [](const std::string&) {};
+    const std::vector<Case> cases = {
+        {"only this run's append", false, none, none, "0\n"},
+        {"only this run's append, its claim taken since", true, none, none, "0\n"},
+        {"another run's line after this run's", false, none, othersLine, "0\nown\nother\n"},
+        {"another run's line before this run's, its claim taken", true, othersLine, none,
+         "0\nother\nown\n"},
+        {"the file replaced", false, none,
+         [](const std::string& file) {
+             std::ofstream(file + ".new") << "0\nown\n";
+             fs::rename(file + ".new", file);
+         },
+         "0\nown\n"},
+    };
+    for (const Case& c : cases) {
+        caseFolder(&c - cases.data());
+        const std::string file = path("run.spectra");
+        std::ofstream(file) << "0\n";
+        int status = 0;
+        const std::string said = saidInBackground(
+            [&] {
+                TerminalOutputOn();
+                std::optional<FilesClaim> claim;
+                if (c.claimed)
+                    claim.emplace(path("run.mipf_data"));
+                const FileMark mark = markFile(file);
+                c.mid(file);
+                if (appendWhole(file, "own\n") != 0)
+                    _exit(3);
+                c.end(file);
+                if (c.claimed)
+                    fs::remove(path("run.mipf_data_claim"));
+                std::printf("cut %d\n", restoreFile(mark) ? 1 : 0);
+            },
+            &status);
+        const bool cut = std::string(c.left) == "0\n";
+        EXPECT_TRUE(contains(said, cut ? "cut 1\n" : "cut 0\n")) << c.what << ":\n" << said;
+        EXPECT_EQ(contains(said, "File " + file +
+                                     " was changed by another run since this run wrote it: it is "
+                                     "not cut back, and stays as it stands\n"),
+                  !cut)
+            << c.what << ":\n"
+            << said;
+        EXPECT_EQ(textOf(file), c.left) << c.what;
     }
 }
 

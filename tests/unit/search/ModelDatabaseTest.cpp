@@ -979,6 +979,51 @@ TEST(ModelLock, TheClaimMadeIsHeldWhileItIs) {
     close(kept);
 }
 
+// A numbering whose claim was taken up while it was stopped (and may have been claimed and let go
+// by another run since) writes nothing more to the database or to the files of the output it
+// numbers, which another run may have written meanwhile, until it lets the claim go; another
+// output's files stay free, and a description it had added is taken back only while nobody wrote
+// after it. (A description went in after the take-up, and its cut took the other run's with it.)
+TEST(ModelLock, AClaimTakenUpKeepsTheNumberingFromItsFiles) {
+    for (const bool othersWrote : {false, true}) {
+        LockSetup s;
+        const std::string output = s.dir.path() + "/N/Susy_MIPF__031";
+        const std::string spectra = output + ".spectra";
+        const std::string list = s.dir.path() + "/Models.list";
+        std::filesystem::create_directories(s.dir.path() + "/N");
+        std::ofstream(spectra) << "model 1\n";
+        std::ofstream(list) << "1\n";
+        ASSERT_TRUE(obtainLock());
+        keepUnderLock(output);
+        const FileMark described = markFile(spectra);
+        ASSERT_EQ(appendWhole(spectra, "model 2\n"), 0);
+        {
+            testsupport::Captured out;
+            std::filesystem::remove(s.lock);
+            if (othersWrote)
+                std::ofstream(spectra, std::ios::app) << "other's model 2\n";
+            EXPECT_EQ(appendWhole(spectra, "model 3\n"), EBUSY);
+            EXPECT_EQ(appendWhole(list, "2\n"), EBUSY);
+            EXPECT_EQ(appendWhole(s.dir.path() + "/N/Susy_MIPF__032.spectra", "x\n"), 0);
+            EXPECT_EQ(checkLock(), 0);
+            EXPECT_EQ(restoreFile(described), !othersWrote);
+            EXPECT_TRUE(out.out().find("Lock file " + s.lock +
+                                       " is no longer this run's claim: it was removed") !=
+                        std::string::npos)
+                << out.out();
+        }
+        EXPECT_EQ(writeFailureText(spectra, EBUSY),
+                  "Could not write file " + spectra + ": lock file " + s.lock +
+                      " is no longer this run's claim: it was removed: this run puts nothing "
+                      "more in place over that run's; run the command again");
+        EXPECT_EQ(textOf(spectra),
+                  othersWrote ? "model 1\nmodel 2\nother's model 2\n" : "model 1\n");
+        EXPECT_EQ(textOf(list), "1\n");
+        removeLock();
+        EXPECT_EQ(appendWhole(list, "2\n"), 0);
+    }
+}
+
 // No claim is broken by its age: its holder may only be suspended (or judged by a host whose clock
 // runs ahead), and numbers on once continued. A claim nobody renewed for ten minutes, by its
 // file's time (which its holder renews) or while this process watched it, is named with its
