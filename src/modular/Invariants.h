@@ -216,8 +216,14 @@ const char* convertBulkInvariantName(const char* name);
 // The next automatic name; advances the count of automatic names.
 char* assignName();
 void modifyBulkName(const char* name, BulkInvariant* bi);
-BulkInvariant* getBulkInvariantForUserInput(const char* name);
-BulkInvariant* getBulkInvariantByNumber(int n);
+// What building an invariant from its number does with it. A look-up (a check, a browse, an
+// operand) builds it apart: the current invariant, its orientifold and all that rests on them stay.
+// A selection makes it the current invariant.
+enum class ByNumber { Apart, MakeCurrent };
+// The stored invariant of that name; digit-led input that names none builds the invariant with
+// that number. A record built apart is the search's candidate, which the next search rebuilds.
+BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how);
+BulkInvariant* getBulkInvariantByNumber(int n, ByNumber how = ByNumber::MakeCurrent);
 void listBulkInvariants();
 // The formula of bi up to left field MaxNum (0: all).
 void printBulkInvariant(BulkInvariant* bi, int MaxNum);

@@ -412,7 +412,8 @@ int buildInvariant(const char* invstring, int select) {
     stripblanks(text.data());
     text.resize(std::strlen(text.c_str()));
     if (!text.empty() && std::isalnum(static_cast<unsigned char>(text[0]))) {
-        BulkInvariant* bi = getBulkInvariantForUserInput(text.c_str());
+        BulkInvariant* bi = getBulkInvariantForUserInput(
+            text.c_str(), select == 1 ? ByNumber::MakeCurrent : ByNumber::Apart);
         if (!bi || !checkSelectionCriteria(bi))
             return 1;
         if (select == 1) {

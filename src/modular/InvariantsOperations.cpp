@@ -202,7 +202,8 @@ BulkInvariant* reflectBulkInvariant(BulkInvariant* bi) {
 }
 
 void transposeNamedBulkInvariant(const char* name1, const char* name2) {
-    BulkInvariant* source = name1 ? getBulkInvariantForUserInput(name1) : *getCurrentBulk();
+    BulkInvariant* source =
+        name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
     if (!source)
         return;
     BulkInvariant* result = storeBulkInvariant(name2, reflectBulkInvariant(source), 1, 1);
@@ -240,7 +241,8 @@ void conjugateBulkInvariant(BulkInvariant* bi) {
 }
 
 void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
-    BulkInvariant* source = name1 ? getBulkInvariantForUserInput(name1) : *getCurrentBulk();
+    BulkInvariant* source =
+        name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
     if (!source)
         return;
     BulkInvariant* work = workRecord(conjugationWork);
@@ -280,14 +282,14 @@ void setConjugationInvariant() {
 // An operand built by number is the search's candidate record, which building the second operand
 // by number overwrites: the first is copied before.
 int multiplyBulkInvariants(const char* name1, const char* name2, const char* name3, int display) {
-    BulkInvariant* A = name1 ? getBulkInvariantForUserInput(name1) : nullptr;
+    BulkInvariant* A = name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : nullptr;
     std::unique_ptr<BulkInvariant> firstCopy;
     if (A && findNamedBulkInvariant(A->name.c_str()) != A) {
         firstCopy.reset(allocNewBulkInvariant(nullptr));
         copyBulkInvariant(firstCopy.get(), A);
         A = firstCopy.get();
     }
-    BulkInvariant* B = A && name2 ? getBulkInvariantForUserInput(name2) : nullptr;
+    BulkInvariant* B = A && name2 ? getBulkInvariantForUserInput(name2, ByNumber::Apart) : nullptr;
     if (!A || !B || A->Nprimaries != B->Nprimaries)
         return 1;
     const int N = A->Nprimaries;

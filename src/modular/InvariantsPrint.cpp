@@ -246,7 +246,7 @@ void modifyBulkName(const char* name, BulkInvariant* bi) {
     bi->name = name ? name : "";
 }
 
-BulkInvariant* getBulkInvariantForUserInput(const char* name) {
+BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how) {
     if (!name)
         return nullptr;
     const char* converted = convertBulkInvariantName(name);
@@ -257,7 +257,7 @@ BulkInvariant* getBulkInvariantForUserInput(const char* name) {
         return nullptr;
     }
     const long n = std::strtol(name, nullptr, 10);
-    return getBulkInvariantByNumber(n > INT_MAX ? INT_MAX : static_cast<int>(n));
+    return getBulkInvariantByNumber(n > INT_MAX ? INT_MAX : static_cast<int>(n), how);
 }
 
 void listBulkInvariants() {
@@ -419,7 +419,7 @@ void printMonodromy(const SCData* MD) {
 int browseBulk(const char* name, int MaxNum, int info) {
     BulkInvariant* bi = *getCurrentBulk();
     if (name) {
-        bi = getBulkInvariantForUserInput(name);
+        bi = getBulkInvariantForUserInput(name, ByNumber::Apart);
         if (!bi)
             return 1;
     }

@@ -24,6 +24,8 @@ namespace {
 SC_ANALYSE MIPF_analysis_fcn = computeInvariant;
 int Randomization = 0;
 int SelectCurrentBulk = 0;
+// Set while an invariant is built by number apart from the current one.
+bool BuildApart = false;
 int ScanMIPFCount = 0;
 // Set when a scan of the center visited every subgroup to the end, and when a stop ended it.
 bool scanCompleted = false;
@@ -262,7 +264,8 @@ int computeInvariant(SCData* MD) {
     // The current invariant is always a built one, whatever made it current.
     if (!built)
         makeSimpleCurrentBulkInvariant(temp);
-    setCurrentBulkInvariant(temp);
+    if (!BuildApart)
+        setCurrentBulkInvariant(temp);
     if (SelectCurrentBulk)
         BuiltByNumber = 1;
     if (I >= 2) {
@@ -271,7 +274,8 @@ int computeInvariant(SCData* MD) {
             printBulkInvariant(temp, displaySize());
         Print("\n");
     }
-    if (c.LoopCommand && MD->MIPF_id >= param(Par::LoopStart) &&
+    // The loop command acts on the current invariant, which one built apart is not.
+    if (!BuildApart && c.LoopCommand && MD->MIPF_id >= param(Par::LoopStart) &&
         MD->MIPF_id <= param(Par::LoopEnd) && executeCommandLine(c.LoopCommand) != 0) {
         // A loop command left out after Ctrl-C is a stop, not an error.
         if (stopSignal)
@@ -648,7 +652,7 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
 
 // ============================================================ By number
 
-BulkInvariant* getBulkInvariantByNumber(int n) {
+BulkInvariant* getBulkInvariantByNumber(int n, ByNumber how) {
     if (nestedSearch("getBulkInvariantByNumber"))
         return nullptr;
     // A stop requested before ends the scan before it starts: nothing is constructed.
@@ -660,9 +664,11 @@ BulkInvariant* getBulkInvariantByNumber(int n) {
     const int selection[] = {n, -1};
     setMIPFSelection(selection);
     SelectCurrentBulk = 1;
+    BuildApart = how == ByNumber::Apart;
     BuiltByNumber = 0;
     scanCenter("getBulkInvariantByNumber");
     SelectCurrentBulk = 0;
+    BuildApart = false;
     clearMIPFSelection();
     if (!BuiltByNumber) {
         // A stopped scan did not look at them all.
@@ -670,5 +676,5 @@ BulkInvariant* getBulkInvariantByNumber(int n) {
             Print("No invariant found that meets criteria\n");
         return nullptr;
     }
-    return *getCurrentBulk();
+    return candidate();
 }
