@@ -154,17 +154,21 @@ void setIntPar(const char* name, int value) {
 }
 
 void set_switch(InternalParameter* ip, int value) {
+    const bool changed = ip->value != value;
     ip->value = value;
-    runAction(ip);
+    if (changed)
+        runAction(ip);
     if (ip->DF && (value == 0 || value == 1))
         changeDefault(ip->DF, value == 1 ? "ON" : "OFF");
 }
 
 void set_value(InternalParameter* ip, int value) {
+    const bool changed = ip->value != value;
     ip->value = value;
     if (ip->DF)
         changeDefault(ip->DF, numstr(value));
-    runAction(ip);
+    if (changed)
+        runAction(ip);
 }
 
 void addDefaultAction(const char* name, DFACT action) {

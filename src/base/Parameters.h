@@ -6,7 +6,8 @@
 
 #include <string>
 
-// Run after each change of a parameter's value (caches that depend on it are dropped this way).
+// Run after each change of a parameter's value (caches that depend on it are dropped this way);
+// a value set to what it already is runs nothing.
 using DFACT = void (*)();
 
 struct InternalParameter {

@@ -316,6 +316,9 @@ int buildCYProduct(int code, bool record = true) {
     Susic = 0;
     SpectrumData* d5 = SM_getData(4, 5, 1);
     SM_grade(d5, 2);
+    // The product made before goes with its invariants, which the user hears of whether or not
+    // "Graded" was on already.
+    disableModularVerbose();
     setIntPar("Graded", 1);
     setCosetMode(1);
     disableCoset();

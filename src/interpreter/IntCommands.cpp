@@ -14,6 +14,7 @@
 #include "interpreter/TerminalLoop.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -390,6 +391,17 @@ InternalParameter* addParameter(const char* name, const char* value, const char*
     if (CommandType* showCommand = initCommand(show.c_str(), "", COM_show_inpar, showHelp.c_str()))
         showCommand->FunctionInfo = ip;
     return ip;
+}
+
+std::optional<std::string> parameterValueOf(const CommandType* ct) {
+    if (!ct || !ct->FunctionInfo ||
+        (ct->exec != COM_set_switch && ct->exec != COM_set_value && ct->exec != COM_set_string &&
+         ct->exec != COM_show_inpar))
+        return std::nullopt;
+    const auto* ip = static_cast<const InternalParameter*>(ct->FunctionInfo);
+    if (ip->type != 's')
+        return std::to_string(ip->value);
+    return ip->DF && ip->DF->value ? ip->DF->value : "";
 }
 
 const char* builtInDefaultOf(const CommandType* ct) {

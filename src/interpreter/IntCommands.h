@@ -6,6 +6,8 @@
 #include "interpreter/Interpreter.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 // Registers the built-in commands, argument types, tables and interpreter switches; runs once.
 void initializeGeneralCommands();
@@ -17,6 +19,9 @@ void resetGeneralCommands();
 // switch, another registered type an integer, null a text kept in the defaults database.
 InternalParameter* addParameter(const char* name, const char* value, const char* datatype,
                                 const char* text, int addToDefaults);
+// The value, as text, of the parameter that ct, a parameter's "set" or "show" command, acts on;
+// nothing for any other command.
+std::optional<std::string> parameterValueOf(const CommandType* ct);
 // The value a parameter starts with, before any saved preference, when ct is its "set" command;
 // null for any other command.
 const char* builtInDefaultOf(const CommandType* ct);

@@ -5,6 +5,7 @@
 #include "base/Output.h"
 #include "base/StringUtility.h"
 #include "base/Terminal.h"
+#include "interpreter/IntCommands.h"
 #include "interpreter/InterpreterInternal.h"
 #include "numeric/Loops.h"
 
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,14 @@ std::vector<CommandType*> abbreviated(const char* typed, CommandType* level) {
             found.push_back(ct);
     });
     return found;
+}
+
+// The word is, or abbreviates, a keyword of the level.
+bool namesKeyword(const char* typed, CommandType* level) {
+    std::string lowered(typed);
+    for (char& c : lowered)
+        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
+    return quietLookup(lowered.c_str(), level) || !abbreviated(typed, level).empty();
 }
 
 bool isAssignment(const char* first) {
@@ -222,8 +232,11 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
         }
     }
     const int failingBefore = failingErrorCount();
+    // A parameter's commands run their hook only when they changed its value: "show", or "set" to
+    // the value in force, leaves all that was made under it as it was.
+    const std::optional<std::string> settingBefore = parameterValueOf(ct);
     rc = runHandler(cl, ct, keycnt, parcnt, range, converted);
-    if (ct->post_exec)
+    if (ct->post_exec && (!settingBefore || settingBefore != parameterValueOf(ct)))
         ct->post_exec();
     announceStop(commandName(typed, keycnt).c_str());
     bufferErrors();
@@ -304,9 +317,15 @@ CommandType* interpretComKey(void** commands, int* keycnt) {
     CommandType* result = nullptr;
     for (int w = 0; commands[w]; ++w) {
         const char* typed = word(commands, w);
-        // After a word that takes arguments only an exact keyword is a keyword.
-        CommandType* node = (w == 0 || previous->parMax == 0) ? findCommand(typed, level)
-                                                              : exactLookup(typed, level, false);
+        // After a word that takes arguments only an exact keyword is a keyword. After a command
+        // that runs, a word that names none of its keywords is its argument, or left over to run
+        // as a command of its own once it succeeded: no error of the look-up, which a failure of
+        // the command would tell as its cause.
+        CommandType* node = nullptr;
+        if (w > 0 && previous->parMax > 0)
+            node = previous->exec ? quietLookup(typed, level) : exactLookup(typed, level, false);
+        else if (w == 0 || !previous->exec || namesKeyword(typed, level))
+            node = findCommand(typed, level);
         if (node == &Ambiguous) {
             traceMatch("ambiguous", typed);
             return nullptr;

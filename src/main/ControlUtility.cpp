@@ -301,8 +301,7 @@ const ParameterDefinition ApplicationParameters[] = {
     {"Invariant statistics", "switch", "OFF", 0, nullptr, nullptr,
      "display of statistics of bulk invariants."},
     {"Autostore", "switch", "OFF", 1, nullptr, nullptr, "Automatic storage of modular invariants."},
-    {"Reject permutations", "switch", "ON", 0, permutationRejectionChanged,
-     bulkInvariantSettingChanged,
+    {"Reject permutations", "switch", "ON", 0, permutationRejectionChanged, nullptr,
      "automatic suppression of invariants related by\n permutations and outer automorphisms"},
     {"Reject info", "switch", "OFF", 0, nullptr, nullptr,
      "display of permutation rejection criteria"},
@@ -321,7 +320,7 @@ const ParameterDefinition ApplicationParameters[] = {
      "1,2 or 3 families are searched for"},
     {"SM_search No_frac", "switch", "OFF", 0, nullptr, nullptr,
      "Require absence of fractionally charged massless states"},
-    {"ZNX_VERSION", "switch", "OFF", 0, nullptr, bulkInvariantSettingChanged,
+    {"ZNX_VERSION", "switch", "OFF", 0, nullptr, nullptr,
      "Backward compatibility mode to regenerate\norientifold spectra with correct labelling"},
 };
 // clang-format on

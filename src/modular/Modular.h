@@ -62,6 +62,8 @@ void setCurrentSliders(int curr);
 // Binds the module's parameters; once, after the defaults are registered.
 void initializeModular();
 int QueryCFT();
+// The generation of the current invariant's data; it also advances when "ZNX_VERSION" or "Reject
+// permutations" holds another value than at the last look, the orientifold then being reset.
 int QueryBulkInvariant();
 int ModularOrbitsAvailable();
 // The theory was (re)computed: every cache of the current theory becomes stale.
@@ -69,11 +71,6 @@ void CFTChanged();
 // The resets of CFTChanged without advancing the counter or resetting the bulk invariant.
 void resetS();
 void bulkInvariantChanged();
-// A setting that the data of the current invariant are made under changed ("ZNX_VERSION", which
-// picks the fixed-point twists and the enumeration of orientifolds, and "Reject permutations"):
-// they are made again at their next use, as for another invariant. The invariant stays, and so
-// does what the boundary searches found for it.
-void bulkInvariantSettingChanged();
 // The product's factors or currents changed: the caches of the theory before are stale.
 void TensorChanged();
 int QueryTensor();

@@ -69,6 +69,11 @@ int* UseOrbits = nullptr;
 int* DebugInit = nullptr;
 int* super = nullptr;
 int* ZNX = nullptr;
+int* RejectPermutations = nullptr;
+// The values of "ZNX_VERSION" and "Reject permutations" the data of the current invariant were
+// last looked at under; -1 before the first look.
+int SeenZNX = -1;
+int SeenReject = -1;
 
 int valueOf(const int* p, int fallback) {
     return p ? *p : fallback;
@@ -221,6 +226,8 @@ void initializeModular() {
     // The tensor products own the switch; a start-up without them has none.
     if (findInternalParameter("ZNX_VERSION"))
         ZNX = static_cast<int*>(getIntParPointer("ZNX_VERSION"));
+    if (findInternalParameter("Reject permutations"))
+        RejectPermutations = static_cast<int*>(getIntParPointer("Reject permutations"));
     // The exchange of identical factors completes its images of resolved fields by fusion.
     setTensorFusionProduct([](int i, int j, int* n) { return fusionProduct(i, j, 0, n); });
 }
@@ -229,7 +236,32 @@ int QueryCFT() {
     return CFTCounter;
 }
 
+namespace {
+
+// The orientifold list of the current invariant, and all made from it (the search context, the
+// conjugates and intersections of its records, the boundary labels whose fixed-point twists the
+// ordering picks), are made under "ZNX_VERSION" and "Reject permutations". When either holds
+// another value than at the last look, they are made again, as for another invariant, which stays
+// current. Looked at where the data are, not when the setting is set: a value put back before the
+// next look, or set to the value in force, changes nothing.
+void followSettingsOfInvariantData() {
+    const int znx = valueOf(ZNX, 0), reject = valueOf(RejectPermutations, 1);
+    if (znx == SeenZNX && reject == SeenReject)
+        return;
+    const bool first = SeenZNX < 0;
+    SeenZNX = znx;
+    SeenReject = reject;
+    if (first)
+        return;
+    BulkInvariantCounter++;
+    debugLine("##init: Bulk Invariant counter increased\n");
+    resetOrientifold();
+}
+
+} // namespace
+
 int QueryBulkInvariant() {
+    followSettingsOfInvariantData();
     return BulkInvariantCounter;
 }
 
@@ -264,12 +296,6 @@ void bulkInvariantChanged() {
     debugLine("##init: Bulk Invariant counter increased\n");
     // Boundary sets of another invariant compared through this one's fusion rules are nonsense.
     forgetBoundarySearchOfOldBulk();
-    resetOrientifold();
-}
-
-void bulkInvariantSettingChanged() {
-    BulkInvariantCounter++;
-    debugLine("##init: Bulk Invariant counter increased\n");
     resetOrientifold();
 }
 

@@ -9,8 +9,8 @@ browse tadpole kernel
 solve tadpole bounds
 check tadpole parameters 0:0
 # The check keeps identical boundaries while it runs and restores the removal afterwards: the
-# criteria, printed again after a change, still skip them.
-set Tadpole completeness 2
+# criteria, printed again after a change (one and back), still skip them.
+set Tadpole completeness 1; set Tadpole completeness 2
 browse tadpole equations 0
 # The bound analysis reports what it did.
 set Tadpole info_level 2

@@ -91,6 +91,43 @@ TEST(Parameters, SwitchSetToTwoKeepsItsSavedText) {
     EXPECT_STREQ(getDefaultValue("p_switch_two"), "ON");
 }
 
+// A value set to what the parameter already holds changes nothing: its action, which drops what
+// was made under the value, runs only on a real change, whichever way the value is set.
+TEST(Parameters, ActionRunsOnlyWhenTheValueChanges) {
+    addInternalParameter("p_change_switch", "OFF", 't', 1);
+    addInternalParameter("p_change_int", "5", 'i', 1);
+    addDefaultAction("p_change_switch", countAction);
+    addDefaultAction("p_change_int", countAction);
+    InternalParameter* sw = findInternalParameter("p_change_switch");
+    InternalParameter* number = findInternalParameter("p_change_int");
+    const struct {
+        void (*set)(InternalParameter*, int);
+        InternalParameter* ip;
+        int value;
+        int runs; // of the action, since the start of the table
+        const char* saved;
+    } steps[] = {
+        {set_switch, sw, 0, 0, "OFF"},    {set_switch, sw, 1, 1, "ON"},
+        {set_switch, sw, 1, 1, "ON"},     {set_switch, sw, 0, 2, "OFF"},
+        {set_value, number, 5, 2, "5"},   {set_value, number, -5, 3, "-5"},
+        {set_value, number, -5, 3, "-5"}, {set_value, number, 5, 4, "5"},
+    };
+    actionRuns = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.ip->name) + " = " + std::to_string(step.value));
+        step.set(step.ip, step.value);
+        EXPECT_EQ(step.ip->value, step.value);
+        EXPECT_EQ(actionRuns, step.runs);
+        EXPECT_STREQ(getDefaultValue(step.ip->name), step.saved);
+    }
+    // The route code takes is the same.
+    setIntPar("p_change_int", 5);
+    setIntPar("p_change_switch", 0);
+    EXPECT_EQ(actionRuns, 4);
+    setIntPar("p_change_int", 6);
+    EXPECT_EQ(actionRuns, 5);
+}
+
 TEST(Parameters, StringParametersLiveInTheDefaults) {
     testing::internal::CaptureStderr();
     addInternalParameter("p_string_unsaved", "text", 's', 0);

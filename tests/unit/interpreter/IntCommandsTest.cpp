@@ -51,6 +51,43 @@ TEST_F(ParameterCommandTest, SwitchSetAndShow) {
     EXPECT_EQ(run("show zp_switch"), "Undefined\n");
 }
 
+int hookRuns = 0;
+int actionRuns = 0;
+
+// The hook of a parameter's commands and its change action run only when the command changed the
+// value: "show", and "set" to the value in force, leave what was made under it as it was.
+TEST_F(ParameterCommandTest, HooksRunOnlyOnARealChange) {
+    setCurrentPostCommand([] { ++hookRuns; });
+    addParameter("zphook", "OFF", "switch", "hooked switch", 0);
+    addParameter("zphookn", "3", "int", "hooked number", 0);
+    addParameter("zphooks", "/zp_a", nullptr, "hooked text", 1);
+    setCurrentPostCommand(nullptr);
+    addDefaultAction("zphook", [] { ++actionRuns; });
+    addDefaultAction("zphookn", [] { ++actionRuns; });
+    // The runs of the hook and of the change action since the start; the text has no action.
+    const struct {
+        const char* line;
+        int hooks;
+        int actions;
+    } steps[] = {
+        {"show zphook", 0, 0},       {"set zphook off", 0, 0},
+        {"set zphook on", 1, 1},     {"set zphook", 1, 1},
+        {"set zphook off", 2, 2},    {"show zphookn", 2, 2},
+        {"set zphookn 3", 2, 2},     {"set zphookn 1+2", 2, 2},
+        {"set zphookn 4", 3, 3},     {"set zphookn 2+2", 3, 3},
+        {"show zphooks", 3, 3},      {"set zphooks /zp_a", 3, 3},
+        {"set zphooks /zp_b", 4, 3}, {"set zphookn 4;set zphook off", 4, 3},
+    };
+    hookRuns = actionRuns = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        run(step.line);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(hookRuns, step.hooks);
+        EXPECT_EQ(actionRuns, step.actions);
+    }
+}
+
 // A switch whose "set" word already stands as a keyword group, as when "set orientifold
 // info_level" is declared before the switch "set orientifold".
 TEST_F(ParameterCommandTest, SwitchAfterItsKeywordGroup) {

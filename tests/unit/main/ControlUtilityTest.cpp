@@ -246,8 +246,6 @@ TEST_F(ControlUtility, ChangeActionsGoWhereTheyBelong) {
             expected = disableModularVerbose;
         else if (!std::strcmp(p.name, "Orientifold"))
             expected = resetBoundaries;
-        else if (!std::strcmp(p.name, "Reject permutations") || !std::strcmp(p.name, "ZNX_VERSION"))
-            expected = bulkInvariantSettingChanged;
         EXPECT_EQ(findInternalParameter(p.name)->default_action, expected) << p.name;
     }
 }

@@ -1,0 +1,6 @@
+% A command with keywords of its own that takes no argument, given one that names none of them,
+% fails on its own error: the word it left unread is named nowhere as an unknown keyword.
+set Super off
+algebra a 1 1
+browse type-ii 5
+print not reached
