@@ -170,6 +170,10 @@ int initSimpleCurrentBCFT() {
     if (stopSignal)
         return 1;
     BulkInvariant* bi = currentBulk();
+    // Built for a primary selection, the invariant has rows for the selected fields only, while
+    // the labels run over every field: the boundary theory needs the whole invariant.
+    if (bi->MD)
+        RecomputeBulkInvariant(bi);
     TotalOrder = bi->MD && bi->MD->dg ? bi->MD->dg->Order : 1;
     IshibashiLabelCount = bi->IshibashiLabelCount;
     if (IshibashiLabelCount != LabelCount(bi))

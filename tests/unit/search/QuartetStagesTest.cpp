@@ -10,6 +10,7 @@
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/Equations.h"
+#include "numeric/EquationsInternal.h"
 #include "numeric/MathUtility.h"
 #include "search/QuartetSearch.h"
 #include "search/QuartetSearchState.h"
@@ -71,6 +72,14 @@ const Script& script() {
     return Scripts[currentCandidate().label];
 }
 
+// A scripted step that finds no solution (-1) leaves its reason, as the solver's steps do, so
+// that what the stage reports is not the reason an earlier test left.
+int answer(int code) {
+    if (code == -1)
+        equations_internal::failure = {.kind = FailureReason::EmptyRange, .variable = 0};
+    return code;
+}
+
 QuartetSolverSteps fakeSteps() {
     QuartetSolverSteps s{};
     // A build cut short answers -1, the bound analysis -2.
@@ -82,7 +91,7 @@ QuartetSolverSteps fakeSteps() {
             Handed[currentCandidate().label]++;
             countSolution();
         }
-        return script().bounds;
+        return answer(script().bounds);
     };
     // The bound improvement runs to its end and answers; the few-brane stage stopped finds
     // nothing; the kernel's build is cut (-1); the loops answer aborted.
@@ -91,14 +100,14 @@ QuartetSolverSteps fakeSteps() {
             stopSignal = 1;
         if (stepStops(kernel ? InFinalBounds : InImprove))
             return -1;
-        return kernel ? 0 : script().improve;
+        return kernel ? 0 : answer(script().improve);
     };
     s.simple = [](int* pre) {
         *pre = script().pre;
         return stepStops(InSimple) ? 0 : script().simple;
     };
-    s.kernel = [] { return stepStops(InKernel) ? -1 : script().kernel; };
-    s.loops = [](int) { return stepStops(InLoops) ? -2 : script().loops; };
+    s.kernel = [] { return stepStops(InKernel) ? -1 : answer(script().kernel); };
+    s.loops = [](int) { return stepStops(InLoops) ? -2 : answer(script().loops); };
     s.loopLength = [] { return 10.0; };
     // Field 9 of a fixture row stands for its right-hand side.
     s.rhsVector = [](const QuartetRow& q, int* loc) { loc[0] = q[9]; };
