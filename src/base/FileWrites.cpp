@@ -97,34 +97,19 @@ int appendWhileClaimed(int fd, off_t before, std::string_view text, const std::s
     return taken;
 }
 
-// What stands at a file a process may cut back (markFile), as this process last left it: which
-// file, how long, when last changed. A change by anyone else shows in one of them.
-struct LeftState {
-    bool there = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const LeftState& o) const {
-        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-LeftState leftStateOf(const struct stat& st) {
+FileState fileStateOf(const struct stat& st) {
     return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-LeftState leftStateAt(const std::string& path) {
+FileState fileStateAt(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? leftStateOf(st) : LeftState{};
+    return stat(path.c_str(), &st) == 0 ? fileStateOf(st) : FileState{};
 }
 
 // The files marked to be cut back: as this process left them, and the length from which its
 // appends went on one after the other (-1: from its making) since it last found another's change.
 struct Watched {
-    LeftState left;
+    FileState left;
     long long from = -1;
 };
 std::map<std::string, Watched>& watchedFiles() {
@@ -134,7 +119,7 @@ std::map<std::string, Watched>& watchedFiles() {
 
 // A marked file that this process appended to: before as it stood just before, after as the
 // append left it.
-void noteOwnAppend(const std::string& path, const LeftState& before, const LeftState& after) {
+void noteOwnAppend(const std::string& path, const FileState& before, const FileState& after) {
     const auto at = watchedFiles().find(path);
     if (at == watchedFiles().end())
         return;
@@ -402,7 +387,7 @@ struct WholeStream {
     bool inPlace = false; // a device or a pipe, written where it stands
     bool discarded = false;
     int error = 0; // of the first write that failed
-    LeftState left; // an appended or made file as its last write left it
+    FileState left; // an appended or made file as its last write left it
     int* closedWith = nullptr;
     std::string* keptWith = nullptr;
     // Discarded should the user stop the command that writes it at a question.
@@ -447,7 +432,7 @@ ssize_t streamWrite(void* cookie, const char* data, std::size_t size) {
         if (s->error == 0)
             s->error = fault;
         if (struct stat st{}; !replaces(s->mode) && fstat(s->fd, &st) == 0)
-            s->left = leftStateOf(st);
+            s->left = fileStateOf(st);
     }
     if (s->error == 0)
         return static_cast<ssize_t>(size);
@@ -462,7 +447,7 @@ void undo(const WholeStream& s) {
         return;
     if (replaces(s.mode))
         unlink(s.part.c_str());
-    else if (!(leftStateAt(s.path) == s.left))
+    else if (!(fileStateAt(s.path) == s.left))
         return;
     else if (s.made)
         unlink(s.path.c_str());
@@ -593,7 +578,7 @@ int openFor(WholeStream& s, int* error) {
     const off_t end = fd < 0 ? 0 : lseek(fd, 0, SEEK_END);
     s.start = end < 0 ? 0 : end;
     if (struct stat st{}; fd >= 0 && fstat(fd, &st) == 0)
-        s.left = leftStateOf(st);
+        s.left = fileStateOf(st);
     return fd;
 }
 
@@ -647,10 +632,10 @@ int appendWhole(const std::string& name, std::string_view text) {
     const off_t before = lseek(fd, 0, SEEK_END);
     const bool watched = watchedFiles().contains(path);
     struct stat st {};
-    const LeftState found = !watched              ? LeftState{}
-                            : made                ? LeftState{}
-                            : fstat(fd, &st) == 0 ? leftStateOf(st)
-                                                  : LeftState{};
+    const FileState found = !watched              ? FileState{}
+                            : made                ? FileState{}
+                            : fstat(fd, &st) == 0 ? fileStateOf(st)
+                                                  : FileState{};
     bool kept = false;
     error = before < 0 ? errno : appendWhileClaimed(fd, before, text, path, name, &kept);
     // A file made here goes again only while it is as made: another run that took the claim
@@ -669,7 +654,7 @@ int appendWhole(const std::string& name, std::string_view text) {
     if (error != 0 && made && !kept)
         unlink(path.c_str());
     if (error == 0 && watched)
-        noteOwnAppend(path, found, leftStateAt(path));
+        noteOwnAppend(path, found, fileStateAt(path));
     if (error == 0)
         noteWrittenHere(path);
     return error;
@@ -817,7 +802,7 @@ std::string capturedText(const std::function<void(FILE*)>& writer) {
 
 FileMark markFile(const std::string& name) {
     FileMark mark{convertFileName(name.c_str()), -1};
-    const LeftState now = leftStateAt(mark.path);
+    const FileState now = fileStateAt(mark.path);
     if (now.there) {
         mark.size = now.size;
         mark.device = now.device;
@@ -831,7 +816,7 @@ FileMark markFile(const std::string& name) {
 }
 
 bool restoreFile(const FileMark& mark) {
-    const LeftState now = leftStateAt(mark.path);
+    const FileState now = fileStateAt(mark.path);
     if (mark.size < 0 && !now.there)
         return true;
     const auto at = watchedFiles().find(mark.path);
@@ -855,7 +840,7 @@ bool restoreFile(const FileMark& mark) {
                          ? unlink(mark.path.c_str()) == 0 || errno == ENOENT
                          : truncate(mark.path.c_str(), static_cast<off_t>(mark.size)) == 0;
     if (cut)
-        at->second.left = leftStateAt(mark.path);
+        at->second.left = fileStateAt(mark.path);
     return cut;
 }
 

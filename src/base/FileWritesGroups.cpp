@@ -937,28 +937,6 @@ namespace filewrites {
 
 namespace {
 
-// What stands at a claimed file: where its claim holds without a lock, a change tells that another
-// run wrote it meanwhile.
-struct FileState {
-    bool there = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const FileState& o) const {
-        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-FileState stateOf(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
 // A claim this process holds, let go by an exit (a background run that ends on an error) as by
 // its end; a child made by fork only closes its copy.
 struct HeldClaim {
@@ -1354,7 +1332,7 @@ std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begu
     for (const HeldClaim& claim : heldClaims) {
         if (!claim.byName || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
             continue;
-        if (!(stateOf(claim.file) == claim.state))
+        if (!(fileStateAt(claim.file) == claim.state))
             return "File " + claim.file +
                    " was written by another run while this run held the claim " + claim.path +
                    " without a lock" + refused;
@@ -1365,7 +1343,7 @@ std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begu
 void noteClaimedFiles(const std::vector<std::string>& paths) {
     for (HeldClaim& claim : heldClaims)
         if (claim.byName && std::find(paths.begin(), paths.end(), claim.file) != paths.end())
-            claim.state = stateOf(claim.file);
+            claim.state = fileStateAt(claim.file);
 }
 
 bool holdsClaimsByName() {
@@ -1498,7 +1476,7 @@ int FilesClaim::byName(const std::string& file) {
             const std::string claimed = groupPath(file);
             struct stat st {};
             fstat(fd, &st);
-            keepHeld({path_, fd, getpid(), true, claimed, stateOf(claimed), st.st_dev, st.st_ino});
+            keepHeld({path_, fd, getpid(), true, claimed, fileStateAt(claimed), st.st_dev, st.st_ino});
             return 0;
         }
         if (made < 0) {

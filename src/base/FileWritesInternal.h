@@ -26,6 +26,22 @@ int appendChecked(int fd, off_t before, std::string_view text, const std::string
 // The file a name stands for; ENOENT for a name below the home folder of a user that does not
 // exist.
 int pathOf(const std::string& name, std::string* path);
+// Which file stands at a name, how long, and when it last changed: a change by anyone else since
+// this process last looked shows in one of them (there false: nothing stands there).
+struct FileState {
+    bool there = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileState& o) const {
+        return there == o.there && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+FileState fileStateOf(const struct stat& st);
+FileState fileStateAt(const std::string& path);
 // The file a replacement goes to: the one a symbolic link leads to, so that the link stays.
 std::string replacedPath(const std::string& path);
 // This host's name as the names of temporaries, records and second names carry it.
