@@ -88,12 +88,16 @@ int appendWhileClaimed(int fd, off_t before, std::string_view text, const std::s
     const int taken = claimTaken(path);
     if (taken == 0)
         return 0;
+    // The text went in at the end as it stood at the write, which another run may have moved
+    // since the descriptor was opened (a run stopped in between): where it ends tells where it is.
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    const off_t start = end - static_cast<off_t>(text.size());
     struct stat held {
     }, named{};
-    const bool asLeft = fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+    const bool asLeft = start >= 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
                         held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-                        held.st_size == before + static_cast<off_t>(text.size());
-    *kept = !asLeft || ftruncate(fd, before) != 0;
+                        held.st_size == end;
+    *kept = !asLeft || ftruncate(fd, start) != 0;
     return taken;
 }
 

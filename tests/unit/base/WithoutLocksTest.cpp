@@ -721,6 +721,35 @@ TEST_F(WithoutLocks, AHolderStoppedBetweenItsLookAndItsWriteTakesItsLineBack) {
     EXPECT_EQ(textOf(results), "0\nend\n");
 }
 
+// The same where the other run wrote the file while this one was stopped after opening it: the
+// line went in after the other run's, and only it is taken back. (Taken back from the length at
+// the opening, it stayed, after the other run's end line.)
+TEST_F(WithoutLocks, ALineTakenBackIsFoundWhereItWentIn) {
+    const std::string data = path("run.mipf_data");
+    const std::string results = path("run.analysed");
+    std::ofstream(data) << "d\n";
+    std::ofstream(results) << "0\n";
+    static std::string claimPath, resultsPath;
+    claimPath = data + "_claim";
+    resultsPath = results;
+    int status = 0;
+    const std::string said = saidInBackground(
+        [&] {
+            const FilesClaim claim(data);
+            if (!claim.held())
+                _exit(3);
+            setWriteFault([](const char*) {
+                fs::remove(claimPath);
+                std::ofstream(resultsPath, std::ios::app) << "other\nend\n";
+                return 0;
+            });
+            std::printf("append %d\n", appendWhole(results, "1\n"));
+        },
+        &status);
+    EXPECT_TRUE(contains(said, "append 16\n")) << said;
+    EXPECT_EQ(textOf(results), "0\nother\nend\n");
+}
+
 // A file is cut back to its mark only while it is as this process left it: its own appends since
 // the mark go; lines another run added after them, or between the mark and them while this run's
 // claim was later taken, and a file put in its place, stay, said in a line. (The cut took the other
