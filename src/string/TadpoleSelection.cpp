@@ -192,8 +192,15 @@ void setActBound(int a, int value) {
 }
 
 int setFixVar(int a, int value) {
-    if (!readyForRequest(a))
-        return 0;
+    if (!readyForRequest(a)) {
+        // Kept by its label for the orientifold the equations are built on later: fixed before
+        // one that carries tadpoles is chosen, it is fixed as fixed after it.
+        if (!validLabel(a) || stopSignal)
+            return 0;
+        Steps.push_back({a, value, true});
+        ResolvedFor = {-10, -10, -10, -10};
+        return 1;
+    }
     if (FixVar[static_cast<std::size_t>(a)] != -1) {
         // Paired with another label under another orientifold, it is fixed there by itself.
         Steps.push_back({a, value, true});
