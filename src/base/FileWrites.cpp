@@ -73,6 +73,18 @@ int claimTaken(const std::string& path) {
     return refusalOver(path).empty() ? 0 : EBUSY;
 }
 
+// Whether fd is still the file at path, with its length in *size: another run may have put
+// another file there meanwhile.
+bool stillAt(int fd, const std::string& path, off_t* size) {
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) != 0 || stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return false;
+    *size = held.st_size;
+    return true;
+}
+
 // The text appended at the end of fd, which held before bytes, while every claim of this run over
 // path is its own: looked at before the write, and again after it, since a run stopped between the
 // look and the write finds its claim taken only then: its text is taken back while the file is as
@@ -92,11 +104,8 @@ int appendWhileClaimed(int fd, off_t before, std::string_view text, const std::s
     // since the descriptor was opened (a run stopped in between): where it ends tells where it is.
     const off_t end = lseek(fd, 0, SEEK_CUR);
     const off_t start = end - static_cast<off_t>(text.size());
-    struct stat held {
-    }, named{};
-    const bool asLeft = start >= 0 && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-                        held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-                        held.st_size == end;
+    off_t size = 0;
+    const bool asLeft = start >= 0 && stillAt(fd, path, &size) && size == end;
     *kept = !asLeft || ftruncate(fd, start) != 0;
     return taken;
 }
@@ -644,12 +653,8 @@ int appendWhole(const std::string& name, std::string_view text) {
     error = before < 0 ? errno : appendWhileClaimed(fd, before, text, path, name, &kept);
     // A file made here goes again only while it is as made: another run that took the claim
     // meanwhile may have written it.
-    struct stat held {
-    }, named{};
-    kept =
-        kept || (made && error != 0 &&
-                 (fstat(fd, &held) != 0 || held.st_size != 0 || stat(path.c_str(), &named) != 0 ||
-                  held.st_dev != named.st_dev || held.st_ino != named.st_ino));
+    off_t size = 0;
+    kept = kept || (made && error != 0 && (!stillAt(fd, path, &size) || size != 0));
     if (close(fd) != 0 && error == 0) {
         error = errno;
         if (before >= 0 && truncate(path.c_str(), before) != 0)
