@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,24 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+char saidPath[512];
+int saidTicks = 0;
+
+// From a signal handler: only calls safe there.
+void endWaitOnceSaid() {
+    char text[4096];
+    ssize_t n = 0;
+    if (const int fd = open(saidPath, O_RDONLY); fd >= 0) {
+        n = read(fd, text, sizeof text - 1);
+        close(fd);
+    }
+    text[n > 0 ? n : 0] = '\0';
+    if (std::strstr(text, "Waiting") != nullptr || ++saidTicks >= 60)
+        stopSignal = 1;
+    else
+        alarm(1);
+}
 
 using testsupport::contains;
 using testsupport::endedProcess;
@@ -300,7 +319,7 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
                      7),
          60, false, damaged, true},
     };
-    // Each case in a child of its own, all at once: a stop after two seconds ends a wait.
+    // Each case in a child of its own, all at once: a stop ends a wait once it is said.
     struct Run {
         std::string folder;
         pid_t child;
@@ -322,8 +341,11 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
                 setBackground(c.atPrompt ? 0 : 1);
                 TerminalOutputOn();
                 setLockCall(locks ? nullptr : noLocks);
-                std::signal(SIGALRM, [](int) { stopSignal = 1; });
-                alarm(2);
+                // The wait is ended once it has been said, or after a minute: a fixed two
+                // seconds ran out before the first second's wait was said on a loaded machine.
+                std::snprintf(saidPath, sizeof saidPath, "%s/said", at.c_str());
+                std::signal(SIGALRM, [](int) { endWaitOnceSaid(); });
+                alarm(1);
                 std::string text = c.text;
                 if (const std::size_t number = text.find("NUMBER"); number != std::string::npos)
                     text.replace(number, 6, std::to_string(getpid()));
