@@ -250,6 +250,12 @@ void freeModes() {
     madeModes.clear();
 }
 
+// The list goes at the end of the run, and the modes with it: a mode whose variable was given
+// another is otherwise held by nothing then.
+struct ModesAtExit {
+    ~ModesAtExit() { freeModes(); }
+} modesAtExit;
+
 void insertNode(CommandType** root, CommandType* node) {
     CommandType** link = root;
     while (*link)

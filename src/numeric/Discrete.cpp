@@ -130,6 +130,14 @@ Discrete_Group* DG_allocSpace(int Order, int mult, int store) {
     return dg;
 }
 
+void DG_freeSpace(Discrete_Group* dg) {
+    const auto order = static_cast<std::size_t>(dg->Order);
+    const auto mult = static_cast<std::size_t>(dg->Mult);
+    const std::size_t ints = mult + order + order * mult + (dg->Characters ? order * order : 0);
+    freespace(dg->Orders, ints * sizeof(int), &DG_space, "Discrete group data");
+    freespace(dg, sizeof(Discrete_Group), &DG_space, "Discrete group pointer");
+}
+
 Discrete_Group* DG_alloc() {
     return newRecord("Discrete group pointer");
 }

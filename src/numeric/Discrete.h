@@ -27,6 +27,8 @@ inline constexpr int DG_MaxCharacterOrder = 45000;
 Discrete_Group* DG_find(int* orders, int mult);
 Discrete_Group* DG_makeDecomp(int* Orders, int mult);
 Discrete_Group* DG_allocSpace(int Order, int mult, int store);
+// Gives back a group made by DG_allocSpace and held by no list (DG_find keeps its own).
+void DG_freeSpace(Discrete_Group* dg);
 Discrete_Group* DG_alloc();
 Discrete_Group* DG_trivial();
 

@@ -370,6 +370,21 @@ BinaryEquations* initBinaryEquationCollection_OLD(int nvar) {
     return BE;
 }
 
+// The lists that outgrew their place in the data block were given blocks of their own.
+void freeBinaryEquationCollection_OLD(BinaryEquations* BE) {
+    const int slots = BE->nvar + 1;
+    for (int k = 0; k < slots; k++)
+        if (!inDataBlock(BE, BE->eqns[k]))
+            freespace(BE->eqns[k], static_cast<std::size_t>(BE->sizes[k]) * sizeof(int),
+                      &BinaryEquationCount, "Equation reallocation");
+    const long long lists = static_cast<long long>(slots) * BE->start_size;
+    freespace(BE->data, static_cast<std::size_t>(lists + 3LL * slots) * sizeof(int),
+              &BinaryEquationCount, "Equation data");
+    freespace(BE->eqns, static_cast<std::size_t>(slots) * sizeof(int*), &BinaryEquationCount,
+              "Equation pointers");
+    freespace(BE, sizeof(BinaryEquations), &BinaryEquationCount, "Equation pointer");
+}
+
 int addEntryToBinaryVector_OLD(int* vector, int maxsize, int entry, int action) {
     const int length = listLength(vector);
     const int at = Present(vector, length, entry);

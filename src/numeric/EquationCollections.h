@@ -62,6 +62,7 @@ struct BinaryEquations {
 };
 
 BinaryEquations* initBinaryEquationCollection_OLD(int nvar);
+void freeBinaryEquationCollection_OLD(BinaryEquations* BE);
 int addBinaryEquationToCollection_OLD(int* eqn, int rhs, BinaryEquations* BE);
 int subtractBinaryEquationsToNullify_OLD(int A, int B, int i, BinaryEquations* BE);
 int addEntryToBinaryVector_OLD(int* vector, int maxsize, int entry, int action);

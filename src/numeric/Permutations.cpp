@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,16 +175,18 @@ void applyClassArrangements(VectorSpace* P, VectorSpace* A, const std::vector<in
         }
 }
 
+// The class collections of the last getSubPermutations, given back at the next and at the end.
+struct ClassCollection {
+    std::string name;
+    OwnedVectorSpace rows;
+    explicit ClassCollection(int classNumber)
+        : name("SubPerm_" + std::to_string(classNumber)), rows(name.c_str(), 10) {}
+};
+std::vector<std::unique_ptr<ClassCollection>> classCollections;
+
 VectorSpace* newClassCollection(int classNumber) {
-    auto* s =
-        static_cast<VectorSpace*>(allocate(sizeof(VectorSpace), &Perm_space, "Permutation space"));
-    char text[32];
-    std::snprintf(text, sizeof text, "SubPerm_%d", classNumber);
-    const std::size_t len = std::strlen(text) + 1;
-    auto* name = static_cast<char*>(allocate(len, &Perm_space, "SubPerm name"));
-    std::memcpy(name, text, len);
-    *s = declareVectorSpace(name, 10);
-    return s;
+    classCollections.push_back(std::make_unique<ClassCollection>(classNumber));
+    return &classCollections.back()->rows.space;
 }
 
 void fillClassCollection(VectorSpace* s, int classNumber, const std::vector<int>& positions) {
@@ -411,6 +414,7 @@ VectorSpace** getSubPermutations(int N, int* id) {
     if (classes.empty())
         return nullptr;
     const int count = static_cast<int>(classes.size());
+    classCollections.clear();
     VectorSpace** collections = subCollections.reserve(count + 1);
     for (int c = 0; c < count; ++c) {
         std::vector<int>& q = classes[c];

@@ -273,14 +273,27 @@ int* resetVectorCollection(VectorSpace* storage) {
     return storage->Space;
 }
 
-void freeVectorCollection(VectorSpace* storage) {
+namespace {
+
+template <class S> void freeBlockOf(S* storage) {
+    using T = std::remove_pointer_t<decltype(storage->Space)>;
     if (!storage->Space)
         return;
     reportDamagedGuard(storage);
-    freespace(storage->Space, blockBytes<int>(heldElements(storage)), nullptr, storage->name);
+    freespace(storage->Space, blockBytes<T>(heldElements(storage)), nullptr, storage->name);
     storage->Space = nullptr;
     storage->Nrow = storage->Nfill = storage->rowsize = 0;
     storage->increment = storage->orig_increment;
+}
+
+} // namespace
+
+void freeVectorCollection(VectorSpace* storage) {
+    freeBlockOf(storage);
+}
+
+void freeVectorCollection(CharVectorSpace* storage) {
+    freeBlockOf(storage);
 }
 
 void copyVectorCollection(VectorSpace* storage1, VectorSpace* storage2) {

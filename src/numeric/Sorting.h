@@ -117,6 +117,7 @@ constexpr CharVectorSpace declareCharVectorSpace(const char* name, int increment
 CharVectorSpace* NewCharVectorSpace(int rowlen, int Nrow, int increment, AllocCount* stat,
                                     const char* name);
 char* initCharVectorCollection(CharVectorSpace* storage, int rowlen, int Nrow);
+void freeVectorCollection(CharVectorSpace* storage);
 char* addToCharCollection(CharVectorSpace* storage);
 
 // Named vector arrays: vectors in a named work area, ordered by a tree of offsets.

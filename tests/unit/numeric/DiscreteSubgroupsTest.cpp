@@ -228,7 +228,8 @@ TEST(DiscreteTest, Z2CubedUpToFactorPermutations) {
     auto selected = listed(DG_buildInequivalentSubgroupsSelected(dg, nullptr, 6, tableSymmetry));
     expectOneRepresentativePerClass(dg, selected, 6, 8);
 
-    VectorSpace rows = declareVectorSpace("symmetry rows", 10);
+    OwnedVectorSpace rowsBlock("symmetry rows", 10);
+    VectorSpace& rows = rowsBlock.space;
     initVectorCollection(&rows, 8, 6);
     for (auto& row : symmetryTable)
         addVectorToCollection(&rows, row.data());
@@ -246,7 +247,8 @@ TEST(DiscreteTest, Z4xZ4UpToTheSwap) {
     auto selected = listed(DG_buildInequivalentSubgroupsSelected(dg, nullptr, 2, tableSymmetry));
     expectOneRepresentativePerClass(dg, selected, 2, 11);
 
-    VectorSpace rows = declareVectorSpace("swap rows", 10);
+    OwnedVectorSpace rowsBlock("swap rows", 10);
+    VectorSpace& rows = rowsBlock.space;
     initVectorCollection(&rows, 16, 2);
     for (auto& row : symmetryTable)
         addVectorToCollection(&rows, row.data());
@@ -288,7 +290,8 @@ TEST(DiscreteTest, AStopEndsTheSelectedEnumerationShort) {
 
 TEST(DiscreteTest, TryAddingInequivalent) {
     Discrete_Group* dg = groupOf({2, 2});
-    VectorSpace rows = declareVectorSpace("Z2xZ2 swap", 10);
+    OwnedVectorSpace rowsBlock("Z2xZ2 swap", 10);
+    VectorSpace& rows = rowsBlock.space;
     initVectorCollection(&rows, 4, 2);
     int id[] = {0, 1, 2, 3}, swap[] = {0, 2, 1, 3};
     addVectorToCollection(&rows, id);

@@ -223,6 +223,7 @@ TEST(DiscreteTest, TableBeyondTheAllocationCeilingIsRefused) {
     err = errorsOf([] {
         Discrete_Group* rec = DG_allocSpace(23000, 1, 1);
         EXPECT_EQ(rec->Characters, nullptr);
+        DG_freeSpace(rec);
     });
     EXPECT_NE(err.find("this is to large"), std::string::npos);
 }
@@ -247,6 +248,7 @@ TEST(DiscreteTest, AllocSpaceWithTableBelowTheCeiling) {
     DG_character(dg, 1, 1, &D); // 1 * 1 * 12/4 = 3 of 12
     EXPECT_EQ(D.num, 1);
     EXPECT_EQ(D.den, 4);
+    DG_freeSpace(dg);
 }
 
 TEST(DiscreteTest, OrderedBasisPicksOneElementPerFactor) {

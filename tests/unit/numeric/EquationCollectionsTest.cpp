@@ -1,8 +1,12 @@
 #include "numeric/EquationCollections.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,7 +22,8 @@ std::vector<int> row(VectorSpace& s, int r, int n) {
 }
 
 TEST(EquationCollectionsTest, IntegerStoredDependentInconsistent) {
-    VectorSpace s = declareVectorSpace("int eqns", 10);
+    OwnedVectorSpace sBlock("int eqns", 10);
+    VectorSpace& s = sBlock.space;
     initEquationCollection(&s, 2, 4);
     int e1[3] = {1, -1, 0};
     EXPECT_EQ(CollectIntegerEquations(&s, e1), 1);
@@ -32,7 +37,8 @@ TEST(EquationCollectionsTest, IntegerStoredDependentInconsistent) {
 }
 
 TEST(EquationCollectionsTest, IntegerTrivialRowsAndCommonFactor) {
-    VectorSpace s = declareVectorSpace("int trivial", 10);
+    OwnedVectorSpace sBlock("int trivial", 10);
+    VectorSpace& s = sBlock.space;
     initEquationCollection(&s, 2, 4);
     int c[3] = {0, 0, 5};
     EXPECT_EQ(CollectIntegerEquations(&s, c), -1);
@@ -45,7 +51,8 @@ TEST(EquationCollectionsTest, IntegerTrivialRowsAndCommonFactor) {
 }
 
 TEST(EquationCollectionsTest, IntegerSolveSmallSystems) {
-    VectorSpace s = declareVectorSpace("int solve", 10);
+    OwnedVectorSpace sBlock("int solve", 10);
+    VectorSpace& s = sBlock.space;
     initEquationCollection(&s, 2, 4);
     int e1[3] = {1, 0, -1};
     ASSERT_EQ(CollectIntegerEquations(&s, e1), 1);
@@ -89,7 +96,8 @@ TEST(EquationCollectionsTest, IntegerRandomSystemsAroundAKnownPoint) {
         std::vector<int> x(n);
         for (int& v : x)
             v = small(4);
-        VectorSpace s = declareVectorSpace("int random", 10);
+        OwnedVectorSpace sBlock("int random", 10);
+        VectorSpace& s = sBlock.space;
         initEquationCollection(&s, n, n + 2);
         std::vector<std::vector<int>> stored;
         while (s.Nfill < n) {
@@ -154,7 +162,8 @@ TEST(EquationCollectionsTest, NormalizeVector) {
 
 TEST(EquationCollectionsTest, InversionCollection) {
     // Two pivotable entries, one carried entry.
-    VectorSpace s = declareVectorSpace("inversion", 10);
+    OwnedVectorSpace sBlock("inversion", 10);
+    VectorSpace& s = sBlock.space;
     initInversionCollection(&s, 2, 1, 4);
     int e1[3] = {1, 1, 5};
     EXPECT_EQ(CollectInversionEquations(&s, e1), 1);
@@ -172,7 +181,8 @@ TEST(EquationCollectionsTest, InversionCollection) {
 }
 
 TEST(EquationCollectionsTest, CyclicHandExamples) {
-    VectorSpace s = declareVectorSpace("mod 5", 10);
+    OwnedVectorSpace sBlock("mod 5", 10);
+    VectorSpace& s = sBlock.space;
     initEquationCollection(&s, 2, 4);
     int e1[3] = {2, 0, 1};
     EXPECT_EQ(CollectCyclicEquations(&s, e1, 5), 1);
@@ -204,7 +214,8 @@ TEST(EquationCollectionsTest, CyclicModuloFourStoresUnnormalisableRow) {
     // made: a row normalised modulo 5 first makes the collection table modulo 4 anew.
     int unit[1] = {1};
     NormalizeOnPosition(1, unit, 0, 5);
-    VectorSpace s = declareVectorSpace("mod 4", 10);
+    OwnedVectorSpace sBlock("mod 4", 10);
+    VectorSpace& s = sBlock.space;
     initEquationCollection(&s, 2, 4);
     int e[3] = {2, 1, 0};
     testing::internal::CaptureStdout();
@@ -225,7 +236,8 @@ TEST(EquationCollectionsTest, CyclicAgreesWithBruteForce) {
     const int N = 5, n = 3;
     std::mt19937 gen(5);
     for (int trial = 0; trial < 30; trial++) {
-        VectorSpace s = declareVectorSpace("mod 5 random", 10);
+        OwnedVectorSpace sBlock("mod 5 random", 10);
+        VectorSpace& s = sBlock.space;
         initEquationCollection(&s, n, 6);
         std::vector<std::vector<int>> eqs;
         for (int step = 0; step < 6; step++) {
@@ -262,6 +274,13 @@ TEST(EquationCollectionsTest, CyclicAgreesWithBruteForce) {
     }
 }
 
+// A collection of equations modulo 2, given back when the test leaves it.
+using BinaryCollection =
+    std::unique_ptr<BinaryEquations, decltype(&freeBinaryEquationCollection_OLD)>;
+BinaryCollection binaryCollection(int nvar) {
+    return {initBinaryEquationCollection_OLD(nvar), freeBinaryEquationCollection_OLD};
+}
+
 std::vector<int> list(BinaryEquations* BE, int k) {
     std::vector<int> out;
     for (int j = 0; BE->eqns[k][j] >= 0; j++)
@@ -270,14 +289,16 @@ std::vector<int> list(BinaryEquations* BE, int k) {
 }
 
 TEST(EquationCollectionsTest, BinaryHandExamples) {
-    BinaryEquations* BE = initBinaryEquationCollection_OLD(3);
+    const BinaryCollection BEHeld = binaryCollection(3);
+    BinaryEquations* BE = BEHeld.get();
     int a[] = {0, 1, -1}, b[] = {1, 2, -1}, c[] = {0, 2, -1};
     EXPECT_EQ(addBinaryEquationToCollection_OLD(a, 1, BE), 1);
     EXPECT_EQ(addBinaryEquationToCollection_OLD(b, 0, BE), 1);
     EXPECT_EQ(addBinaryEquationToCollection_OLD(c, 1, BE), 0);
     EXPECT_EQ(BE->neq, 2);
 
-    BinaryEquations* BF = initBinaryEquationCollection_OLD(3);
+    const BinaryCollection BFHeld = binaryCollection(3);
+    BinaryEquations* BF = BFHeld.get();
     EXPECT_EQ(addBinaryEquationToCollection_OLD(a, 1, BF), 1);
     EXPECT_EQ(addBinaryEquationToCollection_OLD(b, 0, BF), 1);
     EXPECT_EQ(addBinaryEquationToCollection_OLD(c, 0, BF), -1);
@@ -305,7 +326,8 @@ TEST(EquationCollectionsTest, BinaryAgreesWithBruteForce) {
     const int n = 6;
     std::mt19937 gen(9);
     for (int trial = 0; trial < 40; trial++) {
-        BinaryEquations* BE = initBinaryEquationCollection_OLD(n);
+        const BinaryCollection BEHeld = binaryCollection(n);
+        BinaryEquations* BE = BEHeld.get();
         std::vector<std::pair<int, int>> eqs; // variable mask, right-hand side
         for (int step = 0; step < 8; step++) {
             int mask = static_cast<int>(gen() % 64);
@@ -344,7 +366,9 @@ TEST(EquationCollectionsTest, BinaryAgreesWithBruteForce) {
 
 TEST(EquationCollectionsTest, BinaryListsGrowPastTheirStartCapacity) {
     const int n = 3001;
-    BinaryEquations* BE = initBinaryEquationCollection_OLD(n);
+    const std::uint32_t before = testsupport::allocatedTo("Binary equations");
+    BinaryCollection BEHeld = binaryCollection(n);
+    BinaryEquations* BE = BEHeld.get();
     std::vector<int> a, b;
     for (int v = 1; v <= 1500; v++)
         a.push_back(v);
@@ -365,6 +389,9 @@ TEST(EquationCollectionsTest, BinaryListsGrowPastTheirStartCapacity) {
     EXPECT_EQ(l.front(), 2);
     EXPECT_EQ(l.back(), 3000);
     EXPECT_EQ(BE->rhs[1], 1);
+    // The list that outgrew its place goes back with the rest.
+    BEHeld.reset();
+    EXPECT_EQ(testsupport::allocatedTo("Binary equations"), before);
 }
 
 TEST(EquationCollectionsTest, BinaryPrinting) {

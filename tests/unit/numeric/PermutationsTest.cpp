@@ -212,7 +212,8 @@ TEST(PermutationsTest, ReadPermutationLine) {
 }
 
 TEST(PermutationsTest, ClosureGeneratesTheSymmetricGroup) {
-    VectorSpace P = declareVectorSpace("closure test", 10);
+    OwnedVectorSpace PBlock("closure test", 10);
+    VectorSpace& P = PBlock.space;
     initVectorCollection(&P, 4, 4);
     int id[] = {0, 1, 2, 3}, cycle[] = {1, 2, 3, 0}, swap[] = {1, 0, 2, 3};
     addVectorToCollection(&P, id);
@@ -277,11 +278,13 @@ TEST(PermutationsTest, ClassPermutations) {
 }
 
 TEST(PermutationsTest, ApplyingSubAndCyclicPermutations) {
-    VectorSpace P = declareVectorSpace("apply test", 10);
+    OwnedVectorSpace PBlock("apply test", 10);
+    VectorSpace& P = PBlock.space;
     initVectorCollection(&P, 4, 4);
     int start[] = {0, 1, 2, 3};
     addVectorToCollection(&P, start);
-    VectorSpace SP = declareVectorSpace("class test", 10);
+    OwnedVectorSpace SPBlock("class test", 10);
+    VectorSpace& SP = SPBlock.space;
     initVectorCollection(&SP, 2, 4);
     int base[] = {1, 3}, swapped[] = {3, 1};
     addVectorToCollection(&SP, base);

@@ -60,7 +60,8 @@ TEST(SortingTest, ShuffledRowsTraverseInOrderAndAreFound) {
     std::mt19937 gen(7);
     std::shuffle(shuffled.begin(), shuffled.end(), gen);
 
-    VectorSpace s = declareVectorSpace("sorted set", 10);
+    OwnedVectorSpace sBlock("sorted set", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 3, 4);
     for (const Row3& r : shuffled) {
         int before = s.Nfill;
@@ -112,7 +113,8 @@ TEST(SortingTest, BalancedLinksForRowsAppendedInOrder) {
     std::vector<Row3> middleFirst = rows;
     std::rotate(middleFirst.begin(), middleFirst.begin() + 300, middleFirst.end());
     for (const std::vector<Row3>* order : {&rows, &wide, &descending, &middleFirst}) {
-        VectorSpace s = declareVectorSpace("appended", 10);
+        OwnedVectorSpace sBlock("appended", 10);
+        VectorSpace& s = sBlock.space;
         initVectorCollection(&s, 3, 4);
         for (const Row3& r : *order) {
             std::copy(r.begin(), r.end(), rowAt(s, s.Nfill));
@@ -240,7 +242,8 @@ TEST(SortingTest, CountedRemovedAndReindexedTreesStayShallow) {
 }
 
 TEST(SortingTest, DuplicateIsNotStoredAndScratchRowStays) {
-    VectorSpace s = declareVectorSpace("dups", 10);
+    OwnedVectorSpace sBlock("dups", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 2, 5);
     int v[2] = {4, 1};
     int* first = addVectorToCollection(&s, v);
@@ -251,14 +254,16 @@ TEST(SortingTest, DuplicateIsNotStoredAndScratchRowStays) {
 }
 
 TEST(SortingTest, EmptyCollectionFindsNothing) {
-    VectorSpace s = declareVectorSpace("empty", 10);
+    OwnedVectorSpace sBlock("empty", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 2, 5);
     int v[2] = {0, 0};
     EXPECT_EQ(findVectorInCollection(&s, v), -1);
 }
 
 TEST(SortingTest, IdentificationSizeLimitsComparison) {
-    VectorSpace s = declareVectorSpace("idsize", 10);
+    OwnedVectorSpace sBlock("idsize", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 3, 5);
     setIdentificationSize(&s, 1);
     int a[3] = {1, 2, 3};
@@ -274,7 +279,8 @@ TEST(SortingTest, IdentificationSizeLimitsComparison) {
 }
 
 TEST(SortingTest, CountedCollectionAddsMultiplicities) {
-    VectorSpace s = declareVectorSpace("counted", 10);
+    OwnedVectorSpace sBlock("counted", 10);
+    VectorSpace& s = sBlock.space;
     initCountedVectorCollection(&s, 2, 3);
     int* scratch = s.Space;
     scratch[0] = 3;
@@ -288,7 +294,8 @@ TEST(SortingTest, CountedCollectionAddsMultiplicities) {
     EXPECT_EQ(s.Space[2], 5);
 
     // Many payloads with random multiplicities: the counts equal the sums per payload.
-    VectorSpace t = declareVectorSpace("counted2", 10);
+    OwnedVectorSpace tBlock("counted2", 10);
+    VectorSpace& t = tBlock.space;
     initCountedVectorCollection(&t, 2, 3);
     std::map<std::pair<int, int>, int> expected;
     std::mt19937 gen(3);
@@ -311,7 +318,8 @@ TEST(SortingTest, CountedCollectionAddsMultiplicities) {
 }
 
 TEST(SortingTest, GrowthStepsRestartFromDeclaredIncrement) {
-    VectorSpace s = declareVectorSpace("growth", 100);
+    OwnedVectorSpace sBlock("growth", 100);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 1, 5);
     EXPECT_EQ(s.Nrow, 6);
     int v[1];
@@ -342,7 +350,8 @@ TEST(SortingTest, GrowthStepsRestartFromDeclaredIncrement) {
 }
 
 TEST(SortingTest, ReinitialisationRecutsLargeEnoughBlock) {
-    VectorSpace s = declareVectorSpace("recut", 100);
+    OwnedVectorSpace sBlock("recut", 100);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 10, 999); // 1000 rows of 12 ints
     ASSERT_EQ(s.Nrow, 1000);
     int* block = s.Space;
@@ -381,7 +390,8 @@ TEST(SortingTest, FreedCollectionIsEmptyAndUsableAgain) {
 }
 
 TEST(SortingTest, RemovalMovesLaterRowsUpAndKeepsLookUp) {
-    VectorSpace s = declareVectorSpace("remove", 10);
+    OwnedVectorSpace sBlock("remove", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 3, 4);
     std::vector<Row3> rows = {{5, 0, 0}, {1, 0, 0}, {9, 0, 0}, {3, 0, 0}, {7, 0, 0}};
     for (Row3& r : rows)
@@ -403,7 +413,8 @@ TEST(SortingTest, RemovalMovesLaterRowsUpAndKeepsLookUp) {
 }
 
 TEST(SortingTest, ReindexAfterChangingRowsInPlace) {
-    VectorSpace s = declareVectorSpace("reindex", 10);
+    OwnedVectorSpace sBlock("reindex", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 1, 4);
     for (int i = 0; i < 6; i++) {
         int v[1] = {i};
@@ -419,13 +430,15 @@ TEST(SortingTest, ReindexAfterChangingRowsInPlace) {
 }
 
 TEST(SortingTest, CopyIntoLargerBlockKeepsBlockAndCopiesRows) {
-    VectorSpace src = declareVectorSpace("source", 10);
+    OwnedVectorSpace srcBlock("source", 10);
+    VectorSpace& src = srcBlock.space;
     initVectorCollection(&src, 3, 4);
     std::vector<Row3> rows = {{2, 2, 2}, {1, 1, 1}, {3, 3, 3}};
     for (Row3& r : rows)
         addVectorToCollection(&src, r.data());
 
-    VectorSpace dst = declareVectorSpace("destination", 50);
+    OwnedVectorSpace dstBlock("destination", 50);
+    VectorSpace& dst = dstBlock.space;
     initVectorCollection(&dst, 8, 100);
     int* block = dst.Space;
     copyVectorCollection(&dst, &src);
@@ -453,7 +466,8 @@ TEST(SortingTest, ZeroIncrementEndsProcess) {
 }
 
 TEST(SortingTest, DamagedGuardIsReported) {
-    VectorSpace s = declareVectorSpace("guarded", 10);
+    OwnedVectorSpace sBlock("guarded", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 1, 3);
     s.Space[s.rowsize * s.Nrow] = 0; // a write past the last row
     testing::internal::CaptureStderr();
@@ -466,7 +480,8 @@ TEST(SortingTest, DamagedGuardIsReported) {
 }
 
 TEST(SortingTest, OrderingTiesStayInRowOrder) {
-    VectorSpace s = declareVectorSpace("ties", 10);
+    OwnedVectorSpace sBlock("ties", 10);
+    VectorSpace& s = sBlock.space;
     initVectorCollection(&s, 2, 4);
     int rows[][2] = {{3, 0}, {1, 1}, {0, 2}, {0, 0}, {2, 1}};
     for (auto& r : rows)
@@ -489,7 +504,8 @@ TEST(SortingTest, OrderingTiesStayInRowOrder) {
 }
 
 TEST(SortingTest, PlainTableAndDistinctRows) {
-    AllocCount stat = ALLOC_COUNTER("SortingTest");
+    // The counter joins the list of all counters: it lasts as long as the list.
+    static AllocCount stat = ALLOC_COUNTER("SortingTest");
     VectorSpace* t = NewVectorSpace(2, 2, 5, &stat, "plain");
     EXPECT_STREQ(t->name, "plain");
     int rows[][2] = {{1, 2}, {3, 4}, {1, 2}, {0, 0}, {3, 4}, {5, 5}};
@@ -513,10 +529,16 @@ TEST(SortingTest, PlainTableAndDistinctRows) {
     EXPECT_EQ(AddToIndex(t, 0, Gt.data(), Lt.data()), 1);
     EXPECT_EQ(AddToIndex(t, 1, Gt.data(), Lt.data()), 1);
     EXPECT_EQ(AddToIndex(t, 2, Gt.data(), Lt.data()), 0);
+    // The record and its name are charged to the counter given; the rows are not.
+    freeVectorCollection(t);
+    freespace(const_cast<char*>(t->name), sizeof "plain", &stat, "VectorSpace name");
+    freespace(t, sizeof(VectorSpace), &stat, "VectorSpace");
+    EXPECT_EQ(stat.TotalAlloc, 0u);
 }
 
 TEST(SortingTest, CountedCollectionPrintsByDecreasingCount) {
-    VectorSpace s = declareVectorSpace("printed", 10);
+    OwnedVectorSpace sBlock("printed", 10);
+    VectorSpace& s = sBlock.space;
     initCountedVectorCollection(&s, 1, 3);
     for (int count : {2, 5, 2}) {
         s.Space[s.rowsize * s.Nfill] = 10 * count + s.Nfill; // distinct payloads
@@ -528,7 +550,8 @@ TEST(SortingTest, CountedCollectionPrintsByDecreasingCount) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "\nTotal number of cases in collection: 3\n\n5 x   (51)\n2 x   (20)\n"
                    "2 x   (22)\n");
-    VectorSpace e = declareVectorSpace("printed empty", 10);
+    OwnedVectorSpace eBlock("printed empty", 10);
+    VectorSpace& e = eBlock.space;
     initCountedVectorCollection(&e, 1, 3);
     testing::internal::CaptureStdout();
     printCountedVectorCollection(&e);
@@ -574,6 +597,8 @@ TEST(SortingTest, CharRowsInsertOnceAndLinkBytes) {
     // Row 0 is the root; 'a','z' hangs to its less side, 'c','c' to its greater side.
     EXPECT_EQ(static_cast<signed char>(s.Space[2]), 1);
     EXPECT_EQ(static_cast<signed char>(s.Space[3]), 2);
+    freeVectorCollection(&s);
+    EXPECT_EQ(s.Space, nullptr);
 }
 
 TEST(SortingTest, NamedVectorArrayKeepsDistinctVectors) {
