@@ -219,13 +219,42 @@ bool takeUpClaimOf(const std::string& name, std::string* refusal);
 // What holds the claim on the files of name that refuses a run, as the refusal names it: a lock
 // of the file itself by a process at work (its number where this host lists it), or a claim
 // "NAME_claim" made without a lock with its holder, when it was last renewed and the way on
-// ("take up NAME_claim" once its run is known to be gone). Only looked at: nothing is taken or
+// ("take up NAME_claim" once its run is known to be gone; one not renewed for ten minutes as a
+// stale claim refusing a run says it). Only looked at: nothing is taken or
 // removed. Empty where nothing refuses it (no claim, this process's own, or one whose holder is
 // gone, which the run takes).
 std::string refusingClaimText(const std::string& name);
-// Each of those claims of the names that refuses, a line each after a newline: the run names all
-// that stand in its way at once.
+// Each of those claims of the names that refuses, a line each after a newline, then those of the
+// claims ahead (below) that are not among them: the run names all that stand in its way at once.
 std::string refusingClaimsText(const std::vector<std::string>& names);
+// The claims a command goes on to meet after the one it takes first, declared before that one and
+// kept while the object lives (a stop at a question lets them go): a refusal by a claim of another
+// run then names each of them that refuses the run as well, looked at and never taken, so that a
+// run refused by several learns of all of them in one message, not one resubmission at a time.
+// Each is a name as refusingClaimText takes it, or a claim kept above these services with the call
+// that names it so (empty where it refuses nothing). A stale claim, or text that names no claim,
+// refusing a FilesClaim is said with them (report); refusingClaimsText adds them.
+using RefusingClaimLook = std::string (*)(const std::string& path);
+struct ClaimAhead {
+    std::string name;
+    RefusingClaimLook look = nullptr; // null: refusingClaimText
+};
+class ClaimsAhead {
+public:
+    explicit ClaimsAhead(std::vector<ClaimAhead> claims);
+    ~ClaimsAhead();
+    ClaimsAhead(const ClaimsAhead&) = delete;
+    ClaimsAhead& operator=(const ClaimsAhead&) = delete;
+    const std::vector<ClaimAhead>& claims() const { return claims_; }
+
+private:
+    void release();
+    std::vector<ClaimAhead> claims_;
+    std::unique_ptr<UndoneAtStop> atStop_;
+};
+// The claims ahead that refuse the run but the one at named (said already), a line each after a
+// newline; empty where none does.
+std::string refusingClaimsAheadText(const std::string& named);
 // Where the file system keeps no locks, a run whose claim (FilesClaim) was taken (another run's
 // claim at its name, or none there any more) puts nothing more in place over the claimed file and
 // the files beside it named after it ("NAME.mipf_data" keeps "NAME.analysed"): every write above,

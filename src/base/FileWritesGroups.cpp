@@ -1521,14 +1521,15 @@ bool FilesClaim::metAnother(Verdict verdict, const ClaimSeen& seen, const ClaimH
         }
         break;
     case Verdict::NoClaim:
-        said_ = noClaimText(path_);
+        said_ = noClaimText(path_) + refusingClaimsAheadText(path_);
         error_ = EINVAL;
         return false;
     case Verdict::Stale:
         // Nobody but the user knows whether its run is gone: a job ends here rather than wait
         // without end, or take it from a run still at work.
         if (wait_ == ClaimWait::Never || getBackground()) {
-            said_ = capitalized(staleClaimText(path_, holder, watch.age)) + "; nothing done";
+            said_ = capitalized(staleClaimText(path_, holder, watch.age)) + "; nothing done" +
+                    refusingClaimsAheadText(path_);
             error_ = EBUSY;
             return false;
         }
@@ -1717,17 +1718,73 @@ std::string refusingClaimText(const std::string& name) {
     case HolderState::Unknown:
         break;
     }
+    // Said as it is when it refuses a run first, whichever claim does.
+    if (age >= ClaimStaleSeconds)
+        return capitalized(staleClaimText(path, holder, age));
     return capitalized(holderName(holder)) + " holds the claim " + path + ", last renewed " +
            renewed + " (a run at work renews it every " + std::to_string(ClaimRenewSeconds) +
            " s): once that run is known to be gone, \"take up " + path + "\" frees it";
 }
 
+namespace {
+
+// The declared claims ahead of the commands under way, the outermost first.
+std::vector<const ClaimsAhead*> claimsAhead;
+
+// The file a claim stands for, whether named by it or by its claim file "NAME_claim".
+std::string claimedFile(const std::string& name) {
+    std::string file;
+    if (pathOf(name, &file) != 0)
+        file = name;
+    const std::string mark = "_claim";
+    return file.ends_with(mark) ? file.substr(0, file.size() - mark.size()) : file;
+}
+
+// Each claim ahead that refuses, but those of the files named (said already), once.
+std::string claimsAheadText(std::vector<std::string> named) {
+    std::string text;
+    for (const ClaimsAhead* ahead : claimsAhead)
+        for (const ClaimAhead& claim : ahead->claims()) {
+            std::string file = claimedFile(claim.name);
+            if (std::find(named.begin(), named.end(), file) != named.end())
+                continue;
+            named.push_back(std::move(file));
+            const std::string said =
+                claim.look ? claim.look(claim.name) : refusingClaimText(claim.name);
+            if (!said.empty())
+                text += "\n" + said;
+        }
+    return text;
+}
+
+} // namespace
+
 std::string refusingClaimsText(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names)
+    std::vector<std::string> named;
+    for (const std::string& name : names) {
+        named.push_back(claimedFile(name));
         if (const std::string claim = refusingClaimText(name); !claim.empty())
             text += "\n" + claim;
-    return text;
+    }
+    return text + claimsAheadText(std::move(named));
+}
+
+ClaimsAhead::ClaimsAhead(std::vector<ClaimAhead> claims)
+    : claims_(std::move(claims)), atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
+    claimsAhead.push_back(this);
+}
+
+ClaimsAhead::~ClaimsAhead() {
+    release();
+}
+
+void ClaimsAhead::release() {
+    std::erase(claimsAhead, this);
+}
+
+std::string refusingClaimsAheadText(const std::string& named) {
+    return claimsAheadText({claimedFile(named)});
 }
 
 int appendInGroup(const std::string& name, std::string_view text) {

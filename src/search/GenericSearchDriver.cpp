@@ -1065,18 +1065,19 @@ int FindSM(IntegerList* ORI) {
         return 0;
     if (named && (!planned || triedTag != getBoundaryLimitString()) && !runFilesWritable())
         return 0;
+    // Every claim of the run that refuses it is named at once, whichever refuses it first: the
+    // invariant's, that of the ".models" it scans, and the numbering's.
+    const ClaimsAhead ahead({{outputName(".mipf_data")},
+                             {outputName(".models")},
+                             {currentModelDatabaseFiles().lock, lockClaimText}});
     // A second process on the same files would move them aside under the first one and number
     // its candidates from them.
     const RunClaim claim(outputName(".mipf_data"), true, true);
     if (claim.taken()) {
-        // Every claim of the run that stands in its way is named at once: the invariant's, that
-        // of the ".models" it scans, and the numbering's.
-        std::string held = refusingClaimsText({outputName(".mipf_data"), outputName(".models")});
-        if (const std::string lock = lockClaimText(currentModelDatabaseFiles().lock); !lock.empty())
-            held += "\n" + lock;
         reportNotDone("Nothing searched", "FindSM", 3,
                       "Another process is searching this model (" + outputName("") +
-                          "); it is left to that one" + held);
+                          "); it is left to that one" +
+                          refusingClaimsText({outputName(".mipf_data")}));
         return 0;
     }
     if (!claim.free()) {

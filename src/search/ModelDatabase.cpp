@@ -880,12 +880,14 @@ void numberModels(const ModelDatabaseFiles& files) {
         // Stopped while waiting: the command stopped says so.
         if (stopSignal)
             return;
-        // A claim left to its holder was named with the way on.
+        // A claim left to its holder was named with the way on; the claims the run meets after
+        // it that refuse it as well are named here.
+        const bool left = lockRefusal() == LockRefusal::LeftToItsHolder;
         Alert("getModelNumbers", 0, 120306,
-              "Models not numbered; the candidates are kept in %s.pre_models\nTo resume, run "
+              "Models not numbered; the candidates are kept in %s.pre_models%s\nTo resume, run "
               "the search again once %s %s",
-              files.output.c_str(), files.lock.c_str(),
-              lockRefusal() == LockRefusal::LeftToItsHolder ? "is gone" : "can be written");
+              files.output.c_str(), left ? refusingClaimsAheadText(files.lock).c_str() : "",
+              files.lock.c_str(), left ? "is gone" : "can be written");
         return;
     }
     std::fflush(stdout);

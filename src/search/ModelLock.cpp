@@ -264,14 +264,14 @@ LockLook lockOnFile(const std::string& path) {
     return look;
 }
 
-// A holder of the claim at the lock file known dead, on its host: a claim that says it is held
+// A holder of the claim at the lock file lock known dead, on its host: a claim that says it is held
 // and that nobody keeps a lock on, whatever process its number names now (one in a container
 // counts apart); where the locks tell nothing (a claim of an earlier version, or made or judged
 // where the file system keeps no locks), a process gone in the namespace its number counts in.
-bool claimHolderDead(const Holder& h, const Claim& own) {
+bool claimHolderDead(const Holder& h, const Claim& own, const std::string& lock) {
     if (!checkableHere(h, own))
         return false;
-    const LockLook look = lockOnFile(gsmlock);
+    const LockLook look = lockOnFile(lock);
     if (look == LockLook::Held)
         return false;
     return (h.held && look == LockLook::None) || holderGone(h, own);
@@ -700,7 +700,7 @@ bool obtainLock() {
         const bool free = h.parsed && h.identifier == 0 && !h.located;
         Standing standing = Standing::Renewed;
         std::string why;
-        if (free || claimHolderDead(h, own)) {
+        if (free || claimHolderDead(h, own, gsmlock)) {
             const Broken broken = moveAside(r, own, &error);
             if (broken == Broken::Yes && !free)
                 sayBroken(h, r);
@@ -783,7 +783,7 @@ bool removeDeadLock() {
     if (!r.present || !r.plain)
         return false;
     const Holder h = parseHolder(r.text);
-    if (!claimHolderDead(h, own))
+    if (!claimHolderDead(h, own, gsmlock))
         return false;
     int error = 0;
     if (moveAside(r, own, &error) != Broken::Yes)
@@ -794,8 +794,9 @@ bool removeDeadLock() {
 }
 
 std::string lockClaimText(const std::string& path) {
-    setLockFile(path);
-    const LockRecord r = readLockRecord(gsmlock);
+    // Looked at where it stands: setting the lock file's path would let go of a claim held on
+    // another.
+    const LockRecord r = readLockRecord(path);
     if (!r.present || !r.plain)
         return "";
     const Claim own = ownClaim();
@@ -803,15 +804,15 @@ std::string lockClaimText(const std::string& path) {
     // A released claim, this process's own and one the numbering takes from a dead holder are in
     // nobody's way.
     if ((h.parsed && h.identifier == 0 && !h.located) || r.text == own.text() ||
-        claimHolderDead(h, own))
+        claimHolderDead(h, own, path))
         return "";
     const long long age = std::max(lockClock() - r.modified.tv_sec, 0LL);
-    std::string text = "Lock file " + gsmlock + ": " + claimText(h, r) +
+    std::string text = "Lock file " + path + ": " + claimText(h, r) +
                        (h.parsed ? "" : ", naming no process") + ", last renewed " +
                        std::to_string(age / 60) + " minutes ago";
-    if (holderLives(h, own, lockOnFile(gsmlock)))
+    if (holderLives(h, own, lockOnFile(path)))
         return text + ", whose process is still there: it goes when that process ends";
-    return text + ": once its run is known to be gone, \"take up " + gsmlock + "\" removes it";
+    return text + ": once its run is known to be gone, \"take up " + path + "\" removes it";
 }
 
 LockTakeUp takeUpLock(const std::string& name, std::string* refusal) {

@@ -34,7 +34,7 @@ void keepUnderLock(const std::string& output);
 // The numbering's claim at path as a run it stands in the way of names it, with its holder, when
 // it was last renewed and the way on ("take up PATH" once its run is known to be gone); empty
 // where none stands there, or the numbering would take it (released, this process's, or its holder
-// known dead). Only looked at: the lock file's path is set to it.
+// known dead). Only looked at.
 std::string lockClaimText(const std::string& path);
 enum class LockTakeUp { NotALock, Taken, Refused };
 LockTakeUp takeUpLock(const std::string& name, std::string* refusal);

@@ -1315,17 +1315,20 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
               reader.why().c_str());
         return outcome;
     }
+    // The invariant's claim, which the scan of a ".models" takes next, is named with the input's
+    // when either refuses the scan.
+    std::vector<ClaimAhead> claims = {{convertFileName(filename)}};
+    if (const char* invariant = changeExtension(claims[0].name.c_str(), "models", "mipf_data");
+        invariant && generate_model == 1)
+        claims.push_back({invariant});
+    const ClaimsAhead ahead(std::move(claims));
     // Two scans of one file would solve its lines twice and write each result twice.
     const RunClaim claim(convertFileName(filename), false);
     if (claim.taken()) {
-        // The invariant's claim, which the scan of a ".models" takes next, is named as well.
-        std::vector<std::string> claims = {convertFileName(filename)};
-        if (const char* invariant = changeExtension(claims[0].c_str(), "models", "mipf_data");
-            invariant && generate_model == 1)
-            claims.emplace_back(invariant);
         reportNotDone("Nothing scanned", "ModelScan", 19,
                       "Another process is scanning " + std::string(filename) +
-                          "; it is left to that one" + refusingClaimsText(claims));
+                          "; it is left to that one" +
+                          refusingClaimsText({convertFileName(filename)}));
         return outcome;
     }
     if (!claim.free()) {

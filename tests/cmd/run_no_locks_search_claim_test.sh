@@ -5,8 +5,8 @@
 # once, as where locks work, naming its holder; claims of another host renewed minutes ago (a job
 # killed there) refuse it, named together with the way on; a claim of another host that nobody
 # renewed for eleven minutes is named with its holder, its age and the way on, and refuses the job
-# without being taken; "take up" then removes it on the user's word, and the search run again ends
-# as a search with locks.
+# without being taken, with every other claim of the job that refuses it; "take up" then removes
+# them on the user's word, and the search run again ends as a search with locks.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -55,20 +55,31 @@ done
 [ -e "unlocked/$results.models_claim" ] || failed "the claim of the models was removed"
 rm "unlocked/$results.models_claim"
 
-# Of another host, not renewed for eleven minutes: named, and left.
+# Of another host, not renewed for eleven minutes: named, and left. The same job, killed there as
+# it scanned its models six minutes later, left the claim of the ".models" too, and one of its
+# numbering before: the refusal by the stale claim names them all at once, and takes none.
 echo "nodeA 4242 00000000000000aa $space 77" > "$claim"
-touch -d '-11 minutes' "$claim"
+echo "nodeA 4242 00000000000000aa $space 77" > "unlocked/$results.models_claim"
+echo "12466 nodeA 4242 00000000000000aa pidns:$space start:77" > unlocked/Lock
+touch -d '-11 minutes' "$claim" unlocked/Lock
+touch -d '-5 minutes' "unlocked/$results.models_claim"
 run "$work/unlocked" stale "$shim"
 [ "$(cat stale.rc)" = 1 ] || failed "a search beside a stale claim: exit $(cat stale.rc)"
 said="Process 4242 on host nodeA holds the claim <work>/unlocked/$results.mipf_data_claim and has not renewed it for 11 minutes: its run may be gone, or stopped, or cut off from this folder; once that run is known to be gone, \"take up <work>/unlocked/$results.mipf_data_claim\" (or removing the file) frees it; nothing done"
-mask < stale.out | grep -qF "$said" || failed "a search beside a stale claim said: $(mask < stale.out | tail -4)"
+said="$said
+Process 4242 on host nodeA holds the claim <work>/unlocked/$results.models_claim, last renewed 5 minutes ago (a run at work renews it every 30 s): once that run is known to be gone, \"take up <work>/unlocked/$results.models_claim\" frees it
+Lock file <work>/unlocked/Lock: claim of process 4242 on host nodeA (tensor product 12466), last renewed 11 minutes ago: once its run is known to be gone, \"take up <work>/unlocked/Lock\" removes it "
+[[ "$(mask < stale.out)" == *"$said"* ]] || failed "a search beside stale claims said: $(mask < stale.out | tail -6)"
 [ "$(cat "$claim")" = "nodeA 4242 00000000000000aa $space 77" ] || failed "the stale claim was not left as it stood"
+[ -e "unlocked/$results.models_claim" ] && [ -e unlocked/Lock ] || failed "a claim named was taken"
 
-# The way on.
-printf 'take up %s\n' "$claim" > takeup.cmd
+# The way on: each claim named taken up, from the one message.
+mask < stale.out | grep -o '"take up [^"]*"' | sed 's/^"//; s/"$//; s#<work>#'"$work"'#' > takeup.cmd
+[ "$(wc -l < takeup.cmd)" = 3 ] || failed "the ways on named: $(cat takeup.cmd)"
 HOME="$home/stale" LD_PRELOAD="$shim" "$tarvik" -b takeup.cmd > takeup.out 2>&1 < /dev/null ||
     failed "take up: $(mask < takeup.out | tail -3)"
-[ ! -e "$claim" ] || failed "take up left the claim"
+[ ! -e "$claim" ] && [ ! -e unlocked/Lock ] && [ ! -e "unlocked/$results.models_claim" ] ||
+    failed "take up left a claim"
 run "$work/unlocked" again "$shim"
 [ "$(cat again.rc)" = 0 ] || failed "the search after take up: exit $(cat again.rc): $(mask < again.out | tail -3)"
 cmp -s "locked/$results.analysed" "unlocked/$results.analysed" ||

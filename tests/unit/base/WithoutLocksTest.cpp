@@ -475,6 +475,80 @@ TEST_F(WithoutLocks, ARefusingClaimIsNamedWithItsHolderAndTheWayOn) {
     close(fd);
 }
 
+// A run refused by a claim learns in the same message of every other claim its command declared
+// ahead that refuses it too, whichever refuses first: one left stale, one renewed minutes later
+// (made at a later step of the same killed run) and one kept above these services, named by its
+// own look; each once, with its holder and the way on, and nothing taken or removed. A claim ahead
+// whose holder is gone (the run takes it) is not named. Without claims ahead, and once they are
+// let go, the refusal is the one claim's alone. (A stale claim was said alone, and each of the
+// others refused the resubmitted run in turn.)
+TEST_F(WithoutLocks, ARefusalNamesEveryClaimAheadThatRefusesTheRun) {
+    const std::vector<std::string> own = ownClaimWords();
+    const std::string nonce = "00000000000000aa";
+    const std::string data = path("run.mipf_data"), models = path("run.models"),
+                      analysed = path("run.analysed"), lock = path("Lock");
+    std::ofstream(data + "_claim") << claimLine("nodeA", 4242, nonce, own[3], 77);
+    renewedAgo(data + "_claim", 660);
+    std::ofstream(models + "_claim") << claimLine("nodeA", 4242, nonce, own[3], 77);
+    renewedAgo(models + "_claim", 360);
+    std::ofstream(analysed + "_claim") << claimLine(own[0], endedProcess(), nonce, own[3], 12345);
+    std::ofstream(lock) << "numbering claim\n";
+    const auto before = filesIn();
+    const RefusingClaimLook lockLook = [](const std::string& at) {
+        return "Lock file " + at + ", kept above: \"take up " + at + "\"";
+    };
+    const std::vector<ClaimAhead> ahead = {{data}, {models}, {analysed}, {lock, lockLook}};
+    const std::string staleClaim =
+        "Process 4242 on host nodeA holds the claim " + data + "_claim and has not renewed it " +
+        "for 11 minutes: its run may be gone, or stopped, or cut off from this folder; once that " +
+        "run is known to be gone, \"take up " + data + "_claim\" (or removing the file) frees it";
+    const std::string stale = staleClaim + "; nothing done";
+    const std::string young = "Process 4242 on host nodeA holds the claim " + models +
+                              "_claim, last renewed 6 minutes ago (a run at work renews it every " +
+                              "30 s): once that run is known to be gone, \"take up " + models +
+                              "_claim\" frees it";
+    const std::string kept = lockLook(lock);
+    // What the claim of the data says as it refuses a background run, after a line "said".
+    const auto refusal = [&](bool declared) {
+        int status = 0;
+        std::string said = saidInBackground(
+            [&] {
+                dup2(STDOUT_FILENO, STDERR_FILENO);
+                TerminalOutputOn();
+                std::optional<ClaimsAhead> claims;
+                if (declared)
+                    claims.emplace(ahead);
+                const FilesClaim claim(data, ClaimWait::Never);
+                std::printf("said\n");
+                std::fflush(stdout);
+                claim.report("Claim");
+            },
+            &status);
+        return said.substr(std::min(said.find("said\n") + 5, said.size()));
+    };
+    const std::string alone = refusal(false);
+    EXPECT_TRUE(alone.starts_with(stale + " \n(routine Claim")) << alone;
+    const std::string all = refusal(true);
+    EXPECT_TRUE(all.starts_with(stale + "\n" + young + "\n" + kept + " \n(routine Claim")) << all;
+    EXPECT_FALSE(contains(all, analysed)) << all;
+
+    // Named first by the caller (a claim that another run holds and may be at work on), the
+    // stale one follows, said as when it refuses first.
+    {
+        const ClaimsAhead claims(ahead);
+        EXPECT_EQ(refusingClaimsText({models}), "\n" + young + "\n" + staleClaim + "\n" + kept);
+        EXPECT_EQ(refusingClaimsAheadText(lock), "\n" + staleClaim + "\n" + young);
+    }
+    EXPECT_EQ(refusingClaimsText({models}), "\n" + young);
+    EXPECT_EQ(refusingClaimsAheadText(data), "");
+    // A command stopped at a question, whose scope never ends, lets its claims ahead go as well:
+    // the next command's refusal names its own.
+    const ClaimsAhead stopped(ahead);
+    UndoneAtStop::undoAll(true);
+    EXPECT_EQ(refusingClaimsAheadText(data), "");
+    EXPECT_EQ(filesIn(), before);
+}
+
 TEST_F(WithoutLocks, TakeUpRemovesAClaimOnTheUsersWordOnly) {
     const std::vector<std::string> own = ownClaimWords();
     const std::string nonce = "00000000000000aa";
