@@ -358,7 +358,9 @@ bool plainFileAt(const std::string& name) {
     return standingAt(name).plain();
 }
 
-int openFileToRead(const std::string& name, std::string* why, ReadOpen how) {
+int openFileToRead(const std::string& name, std::string* why, ReadOpen how, bool* made) {
+    if (made)
+        *made = false;
     const std::string path = pathOf(name);
     FileStanding at = standingAt(path);
     if (how == ReadOpen::NotALink && isLink(path)) {
@@ -371,6 +373,8 @@ int openFileToRead(const std::string& name, std::string* why, ReadOpen how) {
             open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
         if (fd >= 0 || errno != EEXIST) {
             setWhy(why, fd >= 0 ? "" : failedWith("cannot be made", errno));
+            if (made)
+                *made = fd >= 0;
             return fd;
         }
         // Made by another process meanwhile: opened as it stands.

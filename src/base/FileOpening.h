@@ -48,9 +48,9 @@ enum class ReadOpen {
 // The descriptor of the plain file at the name, opened without blocking (and then blocking again),
 // or -1 with errno set (ENOENT for nothing there, EISDIR for a folder, EINVAL for any other kind)
 // and *why telling it in words ("is missing", "is a named pipe", "cannot be read (Permission
-// denied)").
+// denied)"). With AndAppendMade, *made (where given) tells that this call made the file.
 int openFileToRead(const std::string& name, std::string* why = nullptr,
-                   ReadOpen how = ReadOpen::Text);
+                   ReadOpen how = ReadOpen::Text, bool* made = nullptr);
 // The whole text of the plain file at the name, at most limit bytes: a larger one is not read
 // ("is larger than LIMIT bytes"). False with *why as for openFileToRead.
 bool readWholeText(const std::string& name, std::string& text, std::string& why, std::size_t limit);

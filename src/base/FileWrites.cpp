@@ -604,15 +604,27 @@ bool writtenWhereItStands(const std::string& name) {
     return pathOf(name, &path) == 0 && writtenInPlace(path);
 }
 
-int appendWholeTo(int fd, std::string_view text, const std::string& name) {
+int appendWholeTo(int fd, std::string_view text, const std::string& name, bool made) {
     const off_t before = lseek(fd, 0, SEEK_END);
     if (before < 0)
         return errno;
     std::string path;
-    if (!claimsWatched() || pathOf(name, &path) != 0)
+    if (pathOf(name, &path) != 0)
         return appendChecked(fd, before, text, name);
+    // A marked file goes on being known as this process leaves it, as appendWhole's are.
+    const bool watched = watchedFiles().contains(path);
+    struct stat st {};
+    const FileState found = watched && !made && fstat(fd, &st) == 0 ? fileStateOf(st) : FileState{};
     bool kept = false;
-    return appendWhileClaimed(fd, before, text, path, name, &kept);
+    const int error = claimsWatched() ? appendWhileClaimed(fd, before, text, path, name, &kept)
+                                      : appendChecked(fd, before, text, name);
+    off_t size = 0;
+    // A file made for the text goes again only while it is as made, as appendWhole's.
+    if (error != 0 && made && !kept && stillAt(fd, path, &size) && size == 0)
+        unlink(path.c_str());
+    else if (error == 0 && watched && stillAt(fd, path, &size))
+        noteOwnAppend(path, found, fileStateAt(path));
+    return error;
 }
 
 int openWhereItStands(const std::string& name, int* error) {

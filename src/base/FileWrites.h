@@ -16,8 +16,9 @@
 // before, and a file made here is removed again. A leading "~" is the home folder.
 int appendWhole(const std::string& name, std::string_view text);
 // The same at the end of a descriptor open for appending that a caller holds (under its lock);
-// name is the file's, for reports and the write fault.
-int appendWholeTo(int fd, std::string_view text, const std::string& name);
+// name is the file's, for reports and the write fault. made: the caller made the file for this
+// text, so that restoreFile from a mark of it absent removes it again.
+int appendWholeTo(int fd, std::string_view text, const std::string& name, bool made = false);
 // The file replaced by one holding text: written beside it under a temporary name, synced and
 // renamed into place, so that it is never seen empty or cut. It keeps the permissions it had.
 // The temporary is named and its folder tidied as for a stream that replaces (below).
@@ -268,6 +269,11 @@ std::string claimRefusalAt(const std::string& name);
 // claim keeps the file and was taken from this run, else empty; null removes it.
 using ClaimLook = std::string (*)(const std::string& path);
 void setClaimLook(ClaimLook look);
+// A file a holder writes under its claim though it is not named after the file claimed (the
+// example files a model scan adds its solutions to in the output folder): from now on the writes
+// and cut backs here, and claimRefusalAt, answer for it to the claims over claimed as for claimed
+// itself. Named before each write: the file written under another claim later answers to that.
+void writtenUnderClaim(const std::string& name, const std::string& claimed);
 // Added to or replaced within the open group, 0 or the error number (the group then fails as a
 // whole); with no group open the same as appendWhole and replaceWhole.
 int appendInGroup(const std::string& name, std::string_view text);

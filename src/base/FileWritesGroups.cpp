@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1245,6 +1246,9 @@ std::set<std::string>& foldersWithoutLocks() {
 
 ClaimLook claimLook = nullptr;
 
+// The files written under the claims over another file (writtenUnderClaim), with that file.
+std::map<std::string, std::string> writtenUnder;
+
 // A claim of this process found taken: from then on it is taken for as long as the command that
 // held it runs, also where its name is free again or claimed anew by this process, so that nothing
 // more of that command goes in.
@@ -1314,7 +1318,10 @@ std::string refusalOver(const std::string& path) {
     const std::string whole = groupPath(path);
     if (const TakenClaim* taken = claimTakenOver(whole))
         return takenText(*taken);
-    return claimLook ? claimLook(whole) : "";
+    if (std::string refused = claimLook ? claimLook(whole) : ""; !refused.empty())
+        return refused;
+    const auto under = writtenUnder.find(whole);
+    return under == writtenUnder.end() || under->second == whole ? "" : refusalOver(under->second);
 }
 
 std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun) {
@@ -1370,6 +1377,12 @@ using namespace filewrites;
 
 void setClaimLook(ClaimLook look) {
     claimLook = look;
+}
+
+void writtenUnderClaim(const std::string& name, const std::string& claimed) {
+    std::string path, file;
+    if (pathOf(name, &path) == 0 && pathOf(claimed, &file) == 0)
+        writtenUnder[groupPath(path)] = groupPath(file);
 }
 
 FilesClaim::FilesClaim(const std::string& name, ClaimWait wait)

@@ -87,14 +87,8 @@ constexpr off_t TailRead = 1 << 20;
 // The candidate whose solutions are held.
 std::string SolvedCandidate;
 
-// Where blocks went in, to be taken back: the file as it was then, and the offsets.
-struct WrittenBlock {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t start = 0, end = 0;
-};
-std::vector<WrittenBlock> WrittenBlocks;
+// The files blocks went in, as they were before, to be taken back.
+std::vector<FileMark> WrittenBlocks;
 
 // Where the block at the end of the text that a process ending while it wrote (killed, or at a
 // file-size limit) left cut short begins; npos when the text ends whole, or with text of another
@@ -150,7 +144,7 @@ public:
         const std::string name = convertFileName(path.c_str());
         for (;;) {
             fd_ = openFileToRead(name, nullptr,
-                                 create ? ReadOpen::AndAppendMade : ReadOpen::AndAppend);
+                                 create ? ReadOpen::AndAppendMade : ReadOpen::AndAppend, &made_);
             if (fd_ < 0) {
                 error_ = errno;
                 return;
@@ -178,6 +172,8 @@ public:
     LockedDataFile& operator=(const LockedDataFile&) = delete;
     int fd() const { return fd_; }
     int error() const { return error_; }
+    // Made by this process for the blocks.
+    bool made() const { return made_; }
     // The file as it was when the lock was had.
     const struct stat& status() const { return st_; }
 
@@ -191,6 +187,7 @@ private:
     }
     int fd_ = -1;
     int error_ = 0;
+    bool made_ = false;
     struct stat st_ {};
     // Let go should the user stop the search at a question.
     UndoneAtStop atStop_{[this] { release(); }};
@@ -245,21 +242,21 @@ int replaceDataFile(const std::string& path, const LockedDataFile& file, std::st
     return 0;
 }
 
-enum class Dropped { None, Cut, Replaced };
-
 // The blocks of the candidate in hand that the file holds already: a process that wrote them
 // ended before it recorded the candidate's line in results (killed, or the line could not be
-// written), or a scan of another file of lines, with results of its own, solved the candidate
-// before; the line's blocks are about to be written again, and the file keeps them once. Cut off
-// when they end the file; else the file is replaced by one without them.
-Dropped dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path,
-                             const std::string& results) {
+// written, or stopped while another run took its claim), or a scan of another file of lines, with
+// results of its own, solved the candidate before; the line's blocks are about to be written
+// again, and the file keeps them once. True when the file was replaced by one without them: also
+// where they end it, since a file cut in place and given the same blocks again reads to their
+// writer as it left it, and would be cut back by it.
+bool dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path,
+                          const std::string& results) {
     std::string text(static_cast<std::size_t>(file.status().st_size), '\0');
     if (pread(file.fd(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
-        return Dropped::None;
+        return false;
     const auto blocks = candidateBlocks(text, SolvedCandidate);
     if (blocks.empty())
-        return Dropped::None;
+        return false;
     std::string kept;
     std::size_t from = 0;
     for (const auto& [start, end] : blocks) {
@@ -267,64 +264,74 @@ Dropped dropUnrecordedBlocks(const LockedDataFile& file, const std::string& path
         from = end;
     }
     kept.append(text, from);
-    const bool atEnd = kept.size() == blocks.front().first;
-    const int error = atEnd
-                          ? (ftruncate(file.fd(), static_cast<off_t>(kept.size())) == 0 ? 0 : errno)
-                          : replaceDataFile(path, file, kept);
+    const int error = replaceDataFile(path, file, kept);
     const int n = static_cast<int>(blocks.size());
     if (error != 0) {
         Alert("analyseGenericSM", 4, 100215,
               "%s; its %d solution block%s of candidate \"%s\", without a line in %s, stay",
               writeFailureText(path, error).c_str(), n, n == 1 ? "" : "s", SolvedCandidate.c_str(),
               results.c_str());
-        return Dropped::None;
+        return false;
     }
     Alert("analyseGenericSM", 3, 100215,
           "Candidate \"%s\" has no line in %s: its %d solution block%s in %s dropped, to be "
           "written again",
           SolvedCandidate.c_str(), results.c_str(), n, n == 1 ? "" : "s", path.c_str());
-    return atEnd ? Dropped::Cut : Dropped::Replaced;
+    return true;
+}
+
+// Where the file system keeps no locks, the scan's claim on the run of results may be taken up
+// meanwhile: the model data file is written under it, and nothing more goes in once it is.
+bool claimRefused(const std::string& path) {
+    return !claimRefusalAt(path).empty();
 }
 
 // The blocks of the line in hand appended to the model data file with one write under its record
 // lock, so that blocks never interleave, after a block cut short and the candidate's blocks
-// without a line have been dropped. 0 or the error number.
+// without a line have been dropped; *mark tells what the file held before the blocks. 0 or the
+// error number (EBUSY: the claim on the run of results was taken).
 int writeBlocks(const std::string& path, const std::string& text, const std::string& results,
-                WrittenBlock* written) {
+                FileMark* mark) {
     bool unrecorded = !SolvedCandidate.empty() && fileHolds(path, candidateLine(SolvedCandidate));
     if (text.empty() && !unrecorded)
         return 0;
+    writtenUnderClaim(path, results);
     for (;;) {
+        // Looked at before the file is made, and again before it is changed: a run stopped
+        // between the two finds its claim taken only at the second.
+        if (claimRefused(path))
+            return EBUSY;
+        *mark = markFile(path);
         const LockedDataFile file(path, !text.empty());
         // A file not there holds no block; a stop leaves the candidate's blocks to the rerun.
         if (file.fd() < 0)
             return text.empty() && file.error() != EINTR ? 0 : file.error();
-        dropCutBlock(file.fd(), path);
-        if (unrecorded) {
-            unrecorded = false;
-            // Written under another name and renamed: the lock held is on a file nobody reads.
-            if (dropUnrecordedBlocks(file, path, results) == Dropped::Replaced)
-                continue;
+        if (!file.made()) {
+            if (claimRefused(path))
+                return EBUSY;
+            dropCutBlock(file.fd(), path);
+            if (unrecorded) {
+                unrecorded = false;
+                // Written under another name and renamed: the lock held is on a file nobody reads.
+                if (dropUnrecordedBlocks(file, path, results))
+                    continue;
+            }
+            // What is taken back is the blocks alone.
+            *mark = markFile(path);
         }
         if (text.empty())
             return 0;
-        const off_t start = lseek(file.fd(), 0, SEEK_END);
-        *written = {path, file.status().st_dev, file.status().st_ino, start,
-                    start + static_cast<off_t>(text.size())};
-        return appendWholeTo(file.fd(), text, path);
+        return appendWholeTo(file.fd(), text, path, file.made());
     }
 }
 
-// Cut back to where the blocks began, unless another process has written after them or replaced
-// the file.
-void takeBack(const WrittenBlock& block) {
-    const LockedDataFile file(block.path, false);
-    if (file.fd() < 0 || file.status().st_dev != block.device ||
-        file.status().st_ino != block.inode || file.status().st_size != block.end)
-        return;
-    if (ftruncate(file.fd(), block.start) != 0)
+// The file as it was before the blocks, while it is as this process left it: another run's
+// blocks after them, or the file replaced, stay.
+void takeBack(const FileMark& mark) {
+    const LockedDataFile file(mark.path, false);
+    if (!restoreFile(mark) && errno != EBUSY)
         Alert("analyseGenericSM", 1, 100215, "The block written to %s could not be taken back",
-              block.path.c_str());
+              mark.path.c_str());
 }
 
 char groupLetter(int type) {
@@ -534,7 +541,7 @@ int writeHeldSolutions(const std::string& results, std::string* failedFile) {
     }
     HeldBlocks.clear();
     for (const HeldBlock& text : texts) {
-        WrittenBlock written;
+        FileMark written;
         const int error = writeBlocks(text.path, text.block, results, &written);
         if (error != 0) {
             *failedFile = text.path;

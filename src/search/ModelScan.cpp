@@ -718,8 +718,11 @@ ClaimState claimResults(ScanFiles& scan, const std::string& results) {
 }
 
 // Before each write of a result: false, with the change kept, when the results file is not as the
-// scan left it.
+// scan left it, or with the write failed when the claim on its run was taken (which any change
+// since comes from).
 bool resultsInPlace(ScanFiles& scan) {
+    if (!scan.changed && !claimRefusalAt(scan.results).empty())
+        return scan.written(scan.results, EBUSY);
     if (!scan.changed)
         scan.changed = scan.resultsAsLeft.firstChange();
     return !scan.changed;
@@ -727,6 +730,12 @@ bool resultsInPlace(ScanFiles& scan) {
 
 std::string changeText(const FilesInPlace::Change& change) {
     return change.statement() + " while the scan ran; the scan stopped and marks nothing complete";
+}
+
+// Why the scan stopped: its results changed, or a write failed.
+std::string failureText(const ScanFiles& scan) {
+    return scan.changed ? changeText(*scan.changed)
+                        : writeFailureText(scan.failedFile, scan.writeError);
 }
 
 // How to go on after a scan stopped: with the lines not analysed yet, unless what changed is the
@@ -1398,8 +1407,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
                                         "invariant: it starts afresh"
                                       : "")
                 : ", which is not analysed yet\n" + resumeText(scan, input);
-        const std::string why = scan.changed ? changeText(*scan.changed)
-                                             : writeFailureText(scan.failedFile, scan.writeError);
+        const std::string why = failureText(scan);
         Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
               why.c_str(), filename, reader.lineNumber(), line.nr, resume.c_str());
         return outcome;
@@ -1534,8 +1542,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
         outcome.status = ScanOutcome::Failed;
         Alert("ModelScan", 31, 120306,
               "%s; the scan of %s ends without its end line, and %s is kept\n%s",
-              changeText(*scan.changed).c_str(), filename, filename,
-              resumeText(scan, filename).c_str());
+              failureText(scan).c_str(), filename, filename, resumeText(scan, filename).c_str());
         return outcome;
     }
     if (const int error = appendEndLine(scan.results, lastStatus)) {

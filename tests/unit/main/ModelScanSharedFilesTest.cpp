@@ -8,19 +8,26 @@
 #include "search/RecordLockHolder.h"
 
 #include "base/FileWrites.h"
+#include "base/RecordLock.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "interpreter/Interpreter.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -217,6 +224,92 @@ void pauseThatStops(unsigned) {
     gepnertest::report();
 }
 
+// Where the file system keeps no locks, a scan stopped (SIGSTOP, a scheduler's preemption) at one
+// of its writes while its claims were taken up and another run completed the same scan: continued,
+// it puts nothing more in place, cuts nothing of the other run's model data files, and names its
+// claim. The other run stands here for all that happens at the write: its claims gone, its files
+// those of a scan run whole, each written a second after this run's (a model data file in place,
+// as its appends leave it). (A block taken back, or dropped as without a line, cut the other run's
+// block of the same candidate, and a block went in after it.)
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+bool flockRefused = false;
+
+struct TakenUpAt {
+    std::string file; // the write, as the end of its file's name
+    int nth;          // of that file
+};
+TakenUpAt takenUpAt;
+int takenUpWrites = 0;
+std::string takenUpDir;
+const Files* takenUpBy = nullptr;
+
+int takeUpAtTheWrite(const char* name) {
+    if (!std::string(name).ends_with(takenUpAt.file) || ++takenUpWrites != takenUpAt.nth)
+        return 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(takenUpDir))
+        if (e.path().string().ends_with("_claim"))
+            std::filesystem::remove(e.path());
+    std::filesystem::remove(takenUpDir + "/" + Models);
+    struct timespec later[2];
+    clock_gettime(CLOCK_REALTIME, &later[0]);
+    later[0].tv_sec += 1;
+    later[1] = later[0];
+    for (const auto& [file, text] : *takenUpBy) {
+        const std::string path = takenUpDir + "/" + file;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        utimensat(AT_FDCWD, path.c_str(), later, 0);
+    }
+    return 0;
+}
+
+[[noreturn]] void checkTakenUpScanLeavesTheOtherRunsFiles() {
+    maintest::startUp();
+    setIntPar("interactive", 0);
+    const Files whole = wholeScan();
+    setLockCall(noLocks);
+    flockRefused = true;
+    const std::vector<TakenUpAt> moments = {
+        {"/U4S2O2_VVV_0_1", 1},    // the first block, into the file this run made
+        {".analysed", 1},          // its line, the block in
+        {"/U3S2O2U1_VVVV_0_2", 1}, // the second block
+        {".analysed", 2},          // its line
+    };
+    for (const TakenUpAt& at : moments) {
+        const std::string dir = maintest::freshDirectory();
+        writeFiles(dir, {{Models, ScannedLines}});
+        takenUpAt = at;
+        takenUpWrites = 0;
+        takenUpDir = dir;
+        takenUpBy = &whole;
+        setWriteFault(takeUpAtTheWrite);
+        const std::string said = run({"set OutputDir " + dir, scanCommand(dir)});
+        setWriteFault(nullptr);
+        clearStop();
+        const std::string where = "taken up at write " + std::to_string(at.nth) + " of " + at.file;
+        expect(takenUpWrites >= at.nth, where + ": no such write\n" + said);
+        expect(said.find("held without a lock, was removed (\"take up\", or another hand): this "
+                         "run puts nothing more in place over that run's") != std::string::npos,
+               where + ": the claim is not named\n" + said);
+        const Files after = filesBelow(dir);
+        for (const auto& [name, text] : whole)
+            expect(after.count(name) && after.at(name) == text,
+                   where + ": " + name + " is not as the other run left it:\n" +
+                       (after.count(name) ? after.at(name) : "(gone)"));
+        expect(after.size() == whole.size(), where + ": files of its own are left");
+        std::filesystem::remove_all(dir);
+    }
+    setLockCall(nullptr);
+    flockRefused = false;
+    gepnertest::report();
+}
+
+TEST(Gepner122224, AScanWhoseClaimWasTakenUpLeavesTheOtherRunsFiles) {
+    EXPECT_EXIT(checkTakenUpScanLeavesTheOtherRunsFiles(), testing::ExitedWithCode(0), "");
+}
+
 TEST(Gepner122224, AStopEndsTheWaitForAModelDataFile) {
     EXPECT_EXIT(checkStopWhileWaitingForAModelDataFile(), testing::ExitedWithCode(0), "");
 }
@@ -226,3 +319,13 @@ TEST(Gepner122224, KilledModelScanResumesToTheSameFiles) {
 }
 
 } // namespace
+
+// The locks the claims of runs take of their files (flock) fail as a file system without locks
+// fails them, while a test asks: the program's calls come here before the C library's.
+extern "C" int flock(int fd, int operation) noexcept {
+    if (flockRefused) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
