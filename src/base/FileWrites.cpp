@@ -843,13 +843,13 @@ bool restoreFile(const FileMark& mark) {
     const auto at = watchedFiles().find(mark.path);
     const Watched* w = at == watchedFiles().end() ? nullptr : &at->second;
     // As this process last left it: where its claim over it was taken, only its own appends since
-    // the mark are taken back.
+    // the mark are taken back (all of a file it made itself is its own).
     const bool own = claimTaken(mark.path) == 0;
     const bool asLeft =
         w && w->left == now &&
         (mark.size < 0 ? own || w->from < 0
                        : now.there && now.device == mark.device && now.inode == mark.inode &&
-                             (own || (w->from >= 0 && w->from <= mark.size)));
+                             (own || w->from <= mark.size));
     if (!asLeft) {
         Print("File %s was changed by another run since this run wrote it: it is not cut back, "
               "and stays as it stands\n",

@@ -858,6 +858,7 @@ TEST_F(WithoutLocks, AFileIsCutBackOnlyWhileAsThisRunLeftIt) {
         std::function<void(const std::string&)> mid; // between the mark and this run's append
         std::function<void(const std::string&)> end; // after this run's append
         const char* left;                            // what the file holds after the cut
+        bool made = false; // the file made by this run's first append, before the mark
     };
     const auto othersLine = [](const std::string& file) {
         std::ofstream(file, std::ios::app) << "other\n";
@@ -866,6 +867,7 @@ TEST_F(WithoutLocks, AFileIsCutBackOnlyWhileAsThisRunLeftIt) {
     const std::vector<Case> cases = {
         {"only this run's append", false, none, none, "0\n"},
         {"only this run's append, its claim taken since", true, none, none, "0\n"},
+        {"a file this run made, its claim taken since", true, none, none, "0\n", true},
         {"another run's line after this run's", false, none, othersLine, "0\nown\nother\n"},
         {"another run's line before this run's, its claim taken", true, othersLine, none,
          "0\nother\nown\n"},
@@ -879,7 +881,8 @@ TEST_F(WithoutLocks, AFileIsCutBackOnlyWhileAsThisRunLeftIt) {
     for (const Case& c : cases) {
         caseFolder(&c - cases.data());
         const std::string file = path("run.spectra");
-        std::ofstream(file) << "0\n";
+        if (!c.made)
+            std::ofstream(file) << "0\n";
         int status = 0;
         const std::string said = saidInBackground(
             [&] {
@@ -887,6 +890,9 @@ TEST_F(WithoutLocks, AFileIsCutBackOnlyWhileAsThisRunLeftIt) {
                 std::optional<FilesClaim> claim;
                 if (c.claimed)
                     claim.emplace(path("run.mipf_data"));
+                // Marked before it is made, as a writer's first block is.
+                if (c.made && (markFile(file), appendWhole(file, "0\n") != 0))
+                    _exit(3);
                 const FileMark mark = markFile(file);
                 c.mid(file);
                 if (appendWhole(file, "own\n") != 0)
