@@ -41,6 +41,7 @@ later command differs, a process ends or hangs, or a command of the table is in 
 """
 
 import argparse
+import concurrent.futures
 import os
 import re
 import shutil
@@ -494,8 +495,11 @@ def main():
     args.tarvik = os.path.abspath(args.tarvik)
     if not os.access(args.tarvik, os.X_OK):
         sys.exit("no program at " + args.tarvik)
-    table = command_table(args.tarvik)
-    setting_names = {name.lower() for name, _, _ in order_sweep.settings(args.tarvik)}
+    # Two runs of the program, side by side: each costs a second under the sanitizers.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        listed = pool.submit(order_sweep.settings, args.tarvik)
+        table = command_table(args.tarvik)
+        setting_names = {name.lower() for name, _, _ in listed.result()}
     problems = check_list(table, setting_names) if table and setting_names else \
         ["the program listed no commands or no settings"]
     for problem in problems:

@@ -15,6 +15,12 @@ the later commands print must be what the same state prints when reached another
 The movers that change nothing are run as a block before and after each other mover, and one by
 one only where a block differs. A mover of the table that is neither given here nor exempted with
 its reason fails the sweep.
+
+The quick part (--quick, what CTest runs) runs many pairs in one process, as each process costs
+about a second under the sanitizers: the movers that change something fall in groups where none
+resets, reads or chooses what another sets, and each group runs in its order and reversed, beside
+the movers meant to change nothing (see OrderSweep.grouped). It pairs every mover it runs, but not
+every pair: the sweep without --quick does.
 """
 
 import concurrent.futures
@@ -25,12 +31,14 @@ import subprocess
 import tempfile
 
 WAIT = 600
+# The most movers whose differing runs the quick sweep sweeps pair by pair to name the pair.
+LOCATE = 12
 
 # ---- The theories ----
 
 # Each: its set-up, the later commands, and the arguments its movers take ("FIX": multiplicities
 # to fix, "ORI": an orientifold other than the one in force, "KLEIN": a Klein bottle current).
-# "quick": in the part CTest runs.
+# "quick": the movers of the part CTest runs (see QUICK).
 SU2_LATER = ["solve tadpole", "browse tadpole equations", "browse current orientifold",
              "browse Orientifolds", "total boundaries", "total invariants", "browse invariants",
              "klein 0", "annulus 0 0 0", "moebius 0 0", "display", "status parameters"]
@@ -39,12 +47,34 @@ PRODUCT_LATER = ["solve tadpole", "browse tadpole equations", "browse current or
                  "browse invariants", "annulus 0 0 4", "display", "status parameters"]
 
 
-def su2(level, quick):
+# The part CTest runs, on su(2) at levels 1 and 2: every mover meant to change nothing and every
+# setting given a new value that resets nothing, and of the others those that begin as listed here
+# (each process costs a second under the sanitizers, and a mover that resets what the others set
+# needs two of its own): the tadpole solver's choices, and the resets the program prescribes,
+# shared out between the two levels.
+QUICK = {
+    1: ("fix cpmult", "select orientifold", "set kleinbottle", "select invariant invariant_0",
+        "collect simple_current_invariants", "reset tadpole", "store", "set use_orbits",
+        "set znx_version", "set tadpole unitary_groups_only", "set primary_selection massless",
+        "reset invariants"),
+    2: ("select orientifold", "set kleinbottle", "select invariant 1", "set reject permutations",
+        "set graded", "set orientifold off", "reset selection", "conjugate 1", "set forbid left",
+        "set autostore",
+        "set autoselect 1", "collect orientifolds", "reset bulk"),
+}
+
+
+def su2(level):
+    # The tadpole conditions are those of a string only where the central charge 3k/(k+2) is an
+    # integer (k = 1, 4 here): elsewhere "solve tadpole" refuses the theory, and the sweep would
+    # find that out one run after another.
+    later = SU2_LATER if 3 * level % (level + 2) == 0 else [
+        c for c in SU2_LATER if c not in ("solve tadpole", "browse tadpole equations")]
     # The orientifold is selected from the list, so that selecting it again changes nothing (the
     # choice in force before is the user's own record, not the list's first).
     return {"setup": ["set Super off", "algebra a 1 %d" % level, "select orientifold 0",
                       "set Tadpole show_solution on"],
-            "later": SU2_LATER, "quick": quick,
+            "later": later, "quick": QUICK.get(level, ()),
             "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "KLEIN": "1", "OWN_ORI": "0",
                        "NUMBER": "1", "CURRENT": "1"}}
 
@@ -53,16 +83,16 @@ def product(orientifold):
     return {"setup": ["set Super off", "tensor", "reset tensor", "g a 1 2", "g a 1 2",
                       "compute spectrum", "select orientifold %d" % orientifold,
                       "set Tadpole show_solution on"],
-            "later": PRODUCT_LATER, "quick": False,
+            "later": PRODUCT_LATER, "quick": (),
             "values": {"NAME": "Invariant_0", "FIX": "1:2", "ORI": "0" if orientifold else "1",
                        "OWN_ORI": str(orientifold), "KLEIN": "1", "NUMBER": "1",
                        "CURRENT": "1"}}
 
 
 THEORIES = {
-    "su2_1": su2(1, True), "su2_2": su2(2, True), "su2_3": su2(3, False),
-    "su2_4": su2(4, False),
-    **{"su2_2xsu2_2_o%d" % o: product(o) for o in range(4)},
+    "su2_1": su2(1), "su2_2": su2(2), "su2_3": su2(3), "su2_4": su2(4),
+    # The product has three orientifolds.
+    **{"su2_2xsu2_2_o%d" % o: product(o) for o in range(3)},
     # The E6 invariant of su(2) at level 10, its boundaries and Moebius strip searched.
     "su2_10_e6": {"setup": ["set Super off", "algebra a 1 10", "select exceptional_invariant",
                             "search boundaries 3", "search Moebius",
@@ -71,17 +101,17 @@ THEORIES = {
                             "browse current orientifold", "total boundaries",
                             "total invariants", "klein 0", "moebius 0 0", "display",
                             "status parameters"],
-                  "quick": False,
+                  "quick": (),
                   "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "OWN_ORI": "0", "KLEIN": "1",
                              "NUMBER": "1", "CURRENT": "1"}},
     # A Gepner model with a simple-current invariant and its one orientifold.
     "gepner": {"setup": ["build cy 33333", "collect simple_current_invariants",
-                         "select invariant 1",
+                         "select invariant 1", "select orientifold 0",
                          "set Tadpole show_solution on"],
                "later": ["solve tadpole", "browse current orientifold", "total boundaries",
                          "total orientifolds", "total invariants", "annulus 0 0 1",
                          "status parameters"],
-               "quick": False,
+               "quick": (),
                "values": {"NAME": "Invariant_1", "FIX": "775:2", "ORI": "1", "OWN_ORI": "0", "KLEIN": "1",
                           "NUMBER": "2", "CURRENT": "1"}},
 }
@@ -98,6 +128,8 @@ INVARIANT_KINDS = re.compile(r"invariant|name(_?\d)?$")
 NOOP = ("noop",)
 BULK_RESETS = ("ori", "fix", "bset", "bulk")
 BULK = ("state", "bulk")
+# What emptying the invariant store puts back beside the store.
+STORE_RESETS = ("store", "primaries", "setting loop start", "setting loop end")
 # The filters of the collection of invariants: each adds to what the next collection keeps.
 FILTER = ("state", "filter")
 ALL_PARTS = "*"
@@ -109,18 +141,21 @@ ORDERED_PARTS = {"store": "each invariant stored is numbered in the order it cam
 # part before the reset is expected to answer as the reset alone, and the other order is only run.
 RESETS = {
     "collect simple_current_invariants": (
-        BULK_RESETS + ("store", "filter"), "puts the invariant back as a replaced one: the collection is built anew "
-                     "and the current invariant with its orientifold and boundaries is reset"),
+        BULK_RESETS + ("store", "filter"), "puts the invariant back as a replaced one: the "
+        "collection is built anew and the current invariant with its orientifold and boundaries "
+        "is reset"),
     "scan simple_current_invariants": (
-        BULK_RESETS + ("store", "filter"), "puts the invariant back as a replaced one, as the collection does"),
+        BULK_RESETS + ("store", "filter"), "puts the invariant back as a replaced one, as the "
+                                           "collection does"),
     "set Orientifold": (
         ("ori", "fix", "bset"), "switching the orientifold rebuilds the boundaries and resets "
                                 "the orientifold choice"),
     "set Use_orbits": (
         ALL_PARTS, "the modular data are rebuilt another way, and what was built on them reset"),
     "set Reject permutations": (
-        BULK_RESETS + ("store",), "its change empties the invariant store and makes the local "
-                                  "invariant current, as the switch's own action does"),
+        BULK_RESETS + STORE_RESETS, "its change empties the invariant store, makes the local "
+                                    "invariant current and puts the loop bounds back, as the "
+                                    "switch's own action does"),
     "set ZNX_VERSION": (
         BULK_RESETS, "the current invariant's data and its orientifolds are made under it: a "
                      "real change makes them again"),
@@ -130,6 +165,9 @@ RESETS = {
                                        "symplectic_groups_only", "real_groups_only",
                                        "require_confinement", "allow_OH_matter",
                                        "remove_identical", "allow_tachyons")},
+    "set Autostore": (
+        STORE_RESETS, "switched on, it empties the store as resetting it does and stores the "
+                      "invariant in force"),
     "set Graded": (
         ALL_PARTS, "the modular data are rebuilt graded or not, and what was built on them "
                      "reset"),
@@ -145,9 +183,12 @@ RESETS = {
                                              "them is made again"),
     "reset boundary_search": (("bset",), "empties the boundaries searched"),
     "reset tadpole": (("fix",), "empties the fixed multiplicities"),
-    "reset invariants": (("store",), "empties the store of invariants"),
+    "reset invariants": (STORE_RESETS, "empties the store of invariants, clears the primary "
+                                       "selection and puts the loop bounds back"),
     "reset selection": (("setting selection symmetric", "setting selection extension",
-                         "setting selection automorphism"), "puts the selection switches back"),
+                         "setting selection automorphism", "filter", "primaries", "autoselect"),
+                        "clears every criterion of the selection: the switches, the current "
+                        "lists, the primary selection and the automatic choice"),
     "reset tensor": (ALL_PARTS, "empties the product: no theory is left"),
 }
 
@@ -166,7 +207,7 @@ MOVERS = {
     "select simple_current_invariant": [("CURRENT", BULK)],
     "collect simple_current_invariants": [("", BULK)],
     "scan simple_current_invariants": [("", BULK)],
-    "collect orientifolds": [("", None)],
+    "collect orientifolds": [("", ("state", "ori"))],
     "collect extensions": [("", ("state", "store"))],
     "reset bulk": [("", BULK)],
     "reset orientifold": [("", None)],
@@ -216,6 +257,11 @@ EXEMPT = [
      "invariant"),
 ]
 
+# The settings not given the value they have (nor one given none), with why.
+OWN_REFUSED = {
+    "dimension": "its initial value 0 cannot be given by \"set\"",
+}
+
 # The settings given no new value, with why; each is still given its own.
 SETTING_KEPT = {
     "modeldir": "a folder the run's files are read from",
@@ -232,33 +278,70 @@ SETTING_KEPT = {
 }
 
 
-# The settings given a new value in the part CTest runs: those that act on a change of value
-# (rebuild, reset, or drop what the tadpole solver kept), and the string interpretation.
-QUICK_SETTINGS = {"orientifold", "use_orbits", "graded", "reject permutations", "znx_version",
-                  "tadpole unitary_groups_only", "tadpole completeness"}
-
-
-# The movers of the part CTest runs beside the settings there: those that choose what the tadpole
-# solver works on, and the resets the program prescribes.
-QUICK_MOVERS = ("fix cpmult", "select orientifold", "set kleinbottle", "select invariant",
-                "collect simple_current_invariants", "reset tadpole", "check invariant",
-                "browse bulk_invariant", "store")
-
-
-def quick_mover(line):
-    low = line.lower()
-    if low.startswith("set ") and not low.startswith("set kleinbottle"):
-        return any(low.startswith("set " + s + " ") for s in QUICK_SETTINGS)
-    return any(low == m or low.startswith(m + " ") for m in QUICK_MOVERS)
-
-
-# Movers that build with what settings or filters hold (the collection, an invariant built by
-# number): beside a mover that sets those, the order decides what is built, so the pair is run
-# only.
+# Movers that build with what settings, filters or the primary selection hold (the collection,
+# an invariant built by number: a primary selection makes it truncated), or that read the store or
+# the invariant in force: beside a mover that sets those, the order decides what is built, so the
+# pair is run only.
 READS = [(r"(collect|scan) simple_current_invariants|select (invariant|simple_current_invariant|"
-          r"extension)|conjugate|transpose|multiply|set autoselect|collect orientifolds",
-          r"filter|setting (selection .*|loop .*|autostore|mipf random|maxcurrent|maxperm|"
-          r"reject .*|invariant .*)")]
+          r"exceptional_invariant|extension)|conjugate|transpose|multiply|set autoselect|"
+          r"collect orientifolds",
+          r"filter|primaries|setting (selection .*|loop .*|autostore|mipf random|maxcurrent|"
+          r"maxperm|reject .*|invariant .*)"),
+         # "store" keeps the invariant in force; a number given to "select invariant" names the
+         # stored invariant of that automatic name first, which a product stored may be.
+         (r"store", r"bulk"), (r"select invariant", r"store")]
+
+
+def same_part(c, m):
+    """Whether a mover meant to change nothing, m, is one beside c: a choice of what is chosen is
+    one only while nothing of its part changed."""
+    return c is not None and (m.name.lower() == c.name.lower() or (
+        m.part is not None and (m.part == c.part or c.effect[0] == "reset")))
+
+
+def quick_plan(movers, theory):
+    """The quick sweep's movers: those meant to change nothing, those that change something, and
+    the units of its first block: each setting given a new value that resets nothing with its
+    own value, then each other mover meant to change nothing."""
+    noops = [m for m in movers if m.effect[0] == "noop"]
+    changers = [m for m in movers if m.effect[0] != "noop" and (
+        (m.effect[0] == "state" and m.part.startswith("setting ")) or
+        m.line.lower().startswith(theory["quick"]))]
+    back = [(c, m) for c in changers for m in noops
+            if c.name.lower() == m.name.lower() and reset_of(c.line) is None]
+    own = {m for _, m in back}
+    return noops, changers, back + [(m,) for m in noops if m not in own]
+
+
+def orders(units, keep):
+    """A block's two runs: its units in order after keep, and reversed before it. A unit of two
+    (a setting's new value, its own) runs its first before the others and its second after the
+    firsts."""
+    two = [u for u in units if len(u) > 1]
+    forward = [u[0] for u in two] + [u[1] for u in two] + [u[0] for u in units if len(u) < 2]
+    backward = [u[0] for u in reversed(two)] + [u[1] for u in reversed(two)] + \
+        list(reversed(forward[2 * len(two):]))
+    return [keep + forward, backward + keep]
+
+
+def wiped(c, m, theory):
+    """Whether c wipes what a mover meant to change nothing, m, reads: beside a mover that
+    resets everything only the settings' own values run, and beside one that empties the store
+    no look-up of a stored invariant by its name."""
+    if c.effect[0] != "reset":
+        return False
+    if c.effect[2] == ALL_PARTS:
+        # The selection's switches are set on the modular data, which are not built again yet.
+        return not m.line.startswith("set ") or m.line.lower().startswith("set selection ")
+    return "store" in c.effect[2] and m.line.endswith(" " + theory["values"]["NAME"])
+
+
+def interact(a, b):
+    """Whether two movers that change something answer by their order as the program means: one
+    resets what the other set, both choose one part, or one builds with what
+    the other sets."""
+    return a.resets(b) or b.resets(a) or a.name.lower() == b.name.lower() or \
+        (a.part is not None and a.part == b.part) or reads(a, b) or reads(b, a)
 
 
 def reads(a, b):
@@ -352,7 +435,7 @@ class Mover:
             other.part == self.part
 
 
-def movers_of(table, theory, setting_list, quick=False):
+def movers_of(table, theory, setting_list):
     values = theory["values"]
     lines = []
     for name, _ in table:
@@ -362,11 +445,14 @@ def movers_of(table, theory, setting_list, quick=False):
             lines.append(Mover((name + " " + " ".join(words)).strip(),
                                effect or ("state", name), name))
     for name, kind, value in setting_list:
+        # A setting whose "set" line is a command of the sweep runs as that command.
+        if "set " + name.lower() in MOVERS:
+            continue
         own = "set %s %s" % (name, value)
-        lines.append(Mover(own, NOOP, "set " + name))
+        if value and name.lower() not in OWN_REFUSED:
+            lines.append(Mover(own, NOOP, "set " + name))
         new = new_value(name.lower(), kind, value)
-        if new is not None and name.lower() not in SETTING_KEPT and \
-                (not quick or name.lower() in QUICK_SETTINGS):
+        if new is not None and name.lower() not in SETTING_KEPT:
             lines.append(Mover("set %s %s" % (name, new), ("state", "setting " + name.lower()),
                                "set " + name))
     return lines
@@ -426,25 +512,53 @@ def answers(text, once):
 
 
 class OrderSweep:
-    def __init__(self, tarvik, jobs, verbose=False, limit=WAIT):
+    def __init__(self, tarvik, jobs, verbose=False, limit=WAIT, pool=None):
         self.tarvik, self.jobs, self.verbose, self.limit = tarvik, jobs, verbose, limit
-        self.pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
+        self.pool = pool or concurrent.futures.ThreadPoolExecutor(max_workers=jobs)
         self.runs = 0
         self.pairs = 0
         self.differences = []
         self.refused = []
         self.refused_pairs = 0
         self.exempt = 0
+        self.ahead = {}
 
-    def many(self, scripts):
-        self.runs += len(scripts)
-        return list(self.pool.map(lambda s: run_lines(self.tarvik, s, self.limit), scripts))
+    @staticmethod
+    def merged(sweeps):
+        """One sweep's figures of several."""
+        total = OrderSweep.__new__(OrderSweep)
+        for key in ("runs", "pairs", "refused_pairs", "exempt"):
+            setattr(total, key, sum(getattr(s, key) for s in sweeps))
+        for key in ("differences", "refused"):
+            setattr(total, key, [x for s in sweeps for x in getattr(s, key)])
+        return total
+
+    def many(self, scripts, ahead=()):
+        """The output of each script; those of ahead are run beside them and kept for a later
+        call that asks for the same script."""
+        wanted = [s for s in scripts if tuple(s) not in self.ahead]
+        self.runs += len(wanted) + len(ahead)
+        texts = list(self.pool.map(lambda s: run_lines(self.tarvik, s, self.limit),
+                                   wanted + list(ahead)))
+        self.ahead.update((tuple(s), t) for s, t in zip(ahead, texts[len(wanted):]))
+        got = iter(texts)
+        return [self.ahead.pop(tuple(s)) if tuple(s) in self.ahead else next(got)
+                for s in scripts]
 
     def theory(self, name, theory, table, setting_list, quick=False):
         """Sweeps one theory; returns the number of movers and of pairs run."""
         theory = dict(theory)
+        movers = movers_of(table, theory, setting_list)
         while True:
-            first = self.many([later_script(theory, [])])[0]
+            # The run of the later commands twice goes with the first: it is wanted as it is
+            # unless a later command stops.
+            base = later_script(theory, [])
+            # The quick sweep's first runs go with them too: they are wanted as they are unless
+            # a later command stops.
+            ahead = [later_script(theory, o) for o in orders(
+                quick_plan(movers, theory)[2], [])] if quick and theory["later"] == \
+                THEORIES[name]["later"] else []
+            first, twice = self.many([base, base + theory["later"]], ahead)
             stop = STOPPED.search(first)
             if not stop:
                 break
@@ -458,17 +572,130 @@ class OrderSweep:
                 print("ORDER %s: \"%s\" stops on the set-up; left out" % (
                     name, theory["later"][n]))
             theory["later"] = theory["later"][:n] + theory["later"][n + 1:]
-        base = later_script(theory, [])
-        twice = self.many([base + theory["later"]])[0]
         # The notices a later command gives once in a process.
         once = set()
         tail = twice.split("%s_end" % MARK)[-1].replace("\r", "\n").splitlines()
         for line in first.split(MARK + "0")[-1].replace("\r", "\n").splitlines():
             if line.strip() and line not in tail:
                 once.add(line.rstrip())
-        movers = movers_of(table, theory, setting_list, quick)
         if quick:
-            movers = [m for m in movers if quick_mover(m.line)]
+            self.prepared = first, once
+            return self.grouped(name, theory, movers, first, once)
+        return self.pairwise(name, theory, movers, first, once)
+
+    def grouped(self, name, theory, movers, first, once):
+        """The quick sweep, two processes a group: the movers that change something fall in groups
+        where none resets, reads or chooses the part of another; each group runs in its order
+        after the movers meant to change nothing, and reversed before them, so that each pair of
+        the group runs in both orders and each mover beside each one meant to change nothing.
+        The movers meant to change nothing, and each setting given a new value and then its own,
+        run as a block in both orders against the set-up's answers. A mover a run stops at is
+        taken out of it."""
+        base = answers(first, once)
+        noops, changers, units = quick_plan(movers, theory)
+        stopped = set()
+        # The movers meant to change nothing first, after each setting given a new value and
+        # then its own: all answer as the set-up. Each group runs beside those that ran there.
+        self.exempt += sum(1 for c in changers for m in noops if c.name.lower() ==
+                           m.name.lower()) - sum(1 for u in units if len(u) > 1)
+        done = self.blocks(name, theory, [{"units": units, "base": base}], stopped, once)
+        noops = [m for m in noops if m not in stopped]
+        def apart(a, b):
+            # A pair the program answers by its order as it means to, in either order.
+            return prescribed(name, "%s ; %s" % (a.line, b.line)) or \
+                prescribed(name, "%s ; %s" % (b.line, a.line))
+
+        groups = []
+        for c in [c for c in changers if c not in stopped]:
+            group = next((g for g in groups if not any(interact(c, m) or apart(c, m)
+                                                       for m in g)), None)
+            if group is None:
+                groups.append([c])
+            else:
+                group.append(c)
+        if self.verbose:
+            print("ORDER %s: %d movers meant to change nothing; %d groups of %s" % (
+                name, len(noops), len(groups), ", ".join(str(len(g)) for g in groups)))
+        checks = [{"units": [(c,) for c in g], "keep": [m for m in noops if not any(
+            same_part(c, m) or wiped(c, m, theory) or apart(c, m) for c in g)]} for g in groups]
+        done += self.blocks(name, theory, checks, stopped, once)
+        # A mover a run stopped at is not run alone to tell whether it is refused alone or
+        # beside another: the sweep without --quick tells.
+        self.refused += [(name, m.line) for m in stopped]
+        usable = {m.line for units in done for u in units for m in u}
+        return len(usable), self.pairs
+
+    def blocks(self, name, theory, checks, stopped, once):
+        """Runs each check: its units (tuples of movers) in one order and in the reverse, the
+        first of each unit before the second; with "base", both answer as the set-up, else
+        both alike, the check's "keep" run before the first order and after the second. A unit
+        whose mover a run stops at is taken out (its mover added to stopped) and the check run
+        again. Returns each check's units that ran."""
+        skip = len(theory["setup"])
+        todo = list(range(len(checks)))
+        while todo:
+            orders = []
+            for n in todo:
+                orders += globals()["orders"](checks[n]["units"], checks[n].get("keep", []))
+            texts = self.many([later_script(theory, o) for o in orders])
+            if self.verbose:
+                print("ORDER %s: %d runs of %d blocks" % (name, len(orders), len(todo)))
+            again = []
+            for k, n in enumerate(todo):
+                check = checks[n]
+                got, at = [], []
+                for o, text in zip(orders[2 * k:2 * k + 2], texts[2 * k:2 * k + 2]):
+                    head = text.split(MARK + "0")[0]
+                    line = re.search(r"Error occurred on line (\d+)", head)
+                    i = int(line.group(1)) - 1 - skip if line else -1
+                    if STOPPED.search(head) and 0 <= i < len(o):
+                        at.append(o[i])
+                    elif STOPPED.search(head) or not answers(text, once)[0]:
+                        at.append(None)
+                    got.append(answers(text, once))
+                what = "; ".join(m.line for u in check["units"] for m in u)
+                if None in at:
+                    self.differences.append((name, what, "stops at no mover it names: " +
+                                             first_difference(theory["later"], got[0], got[1])))
+                    check["units"] = []
+                    continue
+                if at:
+                    for m in at:
+                        if m in check.get("keep", []):
+                            check["keep"].remove(m)
+                            self.refused_pairs += 1
+                            if self.verbose:
+                                print("ORDER %s: \"%s\" stops beside %s" % (name, m.line, what))
+                        else:
+                            stopped.add(m)
+                            check["units"] = [u for u in check["units"] if m not in u]
+                    again.append(n)
+                    continue
+                units, keep = check["units"], check.get("keep", [])
+                k = len(units)
+                self.pairs += k * (k - 1) // 2 + k * len(keep)
+                expected = [check["base"]] * 2 if "base" in check else [got[1], got[0]]
+                for g, e, order in zip(got, expected, ("", " (reversed)")):
+                    if g != e:
+                        self.locate(name, theory, keep + [m for u in units for m in u], what +
+                                    order, first_difference(theory["later"], g, e))
+                        break
+            todo = again
+        return [c["units"] for c in checks]
+
+    def locate(self, name, theory, movers, what, why):
+        """The pairs of a few movers whose runs differed together, swept pair by pair; many, or a
+        difference no pair shows, are named together."""
+        before = len(self.differences)
+        if len(movers) <= LOCATE:
+            self.pairwise(name, theory, movers, *self.prepared)
+        if len(self.differences) == before:
+            self.differences.append((name, what, why + (
+                "" if len(movers) <= LOCATE else " (the sweep without --quick names the pair)")))
+
+    def pairwise(self, name, theory, movers, first, once):
+        """Each mover alone, and in pairs with each other one; returns the number of movers run
+        and of pairs."""
         alone = self.many([later_script(theory, [m]) for m in movers])
         usable = []
         for m, text in zip(movers, alone):
@@ -524,11 +751,6 @@ class OrderSweep:
                         k = len(part) // 2
                         halves += [(part[:k], make, expect, say), (part[k:], make, expect, say)]
                 groups = halves
-
-        def same_part(c, m):
-            # A choice of what is chosen is one only while nothing of its part changed.
-            return c is not None and (m.name.lower() == c.name.lower() or (
-                m.part is not None and (m.part == c.part or c.effect[0] == "reset")))
 
         # The movers meant to change nothing, as a block before and after each other mover (a
         # setting's own value not beside its new one: that pair is run alone below).
@@ -647,9 +869,14 @@ KNOWN_FAULTS = [
 # Pairs that differ as the program is meant to answer: (theory pattern, pair pattern, why). Run,
 # and counted beside the prescribed resets.
 PRESCRIBED = [
-    (r".*", r"select orientifold \d+ ; set kleinbottle .*",
+    (r".*", r"select orientifold \d+ ; set kleinbottle .*|"
+            r"set kleinbottle .* ; select orientifold \d+",
      "the Klein bottle current is set on the orientifold in force, which after a selection is the "
-     "listed one: its row of \"browse Orientifolds\" shows the current set"),
+     "listed one: its row of \"browse Orientifolds\" shows the current set, also after another "
+     "is selected"),
+    (r".*", r"set Autostore on ; (check invariant|browse bulk_invariant|browse mipf) \d+",
+     "an invariant given by a number that is not stored is built by the search, which stores "
+     "what it accepts while \"Autostore\" is on"),
 ]
 
 
@@ -668,25 +895,36 @@ def main(args, table):
     names = [t for t in args.theory or THEORIES if t in THEORIES]
     if args.quick:
         names = [t for t in names if THEORIES[t]["quick"]]
-    sweep = OrderSweep(args.tarvik, args.jobs, args.verbose, args.limit)
+    # The quick part runs its theories side by side, sharing the processes asked for: most of
+    # its time is spent waiting for the last run of a step.
+    side = len(names) if args.quick and names else 1
+    shared = concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs)
+    sweeps = [OrderSweep(args.tarvik, args.jobs, args.verbose, args.limit, shared)
+              for _ in names]
     failed = 0
+
+    def one(name, sweep):
+        setting_list = settings(args.tarvik, THEORIES[name]["setup"])
+        if not setting_list:
+            return None
+        return sweep.theory(name, THEORIES[name], table, setting_list, args.quick)[0]
+
     try:
-        for name in names:
-            before = len(sweep.differences), sweep.pairs
-            setting_list = settings(args.tarvik, THEORIES[name]["setup"])
-            if not setting_list:
-                print("ORDER %s: the program listed no settings" % name)
-                failed = 1
-                continue
-            movers, _ = sweep.theory(name, THEORIES[name], table, setting_list, args.quick)
-            for theory, pair, why in sweep.differences[before[0]:]:
-                print("%s %s: %s\n        %s" % ("KNOWN" if known(theory, pair) else "DIFF ",
-                                                 theory, pair, why), flush=True)
-            print("ORDER %s: %d movers, %d pairs, %d differ" % (
-                name, movers, sweep.pairs - before[1], len(sweep.differences) - before[0]),
-                flush=True)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=side) as pool:
+            done = pool.map(one, names, sweeps)
+            for name, sweep, movers in zip(names, sweeps, done):
+                if movers is None:
+                    print("ORDER %s: the program listed no settings" % name)
+                    failed = 1
+                    continue
+                for theory, pair, why in sweep.differences:
+                    print("%s %s: %s\n        %s" % ("KNOWN" if known(theory, pair) else "DIFF ",
+                                                     theory, pair, why), flush=True)
+                print("ORDER %s: %d movers, %d pairs, %d differ" % (
+                    name, movers, sweep.pairs, len(sweep.differences)), flush=True)
     finally:
-        sweep.pool.shutdown()
+        shared.shutdown()
+    sweep = OrderSweep.merged(sweeps)
     seen = set()
     new = 0
     for theory, pair, why in sweep.differences:

@@ -82,6 +82,14 @@ SCData* recordOf(std::unique_ptr<SCData>& record) {
     return record.get();
 }
 
+// A copy of the current invariant that stands in for it: one built under a primary selection
+// stays to be recomputed in full before its rows are read, which a copy is not told.
+void copyCurrent(BulkInvariant* to, const BulkInvariant* from) {
+    copyBulkInvariant(to, from);
+    if (to->MD)
+        to->MD->truncated = from->MD ? from->MD->truncated : 0;
+}
+
 BulkInvariant* candidate() {
     if (!TempBulk)
         TempBulk.reset(allocNewBulkInvariant("temp"));
@@ -94,7 +102,7 @@ void releaseCurrentCandidate() {
     BulkInvariant** current = getCurrentBulk();
     if (!TempBulk || *current != TempBulk.get())
         return;
-    copyBulkInvariant(getLocalBulk(), TempBulk.get());
+    copyCurrent(getLocalBulk(), TempBulk.get());
     *current = getLocalBulk();
 }
 
@@ -585,7 +593,7 @@ bool prepareStoreForChosenScan(const int* selection) {
 }
 
 void restoreCurrentInvariant(BulkInvariant* saved) {
-    copyBulkInvariant(getLocalBulk(), saved);
+    copyCurrent(getLocalBulk(), saved);
     setCurrentBulkInvariant(getLocalBulk());
 }
 
@@ -600,7 +608,7 @@ void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override
     if (autostore_override != 2)
         setParam(Par::Autostore, autostore_override);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
-    copyBulkInvariant(saved.get(), *getCurrentBulk());
+    copyCurrent(saved.get(), *getCurrentBulk());
     setMIPFSelection(selection);
     StoredUnlessStopped stored;
     bool scan = true;
@@ -641,7 +649,7 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
         return resetSubgroupAutoSelection(0);
     displaySelectionCriteria(0);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
-    copyBulkInvariant(saved.get(), *getCurrentBulk());
+    copyCurrent(saved.get(), *getCurrentBulk());
     if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5) {
         setCurrentBulkInvariant(candidate());
         return resetSubgroupAutoSelection(1);
