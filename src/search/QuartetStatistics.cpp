@@ -292,6 +292,15 @@ void noteSearchFile(const std::string& name) {
 bool searchFilesInPlace() {
     if (WriteFailed)
         return false;
+    // A claim taken from this run is named first: the other run's files then differ from those
+    // begun here, which is what follows from it, not why the search stops.
+    if (const std::string msol = searchFileName(".msol"); !claimRefusalAt(msol).empty()) {
+        WriteFailed = true;
+        stopAfterFailure();
+        Alert("SearchSM", 8, 120306, "%s; the search stopped\nTo search again, rerun the search",
+              writeFailureText(msol, EBUSY).c_str());
+        return false;
+    }
     const std::optional<FilesInPlace::Change> change = Begun.firstChange();
     if (!change)
         return true;

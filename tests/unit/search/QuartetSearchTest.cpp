@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,10 +28,13 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+bool flockRefused = false;
 
 using Counters = std::array<int, 8>;
 
@@ -387,6 +391,30 @@ TEST_F(QuartetStatistics, SecondSearchOfAnInvariantIsRefused) {
     setIntPar("SM_search new_search", 0);
 }
 
+// Where the file system keeps no locks, a search whose claim was taken up stops at its next look
+// and names the claim, not what the other run changed since. (It went on, or named a file of the
+// other run's as changed, without a word of the claim.)
+TEST_F(QuartetStatistics, ASearchWhoseClaimWasTakenNamesIt) {
+    setIntPar("SM_search new_search", 1);
+    const SearchFilesInUse inUse;
+    flockRefused = true;
+    {
+        const auto claim = claimSearchFiles();
+        ASSERT_NE(claim, nullptr);
+        EXPECT_TRUE(searchFilesInPlace());
+        const std::string claimFile = outputFile(".trace") + std::string("_claim");
+        ASSERT_TRUE(std::filesystem::remove(claimFile));
+        testsupport::Captured cap;
+        EXPECT_FALSE(searchFilesInPlace());
+        const std::string said = cap.out() + cap.err();
+        EXPECT_NE(said.find("this run's claim " + claimFile), std::string::npos) << said;
+        EXPECT_EQ(said.find("while the search ran"), std::string::npos) << said;
+        EXPECT_TRUE(searchFilesFailed());
+    }
+    flockRefused = false;
+    setIntPar("SM_search new_search", 0);
+}
+
 // A line without its newline was never finished: a resumed search drops it from its solution
 // files before it reads them, and writes that solution again whole, not glued onto the cut one.
 TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
@@ -443,3 +471,13 @@ TEST_F(QuartetStatistics, ResumedSearchDropsACutLastLine) {
 }
 
 } // namespace
+
+// The locks of the search's claim (flock) fail as on a file system without locks while a test
+// asks: the program's calls come here before the C library's.
+extern "C" int flock(int fd, int operation) noexcept {
+    if (flockRefused) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
