@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -49,6 +50,8 @@ protected:
     void SetUp() override {
         quartettest::registerQuartetParameters();
         initializeZNX_SearchSM();
+        // Begun as a search's files are, unfailed: a test whose write failed leaves it failed.
+        { const SearchFilesInUse fresh; }
         setIntPar("SM_search pati-salam", 0);
         current = getCurrentBulk();
         saved = *current;
@@ -412,6 +415,7 @@ TEST_F(QuartetStatistics, ASearchWhoseClaimWasTakenNamesIt) {
         EXPECT_TRUE(searchFilesFailed());
     }
     flockRefused = false;
+    clearStop();
     setIntPar("SM_search new_search", 0);
 }
 
