@@ -119,6 +119,22 @@ protected:
             },
             status);
     }
+    // What writes print in a background child holding the claim on "run.mipf_data" without a
+    // lock, where fault stands for the claim's take-up while the child is stopped at a write.
+    std::string saidWhenTakenUpAtTheWrite(WriteFault fault, const std::function<void()>& writes) {
+        const std::string data = path("run.mipf_data");
+        std::ofstream(data) << "d\n";
+        int status = 0;
+        return saidInBackground(
+            [&] {
+                const FilesClaim claim(data);
+                if (!claim.held())
+                    _exit(3);
+                setWriteFault(fault);
+                writes();
+            },
+            &status);
+    }
     // A fresh folder for case k of a table.
     void caseFolder(std::size_t k) {
         folder = dir.path() + "/" + std::to_string(k);
@@ -788,31 +804,24 @@ TEST_F(WithoutLocks, AClaimTakenUpAndLetGoIsTakenForTheRestOfTheCommand) {
 // meanwhile) finds it taken after the write, and takes its line back: the file ends as the other
 // run left it. (The line went in after the other run's end line.)
 TEST_F(WithoutLocks, AHolderStoppedBetweenItsLookAndItsWriteTakesItsLineBack) {
-    const std::string data = path("run.mipf_data");
     const std::string results = path("run.analysed");
-    std::ofstream(data) << "d\n";
     std::ofstream(results) << "0\nend\n";
     static std::string claimPath;
-    claimPath = data + "_claim";
-    int status = 0;
-    const std::string said = saidInBackground(
+    claimPath = path("run.mipf_data_claim");
+    // Taken up while stopped just before the write.
+    const std::string said = saidWhenTakenUpAtTheWrite(
+        [](const char*) {
+            fs::remove(claimPath);
+            return 0;
+        },
         [&] {
-            const FilesClaim claim(data);
-            if (!claim.held())
-                _exit(3);
-            // Taken up while stopped just before the write.
-            setWriteFault([](const char*) {
-                fs::remove(claimPath);
-                return 0;
-            });
             std::printf("append %d\n", appendWhole(results, "1\n"));
             const int fd = open(results.c_str(), O_WRONLY | O_APPEND);
             std::printf("appendTo %d\n", appendWholeTo(fd, "2\n", results));
             close(fd);
             std::printf("made %d %d\n", appendWhole(path("run.models"), "3\n"),
                         fs::exists(path("run.models")) ? 1 : 0);
-        },
-        &status);
+        });
     EXPECT_TRUE(contains(said, "append 16\nappendTo 16\nmade 16 0\n")) << said;
     EXPECT_EQ(textOf(results), "0\nend\n");
 }
@@ -821,27 +830,18 @@ TEST_F(WithoutLocks, AHolderStoppedBetweenItsLookAndItsWriteTakesItsLineBack) {
 // line went in after the other run's, and only it is taken back. (Taken back from the length at
 // the opening, it stayed, after the other run's end line.)
 TEST_F(WithoutLocks, ALineTakenBackIsFoundWhereItWentIn) {
-    const std::string data = path("run.mipf_data");
     const std::string results = path("run.analysed");
-    std::ofstream(data) << "d\n";
     std::ofstream(results) << "0\n";
     static std::string claimPath, resultsPath;
-    claimPath = data + "_claim";
+    claimPath = path("run.mipf_data_claim");
     resultsPath = results;
-    int status = 0;
-    const std::string said = saidInBackground(
-        [&] {
-            const FilesClaim claim(data);
-            if (!claim.held())
-                _exit(3);
-            setWriteFault([](const char*) {
-                fs::remove(claimPath);
-                std::ofstream(resultsPath, std::ios::app) << "other\nend\n";
-                return 0;
-            });
-            std::printf("append %d\n", appendWhole(results, "1\n"));
+    const std::string said = saidWhenTakenUpAtTheWrite(
+        [](const char*) {
+            fs::remove(claimPath);
+            std::ofstream(resultsPath, std::ios::app) << "other\nend\n";
+            return 0;
         },
-        &status);
+        [&] { std::printf("append %d\n", appendWhole(results, "1\n")); });
     EXPECT_TRUE(contains(said, "append 16\n")) << said;
     EXPECT_EQ(textOf(results), "0\nother\nend\n");
 }
