@@ -85,6 +85,13 @@ bool stillAt(int fd, const std::string& path, off_t* size) {
     return true;
 }
 
+// A file made for a text that failed goes again only while it is as made: another run that took
+// the claim meanwhile may have written it.
+bool stillEmpty(int fd, const std::string& path) {
+    off_t size = 0;
+    return stillAt(fd, path, &size) && size == 0;
+}
+
 // The text appended at the end of fd, which held before bytes, while every claim of this run over
 // path is its own: looked at before the write, and again after it, since a run stopped between the
 // look and the write finds its claim taken only then: its text is taken back while the file is as
@@ -139,6 +146,14 @@ void noteOwnAppend(const std::string& path, const FileState& before, const FileS
     if (!(at->second.left == before))
         at->second.from = before.there ? before.size : -1;
     at->second.left = after;
+}
+
+// A marked file as it stands before this process appends to fd, for noteOwnAppend after; none
+// for a file not marked, or made for the text.
+FileState beforeOwnAppend(int fd, const std::string& path, bool made) {
+    struct stat st {};
+    return watchedFiles().contains(path) && !made && fstat(fd, &st) == 0 ? fileStateOf(st)
+                                                                         : FileState{};
 }
 
 // The file a name stands for; ENOENT for a name below the home folder of a user that does not
@@ -612,17 +627,14 @@ int appendWholeTo(int fd, std::string_view text, const std::string& name, bool m
     if (pathOf(name, &path) != 0)
         return appendChecked(fd, before, text, name);
     // A marked file goes on being known as this process leaves it, as appendWhole's are.
-    const bool watched = watchedFiles().contains(path);
-    struct stat st {};
-    const FileState found = watched && !made && fstat(fd, &st) == 0 ? fileStateOf(st) : FileState{};
+    const FileState found = beforeOwnAppend(fd, path, made);
     bool kept = false;
     const int error = claimsWatched() ? appendWhileClaimed(fd, before, text, path, name, &kept)
                                       : appendChecked(fd, before, text, name);
     off_t size = 0;
-    // A file made for the text goes again only while it is as made, as appendWhole's.
-    if (error != 0 && made && !kept && stillAt(fd, path, &size) && size == 0)
+    if (error != 0 && made && !kept && stillEmpty(fd, path))
         unlink(path.c_str());
-    else if (error == 0 && watched && stillAt(fd, path, &size))
+    else if (error == 0 && watchedFiles().contains(path) && stillAt(fd, path, &size))
         noteOwnAppend(path, found, fileStateAt(path));
     return error;
 }
@@ -656,17 +668,10 @@ int appendWhole(const std::string& name, std::string_view text) {
     // One write of the whole text: processes that share the file append whole records.
     const off_t before = lseek(fd, 0, SEEK_END);
     const bool watched = watchedFiles().contains(path);
-    struct stat st {};
-    const FileState found = !watched              ? FileState{}
-                            : made                ? FileState{}
-                            : fstat(fd, &st) == 0 ? fileStateOf(st)
-                                                  : FileState{};
+    const FileState found = beforeOwnAppend(fd, path, made);
     bool kept = false;
     error = before < 0 ? errno : appendWhileClaimed(fd, before, text, path, name, &kept);
-    // A file made here goes again only while it is as made: another run that took the claim
-    // meanwhile may have written it.
-    off_t size = 0;
-    kept = kept || (made && error != 0 && (!stillAt(fd, path, &size) || size != 0));
+    kept = kept || (made && error != 0 && !stillEmpty(fd, path));
     if (close(fd) != 0 && error == 0) {
         error = errno;
         if (before >= 0 && truncate(path.c_str(), before) != 0)
