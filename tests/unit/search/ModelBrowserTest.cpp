@@ -54,14 +54,19 @@ public:
         std::ofstream(dir.path() + "/" + file) << text;
     }
     // The three files of one model 17 on 122224 invariant 36 with the given multiplicities in
-    // "Models.data" and (3, 2, 1, 1) in its record.
+    // "Models.data" and (3, 2, 1, 1) in its record: no chiral state, hypercharge
+    // (1,0,-3,3)/6, one block each for c and d, two extra U(1)s.
     void writeModel17(const char* code, const char* dataMults) const {
         write("Models.stat", "0 17 1 4 U3U2U1U1_test -\n");
         write("Models.data", std::string("17 0 2 3 7 8 12 13 17 18 ") + dataMults + "\n");
+        write("Models.list", model17Record(code) + "\n");
+    }
+    static std::string model17Record(const std::string& code) {
         std::string record = "0 0 0 0 3 2 1 1";
-        for (int k = 8; k < 56; k++)
+        for (int k = 8; k < 28; k++)
             record += " 0";
-        write("Models.list", record + " 17 -1 0 " + code + " 36\n");
+        return record + " 1 0 -3 3 6 0 0 1 0 0 0 1 0 0 0 0 0 0 0 2 0 1 -1 0 0 1 0 -2 17 -1 0 " +
+               code + " 36";
     }
     const std::string& path() const { return dir.path(); }
 
