@@ -156,7 +156,8 @@ public:
     bool integers(const std::vector<std::string_view>& words, int fields, int n,
                   FieldRange (*range)(int), int* v) {
         if (static_cast<int>(words.size()) != fields)
-            return failed(formatLine("%zu fields, not %d", words.size(), fields));
+            return failed(formatLine("%zu field%s, not %d", words.size(),
+                                     words.size() == 1 ? "" : "s", fields));
         for (int k = 0; k < n; k++) {
             const std::string_view w = words[static_cast<std::size_t>(k)];
             const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v[k]);
