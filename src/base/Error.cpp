@@ -505,6 +505,7 @@ int beginLogAt(const std::string& name, const std::string& header, LogHold& hold
         return fd == HeldByAnotherRun ? HeldByAnotherRun : error;
     hold.name = name;
     hold.fd = fd;
+    keepDescriptorPastStop(fd);
     return 0;
 }
 
@@ -534,6 +535,7 @@ bool beginLogInPlace(LogHold& hold, int* logSwitch, const char* path, bool diagn
     hold.name = path;
     hold.fd = fd;
     hold.inPlace = true;
+    keepDescriptorPastStop(fd);
     return true;
 }
 

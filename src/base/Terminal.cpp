@@ -1,6 +1,7 @@
 #include "base/Terminal.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/StatusLine.h"
@@ -151,8 +152,11 @@ int ownStopHandling = 0;
 // still find the list.
 UndoneAtStop* newestUndo = nullptr;
 
+// What the command undoes itself first, since that may need the files it has open; then every
+// file it still has open, which it never returns to close.
 void undoAtStop() {
     UndoneAtStop::undoAll(true);
+    closeDescriptorsAtStop();
 }
 
 // A computation left by the answer "Stop" never puts back what it changed of the output for its
@@ -909,6 +913,8 @@ void clearStop() {
     failedCommand = false;
     terminalLineBegun = true;
     keepTerminalOutputForTheLine();
+    // What the lines before left open is no command's to let go at a stop of this one.
+    keepDescriptorsOfEarlierLines();
 }
 
 void keepTerminalOutputForTheLine() {

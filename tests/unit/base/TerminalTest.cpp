@@ -1,6 +1,7 @@
 #include "base/Terminal.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -303,6 +304,44 @@ TEST_F(TerminalDeathTest, StopUndoesWhatTheRunningCommandChangedBeforeTheNestedL
         },
         testing::ExitedWithCode(0),
         "\\(No/Yes/Quit/Stop/Auto/Help\\):stop\ninner undone\nouter undone\nnested loop\n");
+}
+
+// What the command left for the nested loop reads and writes is let go before the loop takes
+// over, as what it holds is: no descriptor of its files stays open at the prompt.
+TEST_F(TerminalDeathTest, StopClosesTheFilesTheCommandHasOpenBeforeTheNestedLoop) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/models";
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fputs("line\n", made);
+    std::fclose(made);
+    static std::string opened;
+    opened = file;
+    EXPECT_EXIT(
+        {
+            feedStdin("stop\n");
+            dup2(2, 1);
+            setNestedTerminalLoop([] {
+                int left = 0;
+                for (int fd = 0; fd < 1024; fd++) {
+                    char link[4096];
+                    const std::string at = "/proc/self/fd/" + std::to_string(fd);
+                    const ssize_t n = readlink(at.c_str(), link, sizeof link);
+                    left += n > 0 && std::string(link, static_cast<std::size_t>(n)) == opened;
+                }
+                std::fprintf(stderr, "nested loop, descriptors of the file: %d\n", left);
+                std::exit(0);
+            });
+            FileReader reader(opened);
+            int error = 0;
+            const int fd = openFileToWrite(opened, WriteOpen::Append, &error);
+            const UndoneAtStop atStop([fd] {
+                std::fprintf(stderr, "undone, file open: %d\n", fcntl(fd, F_GETFD) != -1);
+            });
+            ask("OK", "Quit", nullptr);
+        },
+        testing::ExitedWithCode(0),
+        "undone, file open: 1\nnested loop, descriptors of the file: 0\n");
 }
 
 // A command that stops itself at "Stop" (it closes its files) ends as it would at any other
