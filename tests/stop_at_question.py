@@ -225,11 +225,10 @@ def held_after_stop(tarvik, name, setup, command, limit, stop_at, answer):
         resource.prlimit(prompt.proc.pid, resource.RLIMIT_FSIZE, NO_LIMIT)
         if not asked:
             return "no question"
-        # Named by the command's words, without its numbers; a question asked while what the
-        # command computes is made whole takes its default answer at the end of input instead.
+        # Named by the command's words, without its numbers.
         said = '"%s" interrupted' % " ".join(w for w in command.split() if not w.isdigit())
         text = "\n".join(shown(after))
-        if said.lower() not in text.lower() and "end of input; taken as" not in text:
+        if said.lower() not in text.lower():
             return "%s, limit %d, question %d, %s: no %r in: %s" % (
                 name, limit, stop_at + 1, answer[0], said, " / ".join(shown(after)[-4:]))
         held = opened_since(prompt, before)
