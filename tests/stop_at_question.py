@@ -9,12 +9,17 @@ case (an empty line there is asked again). After the answer, up to the prompt, t
 nothing of the rest of its line runs; the next line runs; no copy of the output is left under a
 name of nothing; "quit" ends the run with exit code 0.
 
+After every stop the program at its prompt has none of the command's files open: no descriptor
+(/proc/PID/fd), read or written, that it did not have before the command.
+
 Then what a command held: a command that claims or writes files (HOLDERS) is made to ask by a
-write that fails, each of its questions is answered with each answer that gives up, and while the
-session waits at its prompt, a batch job of the same command runs in the same folders from another
-process: it is neither refused nor kept waiting by what the stopped command held, and ends as a
-job that did its work. The quick part (CTest) answers "Stop" to the first question of the first
-holder at its first limit; --holders all sweeps every one (minutes; a line of counts for each).
+write that fails, each of its questions is answered with each answer that gives up, the
+descriptors of the session at its prompt are counted (none of the command's, read or written),
+and while the session waits there, a batch job of the same command runs in the same folders from
+another process: it is neither refused nor kept waiting by what the stopped command held, and
+ends as a job that did its work. The quick part (CTest) answers "Stop" to the first question of
+the generic search and of "indices" over an index file at their first limit; --holders all sweeps every one
+(minutes; a line of counts for each).
 
     python3 tests/stop_at_question.py --tarvik build/release/tarvik [--holders all]
 
@@ -74,6 +79,10 @@ SEARCH_12466 = ["build cy 12466", "set SM_search Nfamily 2", "collect simple_cur
 HOLDERS = [
     ("generic search", SEARCH_12466, "search generic_sm 32 33", [1000, 6000, 20000]),
     ("quartet search", SEARCH_12466, "search standard_model", [0, 3000, 20000]),
+    # The write of the first example file fails while the scan reads the ".models" list.
+    ("generic search model scan", ["build cy 22266", "collect simple_current_invariants",
+                                   "select invariant 31", "set SM_search Nfamily 3"],
+     "search generic_sm", [92160]),
     ("Hodge scan", ["build cy 12466"], "scan hodge_numbers", [0, 3000]),
     ("invariant-data scan", ["build cy 12466"], "scan mipf_data", [0, 3000]),
     ("invariant-data collection", ["build cy 12466"], "collect mipf_data", [0, 1000]),
@@ -82,6 +91,8 @@ HOLDERS = [
                 "compute spectrum", "set Heterotic factors 4", "compute heterotic",
                 "add filter 1 1 1 4"], "compute filter", [0, 1000, 3000]),
     ("indices", ["algebra a 2 3"], "indices", [0, 100, 1000]),
+    ("indices read", ["system mkdir -p ~/Library/Tarvik", "system touch ~/Library/Tarvik/A2_indices",
+                      "algebra a 2 3"], "indices 4", [0]),
     ("tachyons", ["build cy 12466", "collect simple_current_invariants", "select invariant 15"],
      "check tachyon", [0, 3000]),
 ]
@@ -95,6 +106,26 @@ NO_LIMIT = (resource.RLIM_INFINITY, resource.RLIM_INFINITY)
 
 class Failed(Exception):
     pass
+
+
+def descriptors(pid):
+    """What the process has open: its descriptors, each with what it leads to."""
+    found = {}
+    folder = "/proc/%d/fd" % pid
+    for fd in os.listdir(folder):
+        try:
+            found[int(fd)] = os.readlink(os.path.join(folder, fd))
+        except OSError:
+            pass
+    return found
+
+
+def opened_since(prompt, before):
+    """The descriptors of files the program has open now and did not have before, as "FD ->
+    FILE" (the watch of folders that the run keeps for all its commands is no file)."""
+    now = descriptors(prompt.proc.pid)
+    return ["%d -> %s" % (fd, target) for fd, target in sorted(now.items())
+            if before.get(fd) != target and target.startswith("/")]
 
 
 def wait_for(prompt, pattern, start):
@@ -118,6 +149,7 @@ def type_line(prompt, line):
 
 
 def run_case(prompt, line, answers, stopped):
+    before = descriptors(prompt.proc.pid)
     start = len(prompt.said)
     # The rest of the line is left out after the stop.
     prompt.send(line + ("; print 4343" if stopped else ""))
@@ -136,6 +168,10 @@ def run_case(prompt, line, answers, stopped):
     if "4343" in after:
         raise Failed("%r answered %r: the rest of the line ran:\n%s" % (
             line, answers[-1][1], "\n".join(after)))
+    held = opened_since(prompt, before)
+    if held:
+        raise Failed("%r answered %r: open at the prompt: %s" % (
+            line, answers[-1][1], ", ".join(held)))
     if "77" not in shown(type_line(prompt, "print 77")):
         raise Failed("%r answered %r: the next line did not run" % (line, answers[-1][1]))
 
@@ -182,19 +218,23 @@ def held_after_stop(tarvik, name, setup, command, limit, stop_at, answer):
         for line in setup:
             type_line(prompt, line)
         resource.prlimit(prompt.proc.pid, resource.RLIMIT_FSIZE, (limit, NO_LIMIT[1]))
+        before = descriptors(prompt.proc.pid)
         start = len(prompt.said)
         prompt.send(command)
         after, asked = answer_questions(prompt, start, stop_at, answer[1])
         resource.prlimit(prompt.proc.pid, resource.RLIMIT_FSIZE, NO_LIMIT)
         if not asked:
             return "no question"
-        # Named by the command's words, without its numbers; a question asked while what the
-        # command computes is made whole takes its default answer at the end of input instead.
+        # Named by the command's words, without its numbers.
         said = '"%s" interrupted' % " ".join(w for w in command.split() if not w.isdigit())
         text = "\n".join(shown(after))
-        if said.lower() not in text.lower() and "end of input; taken as" not in text:
+        if said.lower() not in text.lower():
             return "%s, limit %d, question %d, %s: no %r in: %s" % (
                 name, limit, stop_at + 1, answer[0], said, " / ".join(shown(after)[-4:]))
+        held = opened_since(prompt, before)
+        if held:
+            return "%s, limit %d, question %d, %s: open at the prompt: %s" % (
+                name, limit, stop_at + 1, answer[0], ", ".join(held))
         code, out = batch_job(tarvik, home, work, setup + [command])
         refused = [l for l in out.splitlines() if REFUSED.search(l)]
         if refused or code != 0:
@@ -209,12 +249,18 @@ def held_after_stop(tarvik, name, setup, command, limit, stop_at, answer):
         shutil.rmtree(root, ignore_errors=True)
 
 
+# The holders of the quick part; "indices" reads the index file it writes.
+QUICK = ("generic search", "indices read")
+
+
 def sweep_holders(tarvik, everything, only=None):
-    """Every holder (the first alone, at its first limit, unless everything; those whose name
-    holds only), each question and each answer that gives up; the failures, with a line of
+    """Every holder (those of QUICK alone, at their first limit, unless everything; those whose
+    name holds only), each question and each answer that gives up; the failures, with a line of
     counts per holder."""
     failures = []
-    for name, setup, command, limits in HOLDERS if everything else HOLDERS[:1]:
+    for name, setup, command, limits in HOLDERS:
+        if not everything and name not in QUICK:
+            continue
         if only and only not in name:
             continue
         counts = {"stops": 0, "jobs ran": 0, "failed": 0}

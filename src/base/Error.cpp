@@ -505,6 +505,7 @@ int beginLogAt(const std::string& name, const std::string& header, LogHold& hold
         return fd == HeldByAnotherRun ? HeldByAnotherRun : error;
     hold.name = name;
     hold.fd = fd;
+    keepDescriptorPastStop(fd);
     return 0;
 }
 
@@ -534,6 +535,7 @@ bool beginLogInPlace(LogHold& hold, int* logSwitch, const char* path, bool diagn
     hold.name = path;
     hold.fd = fd;
     hold.inPlace = true;
+    keepDescriptorPastStop(fd);
     return true;
 }
 
@@ -813,17 +815,13 @@ void setRepRate(ErrorType* sd) {
     char line[80];
     int rate = 0;
     do {
-        // Ctrl-C keeps the rate and stops the command; the end of the input keeps the rate, as
-        // nobody is left to answer.
+        // Ctrl-C, and the end of the input (nobody is left to answer the questions after it),
+        // keep the rate and stop the command.
         const AnswerRead read = readAnswerLine([] { printErrorMessage("Enter repetition rate: "); },
                                                line, 78, ERROR_FILE);
-        if (read == AnswerRead::Interrupted) {
-            printErrorMessage("interrupted\n");
+        if (read != AnswerRead::Line) {
+            printErrorMessage(read == AnswerRead::Interrupted ? "interrupted\n" : "end of input\n");
             stopAtQuestion();
-            return;
-        }
-        if (read == AnswerRead::EndOfInput) {
-            printErrorMessage("end of input\n");
             return;
         }
     } while (strnumChk(line, &rate) != 0);

@@ -1,5 +1,6 @@
 #include "base/FileOpening.h"
 
+#include "base/ClaimHolder.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 
@@ -8,12 +9,46 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// ---- the descriptors open ----
+
+// A descriptor opened here, known by the file it was opened on: a number that its holder closed
+// and another open took since is not taken for it.
+struct Opened {
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Serves the run past the command that opened it.
+    bool kept = false;
+};
+// By number; a number given out again was closed in between. Made before any exit handler is
+// registered, it outlives them all.
+std::map<int, Opened> opened;
+
+bool stillOpened(int fd, const Opened& o) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_dev == o.device && st.st_ino == o.inode;
+}
+
+// The descriptor, as the running command's; a failed open (-1) as it is.
+int registered(int fd) {
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0)
+        opened[fd] = Opened{st.st_dev, st.st_ino, false};
+    return fd;
+}
+
+// A descriptor opened here closed here.
+void closeOpened(int fd) {
+    opened.erase(fd);
+    close(fd);
+}
 
 // Read and write for everyone, less what the umask takes away.
 constexpr mode_t NewFileMode = 0666;
@@ -61,7 +96,7 @@ class DescriptorBuffer : public std::streambuf {
 public:
     DescriptorBuffer(int fd, std::istream& owner, const ReadBound& bound)
         : fd_(fd), owner_(owner), block_(BlockSize), longest_(bound.longestLine), from_(bound.from),
-          stopsHeard_(bound.stopsHeard) {
+          stopsHeard_(bound.stopsHeard), atStop_([this] { letGo(); }) {
         struct stat st {};
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             size_ = st.st_size;
@@ -69,7 +104,7 @@ public:
         if (bound.from == ReadFrom::AnyStream && size_ > 0)
             left_ = size_;
     }
-    ~DescriptorBuffer() override { close(fd_); }
+    ~DescriptorBuffer() override { letGo(); }
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
@@ -131,6 +166,13 @@ protected:
 
 private:
     static constexpr std::size_t BlockSize = 1 << 16;
+
+    // Closed at its end, or before at a stop, after which it reads as at the end of the file.
+    void letGo() {
+        if (fd_ >= 0)
+            closeOpened(fd_);
+        fd_ = -1;
+    }
 
     // Without a bound, as any file stream reads.
     int_type fillAsItComes() {
@@ -243,6 +285,7 @@ private:
     long long lines_ = 0, tooLongLine_ = 0;
     bool tooLong_ = false, stopped_ = false;
     std::string why_;
+    UndoneAtStop atStop_;
 };
 
 // Whatever stands at the name that gives text as it comes: a plain file, a named pipe (opened
@@ -262,7 +305,7 @@ int openStreamToRead(const std::string& name, std::string* why) {
         return -1;
     }
     setWhy(why, "");
-    return fd;
+    return registered(fd);
 }
 
 // A named pipe opened for writing: without a reader the open is tried again until one comes, as
@@ -315,7 +358,7 @@ int openInPlace(const std::string& path, const FileStanding& at, int* error) {
         return -1;
     }
     blockAgain(fd);
-    return fd;
+    return registered(fd);
 }
 
 } // namespace
@@ -375,7 +418,7 @@ int openFileToRead(const std::string& name, std::string* why, ReadOpen how, bool
             setWhy(why, fd >= 0 ? "" : failedWith("cannot be made", errno));
             if (made)
                 *made = fd >= 0;
-            return fd;
+            return registered(fd);
         }
         // Made by another process meanwhile: opened as it stands.
         at = standingAt(path);
@@ -408,7 +451,7 @@ int openFileToRead(const std::string& name, std::string* why, ReadOpen how, bool
     }
     blockAgain(fd);
     setWhy(why, "");
-    return fd;
+    return registered(fd);
 }
 
 bool readWholeText(const std::string& name, std::string& text, std::string& why,
@@ -432,7 +475,7 @@ bool readWholeText(const std::string& name, std::string& text, std::string& why,
             break;
         }
     }
-    close(fd);
+    closeOpened(fd);
     return why.empty();
 }
 
@@ -443,7 +486,7 @@ FILE* openTextToRead(const std::string& name, std::string* why) {
     FILE* f = fdopen(fd, "r");
     if (!f) {
         const int error = errno;
-        close(fd);
+        closeOpened(fd);
         setWhy(why, failedWith("cannot be read", error));
         errno = error;
     }
@@ -504,7 +547,11 @@ int openUnnamedFile(const std::string& folder, int* error) {
     const int fd =
         open(pathOf(folder).c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, NewFileMode);
     *error = fd < 0 ? errno : 0;
-    return fd;
+    return registered(fd);
+}
+
+int duplicateOutput(int fd) {
+    return registered(fcntl(fd, F_DUPFD_CLOEXEC, 3));
 }
 
 int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* made, bool* inPlace) {
@@ -547,7 +594,7 @@ int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* ma
             blockAgain(fd);
         else
             *error = errno;
-        return fd;
+        return registered(fd);
     }
     if (how == WriteOpen::Existing)
         errno = EEXIST;
@@ -566,7 +613,7 @@ int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* ma
     }
     if (fd < 0)
         *error = errno;
-    return fd;
+    return registered(fd);
 }
 
 FILE* openTextToWrite(const std::string& name, WriteOpen how, int* error) {
@@ -576,7 +623,7 @@ FILE* openTextToWrite(const std::string& name, WriteOpen how, int* error) {
     FILE* f = fdopen(fd, how == WriteOpen::Truncate ? "w" : "a");
     if (!f) {
         *error = errno;
-        close(fd);
+        closeOpened(fd);
     }
     return f;
 }
@@ -588,4 +635,35 @@ std::string fileErrorText(const std::string& name, int error) {
             return at.what;
     }
     return std::strerror(error);
+}
+
+void keepDescriptorPastStop(int fd) {
+    if (const auto at = opened.find(fd); at != opened.end())
+        at->second.kept = true;
+}
+
+void closeDescriptorsAtStop() {
+    for (auto at = opened.begin(); at != opened.end();) {
+        if (at->second.kept) {
+            ++at;
+            continue;
+        }
+        // A claim renewed by the timer is renewed no more: its number may be given out again.
+        if (stillOpened(at->first, at->second)) {
+            stopRenewingClaim(at->first);
+            close(at->first);
+        }
+        at = opened.erase(at);
+    }
+}
+
+void keepDescriptorsOfEarlierLines() {
+    for (auto at = opened.begin(); at != opened.end();) {
+        if (!stillOpened(at->first, at->second)) {
+            at = opened.erase(at);
+            continue;
+        }
+        at->second.kept = true;
+        ++at;
+    }
 }

@@ -137,9 +137,26 @@ int openFileToWrite(const std::string& name, WriteOpen how, int* error, bool* ma
 // the error in *error, EOPNOTSUPP or EISDIR where the file system makes no such file.
 int openUnnamedFile(const std::string& folder, int* error);
 
+// A second descriptor of the run's own output or error (fd), to write a name that leads there
+// where the run writes it; -1 with errno set.
+int duplicateOutput(int fd);
+
 // A stream to write the file with the C library, closed with fclose; null with the error in
 // *error.
 FILE* openTextToWrite(const std::string& name, WriteOpen how, int* error);
+
+// ---- what a stop lets go ----
+
+// Every descriptor opened here (and every stream on one) is the running command's until it is
+// closed. A command the user stops at a question is never returned to, so that it never closes
+// what it opened: the stop closes every one still open, after what the command itself undoes at a
+// stop (UndoneAtStop). What a command keeps open for the run (a log, the copy of "file") is kept
+// from that, and so is what outlived the terminal line it was opened in.
+void keepDescriptorPastStop(int fd);
+// The descriptors of the stopped command closed; what the stop runs last.
+void closeDescriptorsAtStop();
+// What is open now outlived its line: the terminal loop calls it at each new line.
+void keepDescriptorsOfEarlierLines();
 
 // The reason of a failed open or write, for the reports: what stands at the name when it was
 // refused for not being a plain file ("is a named pipe"), else the error's text.

@@ -519,7 +519,7 @@ int standardStreamAt(const std::string& path) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat st {};
         if (fstat(fd, &st) == 0 && st.st_dev == at.st_dev && st.st_ino == at.st_ino)
-            return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            return duplicateOutput(fd);
     }
     return -1;
 }
@@ -762,8 +762,10 @@ void discardWhole(FILE* f) {
 }
 
 void keepPastStop(FILE* f) {
-    if (WholeStream* s = streamOf(f))
+    if (WholeStream* s = streamOf(f)) {
         s->atStop.reset();
+        keepDescriptorPastStop(s->fd);
+    }
 }
 
 std::string wholeStreamName(FILE* f) {

@@ -1,6 +1,7 @@
 #include "base/Terminal.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/StatusLine.h"
@@ -151,8 +152,13 @@ int ownStopHandling = 0;
 // still find the list.
 UndoneAtStop* newestUndo = nullptr;
 
+// What the command undoes itself first, since that may need the files it has open; then every
+// file it still has open, which it never returns to close.
+void endDisplaysAtStop();
+
 void undoAtStop() {
     UndoneAtStop::undoAll(true);
+    closeDescriptorsAtStop();
 }
 
 // A computation left by the answer "Stop" never puts back what it changed of the output for its
@@ -298,11 +304,17 @@ int selectAlternative(const char* const* alternatives, int count, const char* an
 // The answer that stops what the question is about, or -1 when the question has none. A question
 // asked Yes or No ("Continue?") is declined: its "Stop", which "Quit" brings, would suspend the
 // computation under a nested terminal loop. An error question is left with "Stop".
+int alternativeNamed(const char* const* alternatives, int count, const char* name) {
+    for (int i = 0; i < count; ++i)
+        if (isNamed(alternatives[i], name))
+            return i;
+    return -1;
+}
+
 int stopAlternative(const char* const* alternatives, int count) {
     for (const char* name : {"No", "Stop", "Interrupt", "Cancel"})
-        for (int i = 0; i < count; ++i)
-            if (isNamed(alternatives[i], name))
-                return i;
+        if (const int i = alternativeNamed(alternatives, count, name); i >= 0)
+            return i;
     return -1;
 }
 
@@ -340,7 +352,7 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
             stopAtQuestion();
             return 1;
         }
-        stopProgressInfo("Unknown");
+        endDisplaysAtStop();
         undoAtStop();
         forgetStatusLine();
         // The nested loop never returns to the command or the rest of its line; it says that the
@@ -351,6 +363,24 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
     default:
         return result;
     }
+}
+
+// Nobody is left to answer (the input ended): the question is answered as Ctrl-C answers it, with
+// the answer that stops or declines, and the command stops, also where declining would carry it on
+// (the next candidate offered, the next question asked). Where no answer stops anything the first
+// is taken. While a result is being made whole, the question takes the answer a run without
+// questions takes, and the stop comes once the result is whole, as after the answer "Stop".
+int answerAtEndOfInput(const char* const* alternatives, const int* responses, int options) {
+    const int stop = stopAlternative(alternatives, options);
+    const bool deferred = deferredStops > 0 && stop >= 0;
+    const int stopNamed = alternativeNamed(alternatives, options, "Stop");
+    const int taken = stop < 0 ? 0 : deferred ? 0 : stop;
+    const int named = deferred && stopNamed >= 0 ? stopNamed : taken;
+    std::fprintf(ERROR_FILE, "end of input; taken as %s\n", alternatives[named]);
+    std::fflush(ERROR_FILE);
+    if (stop >= 0)
+        stopAtQuestion();
+    return responses[taken];
 }
 
 int getErrorResponse(const char* const* alternatives, const int* responses, const char* msg,
@@ -373,15 +403,8 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
             std::fprintf(ERROR_FILE, "\n");
             continue;
         }
-        if (read == AnswerRead::EndOfInput) {
-            // Nobody is left to answer: the question ends as Ctrl-C ends it, or with the answer
-            // a run without questions takes where it has no answer that stops.
-            const int stop = deferredStops > 0 ? -1 : stopAlternative(alternatives, options);
-            const int taken = stop >= 0 ? stop : 0;
-            std::fprintf(ERROR_FILE, "end of input; taken as %s\n", alternatives[taken]);
-            std::fflush(ERROR_FILE);
-            return responses[taken];
-        }
+        if (read == AnswerRead::EndOfInput)
+            return answerAtEndOfInput(alternatives, responses, options);
         int selected = selectAlternative(alternatives, options + 1, answer);
         if (selected == -2) {
             std::printf("Answer ambiguous; please try again\n");
@@ -494,7 +517,7 @@ void setTitle(ProgressInfo* P, const char* title) {
     std::memcpy(P->Buffer.X, text, static_cast<std::size_t>(length) + 1);
 }
 
-const char* titleOf(ProgressInfo* P) {
+const char* titleOf(const ProgressInfo* P) {
     return P->Buffer.reserved() ? P->Buffer.X : "";
 }
 
@@ -542,6 +565,22 @@ void endDisplay(const char* title, bool interrupted) {
 // The title of the display a stop ended, until its owner ends it as well: a loop that breaks at
 // the stop and then ends its display as usual must not end the display around it.
 std::optional<std::string> stoppedDisplay;
+
+// A command left for a nested terminal loop never ends its displays: each one running is ended
+// there, the innermost first, its line saying that it was interrupted.
+void endDisplaysAtStop() {
+    stoppedDisplay.reset();
+    while (Progress && Progress->active != 0)
+        endDisplay(titleOf(Progress), true);
+}
+
+// The innermost running display of that title, else null.
+const ProgressInfo* runningDisplay(const char* title) {
+    for (const ProgressInfo* P = Progress; P && P->active != 0; P = P->previous)
+        if (std::strcmp(titleOf(P), title ? title : "") == 0)
+            return P;
+    return nullptr;
+}
 
 void endStoppedDisplay(ProgressInfo* P) {
     stoppedDisplay = titleOf(P);
@@ -674,6 +713,15 @@ void stopProgressInfo(const char* title) {
         return;
     }
     stoppedDisplay.reset();
+    // A stop may cut short inner loops before they end their displays: those end with the one
+    // named, as interrupted, and no other display is ended under its name.
+    if (stopSignal && Progress && Progress->active != 0) {
+        const ProgressInfo* named = runningDisplay(title);
+        if (!named)
+            return;
+        while (Progress != named)
+            endDisplay(titleOf(Progress), true);
+    }
     // A loop that may be stopped and ends while a stop is requested was cut short by it.
     endDisplay(title, stopSignal && Progress && Progress->Interruptable);
 }
@@ -909,6 +957,8 @@ void clearStop() {
     failedCommand = false;
     terminalLineBegun = true;
     keepTerminalOutputForTheLine();
+    // What the lines before left open is no command's to let go at a stop of this one.
+    keepDescriptorsOfEarlierLines();
 }
 
 void keepTerminalOutputForTheLine() {

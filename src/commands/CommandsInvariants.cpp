@@ -288,9 +288,9 @@ namespace {
 GuardedArray<int> generators{"currents"};
 GuardedArray<int> chosen{"selection"};
 
-// After a stop the X matrix loops of a subgroup say that they were interrupted, and no more.
+// After a stop the X matrix loops of a subgroup saw part of it: nothing more is said of them, and
+// the command says that it was interrupted.
 bool stoppedInLoops() {
-    announceStop("X matrix loops");
     return stopSignal != 0;
 }
 

@@ -3,6 +3,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 
 #include "TestSupport.h"
 
@@ -371,14 +372,16 @@ TEST_F(ErrorTest, SetRepRateAsksUntilAnInteger) {
         "Enter repetition rate:   4  \n$");
 }
 
-TEST_F(ErrorTest, SetRepRateKeepsRateWhenInputEnds) {
+// Nobody is left to answer the questions after it either: the rate is kept and the command stops,
+// as at Ctrl-C.
+TEST_F(ErrorTest, SetRepRateKeepsRateAndStopsWhenInputEnds) {
     EXPECT_EXIT(
         {
             testsupport::StdinText input("x\n");
             ErrorType* site = getError("EndSite", 0);
             site->RepRate = 5;
             setRepRate(site);
-            std::exit(site->RepRate == 5 ? 0 : 2);
+            std::exit(site->RepRate == 5 && stopSignal && commandEnding() ? 0 : 2);
         },
         ExitedWithCode(0), "^Enter repetition rate: x\nEnter repetition rate: end of input\n$");
 }

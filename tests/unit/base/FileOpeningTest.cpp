@@ -529,3 +529,59 @@ TEST(FileOpening, AStreamIsReadAsItComesAndAStopEndsTheWait) {
         EXPECT_EQ(refused.why(), why);
     }
 }
+
+// A command the user stops at a question is never returned to, so that it never closes what it
+// opened (the reader of a scan's ".models" stayed open at the prompt, one more at each stop). The
+// stop closes every descriptor and stream opened here that is still open, readers and writers
+// alike, once what the command undoes itself (which may need them) is undone. What the run keeps
+// past the command (a log) stays open, and so does what outlived an earlier line; a number that
+// its holder closed and a file opened some other way took since is not touched.
+TEST(FileOpening, AStopClosesWhatTheStoppedCommandHasOpen) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/data";
+    writeText(file, "one\ntwo\n");
+    const auto isOpen = [](int fd) { return fcntl(fd, F_GETFD) != -1; };
+    const int earlier = openFileToRead(file);
+    keepDescriptorsOfEarlierLines();
+
+    int error = 0;
+    const int raw = openFileToRead(file);
+    const int written = openFileToWrite(dir.path() + "/out", WriteOpen::Append, &error);
+    const int unnamed = openUnnamedFile(dir.path(), &error);
+    FILE* stream = openTextToRead(file);
+    FileReader reader(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(reader, line));
+    const int log = openFileToWrite(dir.path() + "/log", WriteOpen::Append, &error);
+    keepDescriptorPastStop(log);
+    const int closed = openFileToRead(file);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(dup2(ends[0], closed), closed);
+    for (const int fd : {earlier, raw, written, stream ? fileno(stream) : -1, log, closed})
+        ASSERT_TRUE(isOpen(fd)) << fd;
+
+    bool openAtTheUndo = false;
+    const UndoneAtStop atStop([&] { openAtTheUndo = isOpen(raw) && isOpen(fileno(stream)); });
+    UndoneAtStop::undoAll(true);
+    closeDescriptorsAtStop();
+    EXPECT_TRUE(openAtTheUndo);
+    for (const int fd : {raw, written, unnamed, fileno(stream)})
+        EXPECT_FALSE(isOpen(fd)) << fd;
+    // The reader's too: of the file, only the descriptor of the earlier line stays open.
+    int ofTheFile = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code unread;
+        ofTheFile += fs::read_symlink(entry.path(), unread) == fs::path(file);
+    }
+    EXPECT_EQ(ofTheFile, 1);
+    for (const int fd : {earlier, log, closed})
+        EXPECT_TRUE(isOpen(fd)) << fd;
+    struct stat st {};
+    ASSERT_EQ(fstat(closed, &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // Its descriptor closed by the stop, the stream is let go without another close.
+    std::fclose(stream);
+    for (const int fd : {earlier, log, closed, ends[0], ends[1]})
+        close(fd);
+}

@@ -1,6 +1,7 @@
 #include "base/Terminal.h"
 
 #include "base/Error.h"
+#include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
@@ -178,8 +179,10 @@ TEST_F(TerminalDeathTest, ElevenFailedAnswersEndTheProgram) {
 }
 
 // Where the input has ended nobody can answer: the question is asked once and ends as Ctrl-C
-// ends it, with its answer that stops, or else with the answer a run without questions takes;
-// while a stop waits for a result to be made whole, with that answer too.
+// ends it, with its answer that stops or declines and the command stopped (declining may carry it
+// on: the next candidate offered), or else with the answer a run without questions takes. While a
+// stop waits for a result to be made whole, the question takes that answer, and the stop comes
+// once the result is whole.
 TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
     struct Case {
         std::vector<const char*> alternatives; // "Help" last, as the panel builds them
@@ -187,16 +190,36 @@ TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
         bool deferred;
         int result;
         const char* taken;
+        bool stops;
     } cases[] = {
-        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, false, 0, "No"},
-        {{"No", "Yes", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, false, 1, "No"},
+        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -1, -5, -6, 0},
+         false,
+         0,
+         "No",
+         true},
+        {{"No", "Yes", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -1, -5, -6, 0},
+         false,
+         1,
+         "No",
+         true},
+        {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, false, 0, "No", true},
         {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
          {1, 0, -4, -1, -5, -6, 0},
          false,
          -5,
-         "Stop"},
-        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, false, 1, "OK"},
-        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"}, {1, 0, -1, -5, -6, 0}, true, 1, "Yes"},
+         "Stop",
+         true},
+        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, false, 1, "OK", false},
+        {{"Yes", "No", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -1, -5, -6, 0},
+         true,
+         1,
+         "Stop",
+         true},
+        {{"OK", "Quit", "Stop", "Auto", "Help"}, {1, 0, -5, -6, 0}, true, 1, "Stop", true},
+        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, true, 1, "OK", false},
     };
     for (const Case& c : cases) {
         feedStdin("");
@@ -216,8 +239,14 @@ TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
                   std::string::npos)
             << err;
         EXPECT_EQ(err.find("Invalid input"), std::string::npos) << err;
+        if (c.deferred) {
+            EXPECT_EQ(stopSignal, 0) << "no stop before the result is whole";
+        }
         whole.reset();
-        EXPECT_EQ(stopSignal, 0) << c.taken;
+        EXPECT_EQ(stopSignal != 0, c.stops) << c.taken << (c.deferred ? ", deferred" : "");
+        EXPECT_EQ(commandEnding(), c.stops) << c.taken;
+        clearStop();
+        clearInterrupt();
     }
 }
 
@@ -271,15 +300,28 @@ TEST_F(TerminalDeathTest, BackgroundModeShowsOnlyTheNotice) {
         testing::ExitedWithCode(0), "");
 }
 
-TEST_F(TerminalDeathTest, StopEndsTheDisplayAndEntersTheTerminalLoop) {
+// The command left for the nested loop never ends its displays: each one running ends at the
+// stop, the innermost first, saying that it was interrupted and naming nothing else; the next
+// command's display is one of its own.
+TEST_F(TerminalDeathTest, StopEndsEveryDisplayAsInterruptedAndEntersTheTerminalLoop) {
     EXPECT_EXIT(
         {
             feedStdin("stop\n");
             dup2(2, 1);
-            startProgressInfo("Loop", 5000, 1);
+            setNestedTerminalLoop([] {
+                std::fprintf(stderr, "nested loop, display running: %d\n", isRunningModal);
+                startProgressInfo("Next", 5000, 1);
+                stopProgressInfo("Next");
+                std::exit(0);
+            });
+            startProgressInfo("Outer", 5000, 1);
+            startProgressInfo("Inner", 5000, 1);
             ask("Continue", "Ignore", "Quit");
         },
-        testing::ExitedWithCode(0), "Process mismatch: Unknown <---> Loop\nLoop completed");
+        testing::ExitedWithCode(0),
+        "Help\\):stop\n[ \r]*Inner interrupted; Total time +[0-9.]+ sec\\.\n[ \r]*"
+        "Outer interrupted; Total time +[0-9.]+ sec\\.\nnested loop, display running: 0\n"
+        "[ \r]*Next started[ \r]*Next completed; Total time +[0-9.]+ sec\\.\n");
 }
 
 // The answer "Stop" leaves the command for a nested terminal loop that never returns to it: what
@@ -303,6 +345,44 @@ TEST_F(TerminalDeathTest, StopUndoesWhatTheRunningCommandChangedBeforeTheNestedL
         },
         testing::ExitedWithCode(0),
         "\\(No/Yes/Quit/Stop/Auto/Help\\):stop\ninner undone\nouter undone\nnested loop\n");
+}
+
+// What the command left for the nested loop reads and writes is let go before the loop takes
+// over, as what it holds is: no descriptor of its files stays open at the prompt.
+TEST_F(TerminalDeathTest, StopClosesTheFilesTheCommandHasOpenBeforeTheNestedLoop) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/models";
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fputs("line\n", made);
+    std::fclose(made);
+    static std::string opened;
+    opened = file;
+    EXPECT_EXIT(
+        {
+            feedStdin("stop\n");
+            dup2(2, 1);
+            setNestedTerminalLoop([] {
+                int left = 0;
+                for (int fd = 0; fd < 1024; fd++) {
+                    char link[4096];
+                    const std::string at = "/proc/self/fd/" + std::to_string(fd);
+                    const ssize_t n = readlink(at.c_str(), link, sizeof link);
+                    left += n > 0 && std::string(link, static_cast<std::size_t>(n)) == opened;
+                }
+                std::fprintf(stderr, "nested loop, descriptors of the file: %d\n", left);
+                std::exit(0);
+            });
+            FileReader reader(opened);
+            int error = 0;
+            const int fd = openFileToWrite(opened, WriteOpen::Append, &error);
+            const UndoneAtStop atStop([fd] {
+                std::fprintf(stderr, "undone, file open: %d\n", fcntl(fd, F_GETFD) != -1);
+            });
+            ask("OK", "Quit", nullptr);
+        },
+        testing::ExitedWithCode(0),
+        "undone, file open: 1\nnested loop, descriptors of the file: 0\n");
 }
 
 // A command that stops itself at "Stop" (it closes its files) ends as it would at any other
@@ -1053,6 +1133,30 @@ TEST_F(Terminal, ALoopThatMayNotBeInterruptedRunsOnThroughAStopAndCompletes) {
 // A loop that stops without asking prints the estimate where another would ask, stops at a stop
 // request seen by step() or by the loop itself, and says "interrupted" once either way, leaving
 // the display around it running.
+// A stop may cut an inner loop short before it ends its display: the outer loop, ending its own
+// under the stop, ends the inner one too, both as interrupted, and no line names the mismatch of
+// their titles; a display that no longer runs is not ended under another's name.
+TEST_F(Terminal, AStopEndsTheDisplaysItsInnerLoopsLeft) {
+    testing::internal::CaptureStdout();
+    startProgressInfo("Outer", 5000, 1);
+    startProgressInfo("Inner", 5000, 1);
+    startProgressInfo("Innermost", 5000, 0);
+    stopSignal = 1;
+    stopProgressInfo("Outer");
+    EXPECT_EQ(isRunningModal, 0);
+    startProgressInfo("Next", 5000, 1);
+    stopProgressInfo("Outer");
+    EXPECT_EQ(isRunningModal, 1);
+    stopProgressInfo("Next");
+    stopSignal = 0;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("mismatch"), std::string::npos) << out;
+    for (const char* title : {"Innermost", "Inner", "Outer", "Next"})
+        EXPECT_EQ(countOf(out, std::string(title) + " interrupted; Total time"), 1) << out;
+    EXPECT_LT(out.find("Innermost interrupted"), out.find("Inner interrupted")) << out;
+    EXPECT_LT(out.find("Inner interrupted"), out.find("Outer interrupted")) << out;
+}
+
 TEST_F(Terminal, ALoopThatStopsWithoutAskingNeverAsksAndEndsInterrupted) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -322,7 +322,8 @@ TEST_F(SearchCommands, ScanningChosenNumbersNeedsNumbers) {
 
 // A search of one subgroup stopped as it begins has no result: "generate" prints no count of the
 // invariants it did not look at, and "select simple_current_invariant" says neither that none was
-// found nor resets the invariant, which stays the one before. so(8) at level 1: the currents 1
+// found nor resets the invariant, which stays the one before. The stop stands, for the command
+// line to say that the command (not its loops) was interrupted. so(8) at level 1: the currents 1
 // and 2 generate the whole centre Z2 x Z2, whose X matrices are looped over.
 TEST_F(SearchCommands, AStoppedSubgroupSearchHasNoResult) {
     compute(4, 4, 1);
@@ -333,11 +334,12 @@ TEST_F(SearchCommands, AStoppedSubgroupSearchHasNoResult) {
         clearStop();
         stopSignal = 1;
         call(handler, {1, 2});
+        EXPECT_NE(stopSignal, 0);
         clearStop();
         EXPECT_FALSE(has(cap.out(), "Total number")) << cap.out();
         EXPECT_FALSE(has(cap.out(), "No invariants")) << cap.out();
         EXPECT_FALSE(has(cap.out(), "Resetting")) << cap.out();
-        EXPECT_TRUE(has(cap.out(), "interrupted")) << cap.out();
+        EXPECT_FALSE(has(cap.out(), "interrupted")) << cap.out();
         EXPECT_EQ((*getCurrentBulk())->conjugation, 1);
     }
 }
