@@ -48,13 +48,21 @@ bool readProcIsOwn() {
     return n > 0 && std::string(link, static_cast<std::size_t>(n)) == std::to_string(getpid());
 }
 
-long long readStartTicks(long pid) {
+// What /proc tells of process pid: the text of its "stat" after the command's name, which may
+// hold blanks and parentheses (fields count from the last closing one: " STATE PPID ..."); empty
+// where no process of that number can be read.
+std::string procStatFields(long pid) {
     std::string text, why;
     if (!readWholeText("/proc/" + std::to_string(pid) + "/stat", text, why, 4096))
-        return -1;
-    // The command's name, in parentheses, may hold blanks and parentheses: fields count from the
-    // last closing one, the start time being the 20th after it.
-    const char* at = std::strrchr(text.c_str(), ')');
+        return "";
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close);
+}
+
+long long readStartTicks(long pid) {
+    const std::string fields = procStatFields(pid);
+    // The start time is the 20th field after the state.
+    const char* at = fields.empty() ? nullptr : fields.c_str();
     if (!at)
         return -1;
     for (int field = 0; field < 20 && at; field++)
@@ -117,6 +125,16 @@ long long processStartTicks(long pid) {
     return ownFacts().procIsOwn ? readStartTicks(pid) : -1;
 }
 
+bool processRuns(long pid) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    if (!ownFacts().procIsOwn)
+        return true;
+    // Killed or ended, and not yet reaped by its parent: it holds nothing any more.
+    const std::string fields = procStatFields(pid);
+    return fields.size() < 3 || (fields[2] != 'Z' && fields[2] != 'X');
+}
+
 const std::string& processNonce() {
     return ownFacts().nonce;
 }
@@ -165,7 +183,7 @@ HolderState holderState(const ClaimHolder& holder) {
         return HolderState::Unknown;
     if (holder.pid == static_cast<long>(getpid()))
         return holder.nonce == own.nonce ? HolderState::Own : HolderState::Gone;
-    if (kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH)
+    if (!processRuns(holder.pid))
         return HolderState::Gone;
     // A process that got the number started after the holder.
     if (holder.start >= 0) {

@@ -38,6 +38,10 @@ const std::string& processSpace();
 // one that got the same number. -1 where no process of that number can be read here, and for every
 // number where /proc is not of this process namespace (its entries would be of other processes).
 long long processStartTicks(long pid);
+// Whether a process of number pid runs here: none does where no process has the number, or where
+// the one that has it was killed or ended and is not yet reaped by its parent (a zombie), which
+// holds nothing any more. Where /proc is not of this process namespace, the number alone tells.
+bool processRuns(long pid);
 // The line of a claim that names this process: "HOST PID NONCE SPACE START" (START "-" where it
 // cannot be read).
 const std::string& ownClaimLine();

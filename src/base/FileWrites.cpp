@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -107,14 +108,18 @@ int appendWhileClaimed(int fd, off_t before, std::string_view text, const std::s
     const int taken = claimTaken(path);
     if (taken == 0)
         return 0;
+    *kept = !takeBackAppended(fd, text.size(), path);
+    return taken;
+}
+
+bool takeBackAppended(int fd, std::size_t length, const std::string& path) {
     // The text went in at the end as it stood at the write, which another run may have moved
     // since the descriptor was opened (a run stopped in between): where it ends tells where it is.
     const off_t end = lseek(fd, 0, SEEK_CUR);
-    const off_t start = end - static_cast<off_t>(text.size());
+    const off_t start = end - static_cast<off_t>(length);
     off_t size = 0;
     const bool asLeft = start >= 0 && stillAt(fd, path, &size) && size == end;
-    *kept = !asLeft || ftruncate(fd, start) != 0;
-    return taken;
+    return asLeft && ftruncate(fd, start) == 0;
 }
 
 FileState fileStateOf(const struct stat& st) {
@@ -377,14 +382,133 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
     return fd;
 }
 
+// ---- replacements under a claim held without a lock ----
+
+RenameCall renameCall = nullptr;
+
+// renameat2, or the call a test looks through; 0 or the error.
+int renamed(const std::string& from, const std::string& to, unsigned flags) {
+    const int done = renameCall ? renameCall(from.c_str(), to.c_str(), flags)
+                                : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    return done == 0 ? 0 : errno;
+}
+
+// A rename that swaps two names, or makes one only where none stands, refused by the file system
+// (the network file systems) or the kernel.
+bool flagsRefused(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Where a replacement put the file it displaced until the look after it tells whether it goes.
+struct Displaced {
+    std::string at;       // its name now; empty where nothing stood there
+    bool swapped = false; // at is the temporary's name: the two names were swapped
+};
+
+// The replacement at part renamed over path where the file system swaps no names: what stands
+// there linked to a name of this process first (a file put there between the link and the rename
+// goes with the rename).
+int renameAside(const std::string& part, const std::string& path, Displaced* displaced) {
+    int error = 0;
+    std::string aside = ownName(path, "part", &error, [&path](const std::string& name) {
+        return link(path.c_str(), name.c_str()) == 0 ? 0 : errno;
+    });
+    struct stat st {};
+    if (aside.empty() && error != ENOENT)
+        return error == EPERM && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR
+                                                                                      : error;
+    if (!aside.empty() && (lstat(aside.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        unlink(aside.c_str());
+        return EINVAL;
+    }
+    if ((error = renamed(part, path, 0)) != 0) {
+        if (!aside.empty())
+            unlink(aside.c_str());
+        return error;
+    }
+    *displaced = {std::move(aside), false};
+    return 0;
+}
+
+// The replacement at part renamed over path, what stood there kept (*displaced): swapped into
+// part's name, or renamed in where nothing stands; 0 or the error.
+int renameKeeping(const std::string& part, const std::string& path, Displaced* displaced) {
+    for (int attempt = 0; attempt < 3; attempt++) {
+        int error = renamed(part, path, RENAME_EXCHANGE);
+        if (error == 0) {
+            *displaced = {part, true};
+            return 0;
+        }
+        if (error == ENOENT) {
+            error = renamed(part, path, RENAME_NOREPLACE);
+            if (error == 0) {
+                *displaced = {};
+                return 0;
+            }
+            // Made there meanwhile: swapped after all.
+            if (error == EEXIST)
+                continue;
+        }
+        return flagsRefused(error) ? renameAside(part, path, displaced) : error;
+    }
+    return EAGAIN;
+}
+
+// What stood at path put back where the replacement of fd still stands there (another run may have
+// put its own since): the replacement then at part's name where the two were swapped, else
+// removed; what was kept aside is removed where it is not put back.
+void putDisplacedBack(int fd, const std::string& part, const std::string& path,
+                      const Displaced& displaced) {
+    struct stat ours {
+    }, named{};
+    const bool stands = fstat(fd, &ours) == 0 && lstat(path.c_str(), &named) == 0 &&
+                        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+    if (stands && displaced.at.empty())
+        unlink(path.c_str());
+    else if (stands)
+        renamed(displaced.swapped ? part : displaced.at, path,
+                displaced.swapped ? RENAME_EXCHANGE : 0);
+    if (!displaced.swapped && !displaced.at.empty())
+        unlink(displaced.at.c_str());
+}
+
+int renameUnderClaims(int fd, const std::string& part, const std::string& path,
+                      const std::function<bool()>& taken) {
+    Displaced displaced;
+    int error = renameKeeping(part, path, &displaced);
+    if (error != 0)
+        return error;
+    // Only a plain file is replaced: anything else made there since the file was looked at goes
+    // back.
+    struct stat st {};
+    if (displaced.swapped && lstat(part.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (taken())
+        error = EBUSY;
+    if (error != 0) {
+        putDisplacedBack(fd, part, path, displaced);
+        return error;
+    }
+    if (!displaced.at.empty())
+        unlink(displaced.at.c_str());
+    return 0;
+}
+
 // The temporary synced, renamed over path while it is still held, and closed; 0 or the error,
-// the temporary removed then. Once synced, what the close could still report is in place.
+// the temporary removed then. Once synced, what the close could still report is in place. Under
+// claims, everything slow is done before the last look at them, the rename follows it at once, and
+// it is looked at again after it (renameUnderClaims): a run stopped anywhere on the way puts
+// nothing in place over the files of a run that took its claim meanwhile.
 int putInPlace(int fd, const std::string& part, const std::string& path, int error,
-               std::string* kept) {
+               std::string* kept, bool claimed) {
     if (error == 0 && fsync(fd) != 0)
         error = errno;
+    if (error == 0 && claimed)
+        error = claimTaken(path);
     bool whole = false;
-    if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0) {
+    if (error == 0 && claimed && claimsWatched()) {
+        error = renameUnderClaims(fd, part, path, [&path] { return claimTaken(path) != 0; });
+    } else if (error == 0 && std::rename(part.c_str(), path.c_str()) != 0) {
         error = errno;
         whole = true;
     }
@@ -490,9 +614,8 @@ int streamClose(void* cookie) {
     std::erase_if(openStreams, [&s](const auto& entry) { return entry.second == s.get(); });
     int error = s->discarded ? 0 : s->error;
     if (replaces(s->mode) && !s->inPlace && !s->discarded && error == 0) {
-        error = putInPlace(s->fd, s->part, s->path,
-                           s->mode == WholeMode::Copy ? 0 : claimTaken(s->path),
-                           s->mode == WholeMode::Copy ? s->keptWith : nullptr);
+        const bool copy = s->mode == WholeMode::Copy;
+        error = putInPlace(s->fd, s->part, s->path, 0, copy ? s->keptWith : nullptr, !copy);
     } else {
         if (close(s->fd) != 0 && error == 0 && !s->discarded)
             error = errno;
@@ -701,7 +824,7 @@ int replaceWhole(const std::string& name, std::string_view text) {
     if (fd < 0)
         return error;
     error = appendChecked(fd, 0, text, name);
-    error = putInPlace(fd, part, path, error != 0 ? error : claimTaken(path));
+    error = putInPlace(fd, part, path, error, nullptr, true);
     if (error == 0)
         noteWrittenHere(path);
     return error;
@@ -925,3 +1048,6 @@ void setMadeFileLook(MadeFileLook look) {
     madeFileLook = look;
 }
 
+void setRenameCall(RenameCall call) {
+    renameCall = call;
+}

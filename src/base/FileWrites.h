@@ -323,3 +323,8 @@ void setMadeFileLook(MadeFileLook look);
 // fsync with the descriptor, and gives what fsync gives; null removes it.
 using SyncCall = int (*)(int fd);
 void setSyncCall(SyncCall call);
+// Tests look at each rename that puts a replacement in place, of one file or of a group, under a
+// claim held without a lock: the call given is made instead of renameat2 with the names and flags
+// (0, RENAME_EXCHANGE, RENAME_NOREPLACE), and gives what renameat2 gives; null removes it.
+using RenameCall = int (*)(const char* from, const char* to, unsigned flags);
+void setRenameCall(RenameCall call);

@@ -763,6 +763,8 @@ bool syncRecordFolders(Closing& c) {
 // when the claim is no longer its own, or the claimed file changed since this process last knew
 // it (begun: the group has begun to put its files in place); empty when there is none.
 std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun = false);
+// The same for the claims alone, not the claimed files: asked after the group's own change.
+std::string claimsLost(const std::vector<std::string>& paths, bool begun);
 // The claimed files among paths as this process left them.
 void noteClaimedFiles(const std::vector<std::string>& paths);
 // Whether this process holds a claim without a lock; whether one was found taken (claimTakenOver).
@@ -770,14 +772,17 @@ bool holdsClaimsByName();
 bool claimsFoundTaken();
 
 // Before each append and rename: nothing more goes in place over the files of a run that took
-// this run's claim without a lock meanwhile (the group is then put back as on a failure).
-bool claimsStillHeld(Closing& c, const GroupStep& step) {
+// this run's claim without a lock meanwhile (the group is then put back as on a failure). After
+// it (after): the claims alone, the group's own change being there now, since a run stopped
+// between the look and its change finds its claim taken only then.
+bool claimsStillHeld(Closing& c, const GroupStep& step, bool after = false) {
     if (!claimsWatched())
         return true;
     std::vector<std::string> paths;
     for (const GroupStep& each : c.steps)
         paths.push_back(each.path);
-    const std::string lost = claimedFilesChanged(paths, c.changed);
+    const std::string lost =
+        after ? claimsLost(paths, true) : claimedFilesChanged(paths, c.changed);
     if (lost.empty())
         return true;
     c.said = lost;
@@ -816,6 +821,10 @@ bool makeAppends(Closing& c) {
         error = end < 0 ? errno : appendChecked(step.fd, end, *step.text, step.name);
         if (error != 0)
             return c.fail(error, step.name);
+        if (!claimsStillHeld(c, step, true)) {
+            takeBackAppended(step.fd, step.text->size(), step.path);
+            return false;
+        }
         if (holdsClaimsByName())
             noteClaimedFiles({step.path});
     }
@@ -830,8 +839,14 @@ bool renameReplacements(Closing& c) {
         if (error == 0 && !claimsStillHeld(c, step))
             return false;
         c.changed = true;
-        if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
+        if (error == 0 && claimsWatched())
+            error = renameUnderClaims(step.partFd, step.part, step.path,
+                                      [&c, &step] { return !claimsStillHeld(c, step, true); });
+        else if (error == 0 && std::rename(step.part.c_str(), step.path.c_str()) != 0)
             error = errno;
+        // A claim found taken after the rename was said by the look.
+        if (error == EBUSY && c.error == EBUSY)
+            return false;
         if (error != 0)
             return c.fail(error, step.name);
         if (holdsClaimsByName())
@@ -938,6 +953,69 @@ namespace filewrites {
 
 namespace {
 
+// What a look by name alone sees of the file at a claim's name: which file it is, its kind, links
+// and length, and when its text and its state last changed, to the nanosecond.
+struct ClaimState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static ClaimState of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_mode, st.st_nlink, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const ClaimState& o) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == o.device && inode == o.inode && mode == o.mode && links == o.links &&
+               size == o.size && same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
+// A claim's file as its holder last read it and found it its own. Every change of the file gives
+// it another change time, but two changes within one tick of the file system's clock give the same
+// one: a state is taken on a look by name alone only once it was read again, still this
+// process's, a tick after it was first seen (changes after that read fall in a later tick), and
+// for a second after each such reading, which goes to the file server where a look by name may be
+// answered from what this host last saw there.
+struct OwnReading {
+    ClaimState state;
+    double firstSeen = 0;
+    double lastRead = 0;
+    bool settled = false;
+};
+
+// Seconds on a clock that runs on while the process is suspended.
+double steadySeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The longest tick of the clock of a file system that keeps change times finer than seconds
+// (a kernel's coarse clock ticks at least every 10 ms), with room; and of one that keeps seconds.
+constexpr double FineTickSeconds = 0.1;
+constexpr double WholeTickSeconds = 2;
+// How long a settled state is taken on a look by name alone after the reading that found it.
+constexpr double OwnReadingSeconds = 1;
+
+// The state read at now, found this process's claim.
+void noteOwnReading(OwnReading& own, const ClaimState& state, double now) {
+    if (!(own.state == state)) {
+        own = {state, now, now, false};
+        return;
+    }
+    // A change time in whole seconds is of a file system that keeps no finer one.
+    const bool whole = state.changed.tv_nsec == 0 && state.modified.tv_nsec == 0;
+    own.lastRead = now;
+    own.settled =
+        own.settled || now - own.firstSeen >= (whole ? WholeTickSeconds : FineTickSeconds);
+}
+
 // A claim this process holds, let go by an exit (a background run that ends on an error) as by
 // its end; a child made by fork only closes its copy.
 struct HeldClaim {
@@ -954,6 +1032,7 @@ struct HeldClaim {
     // this process's claim.
     dev_t device = 0;
     ino_t inode = 0;
+    OwnReading own{};
 };
 std::vector<HeldClaim> heldClaims;
 
@@ -1211,13 +1290,18 @@ std::string noClaimText(const std::string& path) {
            "at work on its files, remove it, or \"take up " + path + "\"; nothing done";
 }
 
-// Why a claim this process holds without a lock is no longer its own: empty while it is. Opened,
-// not merely looked up: an open asks the file server, where a look may be answered from what this
-// host last saw there. Its own is the file it made, holding this process's line: a file made at
-// the name since (the claim taken up and let go meanwhile) may have the number of the one removed.
-std::string claimLostText(const HeldClaim& claim) {
-    const int fd = openFileToRead(claim.path, nullptr, ReadOpen::NotALink);
+// Why a claim this process holds without a lock is no longer its own: empty while it is. Read,
+// not merely looked up, unless it stands as last read (OwnReading): an open asks the file server,
+// where a look may be answered from what this host last saw there. Its own is the file it made,
+// holding this process's line: a file made at the name since (the claim taken up and let go
+// meanwhile) may have the number of the one removed.
+std::string claimLostText(HeldClaim& claim) {
+    const double readAt = steadySeconds();
     struct stat named {};
+    if (claim.own.settled && readAt - claim.own.lastRead < OwnReadingSeconds &&
+        lstat(claim.path.c_str(), &named) == 0 && ClaimState::of(named) == claim.own.state)
+        return "";
+    const int fd = openFileToRead(claim.path, nullptr, ReadOpen::NotALink);
     bool ours = fd >= 0 && fstat(fd, &named) == 0 && named.st_dev == claim.device &&
                 named.st_ino == claim.inode;
     if (ours) {
@@ -1228,8 +1312,11 @@ std::string claimLostText(const HeldClaim& claim) {
     }
     if (fd >= 0)
         close(fd);
-    if (ours)
+    if (ours) {
+        noteOwnReading(claim.own, ClaimState::of(named), readAt);
         return "";
+    }
+    claim.own = {};
     const ClaimSeen now = claimAt(claim.path);
     if (now.error == ENOENT)
         return "was removed (\"take up\", or another hand)";
@@ -1294,7 +1381,7 @@ const TakenClaim* claimTakenOver(const std::string& path) {
     for (const TakenClaim& taken : takenClaims)
         if (keptByClaim(taken.file, path))
             return &taken;
-    for (const HeldClaim& claim : heldClaims) {
+    for (HeldClaim& claim : heldClaims) {
         if (!claim.byName || !keptByClaim(claim.file, path))
             continue;
         if (std::string lost = claimLostText(claim); !lost.empty()) {
@@ -1324,18 +1411,32 @@ std::string refusalOver(const std::string& path) {
     return under == writtenUnder.end() || under->second == whole ? "" : refusalOver(under->second);
 }
 
-std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun) {
-    const std::string refused =
-        begun ? ": this run puts nothing more in place over that run's, and takes back what it "
-                "had put; run the command again"
-              : ": this run's results are not put in place over that run's; run the command "
-                "again; nothing written";
+namespace {
+
+// How a group refused over the files of another run goes on.
+std::string groupRefused(bool begun) {
+    return begun ? ": this run puts nothing more in place over that run's, and takes back what it "
+                   "had put; run the command again"
+                 : ": this run's results are not put in place over that run's; run the command "
+                   "again; nothing written";
+}
+
+} // namespace
+
+std::string claimsLost(const std::vector<std::string>& paths, bool begun) {
     for (const std::string& path : paths) {
         if (const TakenClaim* taken = claimTakenOver(path))
-            return takenText(*taken) + refused;
+            return takenText(*taken) + groupRefused(begun);
         if (const std::string taken = claimLook ? claimLook(path) : ""; !taken.empty())
-            return taken + refused;
+            return taken + groupRefused(begun);
     }
+    return "";
+}
+
+std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun) {
+    if (std::string lost = claimsLost(paths, begun); !lost.empty())
+        return lost;
+    const std::string refused = groupRefused(begun);
     for (const HeldClaim& claim : heldClaims) {
         if (!claim.byName || std::find(paths.begin(), paths.end(), claim.file) == paths.end())
             continue;
@@ -1423,7 +1524,7 @@ FilesClaim::FilesClaim(const std::string& name, ClaimWait wait)
             error_ = EINVAL;
             return;
         }
-        HeldClaim claim{path_, fd, getpid(), false, "", {}, 0, 0};
+        HeldClaim claim{path_, fd, getpid(), false, "", {}};
         if ((error_ = waitForRecordLock(fd, F_WRLCK, path_)) != 0) {
             if (locksMissing(error_)) {
                 sayLocksMissing(path_, error_, WithoutLocks::ByName);
@@ -1489,7 +1590,10 @@ int FilesClaim::byName(const std::string& file) {
             const std::string claimed = groupPath(file);
             struct stat st {};
             fstat(fd, &st);
-            keepHeld({path_, fd, getpid(), true, claimed, fileStateAt(claimed), st.st_dev, st.st_ino});
+            HeldClaim claim{path_, fd, getpid(), true, claimed, fileStateAt(claimed)};
+            claim.device = st.st_dev;
+            claim.inode = st.st_ino;
+            keepHeld(std::move(claim));
             return 0;
         }
         if (made < 0) {

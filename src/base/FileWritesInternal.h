@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@ namespace filewrites {
 // ---- temporaries and names of this process (FileWrites.cpp) ----
 
 extern WriteFault writeFault;
+extern RenameCall renameCall;
 
 int writeAll(int fd, std::string_view text);
 // The text written whole or not at all at the end of fd, which held before bytes.
@@ -83,9 +85,24 @@ int openTemporary(const std::string& path, const char* kind, std::string* part, 
                   Hold hold = Hold::OpenFile, int* held = nullptr);
 // The temporary synced, renamed over path while it is still held, and closed; 0 or the error,
 // the temporary removed then, unless kept is given: a whole temporary that the rename alone
-// failed stays where it still has its name, which *kept then tells.
+// failed stays where it still has its name, which *kept then tells. claimed: the claims of this
+// process over path are looked at after the sync, and where they are watched the rename is made
+// under them (renameUnderClaims).
 int putInPlace(int fd, const std::string& part, const std::string& path, int error,
-               std::string* kept = nullptr);
+               std::string* kept = nullptr, bool claimed = false);
+// The replacement at part (open on fd) renamed over path, where a claim this process holds without
+// a lock may have been taken meanwhile: what stood there is kept (its name and the replacement's
+// swapped, or, where the file system swaps no names, a link to it made first), taken() looks at
+// the claims after the rename, and where one was taken meanwhile what stood there is put back
+// (while the replacement still stands there), EBUSY. Anything but a plain file that stood there
+// is put back too (EISDIR for a folder, EINVAL else). 0 when the replacement stays in place, what
+// it displaced removed; whatever then stands at part is the caller's to remove.
+int renameUnderClaims(int fd, const std::string& part, const std::string& path,
+                      const std::function<bool()>& taken);
+// The length bytes that this process's last write to fd appended at the end of the file at path
+// cut off again, while the file is as the write left it (the same file, nothing after the text);
+// false where they stay.
+bool takeBackAppended(int fd, std::size_t length, const std::string& path);
 // The file opened for appending, made when absent unless only a new file will do (*made tells);
 // -1 with the error in *error.
 int openAtEnd(const std::string& path, bool onlyNew, bool* made, int* error,

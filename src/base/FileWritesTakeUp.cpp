@@ -327,8 +327,7 @@ bool unheldWriterGone(int fd, const std::string& pid, bool waited) {
         return true;
     for (int pauses = 0;; pauses++) {
         struct stat st {};
-        if ((kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH) ||
-            (fstat(fd, &st) == 0 && st.st_nlink == 0))
+        if (!processRuns(number) || (fstat(fd, &st) == 0 && st.st_nlink == 0))
             return true;
         if (waited || pauses >= UnjudgedPauses || stopSignal)
             return false;
@@ -566,8 +565,7 @@ void meetRecord(const std::string& folder, const std::string& name, LookedFolder
 // Whether a temporary of this host in a folder was left by a dead process.
 bool deadPart(const std::filesystem::path& entry) {
     const pid_t pid = partWriter(entry.filename().string());
-    const bool gone =
-        pid == getpid() ? !madeHere(entry) : pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+    const bool gone = pid == getpid() ? !madeHere(entry) : pid > 0 && !processRuns(pid);
     return gone && !temporaryHeld(entry.string());
 }
 

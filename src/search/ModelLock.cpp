@@ -232,7 +232,7 @@ bool holderGone(const Holder& h, const Claim& own) {
         return false;
     if (h.pid == own.pid)
         return h.nonce != own.nonce;
-    if (kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH)
+    if (!processRuns(h.pid))
         return true;
     // A start that cannot be read (a /proc that hides other users' processes) tells nothing.
     const long long start = startComparable(h, own) ? processStartTicks(h.pid) : -1;
@@ -248,7 +248,7 @@ bool holderLives(const Holder& h, const Claim& own, LockLook look) {
         return false;
     if (h.pid == own.pid)
         return h.nonce == own.nonce;
-    return processStartTicks(h.pid) == h.start;
+    return processRuns(h.pid) && processStartTicks(h.pid) == h.start;
 }
 
 ClaimLockLook lockLook = lookForOpenFileLock;

@@ -400,10 +400,23 @@ bool RunClaim::claimByName(bool made) {
     if (named_->held() && !alone)
         return true;
     taken_ = named_->taken();
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        // A refused run leaves the folder as it found it: the file made here for the claim goes
+        // again while it is the one made, still empty.
+        if (made && !named_->held())
+            removeIfEmpty();
         close(fd_);
+    }
     fd_ = -1;
     return named_->held() || taken_;
+}
+
+void RunClaim::removeIfEmpty() {
+    struct stat held {
+    }, named{};
+    if (fstat(fd_, &held) == 0 && held.st_size == 0 && stat(path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        unlink(path_.c_str());
 }
 
 bool RunClaim::free() const {
@@ -411,9 +424,8 @@ bool RunClaim::free() const {
 }
 
 void RunClaim::dropIfUnused() {
-    struct stat st {};
-    if (fd_ >= 0 && dropUnused_ && fstat(fd_, &st) == 0 && st.st_size == 0)
-        unlink(path_.c_str());
+    if (fd_ >= 0 && dropUnused_)
+        removeIfEmpty();
 }
 
 RunClaim::~RunClaim() {

@@ -132,6 +132,8 @@ private:
     bool claimByName(bool made);
     // As the claim's end: let go, and held no more.
     void release();
+    // The file open on fd_ removed where it is still empty and still at its name.
+    void removeIfEmpty();
     std::string path_;
     int fd_ = -1;
     bool taken_ = false, dropUnused_ = false;

@@ -5,8 +5,9 @@
 # once, as where locks work, naming its holder; claims of another host renewed minutes ago (a job
 # killed there) refuse it, named together with the way on; a claim of another host that nobody
 # renewed for eleven minutes is named with its holder, its age and the way on, and refuses the job
-# without being taken, with every other claim of the job that refuses it; "take up" then removes
-# them on the user's word, and the search run again ends as a search with locks.
+# without being taken, with every other claim of the job that refuses it; a refused search leaves
+# the folder as it found it; "take up" then removes them on the user's word, and the search run
+# again ends as a search with locks.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -39,6 +40,8 @@ grep -q "Another process is searching this model (<work>/unlocked/N_Tensor12466/
 mask < held.out | grep -qF "Process $$ holds the claim <work>/unlocked/$results.mipf_data_claim (last renewed less than a minute ago) and runs on this host: the claim goes when it ends" ||
     failed "a search beside a live holder's claim did not name it: $(mask < held.out | tail -4)"
 [ ! -e "unlocked/$results.analysed" ] || failed "a search beside a live holder's claim wrote results"
+# A refused run leaves the folder as it found it: not even the empty ".mipf_data" of its claim.
+[ ! -e "unlocked/$results.mipf_data" ] || failed "a search beside a live holder's claim left its .mipf_data"
 
 # A job killed on another host three minutes ago, in the scan of its models, resubmitted here: its
 # claims on the invariant and on the ".models" it scanned both refuse the search, and the one
@@ -53,6 +56,7 @@ for file in mipf_data models; do
     mask < young.out | grep -qF "$said" || failed "a search beside claims of another host did not name its $file claim: $(mask < young.out | tail -4)"
 done
 [ -e "unlocked/$results.models_claim" ] || failed "the claim of the models was removed"
+[ ! -e "unlocked/$results.mipf_data" ] || failed "a search beside claims of another host left its .mipf_data"
 rm "unlocked/$results.models_claim"
 
 # Of another host, not renewed for eleven minutes: named, and left. The same job, killed there as
@@ -72,6 +76,7 @@ Lock file <work>/unlocked/Lock: claim of process 4242 on host nodeA (tensor prod
 [[ "$(mask < stale.out)" == *"$said"* ]] || failed "a search beside stale claims said: $(mask < stale.out | tail -6)"
 [ "$(cat "$claim")" = "nodeA 4242 00000000000000aa $space 77" ] || failed "the stale claim was not left as it stood"
 [ -e "unlocked/$results.models_claim" ] && [ -e unlocked/Lock ] || failed "a claim named was taken"
+[ ! -e "unlocked/$results.mipf_data" ] || failed "a search beside a stale claim left its .mipf_data"
 
 # The way on: each claim named taken up, from the one message.
 mask < stale.out | grep -o '"take up [^"]*"' | sed 's/^"//; s/"$//; s#<work>#'"$work"'#' > takeup.cmd

@@ -104,8 +104,9 @@ protected:
     std::string path(const std::string& name) const { return folder + "/" + name; }
     std::map<std::string, std::string> filesIn() const {
         std::map<std::string, std::string> files;
+        // A folder stands for "/".
         for (const auto& e : fs::directory_iterator(folder))
-            files[e.path().filename().string()] = textOf(e.path());
+            files[e.path().filename().string()] = e.is_directory() ? "/" : textOf(e.path());
         return files;
     }
     // What f prints in a background child, with its wait status.
@@ -119,17 +120,28 @@ protected:
             },
             status);
     }
+    // What f prints in a background child that holds the claim on the file claimed without a
+    // lock, with its wait status.
+    static std::string saidHoldingClaim(const std::string& claimed, const std::function<void()>& f,
+                                        int* status) {
+        return saidInBackground(
+            [&] {
+                const FilesClaim claim(claimed);
+                if (!claim.held())
+                    _exit(3);
+                f();
+            },
+            status);
+    }
     // What writes print in a background child holding the claim on "run.mipf_data" without a
     // lock, where fault stands for the claim's take-up while the child is stopped at a write.
     std::string saidWhenTakenUpAtTheWrite(WriteFault fault, const std::function<void()>& writes) {
         const std::string data = path("run.mipf_data");
         std::ofstream(data) << "d\n";
         int status = 0;
-        return saidInBackground(
+        return saidHoldingClaim(
+            data,
             [&] {
-                const FilesClaim claim(data);
-                if (!claim.held())
-                    _exit(3);
                 setWriteFault(fault);
                 writes();
             },
@@ -1216,6 +1228,281 @@ TEST_F(WithoutLocks, ARecordThatCannotNameItsFilesRefusesEveryGroupInItsFolder) 
         said = appendedInBackground("other", "other\n", &status);
         EXPECT_TRUE(contains(said, "closed\n")) << c.what << ":\n" << said;
         EXPECT_EQ(textOf(path("other")), "other\n") << c.what;
+    }
+}
+
+// What happens at the name of a replacement between the last look at its claim and its rename: the
+// take-up on another host as the run was stopped there. Tests give it through the rename call, at
+// the first rename that goes to the file system (a file system that swaps no names refuses the
+// flags first).
+struct AtTheRename {
+    static inline bool swaps = true;
+    static inline int calls = 0;
+    static inline void (*happens)() = nullptr;
+};
+
+int renameWhereTakenUp(const char* from, const char* to, unsigned flags) {
+    if (flags != 0 && !AtTheRename::swaps) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (AtTheRename::calls++ == 0 && AtTheRename::happens)
+        AtTheRename::happens();
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+// A run stopped between its last look at its claim and the rename of a replacement, whose claim
+// another run took up meanwhile (and wrote its own file there), finds it taken after the rename
+// and puts back what stood at the name: the other run's file stays, and nothing of this run is
+// left beside it. So does a file, a stream and a group alike; where the file system swaps no
+// names, what stood there is linked aside first. Anything but a plain file that stood there goes
+// back too. (The replacement went in over the other run's complete file: a scan continued after
+// the take-up replaced the other run's summary with its own of a few lines.)
+TEST_F(WithoutLocks, AReplacementWhoseClaimIsTakenUpAtItsRenamePutsBackWhatStoodThere) {
+    enum class Other { Nothing, TookTheClaim, WroteItsFile, MadeAFolder };
+    struct Case {
+        const char* what;
+        bool swaps; // the file system swaps two names in one rename
+        bool stood; // a file stood at the name before
+        Other other;
+        int error;
+        const char* left; // at the name afterwards: its text, "" for none, "/" for a folder
+    };
+    const std::vector<Case> cases = {
+        {"the other run wrote its file", true, true, Other::WroteItsFile, EBUSY, "other\n"},
+        {"the other run took the claim", true, true, Other::TookTheClaim, EBUSY, "before\n"},
+        {"the other run made the file", true, false, Other::WroteItsFile, EBUSY, "other\n"},
+        {"the other run took the claim of a file not made", true, false, Other::TookTheClaim, EBUSY,
+         ""},
+        {"no swap: the other run took the claim", false, true, Other::TookTheClaim, EBUSY,
+         "before\n"},
+        {"no swap: the other run took the claim of a file not made", false, false,
+         Other::TookTheClaim, EBUSY, ""},
+        {"a folder made at the name", true, true, Other::MadeAFolder, EISDIR, "/"},
+        {"nothing happened", true, true, Other::Nothing, 0, "ours\n"},
+        {"no swap: nothing happened", false, true, Other::Nothing, 0, "ours\n"},
+        {"no swap: nothing happened to a file not made", false, false, Other::Nothing, 0, "ours\n"},
+    };
+    enum class Way { Whole, Stream, Group };
+    static std::string summary, claimPath, recordsFolder;
+    static Other other;
+    for (const Way way : {Way::Whole, Way::Stream, Way::Group}) {
+        for (const Case& c : cases) {
+            // A group's files are checked before they are put in place: a folder there then is
+            // a file changed under the group, which its record stays for.
+            if (way == Way::Group && c.other == Other::MadeAFolder)
+                continue;
+            // A stream is put in place as a file is: the swapped names suffice.
+            if (way == Way::Stream && !(c.swaps && c.stood))
+                continue;
+            const std::string what = c.what + std::string(way == Way::Whole    ? " (a file)"
+                                                          : way == Way::Stream ? " (a stream)"
+                                                                               : " (a group)");
+            caseFolder(static_cast<std::size_t>(way) * 100 + (&c - cases.data()));
+            const std::string data = path("run.mipf_data");
+            summary = path("run.mipf_data_summary");
+            claimPath = data + "_claim";
+            recordsFolder = way == Way::Group ? folder : "";
+            other = c.other;
+            std::ofstream(data) << "d\n";
+            if (c.stood)
+                std::ofstream(summary) << "before\n";
+            AtTheRename::swaps = c.swaps;
+            AtTheRename::calls = 0;
+            AtTheRename::happens = [] {
+                if (other == Other::MadeAFolder) {
+                    fs::remove(summary);
+                    fs::create_directory(summary);
+                }
+                if (other == Other::TookTheClaim || other == Other::WroteItsFile) {
+                    fs::remove(claimPath);
+                    std::ofstream(claimPath) << claimLine("nodeA", 4242, "00000000000000aa", "1");
+                    // A group's record and second names go with the take-up.
+                    if (!recordsFolder.empty())
+                        for (const auto& e : fs::directory_iterator(recordsFolder))
+                            if (const std::string name = e.path().filename().string();
+                                contains(name, ".group") || contains(name, ".kept"))
+                                fs::remove(e.path());
+                }
+                if (other == Other::WroteItsFile)
+                    std::ofstream(summary) << "other\n";
+            };
+            int status = 0;
+            const std::string said = saidHoldingClaim(
+                data,
+                [&] {
+                    setRenameCall(renameWhereTakenUp);
+                    int error = 0;
+                    if (way == Way::Whole) {
+                        error = replaceWhole(summary, "ours\n");
+                    } else if (way == Way::Stream) {
+                        FILE* f = openWhole(summary, WholeMode::Replace, &error);
+                        if (f)
+                            std::fputs("ours\n", f);
+                        error = f ? closeWhole(f) : error;
+                    } else {
+                        WriteGroup group;
+                        replaceInGroup(summary, "ours\n");
+                        error = group.close("Renamed") ? 0 : -1;
+                    }
+                    std::printf("error %d\n", error);
+                },
+                &status);
+            // A group that fails ends the background run there.
+            if (way == Way::Group && c.error != 0) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << ":\n" << said;
+            } else {
+                EXPECT_TRUE(contains(said, "error " + std::to_string(c.error) + "\n"))
+                    << what << ":\n"
+                    << said;
+            }
+            if (way == Way::Group && c.error == EBUSY) {
+                EXPECT_TRUE(contains(said, "This run's claim " + claimPath + " on " + data +
+                                               ", held without a lock, was taken by process "
+                                               "4242 on host nodeA: this run puts nothing more "
+                                               "in place over that run's, and takes back what it "
+                                               "had put; run the command again"))
+                    << what << ":\n"
+                    << said;
+            }
+            std::map<std::string, std::string> expectedFiles = {{"run.mipf_data", "d\n"}};
+            expectedFiles["run.mipf_data_claim"] =
+                c.other == Other::TookTheClaim || c.other == Other::WroteItsFile
+                    ? claimLine("nodeA", 4242, "00000000000000aa", "1")
+                    : "";
+            if (*c.left)
+                expectedFiles["run.mipf_data_summary"] = c.left;
+            if (expectedFiles["run.mipf_data_claim"].empty())
+                expectedFiles.erase("run.mipf_data_claim");
+            EXPECT_EQ(filesIn(), expectedFiles) << what << ":\n" << said;
+        }
+    }
+}
+
+// A group's append made by a run stopped between its look at its claim and the append, whose
+// claim another run took up meanwhile and wrote the file after it, is looked at after the append
+// and taken back: the file ends as the other run left it. (The line stayed after the other run's
+// end line.)
+TEST_F(WithoutLocks, AGroupsAppendWhoseClaimIsTakenUpAtItIsTakenBack) {
+    const std::string data = path("run.mipf_data");
+    const std::string results = path("run.analysed");
+    std::ofstream(data) << "d\n";
+    std::ofstream(results) << "0\n";
+    static std::string claimPath, resultsPath, recordsFolder;
+    claimPath = data + "_claim";
+    resultsPath = results;
+    recordsFolder = folder;
+    int status = 0;
+    const std::string said = saidHoldingClaim(
+        data,
+        [&] {
+            WriteGroup group;
+            appendInGroup(results, "1\n");
+            setWriteFault([](const char* name) {
+                if (std::string(name) != resultsPath)
+                    return 0;
+                fs::remove(claimPath);
+                std::ofstream(claimPath) << claimLine("nodeA", 4242, "00000000000000aa", "1");
+                for (const auto& e : fs::directory_iterator(recordsFolder))
+                    if (contains(e.path().filename().string(), ".group"))
+                        fs::remove(e.path());
+                std::ofstream(resultsPath, std::ios::app) << "other\nend\n";
+                return 0;
+            });
+            if (group.close("Appended"))
+                std::printf("closed\n");
+        },
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_FALSE(contains(said, "closed")) << said;
+    EXPECT_TRUE(contains(said, "held without a lock, was taken by process 4242 on host nodeA"))
+        << said;
+    EXPECT_EQ(textOf(results), "0\nother\nend\n");
+}
+
+// A holder killed and not yet reaped by its parent (a zombie, as a job killed a moment before its
+// resubmission leaves it) is gone: its claim is taken at once, also by a run that refuses a claim
+// of a holder at work. (It counted as running, and the resubmitted job was refused.)
+TEST_F(WithoutLocks, AHolderKilledAndNotYetReapedIsGone) {
+    const std::string counts = path("counts");
+    std::ofstream(counts) << "";
+    const pid_t holder = testsupport::childHoldingClaim(counts, [] { pause(); });
+    ASSERT_GT(holder, 0);
+    EXPECT_TRUE(processRuns(holder));
+    kill(holder, SIGKILL);
+    siginfo_t info{};
+    // Ended, and left unreaped.
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(holder), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(processRuns(holder));
+    EXPECT_EQ(claimHolderOf(textOf(counts + "_claim")).pid, holder);
+    {
+        testsupport::Captured cap;
+        const FilesClaim claim(counts, ClaimWait::Never);
+        EXPECT_TRUE(claim.held());
+        EXPECT_FALSE(claim.taken());
+        EXPECT_EQ(textOf(counts + "_claim"), ownClaimLine());
+    }
+    waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(fs::exists(counts + "_claim"));
+}
+
+// The look at a claim held without a lock costs one look at its name while its file stands as
+// last read; a claim rewritten in place, though it keeps its file, its length and its times, is
+// found taken all the same: at once after the claim was made (within the same tick of the file
+// system's clock, which its change time cannot tell), and once it has stood a while.
+TEST_F(WithoutLocks, AClaimRewrittenInPlaceIsFoundTaken) {
+    struct Case {
+        const char* what;
+        bool settled;   // looked at for a while before the rewrite
+        bool timesKept; // its modification time set back to what it was
+    };
+    const std::vector<Case> cases = {
+        {"at once after it was made", false, false},
+        {"at once after it was made, its times kept", false, true},
+        {"after it stood a while", true, false},
+        {"after it stood a while, its times kept", true, true},
+    };
+    for (const Case& c : cases) {
+        caseFolder(&c - cases.data());
+        const std::string data = path("run.mipf_data");
+        std::ofstream(data) << "d\n";
+        int status = 0;
+        const std::string said = saidHoldingClaim(
+            data,
+            [&] {
+                const std::string claimPath = data + "_claim";
+                std::printf("own %d\n", claimRefusalAt(data).empty() ? 1 : 0);
+                if (c.settled) {
+                    for (int k = 0; k < 30; k++) {
+                        usleep(10 * 1000);
+                        if (!claimRefusalAt(data).empty())
+                            std::printf("lost while it stood\n");
+                    }
+                }
+                struct stat before {};
+                stat(claimPath.c_str(), &before);
+                // Another holder's line of the same length, written into the same file.
+                std::string line = ownClaimLine();
+                line.replace(0, line.find(' '), std::string(line.find(' '), 'x'));
+                std::ofstream(claimPath, std::ios::in | std::ios::out) << line;
+                if (c.timesKept) {
+                    const timespec times[2] = {before.st_atim, before.st_mtim};
+                    utimensat(AT_FDCWD, claimPath.c_str(), times, 0);
+                }
+                struct stat after {};
+                stat(claimPath.c_str(), &after);
+                std::printf("same file %d, same length %d\n", before.st_ino == after.st_ino ? 1 : 0,
+                            before.st_size == after.st_size ? 1 : 0);
+                std::printf("%s\n", claimRefusalAt(data).c_str());
+            },
+            &status);
+        EXPECT_TRUE(contains(said, "own 1\nsame file 1, same length 1\n")) << c.what << ":\n"
+                                                                           << said;
+        EXPECT_FALSE(contains(said, "lost while it stood")) << c.what << ":\n" << said;
+        EXPECT_TRUE(contains(said, "This run's claim " + data + "_claim on " + data +
+                                       ", held without a lock, was taken by process "))
+            << c.what << ":\n"
+            << said;
     }
 }
 
