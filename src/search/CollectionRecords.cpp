@@ -62,7 +62,7 @@ std::string CollectionSwitches::text() const {
 }
 
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
-                                                     bool* unreadable) {
+                                                     bool* unreadable, int* listedReject) {
     FileReader in(file);
     if (!in.is_open()) {
         if (unreadable)
@@ -71,22 +71,38 @@ std::optional<CollectionSwitches> recordedCollection(const std::string& file, in
     }
     std::optional<CollectionSwitches> found;
     CollectionSwitches record{0, 0, 0, 0};
+    // The orientifolds of the invariant found are listed under the value in force after its line.
+    int listed = 1;
+    bool afterFound = false;
     for (std::string text; std::getline(in, text);) {
         const std::string line = lowered(text);
         // Each record starts from nothing set.
-        if (line.rfind("build ", 0) == 0 || line == "spectrum_action")
+        if (line.rfind("build ", 0) == 0 || line == "spectrum_action") {
             record = {0, 0, 0, 0};
+            afterFound = false;
+        }
         readSwitch(line, "selection symmetric", record.symmetric);
         readSwitch(line, "selection extension", record.extension);
         readSwitch(line, "selection automorphism", record.automorphism);
         readSwitch(line, "reject permutations", record.reject);
+        if (afterFound)
+            listed = record.reject;
         int nr = -1;
-        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1 && nr == invariant)
-            found = record;
+        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1) {
+            afterFound = nr == invariant;
+            if (afterFound) {
+                found = record;
+                listed = record.reject;
+            }
+        }
     }
     if (in.bad() && unreadable)
         *unreadable = true;
-    return in.bad() ? std::nullopt : found;
+    if (in.bad())
+        return std::nullopt;
+    if (found && listedReject)
+        *listedReject = listed;
+    return found;
 }
 
 std::optional<CollectionSwitches> statCollection(const std::string& file) {

@@ -25,9 +25,13 @@ struct CollectionSwitches {
 
 // The switches of the last record of a ".mipf_data" file that selects invariant `invariant` (a
 // switch the record does not set was off: every version writes those that are on); none when no
-// record selects it. unreadable is set when the file is there and cannot be read.
+// record selects it. unreadable is set when the file is there and cannot be read. listedReject
+// gets "Reject permutations" as that record leaves it after the selection: the value its search
+// listed the orientifolds under, which is the collection's where the record changes nothing
+// there (as every earlier version wrote it).
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
-                                                     bool* unreadable = nullptr);
+                                                     bool* unreadable = nullptr,
+                                                     int* listedReject = nullptr);
 // The switches on the invariant line of a quartet search's ".stat"; none without such a line.
 std::optional<CollectionSwitches> statCollection(const std::string& file);
 // The ".mipf_data" of invariant `invariant` among the files `base` starts the names of (the plain

@@ -276,9 +276,10 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     // Built by an earlier scan, the invariant of that number may be collected with other switches
     // for this input, as a new process would collect it.
     bool collected = false;
+    RecordedListing listing;
     if (line.invariant == Built.invariant && !*switchesRead) {
         *switchesRead = true;
-        collected = collectedAgainForRecord(line.code, line.invariant, input);
+        collected = collectedAgainForRecord(line.code, line.invariant, input, &listing);
         if (stopSignal) {
             Built.code = Built.invariant = -1;
             *stop = true;
@@ -286,6 +287,8 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         }
         if (collected)
             Built.invariant = -1;
+        else
+            listOrientifoldsAsRecorded(listing);
     }
     if (line.invariant == Built.invariant)
         return true;
@@ -294,7 +297,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
     if (!collected)
-        useRecordedCollectionSwitches(line.code, line.invariant, input);
+        listing = useRecordedCollectionSwitches(line.code, line.invariant, input);
     // An invariant that is not there would leave the previous one to be read as this one.
     Built.invariant = -1;
     if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
@@ -305,6 +308,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         }
         return false;
     }
+    listOrientifoldsAsRecorded(listing);
     if (initializeOpenString() == 0 || !stopSignal)
         initInstantonScan();
     if (stopSignal) {

@@ -382,12 +382,14 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
     // A stopped collection holds no invariant to build.
     if (!buildTensorProduct(code) || stopSignal)
         return false;
-    useRecordedCollectionSwitches(code, invariant);
+    const RecordedListing listing = useRecordedCollectionSwitches(code, invariant);
     if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0) {
         if (!stopSignal)
             Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;
     }
+    // The model's orientifold is numbered in the list its search went over.
+    listOrientifoldsAsRecorded(listing);
     // Stopped in the set-up of the labels, there is nothing to search with.
     if (initializeOpenString() != 0 && stopSignal)
         return false;

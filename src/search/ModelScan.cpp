@@ -15,6 +15,7 @@
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
+#include "modular/KeptSearchSettings.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "search/CollectionRecords.h"
@@ -591,7 +592,16 @@ std::string invariantFilesBase() {
 
 } // namespace
 
-void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input) {
+namespace {
+
+// The record of the switches invariant `invariant` was collected with, as the scans look it up.
+struct InvariantRecord {
+    CollectionSwitches wanted;
+    RecordedListing listing;
+    bool recorded = false;
+};
+
+InvariantRecord lookUpRecord(int invariant, const std::string& input) {
     const std::string base = invariantFilesBase();
     // The search that wrote a scanned file recorded its switches beside it; the output folder
     // may be another one now, with other records or none.
@@ -606,13 +616,15 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
     if (found.empty())
         found = recordedSwitchesFile(base, invariant);
     bool unreadable = false;
+    int listed = 1;
     const auto recorded =
-        found.empty() ? std::nullopt : recordedCollection(found, invariant, &unreadable);
+        found.empty() ? std::nullopt : recordedCollection(found, invariant, &unreadable, &listed);
     // Without a record the invariant is the one a collection symmetric and without permutations
     // numbers, which need not be the one the lines were found on: said, so that it can be
     // mended (a record written beside the file).
     // A recorded extension or automorphism switch numbers the invariants as much as the others.
-    const CollectionSwitches wanted = recorded ? *recorded : CollectionSwitches::scanDefault();
+    InvariantRecord record{recorded ? *recorded : CollectionSwitches::scanDefault(), {}, false};
+    record.listing.reject = record.wanted.reject;
     if (unreadable)
         Print("The collection switches in %s cannot be read; invariants symmetric, "
               "permutations rejected\n",
@@ -621,18 +633,61 @@ void useRecordedCollectionSwitches(int cy, int invariant, const std::string& inp
         Print("No record of the switches invariant %d was collected with (no \".mipf_data\" "
               "selecting it %s); invariants symmetric, permutations rejected\n",
               invariant, where.c_str());
-    if (wanted == CollectionSwitches::inForce() || !tensorBuilder)
-        return;
-    if (recorded)
-        Print("Collecting invariants as recorded in %s\n", found.c_str());
-    else
-        Print("Collecting invariants symmetric, permutations rejected\n");
-    tensorBuilder(cy, wanted);
+    if (recorded) {
+        record.recorded = true;
+        record.listing = {listed, found};
+    }
+    return record;
 }
 
-bool collectedAgainForRecord(int cy, int invariant, const std::string& input) {
+void collectAsRecorded(int cy, const InvariantRecord& record) {
+    // A store emptied since its collection (by "Reject permutations" changed to list the
+    // orientifolds as a search did) does not number the invariants as a collection does.
+    if ((record.wanted == CollectionSwitches::inForce() && TotalInvariants() > 0) || !tensorBuilder)
+        return;
+    if (record.recorded)
+        Print("Collecting invariants as recorded in %s\n", record.listing.record.c_str());
+    else
+        Print("Collecting invariants symmetric, permutations rejected\n");
+    tensorBuilder(cy, record.wanted);
+}
+
+} // namespace
+
+RecordedListing useRecordedCollectionSwitches(int cy, int invariant, const std::string& input) {
+    const InvariantRecord record = lookUpRecord(invariant, input);
+    collectAsRecorded(cy, record);
+    return record.listing;
+}
+
+void listOrientifoldsAsRecorded(const RecordedListing& listing) {
+    const int* reject = static_cast<const int*>(getIntParPointer("Reject permutations"));
+    if (!reject || (*reject ? 1 : 0) == listing.reject)
+        return;
+    if (listing.record.empty())
+        Print("Orientifolds listed with Reject permutations %s, as the invariant was collected\n",
+              listing.reject ? "on" : "off");
+    else
+        Print("Orientifolds listed with Reject permutations %s, as recorded in %s\n",
+              listing.reject ? "on" : "off", listing.record.c_str());
+    // The switch empties the invariant store, which resets the user's loop range and primary
+    // selection: they are the user's, as around the scan's collection.
+    const KeptSearchSettings kept;
+    setIntPar("Reject permutations", listing.reject);
+}
+
+bool collectedAgainForRecord(int cy, int invariant, const std::string& input,
+                             RecordedListing* listing) {
+    const InvariantRecord record = lookUpRecord(invariant, input);
+    *listing = record.listing;
+    // The invariant in force is the one numbered so when it was collected as recorded, whatever
+    // the switches in force now (the orientifolds listed as another search listed them, say).
+    const BulkInvariant* bi = *getCurrentBulk();
+    if (bi && bi->simpleCurrentInvariant && bi->MD &&
+        CollectionSwitches::of(*bi->MD) == record.wanted)
+        return false;
     const int theory = QueryCFT(), bulk = QueryBulkInvariant();
-    useRecordedCollectionSwitches(cy, invariant, input);
+    collectAsRecorded(cy, record);
     return QueryCFT() != theory || QueryBulkInvariant() != bulk;
 }
 
@@ -1036,14 +1091,17 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
 }
 
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
-// be or when the line is among those cases. switchesTaken: the invariants are collected as
-// recorded for this input already.
-LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line, bool switchesTaken = false) {
+// be or when the line is among those cases. taken: the invariants are collected as recorded for
+// this input already, with that listing.
+LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line,
+                              const std::optional<RecordedListing>& taken = std::nullopt) {
     Print("Building MIPF %d\n", line.invariant);
-    if (!switchesTaken)
-        useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
+    const RecordedListing listing =
+        taken ? *taken : useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
     // An invariant that is not there would leave the models to the previous one.
     const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+    if (built)
+        listOrientifoldsAsRecorded(listing);
     // Stopped in the set-up of its labels, nothing more of the line is made.
     if (built && initializeOpenString() != 0 && stopSignal) {
         Built.invariant = -1;
@@ -1056,12 +1114,16 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line, bool switc
 // it: with the collection switches recorded for this input and the cases its results file lists
 // now (cut, removed or written by another process since).
 LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
-    const bool collected = collectedAgainForRecord(line.code, line.invariant, scan.input);
+    RecordedListing listing;
+    const bool collected = collectedAgainForRecord(line.code, line.invariant, scan.input, &listing);
     if (stopSignal) {
         Built.code = Built.invariant = -1;
         return LineTheory::Stopped;
     }
-    return collected ? buildLineInvariant(scan, line, true) : readLineMemory(scan, line, true);
+    if (collected)
+        return buildLineInvariant(scan, line, listing);
+    listOrientifoldsAsRecorded(listing);
+    return readLineMemory(scan, line, true);
 }
 
 // The tensor product and invariant the line names made current, when the scan generates them;
@@ -1254,10 +1316,13 @@ bool lastTheoryBuilt(const ModelLine& line, const std::string& input) {
     }
     if (line.invariant != Built.invariant) {
         Print("Building MIPF %d\n", line.invariant);
-        useRecordedCollectionSwitches(line.code, line.invariant, input);
+        const RecordedListing listing =
+            useRecordedCollectionSwitches(line.code, line.invariant, input);
         const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
-        if (built)
+        if (built) {
+            listOrientifoldsAsRecorded(listing);
             initializeOpenString();
+        }
         Built.invariant = built && !stopSignal ? line.invariant : -1;
     }
     return !stopSignal;

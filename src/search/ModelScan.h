@@ -207,10 +207,18 @@ void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
 // line's result (no solution), said in its status line. False when there is room.
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);
+// How a search listed the orientifolds of its invariant: "Reject permutations" as its record sets
+// it after the invariant's line (changed after the selection, the invariant staying), else as
+// the invariant was collected; and the record that says so (empty without one).
+struct RecordedListing {
+    int reject = 1;
+    std::string record;
+};
 // useRecordedCollectionSwitches for an invariant a scan built before, still current: true when
 // the invariants were collected again (the number then names another invariant, to be selected
-// again).
-bool collectedAgainForRecord(int cy, int invariant, const std::string& input);
+// again). The listing recorded goes to listing, for after the selection.
+bool collectedAgainForRecord(int cy, int invariant, const std::string& input,
+                             RecordedListing* listing);
 int BuildCY(int cy);
 // Steps that make the tensor product of code cy (its levels already valid) the current theory
 // with its simple-current invariants collected with the given switches; installed by the command
@@ -223,8 +231,13 @@ bool buildTensorProduct(int cy);
 // Collects the current product's invariants again when the switches in force differ from those
 // the searches recorded for invariant `invariant` beside the scanned file `input`, else in the
 // output folder, so that the invariant's number names the one searched. Without a record:
-// symmetric, permutations rejected, and a line says so.
-void useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
+// symmetric, permutations rejected, and a line says so. Gives how that search listed the
+// orientifolds, for listOrientifoldsAsRecorded once the invariant is selected.
+RecordedListing useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
+// The orientifolds of the invariant just selected listed as the search recorded: the orientifold
+// numbers of its lines then name the orientifolds it went over. A value other than the one in
+// force is said and set; the invariant stays, the invariant store is emptied as by the command.
+void listOrientifoldsAsRecorded(const RecordedListing& listing);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);

@@ -22,6 +22,9 @@ TEST(CollectionRecords, TheLastRecordSelectingTheInvariantCounts) {
         std::string text;
         int invariant;
         std::optional<CollectionSwitches> expected;
+        // "Reject permutations" as the record leaves it after the selection; -7, the value given
+        // in, where no record selects the invariant.
+        int listed;
     };
     const std::string offForm = std::string(Record) +
                                 "set selection symmetric\nset selection extension off\n"
@@ -32,35 +35,53 @@ TEST(CollectionRecords, TheLastRecordSelectingTheInvariantCounts) {
                                "set selection symmetric\nset reject permutations\n"
                                "select invariant 36\nspectrum_action\n";
     const std::string bare = std::string(Record) + "select invariant 36\nspectrum_action\n";
+    // The orientifolds listed with permutations kept, after the invariant was collected without.
+    const std::string changedAfter = std::string(Record) +
+                                     "set selection symmetric\nset reject permutations\n"
+                                     "select invariant 36\nset reject permutations off\n"
+                                     "spectrum_action\n";
+    const std::string otherChangedAfter = std::string(Record) +
+                                          "set reject permutations\nselect invariant 35\n"
+                                          "set reject permutations off\nspectrum_action\n";
     const Case cases[] = {
-        {offForm, 36, CollectionSwitches{1, 0, 0, 0}},
-        {onForm, 36, CollectionSwitches{1, 0, 0, 1}},
-        {bare, 36, CollectionSwitches{0, 0, 0, 0}},
-        {offForm + onForm, 36, CollectionSwitches{1, 0, 0, 1}},
+        {offForm, 36, CollectionSwitches{1, 0, 0, 0}, 0},
+        {onForm, 36, CollectionSwitches{1, 0, 0, 1}, 1},
+        {bare, 36, CollectionSwitches{0, 0, 0, 0}, 0},
+        {offForm + onForm, 36, CollectionSwitches{1, 0, 0, 1}, 1},
         // A later record of another invariant, whose switches hold for it alone.
         {onForm + std::string(Record) +
              "set selection extension\nset selection automorphism\nselect invariant 35\n",
-         36, CollectionSwitches{1, 0, 0, 1}},
+         36, CollectionSwitches{1, 0, 0, 1}, 1},
         {std::string(Record) + "set selection extension\nset selection automorphism\n"
                                "select invariant 35\n",
-         35, CollectionSwitches{0, 1, 1, 0}},
-        {offForm, 35, std::nullopt},
+         35, CollectionSwitches{0, 1, 1, 0}, 0},
+        {offForm, 35, std::nullopt, -7},
         // The ordering before the switches, and the switch in force when the orientifolds were
         // listed after the invariant's line: the invariant was collected rejecting permutations.
         {std::string(Record) + "set ZNX_VERSION on\nset selection symmetric\n"
                                "set reject permutations\nselect invariant 36\n"
                                "set reject permutations off\nspectrum_action\n",
-         36, CollectionSwitches{1, 0, 0, 1}},
-        {"Set Selection Symmetric Off\r\nset Reject permutations on\r\nselect invariant 31\r\n",
-         31, CollectionSwitches{0, 0, 0, 1}},
-        {"", 36, std::nullopt},
+         36, CollectionSwitches{1, 0, 0, 1}, 0},
+        // The listing is the last record's, as the collection is; another invariant's change
+        // after its own line is its own.
+        {changedAfter + onForm, 36, CollectionSwitches{1, 0, 0, 1}, 1},
+        {onForm + changedAfter, 36, CollectionSwitches{1, 0, 0, 1}, 0},
+        {onForm + otherChangedAfter, 36, CollectionSwitches{1, 0, 0, 1}, 1},
+        {otherChangedAfter, 35, CollectionSwitches{0, 0, 0, 1}, 0},
+        {"Set Selection Symmetric Off\r\nset Reject permutations on\r\nselect invariant 31\r\n"
+         "Set Reject Permutations Off\r\n",
+         31, CollectionSwitches{0, 0, 0, 1}, 0},
+        {"", 36, std::nullopt, -7},
     };
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/N_036.mipf_data";
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::trunc) << c.text;
         bool unreadable = false;
-        EXPECT_EQ(recordedCollection(file, c.invariant, &unreadable), c.expected) << c.text;
+        int listed = -7;
+        EXPECT_EQ(recordedCollection(file, c.invariant, &unreadable, &listed), c.expected)
+            << c.text;
+        EXPECT_EQ(listed, c.listed) << c.text;
         EXPECT_FALSE(unreadable) << c.text;
     }
 }
@@ -73,8 +94,7 @@ TEST(CollectionRecords, ARecordThatCannotBeReadIsSaid) {
     EXPECT_EQ(recordedCollection(folder, 36, &unreadable), std::nullopt);
     EXPECT_TRUE(unreadable);
     unreadable = false;
-    EXPECT_EQ(recordedCollection(dir.path() + "/absent.mipf_data", 36, &unreadable),
-              std::nullopt);
+    EXPECT_EQ(recordedCollection(dir.path() + "/absent.mipf_data", 36, &unreadable), std::nullopt);
     EXPECT_FALSE(unreadable);
 }
 
