@@ -98,8 +98,10 @@ public:
         : fd_(fd), owner_(owner), block_(BlockSize), longest_(bound.longestLine), from_(bound.from),
           stopsHeard_(bound.stopsHeard), atStop_([this] { letGo(); }) {
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             size_ = st.st_size;
+            opened_ = st;
+        }
         // A file of size 0 may give text all the same (as those of /proc do).
         if (bound.from == ReadFrom::AnyStream && size_ > 0)
             left_ = size_;
@@ -113,6 +115,7 @@ public:
     bool tooLong() const { return tooLong_ && cut(); }
     bool stopped() const { return stopped_; }
     long long size() const { return size_; }
+    const struct stat& opened() const { return opened_; }
 
 protected:
     int_type underflow() override {
@@ -279,6 +282,7 @@ private:
     bool stopsHeard_;
     StopSince since_;
     long long size_ = -1;
+    struct stat opened_ {};
     // What a plain file read as a stream has left of what it held at the opening; -1: no end.
     long long left_ = -1;
     // The lines handed out.
@@ -541,6 +545,13 @@ bool FileReader::tooLong() const {
 
 long long FileReader::plainSize() const {
     return buffer_ ? bufferOf(buffer_)->size() : -1;
+}
+
+bool FileReader::plainFileRead(struct stat* st) const {
+    if (plainSize() < 0)
+        return false;
+    *st = bufferOf(buffer_)->opened();
+    return true;
 }
 
 int openUnnamedFile(const std::string& folder, int* error) {

@@ -15,6 +15,8 @@
 #include <streambuf>
 #include <string>
 
+struct stat;
+
 // What stands at a name, looked at without opening anything: opening a pipe waits for its other
 // end, and a device may never end its text.
 struct FileStanding {
@@ -109,6 +111,9 @@ public:
     bool tooLong() const;
     // The size of the plain file read, at the opening; -1 for a stream.
     long long plainSize() const;
+    // The status of the plain file read, from its descriptor at the opening (which file it is,
+    // whatever stands at its name since); false for a stream.
+    bool plainFileRead(struct stat* st) const;
 
 private:
     void open(const std::string& name, const ReadBound& bound);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 // Appends text to the file, made when absent. On failure the file is cut back to what it held
 // before, and a file made here is removed again. A leading "~" is the home folder.
 int appendWhole(const std::string& name, std::string_view text);
@@ -98,6 +100,27 @@ private:
     std::unique_ptr<UndoneAtStop> atStop_;
 };
 
+// A file as this process left it: which file it is, its length and when its status last changed,
+// taken from the file itself (the descriptor it wrote or read it through), never from its name
+// afterwards, where another run may have put its own in the meantime. A process that finds the
+// same at the name later knows that no other hand wrote, replaced, made or removed it since, and
+// may hold what it knows of it instead of reading it again.
+struct FileAsLeft {
+    std::string path; // as the writer or reader named it
+    bool there = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long changedSeconds = 0;
+    long long changedNanoseconds = 0;
+};
+// The file at path as the status of its descriptor tells it.
+FileAsLeft fileAsLeft(const std::string& path, const struct stat& st);
+// Nothing at path, as this process found it.
+FileAsLeft noFileAt(const std::string& path);
+// Whether what stands at its path now is that file, unchanged.
+bool stillAsLeft(const FileAsLeft& file);
+
 // The writes of one command to files that are read back together (a table and the records it
 // numbers, a record and its description): none of them is put in place before all of them are
 // written, so that a write that fails, an error that ends the run, or a run killed on the way
@@ -124,11 +147,19 @@ public:
     // A failure in putting them in place is reported as reportFailedWrite reports it, with the
     // file that failed, the files left as they were; one that the writer met is its to report.
     bool close(const char* routine);
+    // The files that close() put in place, each as it went in (taken from the file this process
+    // wrote, not from its name afterwards) under the name it was given to the group; an appended
+    // file that grew by another's lines at once is not among them. Null where close() put nothing
+    // in place of its own: it failed, or the group joined one open before it, which puts the
+    // files in place at its own close.
+    const std::vector<FileAsLeft>* placed() const;
 
 private:
     // As the group's end: its files left as they were.
     void release();
     bool open_ = true;
+    bool placedHere_ = false;
+    std::vector<FileAsLeft> placed_;
     std::unique_ptr<UndoneAtStop> atStop_;
 };
 // The files that groups of processes of this host and user that were killed while putting them
@@ -234,7 +265,10 @@ std::string refusingClaimsText(const std::vector<std::string>& names);
 // run refused by several learns of all of them in one message, not one resubmission at a time.
 // Each is a name as refusingClaimText takes it, or a claim kept above these services with the call
 // that names it so (empty where it refuses nothing). A stale claim, or text that names no claim,
-// refusing a FilesClaim is said with them (report); refusingClaimsText adds them.
+// refusing a FilesClaim is said with them (report); refusingClaimsText adds them. So is each
+// record of an unfinished group of another host or user over the files the command's groups put
+// in place (groupFiles), which would refuse its group in turn: only read, nothing taken up or put
+// back.
 using RefusingClaimLook = std::string (*)(const std::string& path);
 struct ClaimAhead {
     std::string name;
@@ -242,15 +276,17 @@ struct ClaimAhead {
 };
 class ClaimsAhead {
 public:
-    explicit ClaimsAhead(std::vector<ClaimAhead> claims);
+    explicit ClaimsAhead(std::vector<ClaimAhead> claims, std::vector<std::string> groupFiles = {});
     ~ClaimsAhead();
     ClaimsAhead(const ClaimsAhead&) = delete;
     ClaimsAhead& operator=(const ClaimsAhead&) = delete;
     const std::vector<ClaimAhead>& claims() const { return claims_; }
+    const std::vector<std::string>& groupFiles() const { return groupFiles_; }
 
 private:
     void release();
     std::vector<ClaimAhead> claims_;
+    std::vector<std::string> groupFiles_;
     std::unique_ptr<UndoneAtStop> atStop_;
 };
 // The claims ahead that refuse the run but the one at named (said already), a line each after a

@@ -555,6 +555,8 @@ struct Closing {
     // An append or rename of this group was begun: before it, nothing of the files is this run's
     // to put back (another run that took its claim meanwhile may have written them).
     bool changed = false;
+    // The files in place, each as it went in.
+    std::vector<FileAsLeft> placed;
 
     bool fail(int e, const std::string& name) {
         error = e;
@@ -765,8 +767,9 @@ bool syncRecordFolders(Closing& c) {
 std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun = false);
 // The same for the claims alone, not the claimed files: asked after the group's own change.
 std::string claimsLost(const std::vector<std::string>& paths, bool begun);
-// The claimed files among paths as this process left them.
-void noteClaimedFiles(const std::vector<std::string>& paths);
+// A claimed file as this process left it: the state of the file it wrote, taken from its
+// descriptor (a stat of the name afterwards could find another run's file there).
+void noteClaimedFile(const std::string& path, const FileState& left);
 // Whether this process holds a claim without a lock; whether one was found taken (claimTakenOver).
 bool holdsClaimsByName();
 bool claimsFoundTaken();
@@ -825,8 +828,16 @@ bool makeAppends(Closing& c) {
             takeBackAppended(step.fd, step.text->size(), step.path);
             return false;
         }
-        if (holdsClaimsByName())
-            noteClaimedFiles({step.path});
+        // The text went in at the end as it stood at the write: where it ends tells where it is.
+        // Grown by this text alone: lines another run added at once are not this run's.
+        const off_t at = lseek(step.fd, 0, SEEK_CUR);
+        struct stat st {};
+        const bool last = at >= 0 && fstat(step.fd, &st) == 0 && st.st_size == at;
+        const off_t from = at - static_cast<off_t>(step.text->size());
+        if (last && from == end)
+            c.placed.push_back(fileAsLeft(step.name, st));
+        if (last && from == end && holdsClaimsByName())
+            noteClaimedFile(step.path, fileStateOf(st));
     }
     return true;
 }
@@ -849,8 +860,13 @@ bool renameReplacements(Closing& c) {
             return false;
         if (error != 0)
             return c.fail(error, step.name);
+        // The replacement, held open, is the file put in place whatever stands at the name by now.
+        struct stat st {};
+        if (fstat(step.partFd, &st) != 0)
+            continue;
+        c.placed.push_back(fileAsLeft(step.name, st));
         if (holdsClaimsByName())
-            noteClaimedFiles({step.path});
+            noteClaimedFile(step.path, fileStateOf(st));
     }
     return true;
 }
@@ -905,6 +921,34 @@ void WriteGroup::release() {
         dropGroupFiles();
 }
 
+FileAsLeft fileAsLeft(const std::string& path, const struct stat& st) {
+    return {path,
+            true,
+            static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_ctim.tv_sec),
+            static_cast<long long>(st.st_ctim.tv_nsec)};
+}
+
+FileAsLeft noFileAt(const std::string& path) {
+    return {path, false, 0, 0, 0, 0, 0};
+}
+
+bool stillAsLeft(const FileAsLeft& file) {
+    struct stat st {};
+    if (stat(file.path.c_str(), &st) != 0)
+        return !file.there && errno == ENOENT;
+    const FileAsLeft now = fileAsLeft(file.path, st);
+    return file.there && now.device == file.device && now.inode == file.inode &&
+           now.size == file.size && now.changedSeconds == file.changedSeconds &&
+           now.changedNanoseconds == file.changedNanoseconds;
+}
+
+const std::vector<FileAsLeft>* WriteGroup::placed() const {
+    return placedHere_ ? &placed_ : nullptr;
+}
+
 bool WriteGroup::close(const char* routine) {
     if (!open_)
         return group.error == 0;
@@ -936,7 +980,8 @@ bool WriteGroup::close(const char* routine) {
     }
     dropGroupFiles();
     if (written) {
-        noteClaimedFiles(paths);
+        placedHere_ = true;
+        placed_ = std::move(c.placed);
         return true;
     }
     group.error = c.error;
@@ -1448,10 +1493,10 @@ std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begu
     return "";
 }
 
-void noteClaimedFiles(const std::vector<std::string>& paths) {
+void noteClaimedFile(const std::string& path, const FileState& left) {
     for (HeldClaim& claim : heldClaims)
-        if (claim.byName && std::find(paths.begin(), paths.end(), claim.file) != paths.end())
-            claim.state = fileStateAt(claim.file);
+        if (claim.byName && claim.file == path)
+            claim.state = left;
 }
 
 bool holdsClaimsByName() {
@@ -1469,7 +1514,7 @@ bool claimsWatched() {
 
 void noteWrittenHere(const std::string& path) {
     if (holdsClaimsByName())
-        noteClaimedFiles({groupPath(path)});
+        noteClaimedFile(groupPath(path), fileStateAt(groupPath(path)));
 }
 
 } // namespace filewrites
@@ -1857,10 +1902,12 @@ std::string claimedFile(const std::string& name) {
     return file.ends_with(mark) ? file.substr(0, file.size() - mark.size()) : file;
 }
 
-// Each claim ahead that refuses, but those of the files named (said already), once.
+// Each claim ahead that refuses, but those of the files named (said already), once; then the
+// unfinished group records of others over the files of the groups ahead.
 std::string claimsAheadText(std::vector<std::string> named) {
     std::string text;
-    for (const ClaimsAhead* ahead : claimsAhead)
+    std::vector<std::string> groupFiles;
+    for (const ClaimsAhead* ahead : claimsAhead) {
         for (const ClaimAhead& claim : ahead->claims()) {
             std::string file = claimedFile(claim.name);
             if (std::find(named.begin(), named.end(), file) != named.end())
@@ -1871,7 +1918,11 @@ std::string claimsAheadText(std::vector<std::string> named) {
             if (!said.empty())
                 text += "\n" + said;
         }
-    return text;
+        for (const std::string& name : ahead->groupFiles())
+            if (std::string path; !name.empty() && pathOf(name, &path) == 0)
+                groupFiles.push_back(groupPath(path));
+    }
+    return groupFiles.empty() ? text : text + othersUnfinishedText(groupFiles);
 }
 
 } // namespace
@@ -1887,8 +1938,9 @@ std::string refusingClaimsText(const std::vector<std::string>& names) {
     return text + claimsAheadText(std::move(named));
 }
 
-ClaimsAhead::ClaimsAhead(std::vector<ClaimAhead> claims)
-    : claims_(std::move(claims)), atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
+ClaimsAhead::ClaimsAhead(std::vector<ClaimAhead> claims, std::vector<std::string> groupFiles)
+    : claims_(std::move(claims)), groupFiles_(std::move(groupFiles)),
+      atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
     claimsAhead.push_back(this);
 }
 

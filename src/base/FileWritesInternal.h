@@ -235,5 +235,8 @@ void forgetFolders();
 // The refusal of a group whose files an unfinished group of another host or user (or one stuck)
 // left as they stand; empty when there is none.
 std::string othersUnfinished(const std::vector<std::string>& paths);
+// Each record of an unfinished group of another host or user over any of paths, said as such a
+// refusal says it, a line each after a newline: only looked at, nothing taken up or put back.
+std::string othersUnfinishedText(const std::vector<std::string>& paths);
 
 } // namespace filewrites

@@ -732,67 +732,108 @@ bool namesUnfinished(const std::string& folder, const ForeignRecord& r,
                        [&named](const GroupStep& step) { return named(step.path); });
 }
 
+// What keeps a group over paths from being built over the files that the record r in folder names
+// as its unfinished group's, without "; nothing written"; empty where it names none of them.
+std::string unfinishedRecordText(const std::string& folder, const ForeignRecord& r,
+                                 const std::vector<std::string>& paths) {
+    bool damaged = false;
+    bool unnamed = false;
+    if (!namesUnfinished(folder, r, paths, &damaged, &unnamed))
+        return "";
+    std::string pid, host;
+    recordNamed(r.name, &pid, &host);
+    struct stat st {};
+    const std::string record = folder + "/" + r.name;
+    const uid_t owner = lstat(record.c_str(), &st) == 0 ? st.st_uid : geteuid();
+    std::string whose = "process " + pid;
+    std::string where;
+    if (owner != geteuid()) {
+        whose += " of user " + userName(owner);
+        where += " as " + userName(owner);
+    }
+    if (host != partHost()) {
+        whose += " on host " + host;
+        where += " on " + host;
+    }
+    if (!r.unjudged.empty())
+        return "The files of " + whose + " are named by its record (" + record +
+               "), which no lock can judge where the file system keeps none: " + r.unjudged +
+               "; once no run of that number is at work on them, \"take " + "up " + record +
+               "\" puts them back";
+    if (damaged && owner == geteuid())
+        return "The files of " + whose +
+               ", killed while it put them in place, are not put back: its record (" + record +
+               ") is damaged" +
+               (unnamed ? " and cannot say which files of its folder they are: check "
+                          "them, put them back"
+                        : ": put them back") +
+               " as they were before it and remove the record, or remove it to keep "
+               "them as they stand";
+    if (r.stuck)
+        return "The files of " + whose +
+               ", killed while it put them in place, cannot all be put back (" + record +
+               "): put them back as they were before it, or remove the record to keep "
+               "them as they stand";
+    // Only this user may take up a record of this user's, from any host.
+    const std::string here = owner == geteuid() ? ", or \"take up " + record + "\" here if " +
+                                                      host + " will not come back"
+                                                : "";
+    return "The files of " + whose + ", killed while it put them in place, are not put " +
+           "back yet (" + record + "): run the command" + where + " first, which puts them back" +
+           here;
+}
+
+// The folders of paths, each once.
+std::vector<std::string> foldersOf(const std::vector<std::string>& paths) {
+    std::vector<std::string> folders;
+    for (const std::string& path : paths)
+        if (const std::string folder = folderOf(path);
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    return folders;
+}
+
 // The refusal of a group whose files an unfinished group of another host or user left as they
 // stand: only its writer's host and user put them back. Empty when there is none.
 std::string othersUnfinished(const std::vector<std::string>& paths) {
-    std::set<std::string> folders;
-    for (const std::string& path : paths) {
-        const std::string folder = folderOf(path);
-        if (!folders.insert(folder).second)
-            continue;
+    for (const std::string& folder : foldersOf(paths)) {
         const LookedFolder* seen = lookForLeftovers(folder);
         if (!seen)
             continue;
-        for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign)) {
-            bool damaged = false;
-            bool unnamed = false;
-            if (!namesUnfinished(folder, r, paths, &damaged, &unnamed))
-                continue;
-            std::string pid, host;
-            recordNamed(r.name, &pid, &host);
-            struct stat st {};
-            const std::string record = folder + "/" + r.name;
-            const uid_t owner = lstat(record.c_str(), &st) == 0 ? st.st_uid : geteuid();
-            std::string whose = "process " + pid;
-            std::string where;
-            if (owner != geteuid()) {
-                whose += " of user " + userName(owner);
-                where += " as " + userName(owner);
-            }
-            if (host != partHost()) {
-                whose += " on host " + host;
-                where += " on " + host;
-            }
-            if (!r.unjudged.empty())
-                return "The files of " + whose + " are named by its record (" + record +
-                       "), which no lock can judge where the file system keeps none: " +
-                       r.unjudged + "; once no run of that number is at work on them, \"take " +
-                       "up " + record + "\" puts them back; nothing written";
-            if (damaged && owner == geteuid())
-                return "The files of " + whose +
-                       ", killed while it put them in place, are not put back: its record (" +
-                       record + ") is damaged" +
-                       (unnamed ? " and cannot say which files of its folder they are: check "
-                                  "them, put them back"
-                                : ": put them back") +
-                       " as they were before it and remove the record, or remove it to keep "
-                       "them as they stand; nothing written";
-            if (r.stuck)
-                return "The files of " + whose +
-                       ", killed while it put them in place, cannot all be put back (" + record +
-                       "): put them back as they were before it, or remove the record to keep "
-                       "them as they stand; nothing written";
-            // Only this user may take up a record of this user's, from any host.
-            const std::string here =
-                owner == geteuid()
-                    ? ", or \"take up " + record + "\" here if " + host + " will not come back"
-                    : "";
-            return "The files of " + whose + ", killed while it put them in place, are not put " +
-                   "back yet (" + record + "): run the command" + where +
-                   " first, which puts them back" + here + "; nothing written";
-        }
+        for (const ForeignRecord& r : std::vector<ForeignRecord>(seen->foreign))
+            if (const std::string text = unfinishedRecordText(folder, r, paths); !text.empty())
+                return text + "; nothing written";
     }
     return "";
+}
+
+std::string othersUnfinishedText(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& folder : foldersOf(paths)) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        std::filesystem::directory_iterator entries(folder, ec);
+        for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+            std::string pid, host;
+            if (std::string name = entries->path().filename().string();
+                recordNamed(name, &pid, &host))
+                names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            std::string pid, host;
+            struct stat st {};
+            recordNamed(name, &pid, &host);
+            // Those of this host and user are the run's own to take up (their writers gone).
+            if (lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                heldHere(st) || (host == partHost() && st.st_uid == geteuid()))
+                continue;
+            const ForeignRecord r{name, st.st_dev, st.st_ino, false, ""};
+            if (const std::string said = unfinishedRecordText(folder, r, paths); !said.empty())
+                text += "\n" + said;
+        }
+    }
+    return text;
 }
 
 void lookForLeftoversBeside(const std::string& path) {

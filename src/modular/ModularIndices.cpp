@@ -317,6 +317,9 @@ bool claimIndexFiles(SpectrumData* sd, std::optional<FilesClaim>& claim) {
         return false;
     const std::string file = name;
     CreateFile(file.c_str());
+    // A run refused for the claim learns at once of the unfinished groups of other hosts over
+    // the files too, which would refuse it next.
+    const ClaimsAhead groupsAhead({}, {file, characterFileName(sd)});
     claim.emplace(file);
     if (claim->held())
         return true;

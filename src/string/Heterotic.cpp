@@ -444,11 +444,11 @@ int ComputeHeterotic(TensorProduct* TP) {
     return 0;
 }
 
-std::string heterotic_internal::reloadResultCounts(bool echo) {
+std::string heterotic_internal::reloadResultCounts(bool echo, std::vector<FileAsLeft>* read) {
     initCountedVectorCollection(&PatternAlgebra, std::max(rowCount(&PatternRoots), 1), 20);
     initCountedVectorCollection(&Spectra, setup.R + 7, 1000);
     setIdentificationSize(&Spectra, setup.R + 5);
-    const std::string unread = readResultFiles(echo);
+    const std::string unread = readResultFiles(echo, read);
     for (std::vector<int>& pattern : enteredPatterns)
         if (static_cast<int>(pattern.size()) == PatternAlgebra.id_size)
             enterCounted(&PatternAlgebra, pattern.data(), 1);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace heterotic_internal;
@@ -129,18 +130,23 @@ constexpr std::size_t LongestResultLine = 1 << 20;
 // Calls take(values) for every line of `length` integers; other lines are skipped with a warning.
 // A missing file holds nothing; one there that cannot be read (or read to its end: a line longer
 // than any a filter writes, a stop) is not taken for empty, nor for what was read of it: false,
-// with "File NAME cannot be read (...)" in *unread.
+// with "File NAME cannot be read (...)" in *unread. *read: the file read, as it was opened.
 template <class Take>
 bool readLines(const char* postfix, int position, std::size_t length, Take take,
-               std::string* unread) {
+               std::string* unread, std::vector<FileAsLeft>* read) {
     const std::string fn = outputName(postfix);
     FileReader in(fn, {.longestLine = LongestResultLine});
     if (!in) {
-        if (standingAt(fn).kind == FileStanding::Absent)
-            return true;
-        *unread = "File " + fn + " " + in.why();
-        return false;
+        if (standingAt(fn).kind != FileStanding::Absent) {
+            *unread = "File " + fn + " " + in.why();
+            return false;
+        }
+        if (read)
+            read->push_back(noFileAt(fn));
+        return true;
     }
+    if (struct stat st{}; read && in.plainFileRead(&st))
+        read->push_back(fileAsLeft(fn, st));
     std::string line;
     std::vector<int> values;
     int number = 0;
@@ -366,7 +372,7 @@ std::string heterotic_internal::outputName(const char* postfix) {
     return getCurrentHeteroticOutputFileName(postfix);
 }
 
-std::string heterotic_internal::readResultFiles(bool echo) {
+std::string heterotic_internal::readResultFiles(bool echo, std::vector<FileAsLeft>* read) {
     // A filter killed while putting these files in place leaves them to be put back first: the
     // spectra it found would be counted, and never numbered in ".origin".
     takeUpKilledGroups(outputName(".heterotic"));
@@ -377,13 +383,13 @@ std::string heterotic_internal::readResultFiles(bool echo) {
             PrintVec(static_cast<int>(record.size()), record.data(), "reading");
         enterCounted(&Spectra, record.data(), record[values]);
     };
-    if (!readLines(".heterotic", 0, values + 1, spectrum, &unread))
+    if (!readLines(".heterotic", 0, values + 1, spectrum, &unread, read))
         return unread;
     const std::size_t roots = static_cast<std::size_t>(PatternAlgebra.id_size);
     readLines(
         ".AlgebraList", 1, roots + 1,
-        [&](std::vector<int>& line) { enterCounted(&PatternAlgebra, line.data() + 1, 1); },
-        &unread);
+        [&](std::vector<int>& line) { enterCounted(&PatternAlgebra, line.data() + 1, 1); }, &unread,
+        read);
     return unread;
 }
 

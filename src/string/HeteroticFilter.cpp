@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -83,36 +82,39 @@ bool closeFilter(TensorProduct* TP) {
     return true;
 }
 
-// ".heterotic" and ".AlgebraList" as this process left them when it last put a whole filter's
-// files in place, with the counts it held then: a filter that finds both as they were (no other
-// process wrote, replaced, made or removed them: the same inode, length and change time) holds
-// what they hold and reads them no more.
-struct CountsFile {
-    std::string path;
-    bool there = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed{};
+// ".heterotic" and ".AlgebraList" as this process last read them or put them in place, each as
+// the file it read or wrote tells it, with the counts it holds of them: a filter that finds both
+// still so (no other process wrote, replaced, made or removed them since) holds what they hold
+// and reads them no more. Empty where what it holds is not theirs (a filter that failed or was
+// stopped on the way, or one whose files joined another's group, not yet in place).
+std::vector<FileAsLeft> countsAsLeft;
 
-    bool operator==(const CountsFile& o) const {
-        return path == o.path && there == o.there && device == o.device && inode == o.inode &&
-               size == o.size && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-std::vector<CountsFile> countsAsLeft;
+// Whether the files of counts of the current output are still as left.
+bool countsStillAsLeft(const std::vector<FileAsLeft>& left) {
+    return left.size() == 2 && left[0].path == outputName(".heterotic") &&
+           left[1].path == outputName(".AlgebraList") &&
+           std::all_of(left.begin(), left.end(), stillAsLeft);
+}
 
-std::vector<CountsFile> countsFiles() {
-    std::vector<CountsFile> files;
+// The files of counts as the filter's group left them: each as it put it in place, else as the
+// filter found it at its start (read, or still as left), which the group did not touch.
+std::vector<FileAsLeft> countsLeftBy(const std::vector<FileAsLeft>& before,
+                                     const std::vector<FileAsLeft>* placed) {
+    if (!placed)
+        return {};
+    std::vector<FileAsLeft> left;
     for (const char* postfix : {".heterotic", ".AlgebraList"}) {
-        CountsFile file{outputName(postfix)};
-        struct stat st {};
-        if (stat(file.path.c_str(), &st) == 0)
-            file = {file.path, true, st.st_dev, st.st_ino, st.st_size, st.st_ctim};
-        files.push_back(file);
+        const std::string name = outputName(postfix);
+        const auto named = [&name](const FileAsLeft& f) { return f.path == name; };
+        auto at = std::find_if(placed->begin(), placed->end(), named);
+        if (at == placed->end()) {
+            at = std::find_if(before.begin(), before.end(), named);
+            if (at == before.end())
+                return {};
+        }
+        left.push_back(*at);
     }
-    return files;
+    return left;
 }
 
 } // namespace
@@ -155,6 +157,10 @@ int ComputeFilter(TensorProduct* TP, int) {
     Discrete_Group* dg = DG_mapProduct(map, map + F, F, &context, FilterProduct);
     if (oldAlgorithm())
         return 0;
+    // A run refused for the claim learns at once of the unfinished groups of other hosts over
+    // these files too, which would refuse it next.
+    const ClaimsAhead groupsAhead({}, {outputName(".heterotic"), outputName(".origin"),
+                                       outputName(".algebra"), outputName(".AlgebraList")});
     // The counts go on from what the files hold now, and no other process writes them before
     // this filter's are in place: two filters give what they give one after the other.
     const FilesClaim claim(outputName(".heterotic"));
@@ -162,17 +168,20 @@ int ComputeFilter(TensorProduct* TP, int) {
         claim.report("ComputeFilter");
         return 1;
     }
-    // Counts that cannot be read are not taken for none: the files would be replaced without them.
-    if (countsAsLeft.empty() || countsFiles() != countsAsLeft) {
-        countsAsLeft.clear();
-        if (const std::string unread = reloadResultCounts(false); !unread.empty()) {
+    // What the counts go on from is what stands now, under the claim: the files as this process
+    // left them, or else read again (another run may have taken them up and written them while
+    // this one was stopped between two filters). Counts that cannot be read are not taken for
+    // none: the files would be replaced without them.
+    std::vector<FileAsLeft> before = std::exchange(countsAsLeft, {});
+    if (!countsStillAsLeft(before)) {
+        before.clear();
+        if (const std::string unread = reloadResultCounts(false, &before); !unread.empty()) {
             // A stop that cut the reading is the stop's to say.
             if (!stopSignal)
                 Alert("ComputeFilter", 0, 120306, "%s; nothing done", unread.c_str());
             return 1;
         }
     }
-    countsAsLeft.clear();
     WriteGroup results;
     WriteGroup* const outer = std::exchange(resultFiles, &results);
     // A stop at a question lets the group go and never comes back here: the next filter must not
@@ -189,7 +198,7 @@ int ComputeFilter(TensorProduct* TP, int) {
     resultFiles = outer;
     const bool written = closeAndSay(results);
     if (written && r != -5)
-        countsAsLeft = countsFiles();
+        countsAsLeft = countsLeftBy(before, results.placed());
     return r == -5 || !written ? 1 : 0;
 }
 

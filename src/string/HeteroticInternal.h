@@ -2,6 +2,7 @@
 // the last "compute heterotic", and the row-entry and product helpers.
 #pragma once
 
+#include "base/FileWrites.h"
 #include "numeric/Sorting.h"
 #include "string/Heterotic.h"
 
@@ -110,12 +111,14 @@ void resetCandidateChargeCodes();
 std::string outputName(const char* postfix);
 // Reloads ".heterotic" and ".AlgebraList" of the current output name; echo prints each spectrum
 // read ("reading"). Empty, or "File NAME cannot be read (...)" for one that is there and could
-// not be read (its counts are not taken for none).
-std::string readResultFiles(bool echo);
+// not be read (its counts are not taken for none). *read: each file read, as it stood when it
+// was opened (absent: none there).
+std::string readResultFiles(bool echo, std::vector<FileAsLeft>* read = nullptr);
 // The spectra and algebras counted so far, as ".heterotic" and ".AlgebraList" hold them, with
-// the algebra patterns the user entered since "compute heterotic". Every filter reads them anew
-// when it starts (under the claim on its files): another process may have added to them. Empty,
-// or the file that could not be read, as readResultFiles says it.
-std::string reloadResultCounts(bool echo);
+// the algebra patterns the user entered since "compute heterotic". A filter reads them anew
+// when it starts (under the claim on its files) unless they are the very files this process
+// last read or put there: another process may have added to them. Empty, or the file that could
+// not be read, as readResultFiles says it; *read as there.
+std::string reloadResultCounts(bool echo, std::vector<FileAsLeft>* read = nullptr);
 
 } // namespace heterotic_internal

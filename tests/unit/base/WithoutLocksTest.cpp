@@ -133,6 +133,27 @@ protected:
             },
             status);
     }
+    // What the claim on data says as it refuses a background run (what follows a line "said"),
+    // with the claims ahead and the files of the groups ahead declared where claims is given.
+    static std::string refusalOf(const std::string& data,
+                                 const std::vector<ClaimAhead>* claims = nullptr,
+                                 const std::vector<std::string>& groupFiles = {}) {
+        int status = 0;
+        std::string said = saidInBackground(
+            [&] {
+                dup2(STDOUT_FILENO, STDERR_FILENO);
+                TerminalOutputOn();
+                std::optional<ClaimsAhead> ahead;
+                if (claims)
+                    ahead.emplace(*claims, groupFiles);
+                const FilesClaim claim(data, ClaimWait::Never);
+                std::printf("said\n");
+                std::fflush(stdout);
+                claim.report("Claim");
+            },
+            &status);
+        return said.substr(std::min(said.find("said\n") + 5, said.size()));
+    }
     // What writes print in a background child holding the claim on "run.mipf_data" without a
     // lock, where fault stands for the claim's take-up while the child is stopped at a write.
     std::string saidWhenTakenUpAtTheWrite(WriteFault fault, const std::function<void()>& writes) {
@@ -536,27 +557,9 @@ TEST_F(WithoutLocks, ARefusalNamesEveryClaimAheadThatRefusesTheRun) {
                               "30 s): once that run is known to be gone, \"take up " + models +
                               "_claim\" frees it";
     const std::string kept = lockLook(lock);
-    // What the claim of the data says as it refuses a background run, after a line "said".
-    const auto refusal = [&](bool declared) {
-        int status = 0;
-        std::string said = saidInBackground(
-            [&] {
-                dup2(STDOUT_FILENO, STDERR_FILENO);
-                TerminalOutputOn();
-                std::optional<ClaimsAhead> claims;
-                if (declared)
-                    claims.emplace(ahead);
-                const FilesClaim claim(data, ClaimWait::Never);
-                std::printf("said\n");
-                std::fflush(stdout);
-                claim.report("Claim");
-            },
-            &status);
-        return said.substr(std::min(said.find("said\n") + 5, said.size()));
-    };
-    const std::string alone = refusal(false);
+    const std::string alone = refusalOf(data);
     EXPECT_TRUE(alone.starts_with(stale + " \n(routine Claim")) << alone;
-    const std::string all = refusal(true);
+    const std::string all = refusalOf(data, &ahead);
     EXPECT_TRUE(all.starts_with(stale + "\n" + young + "\n" + kept + " \n(routine Claim")) << all;
     EXPECT_FALSE(contains(all, analysed)) << all;
 
@@ -574,6 +577,52 @@ TEST_F(WithoutLocks, ARefusalNamesEveryClaimAheadThatRefusesTheRun) {
     const ClaimsAhead stopped(ahead);
     UndoneAtStop::undoAll(true);
     EXPECT_EQ(refusingClaimsAheadText(data), "");
+    EXPECT_EQ(filesIn(), before);
+}
+
+// A run refused by a claim learns in the same message of the unfinished groups of other hosts over
+// the files its command's groups put in place, which would refuse it next: each record once, with
+// the way on, read and never taken up or put back. A finished one, one over other files, and one
+// of this host whose writer is gone (the run's own to take up once it runs) are not named. (The
+// job, resubmitted after "take up" of the claim, was refused by such a record in turn.)
+TEST_F(WithoutLocks, ARefusalNamesTheUnfinishedGroupsOfOtherHostsOverItsFiles) {
+    const std::vector<std::string> own = ownClaimWords();
+    const std::string data = path("run.mipf_data");
+    std::ofstream(data + "_claim") << claimLine("nodeA", 4242, "00000000000000aa", own[3], 77);
+    renewedAgo(data + "_claim", 660);
+    std::ofstream(path("other")) << "x\n";
+    const std::string header = "Tarvik write group ";
+    const std::map<std::string, std::string> records = {
+        {"grown.group4242@nodeA", header + "4242@nodeA\nappend 4 8\ngrown\nend\n"},
+        {"run.analysed.group77@nodeB", header + "77@nodeB\nappend 0 4\nrun.analysed\nend\n"},
+        {"grown.group4245@nodeA", header + "4245@nodeA\nappend 4 8\ngrown\nend\ndone\n"},
+        {"other.group4246@nodeA", header + "4246@nodeA\nappend 2 4\nother\nend\n"},
+    };
+    const std::string gone = std::to_string(endedProcess()) + "@" + own[0];
+    std::ofstream(path("grown.group" + gone)) << header << gone << "\nappend 4 8\ngrown\nend\n";
+    for (const auto& [name, text] : records)
+        std::ofstream(path(name)) << text;
+    const auto before = filesIn();
+    const auto unfinished = [&](const std::string& record, const char* pid, const char* host) {
+        const std::string at = path(record);
+        return std::string("The files of process ") + pid + " on host " + host +
+               ", killed while it put them in place, are not put back yet (" + at +
+               "): run the command on " + host + " first, which puts them back, or \"take up " +
+               at + "\" here if " + host + " will not come back";
+    };
+    const std::string stale =
+        "Process 4242 on host nodeA holds the claim " + data + "_claim and has not renewed it " +
+        "for 11 minutes: its run may be gone, or stopped, or cut off from this folder; once that " +
+        "run is known to be gone, \"take up " + data + "_claim\" (or removing the file) frees " +
+        "it; nothing done";
+    const std::string alone = refusalOf(data);
+    EXPECT_TRUE(alone.starts_with(stale + " \n(routine Claim")) << alone;
+    const std::vector<ClaimAhead> noClaims;
+    const std::string all = refusalOf(data, &noClaims, {path("grown"), path("run.analysed")});
+    EXPECT_TRUE(all.starts_with(
+        stale + "\n" + unfinished("grown.group4242@nodeA", "4242", "nodeA") + "\n" +
+        unfinished("run.analysed.group77@nodeB", "77", "nodeB") + " \n(routine Claim"))
+        << all;
     EXPECT_EQ(filesIn(), before);
 }
 

@@ -11,7 +11,9 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/FileWrites.h"
+#include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/RecordLock.h"
 #include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
@@ -24,8 +26,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -539,6 +543,85 @@ TEST_F(HeteroticFilterTest, FilesOfCountsChangedInPlaceBetweenTwoFiltersAreReadA
     addNewFilterCurrent(TP, other.data());
     ASSERT_EQ(filter(text), 0) << text;
     EXPECT_EQ(resultFiles(), alone);
+}
+
+namespace {
+// The files with each spectrum's line of ".origin" once: every hundredth report of a process
+// writes one again, which a run's count of reports so far decides.
+std::vector<std::string> withOriginsOnce(std::vector<std::string> files) {
+    std::istringstream in(files[1]);
+    std::set<int> numbered;
+    std::string once;
+    for (std::string line; std::getline(in, line);)
+        if (numbered.insert(std::atoi(line.c_str())).second)
+            once += line + "\n";
+    files[1] = once;
+    return files;
+}
+// What the other run left, put in place when this run says its first filter's files written.
+std::vector<std::pair<std::string, std::string>> othersFiles;
+std::string othersClaim;
+bool tookOver = false;
+ssize_t takeOverAtWritten(void*, const char* text, std::size_t size) {
+    if (!tookOver && std::string_view(text, size).find("File written") != std::string_view::npos) {
+        tookOver = true;
+        std::filesystem::remove(othersClaim);
+        for (const auto& [name, content] : othersFiles) {
+            std::ofstream(name + ".other") << content;
+            std::filesystem::rename(name + ".other", name);
+        }
+    }
+    return static_cast<ssize_t>(size);
+}
+int noLocks(int, int, struct flock*) {
+    errno = ENOLCK;
+    return -1;
+}
+} // namespace
+
+// Where the file system keeps no locks, a job of two filters ("add filter J", "compute filter",
+// "add filter other", "compute filter") stopped right after its first filter's files went in
+// place, whose claim another run of the same job took up meanwhile and ran both filters over
+// them, goes on from the files that run left: they end as the four filters one after the other
+// leave them. (The second filter took the other run's files for those it had left, went on from
+// the counts it held, and wrote them over the other run's: its counts lost, ".origin" doubled.)
+TEST_F(HeteroticFilterTest, AFilterGoesOnFromFilesAnotherRunPutInPlaceAfterTheFilterBefore) {
+    std::vector<int> other{1, 1, 1, 2};
+    std::string text;
+    // Each filter as a run of its own would have it, one after the other: this run's first, the
+    // other run's two, and this run's second.
+    freshFilter(J);
+    ASSERT_EQ(filter(text), 0) << text;
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    addNewFilterCurrent(TP, other.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    othersFiles.clear();
+    for (const char* e : endings)
+        othersFiles.emplace_back(outputFile(e), fileText(outputFile(e)));
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    addNewFilterCurrent(TP, other.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> inTurn = withOriginsOnce(resultFiles());
+
+    setLockCall(noLocks);
+    othersClaim = outputFile(".heterotic") + "_claim";
+    tookOver = false;
+    freshFilter(J);
+    FILE* hook = fopencookie(nullptr, "w", {nullptr, takeOverAtWritten, nullptr, nullptr});
+    FILE* const was = swapOutputFile(hook);
+    const int first = filter(text);
+    swapOutputFile(was);
+    std::fclose(hook);
+    EXPECT_EQ(first, 0) << text;
+    ASSERT_TRUE(tookOver) << text;
+    addNewFilterCurrent(TP, other.data());
+    const int second = filter(text);
+    setLockCall(nullptr);
+    EXPECT_EQ(second, 0) << text;
+    EXPECT_EQ(withOriginsOnce(resultFiles()), inTurn);
 }
 
 // A filter killed at any moment while it puts its files in place (the fault kills it at its k-th
