@@ -52,7 +52,7 @@ void counterMovedBySelection() {
 }
 
 // Order and number of cyclic factors of the bulk group; a trivial group when the invariant has
-// none. The truncation mark of the data, when they exist.
+// none. The truncation mark of its rows, when the data exist.
 void bulkGroupSizes(int* Order, int* Mult, int* truncated) {
     *Order = *Mult = 1;
     *truncated = 0;
@@ -69,7 +69,7 @@ void bulkGroupSizes(int* Order, int* Mult, int* truncated) {
     }
     *Order = MD->dg->Order;
     *Mult = MD->dg->Mult;
-    *truncated = MD->truncated;
+    *truncated = currentBulk()->truncated;
 }
 
 // The leading ints of the sign block that a reset sets to +1: the crosscap and the correction

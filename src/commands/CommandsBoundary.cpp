@@ -64,6 +64,16 @@ int COM_reset_open(void**, int parnum) {
     return -parnum;
 }
 
+// Selecting the diagonal invariant while it is in force leaves it, and all that rests on it
+// (its orientifold, fixes and boundary sets), as it is.
+int COM_select_diagonal(void**, int parnum) {
+    if (diagonalInvariantInForce())
+        generateDiagonalSelectionWarning();
+    else
+        resetBulk();
+    return -parnum;
+}
+
 int COM_reset_crosscap(void**, int parnum) {
     resetOrientifold();
     return -parnum;
@@ -321,7 +331,7 @@ const CommandDefinition boundaryCommands[] = {
     {"reset boundary_search", "", COM_reset_bound,
      "Reset exceptional boundary coefficients to start new search."},
     {"reset bulk", "", COM_reset_open, "Reset bulk invariant and Klein bottle."},
-    {"select diagonal_invariant", "", COM_reset_open,
+    {"select diagonal_invariant", "", COM_select_diagonal,
      "Set bulk partition function to the diagonal invariant."},
 };
 

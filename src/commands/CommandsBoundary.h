@@ -12,6 +12,7 @@ int COM_tot_ishi(void** commands, int parnum);
 int COM_tot_bnd(void** commands, int parnum);
 int COM_reset_bound(void** commands, int parnum);
 int COM_reset_open(void** commands, int parnum);
+int COM_select_diagonal(void** commands, int parnum);
 int COM_check_complete(void** commands, int parnum);
 int COM_browse_bulk(void** commands, int parnum);
 int COM_browse_bound_det(void** commands, int parnum);

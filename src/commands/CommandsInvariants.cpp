@@ -358,7 +358,9 @@ int COM_set_bulk(void** params, int parnum) {
         else
             Print("No invariants satisfying all search criteria were found or selected;\n"
                   "Resetting to trivial\n");
-        resetBulk();
+        // The diagonal invariant in force stays as it is when it is what was asked for.
+        if (!trivial || !diagonalInvariantInForce())
+            resetBulk();
     }
     return -parnum;
 }

@@ -145,7 +145,6 @@ void resetFlagsAndGroup(BulkInvariant* bi) {
     SCData* md = bi->MD;
     makeTrivialGroup(md);
     releaseSubgroup(md);
-    md->truncated = 0;
     md->PermutationFunction = nullptr;
     md->Generators.reserve(std::max(md->Generators.X_oldsize, 1));
     md->Generators[0] = 0;
@@ -253,8 +252,10 @@ BulkInvariant* allocBulkInvariant(BulkInvariant* bi) {
     return bi ? bi : allocNewBulkInvariant(nullptr);
 }
 
+// Rows laid out anew are whole until their builder says otherwise.
 void allocBulkInvariantData(BulkInvariant* bi, int Np, int orbitspace) {
     sizeBulkInvariantData(bi, Np, orbitspace);
+    bi->truncated = 0;
     std::fill(bi->Data.X, bi->Data.X + 3 * Np + orbitspace, 0);
     std::fill(bi->orbits.X, bi->orbits.X + Np, nullptr);
 }
@@ -343,6 +344,7 @@ void copyBulkInvariant(BulkInvariant* bj, const BulkInvariant* bi) {
     bj->susy_L = bi->susy_L;
     bj->susy_R = bi->susy_R;
     bj->IshibashiLabelCount = bi->IshibashiLabelCount;
+    bj->truncated = bi->truncated;
     const int N = bi->Nprimaries;
     // Every row is written below; only what lies beyond the lists is cleared.
     sizeBulkInvariantData(bj, N, bi->orbitspace);
@@ -397,6 +399,10 @@ int* BulkInvariantToMatrix(const BulkInvariant* bi) {
 }
 
 void makeExceptional(BulkInvariant* bi) {
+    // Nothing rebuilds an exceptional invariant from its group: rows a primary selection left
+    // out are built first.
+    if (bi->truncated == 1)
+        layOutSimpleCurrentRows(bi);
     bi->simpleCurrentInvariant = 0;
 }
 

@@ -69,7 +69,6 @@ struct SCData {
     int loopsize = 0;
     int stabsize = 0;
     int SelectionCount = 0;
-    int truncated = 0;
 
     SCData() = default;
     SCData(const SCData&) = delete;
@@ -112,6 +111,9 @@ struct BulkInvariant {
     int* left_extension = nullptr;  // fields whose partners hold the vacuum
     int* right_extension = nullptr; // always orbits[0]
     int left_extension_size = 0;
+    // 1 when the rows were built for a primary selection: rows of fields outside it are empty
+    // until the invariant is rebuilt for every field. It goes wherever the rows go.
+    int truncated = 0;
     // Findings of the string-spectrum code; -1 until it has made them.
     int hasTachyons = -1;
     int susy_L = -1;
@@ -180,6 +182,15 @@ BulkInvariant* findNamedBulkInvariant(const char* name);
 // Appends a new diagonal record under name; the caller fills it before the next store look-up.
 BulkInvariant* addNewBulkInvariantToStorage(const char* name);
 int setCurrentBulkInvariant(BulkInvariant* bi);
+// Whether bi is the invariant in force: the current record, or one of the same whole matrix,
+// kind, simple-current group, number and truncation mark.
+bool isInvariantInForce(BulkInvariant* bi);
+// A selection: bi becomes current (as a copy in the local record when asLocalCopy is set, for a
+// work record that the next operation rebuilds), unless it is the invariant in force, which then
+// stays with all that rests on it. 1 when the current invariant changed.
+int selectBulkInvariant(BulkInvariant* bi, bool asLocalCopy = false);
+// Whether the diagonal invariant is in force, which selecting it then leaves as it is.
+bool diagonalInvariantInForce();
 int removeLastBulkInvariant();
 void freeAllBulkInvariants();
 void printBulkInvariantPointers();
@@ -333,6 +344,9 @@ int getRightOrbit(SCData* MD, int* Rep, int a);
 void makeSimpleCurrentBulkInvariant(BulkInvariant* bi);
 // Rebuilds for all fields an invariant that was built for a primary selection.
 void RecomputeBulkInvariant(BulkInvariant* bi);
+// bi itself when its rows are whole; otherwise a copy of it rebuilt for every field, which
+// `whole` keeps. What is stored or computed from an invariant is computed from this.
+BulkInvariant* wholeInvariant(BulkInvariant* bi, std::unique_ptr<BulkInvariant>& whole);
 void makeChargeMap(SCData* MD);
 int checkInvolution(SCData* MD);
 
@@ -406,6 +420,10 @@ int* buildAutomorphism(int* Z, const char* inputstring);
 int addEntries(int* Z, const char* left, const char* right, int mult);
 // 1 when Z commutes with S; more than maxerr failing entries stop the check.
 int checkInvariant(const int* Z, int maxerr);
+// The check of an invariant an operation made, before it is stored: 1 when it commutes with S
+// and T. Anything else is a fault of the operation, reported as an internal error of routine;
+// 0 without a word when a stop cut the check.
+int checkMadeInvariant(const BulkInvariant* bi, const char* routine);
 // 1 accepted, 0 not modular invariant. store 1 stores when "Autostore" is on.
 int acceptCandidateInvariant(int* Z, int check, int store, int select, int prnt);
 void makeExceptionalBulkInvariant(const int* Z, BulkInvariant* bi, int store, int prnt);

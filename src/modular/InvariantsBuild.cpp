@@ -472,17 +472,29 @@ int getRightOrbit(SCData* MD, int* Rep, int a) {
 
 void makeSimpleCurrentBulkInvariant(BulkInvariant* bi) {
     const IntegerList* selection = searchCriteria().PrimarySelection;
-    if (selection)
-        bi->MD->truncated = 1;
-    else
-        bi->MD->truncated = 0;
     buildSimpleCurrentInvariant(bi, selection);
+    // The diagonal invariant of a trivial group is laid out whole whatever the selection.
+    bi->truncated = selection && groupOrder(bi->MD) > 1 ? 1 : 0;
 }
 
 void RecomputeBulkInvariant(BulkInvariant* bi) {
-    if (!bi || bi->MD->truncated != 1)
+    if (!bi || bi->truncated != 1)
         return;
     Print("Recomputing MIPF (because of previous truncation)\n");
+    buildSimpleCurrentInvariant(bi, nullptr);
+    // The mark stays: a record that moves on keeps the rule that rebuilds it before use.
+    bi->truncated = 1;
+}
+
+BulkInvariant* wholeInvariant(BulkInvariant* bi, std::unique_ptr<BulkInvariant>& whole) {
+    if (!bi || bi->truncated != 1)
+        return bi;
+    whole = newCopyOfBulkInvariant(bi->name.c_str(), bi);
+    buildSimpleCurrentInvariant(whole.get(), nullptr);
+    return whole.get();
+}
+
+void invariants_internal::layOutSimpleCurrentRows(BulkInvariant* bi) {
     buildSimpleCurrentInvariant(bi, nullptr);
 }
 

@@ -248,68 +248,190 @@ int* buildMatrix(const char* inputstring) {
     }
 }
 
-int checkInvariant(const int* Z, int maxerr) {
-    const int N = theoryPrimaries();
-    // The commutator is formed from the non-zero entries only: a sparse Z costs N per entry.
-    struct Entry {
-        int a, b, z;
-    };
-    std::vector<std::vector<Entry>> rows(static_cast<std::size_t>(N));
+namespace {
+
+// A non-zero entry Z(a, b) = z.
+struct Entry {
+    int a, b, z;
+};
+
+std::vector<Entry> entriesOf(const int* Z, int N) {
     std::vector<Entry> all;
     for (int a = 0; a < N; a++)
         for (int b = 0; b < N; b++)
-            if (const int z = Z[static_cast<std::size_t>(a) * N + b]) {
-                rows[static_cast<std::size_t>(a)].push_back({a, b, z});
+            if (const int z = Z[static_cast<std::size_t>(a) * N + b])
                 all.push_back({a, b, z});
-            }
-    std::vector<double> re(static_cast<std::size_t>(N)), im(static_cast<std::size_t>(N));
+    return all;
+}
+
+// A partner met several times gives as many entries: the commutator is linear in them.
+std::vector<Entry> entriesOf(const BulkInvariant* bi) {
+    std::vector<Entry> all;
+    std::size_t count = 0;
+    for (int a = 0; a < bi->Nprimaries; a++)
+        if (bi->orbits[a] && bi->multiplicity[a] != 0)
+            count += static_cast<std::size_t>(std::max(bi->orbitlength[a], 0));
+    all.reserve(count);
+    for (int a = 0; a < bi->Nprimaries; a++)
+        if (bi->orbits[a] && bi->multiplicity[a] != 0)
+            for (int k = 0; k < bi->orbitlength[a]; k++)
+                all.push_back({a, bi->orbits[a][k], bi->multiplicity[a]});
+    return all;
+}
+
+// The failures of the commutator Z S - S Z, each entry outside the shared zero test told (when
+// told is set) and counted; more than maxerr of them end the check.
+struct Commutator {
     int failures = 0;
-    double total = 0;
-    int result = 1;
+    double total = 0; // the sum of the squared deviations
+    bool complete = true;
+
+    // Tests one entry; false when the check ends.
+    bool test(int i, int j, double r, double m, int maxerr, bool told) {
+        total += r * r + m * m;
+        if (ZeroCheck(r) && ZeroCheck(m))
+            return true;
+        if (told)
+            Alert("checkInvariant", 0, 100208,
+                  "Invariance failure for %d,%d\nDeviations: %25.15f, %25.15f", i, j, r, m);
+        complete = ++failures <= maxerr;
+        return complete;
+    }
+};
+
+void addS(std::vector<double>& re, std::vector<double>& im, int at, int i, int j, double factor) {
+    double sr = 0, si = 0;
+    compS(i, j, &sr, &si);
+    re[static_cast<std::size_t>(at)] += factor * sr;
+    im[static_cast<std::size_t>(at)] += factor * si;
+}
+
+// Every entry: the commutator is formed from the non-zero entries only, so that a sparse Z costs
+// N per entry and row.
+Commutator commutatorWithS(const std::vector<Entry>& all, int maxerr, bool told) {
+    const int N = theoryPrimaries();
+    std::vector<std::vector<Entry>> rows(static_cast<std::size_t>(N));
+    for (const Entry& e : all)
+        rows[static_cast<std::size_t>(e.a)].push_back(e);
+    std::vector<double> re(static_cast<std::size_t>(N)), im(static_cast<std::size_t>(N));
+    Commutator c;
     startProgressInfo("Checking Modular Invariant", N, 1);
-    for (int i = 0; i < N && result; i++) {
+    for (int i = 0; i < N && c.complete; i++) {
         std::fill(re.begin(), re.end(), 0.0);
         std::fill(im.begin(), im.end(), 0.0);
         for (const Entry& e : rows[static_cast<std::size_t>(i)])
-            for (int j = 0; j < N; j++) {
-                double sr = 0, si = 0;
-                compS(e.b, j, &sr, &si);
-                re[static_cast<std::size_t>(j)] += e.z * sr;
-                im[static_cast<std::size_t>(j)] += e.z * si;
-            }
-        for (const Entry& e : all) {
-            double sr = 0, si = 0;
-            compS(i, e.a, &sr, &si);
-            re[static_cast<std::size_t>(e.b)] -= e.z * sr;
-            im[static_cast<std::size_t>(e.b)] -= e.z * si;
-        }
-        for (int j = 0; j < N; j++) {
-            const double r = re[static_cast<std::size_t>(j)];
-            const double m = im[static_cast<std::size_t>(j)];
-            total += r * r + m * m;
-            if (!ZeroCheck(r) || !ZeroCheck(m)) {
-                Alert("checkInvariant", 0, 100208,
-                      "Invariance failure for %d,%d\nDeviations: %25.15f, %25.15f", i, j, r, m);
-                if (++failures > maxerr) {
-                    result = 0;
-                    break;
-                }
-            }
-        }
+            for (int j = 0; j < N; j++)
+                addS(re, im, j, e.b, j, e.z);
+        for (const Entry& e : all)
+            addS(re, im, e.b, i, e.a, -e.z);
+        for (int j = 0; j < N; j++)
+            if (!c.test(i, j, re[static_cast<std::size_t>(j)], im[static_cast<std::size_t>(j)],
+                        maxerr, told))
+                break;
         if (incrementProgressInfo())
-            result = 0;
+            c.complete = false;
     }
     stopProgressInfo("Checking Modular Invariant");
+    return c;
+}
+
+// The vacuum row and column of the commutator alone, at a cost of N per entry of the vacuum's
+// row and column: as S(0, k) > 0 for every field, a row or column that lost or gained a term
+// shows in them.
+Commutator vacuumRowAndColumn(const std::vector<Entry>& all) {
+    const int N = theoryPrimaries();
+    std::vector<double> rowRe(static_cast<std::size_t>(N)), rowIm(rowRe), colRe(rowRe),
+        colIm(rowRe);
+    std::vector<double> vacuumRe(rowRe), vacuumIm(rowRe); // S(0, k) = S(k, 0)
+    for (int k = 0; k < N; k++)
+        addS(vacuumRe, vacuumIm, k, 0, k, 1);
+    for (const Entry& e : all) {
+        const auto a = static_cast<std::size_t>(e.a), b = static_cast<std::size_t>(e.b);
+        if (e.a == 0)
+            for (int j = 0; j < N; j++)
+                addS(rowRe, rowIm, j, e.b, j, e.z);
+        rowRe[b] -= e.z * vacuumRe[a];
+        rowIm[b] -= e.z * vacuumIm[a];
+        colRe[a] += e.z * vacuumRe[b];
+        colIm[a] += e.z * vacuumIm[b];
+        if (e.b == 0)
+            for (int i = 0; i < N; i++)
+                addS(colRe, colIm, i, i, e.a, -e.z);
+    }
+    Commutator c;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(N) && c.complete; k++)
+        if (c.test(0, static_cast<int>(k), rowRe[k], rowIm[k], 0, false))
+            c.test(static_cast<int>(k), 0, colRe[k], colIm[k], 0, false);
+    return c;
+}
+
+// The most entries times fields for which a made invariant's commutator is formed whole (some
+// 4 10^6 values of S, a fraction of a second); beyond, its vacuum row and column.
+constexpr long long WholeCheckBudget = 2000000;
+
+// The weights of the fields of the current theory, read once for each theory: products closed
+// under multiplication are checked one after another.
+const std::vector<rat>& fieldWeights() {
+    static std::vector<rat> weight;
+    static int theory = -1;
+    const auto N = static_cast<std::size_t>(theoryPrimaries());
+    if (theory != QueryCFT() || weight.size() != N) {
+        weight.resize(N);
+        for (std::size_t a = 0; a < N; a++)
+            weight[a] = *ratWeight(static_cast<int>(a));
+        theory = QueryCFT();
+    }
+    return weight;
+}
+
+// Z(a, b) is 0 wherever the weights of a and b differ by a non-integer.
+bool commutesWithT(const std::vector<Entry>& all) {
+    const std::vector<rat>& weight = fieldWeights();
+    for (const Entry& e : all) {
+        const rat& ha = weight[static_cast<std::size_t>(e.a)];
+        const rat& hb = weight[static_cast<std::size_t>(e.b)];
+        const long long num =
+            static_cast<long long>(ha.num) * hb.den - static_cast<long long>(hb.num) * ha.den;
+        if (num % (static_cast<long long>(ha.den) * hb.den) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int checkInvariant(const int* Z, int maxerr) {
+    const Commutator c = commutatorWithS(entriesOf(Z, theoryPrimaries()), maxerr, true);
     // The failures of the rows checked were told; their number is not that of the invariant.
     if (stopSignal == 1)
         return 0;
-    if (failures > 0) {
+    if (c.failures > 0) {
         Alert("checkInvariant", 2, 100208,
-              "Number of failures: %d\nTotal deviation (r.m.s.): %25.15f", failures,
-              std::sqrt(total));
+              "Number of failures: %d\nTotal deviation (r.m.s.): %25.15f", c.failures,
+              std::sqrt(c.total));
         return 0;
     }
-    return result;
+    return c.complete ? 1 : 0;
+}
+
+int checkMadeInvariant(const BulkInvariant* bi, const char* routine) {
+    initSMATRIX();
+    if (stopSignal)
+        return 0;
+    const std::vector<Entry> all = entriesOf(bi);
+    const bool T = bi->Nprimaries == theoryPrimaries() && commutesWithT(all);
+    Commutator c;
+    if (T) {
+        const long long cost = static_cast<long long>(all.size()) * bi->Nprimaries;
+        c = cost <= WholeCheckBudget ? commutatorWithS(all, 0, false) : vacuumRowAndColumn(all);
+    }
+    if (stopSignal)
+        return 0;
+    if (T && c.failures == 0 && c.complete)
+        return 1;
+    Alert(routine, 9, 212404, "The result does not commute with %s; it is not stored",
+          T ? "S" : "T");
+    return 0;
 }
 
 void makeExceptionalBulkInvariant(const int* Z, BulkInvariant* bi, int store, int prnt) {
@@ -375,7 +497,9 @@ void makeExceptionalBulkInvariant(const int* Z, BulkInvariant* bi, int store, in
 }
 
 int acceptCandidateInvariant(int* Z, int check, int store, int select, int prnt) {
-    BulkInvariant* target = select ? getLocalBulk() : getDummyBulk();
+    // A selection is built apart: the invariant in force stays as it is when it is the same.
+    std::unique_ptr<BulkInvariant> selected(select ? allocNewBulkInvariant(nullptr) : nullptr);
+    BulkInvariant* target = select ? selected.get() : getDummyBulk();
     if (store == 1)
         store = param(Par::Autostore) ? 1 : 0;
     if (check == 1) {
@@ -397,10 +521,8 @@ int acceptCandidateInvariant(int* Z, int check, int store, int select, int prnt)
         Print("-------------------------------------------------------\n");
     if (store == 1 || select == 1 || prnt == 1)
         makeExceptionalBulkInvariant(Z, target, store, prnt);
-    if (select == 1) {
-        setCurrentBulkInvariant(target);
-        bulkInvariantChanged();
-    }
+    if (select == 1)
+        selectBulkInvariant(target, true);
     return 1;
 }
 
@@ -416,10 +538,8 @@ int buildInvariant(const char* invstring, int select) {
             text.c_str(), select == 1 ? ByNumber::MakeCurrent : ByNumber::Apart);
         if (!bi || !checkSelectionCriteria(bi))
             return 1;
-        if (select == 1) {
-            setCurrentBulkInvariant(bi);
-            bulkInvariantChanged();
-        }
+        if (select == 1)
+            selectBulkInvariant(bi);
         return 0;
     }
     // Stopped while S was prepared, the invariant is neither checked nor taken.

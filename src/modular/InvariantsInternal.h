@@ -102,6 +102,9 @@ std::unique_ptr<BulkInvariant> newCopyOfBulkInvariant(const char* name, const Bu
 // Room for Np rows and orbitspace partners, as allocBulkInvariantData gives it, not cleared.
 void sizeBulkInvariantData(BulkInvariant* bi, int Np, int orbitspace);
 
+// The rows of the simple-current invariant of bi's group and X matrix, for every field.
+void layOutSimpleCurrentRows(BulkInvariant* bi);
+
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);
 

@@ -145,6 +145,52 @@ int conjugateOrSelf(int conjugate, int i) {
     return conjugate >= 0 ? conjugate : i;
 }
 
+// X^T in the record's units (row i in units of 1/N_i): X^T_ij = X_ji, given in units of 1/N_j.
+// False when an entry is no multiple of 1/N_i, which no X matrix of the search has.
+bool transposeXmatrix(SCData* MD) {
+    const int M = MD->dg->Mult;
+    const std::vector<int> X(MD->Xmatrix, MD->Xmatrix + M * M);
+    for (int i = 0; i < M; i++)
+        for (int j = 0; j < M; j++) {
+            const long long units =
+                static_cast<long long>(X[static_cast<std::size_t>(j * M + i)]) * MD->dg->Orders[i];
+            if (units % MD->dg->Orders[j] != 0)
+                return false;
+            MD->Xmatrix[i * M + j] = static_cast<int>(units / MD->dg->Orders[j]);
+        }
+    return true;
+}
+
+// The transpose of the simple-current invariant of X is that of X^T over the same group: a
+// pairs with J_b a under X exactly when J_b a pairs with a under X^T, as the monodromy charges of
+// J_b add up to X + X^T. Its left and right chiral algebras are those of X exchanged. Built by
+// its own builder, its rows carry the currents that fix each field, which the columns lack; it
+// must hold the columns' matrix. False, after a report, when it does not.
+bool describeTransposeByGroup(BulkInvariant* work, const BulkInvariant* bi) {
+    std::unique_ptr<BulkInvariant> made = newCopyOfBulkInvariant(nullptr, bi);
+    SCData* MD = made->MD;
+    // Not a candidate of the search: no number of it, nor a place among a subgroup's.
+    MD->ChargeMapAvailable = 0;
+    MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    if (transposeXmatrix(MD)) {
+        getXKernels(MD);
+        layOutSimpleCurrentRows(made.get());
+        if (compareBulkInvariants(made.get(), work) == 0) {
+            copyBulkInvariant(work, made.get());
+            return true;
+        }
+    }
+    Alert("reflectBulkInvariant", 2, 212404,
+          "The transposed X matrix does not give the transposed invariant");
+    return false;
+}
+
+// An operation's result is checked before it is stored; one equal to a stored invariant is not
+// stored again, and that one was checked as it was made.
+bool storable(BulkInvariant* made, const char* routine) {
+    return locateBulkInvariant(made) || checkMadeInvariant(made, routine);
+}
+
 } // namespace
 
 // ============================================================ Folding
@@ -190,14 +236,19 @@ BulkInvariant* reflectBulkInvariant(BulkInvariant* bi) {
     std::vector<int> multiplicities(static_cast<std::size_t>(N), 0);
     for (int j = 0; j < N; j++)
         multiplicities[static_cast<std::size_t>(j)] = fold(columns[static_cast<std::size_t>(j)]);
+    // The record is described anew: nothing of an earlier transpose, nor the diagonal group of a
+    // fresh record, may describe this one.
+    resetBulkInvariant(work);
     work->trivial = work->conjugation = work->symmetric = 0;
-    work->simpleCurrentInvariant = bi->simpleCurrentInvariant;
+    work->simpleCurrentInvariant = 0;
     work->IshibashiLabelCount = bi->IshibashiLabelCount;
     clearStringFindings(work);
     layOutRows(work, columns, multiplicities, bi->orbitspace, "reflectBulkInvariant", 0);
     const std::vector<int> vacuumPartners(bi->orbits[0], bi->orbits[0] + bi->orbitlength[0]);
     setLeftExtension(work, vacuumPartners, "reflectBulkInvariant", 1);
     work->right_extension = work->orbits[0];
+    if (bi->simpleCurrentInvariant == 1 && bi->MD && bi->MD->dg && bi->MD->dg->Order > 1)
+        describeTransposeByGroup(work, bi);
     return work;
 }
 
@@ -206,16 +257,18 @@ void transposeNamedBulkInvariant(const char* name1, const char* name2) {
         name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
     if (!source)
         return;
-    BulkInvariant* result = storeBulkInvariant(name2, reflectBulkInvariant(source), 1, 1);
-    if (name1 || !result)
+    std::unique_ptr<BulkInvariant> whole;
+    source = wholeInvariant(source, whole);
+    BulkInvariant* transposed = reflectBulkInvariant(source);
+    if (transposed != source && !storable(transposed, "transposeNamedBulkInvariant"))
         return;
-    // The work record is rebuilt by the next transpose; the current invariant must not change
+    BulkInvariant* result = storeBulkInvariant(name2, transposed, 1, 1);
+    // A symmetric invariant in force is its own transpose: it stays as it is.
+    if (name1 || !result || transposed == source)
+        return;
+    // The work record is rebuilt by the next transpose: the current invariant must not change
     // with it, so it gets the local record.
-    if (result == transposeWork.get()) {
-        copyBulkInvariant(getLocalBulk(), result);
-        result = getLocalBulk();
-    }
-    setCurrentBulkInvariant(result);
+    selectBulkInvariant(result, result == transposed);
 }
 
 // ============================================================ Conjugation
@@ -245,21 +298,26 @@ void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
         name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
     if (!source)
         return;
+    std::unique_ptr<BulkInvariant> whole;
+    source = wholeInvariant(source, whole);
     BulkInvariant* work = workRecord(conjugationWork);
     resetBulkInvariant(work);
     copyBulkInvariant(work, source);
     conjugateBulkInvariant(work);
+    if (!storable(work, "conjugateNamedBulkInvariant"))
+        return;
     if (name1) {
         storeOwnedBulkInvariant(name2, conjugationWork, 1);
         return;
     }
     if (BulkInvariant* result = storeOwnedBulkInvariant(nullptr, conjugationWork, 1))
-        setCurrentBulkInvariant(result);
+        selectBulkInvariant(result);
 }
 
 void setConjugationInvariant() {
-    BulkInvariant* bi = getLocalBulk();
-    resetBulkInvariant(bi);
+    // Made apart: selected while it is in force, it stays as it is.
+    std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
+    BulkInvariant* bi = made.get();
     bi->simpleCurrentInvariant = 0;
     bi->conjugation = 1;
     bi->symmetric = 1;
@@ -272,7 +330,7 @@ void setConjugationInvariant() {
             selfConjugate++;
     }
     bi->IshibashiLabelCount = selfConjugate;
-    setCurrentBulkInvariant(bi);
+    selectBulkInvariant(bi, true);
     if (param(Par::Autostore))
         storeBulkInvariant(nullptr, bi, 1, 1);
 }
@@ -283,13 +341,15 @@ void setConjugationInvariant() {
 // by number overwrites: the first is copied before.
 int multiplyBulkInvariants(const char* name1, const char* name2, const char* name3, int display) {
     BulkInvariant* A = name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : nullptr;
-    std::unique_ptr<BulkInvariant> firstCopy;
-    if (A && findNamedBulkInvariant(A->name.c_str()) != A) {
+    std::unique_ptr<BulkInvariant> firstCopy, wholeA, wholeB;
+    // An operand built by number under a primary selection is truncated: both are made whole.
+    if (A && (findNamedBulkInvariant(A->name.c_str()) != A || A->truncated)) {
         firstCopy.reset(allocNewBulkInvariant(nullptr));
-        copyBulkInvariant(firstCopy.get(), A);
+        copyBulkInvariant(firstCopy.get(), wholeInvariant(A, wholeA));
         A = firstCopy.get();
     }
     BulkInvariant* B = A && name2 ? getBulkInvariantForUserInput(name2, ByNumber::Apart) : nullptr;
+    B = wholeInvariant(B, wholeB);
     if (!A || !B || A->Nprimaries != B->Nprimaries)
         return 1;
     const int N = A->Nprimaries;
@@ -327,6 +387,8 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
         P->symmetric = 1;
     if (display == 1)
         printBulkInvariant(P, 0);
+    if (!storable(P, "multiplyBulkInvariants"))
+        return 1;
     BulkInvariant* result = storeOwnedBulkInvariant(name3, productWork, 1);
     return result ? 0 : 1;
 }

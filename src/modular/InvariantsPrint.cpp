@@ -444,7 +444,7 @@ int browseBulk(const char* name, int MaxNum, int info) {
     }
     Print("Number of primaries: %d\n", theoryPrimaries());
     Print("Total nr. of Ishibashi labels: %d\n", bi->IshibashiLabelCount);
-    if (md->truncated == 1)
+    if (bi->truncated == 1)
         Print("WARNING: MIPF is truncated because of primary selection\n");
     Print("NOTE: in applications to boundary CFT, all invariants\n");
     Print("      are implicitly charge conjugated\n");

@@ -82,14 +82,6 @@ SCData* recordOf(std::unique_ptr<SCData>& record) {
     return record.get();
 }
 
-// A copy of the current invariant that stands in for it: one built under a primary selection
-// stays to be recomputed in full before its rows are read, which a copy is not told.
-void copyCurrent(BulkInvariant* to, const BulkInvariant* from) {
-    copyBulkInvariant(to, from);
-    if (to->MD)
-        to->MD->truncated = from->MD ? from->MD->truncated : 0;
-}
-
 BulkInvariant* candidate() {
     if (!TempBulk)
         TempBulk.reset(allocNewBulkInvariant("temp"));
@@ -102,7 +94,7 @@ void releaseCurrentCandidate() {
     BulkInvariant** current = getCurrentBulk();
     if (!TempBulk || *current != TempBulk.get())
         return;
-    copyCurrent(getLocalBulk(), TempBulk.get());
+    copyBulkInvariant(getLocalBulk(), TempBulk.get());
     *current = getLocalBulk();
 }
 
@@ -124,7 +116,7 @@ void clearRecord(SCData* MD) {
     MD->RejectPermutations = MD->AutoStore = MD->AlgebraRestrictions = 0;
     MD->KernelSize = 1;
     MD->Symmetric = 1;
-    MD->loopsize = MD->stabsize = MD->SelectionCount = MD->truncated = 0;
+    MD->loopsize = MD->stabsize = MD->SelectionCount = 0;
 }
 
 // The criteria in force when the invariant is generated.
@@ -272,7 +264,10 @@ int computeInvariant(SCData* MD) {
     // The current invariant is always a built one, whatever made it current.
     if (!built)
         makeSimpleCurrentBulkInvariant(temp);
-    if (!BuildApart)
+    // A selection by number of the invariant in force leaves it as it is.
+    if (!BuildApart && SelectCurrentBulk)
+        selectBulkInvariant(temp);
+    else if (!BuildApart)
         setCurrentBulkInvariant(temp);
     if (SelectCurrentBulk)
         BuiltByNumber = 1;
@@ -593,7 +588,7 @@ bool prepareStoreForChosenScan(const int* selection) {
 }
 
 void restoreCurrentInvariant(BulkInvariant* saved) {
-    copyCurrent(getLocalBulk(), saved);
+    copyBulkInvariant(getLocalBulk(), saved);
     setCurrentBulkInvariant(getLocalBulk());
 }
 
@@ -608,7 +603,7 @@ void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override
     if (autostore_override != 2)
         setParam(Par::Autostore, autostore_override);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
-    copyCurrent(saved.get(), *getCurrentBulk());
+    copyBulkInvariant(saved.get(), *getCurrentBulk());
     setMIPFSelection(selection);
     StoredUnlessStopped stored;
     bool scan = true;
@@ -649,9 +644,9 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
         return resetSubgroupAutoSelection(0);
     displaySelectionCriteria(0);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
-    copyCurrent(saved.get(), *getCurrentBulk());
+    copyBulkInvariant(saved.get(), *getCurrentBulk());
     if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5) {
-        setCurrentBulkInvariant(candidate());
+        selectBulkInvariant(candidate());
         return resetSubgroupAutoSelection(1);
     }
     restoreCurrentInvariant(saved.get());

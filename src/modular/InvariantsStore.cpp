@@ -301,13 +301,17 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
     if (!bi)
         return nullptr;
     ensureWorkingRecords();
-    adjustBulkInvariant(bi);
+    // The store holds whole invariants: rows a primary selection left out are built first, and
+    // an invariant is looked up by what it is.
+    std::unique_ptr<BulkInvariant> whole;
+    BulkInvariant* form = wholeInvariant(bi, whole);
+    adjustBulkInvariant(form);
     if (name && findNamedBulkInvariant(name)) {
         Alert("storeBulkInvariant", 0, 100302, "Name \"%s\n already in use", name);
         return nullptr;
     }
-    const std::uint64_t h = formHash(bi);
-    if (BulkInvariant* found = firstEqualStored(bi, h)) {
+    const std::uint64_t h = formHash(form);
+    if (BulkInvariant* found = firstEqualStored(form, h)) {
         if (notify == 1)
             announcePresent(found);
         return found;
@@ -322,11 +326,18 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
     }
     BulkInvariant* entry = bi;
     // A working record of the store stays where it is; the store keeps a copy of it.
-    if (copy == 1 || isWorkingRecord(bi)) {
+    const bool kept = copy == 1 || isWorkingRecord(bi);
+    if (kept && whole) {
+        whole->name = chosen;
+        entry = whole.get();
+        append(std::move(whole));
+    } else if (kept) {
         std::unique_ptr<BulkInvariant> made = newCopyOfBulkInvariant(chosen.c_str(), bi);
         entry = made.get();
         append(std::move(made));
     } else {
+        if (whole)
+            copyBulkInvariant(bi, whole.get());
         append(std::unique_ptr<BulkInvariant>(bi));
         bi->name = chosen;
     }
@@ -387,6 +398,44 @@ int setCurrentBulkInvariant(BulkInvariant* bi) {
     CurrentBulk = bi;
     bulkInvariantChanged();
     return 0;
+}
+
+// The same whole invariant under the same number, told as the same kind, and truncated by a
+// primary selection or not alike (the amplitudes run over its rows): what rests on the invariant
+// (its orientifolds, boundaries, fixes, file names) holds for either record.
+bool isInvariantInForce(BulkInvariant* bi) {
+    ensureWorkingRecords();
+    BulkInvariant* current = CurrentBulk;
+    if (bi == current)
+        return true;
+    if (bi->trivial != current->trivial ||
+        bi->simpleCurrentInvariant != current->simpleCurrentInvariant ||
+        bi->conjugation != current->conjugation || bi->truncated != current->truncated ||
+        MIPFIdentifier(bi) != MIPFIdentifier(current))
+        return false;
+    std::unique_ptr<BulkInvariant> wholeNew, wholeCurrent;
+    return invariantFingerprint(wholeInvariant(bi, wholeNew)) ==
+           invariantFingerprint(wholeInvariant(current, wholeCurrent));
+}
+
+int selectBulkInvariant(BulkInvariant* bi, bool asLocalCopy) {
+    if (isInvariantInForce(bi))
+        return 0;
+    // The local record takes nothing of what it held: a copy of an exceptional invariant leaves
+    // the simple-current data of the record it lands on.
+    if (asLocalCopy && bi != LocalBulk.get()) {
+        resetBulkInvariant(LocalBulk.get());
+        copyBulkInvariant(LocalBulk.get(), bi);
+        bi = LocalBulk.get();
+    }
+    setCurrentBulkInvariant(bi);
+    return 1;
+}
+
+bool diagonalInvariantInForce() {
+    std::unique_ptr<BulkInvariant> diagonal(allocNewBulkInvariant(nullptr));
+    setDiagonalInvariant(diagonal.get());
+    return isInvariantInForce(diagonal.get());
 }
 
 void resetCurrentBulkToDiagonal() {

@@ -86,7 +86,9 @@ TEST_F(Orientifolds, NewRecordIsEmptyAndStageTwoSizesItOnce) {
     EXPECT_EQ(OI->KBC, 1);
     EXPECT_EQ(OI->CrosscapSigns[0], -1);
 
-    // A new bulk invariant with the same group resets the choice.
+    // A new bulk invariant with the same group resets the choice (selecting the one in force would
+    // change nothing: the diagonal invariant comes between).
+    invtest::outputOf([] { resetCurrentBulkToDiagonal(); });
     ASSERT_NE(simpleCurrentInvariant(1), nullptr);
     before = QueryOrientifold();
     allocateOrientifoldInfo_stage2(&OI);
@@ -248,6 +250,7 @@ TEST_F(Orientifolds, ResetKeepsTheUsersChoiceWhileTheBulkInvariantStays) {
 
     resetOrientifold(); // the facade's, as the command calls it
     EXPECT_EQ(QueryOrientifold(), before + 2);
+    invtest::outputOf([] { resetCurrentBulkToDiagonal(); });
     ASSERT_NE(simpleCurrentInvariant(1), nullptr);
     EXPECT_EQ(getCurrentOrientifold(), user);
     EXPECT_EQ(user->KBC, 0);

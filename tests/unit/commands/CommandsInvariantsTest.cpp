@@ -215,11 +215,17 @@ TEST_F(InvariantCommands, AStoppedClosureStoresNoProduct) {
     EXPECT_EQ(TotalInvariants(), 2);
 }
 
+// The conjugate is the diagonal invariant in force, stored once; the invariant in force stays as
+// it is, and with it its orientifold.
 TEST_F(InvariantCommands, ConjugatingTheDiagonalInvariantOfASelfConjugateTheoryFindsIt) {
     compute(1, 1, 4);
+    BulkInvariant* before = *getCurrentBulk();
+    const int counter = QueryBulkInvariant();
     Captured cap;
     EXPECT_EQ(call(COM_conj_bulk), 0);
-    EXPECT_EQ(*getCurrentBulk(), findNamedBulkInvariant("Invariant_0"));
+    EXPECT_EQ(*getCurrentBulk(), before);
+    EXPECT_EQ(QueryBulkInvariant(), counter);
+    EXPECT_TRUE(isInvariantInForce(findNamedBulkInvariant("Invariant_0")));
     EXPECT_EQ(TotalInvariants(), 1);
 }
 

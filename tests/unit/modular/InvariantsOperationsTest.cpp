@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace invtest;
 
@@ -85,10 +88,24 @@ TEST_F(OperationsTest, OperandsBuiltByNumberAreBothKept) {
     EXPECT_EQ(dense(p), product(permutation({0, 1, 3, 2}), permutation({0, 3, 1, 2})));
 }
 
-TEST_F(OperationsTest, TheOverallDivisorNormalisesTheProduct) {
-    const Matrix blocks = {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}};
-    BulkInvariant* b = store("blocks", blocks);
-    EXPECT_EQ(multiplyBulkInvariants("blocks", "blocks", nullptr, 0), 0);
+// su(2) at level 4: the D invariant |x0 + x1|^2 + 2 |x4|^2 (0 and 1 the vacuum and its current,
+// 4 the fixed point) squares to twice itself: the overall divisor brings the vacuum entry back to
+// 1 and the product is the factor itself.
+class Su2Level4Operations : public InvariantsTest {
+protected:
+    void SetUp() override { useTheory(1, 1, 4); }
+};
+
+TEST_F(Su2Level4Operations, TheOverallDivisorNormalisesTheProduct) {
+    const Matrix D = {
+        {1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 2}};
+    Matrix twice = D;
+    for (auto& row : twice)
+        for (int& z : row)
+            z *= 2;
+    ASSERT_EQ(product(D, D), twice);
+    BulkInvariant* b = store("D", D);
+    EXPECT_EQ(multiplyBulkInvariants("D", "D", nullptr, 0), 0);
     EXPECT_EQ(getLastBulkInvariant(), b) << "the product is the factor, already stored";
 }
 
@@ -107,16 +124,19 @@ TEST_F(OperationsTest, AProductWithVacuumEntryTwoIsNotNormalizable) {
 }
 
 // Rows 1 to 3 of A hold three partners each, so A^2 holds ten labels: more than the bound by the
-// vacuum rows (1 x 1 x 4) would give room for.
-TEST_F(OperationsTest, AProductLongerThanTheVacuumBoundIsStoredWhole) {
+// vacuum rows (1 x 1 x 4) would give room for. A is no invariant (it commutes with T, not with S),
+// so the product, laid out whole and shown, is not stored: only a fault makes such a product.
+TEST_F(OperationsTest, AProductLongerThanTheVacuumBoundIsLaidOutWhole) {
     const Matrix A = {{1, 0, 0, 0}, {0, 1, 1, 1}, {0, 1, 1, 1}, {0, 1, 1, 1}};
     store("A", A);
+    const int stored = TotalInvariants();
     int rc = -1;
-    auto [out, err] = outputOf([&] { rc = multiplyBulkInvariants("A", "A", "square", 0); });
-    EXPECT_EQ(rc, 0);
-    ASSERT_NE(findNamedBulkInvariant("square"), nullptr);
-    EXPECT_EQ(dense(findNamedBulkInvariant("square")), product(A, A));
-    EXPECT_EQ(findNamedBulkInvariant("square")->symmetric, 1);
+    auto [out, err] = outputOf([&] { rc = multiplyBulkInvariants("A", "A", "square", 1); });
+    EXPECT_EQ(out, "\n   (0)^2 + 3*(1+2+3)^2\n");
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(err.find("does not commute with S; it is not stored"), std::string::npos) << err;
+    EXPECT_EQ(findNamedBulkInvariant("square"), nullptr);
+    EXPECT_EQ(TotalInvariants(), stored);
 }
 
 // Column 1 collects three fields where the first room, 2 x 1 x 1, holds two.
@@ -165,8 +185,74 @@ TEST_F(OperationsTest, ConjugationOfAnInvariantOfSelfConjugateFieldsChangesNothi
     store("cycle", cycle);
     conjugateNamedBulkInvariant("cycle", "conjugated");
     EXPECT_EQ(findNamedBulkInvariant("conjugated"), nullptr) << "C = 1 for so(8)";
+    BulkInvariant* before = current();
+    const int counter = QueryBulkInvariant();
     outputOf([] { conjugateNamedBulkInvariant(nullptr, nullptr); });
-    EXPECT_EQ(current(), findNamedBulkInvariant("Invariant_0"));
+    EXPECT_TRUE(isInvariantInForce(findNamedBulkInvariant("Invariant_0")));
+    EXPECT_EQ(current(), before) << "the diagonal invariant in force stays";
+    EXPECT_EQ(QueryBulkInvariant(), counter);
+}
+
+// Without symmetry reduction the 3-cycles are simple-current invariants of the Z2 x Z2 currents
+// with X non-symmetric. The transpose of the invariant of X is that of X^T, and the search lists
+// it as the other 3-cycle.
+TEST_F(OperationsTest, TheTransposeOfASimpleCurrentInvariantIsThatOfTheTransposedX) {
+    parameter("Reject permutations") = 0;
+    std::vector<std::unique_ptr<BulkInvariant>> listed;
+    for (int n = 1; n <= 5; n++) {
+        BulkInvariant* bi = nullptr;
+        outputOf([&] { bi = getBulkInvariantByNumber(n, ByNumber::Apart); });
+        ASSERT_NE(bi, nullptr) << n;
+        listed.emplace_back(allocNewBulkInvariant(nullptr));
+        copyBulkInvariant(listed.back().get(), bi);
+    }
+    parameter("Reject permutations") = 1;
+    BulkInvariant* cycleOfX = nullptr;
+    for (const auto& bi : listed)
+        if (bi->symmetric == 0 && !cycleOfX)
+            cycleOfX = bi.get();
+    ASSERT_NE(cycleOfX, nullptr);
+    BulkInvariant* t = reflectBulkInvariant(cycleOfX);
+    EXPECT_EQ(dense(t), transposed(dense(cycleOfX)));
+    EXPECT_EQ(t->simpleCurrentInvariant, 1);
+    EXPECT_EQ(t->symmetric, 0);
+    EXPECT_EQ(t->IshibashiLabelCount, 1);
+    const SCData* X = cycleOfX->MD;
+    const SCData* XT = t->MD;
+    ASSERT_EQ(XT->dg, X->dg);
+    for (int i = 0; i < 2; i++)
+        for (int j = 0; j < 2; j++)
+            EXPECT_EQ(XT->Xmatrix[i * 2 + j], X->Xmatrix[j * 2 + i]) << i << "," << j;
+    int same = 0;
+    for (const auto& bi : listed)
+        if (compareBulkInvariants(bi.get(), t) == 0 &&
+            std::equal(bi->MD->Xmatrix, bi->MD->Xmatrix + 4, XT->Xmatrix))
+            same++;
+    EXPECT_EQ(same, 1) << "the search lists the transpose with the same X";
+}
+
+// A result is checked as "check invariant" checks a matrix, and against T: a fault of an operation
+// is an internal error, and nothing is stored.
+TEST_F(OperationsTest, AMadeInvariantIsCheckedAgainstSAndT) {
+    struct Case {
+        Matrix Z;
+        int expected;
+        const char* told;
+    };
+    const Matrix diagonalPart = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    const Matrix vacuumWithVector = {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (const Case& c : {Case{cycle, 1, ""}, Case{inverse, 1, ""},
+                          Case{diagonalPart, 0, "does not commute with S"},
+                          Case{vacuumWithVector, 0, "does not commute with T"}}) {
+        std::unique_ptr<BulkInvariant> z = fromMatrix(c.Z);
+        int result = -1;
+        auto [out, err] = outputOf([&] { result = checkMadeInvariant(z.get(), "an operation"); });
+        EXPECT_EQ(result, c.expected);
+        if (c.expected == 1)
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    }
 }
 
 // ---- su(3) at level 1: fields 0, 1, 2 with 1 and 2 conjugate ----

@@ -187,6 +187,17 @@ TEST_F(SearchTest, EveryCollectedInvariantCommutesWithSAndT) {
 class Su2Level4 : public SearchTest {
 protected:
     void SetUp() override { useTheory(1, 1, 4); }
+    void TearDown() override {
+        setPrimarySelection(nullptr);
+        SearchTest::TearDown();
+    }
+    // Invariants are built for the vacuum alone until the test ends.
+    void selectVacuumOnly() {
+        initList(&vacuum, 10);
+        addToList(&vacuum, 0);
+        setPrimarySelection(&vacuum);
+    }
+    IntegerList vacuum;
 };
 
 TEST_F(Su2Level4, TheDInvariant) {
@@ -226,13 +237,10 @@ TEST_F(Su2Level4, TheDInvariant) {
 }
 
 TEST_F(Su2Level4, APrimarySelectionTruncatesAndARecomputationFillsIn) {
-    IntegerList vacuum;
-    initList(&vacuum, 10);
-    addToList(&vacuum, 0);
-    setPrimarySelection(&vacuum);
+    selectVacuumOnly();
     BulkInvariant* D = byNumber(1);
     ASSERT_NE(D, nullptr);
-    EXPECT_EQ(D->MD->truncated, 1);
+    EXPECT_EQ(D->truncated, 1);
     EXPECT_EQ(
         dense(D),
         (Matrix{
@@ -241,7 +249,42 @@ TEST_F(Su2Level4, APrimarySelectionTruncatesAndARecomputationFillsIn) {
     auto [out, err] = outputOf([&] { RecomputeBulkInvariant(D); });
     EXPECT_EQ(out, "Recomputing MIPF (because of previous truncation)\n");
     EXPECT_EQ(dense(D)[4][4], 2);
-    EXPECT_EQ(D->MD->truncated, 1) << "every later call rebuilds again";
+    EXPECT_EQ(D->truncated, 1) << "every later call rebuilds again";
+}
+
+// The mark of a truncated invariant belongs to its rows: a copy keeps it, rows laid out anew drop
+// it. What is stored is the whole invariant, and an equal one is found by its whole form; the
+// invariant in force keeps the view the selection gave it.
+TEST_F(Su2Level4, TheTruncationMarkGoesWithTheRowsAndTheStoreHoldsWholeInvariants) {
+    const Matrix whole = dense(byNumber(1));
+    selectVacuumOnly();
+    BulkInvariant* diagonal = byNumber(0);
+    ASSERT_NE(diagonal, nullptr);
+    EXPECT_EQ(diagonal->truncated, 0) << "the trivial group's invariant is laid out whole";
+    BulkInvariant* D = byNumber(1);
+    ASSERT_NE(D, nullptr);
+    const Matrix truncated = dense(D);
+    ASSERT_NE(truncated, whole);
+
+    std::unique_ptr<BulkInvariant> copy(allocNewBulkInvariant(nullptr));
+    copyBulkInvariant(copy.get(), D);
+    EXPECT_EQ(copy->truncated, 1) << "a copy keeps the mark of its rows";
+    outputOf([&] { RecomputeBulkInvariant(copy.get()); });
+    EXPECT_EQ(dense(copy.get()), whole);
+    resetBulkInvariant(copy.get());
+    EXPECT_EQ(copy->truncated, 0) << "rows laid out anew are whole";
+
+    outputOf([&] { storeBulkInvariant("D", D, 1, 0); });
+    BulkInvariant* stored = findNamedBulkInvariant("D");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(dense(stored), whole);
+    EXPECT_EQ(stored->truncated, 0);
+    EXPECT_EQ(stored->IshibashiLabelCount, 4);
+    EXPECT_EQ(dense(D), truncated) << "the stored record is a copy";
+    BulkInvariant* found = nullptr;
+    auto [out, err] = outputOf([&] { found = storeBulkInvariant(nullptr, D, 1, 1); });
+    EXPECT_EQ(found, stored);
+    EXPECT_NE(out.find("already present as D"), std::string::npos) << out;
 }
 
 TEST_F(Su2Level4, CollectStoresBothAndAScanLeavesTheStoreEmpty) {

@@ -171,6 +171,31 @@ TEST_F(StoreTest, AStoredRecordMadeCurrentSurvivesResetBulk) {
         << "the diagonal invariant is stored once";
 }
 
+// A selection of the invariant in force, by another record of it, changes nothing: the current
+// record and all that rests on it stay. Another invariant is a change.
+TEST_F(StoreTest, SelectingTheInvariantInForceChangesNothing) {
+    BulkInvariant* before = current();
+    const int counter = QueryBulkInvariant();
+    EXPECT_TRUE(diagonalInvariantInForce());
+    EXPECT_EQ(selectBulkInvariant(findNamedBulkInvariant("Invariant_0")), 0);
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(QueryBulkInvariant(), counter);
+
+    BulkInvariant* stored = store("cycle", cycle);
+    EXPECT_EQ(selectBulkInvariant(stored), 1);
+    EXPECT_EQ(current(), stored);
+    EXPECT_EQ(QueryBulkInvariant(), counter + 1);
+    EXPECT_FALSE(diagonalInvariantInForce());
+    std::unique_ptr<BulkInvariant> again = fromMatrix(cycle);
+    EXPECT_EQ(selectBulkInvariant(again.get(), true), 0);
+    EXPECT_EQ(current(), stored);
+    EXPECT_EQ(QueryBulkInvariant(), counter + 1);
+    std::unique_ptr<BulkInvariant> other = fromMatrix(permutation({0, 3, 1, 2}));
+    EXPECT_EQ(selectBulkInvariant(other.get(), true), 1);
+    EXPECT_EQ(current(), getLocalBulk()) << "a record not stored is selected as a copy";
+    EXPECT_EQ(dense(current()), permutation({0, 3, 1, 2}));
+}
+
 TEST_F(StoreTest, EmptyingTheStoreKeepsTheCurrentInvariant) {
     setCurrentBulkInvariant(store("cycle", cycle));
     const int counter = QueryBulkInvariant();
