@@ -264,17 +264,36 @@ LockLook lockOnFile(const std::string& path) {
     return look;
 }
 
-// A holder of the claim at the lock file lock known dead, on its host: a claim that says it is held
-// and that nobody keeps a lock on, whatever process its number names now (one in a container
-// counts apart); where the locks tell nothing (a claim of an earlier version, or made or judged
-// where the file system keeps no locks), a process gone in the namespace its number counts in.
-bool claimHolderDead(const Holder& h, const Claim& own, const std::string& lock) {
+// Whether the name at path leads to the file r was read from.
+bool namesRecord(const std::string& path, const LockRecord& r) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && st.st_dev == r.device && st.st_ino == r.inode;
+}
+
+// A holder of the claim r read at the lock file lock known dead, on its host: a claim that says it
+// is held and that nobody keeps a lock on, whatever process its number names now (one in a
+// container counts apart); where the locks tell nothing (a claim of an earlier version, or made or
+// judged where the file system keeps no locks), a process gone in the namespace its number counts
+// in. The lock is looked for on the file read, and that file must still have the name after the
+// look: a holder removes its claim before it lets go of the lock, so one found unlocked and gone
+// since was let go, and the name may lead to a live run's new claim by then.
+bool claimHolderDead(const Holder& h, const Claim& own, const LockRecord& r,
+                     const std::string& lock) {
     if (!checkableHere(h, own))
         return false;
-    const LockLook look = lockOnFile(lock);
+    LockLook look = LockLook::Unknown;
+    if (const int fd = openFileToRead(lock); fd >= 0) {
+        struct stat st {};
+        const bool judged = fstat(fd, &st) == 0 && st.st_dev == r.device && st.st_ino == r.inode;
+        if (judged)
+            look = lockLook(fd, F_WRLCK);
+        close(fd);
+        if (!judged)
+            return false;
+    }
     if (look == LockLook::Held)
         return false;
-    return (h.held && look == LockLook::None) || holderGone(h, own);
+    return ((h.held && look == LockLook::None) || holderGone(h, own)) && namesRecord(lock, r);
 }
 
 // The lock of the open file on a claim about to get the lock's name, so that no judge finds it
@@ -464,6 +483,10 @@ enum class Broken { Yes, Replaced, Refused };
 Broken moveAside(const LockRecord& judged, const Claim& own, int* error) {
     const std::string aside =
         gsmlock + ".stale." + own.host + "." + std::to_string(own.pid) + "." + own.nonce;
+    // Broken by another run meanwhile and perhaps claimed anew: not moved, as the new holder would
+    // find its claim gone while it is aside, and a third run could take the name meanwhile.
+    if (!namesRecord(gsmlock, judged))
+        return Broken::Replaced;
     if (renameCall(gsmlock.c_str(), aside.c_str()) != 0) {
         *error = errno;
         // Removed meanwhile by its holder: there is nothing left to break.
@@ -700,7 +723,7 @@ bool obtainLock() {
         const bool free = h.parsed && h.identifier == 0 && !h.located;
         Standing standing = Standing::Renewed;
         std::string why;
-        if (free || claimHolderDead(h, own, gsmlock)) {
+        if (free || claimHolderDead(h, own, r, gsmlock)) {
             const Broken broken = moveAside(r, own, &error);
             if (broken == Broken::Yes && !free)
                 sayBroken(h, r);
@@ -783,7 +806,7 @@ bool removeDeadLock() {
     if (!r.present || !r.plain)
         return false;
     const Holder h = parseHolder(r.text);
-    if (!claimHolderDead(h, own, gsmlock))
+    if (!claimHolderDead(h, own, r, gsmlock))
         return false;
     int error = 0;
     if (moveAside(r, own, &error) != Broken::Yes)
@@ -804,7 +827,7 @@ std::string lockClaimText(const std::string& path) {
     // A released claim, this process's own and one the numbering takes from a dead holder are in
     // nobody's way.
     if ((h.parsed && h.identifier == 0 && !h.located) || r.text == own.text() ||
-        claimHolderDead(h, own, path))
+        claimHolderDead(h, own, r, path))
         return "";
     const long long age = std::max(lockClock() - r.modified.tv_sec, 0LL);
     std::string text = "Lock file " + path + ": " + claimText(h, r) +

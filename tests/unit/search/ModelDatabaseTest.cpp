@@ -606,7 +606,7 @@ TEST(ModelDatabase, FourProcessesAtOnce) {
                 got.push_back(m.nr);
                 EXPECT_EQ(m.code, codeOf(m.nr));
             }
-            EXPECT_EQ(got, expected[k]) << "round " << round << ", range " << k;
+            EXPECT_EQ(got, expected[k]) << "round " << round << ", range " << k << "\n" << printed;
         }
         for (const std::string& name : filesOf(dir.path())) {
             EXPECT_EQ(name.find(".pre_models"), std::string::npos) << name;
@@ -1490,6 +1490,91 @@ TEST(ModelLock, TakingUpAClaim) {
     EXPECT_EQ(refusal, "");
     kill(suspended, SIGKILL);
     waitpid(suspended, nullptr, 0);
+}
+
+// A holder lets its claim go while another run judges it (the judge found the claim, then the lock
+// let go) and a second run claims the name at once: the judge finds the second run's claim in
+// place of the one it read. Nothing is broken or moved aside, not even for a moment, in which a
+// third run could link its claim to the name and the second's would be lost (so that two runs
+// numbered at once).
+struct LetGoWhileJudged {
+    std::string lock, second, third;
+    int keeper = -1, secondKeeper = -1, looks = 0, renames = 0;
+};
+LetGoWhileJudged letGo;
+
+void claimAt(const std::string& lock, const std::string& text, int* keeper) {
+    const std::string unique = lock + ".new";
+    std::ofstream(unique) << text;
+    if (keeper) {
+        *keeper = open(unique.c_str(), O_RDONLY);
+        ASSERT_EQ(setOpenFileLock(*keeper, F_RDLCK), 0);
+    }
+    ASSERT_EQ(link(unique.c_str(), lock.c_str()), 0);
+    std::filesystem::remove(unique);
+}
+
+LockLook lookWhileLetGo(int fd, short type) {
+    if (letGo.looks++ == 0) {
+        std::filesystem::remove(letGo.lock);
+        close(letGo.keeper);
+        claimAt(letGo.lock, letGo.second, &letGo.secondKeeper);
+    }
+    return lookForOpenFileLock(fd, type);
+}
+
+int renameThenThirdClaims(const char* from, const char* to) {
+    const int moved = rename(from, to);
+    if (letGo.renames++ == 0)
+        claimAt(letGo.lock, letGo.third, nullptr);
+    return moved;
+}
+
+TEST(ModelLock, AClaimLetGoWhileJudgedLeavesTheNextClaimInPlace) {
+    const std::string host = getCurrentHostName();
+    struct stat ns {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+    const std::string here = " pidns:" + std::to_string(ns.st_ino) + " held\n";
+    enum Judge { Numbering, SearchStart, TakeUp };
+    for (const Judge judge : {Numbering, SearchStart, TakeUp}) {
+        LockSetup s;
+        letGo = {s.lock, "888\n" + host + " 4343 def" + here, "999\n" + host + " 4444 fed" + here};
+        s.holder("777\n" + host + " 4242 abc" + here);
+        letGo.keeper = open(s.lock.c_str(), O_RDONLY);
+        ASSERT_EQ(setOpenFileLock(letGo.keeper, F_RDLCK), 0);
+        setClaimLockLook(lookWhileLetGo);
+        setLockRenameCall(renameThenThirdClaims);
+        startPauses();
+        pausesBeforeStop = 1;
+        setInterruptServices(pauseThatStops, nullptr);
+        testsupport::Captured out;
+        std::string said;
+        if (judge == Numbering) {
+            EXPECT_FALSE(obtainLock());
+            said = out.out();
+        } else if (judge == SearchStart) {
+            EXPECT_FALSE(removeDeadLock());
+            said = out.out();
+        } else {
+            EXPECT_EQ(takeUpLock(s.lock, &said), LockTakeUp::Refused);
+            said += out.out();
+        }
+        stopSignal = 0;
+        setLockRenameCall(nullptr);
+        struct stat at {};
+        struct stat second {};
+        ASSERT_EQ(stat(s.lock.c_str(), &at), 0);
+        ASSERT_EQ(fstat(letGo.secondKeeper, &second), 0);
+        close(letGo.secondKeeper);
+        EXPECT_EQ(letGo.renames, 0) << judge;
+        EXPECT_EQ(s.held(), letGo.second) << judge;
+        EXPECT_EQ(at.st_ino, second.st_ino) << judge;
+        const std::string expected[] = {
+            "Waiting for process 4242 on host " + host + " (tensor product 777)\n", "",
+            "Lock file " + s.lock + " changed while it was taken up; nothing taken up"};
+        EXPECT_EQ(said, expected[judge]) << judge;
+        std::filesystem::remove(s.lock);
+    }
 }
 
 // ---------------------------------------------------------------- record locks held by another

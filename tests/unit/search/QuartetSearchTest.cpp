@@ -73,6 +73,8 @@ protected:
         determineQuietly(nullptr);
     }
     void TearDown() override {
+        // A write failed here is this test's alone: later tests' searches begin unfailed.
+        { const SearchFilesInUse fresh; }
         *current = saved;
         quartet::state().SD = nullptr;
         quartet::state().OrientifoldStatistics.clear();

@@ -16,6 +16,7 @@
 #include "search/QuartetSearchState.h"
 #include "search/QuartetSolutionFiles.h"
 #include "search/QuartetStages.h"
+#include "search/QuartetStatistics.h"
 #include "search/Quartets.h"
 #include "string/SearchPreselection.h"
 #include "string/SearchSetup.h"
@@ -123,6 +124,8 @@ protected:
 
     void SetUp() override {
         quartettest::bindSearchParameters();
+        // Begun as a search's files are, unfailed: a test whose write failed leaves it failed.
+        { const SearchFilesInUse fresh; }
         setIntPar("SM_search No_frac", 0);
         current = getCurrentBulk();
         saved = *current;
