@@ -223,9 +223,13 @@ int setQUELTKleinBottleCurrent(OrientifoldInfo* OI, int value) {
               static_cast<void*>(OI));
         return 0;
     }
-    if (value != OI->KBC)
+    if (value != OI->KBC) {
+        OI = editableRecord(OI);
+        if (!OI)
+            return 0;
         choiceChanged(OI);
-    OI->KBC = value;
+        OI->KBC = value;
+    }
     if (value == 0 || bi->trivial == 1)
         return 1;
     return verifyKleinBottleCurrent(OI);
@@ -256,6 +260,7 @@ int setQUELTCrosscapSigns(int parnum, int* crosssigns, OrientifoldInfo* OI) {
     }
     const SCData* MD = bulkData();
     const int Mult = MD ? MD->dg->Mult : 0;
+    std::vector<int> signs(static_cast<std::size_t>(Mult));
     bool changed = false;
     for (int k = 0; k < Mult; k++) {
         int s = k < parnum ? crosssigns[k] : 1;
@@ -265,10 +270,15 @@ int setQUELTCrosscapSigns(int parnum, int* crosssigns, OrientifoldInfo* OI) {
             s = 1;
         }
         changed = changed || OI->CrosscapSigns[k] != s;
-        OI->CrosscapSigns[k] = s;
+        signs[static_cast<std::size_t>(k)] = s;
     }
-    if (changed)
+    if (changed) {
+        OI = editableRecord(OI);
+        if (!OI)
+            return 0;
+        std::copy(signs.begin(), signs.end(), OI->CrosscapSigns.X);
         choiceChanged(OI);
+    }
     if (parnum > Mult)
         Alert("setCrosscapSigns", 5, 100302, "Too many crosscap signs; remainder ignored");
     return 1;

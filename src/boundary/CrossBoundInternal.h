@@ -68,6 +68,11 @@ extern int N_Ori;
 OrientifoldInfo* userRecord();
 // The current record; the user's when none is current yet.
 OrientifoldInfo* currentRecord();
+// The record an edit of OI's choice goes to. A listed record (and the trivial and work records)
+// stays as it was listed or made: when it is the current one, the user's record takes its choice
+// and becomes current, and takes the edit. Null, after an internal error, for such a record that
+// is not current.
+OrientifoldInfo* editableRecord(OrientifoldInfo* OI);
 
 // ---- Exceptional invariants ----
 

@@ -164,6 +164,31 @@ OrientifoldInfo* setStoredOrientifold(int i) {
     return OI;
 }
 
+// The searches, scans and files name the listed records by number and keep their derived data:
+// an edit of the orientifold in force goes to the user's record, never through the current
+// pointer into the list.
+OrientifoldInfo* crossbound_internal::editableRecord(OrientifoldInfo* OI) {
+    if (OI == User || OI == Loop)
+        return OI;
+    if (OI != CurrentOrientifold) {
+        Alert("editableRecord", 0, 212404, "Orientifold %p is not the user's to edit",
+              static_cast<void*>(OI));
+        return nullptr;
+    }
+    OrientifoldInfo* own = userRecord();
+    allocateOrientifoldInfo_stage2(&own);
+    const SCData* MD = currentBulk()->MD;
+    const int Mult = MD && MD->dg ? MD->dg->Mult : 1;
+    own->KBC = OI->KBC;
+    for (int k = 0; k < Mult; k++)
+        own->CrosscapSigns[k] = OI->CrosscapSigns[k];
+    own->OrientifoldNr++;
+    own->CrosscapFlip = 1;
+    CurrentOrientifold = own;
+    counterMovedBySelection();
+    return own;
+}
+
 OrientifoldInfo* setLoopOrientifold() {
     debugLine("Setting loop orientifold\n");
     allocateOrientifoldInfo_stage2(&Loop);

@@ -92,6 +92,27 @@ Setting collectedSwitch(const char* name, int CollectionSwitches::*field, const 
             recorded};
 }
 
+// "Reject permutations" as the invariant was collected with. The orientifolds are listed under
+// the value in force, which a change after the selection makes another (the invariant stays, the
+// list is made anew): that value is then said too. Where they agree the value is as earlier
+// versions recorded it.
+Setting permutationRejection(bool recorded) {
+    Setting s = collectedSwitch("Reject permutations", &CollectionSwitches::reject,
+                                "set Reject permutations off", recorded);
+    s.current = []() -> std::optional<std::string> {
+        const SCData* md = collected();
+        if (!md)
+            return std::nullopt;
+        const int was = CollectionSwitches::of(*md).reject;
+        const int now = parameterOr("Reject permutations", 1) ? 1 : 0;
+        std::string text = onOff(was);
+        if (now != was)
+            text += std::string(" (") + onOff(now) + " after the selection)";
+        return text;
+    };
+    return s;
+}
+
 std::vector<Setting> collectedSwitches(bool recorded) {
     return {collectedSwitch("Selection symmetric", &CollectionSwitches::symmetric,
                             "set Selection symmetric on", recorded),
@@ -99,8 +120,7 @@ std::vector<Setting> collectedSwitches(bool recorded) {
                             "set Selection extension on", recorded),
             collectedSwitch("Selection automorphism", &CollectionSwitches::automorphism,
                             "set selection automorphism 0:0", recorded),
-            collectedSwitch("Reject permutations", &CollectionSwitches::reject,
-                            "set Reject permutations off", recorded)};
+            permutationRejection(recorded)};
 }
 
 // The requirements on the chiral algebras and the automorphism pairings, as the commands that set

@@ -15,6 +15,7 @@
 #include "modular/ModularFileNames.h"
 #include "numeric/EquationCollections.h"
 #include "search/GenericSearchContext.h"
+#include "search/GenericSearchCounting.h"
 #include "search/ModelLock.h"
 #include "string/Anomalies.h"
 #include "string/OpenSpectrum.h"
@@ -25,6 +26,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -43,8 +46,13 @@ struct HeldBlock {
 };
 std::vector<HeldBlock> HeldBlocks;
 
-int dot(const int* row, const int* v) {
-    return row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
+// In long long: a row of the equation collection may fill its int, and a generator is no small
+// number either.
+long long dot(const int* row, const int* v) {
+    long long sum = 0;
+    for (int i = 0; i < 4; i++)
+        sum += static_cast<long long>(row[i]) * v[i];
+    return sum;
 }
 
 bool tripletOrAnti(const int* w) {
@@ -54,15 +62,34 @@ bool doubletOrAnti(const int* w) {
     return w[1] == 1 || w[1] == -1;
 }
 
-// One equation of the collection: four coefficients and the constant 0.
+// One equation of the collection: four coefficients and the constant 0. The collection keeps
+// rows divided by their common factor, in ints: a row that does not fit even so is not collected,
+// and said.
 int collectRow(VectorSpace* anomalies, const AnomalyRow& row) {
-    int v[5] = {row[0], row[1], row[2], row[3], 0};
+    long long g = 0;
+    for (long long c : row)
+        g = std::gcd(g, c);
+    int v[5] = {};
+    for (int i = 0; i < 4; i++) {
+        const long long c =
+            g > 1 ? row[static_cast<std::size_t>(i)] / g : row[static_cast<std::size_t>(i)];
+        if (c < std::numeric_limits<int>::min() || c > std::numeric_limits<int>::max()) {
+            Alert("anomalyEquations", 9, 100218,
+                  "An anomaly equation beyond the range of the integers is left out");
+            return 0;
+        }
+        v[i] = static_cast<int>(c);
+    }
     return CollectIntegerEquations(anomalies, v);
+}
+
+long long dotWide(const AnomalyRow& row, const int* v) {
+    return row[0] * v[0] + row[1] * v[1] + row[2] * v[2] + row[3] * v[3];
 }
 
 void checkAndCollect(const SMinfo& SM, VectorSpace* anomalies, const AnomalyRow& row, int position,
                      const char* text) {
-    if (dot(row.data(), SM.coefs) != 0)
+    if (dotWide(row, SM.coefs) != 0)
         Alert("anomalyEquations", position, 212404, "%s", text);
     collectRow(anomalies, row);
 }
@@ -416,17 +443,21 @@ std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum) {
     std::array<AnomalyRow, 3> rows{};
     for (int r = 0; r < rowCount(spectrum); r++) {
         const int* w = rowOf(spectrum, r);
-        const int count = countOf(spectrum, r);
-        const int d3 = tripletOrAnti(w) ? 3 : 1;
-        const int d2 = doubletOrAnti(w) ? 2 : 1;
-        for (int i = 0; i < 4; i++) {
-            const int q = w[5 + i];
+        if (!standardModelRepresentation(w))
+            continue;
+        // 6Y is at most 6 in size and a stack charge at most 2: the terms of any count stay far
+        // within long long.
+        const long long count = countOf(spectrum, r);
+        const long long d3 = tripletOrAnti(w) ? 3 : 1;
+        const long long d2 = doubletOrAnti(w) ? 2 : 1;
+        const long long y6 = w[2];
+        for (std::size_t i = 0; i < 4; i++) {
+            const long long q = w[5 + i];
             if (tripletOrAnti(w))
                 rows[0][i] += count * d2 * q;
             if (doubletOrAnti(w))
                 rows[1][i] += count * d3 * q;
-            if (w[2] != 0)
-                rows[2][i] += count * w[2] * w[2] * d3 * d2 * q;
+            rows[2][i] += count * y6 * y6 * d3 * d2 * q;
         }
     }
     return rows;
@@ -462,19 +493,35 @@ int anomalyEquations(const SMinfo& SM, VectorSpace* spectrum, int) {
     return 0;
 }
 
+namespace {
+
+long long nearestLongLong(__int128 v) {
+    constexpr long long Low = std::numeric_limits<long long>::min();
+    constexpr long long High = std::numeric_limits<long long>::max();
+    return v < Low ? Low : v > High ? High : static_cast<long long>(v);
+}
+
+} // namespace
+
 void extraAnomalySums(const SMinfo& SM, VectorSpace* OrderedSpectrum, long long* s1,
                       long long* s2) {
-    *s1 = *s2 = 0;
+    // A charge cubed times a multiplicity passes 2^63 for a multiplicity near 2^31: summed in
+    // 128 bits, where it fits for any multiplicity and charges and generators within a record's
+    // bounds.
+    __int128 sum1 = 0, sum2 = 0;
     for (int r = 0; r < rowCount(OrderedSpectrum); r++) {
         const int* w = rowOf(OrderedSpectrum, r);
-        const long long q1 = dot(SM.Sol, w + 5);
-        const long long q2 = dot(SM.Sol + 4, w + 5);
-        const long long d = (tripletOrAnti(w) ? 3 : 1) * (w[1] == 1 ? 2 : 1) * w[20];
+        const __int128 q1 = dotWide({w[5], w[6], w[7], w[8]}, SM.Sol);
+        const __int128 q2 = dotWide({w[5], w[6], w[7], w[8]}, SM.Sol + 4);
+        const __int128 d =
+            static_cast<__int128>((tripletOrAnti(w) ? 3 : 1) * (w[1] == 1 ? 2 : 1)) * w[20];
         if (SM.MasslessVectors >= 1)
-            *s1 += q1 * q1 * q1 * d;
+            sum1 += q1 * q1 * q1 * d;
         if (SM.MasslessVectors >= 2)
-            *s2 += q2 * q2 * q2 * d;
+            sum2 += q2 * q2 * q2 * d;
     }
+    *s1 = nearestLongLong(sum1);
+    *s2 = nearestLongLong(sum2);
 }
 
 void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum) {

@@ -13,11 +13,13 @@ struct ChanPatonData;
 struct SMinfo;
 
 // The SU(3), SU(2) and Y^3 anomaly rows over the stack U(1)s a..d of a counted particle
-// collection (19-int rows).
-using AnomalyRow = std::array<int, 4>;
+// collection (19-int rows). A row of no standard-model representation (checkSpectrum's invalid
+// one, whose 6Y may be the placeholder of an undivided hypercharge) is left out.
+using AnomalyRow = std::array<long long, 4>;
 std::array<AnomalyRow, 3> anomalyRows(VectorSpace* spectrum);
 int anomalyEquations(const SMinfo& SM, VectorSpace* spectrum, int nr);
-// The cubic anomalies of the two extra U(1)s over an ordered spectrum (21-int rows).
+// The cubic anomalies of the two extra U(1)s over an ordered spectrum (21-int rows); a sum beyond
+// the range of long long is given as its nearest end, so that it is never taken for 0.
 void extraAnomalySums(const SMinfo& SM, VectorSpace* OrderedSpectrum, long long* s1, long long* s2);
 void checkExtraAnomalies(const SMinfo& SM, VectorSpace* OrderedSpectrum);
 // The model scan's tadpole analysis: 1 accepts a solution, 0 rejects it. The block of an accepted

@@ -587,6 +587,16 @@ int mapVarsToSMData(SMinfo& SM, int ori, int* vars, int* mults) {
     return distinct;
 }
 
+bool standardModelRepresentation(const int* w) {
+    static constexpr int Representations[][3] = {{1, 1, 1},  {-1, 1, -1}, {1, 0, 4},  {-1, 0, -4},
+                                                 {1, 0, -2}, {-1, 0, 2},  {0, 1, -3}, {0, 1, 3},
+                                                 {0, 0, -6}, {0, 0, 6},   {0, 0, 0}};
+    for (const auto& r : Representations)
+        if (w[0] == r[0] && w[1] == r[1] && w[2] == r[2])
+            return true;
+    return false;
+}
+
 int checkSpectrum(VectorSpace* spectrum) {
     int Q = 0, U = 0, D = 0, L = 0, E = 0;
     const int width = spectrum->id_size;
@@ -619,7 +629,7 @@ int checkSpectrum(VectorSpace* spectrum) {
             E += m;
         else if (is(0, 0, 6))
             E -= m;
-        else if (!is(0, 0, 0)) {
+        else if (!standardModelRepresentation(w)) {
             printVec(width, w, "");
             Alert("checkSpectrum", 0, 212404, "Invalid representation");
             return 0;

@@ -389,15 +389,26 @@ void writeModelData(FILE* ofp) {
     std::fprintf(ofp, "set outputfileprefix %s\n", prefix ? prefix : "");
     writeCurrents(ofp);
     std::fprintf(ofp, "compute spectrum\n");
+    // The ordering of the simple currents, which the invariant's group and the orientifold list
+    // are made under; the present one, the default, goes unsaid as it always did.
+    if (orderingInForce() == 1)
+        std::fprintf(ofp, "set ZNX_VERSION on\n");
     // "select invariant" numbers by the switches the invariant was collected with.
     const BulkInvariant* bi = *getCurrentBulk();
-    if (bi && bi->simpleCurrentInvariant && bi->MD)
-        writeInvariantCollectionCriteria(ofp, bi->MD);
+    const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
+    if (collected)
+        writeInvariantCollectionCriteria(ofp, collected);
     else
         writeInvariantSelectionCriteria(ofp);
     // The files of one name hold the results of one number of families.
     std::fprintf(ofp, "set sm_search nfamily %d\n", NfamilyPar ? *NfamilyPar : 3);
     std::fprintf(ofp, "select invariant %d\n", MIPFIdentifier(*getCurrentBulk()));
+    // The orientifolds were listed under "Reject permutations" as it is in force, which a change
+    // after the selection makes other than the collection's: the invariant stays, the list is
+    // another.
+    const int listed = CollectionSwitches::inForce().reject;
+    if (collected && listed != (collected->RejectPermutations ? 1 : 0))
+        std::fprintf(ofp, listed ? "set reject permutations\n" : "set reject permutations off\n");
     std::fprintf(ofp, "spectrum_action\n");
 }
 

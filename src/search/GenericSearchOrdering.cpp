@@ -39,14 +39,14 @@ bool marked(const std::string& marker) {
     return checkDir(marker.c_str()) == 1 && hasRecords(marker);
 }
 
+} // namespace
+
 int orderingInForce() {
     if (!findInternalParameter("ZNX_VERSION"))
         return 0;
     const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
     return znx && *znx == 1 ? 1 : 0;
 }
-
-} // namespace
 
 int markModelOrdering(const std::string& listPath, std::string* marker) {
     *marker = besideList(listPath);

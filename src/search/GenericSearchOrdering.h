@@ -11,6 +11,8 @@
 // marker is there already; an empty one, which names nothing, is written anew. The marker's name
 // goes to marker; 0, or the error number when it could not be written (it is then as before).
 int markModelOrdering(const std::string& listPath, std::string* marker);
+// The "ZNX_VERSION" value in force: 1 the older ordering, 0 the present one.
+int orderingInForce();
 // The "ZNX_VERSION" value the database in directory was written with: 0 the present ordering, 1
 // the older one (also without a marker, or with an empty one); -1 after the alert when its
 // marker names no ordering.

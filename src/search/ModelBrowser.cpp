@@ -7,11 +7,13 @@
 #include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "numeric/VectorUtility.h"
+#include "search/GenericSearchAnalysis.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchOrdering.h"
 #include "search/ModelDatabase.h"
@@ -24,11 +26,13 @@
 #include "string/Tadpole.h"
 #include "tensor/Coset.h"
 
-#include <cctype>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,20 +41,16 @@ const char* const DashedLine =
     "--------------------------------------------------------------------------\n";
 
 constexpr int RecordSize = 61;
+constexpr int DataSize = 14;
 constexpr int PairStacks[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
 
 // Set once a browse has found the directory and both model files.
 bool FilesFound = false;
 std::vector<ModelStatistics> Statistics;
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-File openForReading(const std::string& path) {
-    return File(openTextToRead(path));
-}
+// A line longer than this was written by no search (some 400 bytes at most): zero bytes a crash
+// left, or another file.
+constexpr std::size_t LongestRecordLine = 64 << 10;
 
 std::string modelDirectory() {
     const char* dir = static_cast<const char*>(getIntParPointer("ModelDir"));
@@ -61,25 +61,143 @@ std::string modelPath(const char* file) {
     return modelDirectory() + "/" + file;
 }
 
-// A blank-free word of any length: names and flags cannot overflow a buffer.
-bool readWord(FILE* in, std::string& word) {
-    int ch = std::fgetc(in);
-    while (ch != EOF && std::isspace(ch))
-        ch = std::fgetc(in);
-    if (ch == EOF)
-        return false;
-    word.clear();
-    for (; ch != EOF && !std::isspace(ch); ch = std::fgetc(in))
-        word += static_cast<char>(ch);
-    return true;
+// The range of one number of a model file, as it is read.
+struct FieldRange {
+    int low, high;
+    const char* name;
+};
+
+constexpr int Most = std::numeric_limits<int>::max();
+
+// The fields of a "Models.list" record (entry k). No search comes near the bounds of the counts,
+// multiplicities and charges; within them the particle rows of a model, their sums and the
+// anomaly sums stay within their integers.
+FieldRange listField(int k) {
+    struct Span {
+        int last;
+        FieldRange range;
+    };
+    static constexpr Span Spans[] = {
+        {3, {-2, 1, "group type"}},
+        {7, {0, LargestRecordMultiplicity, "multiplicity"}},
+        {11, {-LargestRecordCount, LargestRecordCount, "symmetric tensors"}},
+        {15, {-LargestRecordCount, LargestRecordCount, "antisymmetric tensors"}},
+        {21, {-LargestRecordCount, LargestRecordCount, "Gamma"}},
+        {27, {-LargestRecordCount, LargestRecordCount, "Delta"}},
+        {31, {-LargestRecordCharge, LargestRecordCharge, "hypercharge coefficient"}},
+        {32, {1, LargestRecordCharge, "Norm"}},
+        {34, {-LargestRecordCharge, LargestRecordCharge, "eigenvalue of generator c"}},
+        {36, {0, LargestRecordMultiplicity, "block multiplicity of generator c"}},
+        {38, {-LargestRecordCharge, LargestRecordCharge, "eigenvalue of generator d"}},
+        {40, {0, LargestRecordMultiplicity, "block multiplicity of generator d"}},
+        {46, {-1, 1, "brane identity"}},
+        {47, {0, 19, "massless U(1)s"}},
+        {55, {-LargestRecordCharge, LargestRecordCharge, "extra U(1) generator"}},
+        {56, {0, Most, "model number"}},
+        {57, {-1, Most, "first model of its group"}},
+        {58, {-1, Most, "position in its hypercharge group"}},
+        {59, {0, Most, "tensor product"}},
+        {60, {0, Most, "invariant"}}};
+    for (const Span& s : Spans)
+        if (k <= s.last)
+            return s.range;
+    return {0, 0, ""};
 }
 
-bool readInts(FILE* in, int* v, int n) {
-    for (int k = 0; k < n; k++)
-        if (std::fscanf(in, "%d", &v[k]) != 1)
-            return false;
-    return true;
+// The fields of a "Models.data" line: the orientifold and labels are looked at again in the
+// rebuilt theory.
+FieldRange dataField(int k) {
+    if (k == 0)
+        return {0, Most, "model number"};
+    if (k == 1)
+        return {0, Most, "orientifold"};
+    if (k < 10)
+        return {-1, Most, "boundary label"};
+    return {0, LargestRecordMultiplicity, "multiplicity"};
 }
+
+// The fields of a "Models.stat" line before its two words; a model number outside the table is
+// the reading's own refusal.
+FieldRange statField(int k) {
+    if (k == 0)
+        return {std::numeric_limits<int>::min(), Most, "not used"};
+    if (k == 1)
+        return {std::numeric_limits<int>::min(), Most, "model number"};
+    return {0, Most, k == 2 ? "identical spectra" : "invariants"};
+}
+
+// The lines of a model file, one at a time, split at their blanks; blank lines are passed over.
+// A line that is not whole (longer than any a search writes, or the last one without its
+// newline: cut short) or that does not hold what its file holds ends the reading with the fault
+// named: the file, the line and the field.
+class ModelFileLines {
+public:
+    explicit ModelFileLines(const std::string& path)
+        : in_(path, {.longestLine = LongestRecordLine}), path_(path) {}
+    bool isOpen() const { return in_.is_open(); }
+    const std::string& fault() const { return fault_; }
+
+    // The next line's words; false at the end or at a fault.
+    bool next(std::vector<std::string_view>& words) {
+        while (std::getline(in_, text_)) {
+            number_++;
+            words = wordsOf(text_);
+            if (words.empty())
+                continue;
+            if (in_.eof())
+                return failed("a last line without its newline (cut short)");
+            return true;
+        }
+        if (in_.cut())
+            fault_ = path_ + " " + in_.why();
+        return false;
+    }
+    // The line's fields, its first n words as integers (fields numbered from 1).
+    bool integers(const std::vector<std::string_view>& words, int fields, int n,
+                  FieldRange (*range)(int), int* v) {
+        if (static_cast<int>(words.size()) != fields)
+            return failed(formatLine("%zu field%s, not %d", words.size(),
+                                     words.size() == 1 ? "" : "s", fields));
+        for (int k = 0; k < n; k++) {
+            const std::string_view w = words[static_cast<std::size_t>(k)];
+            const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v[k]);
+            if (ec != std::errc() || end != w.data() + w.size())
+                return failed(formatLine("field %d (%s) is not an integer (\"%s\")", k + 1,
+                                         range(k).name, escapedText(w, 24).c_str()));
+        }
+        return true;
+    }
+    // The fields of a line read for use within their ranges.
+    bool inRange(const int* v, int n, FieldRange (*range)(int)) {
+        for (int k = 0; k < n; k++) {
+            const FieldRange r = range(k);
+            if (v[k] < r.low || v[k] > r.high)
+                return failed(formatLine("field %d (%s) is %d, outside %d to %d", k + 1, r.name,
+                                         v[k], r.low, r.high));
+        }
+        return true;
+    }
+    bool failed(const std::string& why) {
+        fault_ = formatLine("Line %d of %s: %s", number_, path_.c_str(), why.c_str());
+        return false;
+    }
+
+private:
+    static std::vector<std::string_view> wordsOf(std::string_view text) {
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0;;) {
+            at = text.find_first_not_of(" \t\r", at);
+            if (at == std::string_view::npos)
+                return words;
+            const std::size_t end = std::min(text.find_first_of(" \t\r", at), text.size());
+            words.push_back(text.substr(at, end - at));
+            at = end;
+        }
+    }
+    FileReader in_;
+    std::string path_, text_, fault_;
+    int number_ = 0;
+};
 
 void printStatistics(int reqnr, const std::string& name, const ModelStatistics& s,
                      const std::string& flags) {
@@ -132,30 +250,36 @@ bool findModelFiles() {
     return true;
 }
 
-// The model's line of "Models.data" into SM.
-bool readModelData(SMinfo& SM, FILE* in, int reqnr) {
-    int v[14];
-    while (readInts(in, v, 14)) {
-        if (v[0] != reqnr)
-            continue;
-        SM = SMinfo{};
-        SM.nr = reqnr;
-        SM.ori = v[1];
-        std::memcpy(SM.boundaries, v + 2, 8 * sizeof(int));
-        std::memcpy(SM.mults, v + 10, 4 * sizeof(int));
-        if (SM.boundaries[6] == -1)
-            SM.mults[3] = 0;
-        return true;
+// How a model's line was looked for: found, not there, or the reading ended at a fault.
+enum class Lookup { Found, Absent, Fault };
+
+// The first line of n integers whose entry `at` is the model's, its fields in range, into v.
+Lookup findModelLine(ModelFileLines& in, int n, FieldRange (*range)(int), int at, int reqnr,
+                     int* v) {
+    std::vector<std::string_view> words;
+    while (in.next(words)) {
+        if (!in.integers(words, n, n, range, v))
+            return Lookup::Fault;
+        if (v[at] == reqnr)
+            return in.inRange(v, n, range) ? Lookup::Found : Lookup::Fault;
     }
-    return false;
+    return in.fault().empty() ? Lookup::Absent : Lookup::Fault;
 }
 
-// The model's record of "Models.list".
-bool readModelRecord(FILE* in, int reqnr, int* record) {
-    while (readInts(in, record, RecordSize))
-        if (record[56] == reqnr)
-            return true;
-    return false;
+// The model's line of "Models.data" into SM.
+Lookup readModelData(SMinfo& SM, ModelFileLines& in, int reqnr) {
+    int v[DataSize];
+    const Lookup found = findModelLine(in, DataSize, dataField, 0, reqnr, v);
+    if (found != Lookup::Found)
+        return found;
+    SM = SMinfo{};
+    SM.nr = reqnr;
+    SM.ori = v[1];
+    std::memcpy(SM.boundaries, v + 2, 8 * sizeof(int));
+    std::memcpy(SM.mults, v + 10, 4 * sizeof(int));
+    if (SM.boundaries[6] == -1)
+        SM.mults[3] = 0;
+    return Lookup::Found;
 }
 
 // The stored orientifold and the labels of the present stacks must belong to the rebuilt
@@ -196,6 +320,27 @@ void recomputeCounts(SMinfo& SM) {
         SM.A[x] = (A - M - Ac + Mc) / 2;
         SM.S[x] = (A + M - Ac - Mc) / 2;
     }
+}
+
+// The counts recomputed in the theory bound the particle rows as a record's do.
+bool countsWithinBounds(const SMinfo& SM) {
+    const struct {
+        const char* name;
+        const int* v;
+        int n;
+    } counts[] = {{"symmetric tensor", SM.S, 4},
+                  {"antisymmetric tensor", SM.A, 4},
+                  {"Gamma", SM.Gamma, 6},
+                  {"Delta", SM.Delta, 6}};
+    for (const auto& c : counts)
+        for (int k = 0; k < c.n; k++)
+            if (c.v[k] < -LargestRecordCount || c.v[k] > LargestRecordCount) {
+                Alert("BrowseGeneric", 7, 100302,
+                      "Model %d not browsed: its %s count %d, recomputed, is beyond %d", SM.nr,
+                      c.name, c.v[k], LargestRecordCount);
+                return false;
+            }
+    return true;
 }
 
 bool same(const int* u, const int* v, int n) {
@@ -270,6 +415,36 @@ void printModelSpectrum(SMinfo& SM) {
     printDetailedStandardModelData(SM, stdout);
 }
 
+// The model's line of "Models.data" into SM and its record of "Models.list"; false after the
+// report. Both files are closed on return.
+bool readModel(SMinfo& SM, int reqnr, int* record) {
+    const std::string listPath = modelPath("Models.list"), dataPath = modelPath("Models.data");
+    ModelFileLines list(listPath), data(dataPath);
+    if (!list.isOpen() || !data.isOpen()) {
+        Alert("BrowseGeneric", 0, 120306, "Use \"set ModelDir\" to define correct path");
+        return false;
+    }
+    const Lookup dataLine = readModelData(SM, data, reqnr);
+    if (dataLine == Lookup::Absent) {
+        Alert("BrowseGeneric", 0, 100302, "Model nr %d not found in %s\n", reqnr, dataPath.c_str());
+        return false;
+    }
+    // The first record whose entry 56 is the model's.
+    const Lookup listLine = dataLine == Lookup::Found
+                                ? findModelLine(list, RecordSize, listField, 56, reqnr, record)
+                                : Lookup::Fault;
+    if (listLine == Lookup::Absent) {
+        Alert("BrowseGeneric", 0, 100302, "Model nr %d not found\n", reqnr);
+        return false;
+    }
+    if (listLine == Lookup::Fault) {
+        const std::string& fault = data.fault().empty() ? list.fault() : data.fault();
+        Alert("BrowseGeneric", 6, 100302, "%s; model %d not browsed", fault.c_str(), reqnr);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void resetModelBrowser() {
@@ -283,21 +458,26 @@ const ModelStatistics* readModelStatistics(int reqnr) {
               path.c_str());
         return nullptr;
     }
-    File in = openForReading(path);
-    if (!in) {
+    ModelFileLines in(path);
+    if (!in.isOpen()) {
         Alert("readModelStatistics", 1, 120406, "Cannot open Models.stat file");
         return nullptr;
     }
     Statistics.assign(ModelStatisticsSize, ModelStatistics{});
     bool found = false;
-    int v[4];
-    std::string name, flags;
-    while (readInts(in.get(), v, 4) && readWord(in.get(), name) && readWord(in.get(), flags)) {
+    constexpr int Numbers = 4, Fields = Numbers + 2;
+    int v[Numbers];
+    std::vector<std::string_view> words;
+    while (in.next(words)) {
+        if (!in.integers(words, Fields, Numbers, statField, v) ||
+            !in.inRange(v, Numbers, statField))
+            break;
         const int nr = v[1];
         if (nr < 0 || nr >= ModelStatisticsSize) {
             Alert("readModelStatistics", 2, 112413, "Too many models in Models.stat file");
             return nullptr;
         }
+        const std::string name(words[4]), flags(words[5]);
         ModelStatistics& s = Statistics[static_cast<std::size_t>(nr)];
         s.identical = v[2];
         s.invariants = v[3];
@@ -308,6 +488,10 @@ const ModelStatistics* readModelStatistics(int reqnr) {
             found = true;
             printStatistics(reqnr, name, s, flags);
         }
+    }
+    if (!in.fault().empty()) {
+        Alert("readModelStatistics", 3, 100302, "%s; nothing browsed", in.fault().c_str());
+        return nullptr;
     }
     if (!found) {
         Alert("readModelStatistics", 0, 100302, "Model nr. %d is not contained in the database",
@@ -326,26 +510,11 @@ void BrowseGeneric(int reqnr, int info_level) {
     if (ordering < 0 || !readModelStatistics(reqnr))
         return;
     setIntPar("ZNX_VERSION", ordering);
-    const std::string listPath = modelPath("Models.list"), dataPath = modelPath("Models.data");
-    File list = openForReading(listPath);
-    File data = openForReading(dataPath);
-    if (!list || !data) {
-        Alert("BrowseGeneric", 0, 120306, "Use \"set ModelDir\" to define correct path");
-        return;
-    }
     setIntPar("Invariant info_level", info_level);
     setIntPar("Orientifold info_level", info_level);
-    if (!readModelData(SM, data.get(), reqnr)) {
-        Alert("BrowseGeneric", 0, 100302, "Model nr %d not found in %s\n", reqnr, dataPath.c_str());
-        return;
-    }
-    data.reset();
     int record[RecordSize];
-    if (!readModelRecord(list.get(), reqnr, record)) {
-        Alert("BrowseGeneric", 0, 100302, "Model nr %d not found\n", reqnr);
+    if (!readModel(SM, reqnr, record))
         return;
-    }
-    list.reset();
     std::printf("Building Tensor product %d, MIPF %d\n", record[59], record[60]);
     int levels[9];
     if (interpretMinimalTensor(record[59], levels) < 0)
@@ -359,6 +528,8 @@ void BrowseGeneric(int reqnr, int info_level) {
     if (!rebuildTheory(SM, record[59], record[60]))
         return;
     recomputeCounts(SM);
+    if (!countsWithinBounds(SM))
+        return;
     compareWithRecord(SM, record);
     takeOverRecord(SM, record);
     printModelSpectrum(SM);

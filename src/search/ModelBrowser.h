@@ -5,6 +5,14 @@
 
 inline constexpr int ModelStatisticsSize = 25000;
 
+// The bounds of a model record's multiplicities, counts (tensors, intersections) and charges
+// (hypercharge coefficients, Norm, generator eigenvalues, extra U(1)s), far above any a search
+// finds: a record beyond them is damaged, and is refused where it is read. Within them a model's
+// particle rows and their sums stay within the integers.
+inline constexpr int LargestRecordMultiplicity = 100;
+inline constexpr int LargestRecordCount = 1000;
+inline constexpr int LargestRecordCharge = 10000;
+
 // One model's line of "Models.stat"; flag 0 none, 1 a solution with a hidden sector, 2 one
 // without.
 struct ModelStatistics {

@@ -3,6 +3,7 @@
 #include "search/ModelParticles.h"
 
 #include "base/Error.h"
+#include "base/Terminal.h"
 #include "numeric/MathUtility.h"
 #include "search/GenericSearchAnalysis.h"
 #include "search/GenericSearchContext.h"
@@ -56,7 +57,7 @@ Blocks blocksOf(const SMinfo& SM, int stack) {
 }
 
 // A state of stack c or d in block e with charge sign s under it.
-void addBlock(const SMinfo& SM, int stack, int e, int s, int* mult, int* w) {
+void addBlock(const SMinfo& SM, int stack, int e, int s, long long* mult, int* w) {
     const Blocks b = blocksOf(SM, stack);
     *mult *= b.mult[e];
     if (SM.types[stack] != 0) {
@@ -204,6 +205,14 @@ void printHiggsSection(const SMinfo& SM, VectorSpace* OrderedSpectrum, FILE* ofp
     }
 }
 
+// The rows of non-zero count that checkSpectrum calls an invalid representation.
+int invalidRows(VectorSpace* spectrum) {
+    int n = 0;
+    for (int r = 0; r < rowCount(spectrum); r++)
+        n += countOf(spectrum, r) != 0 && !standardModelRepresentation(rowOf(spectrum, r));
+    return n;
+}
+
 int dot4(const int* u, const int* v) {
     return u[0] * v[0] + u[1] * v[1] + u[2] * v[2] + u[3] * v[3];
 }
@@ -225,14 +234,16 @@ int SM_multiplet(const SMinfo& SM, int index, int value, int type, int e1, int e
     for (int k = 0; k < 4; k++)
         if (SM.types[k] != 0)
             w[5 + k] = 0;
-    int mult = std::abs(value);
+    // A count times two block multiplicities: within a record's bounds an int holds it, but
+    // not on the way for any count.
+    long long mult = std::llabs(value);
     stackHypercharge(SM, w);
     if (i == 2)
         addBlock(SM, 2, e1, s, &mult, w);
     if (j >= 2)
         addBlock(SM, j, e2, s * type, &mult, w);
     renormalizeY(SM, w);
-    return mult;
+    return static_cast<int>(mult);
 }
 
 int SM_tensor(const SMinfo& SM, int index, int value, int type, int e1, int* w) {
@@ -249,11 +260,11 @@ int SM_tensor(const SMinfo& SM, int index, int value, int type, int e1, int* w) 
         Alert("SM_tensor", 1, 212404, "Unexpected symmetric SU(2) tensor");
     if (SM.types[index] == 0)
         w[5 + index] = 2 * s;
-    int mult = std::abs(value);
+    long long mult = std::llabs(value);
     stackHypercharge(SM, w);
     if (index >= 2) {
         const Blocks b = blocksOf(SM, index);
-        const int m0 = b.mult[0], m1 = b.mult[1];
+        const long long m0 = b.mult[0], m1 = b.mult[1];
         int charge = 0;
         if (e1 == 0) {
             mult *= m0 * (m0 + type) / 2;
@@ -272,7 +283,7 @@ int SM_tensor(const SMinfo& SM, int index, int value, int type, int e1, int* w) 
         w[b.part] += charge;
     }
     renormalizeY(SM, w);
-    return mult;
+    return static_cast<int>(mult);
 }
 
 void addToOrderedSpectrum(VectorSpace* OrderedSpectrum, int* w, int mult) {
@@ -376,6 +387,16 @@ void printDetailedStandardModelData(const SMinfo& SM, FILE* ofp) {
     collectTensors(SM);
     if (checkSpectrum(&CountedParticles) == 1)
         std::fprintf(ofp, "Correct standard model spectrum\n");
+    // Stopped at the question of an invalid representation: no spectrum.
+    if (stopSignal)
+        return;
+    // Past it, a row of no standard-model representation has no place in the decomposed
+    // spectrum and no sound hypercharge for the anomaly sums: it is left out of both, and said.
+    if (const int invalid = invalidRows(&CountedParticles))
+        std::fprintf(ofp,
+                     "Left out of this spectrum and its anomaly checks: %d row%s of invalid "
+                     "representation\n",
+                     invalid, invalid == 1 ? "" : "s");
     for (int k = 0; k < OrderedKinds; k++)
         addParticleTypeToOrderedCollection(&CountedParticles, &OrderedParticles, SMKinds[k].su3,
                                            SMKinds[k].su2, SMKinds[k].y6);

@@ -34,22 +34,25 @@ using intersections::Unknown;
 
 std::vector<Complex> Pfac;
 int MoebiusInitiated = -3;
-// The bulk generation each record's byte caches were made under; a record kept across a change
-// of invariant must not answer from them.
-std::map<const OrientifoldInfo*, int> DiagonalsFor;
-
 // The bulk generation and the orientifold choice a record's kept values were made under.
 struct RecordStamp {
     int bulk = -10, choice = -10;
+    bool holds(const OrientifoldInfo* OI) const {
+        return bulk == QueryBulkInvariant() && choice == OI->OrientifoldNr;
+    }
     // Whether they were made under others; the present ones are taken from now on.
     bool renew(const OrientifoldInfo* OI) {
-        if (bulk == QueryBulkInvariant() && choice == OI->OrientifoldNr)
+        if (holds(OI))
             return false;
         bulk = QueryBulkInvariant();
         choice = OI->OrientifoldNr;
         return true;
     }
 };
+
+// What each record's byte caches were made under: a record kept across a change of invariant, or
+// whose choice was edited since, must not answer from them.
+std::map<const OrientifoldInfo*, RecordStamp> DiagonalsFor;
 
 // Vacuum Moebius coefficients per record; the quartet construction asks for the same ones pair
 // after pair.
@@ -233,10 +236,12 @@ int moebiusSum(OrientifoldInfo* OI, int a) {
 
 bool cachesMade(const OrientifoldInfo* OI) {
     auto found = DiagonalsFor.find(OI);
-    return OI->Chirality && found != DiagonalsFor.end() && found->second == QueryBulkInvariant();
+    return OI->Chirality && found != DiagonalsFor.end() && found->second.holds(OI);
 }
 
 void makeCaches(OrientifoldInfo* OI) {
+    // Loaded first: the sign flip of a negative tension, on loading, renews the choice.
+    conjugatesOf(OI);
     const int B = getSearchData()->Bnd;
     OI->Diagonals.reserve(5 * B);
     signed char* X = OI->Diagonals.X;
@@ -247,7 +252,7 @@ void makeCaches(OrientifoldInfo* OI) {
     OI->Anomalous = X + 4 * B;
     for (int i = 0; i < 4 * B; i++)
         X[i] = Unknown;
-    DiagonalsFor[OI] = QueryBulkInvariant();
+    DiagonalsFor[OI].renew(OI);
 }
 
 void storeDiagonal(OrientifoldInfo* OI, int a) {

@@ -45,6 +45,12 @@ TEST(CollectionRecords, TheLastRecordSelectingTheInvariantCounts) {
                                "select invariant 35\n",
          35, CollectionSwitches{0, 1, 1, 0}},
         {offForm, 35, std::nullopt},
+        // The ordering before the switches, and the switch in force when the orientifolds were
+        // listed after the invariant's line: the invariant was collected rejecting permutations.
+        {std::string(Record) + "set ZNX_VERSION on\nset selection symmetric\n"
+                               "set reject permutations\nselect invariant 36\n"
+                               "set reject permutations off\nspectrum_action\n",
+         36, CollectionSwitches{1, 0, 0, 1}},
         {"Set Selection Symmetric Off\r\nset Reject permutations on\r\nselect invariant 31\r\n",
          31, CollectionSwitches{0, 0, 0, 1}},
         {"", 36, std::nullopt},

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +91,10 @@ public:
             addOrdered(p);
     }
     VectorSpace* spectrum() { return &counted.space; }
+    void addCounted(const std::array<int, 19>& row, int count) {
+        std::copy(row.begin(), row.end(), rowOf(&counted.space, rowCount(&counted.space)));
+        addToCountedCollection(&counted.space, count);
+    }
     VectorSpace* orderedSpectrum() { return &ordered.space; }
 
 private:
@@ -160,6 +167,80 @@ TEST(ModelAnomalies, CubicSumsOfTheExtraU1s) {
     const std::string message = "Extra U(1) not anomaly free";
     EXPECT_TRUE(testsupport::contains(text, message)) << text;
     EXPECT_EQ(text.find(message), text.rfind(message)) << text;
+}
+
+// Rows of no standard-model representation (a placeholder 6Y, an exotic one) are left out: the
+// rows are the fixture's, however large their counts.
+TEST(ModelAnomalies, RowsOfInvalidRepresentationAreNotSummed) {
+    loadFixtureModel();
+    Spectra s;
+    s.addCounted({1, 1, -99999, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 12, 1, 0, 0, 0}, 1000000);
+    s.addCounted({0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0}, 7);
+    const std::array<AnomalyRow, 3> rows = anomalyRows(s.spectrum());
+    EXPECT_EQ(rows[0], (AnomalyRow{0, 2, 0, 0}));
+    EXPECT_EQ(rows[1], (AnomalyRow{9, 0, 0, -3}));
+    EXPECT_EQ(rows[2], (AnomalyRow{-162, -48, 0, 54}));
+}
+
+// Counts near 2^31 are summed exactly: Q rows of counts c1 = 2^31 - 1 with charges (1,1,0,0) and
+// c2 = 2 with (1,-1,0,0) give the SU(3) row 2 (c1 + c2, c1 - c2, 0, 0), SU(2) 3 (...) and Y^3
+// 6 (...). Divided by their common factor 2, 3 or 6 the rows still pass int: each is left out of
+// the equations, said.
+TEST(ModelAnomalies, LargeCountsAreSummedExactly) {
+    loadFixtureModel();
+    OwnedVectorSpace counted{"Large counts", 10};
+    initCountedVectorCollection(&counted.space, 19, 10);
+    const long long c1 = std::numeric_limits<int>::max(), c2 = 2;
+    const std::array<int, 19> up = {1, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 6, 1, 0, 0, 0};
+    std::array<int, 19> down = up;
+    down[6] = -1;
+    for (const auto& [row, count] : {std::pair{up, c1}, std::pair{down, c2}}) {
+        std::copy(row.begin(), row.end(), rowOf(&counted.space, rowCount(&counted.space)));
+        addToCountedCollection(&counted.space, static_cast<int>(count));
+    }
+    const std::array<AnomalyRow, 3> rows = anomalyRows(&counted.space);
+    for (int k = 0; k < 3; k++) {
+        const long long f = k == 0 ? 2 : k == 1 ? 3 : 6;
+        EXPECT_EQ(rows[static_cast<std::size_t>(k)],
+                  (AnomalyRow{f * (c1 + c2), f * (c1 - c2), 0, 0}))
+            << k;
+    }
+    const std::string text = alertsOf(&counted.space);
+    EXPECT_TRUE(testsupport::contains(
+        text, "An anomaly equation beyond the range of the integers is left out"))
+        << text;
+    EXPECT_TRUE(testsupport::contains(text, "Y has SU(3) anomaly")) << text;
+}
+
+// A multiplicity near 2^31 in the cubic sums of the extra U(1)s: exact where long long holds the
+// sum (a (3,2) row of multiplicity 2^31 - 1 and charge 1 under the generator: 6 (2^31 - 1)), and
+// its nearest end where it does not (charge 2 x 10000: 8 x 10^12 x 6 (2^31 - 1)), never 0.
+TEST(ModelAnomalies, CubicSumsOfHugeMultiplicities) {
+    loadFixtureModel();
+    chain().MasslessVectors = 1;
+    const int most = std::numeric_limits<int>::max();
+    struct Case {
+        int charge, generator;
+        long long sum;
+    };
+    const Case cases[] = {{1, 1, 6LL * most},
+                          {2, 10000, std::numeric_limits<long long>::max()},
+                          {-2, 10000, std::numeric_limits<long long>::min()}};
+    for (const Case& c : cases) {
+        OwnedVectorSpace ordered{"Huge multiplicity", 10};
+        initVectorCollection(&ordered.space, 21, 10);
+        setIdentificationSize(&ordered.space, 20);
+        int w[21] = {1, 1, 1};
+        w[5] = c.charge;
+        w[20] = most;
+        addVectorToCollection(&ordered.space, w);
+        std::fill(chain().Sol, chain().Sol + 8, 0);
+        chain().Sol[0] = c.generator;
+        long long s1 = 0, s2 = 0;
+        extraAnomalySums(chain(), &ordered.space, &s1, &s2);
+        EXPECT_EQ(s1, c.sum) << c.charge;
+        EXPECT_EQ(s2, 0);
+    }
 }
 
 TEST(ModelAnomalies, NoExtraU1NothingToReport) {

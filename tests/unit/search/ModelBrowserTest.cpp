@@ -15,8 +15,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -54,14 +58,19 @@ public:
         std::ofstream(dir.path() + "/" + file) << text;
     }
     // The three files of one model 17 on 122224 invariant 36 with the given multiplicities in
-    // "Models.data" and (3, 2, 1, 1) in its record.
+    // "Models.data" and (3, 2, 1, 1) in its record: no chiral state, hypercharge
+    // (1,0,-3,3)/6, one block each for c and d, two extra U(1)s.
     void writeModel17(const char* code, const char* dataMults) const {
         write("Models.stat", "0 17 1 4 U3U2U1U1_test -\n");
         write("Models.data", std::string("17 0 2 3 7 8 12 13 17 18 ") + dataMults + "\n");
+        write("Models.list", model17Record(code) + "\n");
+    }
+    static std::string model17Record(const std::string& code) {
         std::string record = "0 0 0 0 3 2 1 1";
-        for (int k = 8; k < 56; k++)
+        for (int k = 8; k < 28; k++)
             record += " 0";
-        write("Models.list", record + " 17 -1 0 " + code + " 36\n");
+        return record + " 1 0 -3 3 6 0 0 1 0 0 0 1 0 0 0 0 0 0 0 2 0 1 -1 0 0 1 0 -2 17 -1 0 " +
+               code + " 36";
     }
     const std::string& path() const { return dir.path(); }
 
@@ -217,6 +226,131 @@ TEST(ModelBrowser, StoredMultiplicitiesAreCompared) {
     EXPECT_FALSE(testsupport::contains(browse(17), "Multiplicity discrepancy"));
 }
 
+// Each number of the model's record and of its line of "Models.data" is checked as it is read:
+// one past its range refuses the line, naming the file, the line and the field, before anything
+// is built; the bounds themselves are taken. (The model number, field 57 of the record and 1 of
+// the data, only picks the line.)
+TEST(ModelBrowser, EveryNumberOfTheModelsLinesIsCheckedAsItIsRead) {
+    struct File {
+        const char* name;
+        int fields;
+        std::vector<std::pair<long long, long long>> ranges;
+    };
+    const long long Most = std::numeric_limits<int>::max();
+    const long long M = LargestRecordMultiplicity, C = LargestRecordCount, Q = LargestRecordCharge;
+    std::vector<std::pair<long long, long long>> list;
+    const auto add = [&list](int n, long long low, long long high) {
+        for (int k = 0; k < n; k++)
+            list.emplace_back(low, high);
+    };
+    add(4, -2, 1);
+    add(4, 0, M);
+    add(20, -C, C);
+    add(4, -Q, Q);
+    add(1, 1, Q);
+    add(2, -Q, Q);
+    add(2, 0, M);
+    add(2, -Q, Q);
+    add(2, 0, M);
+    add(6, -1, 1);
+    add(1, 0, 19);
+    add(8, -Q, Q);
+    add(1, 0, Most);
+    add(2, -1, Most);
+    add(2, 0, Most);
+    std::vector<std::pair<long long, long long>> data = {{0, Most}, {0, Most}};
+    for (int k = 0; k < 8; k++)
+        data.emplace_back(-1, Most);
+    for (int k = 0; k < 4; k++)
+        data.emplace_back(0, M);
+    const File files[] = {{"Models.list", 61, list}, {"Models.data", 14, data}};
+    for (const File& f : files) {
+        ASSERT_EQ(static_cast<int>(f.ranges.size()), f.fields) << f.name;
+        const bool isList = f.fields == 61;
+        for (int k = 0; k < f.fields; k++) {
+            if (k == (isList ? 56 : 0))
+                continue;
+            for (long long value : {f.ranges[k].first - 1, f.ranges[k].first, f.ranges[k].second,
+                                    f.ranges[k].second + 1}) {
+                ModelDirectory db;
+                db.writeModel17("999", "3 2 1 1");
+                std::istringstream line(isList ? ModelDirectory::model17Record("999")
+                                               : "17 0 2 3 7 8 12 13 17 18 3 2 1 1");
+                std::vector<std::string> words;
+                for (std::string w; line >> w;)
+                    words.push_back(w);
+                words[static_cast<std::size_t>(k)] = std::to_string(value);
+                std::string text;
+                for (const std::string& w : words)
+                    text += w + " ";
+                db.write(f.name, text + "\n");
+                const std::string out = browse(17);
+                const bool inRange = value >= f.ranges[k].first && value <= f.ranges[k].second;
+                const std::string named = "Line 1 of " + db.path() + "/" + f.name + ": field " +
+                                          std::to_string(k + 1) + " (";
+                EXPECT_EQ(testsupport::contains(out, named), !inRange)
+                    << f.name << " field " << k + 1 << " = " << value << "\n"
+                    << out;
+                EXPECT_EQ(testsupport::contains(out, "Building Tensor product"), inRange)
+                    << f.name << " field " << k + 1 << " = " << value << "\n"
+                    << out;
+                EXPECT_EQ(testsupport::contains(out, "; model 17 not browsed"), !inRange) << out;
+            }
+        }
+    }
+}
+
+// A line that is not whole, or not of its file, ends the reading where it stands, named: zero
+// bytes, junk, a number of more than int's digits, a field too many or too few, a line longer
+// than any a search writes, a last line without its newline. Before the model's line it refuses
+// the browse (whose line it is cannot be told); after it, it is not read. Blank lines and CR LF
+// ends are no damage.
+TEST(ModelBrowser, ALineThatIsNotWholeIsRefusedWhereItStands) {
+    const std::string record = ModelDirectory::model17Record("999");
+    struct Case {
+        std::string line;
+        const char* why;
+    };
+    const Case cases[] = {{std::string(5, '\0'), "1 field, not 61"},
+                          {std::string(2, '\0') + record.substr(1),
+                           "field 1 (group type) is not an integer (\"\\x00\\x00\")"},
+                          {"junk " + record, "62 fields, not 61"},
+                          {record.substr(2), "60 fields, not 61"},
+                          {"12345678901234567890" + record.substr(1),
+                           "field 1 (group type) is not an integer (\"12345678901234567890\")"},
+                          {std::string(70000, '1'), "has a line longer than 65536 bytes (line 1)"}};
+    for (const Case& c : cases)
+        for (bool before : {true, false}) {
+            ModelDirectory db;
+            db.writeModel17("999", "3 2 1 1");
+            db.write("Models.list",
+                     before ? c.line + "\n" + record + "\n" : record + "\n" + c.line + "\n");
+            const std::string out = browse(17);
+            EXPECT_EQ(testsupport::contains(out, c.why), before) << c.why << "\n" << out;
+            EXPECT_EQ(testsupport::contains(out, "Building Tensor product"), !before) << out;
+        }
+    ModelDirectory db;
+    db.writeModel17("999", "3 2 1 1");
+    db.write("Models.list", record);
+    std::string out = browse(17);
+    EXPECT_TRUE(testsupport::contains(out, "Line 1 of " + db.path() +
+                                               "/Models.list: a last line without its newline"))
+        << out;
+    db.write("Models.list",
+             "\n  \n" + std::regex_replace(record, std::regex(" "), " \t") + " \r\n");
+    out = browse(17);
+    EXPECT_TRUE(testsupport::contains(out, "Building Tensor product 999, MIPF 36")) << out;
+    // "Models.stat" is read whole: a damaged line anywhere ends the browse.
+    for (const char* stat : {"0 17 1 4 U3 -\n0 18 -1 4 U3 -\n", "0 17 1 4 U3\n",
+                             "0 17 1 4 U3 - x\n", "0 17 1 4 U3 -\n0 18 1 4 U3 -"}) {
+        db.write("Models.stat", stat);
+        out = browse(17);
+        EXPECT_TRUE(testsupport::contains(out, db.path() + "/Models.stat: ")) << out;
+        EXPECT_TRUE(testsupport::contains(out, "; nothing browsed")) << out;
+        EXPECT_FALSE(testsupport::contains(out, "Building Tensor product")) << out;
+    }
+}
+
 // The browse builds with the simple-current ordering its database names: the marker this program
 // writes ("new" or "ZNX"), or the older ordering for a database without one. A marker naming no
 // ordering ends the browse before the statistics, the setting untouched.
@@ -358,8 +492,7 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         const bool matches = modelOrderingMatches("test", db.path() + "/Models.list");
         const std::string text = cap.out() + cap.err();
         const std::string label = std::string(c.marker ? c.marker : "none") + " / " +
-                                  (c.list ? c.list : "no list") + " / " +
-                                  std::to_string(c.inForce);
+                                  (c.list ? c.list : "no list") + " / " + std::to_string(c.inForce);
         EXPECT_EQ(matches, c.refusal == nullptr) << label << text;
         if (c.refusal) {
             EXPECT_TRUE(testsupport::contains(text, c.refusal)) << label << text;

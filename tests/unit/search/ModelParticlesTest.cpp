@@ -251,6 +251,38 @@ TEST(ModelParticles, RowsOfTensorsAndUndividedHypercharges) {
                                  "(1,0,0,0)/9\n");
 }
 
+// Norm 12 for the fixture's hypercharge halves every 6Y: the quark doublets (Y Norm 1) and the
+// lepton doublets (-3) are left with the placeholder of an undivided hypercharge, and u*, d*, e*
+// become (3*,1,-2), (3*,1,1) and (1,1,3): six rows of no standard-model representation, asked
+// about and, past the question, left out of the spectrum and the anomaly sums (the placeholder is
+// never squared), which says so. The neutrinos (6Y 0) stay.
+TEST(ModelParticles, RowsOfInvalidRepresentationAreLeftOutAndSaid) {
+    loadFixtureRecord();
+    chain().Norm = 12;
+    const Printed p = printDetailed();
+    EXPECT_TRUE(testsupport::contains(p.messages, "Invalid representation")) << p.messages;
+    EXPECT_TRUE(testsupport::contains(
+        p.text, "Left out of this spectrum and its anomaly checks: 6 rows of invalid "
+                "representation\nQuark doublets\nUp quark singlets\n"))
+        << p.text;
+    EXPECT_EQ(section(p.text, "Neutrino singlets").size(), 1u) << p.text;
+    EXPECT_FALSE(testsupport::contains(p.messages, "Y has")) << p.messages;
+    // A sound spectrum says nothing of the kind.
+    loadFixtureRecord();
+    EXPECT_FALSE(testsupport::contains(printDetailed().text, "Left out")) << p.text;
+}
+
+// At the bounds of a record (multiplicities 100, counts 1000) a tensor's and a bifundamental's
+// multiplicities are exact: 1000 x 100 x 101 / 2 and 1000 x 100 x 100.
+TEST(ModelParticles, MultiplicitiesAtTheBoundsOfARecord) {
+    loadFixtureRecord();
+    chain().T2_mult[0] = chain().T2_mult[1] = chain().T3_mult[0] = 100;
+    int w[ParticleRowSize] = {};
+    EXPECT_EQ(SM_tensor(chain(), 2, 1000, 1, 0, w), 5050000);
+    EXPECT_EQ(SM_tensor(chain(), 2, -1000, -1, 1, w), 10000000);
+    EXPECT_EQ(SM_multiplet(chain(), 5, -1000, 1, 1, 0, w), 10000000);
+}
+
 TEST(ModelParticles, KindsAndNames) {
     struct Case {
         int su3, su2, y6;

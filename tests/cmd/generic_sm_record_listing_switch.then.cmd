@@ -1,0 +1,3 @@
+# The record of the search, run in a fresh process.
+load replay.cmd
+browse orientifolds
