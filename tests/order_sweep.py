@@ -147,9 +147,11 @@ QUICK_SEQUENCES = {
 # route that stores, moves or rebuilds the invariant in force, which the selection truncated; and
 # an invariant built under the selection with "Autostore" on.
 QUICK_TWIN = {
-    "su3xsu2_i1_massless": [("conjugate",), ("store Kept",), ("reset invariants",),
-                            ("make bulk exceptional",), ("set Reject permutations off",)],
-    "su3xsu3_vacuum": [("set Autostore on", "select invariant 4")],
+    "su3xsu2_i1_massless": [("conjugate",), ("multiply 1 1",), ("store Kept",),
+                            ("reset invariants",), ("make bulk exceptional",),
+                            ("set Reject permutations off",)],
+    "su3xsu3_vacuum": [("set Autostore on", "select invariant 4"),
+                       ("select invariant 4", "transpose")],
     "su2_16_tachyons": [("store Kept", "reset selection")],
 }
 
@@ -942,7 +944,8 @@ TIMES = re.compile(r"-?\d+(\.\d+)?\s*(sec\b|seconds\b)|CPU time used.*|"
                    r"(?<=^Error occurred on line )\d+")
 ONCE = re.compile(r"will not be repeated|^Implicit E_8 factor assumed|"
                   r"^Allocated \d+ x \d+ integers for |^All previous modular data|"
-                  r"^WARNING: MIPF selection numbers")
+                  r"^WARNING: MIPF selection numbers|^Recomputing MIPF \(because of previous "
+                  r"truncation\)")
 STOPPED = re.compile(r"terminating execution|Error occurred on line")
 
 
