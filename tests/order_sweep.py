@@ -22,7 +22,9 @@ its reason fails the sweep.
 The orientifold and invariant commands (each theory's "sequences") run besides in pairs and in
 triples, each in every order in a run of its own: runs whose movers leave the same in force (what
 a later choice, reset or edit leaves of the earlier movers: see reduced) answer alike, and as the
-set-up, or the one mover alone, where that is what they leave.
+set-up, or the one mover alone, where that is what they leave. The pairs take every form of each
+command; the triples one form of each, of the commands the theory's "triples" names (a triple of
+every form would cost the cube of their number; see triple_movers).
 
 Every run, whatever its movers, must end on no internal error, show each listed orientifold
 selected again as the list first showed it, and, where no mover lists the orientifolds anew, show
@@ -30,7 +32,9 @@ the set-up's list (and a search over it writes the set-up's files); a search's r
 fresh process, lists the orientifolds the search went over (see OrderSweep.verify).
 
 Stored whole: on a theory whose set-up sets a primary selection before it chooses its invariant,
-each sequence that stores, moves or rebuilds an invariant is run with and without the selection.
+each sequence that stores, moves or rebuilds an invariant is run with and without the selection
+(each such mover alone and beside each other one in both orders, and the operations that store in
+triples in every order).
 What is stored (each stored invariant by its name) and what the boundaries and orientifolds answer
 must be alike, and each matrix stored a modular invariant, as "check invariant" of it says in a
 process of its own (see OrderSweep.twin).
@@ -198,7 +202,7 @@ def selected(theory, selection):
     """The theory with a primary selection set before its invariant is chosen, which truncates
     that invariant; its orientifold is not chosen, as the choice would recompute it whole. Its
     twin is the same without the selection (see OrderSweep.twin)."""
-    theory = dict(theory, values=dict(theory["values"]), twin=True, triples=False)
+    theory = dict(theory, values=dict(theory["values"]), twin=True, triples=False, pairs=False)
     setup = [line for line in theory["setup"] if not line.startswith("select orientifold")]
     at = next((i for i, line in enumerate(setup) if line.startswith("select ")), len(setup))
     theory["setup"] = setup[:at] + ["set primary_selection " + selection] + setup[at:]
@@ -217,6 +221,14 @@ def su3_su2(invariant=None):
         # The transpose of a symmetric invariant is the invariant in force.
         "extra": [("conjugate", ON_CURRENT)],
         "sequences": ORI_SEQUENCES + INV_SEQUENCES,
+        # The orientifold commands in triples with the invariant in force selected again, its
+        # conjugate and what stores it, on the invariant with crosscap signs; the diagonal
+        # invariant's in pairs.
+        "triples": ORI_SEQUENCES + ("select invariant 1", "conjugate", "store") if invariant else
+        False,
+        # The pairs of every mover on the invariant with crosscap signs alone: each product
+        # costs some 3,500 runs of them.
+        "pairs": bool(invariant),
         "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "OWN_ORI": "0",
                    "KLEIN": "3" if invariant else "0", "NUMBER": "1", "CURRENT": "3"}}
     if invariant:
@@ -234,6 +246,9 @@ def su3_su3():
         # The transpose of invariant 4 in force (after "select invariant 4") is another one.
         "extra": [("conjugate", ON_CURRENT), ("transpose", ON_CURRENT)],
         "sequences": INV_SEQUENCES + ("select orientifold",),
+        "triples": ("select invariant", "select diagonal_invariant", "transpose", "multiply",
+                    "store", "set autostore on", "reset invariants", "make bulk exceptional"),
+        "pairs": False,
         "values": {"NAME": "Invariant_0", "FIX": "0:2", "OWN_ORI": "0", "KLEIN": "1",
                    "NUMBER": "4", "CURRENT": "4"}}
 
@@ -250,6 +265,8 @@ def su2_16():
         "quick": (), "in_force": ("select invariant 1",),
         "extra": [("conjugate", ON_CURRENT)],
         "sequences": INV_SEQUENCES + ("select orientifold", "set kleinbottle"),
+        # Its truncation is what it is here for: in pairs, and in triples under the selection.
+        "triples": False, "pairs": False,
         "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "OWN_ORI": "0", "KLEIN": "1",
                    "NUMBER": "1", "CURRENT": "1"}}
 
@@ -295,6 +312,9 @@ THEORIES = {
                  "quick": (), "in_force": ("select diagonal_invariant",),
                  "sequences": ORI_SEQUENCES + ("select invariant", "select diagonal_invariant",
                                                "store", "reset invariants", "set autostore on"),
+                 # Each run costs seconds: the orientifold commands alone in triples, and no
+                 # pairs of every mover.
+                 "triples": ORI_SEQUENCES, "pairs": False,
                  "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "OWN_ORI": "0",
                             "KLEIN": "21", "NUMBER": "1", "CURRENT": "1"}},
     # The generic search on the Gepner model 14444 with its symmetric invariant 16 and five
@@ -306,6 +326,7 @@ THEORIES = {
                   "collect simple_current_invariants", "select invariant 16",
                   "select orientifold 0"],
         "later": ORI_LATER + ["search generic_sm", "@files"], "quick": (), "pairs": False,
+        "triples": False,
         "in_force": ("select invariant 16", "select invariant Invariant_16"),
         "sequences": ("select orientifold", "set kleinbottle", "set crosscap_signs",
                       "collect orientifolds", "reset orientifold", "set reject permutations off",
@@ -816,6 +837,22 @@ def sequence_movers(movers, theory):
     return [m for m in movers if m.line.lower().startswith(tuple(theory.get("sequences", ())))]
 
 
+def triple_movers(movers, theory):
+    """The movers of the triples, of those of the pairs: each command in one form for each thing
+    it does (the shortest line: the invariant in force before a number, a number before a name),
+    of the commands that begin as the theory's "triples" list where it gives one. The other
+    forms meet the rest in pairs: a triple of each form costs the cube of their number."""
+    wanted = theory.get("triples", True)
+    kept = {}
+    for m in movers:
+        if wanted is not True and not m.line.lower().startswith(tuple(wanted)):
+            continue
+        key = (m.name.lower(), m.effect[0])
+        if key not in kept or len(m.line) < len(kept[key].line):
+            kept[key] = m
+    return [m for m in movers if m in kept.values()]
+
+
 # ---- What every run answers, whatever its movers ----
 
 # An end that no command may come to: an internal error, or the sanitizers.
@@ -906,6 +943,9 @@ TRUNCATION = re.compile(r"MIPF is truncated because of primary selection|^Recomp
 STORING = re.compile(r"(conjugate|transpose|multiply|store|reset invariants|set autostore on|"
                      r"make bulk exceptional|set reject permutations off|select "
                      r"(invariant|diagonal_invariant|conjugation_invariant))\b", re.I)
+# Of them, those that store or rebuild the invariant in force, or store one made of it.
+OPERATION = re.compile(r"(conjugate|transpose|multiply|store|reset invariants|set autostore on|"
+                       r"make bulk exceptional)\b", re.I)
 
 
 def stored_names(lines):
@@ -1229,8 +1269,9 @@ class OrderSweep:
                 p for s in sets for p in itertools.permutations(s)))
         else:
             chosen = sequence_movers(movers, theory)
-            runs = [p for k in ((1, 2, 3) if theory.get("triples", True) else (1, 2))
-                    for p in itertools.permutations(chosen, k)]
+            runs = [p for k in (1, 2) for p in itertools.permutations(chosen, k)]
+            if theory.get("triples", True):
+                runs += list(itertools.permutations(triple_movers(chosen, theory), 3))
         texts = self.many([later_script(theory, list(r)) for r in runs])
         self.sequences_run += len(runs)
         base = answers(first, once)
@@ -1271,6 +1312,10 @@ class OrderSweep:
                 if not got[0] or not reference[0]:
                     self.refused_pairs += 1
                     continue
+                if any(described(name, " ; ".join(m.line for m in run), got, reference)
+                       for run in (r, here[0][0] if key else ())):
+                    self.exempt += 1
+                    continue
                 self.differences.append((name, " ; ".join(m.line for m in r), (
                     "answers other than %s, which leaves in force what it leaves (%s): %s" % (
                         what, " ; ".join(key) or "nothing", first_difference(
@@ -1292,11 +1337,13 @@ class OrderSweep:
             runs = self.listed(name, movers, theory["quick_twin"])
         else:
             # Each mover that stores or rebuilds, alone, beside each other mover in both orders,
-            # and in triples of them in every order.
+            # and the operations that store in triples of them in every order.
             every = sequence_movers(movers, theory)
             chosen = [m for m in every if STORING.match(m.line)]
+            operations = list({m.name.lower(): m for m in reversed(triple_movers(chosen, {}))
+                               if OPERATION.match(m.line)}.values())
             runs = [p for k in (1, 2) for p in itertools.permutations(every, k)
-                    if any(m in chosen for m in p)] + list(itertools.permutations(chosen, 3))
+                    if any(m in chosen for m in p)] + list(itertools.permutations(operations, 3))
         named = self.shared([script_of(other["setup"], r, ["browse invariants"]) for r in runs])
         plans = []
         for r, text in zip(runs, named):
@@ -1644,9 +1691,29 @@ PRESCRIBED = [
      "what it accepts while \"Autostore\" is on"),
 ]
 
+# Runs of pairs and triples that may differ from their class in the lines given alone: (theory
+# pattern, run pattern, lines, why).
+DESCRIBED = [
+    (r".*", r"(.* ; )?select (invariant Invariant_0 ; select diagonal_invariant|"
+            r"diagonal_invariant ; select invariant Invariant_0)( ; .*)?", r"Subgroup label: \d+",
+     "the stored diagonal invariant and the one built anew are one invariant: the second "
+     "selected is the invariant in force selected again, which changes nothing, and "
+     "\"browse bulk_invariant\" describes it as the first was made"),
+]
+
 
 def prescribed(theory, pair):
     return any(re.fullmatch(t, theory) and re.fullmatch(p, pair) for t, p, _ in PRESCRIBED)
+
+
+def described(theory, run, got, expected):
+    """Whether a run's answers differ from its class's in lines DESCRIBED allows it alone."""
+    def without(answer, lines):
+        return tuple(tuple(line for line in a if not re.fullmatch(lines, line.strip()))
+                     for a in answer[0]), answer[1]
+    return any(re.fullmatch(t, theory) and re.fullmatch(p, run) and
+               without(got, lines) == without(expected, lines)
+               for t, p, lines, _ in DESCRIBED)
 
 
 def known(theory, pair):
