@@ -160,6 +160,11 @@ QUICK_TWIN = {
 }
 
 
+# The lines that select the diagonal invariant where it is in force: the stored one by its name
+# is that invariant too.
+DIAGONAL_IN_FORCE = ("select diagonal_invariant", "select invariant Invariant_0")
+
+
 def su2(level):
     # The tadpole conditions are those of a string only where the central charge 3k/(k+2) is an
     # integer (k = 1, 4 here): elsewhere "solve tadpole" refuses the theory, and the sweep would
@@ -171,7 +176,7 @@ def su2(level):
     return {"setup": ["set Super off", "algebra a 1 %d" % level, "select orientifold 0",
                       "set Tadpole show_solution on"],
             "later": later, "quick": QUICK.get(level, ()),
-            "in_force": ("select diagonal_invariant",),
+            "in_force": DIAGONAL_IN_FORCE,
             "values": {"NAME": "Invariant_0", "FIX": "0:2", "ORI": "1", "KLEIN": "0",
                        "OWN_ORI": "0", "NUMBER": "1", "CURRENT": "1"}}
 
@@ -181,7 +186,7 @@ def product(orientifold):
                       "compute spectrum", "select orientifold %d" % orientifold,
                       "set Tadpole show_solution on"],
             "later": PRODUCT_LATER, "quick": (),
-            "in_force": ("select diagonal_invariant",),
+            "in_force": DIAGONAL_IN_FORCE,
             "values": {"NAME": "Invariant_0", "FIX": "1:2", "ORI": "0" if orientifold else "1",
                        "OWN_ORI": str(orientifold), "KLEIN": "1", "NUMBER": "1",
                        "CURRENT": "1"}}
@@ -217,7 +222,7 @@ def su3_su2(invariant=None):
     theory = {
         "setup": SU3 + ["g a 1 2", "compute spectrum"] + chosen + ["select orientifold 0"],
         "later": SU3_LATER + listed_again(2), "quick": (),
-        "in_force": tuple(chosen) or ("select diagonal_invariant",),
+        "in_force": tuple(chosen) or DIAGONAL_IN_FORCE,
         # The transpose of a symmetric invariant is the invariant in force.
         "extra": [("conjugate", ON_CURRENT)],
         "sequences": ORI_SEQUENCES + INV_SEQUENCES,
@@ -242,7 +247,7 @@ def su3_su3():
     return {
         "setup": SU3 + ["g a 2 1", "compute spectrum", "select orientifold 0"],
         "later": SU3_LATER + listed_again(1), "quick": (),
-        "in_force": ("select diagonal_invariant",),
+        "in_force": DIAGONAL_IN_FORCE,
         # The transpose of invariant 4 in force (after "select invariant 4") is another one.
         "extra": [("conjugate", ON_CURRENT), ("transpose", ON_CURRENT)],
         "sequences": INV_SEQUENCES + ("select orientifold",),
@@ -309,7 +314,7 @@ THEORIES = {
     "cy222222": {"setup": ["build cy 222222", "select orientifold 0"],
                  "later": ORI_LATER + ["total boundaries", "total invariants", "browse invariants",
                                        "klein 0", "status parameters"] + listed_again(4),
-                 "quick": (), "in_force": ("select diagonal_invariant",),
+                 "quick": (), "in_force": DIAGONAL_IN_FORCE,
                  "sequences": ORI_SEQUENCES + ("select invariant", "select diagonal_invariant",
                                                "store", "reset invariants", "set autostore on"),
                  # Each run costs seconds: the orientifold commands alone in triples, and no
@@ -1694,11 +1699,10 @@ PRESCRIBED = [
 # Runs of pairs and triples that may differ from their class in the lines given alone: (theory
 # pattern, run pattern, lines, why).
 DESCRIBED = [
-    (r".*", r"(.* ; )?select (invariant Invariant_0 ; select diagonal_invariant|"
-            r"diagonal_invariant ; select invariant Invariant_0)( ; .*)?", r"Subgroup label: \d+",
-     "the stored diagonal invariant and the one built anew are one invariant: the second "
-     "selected is the invariant in force selected again, which changes nothing, and "
-     "\"browse bulk_invariant\" describes it as the first was made"),
+    (r".*", r"(.* ; )?select invariant Invariant_0( ; .*)?", r"Subgroup label: \d+",
+     "the diagonal invariant selected from the store by its name is described without the "
+     "subgroup label the one built anew shows: one invariant, and the invariant in force "
+     "selected again changes nothing, so that the label shown is of the route that made it"),
 ]
 
 
