@@ -783,10 +783,15 @@ def reduced(seq):
     earlier edit of its field; a mover meant to change nothing drops out, unless something before
     it changed its part: then it chooses it again, with the resets that choice prescribes (a
     choice without resets, whose part nothing but choices and edits changed, puts the set-up's
-    back and drops out with them)."""
+    back and drops out with them). An edit a choice drops is kept by the user's own record, which
+    a reset that puts that record back (not a clean one) makes current again."""
     out = []
+    kept = []
+    # Where each mover came, so that an edit made current again is put back in its place.
+    at = {}
     storing = False
-    for m in seq:
+    for n, m in enumerate(seq):
+        at.setdefault(id(m), n)
         low = m.line.lower()
         if low == "set autostore on":
             storing = True
@@ -801,17 +806,27 @@ def reduced(seq):
             if not touched and not again:
                 continue
             replaced = [x for x in touched if x.part == part and x.effect[0] != "reset"]
+            kept += [x for x in replaced if x.effect[0] == "edit"]
             out = [x for x in out if x not in replaced]
             chooser = Mover(m.line, ("state", part), m.name)
             if len(replaced) == len(touched) and chooser.effect[0] == "state" and not again:
                 continue
+            at[id(chooser)] = n
             out.append(chooser)
             continue
         if m.effect[0] == "edit":
             gone = [x for x in out if x.effect[0] == "edit" and x.part == m.part and
                     x.field == m.field]
+            kept = [x for x in kept if x.part != m.part or x.field != m.field]
         else:
+            if m.effect[0] == "reset" and any(touches(m, x.part) for x in kept):
+                back = [x for x in kept if touches(m, x.part)]
+                kept = [x for x in kept if x not in back]
+                if not CLEAN_RESETS.match(m.line):
+                    out = sorted(out + back, key=lambda x: at[id(x)])
             gone = [x for x in out if replaces(m, x, storing)]
+            if m.effect[0] == "state":
+                kept += [x for x in gone if x.effect[0] == "edit"]
         # What a later mover worked on stays with it.
         out = [x for i, x in enumerate(out) if x not in gone or
                any(builds_on(y, x) for y in out[i + 1:])]
@@ -1006,7 +1021,8 @@ def run_lines(tarvik, lines, limit=WAIT):
                                  stderr=subprocess.STDOUT, timeout=limit)
         except subprocess.TimeoutExpired:
             return "@@timeout after %d s" % limit
-        text = run.stdout.decode(errors="replace")
+        # The folder of the run is named at random: the files named in it are compared.
+        text = run.stdout.decode(errors="replace").replace(root, "@run")
         if run.returncode < 0 or run.returncode > 1:
             text += "\n@@exit %d" % run.returncode
         if "print " + FILES in lines:
@@ -1072,8 +1088,11 @@ def answers(text, once):
         if part.startswith("_end"):
             break
         body = part.split("\n")[1:]
+        # What a search wrote is read after the run: no notice of the run's is among it.
+        files = bool(body) and body[0].strip() == FILES
         got.append(tuple(TIMES.sub("#", l).rstrip() for l in body
-                         if l.strip() and not ONCE.search(l) and l.rstrip() not in once))
+                         if l.strip() and (files or (not ONCE.search(l) and
+                                                     l.rstrip() not in once))))
     stopped = [l for l in text.splitlines() if l.startswith("@@")]
     return tuple(got), tuple(stopped)
 
