@@ -289,12 +289,13 @@ void sayAndCopy(const std::string& text) {
     copyMessageToOutputFile(text);
 }
 
-[[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
-    sayAndCopy(text);
-    sayAndCopy(std::string(severity != 3   ? "Fatal error"
-                           : backgroundEnd ? backgroundEnd
-                                           : "Syntax error") +
-               "; terminating execution");
+// What a run that the error ends says it ended on.
+std::string runEndName(int severity) {
+    return severity != 3 ? "Fatal error" : backgroundEnd ? backgroundEnd : "Syntax error";
+}
+
+// The line of the command file the error was met on, said and copied.
+void sayErrorPosition() {
     if (errorPositionReport) {
         // The interpreter writes the line the run ended on to the error output: caught there
         // for the copy.
@@ -308,11 +309,31 @@ void sayAndCopy(const std::string& text) {
         if (!where.empty())
             sayAndCopy(where);
     }
+}
+
+[[noreturn]] void endBackgroundRun(const std::string& text, int severity) {
+    sayAndCopy(text);
+    sayAndCopy(runEndName(severity) + "; terminating execution");
+    sayErrorPosition();
     flushOutput();
     // The held-back messages hold the cause; they go where the other error texts went.
     if (errorBuffer.reserved())
         sayAndCopy(errorBuffer.X);
     std::exit(1);
+}
+
+// The command fails: at the prompt as the error ends a background run; in the command files of
+// the command line, run without "-b", their rest is left out as a background run ends there, said
+// at the first failure with where it was met, and the terminal loop follows them.
+void failCommandAt(const ErrorType* site, int severity) {
+    const bool first = !commandFailed();
+    failCommand();
+    if (first && commandFailed() && commandLineFilesRunning()) {
+        sayAndCopy(runEndName(severity) + "; the rest of the command files is not run");
+        sayErrorPosition();
+    }
+    if (commandEnding())
+        endedCommand = site;
 }
 
 int showOnce(ErrorType* site, Message& m) {
@@ -681,6 +702,15 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         cutOriginLine(m);
     if (background && S >= 3 && !errorSuppress && !holdingBack())
         endBackgroundRun(m.text, S);
+    // Nobody is asked in a command file of the command line: the error fails the command there
+    // where it ends a background run, whatever answer a question would have taken, and nowhere
+    // else.
+    const bool unattended = S >= 3 && commandLineFilesRunning() && !isOn(TerminalInput);
+    if (unattended && !errorSuppress && !holdingBack()) {
+        sayAndCopy(m.text);
+        failCommandAt(site, S);
+        return 1;
+    }
     if (background && S == 2 && code.title != ShownOnceTitle) {
         cutOriginLine(m);
         printErrorMessage("%s\n", m.text.c_str());
@@ -703,11 +733,8 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
     const int answer = askUser(site, code, m.text);
     // At the prompt the error ends the command as it ends a background run: the computation
     // that raised it would go on with the neutral value and print it as a result.
-    if (S >= 3 && !background && !goesOn(code, answer)) {
-        failCommand();
-        if (commandEnding())
-            endedCommand = site;
-    }
+    if (S >= 3 && !background && !unattended && !goesOn(code, answer))
+        failCommandAt(site, S);
     return answer;
 }
 

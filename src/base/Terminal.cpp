@@ -48,6 +48,8 @@ bool stopLineSaid = false;
 bool stoppedAtQuestion = false;
 // Set at the first line the terminal loop takes: before it no prompt has been shown.
 bool terminalLineBegun = false;
+// Set while the command files of the command line run without background mode.
+bool commandLineFiles = false;
 // Whether the terminal output was on when the current terminal line began, or as "terminal" set
 // it on the line.
 bool lineOutputOn = true;
@@ -995,6 +997,7 @@ void resetTerminalState() {
     stopName = nullptr;
     failedCommand = false;
     terminalLineBegun = false;
+    commandLineFiles = false;
     lineOutputOn = true;
     isRunningModal = 0;
     allowModal = 1;
@@ -1024,9 +1027,11 @@ void stopAfterFailure() {
 }
 
 void failCommand() {
-    // Only a line typed at the prompt, with the terminal loop to go back to; a command the user
-    // gave up at a question was stopped, not failed.
-    if (!nestedTerminalLoop || !terminalLineBegun || stoppedAtQuestion)
+    // Only a line typed at the prompt or of the command files of the command line, with the
+    // terminal loop to go back to or to follow; a command the user gave up at a question was
+    // stopped, not failed.
+    if (!nestedTerminalLoop || !(terminalLineBegun || commandLineFilesRunning()) ||
+        stoppedAtQuestion)
         return;
     stopAfterFailure();
     failedCommand = true;
@@ -1034,6 +1039,14 @@ void failCommand() {
 
 bool commandFailed() {
     return failedCommand;
+}
+
+void setCommandLineFilesRunning(bool running) {
+    commandLineFiles = running;
+}
+
+bool commandLineFilesRunning() {
+    return commandLineFiles && !terminalLineBegun;
 }
 
 void stopAtQuestion() {

@@ -143,6 +143,11 @@ void stopAfterFailure();
 void failCommand();
 // True after failCommand until clearStop.
 bool commandFailed();
+// The command files of the command line run without background mode (true), or are over. While
+// they run, until a terminal line, an error that would end a background run fails the command
+// there as at the prompt (failCommand), which leaves the rest of the files out.
+void setCommandLineFilesRunning(bool running);
+bool commandLineFilesRunning();
 // The user gave up at a question (the answer "Stop"; Ctrl-C, or the end of input, where they take
 // the answer that stops; a file name not given): the running command stops as at Ctrl-C, the rest
 // of the line is left out, and the command says that it was interrupted, also where a failure it

@@ -5,16 +5,27 @@
 #include "base/FileWrites.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
+#include "interpreter/TerminalLoop.h"
 #include "modular/ModularFileNames.h"
 #include "search/ModelLock.h"
 #include "tensor/Coset.h"
 
 #include <string>
+#include <unistd.h>
 
 using commands::intArgument;
 
-// The marker holds the 8 characters "Finished" and no line end; an old one is replaced.
+// The marker holds the 8 characters "Finished" and no line end; an old one is replaced. A job
+// one of whose command files of the command line failed or was stopped is not marked by lines
+// piped in after them: a background run would have ended there. Typed at a terminal, the marker
+// is the user's word.
 int COM_finish(void**, int parnum) {
+    if (unattendedCommandFailed() && !isatty(STDIN_FILENO)) {
+        Alert(
+            "COM_finish", 1, 100302,
+            "A command of the command files failed or was stopped: the job is not marked finished");
+        return 1;
+    }
     const std::string name = getCurrentOutputFileName(".finish");
     return writtenOrReported("COM_finish", name, replaceWhole(name, "Finished")) ? -parnum : 1;
 }

@@ -315,8 +315,12 @@ int COM_prompt(void**, int) {
 
 int COM_quit(void**, int) {
     printCPUTime();
-    // A batch job whose output copy was not put in place did not do all it was asked.
-    std::exit(closeOutputFileAtEnd() || !getBackground() ? 0 : 1);
+    // A batch job whose output copy was not put in place did not do all it was asked; nor did a
+    // run one of whose command files of the command line failed, was stopped or did not open.
+    if (unattendedCommandFailed())
+        Print("A command of the command files failed or was stopped; exit code 1\n");
+    const bool copyInPlace = closeOutputFileAtEnd() || !getBackground();
+    std::exit(copyInPlace && !unattendedCommandFailed() && !commandFileUnopened() ? 0 : 1);
 }
 
 int COM_CPU(void**, int) {

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/StringUtility.h"
 #include "interpreter/InterpreterInternal.h"
+#include "interpreter/TerminalLoop.h"
 
 #include <climits>
 #include <cstring>
@@ -481,6 +482,7 @@ void resetInterpreterState() {
     resetCommandTree();
     resetCommandHelp();
     resetLanguageHooks();
+    resetJobOutcome();
     BreakParameter = 0;
     ErrorCount = 0;
     ExFunc = 0;

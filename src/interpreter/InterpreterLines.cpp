@@ -7,6 +7,7 @@
 #include "base/Parameters.h"
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "interpreter/InterpreterInternal.h"
 
 #include <algorithm>
@@ -263,6 +264,16 @@ void runFileLine(const std::string& line, int number, CommandLine* cl, FileState
         statement.pieces.push_back({cl->nextLine - cl->Line, number, line});
         buildCommandLine(line.c_str(), cl);
     }
+}
+
+// After Ctrl-C, a stop at a question, or an error that ended the command, the rest of the file is
+// left out as the rest of a line is: it is not read on (a pipe's writer is not waited for), and a
+// statement it left open is dropped.
+bool restOfFileLeftOut(CommandLine* cl) {
+    if (!interruptRequested() && !commandFailed())
+        return false;
+    resetLine(cl);
+    return true;
 }
 
 // A file that ends inside an open bracket, or whose last line is continued with "\", ends a line
@@ -794,8 +805,11 @@ int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, i
     statement.record = cl;
     fileStatement = &statement;
     int number = 0;
-    for (std::string line; lines.next(line, number);)
+    for (std::string line; lines.next(line, number);) {
         runFileLine(line, number, cl, statement);
+        if (restOfFileLeftOut(cl))
+            break;
+    }
     reportOpenLine(cl, statement);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
@@ -821,7 +835,7 @@ int readCommandFile(FILE* ifp, int inter) {
         const std::string line(read);
         if (!(atEnd && line.empty()))
             runFileLine(line, number, cl, statement);
-        if (atEnd)
+        if (atEnd || restOfFileLeftOut(cl))
             break;
     }
     reportOpenLine(cl, statement);

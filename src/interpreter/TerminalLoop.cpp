@@ -32,6 +32,11 @@ bool switchOn(const char* name) {
     std::exit(1);
 }
 
+// Set once a command of the command files of the command line failed or was stopped.
+bool unattendedFailure = false;
+// Set when a command file of the command line could not be opened.
+bool unopenedFile = false;
+
 // The end of the input stands for "quit", so that a run fed through a pipe ends cleanly. The
 // line editor ends the prompt line itself only on a terminal.
 [[noreturn]] void endOfInput() {
@@ -105,7 +110,35 @@ std::string nextPrompt(int lineState, std::string& prefix) {
 
 } // namespace
 
+bool noteCommandOutcome() {
+    const bool ended = commandEnding() || interruptRequested() != 0;
+    if (ended && commandLineFilesRunning())
+        unattendedFailure = true;
+    return ended;
+}
+
+bool unattendedCommandFailed() {
+    return unattendedFailure;
+}
+
+void noteUnopenedCommandFile() {
+    unopenedFile = true;
+}
+
+bool commandFileUnopened() {
+    return unopenedFile;
+}
+
+void resetJobOutcome() {
+    unattendedFailure = false;
+    unopenedFile = false;
+}
+
 void readFromTerminal() {
+    // Entered after a stop at a question, the loop never returns to the line nor to the command
+    // files it came from. (A Ctrl-C during the start-up stopped nothing.)
+    if (commandEnding())
+        noteCommandOutcome();
     if (!switchOn("interactive"))
         endWithMessage("Interactive mode is OFF");
     rl_readline_name = "Tarvik";

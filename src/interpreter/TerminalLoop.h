@@ -3,3 +3,16 @@
 
 // Never returns: the process ends through one of its exits.
 [[noreturn]] void readFromTerminal();
+// Notes how the command just run ended: one of the command files of the command line that failed
+// (an error that ends a background run) or was stopped (at a question, by Ctrl-C) is a failure of
+// the job, which then ends with exit code 1 however the prompt after the files ends. True when
+// the command failed or was stopped, wherever it was typed.
+bool noteCommandOutcome();
+// True once a command of the command files of the command line failed or was stopped.
+bool unattendedCommandFailed();
+// A command file of the command line could not be opened: the job did not run it, and the run
+// ends with exit code 1, also where the prompt follows the files.
+void noteUnopenedCommandFile();
+bool commandFileUnopened();
+// Neither of the two: a run begun afresh.
+void resetJobOutcome();

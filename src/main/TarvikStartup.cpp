@@ -134,6 +134,7 @@ void startSingleAlgebraInput() {
 }
 
 int runCommandFiles(int count, char** files) {
+    setCommandLineFilesRunning(!getBackground());
     int unopened = 0;
     for (int i = 0; i < count; ++i) {
         endIfTerminated();
@@ -141,14 +142,19 @@ int runCommandFiles(int count, char** files) {
         std::unique_ptr<FileReader> file = openCommandFile(files[i]);
         if (file->is_open()) {
             executeCommandFile(std::move(file), files[i], 0);
+            // A command that failed or was stopped ends the command files, as at the prompt.
+            if (noteCommandOutcome())
+                break;
         } else {
             // A missing file is said as it always was.
             const std::string why = file->why() == "is missing" ? "" : " (" + file->why() + ")";
             std::printf("cannot open input file %s%s\n", files[i], why.c_str());
             std::fflush(stdout);
+            noteUnopenedCommandFile();
             ++unopened;
         }
     }
+    setCommandLineFilesRunning(false);
     return unopened;
 }
 

@@ -18,7 +18,9 @@ bool backgroundRequested(int argc, char** argv);
 // Terminal output on and back to single-algebra input with the building block current.
 void startSingleAlgebraInput();
 // Runs the files in order, each with "interactive" off; one that does not open is named and
-// skipped. Returns the number of files skipped.
+// skipped. A command that fails (an error that ends a background run) or is stopped ends the
+// files: the rest is left out, and the run ends with exit code 1. Returns the number of files
+// skipped.
 int runCommandFiles(int count, char** files);
 // The terminal loop, or in background mode the closing lines and exit code 0 (1 when a command
 // file could not be opened, so that a batch job with a mistyped name does not look successful).

@@ -466,6 +466,60 @@ TEST_F(ErrorTest, SeriousErrorAsksAgainAfterAuto) {
         ExitedWithCode(0), "second \n\\(routine AutoSite, position 1\\)\n\a\n\\(Continue/");
 }
 
+// --- the command files of the command line, run without "-b" ---------------------------------
+
+[[noreturn]] void noNestedLoop() {
+    std::exit(9);
+}
+
+// Nobody is asked there: an error that ends a background run fails the command whatever answer
+// its question would take (OK, Continue), said once with what a background run says, and a second
+// message of the same failure adds nothing to it. A question a background run takes its default
+// for, a suppressed or held-back message, does not fail it. The files are over at the first
+// terminal line: the prompt asks its questions.
+TEST_F(ErrorTest, AnErrorThatEndsABackgroundRunFailsTheCommandLineFiles) {
+    const std::string ended = "Syntax error; the rest of the command files is not run\n";
+    const struct {
+        int code;
+        bool quiet;
+        bool held;
+        bool fails;
+        std::string output;
+    } cases[] = {
+        {100302, false, false, true, "Broken \n" + ended},
+        {212302, false, false, true, "Broken \n" + ended},
+        {110201, false, false, false,
+         "Broken \nNon-interactive mode; Assuming default answer: OK\n"},
+        {100302, true, false, false, "Broken \n"},
+        {100302, false, true, false, ""},
+    };
+    for (const auto& c : cases) {
+        testsupport::resetBaseState();
+        bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
+        interactive = 0;
+        setNestedTerminalLoop(noNestedLoop);
+        setCommandLineFilesRunning(true);
+        if (c.quiet)
+            suppressError();
+        if (c.held)
+            bufferErrors();
+        testing::internal::CaptureStderr();
+        Alert("FilesSite", 0, c.code, "Broken");
+        if (c.fails)
+            Alert("FilesSite", 1, c.code, "Follows");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(commandFailed(), c.fails) << c.code;
+        EXPECT_EQ(stopSignal != 0, c.fails) << c.code;
+        EXPECT_EQ(said, c.fails ? c.output + "Follows \n" : c.output) << c.code;
+    }
+    testsupport::resetBaseState();
+    bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
+    setNestedTerminalLoop(noNestedLoop);
+    setCommandLineFilesRunning(true);
+    clearStop();
+    EXPECT_FALSE(commandLineFilesRunning());
+}
+
 // --- diagnostics file and command log ----------------------------------------------------------
 
 TEST_F(ErrorTest, DiagnosticsFileHasHeaderAndFullMessages) {

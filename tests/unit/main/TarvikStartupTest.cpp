@@ -7,6 +7,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/Terminal.h"
+#include "interpreter/TerminalLoop.h"
 #include "main/ControlUtility.h"
 #include "modular/Modular.h"
 
@@ -68,6 +69,7 @@ protected:
         setBackground(0);
         ERROR_FILE = stderr;
         setIntPar("interactive", 1);
+        resetJobOutcome();
         fs::remove_all(dir);
     }
     // Where a child writes its standard output, for the parent to read afterwards.
@@ -251,6 +253,49 @@ TEST_F(TarvikStartup, CommandFileRunsWithInteractiveOffAndRestoresIt) {
     runCommandFiles(1, files.data());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(interactive(), 1);
+}
+
+// Without "-b", an error that ends a background run ends the command files where it is met: the
+// rest of the file and the files after it are left out, and the job is noted as failed (its exit
+// code 1); files whose commands all do what they are asked, or a file that does not open, fail
+// nothing, the latter being noted on its own. The prompt that follows is no command file.
+TEST_F(TarvikStartup, AFailedCommandEndsTheCommandFilesAndFailsTheJob) {
+    const std::string failing = dir + "/failing.cmd", good = dir + "/good.cmd";
+    std::ofstream(failing) << "print before\nnosuchcommand 3\nprint after\n";
+    std::ofstream(good) << "print second\n";
+    const struct {
+        std::vector<std::string> names;
+        std::string printed;
+        bool failed;
+        bool unopened;
+    } cases[] = {
+        {{failing, good}, "before\n", true, false},
+        {{good, failing, good}, "second\nbefore\n", true, false},
+        {{good, dir + "/missing.cmd", good}, "second\nsecond\n", false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string out = testsupport::stdoutOfChild([&] {
+            maintest::atThePrompt();
+            std::vector<std::string> names = c.names;
+            std::vector<char*> files;
+            for (std::string& name : names)
+                files.push_back(name.data());
+            runCommandFiles(static_cast<int>(files.size()), files.data());
+            std::printf("failed %d unopened %d running %d\n", unattendedCommandFailed(),
+                        commandFileUnopened(), commandLineFilesRunning());
+            std::fflush(stdout);
+        });
+        const std::string said = "failed " + std::to_string(c.failed) + " unopened " +
+                                 std::to_string(c.unopened) + " running 0\n";
+        EXPECT_EQ(out.find("after"), std::string::npos) << out;
+        EXPECT_NE(out.find(said), std::string::npos) << out;
+        std::string results;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line == "before" || line == "second")
+                results += line + "\n";
+        EXPECT_EQ(results, c.printed) << out;
+    }
 }
 
 void finishInBackground(const std::string& out, int unopened = 0) {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A job run as a cluster job is started ("tarvik -b job.cmd", or "tarvik job.cmd" with the prompt
+# after its files) that meets an error which ends a background run (a refusal of the tadpole check;
+# a search whose write fails under a file-size limit): the lines after it are left out, also those
+# of a second command file, no ".finish" is written, and the run ends with exit code 1, also where
+# lines piped in after the files run at the prompt ("finish" among them marks nothing). A question
+# that a background run answers and carries on past ends the file in neither form, and a file that
+# does not open is skipped and makes the exit code 1. Lines piped in with their answers
+# ("tarvik < job.cmd") decide as at the prompt: "Ignore" carries the job on to "finish".
+set -u
+tarvik=$(readlink -f "$1")
+source "$(dirname "$0")/runner_common.sh"
+cd "$work"
+
+refusal=$'set Super off\nalgebra a 1 1\nset kleinbottle 1\ncheck CP 0:3'
+search=$'build cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants
+select invariant 15\nsearch generic_sm 32 33'
+# su(2) at level 2 has no superstring data: the solve asks whether to go on, and a background run
+# takes "No", says why, and goes on.
+declined=$'algebra a 1 2\nset Super on\nsolve tadpole'
+printf 'print second\n' > second.cmd
+
+# name | job | how it is run ("<": its lines piped in) | what follows the job's lines in the pipe,
+# or is piped in after the files (- nothing) | file-size limit in KiB (- none) | exit code |
+# whether the line after the job ran and ".finish" was written (ran), or neither (left) | a line said
+cases=(
+    "refusal -b|$refusal|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "refusal file|$refusal|job.cmd|-|-|1|left|Syntax error; the rest of the command files is not run"
+    "refusal two files|$refusal|job.cmd second.cmd|-|-|1|left|Error occurred on line 4, file job.cmd"
+    "refusal file, lines piped after|$refusal|job.cmd|print typed\nfinish|-|1|left|A command of the command files failed or was stopped: the job is not marked finished"
+    "refusal file, the exit said|$refusal|job.cmd|-|-|1|left|A command of the command files failed or was stopped; exit code 1"
+    "refusal piped, answered Ignore|$refusal|<|Ignore|-|0|ran|-"
+    "write -b|$search|-b job.cmd|-|4|1|left|(File too large); the search stopped"
+    "write file|$search|job.cmd|-|4|1|left|Error occurred on line 5, file job.cmd"
+    "declined -b|$declined|-b job.cmd|-|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
+    "declined file|$declined|job.cmd|-|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
+    "declined piped, answered|$declined|<|No|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
+    "unopened file|$declined|missing.cmd job.cmd|-|-|1|ran|cannot open input file missing.cmd"
+    "unopened file -b|$declined|-b missing.cmd job.cmd|-|-|1|ran|cannot open input file missing.cmd"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r -d '' name job how piped limit code outcome said <<< "$c"
+    said=${said%$'\n'}
+    rm -rf "$home"/* "$home"/.[!.]*
+    if [ "$how" = "<" ]; then
+        printf '%s\n%b\nprint after\nfinish\n' "$job" "$piped" > job.cmd
+        : > after.in
+    else
+        printf '%s\nprint after\nfinish\n' "$job" > job.cmd
+        if [ "$piped" = - ]; then : > after.in; else printf '%b\n' "$piped" > after.in; fi
+    fi
+    # The limit is the program's alone: what it prints goes through a pipe.
+    out=$(
+        [ "$limit" = - ] || ulimit -S -f "$limit"
+        if [ "$how" = "<" ]; then
+            HOME="$home" "$tarvik" < job.cmd 2>&1
+        else
+            # shellcheck disable=SC2086
+            HOME="$home" "$tarvik" $how < after.in 2>&1
+        fi
+        echo "exit code $?"
+    )
+    out=$(tr '\r' '\n' <<< "$out")
+    finished=$(find "$home" -name '*.finish' | wc -l)
+    [[ $out == *$'\n'"exit code $code" ]] || failed "$name: not exit code $code: $(tail -4 <<< "$out")"
+    if [ "$outcome" = left ]; then
+        grep -qx after <<< "$out" && failed "$name: the line after it ran"
+        grep -qx second <<< "$out" && failed "$name: the second command file ran"
+    else
+        grep -qx after <<< "$out" || failed "$name: the line after it did not run"
+    fi
+    [ "$outcome" = ran ] && [ "$finished" != 1 ] && failed "$name: no .finish was written"
+    [ "$outcome" != ran ] && [ "$finished" != 0 ] && failed "$name: a .finish was written"
+    [ "$piped" = - ] || [ "$how" = "<" ] || grep -qx typed <<< "$out" ||
+        failed "$name: the lines piped in after the files did not run"
+    [ "$said" = - ] || grep -qF -- "$said" <<< "$out" ||
+        failed "$name: no line \"$said\" in: $(tail -8 <<< "$out")"
+done
+exit $fail
