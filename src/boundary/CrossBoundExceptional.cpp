@@ -129,12 +129,15 @@ int initExceptionalBCFT() {
         statusBulk == QueryBulkInvariant() && statusOrientifold == crossbound::QueryOrientifold();
     if (!fresh || bi->EDT->CrosscapsLoaded != 0)
         CrosscapStatus = bi->EDT->CrosscapsLoaded;
-    if (orientifoldOn() && CrosscapStatus == -1)
+    // A non-symmetric invariant has no unoriented strings: its crosscaps are not needed, and
+    // the standard Klein bottle of one would call for crosscaps off its Ishibashi labels.
+    const bool crosscapsNeeded = orientifoldOn() && bi->symmetric == 1;
+    if (crosscapsNeeded && CrosscapStatus == -1)
         CrosscapStatus = 0;
     if (CrosscapStatus == 0) {
         allocExceptBound(bi->EDT, getTotalPrimaries(), IshibashiLabelCount);
         allocSingleBoundaryInfo(&SBI);
-        if (orientifoldOn()) {
+        if (crosscapsNeeded) {
             if (KleinBottleModInvNr != QueryBulkInvariant()) {
                 Alert("initExceptionalBCFT", 0, 212404,
                       "Klein bottle not adapted to modular invariant; resetting");

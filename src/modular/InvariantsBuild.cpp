@@ -443,6 +443,91 @@ void getXKernels(SCData* MD) {
     MD->KernelSize = right;
 }
 
+namespace {
+
+bool fixedByGroup(const SCData* MD, int a) {
+    for (int e = 1; e < groupOrder(MD); e++)
+        if (simpleFusion(MD->map[e], a) == a)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool invariants_internal::xMatrixFromPairs(SCData* MD, const BulkInvariant* target) {
+    const int M = mult(MD);
+    const int n = groupOrder(MD);
+    // values[e M + i] = sum_j X_ij e_j (mod N_i), a homomorphism of the group for each i: a
+    // field a that no current fixes pairs with J a through J alone, so that pair gives its value
+    // at J, -Q_i(a); products of known elements give the rest.
+    std::vector<int> values(static_cast<std::size_t>(n) * M, 0);
+    std::vector<char> known(static_cast<std::size_t>(n), 0);
+    known[0] = 1;
+    std::vector<int> observed;
+    auto settle = [&](int e, const int* v) {
+        int* at = values.data() + static_cast<std::size_t>(e) * M;
+        if (known[static_cast<std::size_t>(e)])
+            return std::equal(v, v + M, at);
+        std::copy(v, v + M, at);
+        known[static_cast<std::size_t>(e)] = 1;
+        return true;
+    };
+    std::vector<int> v(static_cast<std::size_t>(M));
+    for (int a = 0; a < target->Nprimaries; a++) {
+        if (target->multiplicity[a] <= 0 || !target->orbits[a] || fixedByGroup(MD, a))
+            continue;
+        bool charged = true;
+        for (int i = 0; i < M && charged; i++) {
+            const int q = fieldCharge(MD, i, a, MD->dg->Orders[i]);
+            charged = q != NoCharge;
+            v[static_cast<std::size_t>(i)] = charged ? mod(-q, MD->dg->Orders[i]) : 0;
+        }
+        if (!charged)
+            continue;
+        for (int k = 0; k < target->orbitlength[a]; k++) {
+            int e = 0;
+            while (e < n && simpleFusion(MD->map[e], a) != target->orbits[a][k])
+                e++;
+            const bool seen = e < n && known[static_cast<std::size_t>(e)];
+            if (e == n || !settle(e, v.data()))
+                return false;
+            if (!seen)
+                observed.push_back(e);
+        }
+    }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int x = 0; x < n; x++) {
+            if (!known[static_cast<std::size_t>(x)])
+                continue;
+            for (int g : observed) {
+                const int y = DG_product(x, g, MD->dg);
+                const bool before = known[static_cast<std::size_t>(y)];
+                for (int i = 0; i < M; i++)
+                    v[static_cast<std::size_t>(i)] =
+                        mod(values[static_cast<std::size_t>(x) * M + i] +
+                                values[static_cast<std::size_t>(g) * M + i],
+                            MD->dg->Orders[i]);
+                if (!settle(y, v.data()))
+                    return false;
+                grown = grown || !before;
+            }
+        }
+    }
+    if (std::find(known.begin(), known.end(), 0) != known.end())
+        return false; // the pairs do not reach the whole group
+    for (int j = 0; j < M; j++)
+        for (int i = 0; i < M; i++)
+            MD->Xmatrix[i * M + j] = values[static_cast<std::size_t>(DG_basis(MD->dg, j)) * M + i];
+    MD->Symmetric = 1;
+    for (int i = 0; i < M; i++)
+        for (int j = 0; j < M; j++)
+            if (static_cast<long long>(MD->Xmatrix[i * M + j]) * MD->dg->Orders[j] !=
+                static_cast<long long>(MD->Xmatrix[j * M + i]) * MD->dg->Orders[i])
+                MD->Symmetric = 0;
+    return true;
+}
+
 int* getRightFields(SCData* MD, int a, int* orblen, int* fixcnt) {
     PairingTable table(MD);
     int* buffer = partnerArea(MD);

@@ -105,6 +105,18 @@ void sizeBulkInvariantData(BulkInvariant* bi, int Np, int orbitspace);
 // The rows of the simple-current invariant of bi's group and X matrix, for every field.
 void layOutSimpleCurrentRows(BulkInvariant* bi);
 
+// MD's group becomes that of the simple currents through which target pairs its fields (J with
+// J a = b for each pair a, b), with its monodromies, as a search lays out a subgroup; false when
+// a pair is through no current, the pairs are diagonal, or the group is no subgroup a
+// simple-current invariant is built over.
+bool groupOfPairs(SCData* MD, const BulkInvariant* target);
+
+// The X matrix over MD's group under which target's pairs are those of a simple-current
+// invariant, read off the pairs of the fields no current of the group fixes; false when those
+// pairs contradict one another or do not reach every current of the group. The caller builds the
+// invariant of that X and compares it with target.
+bool xMatrixFromPairs(SCData* MD, const BulkInvariant* target);
+
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);
 

@@ -185,6 +185,39 @@ bool describeTransposeByGroup(BulkInvariant* work, const BulkInvariant* bi) {
     return false;
 }
 
+// An invariant an operation made is told as the simple-current invariant it is, when it is one:
+// over the group of the currents its pairs go through, the X matrix those pairs call for must
+// give back every row. The diagonal invariant is told as such. Left as it is otherwise.
+bool describeAsSimpleCurrentInvariant(BulkInvariant* work) {
+    if (work->trivial || work->conjugation || work->simpleCurrentInvariant)
+        return false;
+    std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
+    if (compareBulkInvariants(made.get(), work) != 0) {
+        made = newCopyOfBulkInvariant(nullptr, work);
+        SCData* MD = made->MD;
+        if (!groupOfPairs(MD, work) || !xMatrixFromPairs(MD, work))
+            return false;
+        getXKernels(MD);
+        layOutSimpleCurrentRows(made.get());
+        made->truncated = 0; // laid out for every field
+        if (compareBulkInvariants(made.get(), work) != 0)
+            return false;
+    }
+    copyBulkInvariant(work, made.get());
+    clearStringFindings(work);
+    // Symmetric as a matrix, whatever the X matrix's own symmetry. The transpose is laid out
+    // apart: work may be the transpose's own record.
+    std::vector<std::vector<int>> columns = transposedColumns(work);
+    std::vector<int> multiplicities(columns.size(), 0);
+    for (std::size_t j = 0; j < columns.size(); j++)
+        multiplicities[j] = fold(columns[j]);
+    std::unique_ptr<BulkInvariant> transposed(allocNewBulkInvariant(nullptr));
+    layOutRows(transposed.get(), columns, multiplicities, work->orbitspace,
+               "describeAsSimpleCurrentInvariant", 0);
+    work->symmetric = compareBulkInvariants(transposed.get(), work) == 0 ? 1 : 0;
+    return true;
+}
+
 // An operation's result is checked before it is stored; one equal to a stored invariant is not
 // stored again, and that one was checked as it was made.
 bool storable(BulkInvariant* made, const char* routine) {
@@ -260,6 +293,8 @@ void transposeNamedBulkInvariant(const char* name1, const char* name2) {
     std::unique_ptr<BulkInvariant> whole;
     source = wholeInvariant(source, whole);
     BulkInvariant* transposed = reflectBulkInvariant(source);
+    if (transposed != source)
+        describeAsSimpleCurrentInvariant(transposed);
     if (transposed != source && !storable(transposed, "transposeNamedBulkInvariant"))
         return;
     BulkInvariant* result = storeBulkInvariant(name2, transposed, 1, 1);
@@ -304,6 +339,7 @@ void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
     resetBulkInvariant(work);
     copyBulkInvariant(work, source);
     conjugateBulkInvariant(work);
+    describeAsSimpleCurrentInvariant(work);
     if (!storable(work, "conjugateNamedBulkInvariant"))
         return;
     if (name1) {
@@ -385,6 +421,7 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
     clearStringFindings(P);
     if (compareBulkInvariants(reflectBulkInvariant(P), P) == 0)
         P->symmetric = 1;
+    describeAsSimpleCurrentInvariant(P);
     if (display == 1)
         printBulkInvariant(P, 0);
     if (!storable(P, "multiplyBulkInvariants"))

@@ -290,6 +290,28 @@ int computeInvariant(SCData* MD) {
     return tell("Returning success", 1);
 }
 
+namespace {
+
+// MD's group becomes that of the n currents listed (a closed subgroup), with the current of each
+// element and the element of each current.
+void mapGroupOfCurrents(SCData* MD, int* currents, int n) {
+    const int C = CenterOrder();
+    MD->map.reserve(n + 2 * C);
+    MD->AllOrders = MD->map.X + n;
+    MD->inverse_map = MD->AllOrders + C;
+    std::fill(MD->AllOrders, MD->AllOrders + C, 0);
+    MD->dg = param(Par::ZNX) == 1
+                 ? DG_mapSubProduct_ZNX_VERSION(MD->map.X, MD->AllOrders, n, currents, nullptr,
+                                                simpleProduct)
+                 : DG_mapSubProduct(MD->map.X, MD->AllOrders, n, currents, nullptr, simpleProduct);
+    std::fill(MD->inverse_map, MD->inverse_map + C, -1);
+    for (int e = 0; e < MD->dg->Order && e < n; e++)
+        if (MD->map[e] >= 0 && MD->map[e] < C)
+            MD->inverse_map[MD->map[e]] = e;
+}
+
+} // namespace
+
 // ============================================================ One subgroup
 
 int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
@@ -317,19 +339,7 @@ int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
     }
     if (I > 2)
         PrintVec(n, currents, "Subgroup elements:");
-    const int C = CenterOrder();
-    MD->map.reserve(n + 2 * C);
-    MD->AllOrders = MD->map.X + n;
-    MD->inverse_map = MD->AllOrders + C;
-    std::fill(MD->AllOrders, MD->AllOrders + C, 0);
-    MD->dg = param(Par::ZNX) == 1
-                 ? DG_mapSubProduct_ZNX_VERSION(MD->map.X, MD->AllOrders, n, currents, nullptr,
-                                                simpleProduct)
-                 : DG_mapSubProduct(MD->map.X, MD->AllOrders, n, currents, nullptr, simpleProduct);
-    std::fill(MD->inverse_map, MD->inverse_map + C, -1);
-    for (int e = 0; e < MD->dg->Order && e < n; e++)
-        if (MD->map[e] >= 0 && MD->map[e] < C)
-            MD->inverse_map[MD->map[e]] = e;
+    mapGroupOfCurrents(MD, currents, n);
     if (I > 2)
         printDiscreteGroup(MD->dg, MD->map.X);
     computeMonodromies(MD);
@@ -346,6 +356,48 @@ int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
     LoopsRunning running;
     return param(Par::SelectionSymmetric) ? generateSymmetricInvariants(MD)
                                           : generateInvariants(MD);
+}
+
+// ============================================================ The group of a matrix
+
+bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) {
+    const int C = CenterOrder();
+    std::vector<int> currents;
+    currents.reserve(static_cast<std::size_t>(C));
+    for (int a = 0; a < target->Nprimaries; a++) {
+        if (target->multiplicity[a] <= 0 || !target->orbits[a])
+            continue;
+        for (int k = 0; k < target->orbitlength[a]; k++) {
+            const int b = target->orbits[a][k];
+            int c = 0;
+            while (c < C && simpleFusion(c, a) != b)
+                c++;
+            if (c == C)
+                return false; // a pair through no simple current
+            if (c != 0 && std::find(currents.begin(), currents.end(), c) == currents.end())
+                currents.push_back(c);
+        }
+    }
+    if (currents.empty())
+        return false;
+    const std::vector<int> generators = currents;
+    currents.resize(static_cast<std::size_t>(C) + 1, 0);
+    const int n = DG_closeSubgroup(currents.data(), static_cast<int>(generators.size()), nullptr,
+                                   simpleProduct);
+    if (!SubgroupEffectiveCenterCheck(n, currents.data()))
+        return false;
+    if (MD->sg_was_allocated)
+        DG_freeSubgroup(MD->sg);
+    MD->sg = nullptr;
+    MD->sg_was_allocated = 0;
+    MD->Generators.reserve(static_cast<int>(generators.size()));
+    std::copy(generators.begin(), generators.end(), MD->Generators.X);
+    MD->Ngen = static_cast<int>(generators.size());
+    mapGroupOfCurrents(MD, currents.data(), n);
+    computeMonodromies(MD);
+    MD->ChargeMapAvailable = 0;
+    MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    return MD->dg->Order == n;
 }
 
 // ============================================================ All subgroups
