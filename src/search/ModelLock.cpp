@@ -253,12 +253,25 @@ bool holderLives(const Holder& h, const Claim& own, LockLook look) {
 
 ClaimLockLook lockLook = lookForOpenFileLock;
 
+// Whether st is of the file r was read from.
+bool isRecordFile(const struct stat& st, const LockRecord& r) {
+    return st.st_dev == r.device && st.st_ino == r.inode;
+}
+
 // Whether anybody keeps a lock of an open file on the file at path: Unknown where the file cannot
-// be opened or the file system keeps no locks.
-LockLook lockOnFile(const std::string& path) {
+// be opened or the file system keeps no locks. Where of is given and the file at path is no
+// longer the one it was read from, *moved tells so and no lock is looked for.
+LockLook lockOnFile(const std::string& path, const LockRecord* of = nullptr,
+                    bool* moved = nullptr) {
     const int fd = openFileToRead(path);
     if (fd < 0)
         return LockLook::Unknown;
+    struct stat st {};
+    if (of && !(fstat(fd, &st) == 0 && isRecordFile(st, *of))) {
+        *moved = true;
+        close(fd);
+        return LockLook::Unknown;
+    }
     const LockLook look = lockLook(fd, F_WRLCK);
     close(fd);
     return look;
@@ -267,7 +280,7 @@ LockLook lockOnFile(const std::string& path) {
 // Whether the name at path leads to the file r was read from.
 bool namesRecord(const std::string& path, const LockRecord& r) {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && st.st_dev == r.device && st.st_ino == r.inode;
+    return lstat(path.c_str(), &st) == 0 && isRecordFile(st, r);
 }
 
 // A holder of the claim r read at the lock file lock known dead, on its host: a claim that says it
@@ -281,17 +294,9 @@ bool claimHolderDead(const Holder& h, const Claim& own, const LockRecord& r,
                      const std::string& lock) {
     if (!checkableHere(h, own))
         return false;
-    LockLook look = LockLook::Unknown;
-    if (const int fd = openFileToRead(lock); fd >= 0) {
-        struct stat st {};
-        const bool judged = fstat(fd, &st) == 0 && st.st_dev == r.device && st.st_ino == r.inode;
-        if (judged)
-            look = lockLook(fd, F_WRLCK);
-        close(fd);
-        if (!judged)
-            return false;
-    }
-    if (look == LockLook::Held)
+    bool moved = false;
+    const LockLook look = lockOnFile(lock, &r, &moved);
+    if (moved || look == LockLook::Held)
         return false;
     return ((h.held && look == LockLook::None) || holderGone(h, own)) && namesRecord(lock, r);
 }
