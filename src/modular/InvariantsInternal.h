@@ -117,6 +117,10 @@ bool groupOfPairs(SCData* MD, const BulkInvariant* target);
 // invariant of that X and compares it with target.
 bool xMatrixFromPairs(SCData* MD, const BulkInvariant* target);
 
+// An X matrix over made's group whose simple-current invariant is target, found by trying them
+// all; made then holds that invariant. False when none is, or while a search is running.
+bool xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target);
+
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);
 

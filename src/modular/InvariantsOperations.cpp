@@ -187,21 +187,30 @@ bool describeTransposeByGroup(BulkInvariant* work, const BulkInvariant* bi) {
 
 // An invariant an operation made is told as the simple-current invariant it is, when it is one:
 // over the group of the currents its pairs go through, the X matrix those pairs call for must
-// give back every row. The diagonal invariant is told as such. Left as it is otherwise.
+// give back every row. The diagonal invariant is told as such, whether a product of diagonal
+// ones or the conjugation of a theory whose fields are all self-conjugate; any other conjugation
+// stays the conjugation invariant, as "select conjugation_invariant" makes it. Left as it is
+// otherwise.
 bool describeAsSimpleCurrentInvariant(BulkInvariant* work) {
-    if (work->trivial || work->conjugation || work->simpleCurrentInvariant)
+    if (work->simpleCurrentInvariant)
         return false;
     std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
     if (compareBulkInvariants(made.get(), work) != 0) {
+        if (work->conjugation)
+            return false;
         made = newCopyOfBulkInvariant(nullptr, work);
         SCData* MD = made->MD;
-        if (!groupOfPairs(MD, work) || !xMatrixFromPairs(MD, work))
+        if (!groupOfPairs(MD, work))
             return false;
-        getXKernels(MD);
-        layOutSimpleCurrentRows(made.get());
+        bool given = xMatrixFromPairs(MD, work);
+        if (given) {
+            getXKernels(MD);
+            layOutSimpleCurrentRows(made.get());
+            given = compareBulkInvariants(made.get(), work) == 0;
+        }
+        if (!given && !xMatrixOfGroup(made.get(), work))
+            return false;
         made->truncated = 0; // laid out for every field
-        if (compareBulkInvariants(made.get(), work) != 0)
-            return false;
     }
     copyBulkInvariant(work, made.get());
     clearStringFindings(work);

@@ -360,31 +360,66 @@ int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
 
 // ============================================================ The group of a matrix
 
-bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) {
-    const int C = CenterOrder();
-    std::vector<int> currents;
-    currents.reserve(static_cast<std::size_t>(C));
+namespace {
+
+// The currents c with c a = b for each pair a, b of target; false when a pair has none.
+bool currentsOfPairs(const BulkInvariant* target, int C, std::vector<std::vector<int>>& through) {
     for (int a = 0; a < target->Nprimaries; a++) {
         if (target->multiplicity[a] <= 0 || !target->orbits[a])
             continue;
         for (int k = 0; k < target->orbitlength[a]; k++) {
             const int b = target->orbits[a][k];
-            int c = 0;
-            while (c < C && simpleFusion(c, a) != b)
-                c++;
-            if (c == C)
-                return false; // a pair through no simple current
-            if (c != 0 && std::find(currents.begin(), currents.end(), c) == currents.end())
-                currents.push_back(c);
+            std::vector<int> currents;
+            for (int c = 0; c < C; c++)
+                if (simpleFusion(c, a) == b)
+                    currents.push_back(c);
+            if (currents.empty())
+                return false;
+            through.push_back(std::move(currents));
         }
     }
-    if (currents.empty())
+    return true;
+}
+
+// The group the generators close to; the elements come first in closed, the count is returned.
+int closeCurrents(const std::vector<int>& generators, int C, std::vector<int>& closed) {
+    closed = generators;
+    closed.resize(static_cast<std::size_t>(C) + 1, 0);
+    return DG_closeSubgroup(closed.data(), static_cast<int>(generators.size()), nullptr,
+                            simpleProduct);
+}
+
+} // namespace
+
+// A field that a current fixes pairs through a whole coset of its stabilizer, and any one of
+// them would bring currents the invariant has nothing of: the group is that of the pairs of the
+// fields that go through one current alone, and a current of another pair is added only when
+// none of that pair's is in the group yet.
+bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) {
+    const int C = CenterOrder();
+    std::vector<std::vector<int>> through;
+    if (!currentsOfPairs(target, C, through))
         return false;
-    const std::vector<int> generators = currents;
-    currents.resize(static_cast<std::size_t>(C) + 1, 0);
-    const int n = DG_closeSubgroup(currents.data(), static_cast<int>(generators.size()), nullptr,
-                                   simpleProduct);
-    if (!SubgroupEffectiveCenterCheck(n, currents.data()))
+    std::vector<int> generators;
+    auto add = [&generators](int c) {
+        if (c != 0 && std::find(generators.begin(), generators.end(), c) == generators.end())
+            generators.push_back(c);
+    };
+    for (const std::vector<int>& currents : through)
+        if (currents.size() == 1)
+            add(currents[0]);
+    std::vector<int> closed;
+    int n = closeCurrents(generators, C, closed);
+    for (const std::vector<int>& currents : through) {
+        const auto inGroup = [&](int c) {
+            return std::find(closed.begin(), closed.begin() + n, c) != closed.begin() + n;
+        };
+        if (std::none_of(currents.begin(), currents.end(), inGroup)) {
+            add(currents[0]);
+            n = closeCurrents(generators, C, closed);
+        }
+    }
+    if (generators.empty() || !SubgroupEffectiveCenterCheck(n, closed.data()))
         return false;
     if (MD->sg_was_allocated)
         DG_freeSubgroup(MD->sg);
@@ -393,11 +428,65 @@ bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) 
     MD->Generators.reserve(static_cast<int>(generators.size()));
     std::copy(generators.begin(), generators.end(), MD->Generators.X);
     MD->Ngen = static_cast<int>(generators.size());
-    mapGroupOfCurrents(MD, currents.data(), n);
+    mapGroupOfCurrents(MD, closed.data(), n);
     computeMonodromies(MD);
     MD->ChargeMapAvailable = 0;
     MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
     return MD->dg->Order == n;
+}
+
+namespace {
+
+// The matrix an X matrix of the loops must give, and the record its rows are laid out in.
+BulkInvariant* wantedMatrix = nullptr;
+BulkInvariant* trialRecord = nullptr;
+bool wantedFound = false;
+
+int compareWithWanted(SCData* MD) {
+    getXKernels(MD);
+    layOutSimpleCurrentRows(trialRecord);
+    if (compareBulkInvariants(trialRecord, wantedMatrix) != 0)
+        return 0;
+    wantedFound = true;
+    return -5; // the loops end with this X in MD
+}
+
+// The loops run with the comparison as their analysis while one lives; a stop puts the search's
+// own analysis back as the end does.
+class WantedMatrixLoops {
+public:
+    WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target) {
+        wantedMatrix = target;
+        trialRecord = made;
+        wantedFound = false;
+        MIPF_analysis_fcn = compareWithWanted;
+    }
+    ~WantedMatrixLoops() { restore(randomization_); }
+    WantedMatrixLoops(const WantedMatrixLoops&) = delete;
+    WantedMatrixLoops& operator=(const WantedMatrixLoops&) = delete;
+
+private:
+    static void restore(int randomization) {
+        MIPF_analysis_fcn = computeInvariant;
+        Randomization = randomization;
+        wantedMatrix = trialRecord = nullptr;
+    }
+    int randomization_ = Randomization;
+    UndoneAtStop atStop_{[r = randomization_] { restore(r); }};
+};
+
+} // namespace
+
+// The pairs of fields that currents of the group fix do not show every X value the group has:
+// every X matrix of the group is tried instead, as a search of the group tries them, and the
+// first that gives the whole matrix is kept. Inside a running search its loops are not touched.
+bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target) {
+    if (insideLoops)
+        return false;
+    WantedMatrixLoops loops(made, target);
+    LoopsRunning running;
+    generateInvariants(made->MD);
+    return wantedFound;
 }
 
 // ============================================================ All subgroups
