@@ -347,6 +347,9 @@ void RecomputeBulkInvariant(BulkInvariant* bi);
 // bi itself when its rows are whole; otherwise a copy of it rebuilt for every field, which
 // `whole` keeps. What is stored or computed from an invariant is computed from this.
 BulkInvariant* wholeInvariant(BulkInvariant* bi, std::unique_ptr<BulkInvariant>& whole);
+// Whether bi's rows lack some a rebuild for every field lays out: a record marked truncated
+// whose rows were rebuilt whole keeps the mark but shows every row.
+bool rowsAreTruncated(BulkInvariant* bi);
 void makeChargeMap(SCData* MD);
 int checkInvolution(SCData* MD);
 

@@ -579,6 +579,13 @@ BulkInvariant* wholeInvariant(BulkInvariant* bi, std::unique_ptr<BulkInvariant>&
     return whole.get();
 }
 
+bool rowsAreTruncated(BulkInvariant* bi) {
+    if (!bi || bi->truncated != 1 || !bi->MD)
+        return false;
+    std::unique_ptr<BulkInvariant> whole;
+    return invariantFingerprint(bi) != invariantFingerprint(wholeInvariant(bi, whole));
+}
+
 void invariants_internal::layOutSimpleCurrentRows(BulkInvariant* bi) {
     buildSimpleCurrentInvariant(bi, nullptr);
 }

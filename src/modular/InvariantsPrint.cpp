@@ -375,8 +375,7 @@ char* getBulkInvariantString(char* txt, void*, int lbl) {
         text = "(";
         text += std::to_string(lbl);
         text += ")";
-    }
-    else if (lbl < 0 || lbl >= bi->Nprimaries || !hasPartners(bi, lbl))
+    } else if (lbl < 0 || lbl >= bi->Nprimaries || !hasPartners(bi, lbl))
         text = " - ";
     else {
         if (bi->multiplicity[lbl] > 1)
@@ -444,7 +443,8 @@ int browseBulk(const char* name, int MaxNum, int info) {
     }
     Print("Number of primaries: %d\n", theoryPrimaries());
     Print("Total nr. of Ishibashi labels: %d\n", bi->IshibashiLabelCount);
-    if (bi->truncated == 1)
+    // The mark outlives a rebuild of the rows for every field: the warning speaks of the rows.
+    if (rowsAreTruncated(bi))
         Print("WARNING: MIPF is truncated because of primary selection\n");
     Print("NOTE: in applications to boundary CFT, all invariants\n");
     Print("      are implicitly charge conjugated\n");

@@ -400,9 +400,9 @@ int setCurrentBulkInvariant(BulkInvariant* bi) {
     return 0;
 }
 
-// The same whole invariant under the same number, told as the same kind, and truncated by a
-// primary selection or not alike (the amplitudes run over its rows): what rests on the invariant
-// (its orientifolds, boundaries, fixes, file names) holds for either record.
+// The same whole invariant told as the same kind: what rests on the invariant (its orientifolds,
+// boundaries, fixes) holds for either record, whatever number, name or truncated rows the
+// record brought along.
 bool isInvariantInForce(BulkInvariant* bi) {
     ensureWorkingRecords();
     BulkInvariant* current = CurrentBulk;
@@ -410,17 +410,37 @@ bool isInvariantInForce(BulkInvariant* bi) {
         return true;
     if (bi->trivial != current->trivial ||
         bi->simpleCurrentInvariant != current->simpleCurrentInvariant ||
-        bi->conjugation != current->conjugation || bi->truncated != current->truncated ||
-        MIPFIdentifier(bi) != MIPFIdentifier(current))
+        bi->conjugation != current->conjugation)
         return false;
     std::unique_ptr<BulkInvariant> wholeNew, wholeCurrent;
     return invariantFingerprint(wholeInvariant(bi, wholeNew)) ==
            invariantFingerprint(wholeInvariant(current, wholeCurrent));
 }
 
+namespace {
+
+// The invariant in force keeps its record. Rows a primary selection left out were never used
+// (a use rebuilds them whole in place), so they take the view bi has; whole rows stay, as the
+// boundaries and amplitudes in force were computed from them.
+void takeRowsOf(BulkInvariant* bi) {
+    BulkInvariant* current = CurrentBulk;
+    if (bi == current || !current->simpleCurrentInvariant || !rowsAreTruncated(current))
+        return;
+    if (rowsAreTruncated(bi)) {
+        makeSimpleCurrentBulkInvariant(current);
+        return;
+    }
+    layOutSimpleCurrentRows(current);
+    current->truncated = 0;
+}
+
+} // namespace
+
 int selectBulkInvariant(BulkInvariant* bi, bool asLocalCopy) {
-    if (isInvariantInForce(bi))
+    if (isInvariantInForce(bi)) {
+        takeRowsOf(bi);
         return 0;
+    }
     // The local record takes nothing of what it held: a copy of an exceptional invariant leaves
     // the simple-current data of the record it lands on.
     if (asLocalCopy && bi != LocalBulk.get()) {
