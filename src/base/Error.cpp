@@ -270,8 +270,8 @@ void cutOriginLine(Message& m) {
 void announceSeriousError(const char* routine, int position, int severity) {
     if (severity != 4 && severity != 5)
         return;
-    // A background job has nobody to answer, so it must never wait for a question.
-    if (TerminalInput && !getBackground())
+    // A job has nobody to answer, so it must never wait for a question: the error ends it.
+    if (TerminalInput && !runsUnattended())
         *TerminalInput = 1;
     if (severity == 5) {
         printErrorMessage("Fatal error in routine %s (position %d)\n", routine, position);
@@ -292,6 +292,12 @@ void sayAndCopy(const std::string& text) {
 // What a run that the error ends says it ended on.
 std::string runEndName(int severity) {
     return severity != 3 ? "Fatal error" : backgroundEnd ? backgroundEnd : "Syntax error";
+}
+
+// The same for the command files of the command line, where no fixed text stands: a well-formed
+// line that failed was no syntax error.
+std::string filesEndName(int severity) {
+    return severity != 3 ? "Fatal error" : backgroundEnd ? backgroundEnd : "Command failed";
 }
 
 // The line of the command file the error was met on, said and copied.
@@ -329,7 +335,7 @@ void failCommandAt(const ErrorType* site, int severity) {
     const bool first = !commandFailed();
     failCommand();
     if (first && commandFailed() && commandLineFilesRunning()) {
-        sayAndCopy(runEndName(severity) + "; the rest of the command files is not run");
+        sayAndCopy(filesEndName(severity) + "; the rest of the command files is not run");
         sayErrorPosition();
     }
     if (commandEnding())

@@ -1689,7 +1689,7 @@ bool FilesClaim::metAnother(Verdict verdict, const ClaimSeen& seen, const ClaimH
     case Verdict::Stale:
         // Nobody but the user knows whether its run is gone: a job ends here rather than wait
         // without end, or take it from a run still at work.
-        if (wait_ == ClaimWait::Never || getBackground()) {
+        if (wait_ == ClaimWait::Never || runsUnattended()) {
             said_ = capitalized(staleClaimText(path_, holder, watch.age)) + "; nothing done" +
                     refusingClaimsAheadText(path_);
             error_ = EBUSY;

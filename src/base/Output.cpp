@@ -186,15 +186,15 @@ std::string wholePath(const std::string& name) {
 }
 
 // Opens path: a file to be written through the checked writer, a file to be read through the
-// file service, both quietly in background mode: there the file service's message would end the
-// run before the fallback in /tmp is reached, and the failure is reported by getFile anyway.
-// Null with the error in *error when it does not open.
+// file service, both quietly where nobody is asked: there the first message ends the job, and
+// getFile's own report says why the file did not open. Null with the error in *error when it does
+// not open.
 FILE* openQuietly(const std::string& path, const char* mode, int* error) {
+    const bool quiet = runsUnattended();
     if (mode[0] == 'w' || mode[0] == 'a') {
         FILE* f = openWhole(path, mode[0] == 'a' ? WholeMode::Append : WholeMode::Copy, error);
-        // The file service's report, where it does not end the run; a stop that ended the wait
-        // for a pipe's reader asks nothing.
-        if (!f && !background && *error != EINTR)
+        // A stop that ended the wait for a pipe's reader asks nothing.
+        if (!f && !quiet && *error != EINTR)
             Alert("Fopen", 0, 120306, "Could not open file \"%s\"", wholePath(path).c_str());
         return f;
     }
@@ -204,21 +204,7 @@ FILE* openQuietly(const std::string& path, const char* mode, int* error) {
         std::fclose(probe);
     else
         *error = errno;
-    return probe || !background ? Fopen(path.c_str(), mode) : nullptr;
-}
-
-// A background run ends on a message of this severity, which would defeat the fallback file
-// that exists for just that case; there nobody is asked, so the text goes to the error output.
-void reportFile(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void reportFile(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::string text = formatText(fmt, ap);
-    va_end(ap);
-    if (background)
-        printErrorMessage("%s\n", text.c_str());
-    else
-        Alert("getFile", 0, 100301, "%s", text.c_str());
+    return probe || !quiet ? Fopen(path.c_str(), mode) : nullptr;
 }
 
 bool isWhitespace(char c) {
@@ -293,16 +279,16 @@ FILE* fallbackFile(char** fn) {
         if (!fp) {
             if (error == EEXIST)
                 continue;
-            reportFile("Unable to write to /tmp");
+            Alert("getFile", 0, 100301, "Unable to write to /tmp");
             return nullptr;
         }
-        reportFile("Writing to %s", name.c_str());
+        Alert("getFile", 0, 100301, "Writing to %s", name.c_str());
         lastPath = name;
         if (fn)
             *fn = lastPath.data();
         return fp;
     }
-    reportFile("Giving up on %s; too many attempts", name.c_str());
+    Alert("getFile", 0, 100301, "Giving up on %s; too many attempts", name.c_str());
     return nullptr;
 }
 
@@ -603,8 +589,8 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
                 *fn = lastPath.data();
             return fp;
         }
-        reportFile("Cannot open %s (%s)", wholePath(path).c_str(),
-                   fileErrorText(path, error != 0 ? error : EIO).c_str());
+        Alert("getFile", 0, 100301, "Cannot open %s (%s)", wholePath(path).c_str(),
+              fileErrorText(path, error != 0 ? error : EIO).c_str());
         // A stop ended the wait for a pipe's reader: nothing else is tried.
         if (error == EINTR)
             return nullptr;
@@ -617,6 +603,10 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
         path = again;
     }
     if (std::strcmp(mode, "w") != 0 && std::strcmp(mode, "a") != 0)
+        return nullptr;
+    // The failure ended the command (a background run ended with it): output that the user never
+    // sees would go on into a stand-in, and a job would go on as if it had its file.
+    if (commandEnding())
         return nullptr;
     return fallbackFile(fn);
 }

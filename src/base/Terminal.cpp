@@ -371,14 +371,20 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
 // the answer that stops or declines, and the command stops, also where declining would carry it on
 // (the next candidate offered, the next question asked). Where no answer stops anything the first
 // is taken. While a result is being made whole, the question takes the answer a run without
-// questions takes, and the stop comes once the result is whole, as after the answer "Stop".
+// questions takes, and the stop comes once the result is whole, as after the answer "Stop". The
+// words name what happens: "Stop" where the question offers it, else the answer taken and, unless
+// that answer is itself a stop, that the command stops.
 int answerAtEndOfInput(const char* const* alternatives, const int* responses, int options) {
     const int stop = stopAlternative(alternatives, options);
     const bool deferred = deferredStops > 0 && stop >= 0;
     const int stopNamed = alternativeNamed(alternatives, options, "Stop");
     const int taken = stop < 0 ? 0 : deferred ? 0 : stop;
-    const int named = deferred && stopNamed >= 0 ? stopNamed : taken;
-    std::fprintf(ERROR_FILE, "end of input; taken as %s\n", alternatives[named]);
+    const int named = stop >= 0 && stopNamed >= 0 ? stopNamed : taken;
+    const bool saysStop = isNamed(alternatives[named], "Stop") ||
+                          isNamed(alternatives[named], "Interrupt") ||
+                          isNamed(alternatives[named], "Cancel");
+    std::fprintf(ERROR_FILE, "end of input; taken as %s%s\n", alternatives[named],
+                 stop >= 0 && !saysStop ? "; the command stops" : "");
     std::fflush(ERROR_FILE);
     if (stop >= 0)
         stopAtQuestion();
@@ -1047,6 +1053,10 @@ void setCommandLineFilesRunning(bool running) {
 
 bool commandLineFilesRunning() {
     return commandLineFiles && !terminalLineBegun;
+}
+
+bool runsUnattended() {
+    return getBackground() != 0 || commandLineFilesRunning();
 }
 
 void stopAtQuestion() {

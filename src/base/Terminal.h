@@ -15,7 +15,7 @@ struct ProgressInfo {
     ProgressInfo* previous = nullptr;
     GuardedArray<char> Buffer{"Progress->Buffer"}; // the title
     double InfoStart = 0.0;
-    double InitTime = 0.0;  // spent in nested displays, kept out of the time estimate
+    double InitTime = 0.0; // spent in nested displays, kept out of the time estimate
     // To the second step: the set-up and the first step, which fills what the later ones share
     // (rows, caches) and which they do not repeat.
     double SetupTime = 0.0;
@@ -148,6 +148,9 @@ bool commandFailed();
 // there as at the prompt (failCommand), which leaves the rest of the files out.
 void setCommandLineFilesRunning(bool running);
 bool commandLineFilesRunning();
+// Nobody is there to decide: a background run, or the command files of the command line. A job
+// decides alike in both forms: what ends the one ends the other, and nothing waits for a user.
+bool runsUnattended();
 // The user gave up at a question (the answer "Stop"; Ctrl-C, or the end of input, where they take
 // the answer that stops; a file name not given): the running command stops as at Ctrl-C, the rest
 // of the line is left out, and the command says that it was interrupted, also where a failure it

@@ -819,15 +819,17 @@ bool writeModelsFile(SMinfo& SM, const ModelDatabaseFiles& files) {
 }
 
 // The ends of a numbering that the background run does not survive: the message of a database
-// that does not open ends it with exit code 1, the locks released first.
+// that does not open ends it with exit code 1, the locks released first. Elsewhere the command
+// fails, and with it the command files of the command line, as that run ends.
 void endAfterOpenFailure(const std::string& path) {
-    std::printf("File %s could not be opened\n", path.c_str());
-    std::fflush(stdout);
     removeLock();
-    if (getBackground()) {
-        flushOutput();
-        std::exit(1);
+    if (!getBackground()) {
+        Alert("printSMdata", 2, 120306, "File %s could not be opened", path.c_str());
+        return;
     }
+    std::printf("File %s could not be opened\n", path.c_str());
+    flushOutput();
+    std::exit(1);
 }
 
 void appendText(char* buffer, std::size_t size, const char* text) {

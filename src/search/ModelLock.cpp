@@ -549,10 +549,10 @@ enum class Standing {
 // process by what is wrong with its file); a claim not renewed for ten minutes with its age and
 // the way on, which breaking it by its age is not (its holder may only be suspended, or judged by
 // a clock that runs ahead); a dead holder's claim that cannot be broken with why not. At the prompt
-// the wait goes on; a background run ends there, and the line says what is left to do.
+// the wait goes on; a job (with -b or not) ends there, and the line says what is left to do.
 std::string standingText(Standing standing, const Holder& h, const LockRecord& r, long long age,
                          bool lives, const std::string& why) {
-    const bool waits = !getBackground();
+    const bool waits = !runsUnattended();
     const std::string lock = "Lock file " + gsmlock;
     if (standing == Standing::Renewed)
         return h.parsed ? "Waiting for " + describeHolder(h, r)
@@ -752,7 +752,7 @@ bool obtainLock() {
             w = 0;
         }
         std::fflush(stdout);
-        if (standing != Standing::Renewed && getBackground()) {
+        if (standing != Standing::Renewed && runsUnattended()) {
             refusal = LockRefusal::LeftToItsHolder;
             return false;
         }

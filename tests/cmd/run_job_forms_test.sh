@@ -6,7 +6,10 @@
 # lines piped in after the files run at the prompt ("finish" among them marks nothing). A question
 # that a background run answers and carries on past ends the file in neither form, and a file that
 # does not open is skipped and makes the exit code 1. Lines piped in with their answers
-# ("tarvik < job.cmd") decide as at the prompt: "Ignore" carries the job on to "finish".
+# ("tarvik < job.cmd") decide as at the prompt: "Ignore" carries the job on to "finish". Failures
+# of other kinds (an output file that does not open, none named, a command not known, a command
+# file to load that is missing, an expression cut short) end both forms alike, and no output goes
+# to a stand-in file the user never named.
 set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
@@ -19,13 +22,16 @@ select invariant 15\nsearch generic_sm 32 33'
 # takes "No", says why, and goes on.
 declined=$'algebra a 1 2\nset Super on\nsolve tadpole'
 printf 'print second\n' > second.cmd
+# An output file in a folder that does not exist: no stand-in takes its place.
+unopened="$work/no_such_folder/out.txt"
+unopenable="file $unopened"
 
 # name | job | how it is run ("<": its lines piped in) | what follows the job's lines in the pipe,
 # or is piped in after the files (- nothing) | file-size limit in KiB (- none) | exit code |
 # whether the line after the job ran and ".finish" was written (ran), or neither (left) | a line said
 cases=(
     "refusal -b|$refusal|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
-    "refusal file|$refusal|job.cmd|-|-|1|left|Syntax error; the rest of the command files is not run"
+    "refusal file|$refusal|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
     "refusal two files|$refusal|job.cmd second.cmd|-|-|1|left|Error occurred on line 4, file job.cmd"
     "refusal file, lines piped after|$refusal|job.cmd|print typed\nfinish|-|1|left|A command of the command files failed or was stopped: the job is not marked finished"
     "refusal file, the exit said|$refusal|job.cmd|-|-|1|left|A command of the command files failed or was stopped; exit code 1"
@@ -37,6 +43,17 @@ cases=(
     "declined piped, answered|$declined|<|No|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
     "unopened file|$declined|missing.cmd job.cmd|-|-|1|ran|cannot open input file missing.cmd"
     "unopened file -b|$declined|-b missing.cmd job.cmd|-|-|1|ran|cannot open input file missing.cmd"
+    "output unopenable -b|$unopenable|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "output unopenable file|$unopenable|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
+    "output unopenable file, lines piped after|$unopenable|job.cmd|print typed\nfinish|-|1|left|Cannot open $unopened (No such file or directory)"
+    "output unnamed -b|file|-b job.cmd|-|-|1|left|No file specified"
+    "output unnamed file|file|job.cmd|-|-|1|left|Error occurred on line 1, file job.cmd"
+    "unknown command -b|frobnicate 3|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "unknown command file|frobnicate 3|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
+    "load missing -b|load missing.cmd|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "load missing file|load missing.cmd|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
+    "expression -b|evaluate (1+|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "expression file|evaluate (1+|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r -d '' name job how piped limit code outcome said <<< "$c"
@@ -73,6 +90,7 @@ for c in "${cases[@]}"; do
     [ "$outcome" != ran ] && [ "$finished" != 0 ] && failed "$name: a .finish was written"
     [ "$piped" = - ] || [ "$how" = "<" ] || grep -qx typed <<< "$out" ||
         failed "$name: the lines piped in after the files did not run"
+    grep -q 'Writing to' <<< "$out" && failed "$name: the output went to a stand-in"
     [ "$said" = - ] || grep -qF -- "$said" <<< "$out" ||
         failed "$name: no line \"$said\" in: $(tail -8 <<< "$out")"
 done

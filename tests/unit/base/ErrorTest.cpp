@@ -478,7 +478,7 @@ TEST_F(ErrorTest, SeriousErrorAsksAgainAfterAuto) {
 // for, a suppressed or held-back message, does not fail it. The files are over at the first
 // terminal line: the prompt asks its questions.
 TEST_F(ErrorTest, AnErrorThatEndsABackgroundRunFailsTheCommandLineFiles) {
-    const std::string ended = "Syntax error; the rest of the command files is not run\n";
+    const std::string ended = "Command failed; the rest of the command files is not run\n";
     const struct {
         int code;
         bool quiet;
@@ -518,6 +518,28 @@ TEST_F(ErrorTest, AnErrorThatEndsABackgroundRunFailsTheCommandLineFiles) {
     setCommandLineFilesRunning(true);
     clearStop();
     EXPECT_FALSE(commandLineFilesRunning());
+}
+
+// A serious error asks nobody in the command files of the command line either: interactive mode
+// stays off, and the error ends the files as it ends a background run, said as one of its kind.
+TEST_F(ErrorTest, ASeriousErrorEndsTheCommandLineFilesWithoutAsking) {
+    for (int code : {212404, 220502}) {
+        testsupport::resetBaseState();
+        bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
+        interactive = 0;
+        setNestedTerminalLoop(noNestedLoop);
+        setCommandLineFilesRunning(true);
+        testing::internal::CaptureStderr();
+        Alert("FilesSite", 0, code, "Broken");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(interactive, 0) << code;
+        EXPECT_TRUE(commandFailed()) << code;
+        EXPECT_NE(said.find("Broken"), std::string::npos) << said;
+        EXPECT_NE(said.find("Fatal error; the rest of the command files is not run\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Help):"), std::string::npos) << said;
+    }
 }
 
 // --- diagnostics file and command log ----------------------------------------------------------

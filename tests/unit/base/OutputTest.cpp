@@ -390,27 +390,71 @@ int firstFreeOutNumber() {
     return i;
 }
 
-// The name that failed is named whole, "~" as the home folder, with the reason.
-TEST_F(Output, BackgroundFallsBackToAFreshFileInTmp) {
+[[noreturn]] void noNestedLoop() {
+    std::exit(0);
+}
+
+// Where the failure ends no command (nobody asked, no prompt to go back to), the output goes to a
+// fresh file in /tmp, said; the name that failed is named whole, "~" as the home folder, with the
+// reason.
+TEST_F(Output, AFailureThatEndsNothingFallsBackToAFreshFileInTmp) {
     const testsupport::TempHome home;
     std::string given = "~/missing/x.txt";
     const std::string path = home.path() + "/missing/x.txt";
     int expected = firstFreeOutNumber();
-    setBackground(1); // the error output is standard output now
     char* fn = given.data();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     FILE* fp = getFile("output file", "w", &fn);
-    std::string out = testing::internal::GetCapturedStdout();
-    setBackground(0);
+    std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(fp, nullptr);
     std::string name = "/tmp/OUT#" + std::to_string(expected);
     std::fputs("kept", fp);
     closeWhole(fp);
     EXPECT_EQ(std::string(fn), name);
     EXPECT_EQ(readFile(name), "kept");
-    EXPECT_EQ(out,
-              "Cannot open " + path + " (No such file or directory)\nWriting to " + name + "\n");
+    EXPECT_TRUE(testsupport::contains(
+        said, "Cannot open " + path + " (No such file or directory) \nWriting to " + name + " \n"))
+        << said;
     std::remove(name.c_str());
+}
+
+// A job's output that cannot go where it was asked to goes nowhere else: a background run ends
+// there with exit code 1, and the command files of the command line end there; no stand-in in
+// /tmp takes it on as if the job had its file.
+TEST_F(Output, AJobWhoseOutputFileDoesNotOpenEndsThereWithoutAStandIn) {
+    const std::string path = (dir / "missing" / "x.txt").string();
+    const int free = firstFreeOutNumber();
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            setBackground(1);
+            std::string given = path;
+            char* fn = given.data();
+            getFile("output file", "w", &fn);
+            std::printf("went on\n");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        "Cannot open " + path +
+            " \\(No such file or directory\\) .*Syntax error; "
+            "terminating execution\n$");
+    EXPECT_EQ(firstFreeOutNumber(), free);
+
+    setNestedTerminalLoop(noNestedLoop);
+    setCommandLineFilesRunning(true);
+    std::string given = path;
+    char* fn = given.data();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    FILE* fp = getFile("output file", "a", &fn);
+    const std::string said = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fp, nullptr);
+    EXPECT_TRUE(commandFailed());
+    EXPECT_EQ(said, "Cannot open " + path +
+                        " (No such file or directory) \nCommand failed; the rest of the command "
+                        "files is not run\n");
+    EXPECT_EQ(firstFreeOutNumber(), free);
 }
 
 // A link planted under the next free name must be skipped, never written through, even when
@@ -421,12 +465,10 @@ TEST_F(Output, FallbackNeverWritesThroughAPlantedLink) {
     fs::path target = dir / "victim";
     ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
     std::string path = (dir / "missing" / "x.txt").string();
-    setBackground(1);
     char* fn = path.data();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     FILE* fp = getFile("output file", "a", &fn);
-    testing::internal::GetCapturedStdout();
-    setBackground(0);
+    testing::internal::GetCapturedStderr();
     ASSERT_NE(fp, nullptr);
     std::fputs("x", fp);
     closeWhole(fp);
@@ -440,14 +482,15 @@ TEST_F(Output, FallbackNeverWritesThroughAPlantedLink) {
 
 TEST_F(Output, NoFallbackForReading) {
     std::string path = (dir / "missing.txt").string();
-    setBackground(1);
     char* fn = path.data();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     FILE* fp = getFile("input file", "r", &fn);
-    std::string out = testing::internal::GetCapturedStdout();
-    setBackground(0);
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(fp, nullptr);
-    EXPECT_EQ(out, "Cannot open " + path + " (No such file or directory)\n");
+    EXPECT_TRUE(
+        testsupport::contains(said, "Cannot open " + path + " (No such file or directory) \n"))
+        << said;
+    EXPECT_FALSE(testsupport::contains(said, "Writing to")) << said;
 }
 
 // An answer that names no file is refused and the question asked again: opened under an empty

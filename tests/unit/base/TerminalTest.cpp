@@ -182,7 +182,8 @@ TEST_F(TerminalDeathTest, ElevenFailedAnswersEndTheProgram) {
 // ends it, with its answer that stops or declines and the command stopped (declining may carry it
 // on: the next candidate offered), or else with the answer a run without questions takes. While a
 // stop waits for a result to be made whole, the question takes that answer, and the stop comes
-// once the result is whole.
+// once the result is whole. The words say that the command stops: "Stop" where it is offered,
+// else the answer taken and that the command stops.
 TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
     struct Case {
         std::vector<const char*> alternatives; // "Help" last, as the panel builds them
@@ -196,15 +197,22 @@ TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
          {1, 0, -1, -5, -6, 0},
          false,
          0,
-         "No",
+         "Stop",
          true},
         {{"No", "Yes", "Quit", "Stop", "Auto", "Help"},
          {1, 0, -1, -5, -6, 0},
          false,
          1,
-         "No",
+         "Stop",
          true},
-        {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, false, 0, "No", true},
+        {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, false, 0, "No; the command stops", true},
+        {{"Yes", "No", "Auto", "Help"}, {1, 0, -6, 0}, true, 1, "Yes; the command stops", true},
+        {{"OK", "Ignore", "Scroll", "Interrupt", "Auto", "Help"},
+         {1, 0, -4, -1, -6, 0},
+         false,
+         -1,
+         "Interrupt",
+         true},
         {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
          {1, 0, -4, -1, -5, -6, 0},
          false,

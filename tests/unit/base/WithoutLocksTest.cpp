@@ -324,6 +324,7 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
         std::string said; // CLAIM: the claim's name
         bool keptWithLocks = false;
         bool atPrompt = false;
+        bool inCommandFiles = false; // of the command line, without -b
     };
     const std::vector<Case> cases = {
         {"an ended process of this host, of an earlier version",
@@ -339,6 +340,10 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
         {"another host, not renewed for eleven minutes, at the prompt",
          claimLine("nodeA", 4242, nonce, space, 77), 660, false,
          "Waiting: process 4242 on host nodeA" + stale + " (Ctrl-C ends the wait)\n", false, true},
+        // A job without -b ends there as with it: nobody may be there to end the wait.
+        {"another host, not renewed for eleven minutes, in the command files",
+         claimLine("nodeA", 4242, nonce, space, 77), 660, false,
+         "Process 4242 on host nodeA" + stale + "; nothing done", false, true, true},
         {"another process namespace, not renewed for eleven minutes",
          claimLine(host, gone, nonce, "1", 77), 660, false,
          "Process " + std::to_string(gone) + " (another process namespace)" + stale +
@@ -388,6 +393,7 @@ TEST_F(WithoutLocks, AClaimFoundIsTakenWhenItsHolderIsGoneAndElseWaitedFor) {
                     dup2(fileno(out), STDERR_FILENO);
                 testsupport::resetBaseState();
                 setBackground(c.atPrompt ? 0 : 1);
+                setCommandLineFilesRunning(c.inCommandFiles);
                 TerminalOutputOn();
                 setLockCall(locks ? nullptr : noLocks);
                 // The wait is ended once it has been said, or after a minute: a fixed two

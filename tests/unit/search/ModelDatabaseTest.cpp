@@ -41,9 +41,9 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1070,21 +1070,26 @@ TEST(ModelLock, AnUnrenewedClaimIsNamedNotBroken) {
         {"", 1200, 0, "empty claim", Unnamed, 20},
         {"words\n", -1, 120, "unreadable claim", Unnamed, 10},
     };
+    // A job ends there with -b and without (its command files): nobody may be there to end a wait.
+    const std::pair<bool, bool> forms[] = {{true, false}, {false, true}, {false, false}};
     for (const Case& c : cases)
-        for (const bool background : {true, false}) {
+        for (const auto& [background, inFiles] : forms) {
+            const bool ends = background || inFiles;
             LockSetup s;
             s.holder(c.text);
             setClaimLockLook(noLockLook);
-            startPauses(s.lock, background ? 0 : c.pauses + 25);
+            startPauses(s.lock, ends ? 0 : c.pauses + 25);
             fakeNow = 2000000;
             if (c.age >= 0) {
                 const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - c.age, 0}};
                 ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
             }
             setBackground(background ? 1 : 0);
+            setCommandLineFilesRunning(inFiles);
             testsupport::Captured out;
             const bool claimed = obtainLock();
             setBackground(0);
+            setCommandLineFilesRunning(false);
             const std::string text = out.out();
             std::string named = "Lock file " + s.lock + ": " + c.claim +
                                 (c.way == Unnamed ? ", naming no process" : "") +
@@ -1099,8 +1104,8 @@ TEST(ModelLock, AnUnrenewedClaimIsNamedNotBroken) {
                          : ": it is not broken; once no search numbers in this folder, \"take up " +
                                s.lock + "\" removes it";
             EXPECT_FALSE(testsupport::contains(text, "broken\n")) << text;
-            if (background) {
-                EXPECT_FALSE(claimed) << c.text;
+            if (ends) {
+                EXPECT_FALSE(claimed) << c.text << (inFiles ? ", in the command files" : "");
                 EXPECT_EQ(lockRefusal(), LockRefusal::LeftToItsHolder);
                 EXPECT_EQ(pauses, c.pauses) << c.text;
                 EXPECT_TRUE(("\n" + text).ends_with("\n" + named + "\n")) << text;
@@ -2070,7 +2075,7 @@ TEST(ModelDatabase, UnopenableDatabaseEndsABackgroundRun) {
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), background) << out;
         EXPECT_TRUE(
-            testsupport::contains(out, "File " + dir.path() + "/Models.list could not be opened\n"))
+            testsupport::contains(out, "File " + dir.path() + "/Models.list could not be opened"))
             << out;
         EXPECT_EQ(testsupport::contains(out, "numbering returned"), background == 0) << out;
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock"));
