@@ -84,8 +84,14 @@ int COM_mult_bulk(void** params, int parnum) {
 
 namespace {
 
+std::string automaticName(int number) {
+    return "Invariant_" + std::to_string(number);
+}
+
 // Products found on the way are multiplied as well: the count is read again after each one. A
-// stopped closure is no closure: the products it stored go.
+// stopped closure is no closure: the products it stored go. The operands are the stored records
+// of the automatic names: a bare number would build the invariant of that number instead of
+// taking a record stored by hand under it.
 void closeUnderMultiplication(int display) {
     StoredUnlessStopped stored;
     for (int i = 0; i < TotalInvariants(); i++)
@@ -95,8 +101,9 @@ void closeUnderMultiplication(int display) {
                 return;
             }
             Print("Computing %d x %d \n", i, j);
-            multiplyBulkInvariants(std::to_string(i).c_str(), std::to_string(j).c_str(), nullptr,
-                                   display);
+            const std::string first = automaticName(i), second = automaticName(j);
+            if (findNamedBulkInvariant(first.c_str()) && findNamedBulkInvariant(second.c_str()))
+                multiplyBulkInvariants(first.c_str(), second.c_str(), nullptr, display);
         }
 }
 

@@ -64,9 +64,12 @@ void clearMIPFSelection();
 // Candidates of the search that passed the criteria since the store was last reset.
 int& totalMIPFCount();
 
-// The store in its order, and the automatic numbers it hands out.
+// The store in its order, and the automatic numbers it hands out: a number whose name is in use
+// (a name the user gave) is passed over, so that no name is handed out twice.
 BulkInvariant* getFirstBulkInvariant();
 int takeAutomaticNumber();
+// The number the next automatic name gets, not yet taken.
+int nextAutomaticNumber();
 
 // The store's part of storing: record goes into the store when it is new (the pointer is then
 // empty); otherwise it stays with the caller. The result is storeBulkInvariant's.

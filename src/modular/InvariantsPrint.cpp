@@ -250,14 +250,20 @@ BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how) {
     if (!name)
         return nullptr;
     const char* converted = convertBulkInvariantName(name);
-    if (BulkInvariant* bi = findNamedBulkInvariant(converted))
-        return bi;
+    BulkInvariant* bi = findNamedBulkInvariant(converted);
     if (!std::isdigit(static_cast<unsigned char>(name[0]))) {
-        Alert("getBulkInvariantForUserInput", 0, 100302, "Invariant %s not found", converted);
-        return nullptr;
+        if (!bi)
+            Alert("getBulkInvariantForUserInput", 0, 100302, "Invariant %s not found", converted);
+        return bi;
     }
-    const long n = std::strtol(name, nullptr, 10);
-    return getBulkInvariantByNumber(n > INT_MAX ? INT_MAX : static_cast<int>(n), how);
+    const long number = std::strtol(name, nullptr, 10);
+    const int n = number > INT_MAX ? INT_MAX : static_cast<int>(number);
+    // A number is the invariant of that number: the record of its name is it when it goes by
+    // that number (a collection's, or the search's with "Autostore" on). A record that only took
+    // the name, stored by hand or named so by the user, is reached by its name.
+    if (bi && MIPFIdentifier(bi) == n)
+        return bi;
+    return getBulkInvariantByNumber(n, how);
 }
 
 void listBulkInvariants() {

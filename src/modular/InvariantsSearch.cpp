@@ -179,7 +179,7 @@ bool numberCandidate(SCData* MD, BulkInvariant* temp, bool* built) {
         MD->MIPF_id = ScanMIPFCount;
         return true;
     }
-    MD->MIPF_id = TotalInvariants();
+    MD->MIPF_id = nextAutomaticNumber();
     makeSimpleCurrentBulkInvariant(temp);
     *built = true;
     BulkInvariant* stored = storeBulkInvariant(nullptr, temp, 1, infoLevel() > 0 ? 1 : 0);
@@ -723,7 +723,8 @@ bool prepareStoreForChosenScan(const int* selection) {
     while (selection[last + 1] != -1)
         last++;
     const std::string name = "Invariant_" + std::to_string(selection[last]);
-    if (!findNamedBulkInvariant(name.c_str()))
+    const BulkInvariant* found = findNamedBulkInvariant(name.c_str());
+    if (!found || MIPFIdentifier(found) != selection[last])
         resetInvariantStore();
     return true;
 }

@@ -230,6 +230,34 @@ std::string automaticName(int number) {
     return "Invariant_" + std::to_string(number);
 }
 
+void passNamesInUse() {
+    while (findNamedBulkInvariant(automaticName(NameCount).c_str()))
+        NameCount++;
+}
+
+// The numbers a record stored under an automatic name goes by. With "Autostore" on the search
+// numbers by storing, and the name's number is the invariant's. Otherwise the number is the one
+// that builds the invariant again: a simple-current invariant keeps its own, with its subgroup
+// label, and one no number builds (an operation's result, an exceptional invariant) has none.
+// The name's number is no such number: taking it would make "select invariant" and the
+// searches' records name another invariant.
+struct Numbers {
+    int identifier;
+    int subgroup;
+};
+
+Numbers numbersOfAutomaticStore(const BulkInvariant* bi, int number) {
+    if (param(Par::Autostore) == 1)
+        return {number, currentSubgroupLabel()};
+    if (bi->simpleCurrentInvariant != 1)
+        return {-1, currentSubgroupLabel()};
+    if (bi->trivial)
+        return {0, currentSubgroupLabel()};
+    if (!bi->MD || bi->MD->MIPF_id < 0)
+        return {-1, currentSubgroupLabel()};
+    return {bi->MD->MIPF_id, bi->MD->Subgroup_id};
+}
+
 void announceStored(const BulkInvariant* bi, const std::string& name) {
     Announcements++;
     if (bi->trivial)
@@ -269,7 +297,13 @@ BulkInvariant* getFirstBulkInvariant() {
 }
 
 int takeAutomaticNumber() {
+    passNamesInUse();
     return NameCount++;
+}
+
+int nextAutomaticNumber() {
+    passNamesInUse();
+    return NameCount;
 }
 
 int& totalMIPFCount() {
@@ -317,12 +351,13 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
         return found;
     }
     std::string chosen;
-    int identifier = -1;
+    Numbers numbers{-1, currentSubgroupLabel()};
     if (name) {
         chosen = name;
     } else {
-        identifier = takeAutomaticNumber();
-        chosen = automaticName(identifier);
+        const int number = takeAutomaticNumber();
+        chosen = automaticName(number);
+        numbers = numbersOfAutomaticStore(bi, number);
     }
     BulkInvariant* entry = bi;
     // A working record of the store stays where it is; the store keeps a copy of it.
@@ -342,8 +377,8 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
         bi->name = chosen;
     }
     indexRecord(entry, h); // the look-up above indexed every record before it
-    entry->MD->MIPF_id = identifier;
-    entry->MD->Subgroup_id = currentSubgroupLabel();
+    entry->MD->MIPF_id = numbers.identifier;
+    entry->MD->Subgroup_id = numbers.subgroup;
     if (notify == 1)
         announceStored(bi, chosen);
     return bi;

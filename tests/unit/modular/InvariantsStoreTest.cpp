@@ -15,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <string>
+#include <vector>
 
 using namespace invtest;
 
@@ -68,7 +69,9 @@ TEST_F(StoreTest, StoringTheSameInvariantAgainFindsTheFirstAndSaysSo) {
     EXPECT_EQ(out, "Modular invariant stored as \"Invariant_1\"\n");
     BulkInvariant* stored = findNamedBulkInvariant("Invariant_1");
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(MIPFIdentifier(stored), 1) << "the copy carries the identifier";
+    // The cycle is no simple-current invariant: no number builds it, and the name's number is
+    // not one.
+    EXPECT_EQ(MIPFIdentifier(stored), -1);
     EXPECT_EQ(stored->MD->Subgroup_id, -1) << "stored outside a search";
 
     std::unique_ptr<BulkInvariant> again = fromMatrix(cycle);
@@ -139,8 +142,8 @@ TEST_F(StoreTest, NumberingStartsAtZeroAgainAfterAReset) {
     EXPECT_EQ(findNamedBulkInvariant("x"), nullptr);
     std::unique_ptr<BulkInvariant> z = fromMatrix(cycle);
     storeBulkInvariant(nullptr, z.get(), 1, 0);
-    EXPECT_NE(findNamedBulkInvariant("Invariant_0"), nullptr);
-    EXPECT_EQ(MIPFIdentifier(findNamedBulkInvariant("Invariant_0")), 0);
+    EXPECT_EQ(getLastBulkInvariant(), findNamedBulkInvariant("Invariant_0"));
+    EXPECT_EQ(TotalInvariants(), 1);
 }
 
 TEST_F(StoreTest, ClearingTheLoopCommandAndResettingTheStoreSetDifferentLoopEnds) {
@@ -265,7 +268,10 @@ TEST_F(StoreTest, WhatAStoppedCommandStoredGoesAgain) {
         if (c.left == 1) {
             EXPECT_EQ(storeBulkInvariant(nullptr, z.get(), 1, 0), z.get()) << c.name;
         }
-        EXPECT_EQ(MIPFIdentifier(findNamedBulkInvariant("Invariant_1")), 1) << c.name;
+        EXPECT_NE(findNamedBulkInvariant("Invariant_1"), nullptr) << c.name;
+        if (c.left == 1) {
+            EXPECT_EQ(getLastBulkInvariant()->name, "Invariant_1") << c.name;
+        }
         EXPECT_EQ(out, "") << c.name << ": nothing was said to be stored";
     }
 }
@@ -405,6 +411,90 @@ TEST_F(StoreTest, SwitchingAutostoreOnKeepsOnlyTheCurrentInvariant) {
     EXPECT_EQ(findNamedBulkInvariant("a"), nullptr);
     ASSERT_EQ(TotalInvariants(), 1);
     EXPECT_EQ(dense(findNamedBulkInvariant("Invariant_0")), permutation({0, 3, 1, 2}));
+}
+
+// "Autostore" as a test sets it, and off again however the test ends.
+class AutostoreSwitch {
+public:
+    explicit AutostoreSwitch(int value) { parameter("Autostore") = value; }
+    ~AutostoreSwitch() { parameter("Autostore") = 0; }
+    AutostoreSwitch(const AutostoreSwitch&) = delete;
+    AutostoreSwitch& operator=(const AutostoreSwitch&) = delete;
+};
+
+std::vector<std::string> storedNames() {
+    const std::string listed = outputOf([] { listBulkInvariants(); }).first;
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    for (std::size_t at; (at = listed.find('\n', from)) != std::string::npos; from = at + 1)
+        names.push_back(listed.substr(from, at - from));
+    return names;
+}
+
+// Every route that hands out an automatic name passes over the names the user gave: a hand
+// store, the naming step itself, and a store numbered by storing, whose number is its name's.
+TEST_F(StoreTest, AutomaticNamesPassOverNamesInUse) {
+    store("Invariant_1", cycle);
+    std::unique_ptr<BulkInvariant> a = fromMatrix(permutation({0, 3, 1, 2}));
+    storeBulkInvariant(nullptr, a.get(), 1, 0);
+    EXPECT_EQ(getLastBulkInvariant()->name, "Invariant_2");
+    store("Invariant_3", permutation({0, 1, 3, 2}));
+    EXPECT_STREQ(assignName(), "Invariant_4");
+    {
+        AutostoreSwitch on(1);
+        std::unique_ptr<BulkInvariant> b = fromMatrix(permutation({0, 2, 1, 3}));
+        storeBulkInvariant(nullptr, b.get(), 1, 0);
+    }
+    EXPECT_EQ(getLastBulkInvariant()->name, "Invariant_5");
+    EXPECT_EQ(MIPFIdentifier(getLastBulkInvariant()), 5) << "numbered by storing";
+    const std::vector<std::string> names = storedNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"Invariant_0", "Invariant_1", "Invariant_2",
+                                               "Invariant_3", "Invariant_5"}));
+}
+
+// A number is the invariant of that number. A record goes by it when the search numbered it by
+// storing; a record that only took the name (the user's, or a hand store of another invariant)
+// is reached by its name, and a hand store keeps the number of the invariant it holds.
+TEST_F(StoreTest, ANumberIsTheInvariantOfThatNumberWhateverTookItsName) {
+    Matrix first, second;
+    outputOf([&] {
+        first = dense(getBulkInvariantByNumber(1, ByNumber::Apart));
+        second = dense(getBulkInvariantByNumber(2, ByNumber::Apart));
+    });
+    ASSERT_NE(first, second);
+    ASSERT_NE(first, cycle);
+    store("Invariant_1", cycle);
+    outputOf(
+        [] { storeBulkInvariant(nullptr, getBulkInvariantByNumber(1, ByNumber::Apart), 1, 0); });
+    BulkInvariant* byHand = findNamedBulkInvariant("Invariant_2");
+    ASSERT_NE(byHand, nullptr);
+    EXPECT_EQ(dense(byHand), first);
+    EXPECT_EQ(MIPFIdentifier(byHand), 1) << "the number that builds it again";
+    auto lookedUp = [](const char* input) {
+        Matrix Z;
+        outputOf([&] {
+            BulkInvariant* bi = getBulkInvariantForUserInput(input, ByNumber::Apart);
+            if (bi)
+                Z = dense(bi);
+        });
+        return Z;
+    };
+    EXPECT_EQ(lookedUp("1"), first);
+    EXPECT_EQ(lookedUp("001"), first);
+    EXPECT_EQ(lookedUp("2"), second);
+    EXPECT_EQ(lookedUp("Invariant_1"), cycle);
+    EXPECT_EQ(lookedUp("Invariant_2"), first);
+    EXPECT_EQ(lookedUp("0"), identity(4));
+    // Numbered by storing, as a collection numbers: the number is the record's.
+    {
+        AutostoreSwitch on(1);
+        outputOf([] {
+            std::unique_ptr<BulkInvariant> b = fromMatrix(permutation({0, 3, 1, 2}));
+            storeBulkInvariant(nullptr, b.get(), 1, 0);
+        });
+    }
+    ASSERT_EQ(getLastBulkInvariant()->name, "Invariant_3");
+    EXPECT_EQ(lookedUp("3"), permutation({0, 3, 1, 2}));
 }
 
 TEST_F(StoreTest, MatrixLayoutAndLabelCount) {
