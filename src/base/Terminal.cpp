@@ -380,10 +380,10 @@ int answerAtEndOfInput(const char* const* alternatives, const int* responses, in
     const int stopNamed = alternativeNamed(alternatives, options, "Stop");
     const int taken = stop < 0 ? 0 : deferred ? 0 : stop;
     const int named = stop >= 0 && stopNamed >= 0 ? stopNamed : taken;
-    const bool saysStop = isNamed(alternatives[named], "Stop") ||
-                          isNamed(alternatives[named], "Interrupt") ||
-                          isNamed(alternatives[named], "Cancel");
-    std::fprintf(ERROR_FILE, "end of input; taken as %s%s\n", alternatives[named],
+    const char* const name = alternatives[named] != nullptr ? alternatives[named] : "";
+    const bool saysStop =
+        isNamed(name, "Stop") || isNamed(name, "Interrupt") || isNamed(name, "Cancel");
+    std::fprintf(ERROR_FILE, "end of input; taken as %s%s\n", name,
                  stop >= 0 && !saysStop ? "; the command stops" : "");
     std::fflush(ERROR_FILE);
     if (stop >= 0)
