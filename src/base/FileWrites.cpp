@@ -538,7 +538,7 @@ struct WholeStream {
     bool made = false;
     bool inPlace = false; // a device or a pipe, written where it stands
     bool discarded = false;
-    int error = 0; // of the first write that failed
+    int error = 0;  // of the first write that failed
     FileState left; // an appended or made file as its last write left it
     int* closedWith = nullptr;
     std::string* keptWith = nullptr;
@@ -993,6 +993,22 @@ bool restoreFile(const FileMark& mark) {
     if (cut)
         at->second.left = fileStateAt(mark.path);
     return cut;
+}
+
+int removeOwnFile(const std::string& name, const FileMark* made) {
+    std::string path;
+    if (const int error = pathOf(name, &path))
+        return error;
+    if (!claimRefusalAt(path).empty())
+        return EBUSY;
+    if (made) {
+        const FileState now = fileStateAt(path);
+        if (!now.there)
+            return 0;
+        if (now.device != made->device || now.inode != made->inode)
+            return EBUSY;
+    }
+    return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 std::string writeFailureText(const std::string& name, int error, const std::string& kept) {

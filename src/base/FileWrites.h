@@ -330,6 +330,12 @@ FileMark markFile(const std::string& name);
 // run's lines since, or a file replaced, are left as they stand (said in a line, errno EBUSY), also
 // where this run's claim was taken. False when it is not cut back.
 bool restoreFile(const FileMark& mark);
+// The file at name removed only where it is still this run's to remove: no claim of this run that
+// keeps it was taken (looked at right before, as claimRefusalAt does), and, given made (the file
+// as this run made it, markFile), the name still leads to that file and not to one another run
+// put there since. 0 when it is gone or was not there; EBUSY where it stays (nothing said), or
+// the error of the removal.
+int removeOwnFile(const std::string& name, const FileMark* made = nullptr);
 // "Could not write file NAME (the error's text)", and "; its output is kept in KEPT" where a copy
 // that could not be put in place was kept (closeWhole).
 std::string writeFailureText(const std::string& name, int error, const std::string& kept = "");

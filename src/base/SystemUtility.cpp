@@ -806,9 +806,25 @@ int System(const char* fmt, ...) {
     return status;
 }
 
+namespace {
+
+// A file of a run is moved aside only while it is still the run's: once a claim of the run over
+// it was taken, the file may be the other run's. False after saying so.
+bool stillTheRunsToMove(const std::string& name) {
+    const std::string lost = claimRefusalAt(name);
+    if (lost.empty())
+        return true;
+    Alert("moveOldFile", 1, 120306,
+          "%s: %s is not moved aside, and this run puts nothing more in place over that run's",
+          lost.c_str(), name.c_str());
+    return false;
+}
+
+} // namespace
+
 void moveOldFile(const char* fn) {
     std::string name = expandedName(fn);
-    if (checkDir(name.c_str()) != 1)
+    if (checkDir(name.c_str()) != 1 || !stillTheRunsToMove(name))
         return;
     for (int i = 0;; ++i) {
         std::string aside = name + "_" + std::to_string(i);
@@ -855,6 +871,11 @@ bool moveOldFilesTogether(const std::vector<std::string>& files) {
 }
 
 bool moveOldFilesTogether(const std::vector<std::string>& files, const std::string& suffix) {
+    // All of them or none: looked at before the first goes.
+    for (const std::string& file : files)
+        if (const std::string name = expandedName(file.c_str());
+            checkDir(name.c_str()) == 1 && !stillTheRunsToMove(name))
+            return false;
     for (const std::string& file : files) {
         const std::string name = expandedName(file.c_str());
         if (checkDir(name.c_str()) != 1)

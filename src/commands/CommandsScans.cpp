@@ -358,6 +358,13 @@ bool setAsideOtherRun(const std::string& dataFile, int mode, const SettingsRecor
               "with \"%s\" appended\n",
               dataFile.c_str(), settingsFile(dataFile).c_str(), suffix.c_str());
     }
+    // Moved only while they are still this run's: a claim taken may leave them another run's.
+    for (const std::string& f : files)
+        if (const std::string lost = claimRefusalAt(f); present(f) && !lost.empty()) {
+            Alert("HodgeScan", 3, 120306, "%s: %s is not moved aside; nothing done", lost.c_str(),
+                  convertFileName(f.c_str()));
+            return false;
+        }
     for (const std::string& f : files) {
         const std::string from = convertFileName(f.c_str());
         const std::string to = from + suffix;

@@ -155,7 +155,7 @@ void dropCutBlock(int fd, const std::string& path) {
     const std::size_t cut = cutBlockAt(text, start);
     if (cut == std::string_view::npos)
         return;
-    if (ftruncate(fd, start + static_cast<off_t>(cut)) == 0)
+    if (claimRefusalAt(path).empty() && ftruncate(fd, start + static_cast<off_t>(cut)) == 0)
         Alert("analyseGenericSM", 2, 100215,
               "The last solution block of %s was cut short; dropped, to be written again",
               path.c_str());

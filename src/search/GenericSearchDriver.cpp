@@ -266,12 +266,6 @@ std::string outputName(const char* extension) {
     return getCurrentOutputFileName(extension);
 }
 
-// unlink, not a shell "rm": blanks and quotes in the output directory stay harmless. True when
-// the name is gone.
-bool removeFile(const std::string& name) {
-    return unlink(convertFileName(name.c_str())) == 0;
-}
-
 const char* const SummaryTexts[] = {"No QCD branes found.\n",
                                     "QCD branes found, but no weak brane\n",
                                     "QCD and Weak branes found, but no anti-quark brane\n",
@@ -457,6 +451,9 @@ namespace {
 bool cutAtLongLine(const std::string& file, const ModelLineReader& reader) {
     constexpr const char* Routine = "checkModelFileCompletion";
     const long long at = reader.lineStart();
+    // Cut, or kept aside, only while the file is still this run's.
+    if (!claimRefusalAt(file).empty())
+        return reportFailedWrite(Routine, 2, file, EBUSY);
     const int fd = openFileToRead(file, nullptr, ReadOpen::AndWrite);
     if (fd < 0)
         return reportFailedWrite(Routine, 2, file, errno);
@@ -580,11 +577,11 @@ bool coveredByAnalysed(const std::string& models) {
 // another process may still hold stays.
 void clearLeftoversOfEndedRun(bool resultsComplete) {
     const std::string preModels = outputName(".pre_models");
-    if (checkDir(preModels.c_str()) == 1 && removeFile(preModels))
+    if (checkDir(preModels.c_str()) == 1 && removeOwnFile(preModels) == 0)
         Print("Removed %s, left by a run killed after it numbered its models\n", preModels.c_str());
     const std::string models = outputName(".models");
     if (resultsComplete && checkDir(models.c_str()) == 1 && coveredByAnalysed(models) &&
-        removeFile(models))
+        removeOwnFile(models) == 0)
         Print("Removed %s, left by a run killed as it ended: its results are complete\n",
               models.c_str());
     setLockFile(currentModelDatabaseFiles().lock);
@@ -684,7 +681,7 @@ void moveOldRunFiles() {
     // pile up, one more with every such run.
     const std::string preModels = outputName(".pre_models");
     if (checkDir(preModels.c_str()) == 1)
-        removeFile(preModels);
+        removeOwnFile(preModels);
     // A ".analysed" still here is not complete: the results so far of this search (cut at its
     // candidate limit, or stopped in its scan) or of a scan of some of its lines. Its cases are
     // not solved again, and moved aside, they would be missing from the search's own results.
@@ -692,7 +689,7 @@ void moveOldRunFiles() {
     // again: moved aside, it would pile up like ".pre_models".
     const std::string models = outputName(".models");
     if (checkDir(models.c_str()) == 1 && endsCutAtLimit(models))
-        removeFile(models);
+        removeOwnFile(models);
     else
         moveOldFile(models.c_str());
 }
@@ -780,6 +777,16 @@ bool endsWithRecord(const std::string& name, const std::string& record) {
     return tail.ends_with(record) && (size == length || tail.front() == '\n');
 }
 
+// ".pre_models" as this run's search made it: only that file is its own to number and remove.
+FileMark PreModelsMade;
+
+// The files of the numbering, with the candidates this run's search made.
+ModelDatabaseFiles candidateFiles() {
+    ModelDatabaseFiles files = currentModelDatabaseFiles();
+    files.preModels = PreModelsMade;
+    return files;
+}
+
 // ".mipf_data" written and ".pre_models" opened for the run; null after the report of a failure.
 FILE* openRunFiles(const SearchData* SD) {
     Print("Number of boundaries %d\n", SD->bndcnt);
@@ -807,6 +814,8 @@ FILE* openRunFiles(const SearchData* SD) {
     FILE* f = openWhole(preModels, WholeMode::Append, &error);
     if (!f)
         reportWriteFailure(preModels, error);
+    else
+        PreModelsMade = markFile(preModels);
     return f;
 }
 
@@ -934,10 +943,20 @@ bool recordRunSettings() {
     return true;
 }
 
-// Without candidates the ".none" marker replaces ".pre_models".
+// Without candidates the ".none" marker replaces ".pre_models", while that is still this run's.
 void markNoCandidates() {
     setGenericSearchContext(nullptr);
-    removeFile(outputName(".pre_models"));
+    const std::string preModels = outputName(".pre_models");
+    if (const std::string lost = candidatesLostText(candidateFiles()); !lost.empty()) {
+        reportNotDone("Search not recorded", "FindSM", 7,
+                      lost + ": this run puts nothing more in place over that run's\nTo resume, " +
+                          rerunHint("it starts afresh") + " once no other run is at work on it");
+        return;
+    }
+    if (const int error = removeOwnFile(preModels, &PreModelsMade)) {
+        reportWriteFailure(preModels, error);
+        return;
+    }
     const std::string none = outputName(".none");
     if (const int error = appendWhole(none, ""))
         reportWriteFailure(none, error);
@@ -1007,7 +1026,7 @@ void scanModels(const std::string& models) {
 int numberAndScan() {
     // The numbering describes new models through the context of the last orientifold searched.
     const double start = CPUTime();
-    getModelNumbers();
+    numberModels(candidateFiles());
     Run.numberingSeconds += CPUTime() - start;
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
@@ -1128,7 +1147,7 @@ int FindSM(IntegerList* ORI) {
     // numbering: the file is dropped, and a rerun searches afresh.
     if (const int error = closePreModels(preModels)) {
         setGenericSearchContext(nullptr);
-        removeFile(outputName(".pre_models"));
+        removeOwnFile(outputName(".pre_models"), &PreModelsMade);
         return reportWriteFailure(outputName(".pre_models"), error);
     }
     if (Run.stopped)

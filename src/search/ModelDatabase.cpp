@@ -745,12 +745,36 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
     return sinceCheck == 0 || claimHeld() || claimLost(failure, sinceCheck);
 }
 
+// ".pre_models" removed only while it is the run's own: the file its search made, under claims
+// still its own.
+void removeCandidates(const ModelDatabaseFiles& files) {
+    removeOwnFile(files.output + ".pre_models",
+                  files.preModels.path.empty() ? nullptr : &files.preModels);
+}
+
+// Looked at before each step that reads what the search made: candidates no longer the run's own
+// end the numbering on why, its claim let go and the files left as the other run left them.
+bool candidatesStillOwn(const ModelDatabaseFiles& files) {
+    const std::string lost = candidatesLostText(files);
+    if (lost.empty())
+        return true;
+    removeLock();
+    Alert("getModelNumbers", 7, 120306,
+          "%s: the models of %s are not numbered, and this run puts nothing more in place over "
+          "that run's\nTo resume, run the search again on this invariant once no other run is at "
+          "work on it",
+          lost.c_str(), files.output.c_str());
+    return false;
+}
+
 // A write of the numbering that failed, reported once the lock is released: the models
 // numbered so far keep their numbers and descriptions, and a rerun, which searches afresh,
 // numbers the others (the candidates of this run are dropped with ".pre_models").
 void reportNumberingFailure(const WriteFailure& failure, const ModelDatabaseFiles& files) {
     removeLock();
-    unlink((files.output + ".pre_models").c_str());
+    // Once a claim was taken the candidates may be the other run's: they stay.
+    if (!failure.claimLost)
+        removeCandidates(files);
     if (failure.claimLost) {
         const std::string unsure =
             failure.unsure == 0
@@ -877,6 +901,8 @@ void numberModels(const ModelDatabaseFiles& files) {
     }
     // A background run that a failure of the numbering ends says so, not that a command was wrong.
     const NamedBackgroundEnd named("Numbering not completed");
+    if (!candidatesStillOwn(files))
+        return;
     setLockFile(files.lock);
     if (!obtainLock()) {
         // Stopped while waiting: the command stopped says so.
@@ -895,6 +921,9 @@ void numberModels(const ModelDatabaseFiles& files) {
     std::fflush(stdout);
     LockRelease release;
     keepUnderLock(files.output);
+    // The wait for the claim may have been long.
+    if (!candidatesStillOwn(files))
+        return;
     // Checked again under the lock: another process may have started the database meanwhile.
     if (!modelOrderingMatches("getModelNumbers", files.list)) {
         Alert("getModelNumbers", 0, 120306,
@@ -967,13 +996,29 @@ void numberModels(const ModelDatabaseFiles& files) {
         return;
     }
     list.close();
-    if (!writeModelsFile(SM, files))
+    if (!candidatesStillOwn(files) || !writeModelsFile(SM, files))
         return;
     // The claim goes as soon as ".models" is in place, before anything else: a run killed after
     // that leaves no claim for a numbering on another host to wait for, and what it does leave
     // the rerun that finds ".models" complete removes.
     removeLock();
-    unlink((files.output + ".pre_models").c_str());
+    removeCandidates(files);
+}
+
+std::string candidatesLostText(const ModelDatabaseFiles& files) {
+    const std::string pre = files.output + ".pre_models";
+    if (std::string lost = claimRefusalAt(pre); !lost.empty()) {
+        lost[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lost[0])));
+        return lost;
+    }
+    if (files.preModels.path.empty())
+        return "";
+    struct stat st {};
+    const bool there = stat(pre.c_str(), &st) == 0;
+    if (there && st.st_dev == files.preModels.device && st.st_ino == files.preModels.inode)
+        return "";
+    return "File " + pre + (there ? " was replaced" : " was removed") +
+           " since this run's search wrote it";
 }
 
 void loadRecordIntoSM(SMinfo& SM, const int* w, bool placement) {

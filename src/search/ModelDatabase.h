@@ -4,6 +4,7 @@
 // process at a time numbers, holding the lock file of ModelLock.h.
 #pragma once
 
+#include "base/FileWrites.h"
 #include "search/ModelLock.h"
 
 #include <cstddef>
@@ -17,6 +18,9 @@ struct ModelDatabaseFiles {
     std::string list;
     std::string lock;
     std::string output;
+    // ".pre_models" as the search made it; where its path is empty, only the claims over it tell
+    // whether it is still the run's own.
+    FileMark preModels;
 };
 // The files of the current theory, bulk invariant and colour range.
 ModelDatabaseFiles currentModelDatabaseFiles();
@@ -24,8 +28,15 @@ ModelDatabaseFiles currentModelDatabaseFiles();
 std::string currentModelListPath();
 
 // Numbers the run's records in "Models.list" and writes ".models" (for the current files).
+// Once the candidates are no longer the run's own (below), nothing is numbered or removed: the
+// numbering ends on why, with the files as the other run left them.
 void getModelNumbers();
 void numberModels(const ModelDatabaseFiles& files);
+// Why the run's candidates are no longer its own to number or remove: a claim of the run over
+// ".pre_models" was taken (the search's on its model, the numbering's on the database), or the
+// name no longer leads to the file the search made (another run's search replaced or removed
+// it). Empty while they are its own.
+std::string candidatesLostText(const ModelDatabaseFiles& files);
 // The model number the last numbering read or gave.
 int lastModelNumber();
 

@@ -808,6 +808,10 @@ std::string failureText(const ScanFiles& scan) {
 // How to go on after a scan stopped: with the lines not analysed yet, unless what changed is the
 // record of the results, which the rerun compares again.
 std::string resumeText(const ScanFiles& scan, const std::string& input) {
+    // A run that took the scan's claim over removes the input once it completed its results.
+    if (checkDir(convertFileName(input.c_str())) != 1)
+        return input + " is no longer there (completed by the run that took it over, or "
+                       "removed): nothing of it is left to scan";
     const std::string again = "run \"scan tadpoles " + input + "\" again";
     const std::string record = genericsettings::recordFileOf(scan.results);
     if (scan.changed && scan.changed->name == convertFileName(record.c_str()))
@@ -1630,7 +1634,8 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
               writeFailureText(scan.results, error).c_str(), filename, filename, filename);
         return outcome;
     }
-    unlink(convertFileName(filename));
+    // Its results complete, the input goes while it is still this scan's.
+    removeOwnFile(filename);
     outcome.status = ScanOutcome::Complete;
     return outcome;
 }

@@ -841,7 +841,7 @@ int prepareSolutionFiles(bool resumed) {
     const std::size_t info = text.rfind("########################## MIPF INFO", cut);
     if (listed.lines == 0 && dropped == starts.size() && info != std::string::npos)
         cut = info;
-    if (truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
+    if (claimRefusalAt(path).empty() && truncate(path.c_str(), static_cast<off_t>(cut)) == 0)
         Alert("SearchSM", 4, 100215,
               "The last %d solution block%s of %s had no line in %s; dropped, to be written again",
               static_cast<int>(dropped), dropped == 1 ? "" : "s", hsol.c_str(), msol.c_str());
@@ -851,9 +851,8 @@ int prepareSolutionFiles(bool resumed) {
 }
 
 int stageOnFile(int profile) {
-    return profile >= 0 && profile < static_cast<int>(StageOnFile.size())
-               ? StageOnFile[at(profile)]
-               : ProfileStatus;
+    return profile >= 0 && profile < static_cast<int>(StageOnFile.size()) ? StageOnFile[at(profile)]
+                                                                          : ProfileStatus;
 }
 
 int registerPreviousSolutions(int type) {

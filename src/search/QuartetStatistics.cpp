@@ -345,7 +345,7 @@ void writeMIPFDataToStatFile() {
     }
     // A header without the invariant's line starts nothing a rerun could resume.
     if (!appendToSearchFile(".stat", line + "\n")) {
-        unlink(convertFileName(outputName(".stat").c_str()));
+        removeOwnFile(outputName(".stat"));
         return;
     }
     StatStarted = true;

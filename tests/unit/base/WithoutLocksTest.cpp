@@ -867,6 +867,63 @@ TEST_F(WithoutLocks, AClaimTakenUpAndLetGoIsTakenForTheRestOfTheCommand) {
     }
 }
 
+// A file of a run is removed only while it is still the run's: with its claim on the model still
+// its own, and, where the run knows the file it made, with the name still leading to that file.
+// Once the claim was taken, or another run put its own file at the name, the file stays as that
+// run left it; a file named after another claim is the run's to remove.
+TEST_F(WithoutLocks, AFileIsRemovedOnlyWhileItIsStillTheRunsOwn) {
+    struct Case {
+        const char* what;
+        bool taken;    // the claim taken by another host's run
+        bool replaced; // another run's file put at the name since this run made its own
+        bool marked;   // the removal knows the file this run made
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"own", false, false, true, true},
+        {"own, not marked", false, false, false, true},
+        {"claim taken", true, false, true, false},
+        {"claim taken, not marked", true, false, false, false},
+        {"replaced", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        caseFolder(&c - cases.data());
+        const std::string data = path("run.mipf_data");
+        const std::string pre = path("run.pre_models");
+        std::ofstream(data) << "d\n";
+        int status = 0;
+        const std::string said = saidHoldingClaim(
+            data,
+            [&] {
+                if (appendWhole(pre, "own\n") != 0)
+                    _exit(4);
+                const FileMark made = markFile(pre);
+                std::ofstream(path("other.pre_models")) << "x\n";
+                if (c.taken) {
+                    fs::remove(data + "_claim");
+                    std::ofstream(data + "_claim")
+                        << claimLine("nodeB", 4242, "00000000000000bb", "1");
+                }
+                if (c.replaced) {
+                    std::ofstream(pre + ".new") << "other's\n";
+                    fs::rename(pre + ".new", pre);
+                }
+                std::printf("removed %d\n", removeOwnFile(pre, c.marked ? &made : nullptr));
+                std::printf("other %d\n", removeOwnFile(path("other.pre_models")));
+            },
+            &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ":\n" << said;
+        EXPECT_TRUE(contains(said, c.removed ? "removed 0\n" : "removed 16\n")) << c.what << ":\n"
+                                                                                << said;
+        EXPECT_TRUE(contains(said, "other 0\n")) << c.what << ":\n" << said;
+        EXPECT_EQ(fs::exists(pre), !c.removed) << c.what;
+        if (!c.removed) {
+            EXPECT_EQ(textOf(pre), c.replaced ? "other's\n" : "own\n") << c.what;
+        }
+        EXPECT_FALSE(fs::exists(path("other.pre_models"))) << c.what;
+    }
+}
+
 // A holder stopped between its look at the claim and its write (the claim taken up and let go
 // meanwhile) finds it taken after the write, and takes its line back: the file ends as the other
 // run left it. (The line went in after the other run's end line.)

@@ -92,15 +92,19 @@ const std::vector<int> SolX{0, 1, -1, 0, 0, 1, 0, -2};
 const std::vector<int> SolY{0, 1, -2, 0, 0, 1, 0, -4};
 
 ModelDatabaseFiles filesIn(const std::string& dir, int first, int last) {
-    return {dir + "/Models.list", dir + "/Lock",
-            dir + "/N[" + std::to_string(first) + ":" + std::to_string(last) + "]"};
+    return {dir + "/Models.list",
+            dir + "/Lock",
+            dir + "/N[" + std::to_string(first) + ":" + std::to_string(last) + "]",
+            {}};
 }
 
 // The chain search over colour stacks first..last-1 into ".pre_models" and its numbering;
-// before the numbering, the writes are given the fault.
+// before the numbering, the writes are given the fault, and the files of the numbering to
+// between (what another run does meanwhile, and the candidates as the search made them).
 void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 1000000000,
-                     WriteFault fault = nullptr) {
-    const ModelDatabaseFiles files = filesIn(dir, first, last);
+                     WriteFault fault = nullptr,
+                     const std::function<void(ModelDatabaseFiles&)>& between = {}) {
+    ModelDatabaseFiles files = filesIn(dir, first, last);
     FILE* pre = std::fopen((files.output + ".pre_models").c_str(), "a");
     ThreeCopyFixture fixture;
     setGenericSearchContext(&fixture);
@@ -113,6 +117,8 @@ void searchAndNumber(const std::string& dir, int first, int last, int maxConf = 
         std::fprintf(pre, "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");
     std::fclose(pre);
     genericSearchRun().preModels = nullptr;
+    if (between)
+        between(files);
     setWriteFault(fault);
     numberModels(files);
     setWriteFault(nullptr);
@@ -1957,7 +1963,7 @@ TEST(ModelDatabase, UnclaimableLockKeepsTheCandidates) {
                 ThreeCopyFixture fixture;
                 setGenericSearchContext(&fixture);
                 startGenericSearchRun(nullptr);
-                numberModels({files.list, dir.path() + "/file/Lock", files.output});
+                numberModels({files.list, dir.path() + "/file/Lock", files.output, {}});
                 std::printf("numbering returned\n");
             },
             &status);
@@ -2056,6 +2062,89 @@ TEST(ModelDatabase, ANumberingWhoseClaimWasTakenWritesNothingMore) {
             EXPECT_EQ(textOf(TakenLock), taker);
         } else {
             EXPECT_FALSE(std::filesystem::exists(TakenLock));
+        }
+    }
+}
+
+// Candidates that are no longer the run's own stay as the other run left them, for that run to
+// number: the numbering's claim taken while it numbered (another run's search put its own
+// ".pre_models" in place meanwhile), or, before it began, the candidates the run's search made
+// replaced or removed by another run's search. The run ends on why, and numbers nothing from
+// what is not its own.
+std::string CandidatesToReplace;
+const std::string OthersCandidates = "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n";
+void putOthersCandidates(const std::string& pre) {
+    std::ofstream(pre + ".new") << OthersCandidates;
+    std::filesystem::rename(pre + ".new", pre);
+}
+long lineThenClaimAndCandidatesTaken(int fd, const char* line, std::size_t length) {
+    const long written = lineThenClaimTaken(fd, line, length);
+    if (!CandidatesToReplace.empty())
+        putOthersCandidates(CandidatesToReplace);
+    CandidatesToReplace.clear();
+    return written;
+}
+
+TEST(ModelDatabase, CandidatesNoLongerTheRunsOwnStayAsTheOtherRunLeftThem) {
+    enum class Other { TakesTheClaim, ReplacesThem, RemovesThem };
+    struct Case {
+        Other other;
+        bool marked; // the numbering knows the file the search made
+        const char* said;
+    };
+    const Case cases[] = {
+        {Other::TakesTheClaim, false,
+         " is no longer this run's claim: it holds the claim of process 4242 on host elsewhere"},
+        {Other::TakesTheClaim, true,
+         " is no longer this run's claim: it holds the claim of process 4242 on host elsewhere"},
+        {Other::ReplacesThem, true,
+         "].pre_models was replaced since this run's search wrote it: "
+         "the models of "},
+        {Other::RemovesThem, true,
+         "].pre_models was removed since this run's search wrote it: "
+         "the models of "},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(&c - cases) + ": ";
+        testsupport::TempDir dir;
+        TakenLock = dir.path() + "/Lock";
+        ClaimTaken = false;
+        TakerClaim = "777\nelsewhere 4242 abc\n";
+        const std::string pre = filesIn(dir.path(), 0, 24).output + ".pre_models";
+        CandidatesToReplace = c.other == Other::TakesTheClaim ? pre : "";
+        int status = 0;
+        const std::string out = outputOfChild(
+            [&] {
+                setBackground(1);
+                setDatabaseLineWriter(lineThenClaimAndCandidatesTaken);
+                searchAndNumber(dir.path(), 0, 24, 1000000000, nullptr,
+                                [&](ModelDatabaseFiles& files) {
+                                    if (c.marked)
+                                        files.preModels = markFile(pre);
+                                    if (c.other == Other::ReplacesThem)
+                                        putOthersCandidates(pre);
+                                    if (c.other == Other::RemovesThem)
+                                        std::filesystem::remove(pre);
+                                });
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status)) << what << out;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << what << out;
+        EXPECT_TRUE(testsupport::contains(out, c.said)) << what << out;
+        EXPECT_FALSE(testsupport::contains(out, "Could not open input file")) << what << out;
+        EXPECT_FALSE(std::filesystem::exists(filesIn(dir.path(), 0, 24).output + ".models"))
+            << what;
+        if (c.other == Other::RemovesThem) {
+            EXPECT_FALSE(std::filesystem::exists(pre)) << what;
+        } else {
+            EXPECT_EQ(textOf(pre), OthersCandidates) << what;
+        }
+        if (c.other == Other::TakesTheClaim) {
+            EXPECT_EQ(textOf(TakenLock), TakerClaim) << what;
+        } else {
+            // Found before the numbering began: nothing of it was claimed or written.
+            EXPECT_FALSE(std::filesystem::exists(TakenLock)) << what;
+            EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Models.list")) << what;
         }
     }
 }
