@@ -75,6 +75,9 @@ int nextAutomaticNumber();
 // empty); otherwise it stays with the caller. The result is storeBulkInvariant's.
 BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInvariant>& record,
                                        int notify);
+// The search's candidate with "Autostore" on, stored as a copy under the automatic name whose
+// number it goes by.
+BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify);
 // The one alert of a partner area that is too small.
 void reportStorageOverflow(const char* routine, int position);
 

@@ -258,10 +258,12 @@ BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how) {
     }
     const long number = std::strtol(name, nullptr, 10);
     const int n = number > INT_MAX ? INT_MAX : static_cast<int>(number);
-    // A number is the invariant of that number: the record of its name is it when it goes by
-    // that number (a collection's, or the search's with "Autostore" on). A record that only took
-    // the name, stored by hand or named so by the user, is reached by its name.
-    if (bi && MIPFIdentifier(bi) == n)
+    // With "Autostore" on a number is a storage number: it names the stored record of its name,
+    // whatever stored it (the search passes over names in use, so it would never number a
+    // candidate so). Otherwise it is the invariant of that number: the record of its name is it
+    // when it goes by that number (a collection's); one that only took the name, stored by hand
+    // or named so by the user, is reached by its name.
+    if (bi && (param(Par::Autostore) == 1 || MIPFIdentifier(bi) == n))
         return bi;
     return getBulkInvariantByNumber(n, how);
 }

@@ -182,7 +182,7 @@ bool numberCandidate(SCData* MD, BulkInvariant* temp, bool* built) {
     MD->MIPF_id = nextAutomaticNumber();
     makeSimpleCurrentBulkInvariant(temp);
     *built = true;
-    BulkInvariant* stored = storeBulkInvariant(nullptr, temp, 1, infoLevel() > 0 ? 1 : 0);
+    BulkInvariant* stored = storeNumberedCandidate(temp, infoLevel() > 0 ? 1 : 0);
     if (stored && stored != temp) {
         tell("Already present in storage\n", 0);
         return false;

@@ -235,25 +235,27 @@ void passNamesInUse() {
         NameCount++;
 }
 
-// The numbers a record stored under an automatic name goes by. With "Autostore" on the search
-// numbers by storing, and the name's number is the invariant's. Otherwise the number is the one
-// that builds the invariant again: a simple-current invariant keeps its own, with its subgroup
-// label, and one no number builds (an operation's result, an exceptional invariant) has none.
-// The name's number is no such number: taking it would make "select invariant" and the
-// searches' records name another invariant.
+// The numbers a record stored under an automatic name goes by: the one that builds it again.
+// The diagonal invariant's is 0. With "Autostore" on the search numbers its candidates by storing
+// them, and the name's number is the candidate's; any other record stored then (by hand, an
+// operation's result, an exceptional invariant) has none, since that number, or its scan number,
+// would build another invariant in a fresh run. With "Autostore" off a simple-current invariant
+// keeps its own, with its subgroup label, and one no number builds has none.
 struct Numbers {
     int identifier;
     int subgroup;
 };
 
+bool NumberingCandidate = false;
+
 Numbers numbersOfAutomaticStore(const BulkInvariant* bi, int number) {
-    if (param(Par::Autostore) == 1)
+    if (param(Par::Autostore) == 1 && NumberingCandidate)
         return {number, currentSubgroupLabel()};
     if (bi->simpleCurrentInvariant != 1)
         return {-1, currentSubgroupLabel()};
     if (bi->trivial)
         return {0, currentSubgroupLabel()};
-    if (!bi->MD || bi->MD->MIPF_id < 0)
+    if (param(Par::Autostore) == 1 || !bi->MD || bi->MD->MIPF_id < 0)
         return {-1, currentSubgroupLabel()};
     return {bi->MD->MIPF_id, bi->MD->Subgroup_id};
 }
@@ -308,6 +310,13 @@ int nextAutomaticNumber() {
 
 int& totalMIPFCount() {
     return TotalMIPFCount;
+}
+
+BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify) {
+    NumberingCandidate = true;
+    BulkInvariant* result = storeBulkInvariant(nullptr, bi, 1, notify);
+    NumberingCandidate = false;
+    return result;
 }
 
 BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInvariant>& record,

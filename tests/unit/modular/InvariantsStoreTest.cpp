@@ -15,6 +15,7 @@
 #include <cmath>
 #include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace invtest;
@@ -416,10 +417,15 @@ TEST_F(StoreTest, SwitchingAutostoreOnKeepsOnlyTheCurrentInvariant) {
 // "Autostore" as a test sets it, and off again however the test ends.
 class AutostoreSwitch {
 public:
-    explicit AutostoreSwitch(int value) { parameter("Autostore") = value; }
-    ~AutostoreSwitch() { parameter("Autostore") = 0; }
+    explicit AutostoreSwitch(int value) : before(parameter("Autostore")) {
+        parameter("Autostore") = value;
+    }
+    ~AutostoreSwitch() { parameter("Autostore") = before; }
     AutostoreSwitch(const AutostoreSwitch&) = delete;
     AutostoreSwitch& operator=(const AutostoreSwitch&) = delete;
+
+private:
+    int before;
 };
 
 std::vector<std::string> storedNames() {
@@ -431,8 +437,18 @@ std::vector<std::string> storedNames() {
     return names;
 }
 
+Matrix lookedUp(const char* input) {
+    Matrix Z;
+    outputOf([&] {
+        BulkInvariant* bi = getBulkInvariantForUserInput(input, ByNumber::Apart);
+        if (bi)
+            Z = dense(bi);
+    });
+    return Z;
+}
+
 // Every route that hands out an automatic name passes over the names the user gave: a hand
-// store, the naming step itself, and a store numbered by storing, whose number is its name's.
+// store, the naming step itself, and a store with "Autostore" on.
 TEST_F(StoreTest, AutomaticNamesPassOverNamesInUse) {
     store("Invariant_1", cycle);
     std::unique_ptr<BulkInvariant> a = fromMatrix(permutation({0, 3, 1, 2}));
@@ -446,21 +462,27 @@ TEST_F(StoreTest, AutomaticNamesPassOverNamesInUse) {
         storeBulkInvariant(nullptr, b.get(), 1, 0);
     }
     EXPECT_EQ(getLastBulkInvariant()->name, "Invariant_5");
-    EXPECT_EQ(MIPFIdentifier(getLastBulkInvariant()), 5) << "numbered by storing";
+    EXPECT_EQ(MIPFIdentifier(getLastBulkInvariant()), -1) << "not the search's: no number";
     const std::vector<std::string> names = storedNames();
     EXPECT_EQ(names, (std::vector<std::string>{"Invariant_0", "Invariant_1", "Invariant_2",
                                                "Invariant_3", "Invariant_5"}));
+}
+
+// Invariants 1 and 2 of the fixture, built apart from the store.
+std::pair<Matrix, Matrix> invariantsOneAndTwo() {
+    Matrix first, second;
+    outputOf([&] {
+        first = dense(getBulkInvariantByNumber(1, ByNumber::Apart));
+        second = dense(getBulkInvariantByNumber(2, ByNumber::Apart));
+    });
+    return {first, second};
 }
 
 // A number is the invariant of that number. A record goes by it when the search numbered it by
 // storing; a record that only took the name (the user's, or a hand store of another invariant)
 // is reached by its name, and a hand store keeps the number of the invariant it holds.
 TEST_F(StoreTest, ANumberIsTheInvariantOfThatNumberWhateverTookItsName) {
-    Matrix first, second;
-    outputOf([&] {
-        first = dense(getBulkInvariantByNumber(1, ByNumber::Apart));
-        second = dense(getBulkInvariantByNumber(2, ByNumber::Apart));
-    });
+    const auto [first, second] = invariantsOneAndTwo();
     ASSERT_NE(first, second);
     ASSERT_NE(first, cycle);
     store("Invariant_1", cycle);
@@ -470,31 +492,41 @@ TEST_F(StoreTest, ANumberIsTheInvariantOfThatNumberWhateverTookItsName) {
     ASSERT_NE(byHand, nullptr);
     EXPECT_EQ(dense(byHand), first);
     EXPECT_EQ(MIPFIdentifier(byHand), 1) << "the number that builds it again";
-    auto lookedUp = [](const char* input) {
-        Matrix Z;
-        outputOf([&] {
-            BulkInvariant* bi = getBulkInvariantForUserInput(input, ByNumber::Apart);
-            if (bi)
-                Z = dense(bi);
-        });
-        return Z;
-    };
     EXPECT_EQ(lookedUp("1"), first);
     EXPECT_EQ(lookedUp("001"), first);
     EXPECT_EQ(lookedUp("2"), second);
     EXPECT_EQ(lookedUp("Invariant_1"), cycle);
     EXPECT_EQ(lookedUp("Invariant_2"), first);
     EXPECT_EQ(lookedUp("0"), identity(4));
-    // Numbered by storing, as a collection numbers: the number is the record's.
+}
+
+// With "Autostore" on a number is a storage number: the stored record of its name, whatever took
+// it. A number no record has runs the search, which stores what it meets under the free names and
+// numbers each by its name; a record stored otherwise has no number, since its own (a scan
+// number here) would build another invariant.
+TEST_F(StoreTest, WithAutostoreANumberIsTheRecordOfItsName) {
+    const auto [first, second] = invariantsOneAndTwo();
+    ASSERT_NE(first, cycle);
+    ASSERT_NE(second, first);
+    store("Invariant_1", cycle);
+    AutostoreSwitch on(1);
+    EXPECT_EQ(lookedUp("1"), cycle) << "not the diagonal invariant of a search that missed it";
+    EXPECT_EQ(lookedUp("2"), first) << "the first new invariant met";
+    const BulkInvariant* numbered = findNamedBulkInvariant("Invariant_2");
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(dense(numbered), first);
+    EXPECT_EQ(MIPFIdentifier(numbered), 2);
     {
-        AutostoreSwitch on(1);
-        outputOf([] {
-            std::unique_ptr<BulkInvariant> b = fromMatrix(permutation({0, 3, 1, 2}));
-            storeBulkInvariant(nullptr, b.get(), 1, 0);
-        });
+        AutostoreSwitch off(0);
+        outputOf([] { getBulkInvariantByNumber(2, ByNumber::MakeCurrent); });
     }
-    ASSERT_EQ(getLastBulkInvariant()->name, "Invariant_3");
-    EXPECT_EQ(lookedUp("3"), permutation({0, 3, 1, 2}));
+    ASSERT_EQ(MIPFIdentifier(*getCurrentBulk()), 2) << "its scan number";
+    outputOf([] { storeBulkInvariant(nullptr, *getCurrentBulk(), 1, 0); });
+    const BulkInvariant* byHand = getLastBulkInvariant();
+    EXPECT_EQ(dense(byHand), second);
+    EXPECT_EQ(MIPFIdentifier(byHand), -1);
+    EXPECT_EQ(byHand->name, "Invariant_3");
+    EXPECT_EQ(lookedUp("3"), second);
 }
 
 TEST_F(StoreTest, MatrixLayoutAndLabelCount) {
