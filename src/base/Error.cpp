@@ -357,7 +357,7 @@ void takeSecondAnswer(ErrorType* site, const char* answer) {
     if (std::strcmp(answer, "Ignore") == 0)
         site->RepRate = 0;
     else if (std::strcmp(answer, "Quit") == 0)
-        std::exit(0);
+        endRunOnQuit();
     else if (std::strcmp(answer, "Explain") == 0)
         explainErrors();
 }
@@ -366,7 +366,7 @@ void takeThirdAnswer(ErrorType* site, const char* answer) {
     if (!answer)
         return;
     if (std::strcmp(answer, "Quit") == 0)
-        std::exit(0);
+        endRunOnQuit();
     else if (std::strcmp(answer, "Set repetition rate") == 0)
         setRepRate(site);
 }
@@ -708,10 +708,10 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         cutOriginLine(m);
     if (background && S >= 3 && !errorSuppress && !holdingBack())
         endBackgroundRun(m.text, S);
-    // Nobody is asked in a command file of the command line: the error fails the command there
-    // where it ends a background run, whatever answer a question would have taken, and nowhere
-    // else.
-    const bool unattended = S >= 3 && commandLineFilesRunning() && !isOn(TerminalInput);
+    // Nobody is asked in a command file of the command line, whatever "interactive" says there:
+    // the error fails the command where it ends a background run, whatever answer a question
+    // would have taken, and nowhere else.
+    const bool unattended = S >= 3 && commandLineFilesRunning();
     if (unattended && !errorSuppress && !holdingBack()) {
         sayAndCopy(m.text);
         failCommandAt(site, S);
@@ -853,7 +853,11 @@ void setRepRate(ErrorType* sd) {
         const AnswerRead read = readAnswerLine([] { printErrorMessage("Enter repetition rate: "); },
                                                line, 78, ERROR_FILE);
         if (read != AnswerRead::Line) {
-            printErrorMessage(read == AnswerRead::Interrupted ? "interrupted\n" : "end of input\n");
+            if (read == AnswerRead::Interrupted)
+                printErrorMessage("interrupted\n");
+            else
+                printErrorMessage("end of input; the rate stays %d; the command stops\n",
+                                  sd->RepRate);
             stopAtQuestion();
             return;
         }

@@ -255,7 +255,9 @@ char* readAnswer(const char* name) {
             },
             answer, sizeof answer, stdout);
         if (read != AnswerRead::Line) {
-            std::printf(read == AnswerRead::Interrupted ? "interrupted\n" : "end of input\n");
+            // The end of the input says what it takes, as at every other question.
+            std::printf(read == AnswerRead::Interrupted ? "interrupted\n"
+                                                        : "end of input; taken as quit\n");
             std::fflush(stdout);
         }
         if (read != AnswerRead::Line || givesUp(cleanPath(answer))) {
@@ -594,7 +596,8 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
         // A stop ended the wait for a pipe's reader: nothing else is tried.
         if (error == EINTR)
             return nullptr;
-        if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()))
+        // Nobody is asked again while a job's files run, whatever "interactive" says there.
+        if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()) || runsUnattended())
             break;
         std::printf("%s", TryAgain);
         const char* again = readAnswer(name);

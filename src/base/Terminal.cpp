@@ -147,6 +147,7 @@ int ErrorScrollMode = 0;
 int* TerminalInput = nullptr;
 int* math_mode = nullptr;
 NestedTerminalLoop nestedTerminalLoop = nullptr;
+RunEnd runEnd = nullptr;
 int ownStopHandling = 0;
 // What the commands running now undo when the answer "Stop" leaves them: the newest, linked to
 // the one before it. A plain pointer, which no exit destroys: an UndoneAtStop that lives in a
@@ -334,7 +335,8 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
                     const char* alternateButton, const char* otherButton, ...) {
     const char* b1 = defaultButton ? defaultButton : "OK";
     bool onlyOK = isNamed(b1, "OK") && !alternateButton;
-    if (!getValue(TerminalInput) || ErrorScrollMode || onlyOK)
+    // Nobody is there to decide while a job's files run, whatever "interactive" says.
+    if (!getValue(TerminalInput) || runsUnattended() || ErrorScrollMode || onlyOK)
         return answerWithoutAsking(msg, b1, alternateButton);
 
     Alternatives alt = buildAlternatives(b1, alternateButton, otherButton);
@@ -1012,6 +1014,7 @@ void resetTerminalState() {
     TerminalInput = nullptr;
     math_mode = nullptr;
     nestedTerminalLoop = nullptr;
+    runEnd = nullptr;
 }
 
 void clearProgressLine() {
@@ -1021,6 +1024,16 @@ void clearProgressLine() {
 
 void setNestedTerminalLoop(NestedTerminalLoop loop) {
     nestedTerminalLoop = loop;
+}
+
+void setRunEnd(RunEnd end) {
+    runEnd = end;
+}
+
+void endRunOnQuit() {
+    if (runEnd)
+        runEnd();
+    std::exit(0);
 }
 
 void clearErrorScrollMode() {

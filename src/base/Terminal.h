@@ -229,3 +229,9 @@ void clearErrorScrollMode();
 // layer: the interpreter installs it at start-up. Without one, "Stop" ends the process.
 using NestedTerminalLoop = void (*)();
 void setNestedTerminalLoop(NestedTerminalLoop loop);
+
+// The answer "Quit" ends the run as the run's own end does (how the job went decides the exit
+// code, which the interpreter knows): it installs that end. Without one, "Quit" ends with code 0.
+using RunEnd = void (*)();
+void setRunEnd(RunEnd end);
+[[noreturn]] void endRunOnQuit();

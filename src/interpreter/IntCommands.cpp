@@ -354,6 +354,7 @@ void initializeGeneralCommands() {
     initializeError();
     // The error system lies below this layer and reaches it only through these.
     setNestedTerminalLoop(terminalLoopAfterStop);
+    setRunEnd(endJob);
     setErrorPositionReport(printErrorInfo);
 }
 

@@ -56,7 +56,8 @@ int openOutputFile(void** params, int parnum, const char* mode) {
         setOutputFile(getFile("file name", mode, &fn));
         return -1;
     }
-    if (interactiveOn()) {
+    // Nobody is asked for the name while a job's files run, whatever "interactive" says there.
+    if (interactiveOn() && !runsUnattended()) {
         setOutputFile(getFile("file name", mode, nullptr));
         return parnum >= 1 ? -1 : 0;
     }
@@ -184,7 +185,7 @@ void printCommandHelp(void** params, int parnum) {
     Print("Keywords:\n");
     printComCol(ct->keywords);
     // Piped input holds the next command lines, not an answer.
-    if (interactiveOn() && isatty(fileno(stdin)))
+    if (interactiveOn() && !runsUnattended() && isatty(fileno(stdin)))
         askForKeyword(params, keycnt, ct->keywords);
 }
 
@@ -315,6 +316,10 @@ int COM_prompt(void**, int) {
 
 int COM_quit(void**, int) {
     printCPUTime();
+    endJob();
+}
+
+void endJob() {
     // A batch job whose output copy was not put in place did not do all it was asked; nor did a
     // run one of whose command files of the command line failed, was stopped or did not open.
     if (unattendedCommandFailed())

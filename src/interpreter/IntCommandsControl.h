@@ -21,5 +21,9 @@ int COM_terminal_on(void** params, int parnum);
 int COM_verify(void** params, int parnum);
 int COM_while(void** params, int parnum);
 
+// The end of the run that "quit", the end of the input and the answer "Quit" share: its exit
+// code says whether the job did all it was asked.
+[[noreturn]] void endJob();
+
 // Prints a help text without the formula marks "$" and "@".
 void printHelp(const char* string);

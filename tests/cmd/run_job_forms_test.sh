@@ -25,6 +25,11 @@ printf 'print second\n' > second.cmd
 # An output file in a folder that does not exist: no stand-in takes its place.
 unopened="$work/no_such_folder/out.txt"
 unopenable="file $unopened"
+# Turned on in a job's file, "interactive" brings back no question: nobody is there to answer, and
+# the lines piped in after the files are no answers. "Quit" at the prompt after them ends the run
+# as its other ends do.
+interactive=$'set interactive on\n'
+failedSaid='A command of the command files failed or was stopped; exit code 1'
 
 # name | job | how it is run ("<": its lines piped in) | what follows the job's lines in the pipe,
 # or is piped in after the files (- nothing) | file-size limit in KiB (- none) | exit code |
@@ -54,6 +59,13 @@ cases=(
     "load missing file|load missing.cmd|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
     "expression -b|evaluate (1+|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
     "expression file|evaluate (1+|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
+    "Quit at the prompt after a failure|frobnicate 3|job.cmd|print typed\n$refusal\nQuit|-|1|left|$failedSaid"
+    "Quit at another question after a failure|frobnicate 3|job.cmd|print typed\nfile $unopened\nQuit|-|1|left|$failedSaid"
+    "interactive on, output unopenable file|$interactive$unopenable|job.cmd|print typed\nfinish|-|1|left|Command failed; the rest of the command files is not run"
+    "interactive on, refusal file|$interactive$refusal|job.cmd|Ignore\nprint typed\nfinish|-|1|left|$failedSaid"
+    "interactive on, refusal -b|$interactive$refusal|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
+    "interactive on, declined file|$interactive$declined|job.cmd|print typed|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
+    "interactive on, unnamed file|${interactive}file|job.cmd|print typed|-|1|left|No file specified"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r -d '' name job how piped limit code outcome said <<< "$c"

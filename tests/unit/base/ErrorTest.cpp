@@ -383,7 +383,9 @@ TEST_F(ErrorTest, SetRepRateKeepsRateAndStopsWhenInputEnds) {
             setRepRate(site);
             std::exit(site->RepRate == 5 && stopSignal && commandEnding() ? 0 : 2);
         },
-        ExitedWithCode(0), "^Enter repetition rate: x\nEnter repetition rate: end of input\n$");
+        ExitedWithCode(0),
+        "^Enter repetition rate: x\nEnter repetition rate: end of input; the rate stays 5; the "
+        "command stops\n$");
 }
 
 // --- answers to questions ----------------------------------------------------------------------
@@ -419,6 +421,27 @@ TEST_F(ErrorTest, AnswerQuitEndsTheProgramWithZero) {
                 std::exit(2);
             },
             ExitedWithCode(0), "really\\?")
+            << code;
+    }
+}
+
+[[noreturn]] void endAsAFailedJob() {
+    std::exit(1);
+}
+
+// "Quit" ends the run as its other ends do, through the end the layer above installs: a job
+// whose command files failed ends with its exit code, not with 0.
+TEST_F(ErrorTest, AnswerQuitEndsTheRunThroughItsInstalledEnd) {
+    for (int code : {112301, 332209}) {
+        EXPECT_EXIT(
+            {
+                testsupport::StdinText input("quit\n");
+                startInteractive();
+                setRunEnd(endAsAFailedJob);
+                Alert("QuitSite", 0, code, "really?");
+                std::exit(2);
+            },
+            ExitedWithCode(1), "really\\?")
             << code;
     }
 }
@@ -493,25 +516,31 @@ TEST_F(ErrorTest, AnErrorThatEndsABackgroundRunFailsTheCommandLineFiles) {
         {100302, true, false, false, "Broken \n"},
         {100302, false, true, false, ""},
     };
-    for (const auto& c : cases) {
-        testsupport::resetBaseState();
-        bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
-        interactive = 0;
-        setNestedTerminalLoop(noNestedLoop);
-        setCommandLineFilesRunning(true);
-        if (c.quiet)
-            suppressError();
-        if (c.held)
-            bufferErrors();
-        testing::internal::CaptureStderr();
-        Alert("FilesSite", 0, c.code, "Broken");
-        if (c.fails)
-            Alert("FilesSite", 1, c.code, "Follows");
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(commandFailed(), c.fails) << c.code;
-        EXPECT_EQ(stopSignal != 0, c.fails) << c.code;
-        EXPECT_EQ(said, c.fails ? c.output + "Follows \n" : c.output) << c.code;
-    }
+    // "interactive" turned on in a file changes none of it: nothing is read, the answer waiting
+    // in the input is left for the prompt.
+    for (int on : {0, 1})
+        for (const auto& c : cases) {
+            testsupport::resetBaseState();
+            bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
+            interactive = on;
+            setNestedTerminalLoop(noNestedLoop);
+            setCommandLineFilesRunning(true);
+            if (c.quiet)
+                suppressError();
+            if (c.held)
+                bufferErrors();
+            const testsupport::StdinText input("Ignore\n");
+            testing::internal::CaptureStderr();
+            Alert("FilesSite", 0, c.code, "Broken");
+            if (c.fails)
+                Alert("FilesSite", 1, c.code, "Follows");
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(commandFailed(), c.fails) << c.code << " interactive " << on;
+            EXPECT_EQ(stopSignal != 0, c.fails) << c.code << " interactive " << on;
+            EXPECT_EQ(said, c.fails ? c.output + "Follows \n" : c.output)
+                << c.code << " interactive " << on;
+            EXPECT_EQ(std::fgetc(stdin), 'I') << c.code << " interactive " << on;
+        }
     testsupport::resetBaseState();
     bindErrorSwitches(&errorTrace, &log, &errorLog, &interactive);
     setNestedTerminalLoop(noNestedLoop);

@@ -457,6 +457,39 @@ TEST_F(Output, AJobWhoseOutputFileDoesNotOpenEndsThereWithoutAStandIn) {
     EXPECT_EQ(firstFreeOutNumber(), free);
 }
 
+// With "interactive" on, a name that does not open is asked for again at the prompt; in the
+// command files of the command line nobody is asked, whatever "interactive" says there: the
+// command fails, and the line waiting in the input is left for the prompt, never taken as a name.
+TEST_F(Output, AnUnopenedNameIsAskedForAgainOnlyAtThePrompt) {
+    const std::string path = (dir / "missing" / "x.txt").string();
+    for (const bool files : {false, true}) {
+        SCOPED_TRACE(files ? "command files" : "prompt");
+        testsupport::resetBaseState();
+        for (const char* name : {"interactive", "echo", "math", "log"})
+            addInternalParameter(name, "OFF", 't', 0);
+        interactive = static_cast<int*>(getIntParPointer("interactive"));
+        bindErrorSwitches(&errorTrace, &log, &errorLog, &errorInteractive);
+        initializeInterpreter();
+        TerminalOutputOn();
+        *interactive = 1;
+        setNestedTerminalLoop(noNestedLoop);
+        setCommandLineFilesRunning(files);
+        const testsupport::StdinText input("quit\n");
+        std::string given = path;
+        char* fn = given.data();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        FILE* fp = getFile("output file", "w", &fn);
+        testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fp, nullptr);
+        EXPECT_EQ(testsupport::contains(out, "Try again"), !files) << out;
+        EXPECT_EQ(testsupport::contains(out, "Enter output file :"), !files) << out;
+        EXPECT_EQ(commandFailed(), files);
+        EXPECT_EQ(std::fgetc(stdin), files ? 'q' : EOF);
+    }
+}
+
 // A link planted under the next free name must be skipped, never written through, even when
 // it points nowhere yet.
 TEST_F(Output, FallbackNeverWritesThroughAPlantedLink) {

@@ -199,8 +199,10 @@ TEST_F(TerminalLoopDeathTest, EndOfInputAtAQuestionEndsItAndThenTheRun) {
         {"tlwarn\n", "Warned \a\n\\(OK/Ignore/Scroll/Auto/Help\\):end of input; taken as OK\n"},
         // "Stop" leaves for a nested loop, which finds the end of input as well.
         {"tlask\n", "Asked \a\n\\(OK/Quit/Stop/Auto/Help\\):end of input; taken as Stop\n"},
-        {"tlrate\nset\n", "Enter repetition rate: end of input\n\"tlrate\" interrupted\n"},
-        {"tlname\n", "Enter file name :end of input\n\"tlname\" interrupted\n"},
+        {"tlrate\nset\n",
+         "Enter repetition rate: end of input; the rate stays [0-9]+; the command stops\n"
+         "\"tlrate\" interrupted\n"},
+        {"tlname\n", "Enter file name :end of input; taken as quit\n\"tlname\" interrupted\n"},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(
