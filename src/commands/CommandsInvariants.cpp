@@ -84,10 +84,6 @@ int COM_mult_bulk(void** params, int parnum) {
 
 namespace {
 
-std::string automaticName(int number) {
-    return "Invariant_" + std::to_string(number);
-}
-
 // Products found on the way are multiplied as well: the count is read again after each one. A
 // stopped closure is no closure: the products it stored go. The operands are the stored records
 // of the automatic names: a bare number would build the invariant of that number instead of
@@ -101,7 +97,7 @@ void closeUnderMultiplication(int display) {
                 return;
             }
             Print("Computing %d x %d \n", i, j);
-            const std::string first = automaticName(i), second = automaticName(j);
+            const std::string first = automaticInvariantName(i), second = automaticInvariantName(j);
             if (findNamedBulkInvariant(first.c_str()) && findNamedBulkInvariant(second.c_str()))
                 multiplyBulkInvariants(first.c_str(), second.c_str(), nullptr, display);
         }

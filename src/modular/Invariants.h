@@ -179,6 +179,8 @@ int TotalInvariants();
 BulkInvariant* getLastBulkInvariant();
 BulkInvariant* locateBulkInvariant(BulkInvariant* bi);
 BulkInvariant* findNamedBulkInvariant(const char* name);
+// The automatic name of a stored invariant: "Invariant_" and its number.
+std::string automaticInvariantName(int number);
 // Appends a new diagonal record under name; the caller fills it before the next store look-up.
 BulkInvariant* addNewBulkInvariantToStorage(const char* name);
 int setCurrentBulkInvariant(BulkInvariant* bi);

@@ -78,6 +78,9 @@ BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInv
 // The search's candidate with "Autostore" on, stored as a copy under the automatic name whose
 // number it goes by.
 BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify);
+// storeBulkInvariant, with candidate saying whether bi is that candidate.
+BulkInvariant* storeRecord(const char* name, BulkInvariant* bi, int copy, int notify,
+                           bool candidate);
 // The one alert of a partner area that is too small.
 void reportStorageOverflow(const char* routine, int position);
 

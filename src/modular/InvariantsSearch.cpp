@@ -722,7 +722,7 @@ bool prepareStoreForChosenScan(const int* selection) {
     int last = 0;
     while (selection[last + 1] != -1)
         last++;
-    const std::string name = "Invariant_" + std::to_string(selection[last]);
+    const std::string name = automaticInvariantName(selection[last]);
     const BulkInvariant* found = findNamedBulkInvariant(name.c_str());
     if (!found || MIPFIdentifier(found) != selection[last])
         resetInvariantStore();

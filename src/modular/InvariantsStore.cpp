@@ -226,12 +226,8 @@ bool restoreStore(StoreBefore& found) {
     return changed && told;
 }
 
-std::string automaticName(int number) {
-    return "Invariant_" + std::to_string(number);
-}
-
 void passNamesInUse() {
-    while (findNamedBulkInvariant(automaticName(NameCount).c_str()))
+    while (findNamedBulkInvariant(automaticInvariantName(NameCount).c_str()))
         NameCount++;
 }
 
@@ -246,10 +242,8 @@ struct Numbers {
     int subgroup;
 };
 
-bool NumberingCandidate = false;
-
-Numbers numbersOfAutomaticStore(const BulkInvariant* bi, int number) {
-    if (param(Par::Autostore) == 1 && NumberingCandidate)
+Numbers numbersOfAutomaticStore(const BulkInvariant* bi, int number, bool candidate) {
+    if (param(Par::Autostore) == 1 && candidate)
         return {number, currentSubgroupLabel()};
     if (bi->simpleCurrentInvariant != 1)
         return {-1, currentSubgroupLabel()};
@@ -313,10 +307,7 @@ int& totalMIPFCount() {
 }
 
 BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify) {
-    NumberingCandidate = true;
-    BulkInvariant* result = storeBulkInvariant(nullptr, bi, 1, notify);
-    NumberingCandidate = false;
-    return result;
+    return storeRecord(nullptr, bi, 1, notify, true);
 }
 
 BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInvariant>& record,
@@ -332,6 +323,10 @@ BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInv
 
 // ============================================================ Start-up and storing
 
+std::string automaticInvariantName(int number) {
+    return "Invariant_" + std::to_string(number);
+}
+
 void initializeInvariants() {
     bindParameters();
     prepareMIPFSelection();
@@ -341,6 +336,12 @@ void initializeInvariants() {
 }
 
 BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy, int notify) {
+    return invariants_internal::storeRecord(name, bi, copy, notify, false);
+}
+
+// A search's candidate (Autostore on) goes by the number of its automatic name.
+BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant* bi, int copy,
+                                                int notify, bool candidate) {
     if (!bi)
         return nullptr;
     ensureWorkingRecords();
@@ -365,8 +366,8 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
         chosen = name;
     } else {
         const int number = takeAutomaticNumber();
-        chosen = automaticName(number);
-        numbers = numbersOfAutomaticStore(bi, number);
+        chosen = automaticInvariantName(number);
+        numbers = numbersOfAutomaticStore(bi, number, candidate);
     }
     BulkInvariant* entry = bi;
     // A working record of the store stays where it is; the store keeps a copy of it.
