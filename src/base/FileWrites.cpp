@@ -995,6 +995,14 @@ bool restoreFile(const FileMark& mark) {
     return cut;
 }
 
+MarkedFileAt markedFileAt(const std::string& path, const FileMark& mark) {
+    const FileState now = fileStateAt(path);
+    if (!now.there)
+        return MarkedFileAt::Gone;
+    return now.device == mark.device && now.inode == mark.inode ? MarkedFileAt::Same
+                                                                : MarkedFileAt::Replaced;
+}
+
 int removeOwnFile(const std::string& name, const FileMark* made) {
     std::string path;
     if (const int error = pathOf(name, &path))
@@ -1002,10 +1010,10 @@ int removeOwnFile(const std::string& name, const FileMark* made) {
     if (!claimRefusalAt(path).empty())
         return EBUSY;
     if (made) {
-        const FileState now = fileStateAt(path);
-        if (!now.there)
+        const MarkedFileAt at = markedFileAt(path, *made);
+        if (at == MarkedFileAt::Gone)
             return 0;
-        if (now.device != made->device || now.inode != made->inode)
+        if (at == MarkedFileAt::Replaced)
             return EBUSY;
     }
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;

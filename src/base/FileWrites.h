@@ -324,6 +324,9 @@ struct FileMark {
     unsigned long long inode = 0;
 };
 FileMark markFile(const std::string& name);
+// Whether path still leads to the file marked, to another put there since, or to none.
+enum class MarkedFileAt { Same, Replaced, Gone };
+MarkedFileAt markedFileAt(const std::string& path, const FileMark& mark);
 // The file cut back to the mark, or removed when it was absent then, only while it is as this
 // process left it: the same file, changed since the mark by this process's appends alone, made one
 // after the other from the mark (with none, a file cut under a claim still this run's). Another

@@ -1013,11 +1013,10 @@ std::string candidatesLostText(const ModelDatabaseFiles& files) {
     }
     if (files.preModels.path.empty())
         return "";
-    struct stat st {};
-    const bool there = stat(pre.c_str(), &st) == 0;
-    if (there && st.st_dev == files.preModels.device && st.st_ino == files.preModels.inode)
+    const MarkedFileAt at = markedFileAt(pre, files.preModels);
+    if (at == MarkedFileAt::Same)
         return "";
-    return "File " + pre + (there ? " was replaced" : " was removed") +
+    return "File " + pre + (at == MarkedFileAt::Replaced ? " was replaced" : " was removed") +
            " since this run's search wrote it";
 }
 
