@@ -134,23 +134,32 @@ TEST_F(Numbering, ACollectionStoresEachInvariantUnderTheNumberItWasFirstMetWith)
 }
 
 // "Autostore" on numbers as it is off; what an operation or a hand store put in the store before
-// takes an automatic name and shifts no number, and is not reached by the number of its name.
+// takes an automatic name and shifts no number, and is not reached by the number of its name. The
+// search stores the first invariant after the diagonal one under its name with "_1" where a record
+// of the user's holds that name.
 TEST_F(Numbering, AutostoreAndRecordsStoredBeforeShiftNoNumber) {
+    const int n = firstMet()[1];
     parameter("Autostore") = 1;
-    Matrix doubled = identity(75);
-    for (std::vector<int>& row : doubled)
-        for (int& z : row)
-            z *= 2;
-    std::unique_ptr<BulkInvariant> made = fromMatrix(doubled);
-    outputOf([&] { storeBulkInvariant(nullptr, made.get(), 1, 0); });
-    const BulkInvariant* byHand = findNamedBulkInvariant("Invariant_1");
-    ASSERT_NE(byHand, nullptr);
+    const auto multiple = [](int m) {
+        Matrix Z = identity(75);
+        for (std::vector<int>& row : Z)
+            for (int& z : row)
+                z *= m;
+        return fromMatrix(Z);
+    };
+    std::unique_ptr<BulkInvariant> users = multiple(2), made = multiple(3);
+    const std::string name = automaticInvariantName(n);
+    outputOf([&] {
+        storeBulkInvariant(name.c_str(), users.get(), 1, 0);
+        storeBulkInvariant(nullptr, made.get(), 1, 0);
+    });
+    const BulkInvariant* byHand = getLastBulkInvariant();
+    EXPECT_EQ(byHand->name, "Invariant_1");
     EXPECT_EQ(MIPFIdentifier(byHand), -1) << "no number builds it";
     expectFreshNumbers("Autostore on");
-    ASSERT_EQ(firstMet()[1], 1) << "invariant 1 is new";
-    const BulkInvariant* one = findNamedBulkInvariant("Invariant_1_1");
-    ASSERT_NE(one, nullptr) << "invariant 1 under the name its number would have had";
-    EXPECT_EQ(namedBy(one), fresh[1]);
+    const BulkInvariant* first = findNamedBulkInvariant((name + "_1").c_str());
+    ASSERT_NE(first, nullptr) << "invariant " << n << " under the name its number would have had";
+    EXPECT_EQ(namedBy(first), fresh[static_cast<std::size_t>(n)]);
     parameter("Autostore") = 0;
     expectFreshNumbers("Autostore off again");
 }
