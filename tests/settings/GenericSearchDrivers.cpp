@@ -12,14 +12,14 @@ namespace {
 using filesettings::Control;
 using filesettings::Setting;
 
-const std::string Invariant = "N_Tensor12466/Susy_MIPF__015";
+const std::string Invariant = "N_Tensor12466/Susy_MIPF__017";
 
 class GenericSearchDriver : public ResumeDriver {
 public:
     std::vector<std::string> fixture() const override { return gepner12466(); }
 
     std::vector<std::string> command(const Control* changed) const override {
-        std::vector<std::string> lines = selectInvariant15(changed);
+        std::vector<std::string> lines = selectInvariant17(changed);
         if (changed && exceptionalChoice(changed->name))
             lines.push_back("make bulk exceptional");
         lines.push_back("search generic_sm 32 33");
@@ -40,7 +40,7 @@ public:
     // cut leaves out.
     std::vector<std::string> files() const override { return {Base + ".analysed"}; }
 
-    std::vector<std::string> context() const override { return {"select invariant 15"}; }
+    std::vector<std::string> context() const override { return {"select invariant 17"}; }
 
     std::string notMeasuredHere(const std::string& name) const override {
         return notMeasuredInSearches(name);
@@ -87,13 +87,13 @@ public:
 
     std::vector<std::string> command(const Control*) const override {
         return {"system printf '"
-                "5 12466 15 0 32 3 0 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
-                "1 12466 15 0 32 3 0 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
-                "5 12466 15 0 32 3 0 45 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
-                "1 12466 15 0 32 3 17 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
-                "5 12466 15 0 32 3 19 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
-                "4 12466 15 0 32 3 36 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n"
-                "4 12466 15 0 32 3 71 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n' > ~/x.lines",
+                "5 12466 17 0 32 3 0 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "1 12466 17 0 32 3 0 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
+                "5 12466 17 0 32 3 0 45 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "1 12466 17 0 32 3 17 35 3 2 2 3 U3U2U2U3_VVVV_1_1! 0\\n"
+                "5 12466 17 0 32 3 19 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\\n"
+                "4 12466 17 0 32 3 36 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n"
+                "4 12466 17 0 32 3 71 35 3 2 2 3 U3U2O2U3_VVVV_1_4 0\\n' > ~/x.lines",
                 "scan tadpoles ~/x.lines"};
     }
 
@@ -109,7 +109,7 @@ public:
 
     // The invariant the scan builds for its lines, current before it.
     std::vector<std::string> context() const override {
-        return {"collect simple_current_invariants", "select invariant 15"};
+        return {"collect simple_current_invariants", "select invariant 17"};
     }
 
     bool namesDifference(const std::string& report, const Setting& setting) const override {

@@ -28,7 +28,7 @@ public:
 
     std::vector<std::string> command(const Control* changed) const override {
         const std::string name = changed ? changed->name : "";
-        std::vector<std::string> lines = selectInvariant15(changed);
+        std::vector<std::string> lines = selectInvariant17(changed);
         if (name == "SM_search pati-salam")
             lines.push_back("search standard_model");
         else if (name == "search standard_model")
@@ -43,7 +43,7 @@ public:
         return lines;
     }
 
-    std::vector<std::string> context() const override { return {"select invariant 15"}; }
+    std::vector<std::string> context() const override { return {"select invariant 17"}; }
 
     std::string notMeasuredHere(const std::string& name) const override {
         return notMeasuredInSearches(name);
@@ -101,7 +101,7 @@ public:
     }
 
 private:
-    const std::string Base = "N_Tensor12466/Susy_MIPF__015";
+    const std::string Base = "N_Tensor12466/Susy_MIPF__017";
 };
 
 } // namespace

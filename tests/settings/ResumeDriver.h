@@ -100,7 +100,7 @@ bool exceptionalChoice(const std::string& control);
 std::optional<std::string> searchRefusal(const filesettings::Control& changed);
 // Its 15th invariant selected; a control that numbers the invariants acts as the user has it act,
 // by a collection made after it.
-std::vector<std::string> selectInvariant15(const filesettings::Control* changed);
+std::vector<std::string> selectInvariant17(const filesettings::Control* changed);
 
 // Every row of the table, in its order.
 std::vector<filesettings::Files> tableRows();

@@ -135,7 +135,7 @@ std::string notMeasuredInSearches(const std::string& name) {
     return "";
 }
 
-std::vector<std::string> selectInvariant15(const filesettings::Control* changed) {
+std::vector<std::string> selectInvariant17(const filesettings::Control* changed) {
     static const std::set<std::string> numbering = {"Selection symmetric",
                                                     "Selection extension",
                                                     "Selection automorphism",
@@ -156,7 +156,7 @@ std::vector<std::string> selectInvariant15(const filesettings::Control* changed)
     std::vector<std::string> lines;
     if (changed && numbering.count(changed->name))
         lines.push_back("collect simple_current_invariants");
-    lines.push_back("select invariant 15");
+    lines.push_back("select invariant 17");
     return lines;
 }
 

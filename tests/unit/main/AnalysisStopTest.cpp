@@ -2,7 +2,7 @@
 // Moebius look-ups give a stand-in, no number: the analysis must neither compute with it (the
 // sanitizer build ends at the overflow) nor judge by it (a parity or size violation, an unknown
 // representation, a rejection), and the scan says only that it was interrupted, with no result
-// or solution of the line written. On "build cy 122224", invariant 36, model 1 puts one brane on
+// or solution of the line written. On "build cy 122224", invariant 43, model 1 puts one brane on
 // each of the unitary boundaries 2, 7, 12 and 17, and the hidden sector the scans find for it is
 // analysed; the stop comes at each look-up of a rerun in turn, once everything else the line
 // needs was made by a first, whole run.
@@ -82,7 +82,7 @@ void expectOnlyTheStop(const Scan& scan, const testsupport::StoppedRuns& runs) {
     const auto prepare = [&] {
         std::filesystem::remove(results);
         std::filesystem::remove(data);
-        std::ofstream(models) << "1 122224 36 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 0\n"
+        std::ofstream(models) << "1 122224 43 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 0\n"
                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
         forgetAnalysedCases();
     };

@@ -157,11 +157,11 @@ TEST(Gepner14444, QuartetSearchOnAFullDiskResumesToTheSameSolutions) {
 
 // ---------------------------------------------------------------- the model scan
 
-// Three candidates of 122224, invariant 36 (the scan builds both): two with solutions, of two
+// Three candidates of 122224, invariant 43 (the scan builds both): two with solutions, of two
 // spectrum types, and one without.
-const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 0\n"
-                                 "2 122224 36 1 0 17 2 6 3 2 2 1 U3S2O2U1_VVVV_0_2 0\n"
-                                 "1 122224 36 1 0 17 20 0 3 2 2 1 U4S2O2_VVV_1_1 0\n"
+const std::string ScannedLines = "1 122224 43 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 0\n"
+                                 "2 122224 43 1 0 17 2 6 3 2 2 1 U3S2O2U1_VVVV_0_2 0\n"
+                                 "1 122224 43 1 0 17 20 0 3 2 2 1 U4S2O2_VVV_1_1 0\n"
                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
 
 [[noreturn]] void checkScanOnAFullDisk() {
@@ -169,7 +169,7 @@ const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 
     setIntPar("interactive", 0);
     const auto scanned = [](const std::string& dir) {
         std::filesystem::create_directories(dir + "/N_Tensor122224");
-        const std::string models = dir + "/N_Tensor122224/Susy_MIPF__036.models";
+        const std::string models = dir + "/N_Tensor122224/Susy_MIPF__043.models";
         std::ofstream(models) << ScannedLines;
         run({"set OutputDir " + dir});
         return models;
@@ -179,7 +179,7 @@ const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 
     const auto whole = filesBelow(wholeDir);
     // The results, their settings record and the two model data files.
     expect(whole.size() == 4 &&
-               testsupport::occurrences(whole.at("N_Tensor122224/Susy_MIPF__036.analysed"),
+               testsupport::occurrences(whole.at("N_Tensor122224/Susy_MIPF__043.analysed"),
                                         " -2\n") == 2,
            "uninterrupted scan: " + std::to_string(whole.size()) + " files");
     for (int k = 1;; k++) {
@@ -200,7 +200,7 @@ const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 
                at + ": no report of the failed write:\n" + said);
         // Not complete: the input stays, and the results have no end line.
         const std::string results =
-            maintest::readFile(dir + "/N_Tensor122224/Susy_MIPF__036.analysed");
+            maintest::readFile(dir + "/N_Tensor122224/Susy_MIPF__043.analysed");
         expect(maintest::readFile(models) == ScannedLines &&
                    results.find("name") == std::string::npos,
                at + ": marked complete:\n" + results);
@@ -237,7 +237,7 @@ bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std
     return filesBelow(dir) == whole;
 }
 
-// On 122224 with invariant 36 and three families no colour stack has a weak stack: the search
+// On 122224 with invariant 43 and three families no colour stack has a weak stack: the search
 // writes ".mipf_data" and the ".none" marker, each of which may fail. With one to three families
 // colour stack 0 gives 48 candidates, written to ".pre_models" before their numbering (the scan
 // solves nothing here): a failure at the first line, at one in the middle or at the end line
@@ -247,7 +247,7 @@ bool sameFilesAfterRerun(const std::string& dir, const std::map<std::string, std
     maintest::startUp();
     setIntPar("interactive", 0);
     run({"build cy 122224", "set Selection symmetric on", "set Reject permutations on",
-         "collect simple_current_invariants", "select invariant 36", "set SM_search Nfamily 3"});
+         "collect simple_current_invariants", "select invariant 43", "set SM_search Nfamily 3"});
     const std::string wholeDir = maintest::freshDirectory();
     run({"set OutputDir " + wholeDir, "search generic_sm 0 1"});
     const auto whole = filesBelow(wholeDir);

@@ -3,7 +3,7 @@
 // limit, said "... is complete" and searched nothing: the candidates after the limit were never
 // found. Run again, a cut search goes on where it was cut: the candidates solved already are not
 // solved again, and once it runs to its end it leaves the files of a search never cut. On the
-// Gepner model 122224 with invariant 36, one to three families and colour stack 0 alone: 48
+// Gepner model 122224 with invariant 43, one to three families and colour stack 0 alone: 48
 // candidates.
 #include "main/GepnerModelHelpers.h"
 
@@ -128,7 +128,7 @@ void expectCut(const std::string& said, const std::string& at) {
     run({"set OutputDir " + other, limit(10), Search});
     const std::string analysed = rangeFile(".analysed");
     const std::string cut = maintest::readFile(analysed);
-    const std::string foreign = "99 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_99 -1\n";
+    const std::string foreign = "99 122224 43 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_99 -1\n";
     std::ofstream(analysed) << cut.substr(0, cut.size() - CutEnd.size()) + foreign + CutEnd;
     Solved = 0;
     const std::string said = run({limit(1000000000), Search});

@@ -103,13 +103,13 @@ private:
     std::string text;
 };
 
-// The Gepner model 122224 with invariant 36, one to three families: the theory of the tests of
+// The Gepner model 122224 with invariant 43, one to three families: the theory of the tests of
 // the generic search that run it on colour stack 0 alone ("search generic_sm 0 1").
 inline const std::initializer_list<std::string> Theory122224 = {"build cy 122224",
                                                                 "set Selection symmetric on",
                                                                 "set Reject permutations on",
                                                                 "collect simple_current_invariants",
-                                                                "select invariant 36",
+                                                                "select invariant 43",
                                                                 "set SM_search Nfamily 0"};
 
 // The files of "search generic_sm 0 1", which carry its range (the current name does not once

@@ -1,5 +1,5 @@
 // The table of chiral intersections between usable boundaries on the Gepner model 122224 with
-// invariant 36 of the symmetric, permutation-free collection (40 usable boundaries): every entry
+// invariant 43 of the symmetric, permutation-free collection (40 usable boundaries): every entry
 // equals the direct sum over the Ishibashi orbits (no boundary classes involved), the table is
 // antisymmetric, and Gamma and Delta read from it equal BraneIntersection on every orientifold.
 // On the same model a chain's description goes into a file without closing the user's output.
@@ -37,7 +37,7 @@ bool buildModel() {
     testing::internal::CaptureStdout();
     for (const char* line :
          {"build cy 122224", "set Selection symmetric on", "set Reject permutations on",
-          "collect simple_current_invariants", "select invariant 36"})
+          "collect simple_current_invariants", "select invariant 43"})
         executeCommandLine(line);
     const bool built = initializeOpenString() == 0 && initStandardModelSearch() != nullptr &&
                        InitIntersection() == 0;

@@ -1,5 +1,5 @@
 // "browse standard_model" on a model database whose models lie on the Gepner model 122224 with
-// invariant 36. Model 17 has stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates
+// invariant 43. Model 17 has stacks on the boundaries 2, 7, 12, 17 of orientifold 0 (conjugates
 // 3, 8, 13, 18), whose chiral intersections and tensor counts all vanish; its record stores Gamma
 // entries 999: the mismatch is reported after both vectors and the browse goes on with the
 // recomputed counts. Model 19 is a three-stack model on the same a, b, c; model 20 names a label
@@ -33,14 +33,14 @@ std::string writeDatabase() {
                                         << "19 0 2 3 7 8 12 13 -1 -1 3 2 1 5\n"
                                         << "20 0 2 3 7 8 12 13 17 4000 3 2 1 1\n";
     // Types, multiplicities, S, A, Gamma (999), Delta, hypercharge (1,0,-3,3)/6, one block each
-    // for c and d, two extra U(1)s, model 17 of 122224 invariant 36.
+    // for c and d, two extra U(1)s, model 17 of 122224 invariant 43.
     std::string record = "0 0 0 0 3 2 1 1 0 0 0 0 0 0 0 0 999 999 999 999 999 999 0 0 0 0 0 0 "
                          "1 0 -3 3 6 0 0 1 0 0 0 1 0 0 0 0 0 0 0 2 0 1 -1 0 0 1 0 -2 17 -1 0 "
-                         "122224 36";
+                         "122224 43";
     std::string three = "0 0 0 0 3 2 1 0";
     for (int k = 8; k < 28; k++)
         three += " 0";
-    three += " 1 0 -3 0 6 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 19 -1 0 122224 36";
+    three += " 1 0 -3 0 6 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 19 -1 0 122224 43";
     std::string bad = record;
     bad.replace(bad.find(" 17 -1 0 "), 9, " 20 -1 0 ");
     std::ofstream(dir + "/Models.list") << record << "\n" << three << "\n" << bad << "\n";
@@ -144,7 +144,7 @@ int tick(void**, int) {
 }
 
 // Stopped between two candidates of the collection that rebuilds the model's theory, the browse
-// says only that it was interrupted: invariant 36, which the stopped collection does not hold, is
+// says only that it was interrupted: invariant 43, which the stopped collection does not hold, is
 // not reported missing, and no model is shown.
 [[noreturn]] void browseStopped() {
     maintest::startUp();
@@ -165,7 +165,7 @@ int tick(void**, int) {
         const std::string at = " at candidate " + std::to_string(candidate) + ": " + said;
         expect(stopped, "no stop" + at);
         expect(said.find(" interrupted") != std::string::npos, "the stop is not said" + at);
-        for (const char* result : {"not available", "Boundaries", "Constructing invariant 36\n"})
+        for (const char* result : {"not available", "Boundaries", "Constructing invariant 43\n"})
             expect(said.find(result) == std::string::npos, result + at);
         expect(browseSettings() == users, "not the user's settings" + at);
     }

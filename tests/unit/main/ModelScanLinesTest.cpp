@@ -3,7 +3,7 @@
 // file and the line, and the rest is scanned; an incomplete ".analysed" with a damaged line, a cut
 // last line or an end line in its middle still lists every case it holds, takes the next result
 // on a line of its own and is complete only when its last line says so. The lines are candidates
-// of the Gepner model 122224 with invariant 36, which the scan builds; a solver step of the test
+// of the Gepner model 122224 with invariant 43, which the scan builds; a solver step of the test
 // answers "no solution" at once and records which lines it was given.
 #include "main/GepnerModelHelpers.h"
 
@@ -31,7 +31,7 @@ int recordedStep(const ModelLine& line) {
 
 // Candidate k: stacks on boundaries k, k + 1 and k + 2 of orientifold 0.
 std::string candidate(int k, int status = 0) {
-    return std::to_string(k) + " 122224 36 0 " + std::to_string(k) + " " + std::to_string(k + 1) +
+    return std::to_string(k) + " 122224 43 0 " + std::to_string(k) + " " + std::to_string(k + 1) +
            " " + std::to_string(k + 2) + " -1 3 2 1 0 U3U2U1_VVV_0_" + std::to_string(k) + " " +
            std::to_string(status) + "\n";
 }
@@ -132,9 +132,9 @@ TEST(Gepner122224, DamagedModelLinesLoseOnlyThemselves) {
     const std::string two = candidates(1, 2, -1);
     const Case cases[] = {
         {"a damaged line after the first result",
-         candidate(1, -1) + "1 122224 36 0 1 2\n" + candidates(3, 4, -1),
+         candidate(1, -1) + "1 122224 43 0 1 2\n" + candidates(3, 4, -1),
          {2, 5, 6},
-         candidate(1, -1) + "1 122224 36 0 1 2\n" + candidates(3, 4, -1) + candidate(2, -1) +
+         candidate(1, -1) + "1 122224 43 0 1 2\n" + candidates(3, 4, -1) + candidate(2, -1) +
              candidates(5, 6, -1) + EndLine,
          "contains 3 analysed cases"},
         {"a cut last line", two + candidate(3, -1).substr(0, 24), range(3, 6),
@@ -276,7 +276,7 @@ std::string withoutLine(const std::string& record, const std::string& name) {
            "the record removed: results\n" + maintest::readFile(cut + ".analysed"));
 
     // Of the search's settings, the exceptional choices are not the scan's own.
-    const std::string own = dir + "/N_Tensor122224/Susy_MIPF__036";
+    const std::string own = dir + "/N_Tensor122224/Susy_MIPF__043";
     const std::string exceptional = "Exceptional boundaries and Klein bottles";
     std::filesystem::create_directories(dir + "/N_Tensor122224");
     std::ofstream(own + ".settings") << withoutLine(record, exceptional);

@@ -3,7 +3,7 @@
 // removed) and the file written again: the second scan of the same process said "4 lines ... were
 // analysed before; nothing left to do", appended the end line and removed the input, and the two
 // candidates the results no longer held were never solved; a new process solves them. On the
-// Gepner model 122224 with invariant 36.
+// Gepner model 122224 with invariant 43.
 #include "main/GepnerModelHelpers.h"
 
 #include "search/ModelScan.h"
@@ -19,10 +19,10 @@ namespace {
 using gepnertest::expect;
 using gepnertest::run;
 
-const std::string Lines = "3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n"
-                          "5 122224 36 0 0 0 0 0 2 0 0 0 U2_V_0_5 0\n"
-                          "1 122224 36 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n"
-                          "7 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_7 0\n"
+const std::string Lines = "3 122224 43 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n"
+                          "5 122224 43 0 0 0 0 0 2 0 0 0 U2_V_0_5 0\n"
+                          "1 122224 43 0 2 7 12 17 3 2 1 1 U3U2U1U1_VVVV_0_1 0\n"
+                          "7 122224 43 0 0 0 0 0 1 0 0 0 U1_V_0_7 0\n"
                           "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
 
 int Solved = 0;

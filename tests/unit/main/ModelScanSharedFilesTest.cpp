@@ -36,13 +36,13 @@ using gepnertest::run;
 using maintest::filesBelow;
 using Files = std::map<std::string, std::string>;
 
-// Three candidates of 122224, invariant 36: two with solutions, of two spectrum types, and one
+// Three candidates of 122224, invariant 43: two with solutions, of two spectrum types, and one
 // without.
-const std::string ScannedLines = "1 122224 36 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 0\n"
-                                 "2 122224 36 1 0 17 2 6 3 2 2 1 U3S2O2U1_VVVV_0_2 0\n"
-                                 "1 122224 36 1 0 17 20 0 3 2 2 1 U4S2O2_VVV_1_1 0\n"
+const std::string ScannedLines = "1 122224 43 1 0 17 2 0 3 2 2 1 U4S2O2_VVV_0_1 0\n"
+                                 "2 122224 43 1 0 17 2 6 3 2 2 1 U3S2O2U1_VVVV_0_2 0\n"
+                                 "1 122224 43 1 0 17 20 0 3 2 2 1 U4S2O2_VVV_1_1 0\n"
                                  "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
-const std::string Models = "N_Tensor122224/Susy_MIPF__036.models";
+const std::string Models = "N_Tensor122224/Susy_MIPF__043.models";
 
 void writeFiles(const std::string& dir, const Files& files) {
     for (const auto& [name, text] : files) {
@@ -122,13 +122,13 @@ Files wholeScan() {
 void checkBlockBeforeAnotherProcess(const Files& whole) {
     const std::string data = "U4S2O2_VVV_0_1";
     const std::string block = whole.at(data);
-    const std::string own = "Candidate: 1 122224 36 1 0 17 2 0 3 2 2 1\n";
+    const std::string own = "Candidate: 1 122224 43 1 0 17 2 0 3 2 2 1\n";
     std::string other = block;
     const std::size_t at = other.find(own);
     expect(at != std::string::npos, "the block names no candidate:\n" + block);
     if (at == std::string::npos)
         return;
-    other.replace(at, own.size(), "Candidate: 1 122224 36 1 0 17 20 0 3 2 2 1\n");
+    other.replace(at, own.size(), "Candidate: 1 122224 43 1 0 17 20 0 3 2 2 1\n");
     const std::string dir = maintest::freshDirectory();
     writeFiles(dir, {{Models, ScannedLines}, {data, block + other}});
     std::filesystem::permissions(dir + "/" + data, std::filesystem::perms(0640));
@@ -137,7 +137,7 @@ void checkBlockBeforeAnotherProcess(const Files& whole) {
     expected[data] = other + block;
     expect(filesBelow(dir) == expected,
            "a block before another process's: other files after the rerun\n" + said);
-    expect(said.find("Candidate \"1 122224 36 1 0 17 2 0 3 2 2 1\" has no line in " + dir) !=
+    expect(said.find("Candidate \"1 122224 43 1 0 17 2 0 3 2 2 1\" has no line in " + dir) !=
                std::string::npos,
            "the dropped block is not said:\n" + said);
     expect(std::filesystem::status(dir + "/" + data).permissions() == std::filesystem::perms(0640),

@@ -1,6 +1,6 @@
 // A generic search or model scan stopped by the user (Ctrl-C, or "No" to a question) ends at the
 // line it is at and leaves files from which a rerun resumes: no result and no solution of the line
-// cut short, no end line, its input kept. On the Gepner model 122224 with invariant 36 (one to
+// cut short, no end line, its input kept. On the Gepner model 122224 with invariant 43 (one to
 // three families, colour stack 0 alone: 48 candidates, 32 with a solution) the stop is raised in
 // the middle of the scan, as the tadpole solver starts on a candidate with a solution, as a Ctrl-C
 // there would.
@@ -146,8 +146,8 @@ int noSolution(const ModelLine&) {
     setIntPar("interactive", 0);
     const std::string dir = maintest::freshDirectory();
     const std::string models = dir + "/x.models";
-    const std::string lines = "1 122224 36 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 0\n"
-                              "2 122224 36 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 0\n"
+    const std::string lines = "1 122224 43 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 0\n"
+                              "2 122224 43 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 0\n"
                               "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
     std::ofstream(models) << lines;
     setModelSolver(noSolution);
@@ -167,8 +167,8 @@ int noSolution(const ModelLine&) {
     setModelSolver(nullptr);
     expect(again.find("Building CY 122224") != std::string::npos, "not built again:\n" + again);
     expect(maintest::readFile(dir + "/x.analysed") ==
-               "1 122224 36 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 -1\n"
-               "2 122224 36 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 -1\n"
+               "1 122224 43 0 2 7 12 -1 3 2 1 0 U3U2U1_VVV_0_1 -1\n"
+               "2 122224 43 0 2 7 17 -1 3 2 1 0 U3U2U1_VVV_0_2 -1\n"
                "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n",
            "the rerun: " + maintest::readFile(dir + "/x.analysed"));
     expect(!std::filesystem::exists(models), "the scanned input stays");
@@ -187,7 +187,7 @@ TEST(Gepner122224, StopWhileAScanBuildsItsTheory) {
     setIntPar("interactive", 0);
     const std::string dir = maintest::freshDirectory();
     const std::string models = dir + "/i.models";
-    std::ofstream(models) << "1 122224 36 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 -1\n";
+    std::ofstream(models) << "1 122224 43 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 -1\n";
     realBuilder = tensorProductBuilder();
     setTensorProductBuilder(builderStoppedAtItsEnd);
     const std::string said = run({"scan instanton " + models + " 1"});
@@ -333,7 +333,7 @@ TEST(Gepner122224, RerunAfterAnUnwritableLockStartsAfresh) {
 // A generic search stopped (Ctrl-C) or killed (kill -9, a job's time limit) while it looks for
 // candidates or numbers them starts afresh when run again, and the rerun must end with the files
 // of a search never stopped: no ".pre_models" of the stopped run moved aside beside them, and the
-// commands of ".mipf_data" once. On 122224 with invariant 36, one to three families and colour
+// commands of ".mipf_data" once. On 122224 with invariant 43, one to three families and colour
 // stack 0 alone, the search writes its ".mipf_data" record, 48 candidates and the end line to
 // ".pre_models", numbers them and scans them (the solver here finds no solution).
 

@@ -1,5 +1,5 @@
 // A quartet search stopped by the user (Ctrl-C) ends at the next quartet and leaves files from
-// which a rerun resumes: on the Gepner model 22266 with its simple-current invariant 31, three
+// which a rerun resumes: on the Gepner model 22266 with its simple-current invariant 36, three
 // families and the Pati-Salam types, the stop is raised as soon as the first of the run's two
 // solutions is written. The type under way gets no statistics line and the statistics file no
 // closing; the rerun adds the missing solution and ends with the files of an uninterrupted run.
@@ -48,7 +48,7 @@ std::size_t count(const std::string& text, const std::string& part) {
     maintest::startUp();
     setIntPar("interactive", 0);
     const std::string whole = maintest::freshDirectory(), parted = maintest::freshDirectory();
-    run({"build cy 22266", "collect simple_current_invariants", "select invariant 31",
+    run({"build cy 22266", "collect simple_current_invariants", "select invariant 36",
          "set SM_search Nfamily 3", "set SM_search new_search on", "set SM_search pati-salam on",
          "set OutputDir " + whole, "search standard_model"});
     const std::string wholeSolutions = maintest::readFile(getCurrentOutputFileName(".msol"));
@@ -116,7 +116,7 @@ char* cellThenCtrlC(char* txt, void* row, int lbl) {
     stopOnInterrupt();
     setIntPar("interactive", 0);
     const std::string dir = maintest::freshDirectory();
-    run({"build cy 22266", "collect simple_current_invariants", "select invariant 31",
+    run({"build cy 22266", "collect simple_current_invariants", "select invariant 36",
          "set SM_search Nfamily 3", "set SM_search new_search on", "set SM_search pati-salam on",
          "set OutputDir " + dir});
     ColumnData* cell = findTable("TensorSpectrum")->cols[0];

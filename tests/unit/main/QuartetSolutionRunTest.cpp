@@ -1,5 +1,5 @@
 // A quartet search that finds tadpole solutions: the Gepner model 22266 with its simple-current
-// invariant 31, three families, the Pati-Salam types included. Two quartets, of types 12 and 14,
+// invariant 36, three families, the Pati-Salam types included. Two quartets, of types 12 and 14,
 // get a hidden sector. The run is checked as a user would read it: the statistics balance, every
 // solution in the ".hsol" file solves the tadpole conditions on its orientifold ("check CP") and
 // has no anomaly, the ".msol" lines are complete, and a resumed search adds nothing.
@@ -124,7 +124,7 @@ void expectSolutionsSolve(const std::string& hsol,
     maintest::startUp();
     setIntPar("interactive", 0);
     const std::string said =
-        run({"build cy 22266", "collect simple_current_invariants", "select invariant 31",
+        run({"build cy 22266", "collect simple_current_invariants", "select invariant 36",
              "set SM_search Nfamily 3", "set SM_search new_search on",
              "set SM_search pati-salam on", "search standard_model"});
     for (const char* bad : {"Count error", "Not divisible by 2", "Quartet not analysed", "FATAL"})

@@ -55,21 +55,21 @@ struct Row {
     std::function<void(const std::string& dir)> beforeEachRun = [](const std::string&) {};
 };
 
-const std::string Lines = "5 12466 15 0 32 3 0 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\n"
+const std::string Lines = "5 12466 17 0 32 3 0 29 3 2 2 3 U3U2U2U3_VVVV_1_5! 0\n"
                           "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
 
 std::vector<Row> rows() {
     const std::vector<std::string> model12466 = {"build cy 12466", "set SM_search Nfamily 2",
                                                  "collect simple_current_invariants",
-                                                 "select invariant 15"};
+                                                 "select invariant 17"};
     return {
         {model12466,
          [](const std::string&) { return std::string("search generic_sm 32 33"); },
-         {"N_Tensor12466/Susy_MIPF__015[32:33].settings",
-          "N_Tensor12466/Susy_MIPF__015[32:33].analysed", "Lock", "Models.ordering"}},
+         {"N_Tensor12466/Susy_MIPF__017[32:33].settings",
+          "N_Tensor12466/Susy_MIPF__017[32:33].analysed", "Lock", "Models.ordering"}},
         {model12466,
          [](const std::string&) { return std::string("search sm_solution 1 14 28"); },
-         {"N_Tensor12466/Susy_MIPF__015.stat", "N_Tensor12466/Susy_MIPF__015.msol"}},
+         {"N_Tensor12466/Susy_MIPF__017.stat", "N_Tensor12466/Susy_MIPF__017.msol"}},
         {model12466,
          [](const std::string& dir) { return "scan tadpoles " + dir + "/x.models"; },
          {"x.settings"},

@@ -41,7 +41,7 @@ std::string stoppedWhileBuilding(const Scan& scan) {
         int moments = 0;
         for (int moment = 1; moment < 100; moment++) {
             std::filesystem::remove(out.path() + "/x.analysed");
-            std::ofstream(models) << "3 122224 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n";
+            std::ofstream(models) << "3 122224 43 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n";
             // A product built before is not built again: the scan starts from another theory.
             said("single");
             said("algebra a 1 3");

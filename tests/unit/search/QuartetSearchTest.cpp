@@ -140,7 +140,7 @@ TEST_F(QuartetStatistics, NoLineWithoutQuartetsOrWithoutNumberedInvariant) {
     writeStat(4);
     EXPECT_FALSE(std::filesystem::exists(outputFile(".stat")));
     count(0, 4, {1, 1, 0, 0, 0, 0, 1, 0});
-    bulk.name = "Mine";
+    bulk.MD->MIPF_id = -1;
     writeStat(4);
     EXPECT_FALSE(std::filesystem::exists(outputFile(".stat")));
 }
@@ -192,11 +192,15 @@ TEST_F(QuartetStatistics, Closings) {
     }
 }
 
-TEST_F(QuartetStatistics, InvariantNumberOfShortNamesIsEmpty) {
-    EXPECT_STREQ(quartet::invariantSuffix(&bulk), "12");
+// The number the files are named by, whatever the invariant's name: a name of the user's keeps
+// the number of the invariant stored under it.
+TEST_F(QuartetStatistics, InvariantNumberIsThatOfTheFiles) {
+    EXPECT_EQ(quartet::invariantSuffix(&bulk), "12");
     bulk.name = "UNDEFINED";
-    EXPECT_STREQ(quartet::invariantSuffix(&bulk), "");
-    EXPECT_STREQ(quartet::invariantSuffix(nullptr), "");
+    EXPECT_EQ(quartet::invariantSuffix(&bulk), "12");
+    bulk.MD->MIPF_id = -1;
+    EXPECT_EQ(quartet::invariantSuffix(&bulk), "");
+    EXPECT_EQ(quartet::invariantSuffix(nullptr), "");
 }
 
 TEST_F(QuartetStatistics, TypeLists) {

@@ -130,6 +130,7 @@ protected:
         current = getCurrentBulk();
         saved = *current;
         bulk.name = "Invariant_12";
+        bulk.MD->MIPF_id = 12;
         *current = &bulk;
         for (int o = 0; o < 2; o++) {
             OrientifoldInfo& OI = orientifolds[static_cast<std::size_t>(o)];
