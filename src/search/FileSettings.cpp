@@ -134,7 +134,8 @@ std::vector<Control> requirementControls(const std::string& required) {
         {"set present right", {"set present right " + required}},
         {"set forbid left", {"set forbid left 5"}},
         {"set forbid right", {"set forbid right 5"}},
-        {"set selection automorphism", {"set selection automorphism 1:1"}},
+        // 0:0 leaves invariant 17 of the fixture 12466 in place, where 1:1 meets only 16.
+        {"set selection automorphism", {"set selection automorphism 0:0"}},
     };
 }
 
@@ -296,12 +297,12 @@ std::vector<Setting> modelSettings(bool recorded) {
             subgroupStart(recorded)};
 }
 
-// What the invariant is, which its number alone does not tell: "select invariant N" after a
-// collection and without one (the invariant made alone) are two invariants once the collection has
-// met an invariant twice, and other settings number them otherwise.
+// What the invariant is, which its number alone does not tell where the number was given on
+// another route (a record of an earlier version, or another ordering of the same criteria). No
+// command changes it under the same settings: every route numbers alike.
 Setting invariantIdentity() {
     return {"Invariant",
-            {{"reset invariants", {"reset invariants"}}},
+            {},
             []() -> std::optional<std::string> {
                 BulkInvariant** bulk = getCurrentBulk();
                 if (!bulk || !*bulk)
@@ -372,9 +373,10 @@ const Names Elsewhere = {"S_matrix maxsize",     "S_matrix maxdisk", "Store_S",
                          "SM_search new_search", "set autoselect",   "set autoselect off",
                          "select orientifold",   "set kleinbottle",  "set crosscap_signs"};
 
-// The loops over the invariants with a command of their own: a search or model scan works on an
-// invariant chosen before it, or collected whole.
-const Names InvariantLoops = {"Autostore", "set loop_command", "loop start", "loop end"};
+// The store of invariants and the loops over them with a command of their own: a search or model
+// scan works on an invariant chosen before it, or collected whole, numbered alike on every route.
+const Names InvariantLoops = {"Autostore", "reset invariants", "set loop_command", "loop start",
+                              "loop end"};
 
 Names unchangedBy(const std::vector<const Names*>& groups, const Names& more) {
     Names names;

@@ -53,10 +53,12 @@ SearchState& state() {
     return State;
 }
 
-const char* invariantSuffix(const BulkInvariant* bi) {
-    if (!bi || bi->name.size() < 10)
+// The number the invariant's files are named by, not its name's: an invariant built by its number
+// and never stored, or stored under a name of the user's, has one too.
+std::string invariantSuffix(const BulkInvariant* bi) {
+    if (!bi || !bi->MD || MIPFIdentifier(bi) < 0)
         return "";
-    return bi->name.c_str() + 10;
+    return std::to_string(MIPFIdentifier(bi));
 }
 
 } // namespace quartet

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct BulkInvariant;
@@ -97,7 +98,7 @@ inline bool waitingForStage(const QuartetRow& q) {
 
 // The invariant number of a name "Invariant_N": the text after its first ten characters, empty
 // for a shorter or missing name.
-const char* invariantSuffix(const BulkInvariant* bi);
+std::string invariantSuffix(const BulkInvariant* bi);
 
 // ---- Steps of the construction and the stages ----
 // Builds the pair tree, then analyses each type of the list; 0.

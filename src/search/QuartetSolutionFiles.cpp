@@ -525,9 +525,8 @@ void printBulkInfo(FILE* f) {
     const BulkInvariant* bi = currentBulk();
     const SearchData* SD = state().SD;
     std::fprintf(f, "########################## MIPF INFO ################################\n");
-    if (bi && bi->name.find("Invariant_") != std::string::npos &&
-        bi->name.find("Invariant_X") == std::string::npos)
-        std::fprintf(f, "Invariant nr. %4s\n", invariantSuffix(bi));
+    if (const std::string number = invariantSuffix(bi); !number.empty())
+        std::fprintf(f, "Invariant nr. %4s\n", number.c_str());
     std::fprintf(f, "Ishibashis: %5d Orientifolds: %3d\n", SD ? SD->Ishi : 0, SD ? SD->Ori : 0);
     // Without string data the summary is absent.
     const int* h = getHeteroticSpectrumInfo();

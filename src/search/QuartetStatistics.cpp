@@ -83,7 +83,7 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* fmt, ...
 }
 
 std::string invariantLine(const char* txt) {
-    return formatted("Invariant %4s; %s\n", invariantSuffix(currentBulk()), txt);
+    return formatted("Invariant %4s; %s\n", invariantSuffix(currentBulk()).c_str(), txt);
 }
 
 std::string timeLine() {
@@ -103,7 +103,7 @@ void writeBulkLine(FILE* f, const int* hetero) {
     const SearchData* SD = state().SD;
     const int h1 = hetero ? hetero[1] : -1, h2 = hetero ? hetero[2] : -1,
               h0 = hetero ? hetero[0] : -1;
-    std::fprintf(f, "> %4s %5d %5d %5d %3d %3d %3d %3d > ", invariantSuffix(currentBulk()),
+    std::fprintf(f, "> %4s %5d %5d %5d %3d %3d %3d %3d > ", invariantSuffix(currentBulk()).c_str(),
                  SD ? SD->Ishi : 0, getNumberOfIshiOrbits(), getNumberOfBoundaryOrbits(),
                  SD ? SD->Ori : 0, h1, h2, h0);
 }
@@ -354,7 +354,7 @@ void writeMIPFDataToStatFile() {
 void writeStat(int type) {
     const SearchData* SD = state().SD;
     const BulkInvariant* bi = currentBulk();
-    if (!SD || !bi || bi->name.find("Invariant_") == std::string::npos)
+    if (!SD || invariantSuffix(bi).empty())
         return;
     bool any = false;
     for (int o = 0; o < SD->Ori_eff; o++)

@@ -235,7 +235,7 @@ void openRecord(int mode) {
     const SearchData* SD = state().SD;
     bufferTadpoleProgressInfo("Intersection (%d,%d,%d,%d) (Inv: %s, ori: %d, type: %d) started at "
                               "%9.2f",
-                              B[0], B[2], B[4], B[6], invariantSuffix(bulk ? *bulk : nullptr),
+                              B[0], B[2], B[4], B[6], invariantSuffix(bulk ? *bulk : nullptr).c_str(),
                               SD ? SD->OI[CI.ori]->SequenceNumber : CI.ori, CI.type, CPUTime());
     bufferTadpoleProgressInfo(mode == ModeStore     ? "Storage mode: store solution"
                               : mode == ModeCompare ? "Storage mode: compare solution"

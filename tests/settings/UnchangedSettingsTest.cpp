@@ -104,6 +104,10 @@ const std::vector<std::pair<std::string, OtherValue>>& givenValues() {
         // Another invariant chosen before the row's command, which chooses its own or loops
         // over them all.
         {"select invariant", setBy({"collect simple_current_invariants", "select invariant 2"})},
+        // The store emptied before the row chooses its invariant: a number names the same one
+        // with a collection or without. Apart from the loop command, which an invariant built by
+        // its number runs.
+        {"reset invariants", setBy({"reset invariants"}, 2)},
         {"select simple_current_invariant", setBy({"select simple_current_invariant 1"})},
         {"select conjugation_invariant", setBy({"select conjugation_invariant"})},
         {"select diagonal_invariant", setBy({"select diagonal_invariant"})},
