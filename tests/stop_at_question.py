@@ -7,7 +7,8 @@ copy into a pipe whose reader went away, the file name of "file"), which is answ
 answer that gives up: "Stop", Ctrl-C and Ctrl-D, and at the file name "quit" and "stop" in any
 case (an empty line there is asked again). After the answer, up to the prompt, the command says '"COMMAND" interrupted' and
 nothing of the rest of its line runs; the next line runs; no copy of the output is left under a
-name of nothing; "quit" ends the run with exit code 0.
+name of nothing; "quit" ends the run with exit code 0. A name given after names of nothing, or
+after one that did not open, is taken.
 
 After every stop the program at its prompt has none of the command's files open: no descriptor
 (/proc/PID/fd), read or written, that it did not have before the command.
@@ -70,6 +71,16 @@ CASES = [
     ("file nodir/x.txt", [(QUESTION, "OK\n"), (FILE_NAME, "\n"), (FILE_NAME, CTRL_C)], "file"),
 ]
 
+
+# At the terminal a file name is asked for again until one is given, after names of nothing and
+# after one that does not open (too long), and the copy goes where the name given says: the line
+# typed, and the questions with the keys that answer each. (Lines piped in are never taken for a
+# name.)
+NAMES = [
+    ("file", [(FILE_NAME, "\t\n"), (FILE_NAME, " \t \n"), (FILE_NAME, "' '\n"),
+              (FILE_NAME, "\t~/kept.txt \n")]),
+    ("file ~/" + "y" * 300, [(QUESTION, "OK\n"), (FILE_NAME, "~/kept.txt\n")]),
+]
 
 # The commands that claim or write files: (name, set-up lines, the command, file-size limits in
 # bytes). Once the set-up has run, the program's file-size limit is lowered to each limit in turn
@@ -174,6 +185,27 @@ def run_case(prompt, line, answers, stopped):
             line, answers[-1][1], ", ".join(held)))
     if "77" not in shown(type_line(prompt, "print 77")):
         raise Failed("%r answered %r: the next line did not run" % (line, answers[-1][1]))
+
+
+def name_taken(prompt, home, line, answers):
+    start = len(prompt.said)
+    prompt.send(line)
+    for question, keys in answers:
+        wait_for(prompt, question, start)
+        start = len(prompt.said)
+        os.write(prompt.master, keys.encode())
+    wait_for(prompt, PROMPT, start)
+    type_line(prompt, "print {kept here}")
+    type_line(prompt, "file off")
+    path = os.path.join(home, "kept.txt")
+    try:
+        with open(path) as f:
+            kept = f.read()
+        os.remove(path)
+    except OSError as e:
+        raise Failed("%r answered %r: no copy (%s)" % (line[:20], answers[-1][1], e))
+    if kept != "kept here\n":
+        raise Failed("%r answered %r: the copy holds %r" % (line[:20], answers[-1][1], kept))
 
 
 def answer_questions(prompt, start, stop_at, keys):
@@ -306,6 +338,12 @@ def main():
                 failures.append(str(e))
                 # The prompt back, for the next case.
                 type_line(prompt, "print 0")
+        for line, answers in NAMES:
+            try:
+                name_taken(prompt, home, line, answers)
+            except Failed as e:
+                failures.append(str(e))
+                type_line(prompt, "file off")
         code = prompt.finish()
         if code != 0:
             failures.append("\"quit\" ended the run with %s" % code)

@@ -271,7 +271,7 @@ void announceSeriousError(const char* routine, int position, int severity) {
     if (severity != 4 && severity != 5)
         return;
     // A job has nobody to answer, so it must never wait for a question: the error ends it.
-    if (TerminalInput && !runsUnattended())
+    if (TerminalInput && !nobodyAsked())
         *TerminalInput = 1;
     if (severity == 5) {
         printErrorMessage("Fatal error in routine %s (position %d)\n", routine, position);
@@ -852,17 +852,25 @@ void setRepRate(ErrorType* sd) {
         // keep the rate and stop the command.
         const AnswerRead read = readAnswerLine([] { printErrorMessage("Enter repetition rate: "); },
                                                line, 78, ERROR_FILE);
-        if (read != AnswerRead::Line) {
-            if (read == AnswerRead::Interrupted)
-                printErrorMessage("interrupted\n");
-            else
-                printErrorMessage("end of input; the rate stays %d; the command stops\n",
-                                  sd->RepRate);
+        if (read == AnswerRead::Interrupted) {
+            printErrorMessage("interrupted\n");
+            stopAtQuestion();
+            return;
+        }
+        // Piped, a line that is no number is the job's next command line.
+        const bool none =
+            read != AnswerRead::Line || (strnumChk(line, &rate) != 0 && answerPiped());
+        if (none) {
+            const std::string lead = read == AnswerRead::Line ? notAnAnswer() : noAnswerLead(read);
+            printErrorMessage("%s; the rate stays %d; the command stops\n", lead.c_str(),
+                              sd->RepRate);
             stopAtQuestion();
             return;
         }
     } while (strnumChk(line, &rate) != 0);
-    __fpurge(stdin);
+    // What was typed ahead at the terminal is dropped; lines piped in are the job's next ones.
+    if (!answerPiped())
+        __fpurge(stdin);
     sd->RepRate = rate;
 }
 

@@ -256,8 +256,10 @@ char* readAnswer(const char* name) {
             answer, sizeof answer, stdout);
         if (read != AnswerRead::Line) {
             // The end of the input says what it takes, as at every other question.
-            std::printf(read == AnswerRead::Interrupted ? "interrupted\n"
-                                                        : "end of input; taken as quit\n");
+            if (read == AnswerRead::Interrupted)
+                std::printf("interrupted\n");
+            else
+                std::printf("%s; taken as quit\n", noAnswerLead(read));
             std::fflush(stdout);
         }
         if (read != AnswerRead::Line || givesUp(cleanPath(answer))) {
@@ -596,7 +598,8 @@ FILE* getFile(const char* name, const char* mode, char** fn) {
         // A stop ended the wait for a pipe's reader: nothing else is tried.
         if (error == EINTR)
             return nullptr;
-        // Nobody is asked again while a job's files run, whatever "interactive" says there.
+        // Nobody is asked again in a job, whatever "interactive" says there: piped in, the next
+        // line is the job's next command, not a name.
         if (!(interactiveSwitch && *interactiveSwitch == 1 && OutputStatus()) || runsUnattended())
             break;
         std::printf("%s", TryAgain);

@@ -50,6 +50,14 @@ bool stoppedAtQuestion = false;
 bool terminalLineBegun = false;
 // Set while the command files of the command line run without background mode.
 bool commandLineFiles = false;
+// Set while the terminal loop reads lines piped in: its input is no terminal.
+bool promptPiped = false;
+// A line piped in that a question found to be none of its answers: the job's next command line,
+// given back to the terminal loop, and how much of it the loop has taken.
+std::string lineGivenBack;
+std::size_t givenBackTaken = 0;
+// The lines piped in that questions took as their answers.
+int pipedAnswers = 0;
 // Whether the terminal output was on when the current terminal line began, or as "terminal" set
 // it on the line.
 bool lineOutputOn = true;
@@ -336,7 +344,7 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
     const char* b1 = defaultButton ? defaultButton : "OK";
     bool onlyOK = isNamed(b1, "OK") && !alternateButton;
     // Nobody is there to decide while a job's files run, whatever "interactive" says.
-    if (!getValue(TerminalInput) || runsUnattended() || ErrorScrollMode || onlyOK)
+    if (!getValue(TerminalInput) || nobodyAsked() || ErrorScrollMode || onlyOK)
         return answerWithoutAsking(msg, b1, alternateButton);
 
     Alternatives alt = buildAlternatives(b1, alternateButton, otherButton);
@@ -369,14 +377,16 @@ int NXRunAlertPanel(const char*, const char* msg, const char* defaultButton,
     }
 }
 
-// Nobody is left to answer (the input ended): the question is answered as Ctrl-C answers it, with
-// the answer that stops or declines, and the command stops, also where declining would carry it on
-// (the next candidate offered, the next question asked). Where no answer stops anything the first
-// is taken. While a result is being made whole, the question takes the answer a run without
-// questions takes, and the stop comes once the result is whole, as after the answer "Stop". The
-// words name what happens: "Stop" where the question offers it, else the answer taken and, unless
-// that answer is itself a stop, that the command stops.
-int answerAtEndOfInput(const char* const* alternatives, const int* responses, int options) {
+// Nobody is left to answer (the input ended, or the lines piped in hold no answer): the question is
+// answered as Ctrl-C answers it, with the answer that stops or declines, and the command stops,
+// also where declining would carry it on (the next candidate offered, the next question asked).
+// Where no answer stops anything the first is taken. While a result is being made whole, the
+// question takes the answer a run without questions takes, and the stop comes once the result is
+// whole, as after the answer "Stop". The words, after lead, name what happens: "Stop" where the
+// question offers it, else the answer taken and, unless that answer is itself a stop, that the
+// command stops.
+int answerForNobody(const char* const* alternatives, const int* responses, int options,
+                    const std::string& lead) {
     const int stop = stopAlternative(alternatives, options);
     const bool deferred = deferredStops > 0 && stop >= 0;
     const int stopNamed = alternativeNamed(alternatives, options, "Stop");
@@ -385,7 +395,7 @@ int answerAtEndOfInput(const char* const* alternatives, const int* responses, in
     const char* const name = alternatives[named] != nullptr ? alternatives[named] : "";
     const bool saysStop =
         isNamed(name, "Stop") || isNamed(name, "Interrupt") || isNamed(name, "Cancel");
-    std::fprintf(ERROR_FILE, "end of input; taken as %s%s\n", name,
+    std::fprintf(ERROR_FILE, "%s; taken as %s%s\n", lead.c_str(), name,
                  stop >= 0 && !saysStop ? "; the command stops" : "");
     std::fflush(ERROR_FILE);
     if (stop >= 0)
@@ -413,9 +423,13 @@ int getErrorResponse(const char* const* alternatives, const int* responses, cons
             std::fprintf(ERROR_FILE, "\n");
             continue;
         }
-        if (read == AnswerRead::EndOfInput)
-            return answerAtEndOfInput(alternatives, responses, options);
+        if (read != AnswerRead::Line)
+            return answerForNobody(alternatives, responses, options, noAnswerLead(read));
         int selected = selectAlternative(alternatives, options + 1, answer);
+        // Piped, a line that is none of the answers is the job's next command line: nobody is
+        // there to answer again.
+        if ((selected < 0 || selected == -2) && answerPiped())
+            return answerForNobody(alternatives, responses, options, notAnAnswer());
         if (selected == -2) {
             std::printf("Answer ambiguous; please try again\n");
         } else if (selected < 0) {
@@ -1006,6 +1020,10 @@ void resetTerminalState() {
     failedCommand = false;
     terminalLineBegun = false;
     commandLineFiles = false;
+    promptPiped = false;
+    lineGivenBack.clear();
+    givenBackTaken = 0;
+    pipedAnswers = 0;
     lineOutputOn = true;
     isRunningModal = 0;
     allowModal = 1;
@@ -1031,6 +1049,8 @@ void setRunEnd(RunEnd end) {
 }
 
 void endRunOnQuit() {
+    // The command asking was left in its middle: a job counts it as stopped.
+    stopAtQuestion();
     if (runEnd)
         runEnd();
     std::exit(0);
@@ -1068,8 +1088,20 @@ bool commandLineFilesRunning() {
     return commandLineFiles && !terminalLineBegun;
 }
 
-bool runsUnattended() {
+bool nobodyAsked() {
     return getBackground() != 0 || commandLineFilesRunning();
+}
+
+void setPromptLinesPiped(bool piped) {
+    promptPiped = piped;
+}
+
+bool linesPipedIn() {
+    return promptPiped && terminalLineBegun && !commandLineFilesRunning();
+}
+
+bool runsUnattended() {
+    return nobodyAsked() || linesPipedIn();
 }
 
 void stopAtQuestion() {
@@ -1083,7 +1115,66 @@ bool commandEnding() {
     return failedCommand || stoppedAtQuestion;
 }
 
+namespace {
+
+// The whole line piped in that the last answer was read from (an answer is read only so far).
+std::string answerLine;
+
+// Reads the rest of a line piped in of which answer holds the first size - 1 bytes: a line is
+// never taken in two parts, the second for the next command.
+void readRestOfPipedLine(const char* answer, int size) {
+    answerLine = answer;
+    if (static_cast<int>(answerLine.size()) < size - 1)
+        return;
+    for (int c; (c = std::getchar()) != EOF && c != '\n';)
+        answerLine += static_cast<char>(c);
+}
+
+} // namespace
+
+bool answerPiped() {
+    return promptPiped;
+}
+
+int linesPipedAsAnswers() {
+    return pipedAnswers;
+}
+
+std::string notAnAnswer() {
+    lineGivenBack = answerLine + '\n';
+    givenBackTaken = 0;
+    std::string said(1, '"');
+    return said.append(pipedLineShown(answerLine)).append("\" is no answer");
+}
+
+std::string pipedLineShown(const std::string& line) {
+    constexpr std::size_t Shown = 60;
+    return line.size() > Shown ? line.substr(0, Shown - 3) + "..." : line;
+}
+
+const char* noAnswerLead(AnswerRead read) {
+    return read == AnswerRead::NoneGiven ? "no answer piped" : "end of input";
+}
+
+bool lineWaitsForPrompt() {
+    return givenBackTaken < lineGivenBack.size();
+}
+
+int takeGivenBackKey() {
+    if (givenBackTaken < lineGivenBack.size())
+        return static_cast<unsigned char>(lineGivenBack[givenBackTaken++]);
+    lineGivenBack.clear();
+    givenBackTaken = 0;
+    return EOF;
+}
+
 AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int size, FILE* echo) {
+    // The line piped in after the last answer was none: it waits for the prompt, and no other
+    // line is an answer before it.
+    if (lineWaitsForPrompt()) {
+        ask();
+        return AnswerRead::NoneGiven;
+    }
     const char* line = nullptr;
     // The question is put inside the read's window, so that Ctrl-C typed as soon as it shows is
     // not lost.
@@ -1095,7 +1186,9 @@ AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int si
     if (!line)
         return AnswerRead::EndOfInput;
     if (!isatty(STDIN_FILENO)) {
-        std::fprintf(echo, "%s\n", answer);
+        readRestOfPipedLine(answer, size);
+        ++pipedAnswers;
+        std::fprintf(echo, "%s\n", answerLine.c_str());
         std::fflush(echo);
     }
     return AnswerRead::Line;

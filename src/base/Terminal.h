@@ -148,8 +148,17 @@ bool commandFailed();
 // there as at the prompt (failCommand), which leaves the rest of the files out.
 void setCommandLineFilesRunning(bool running);
 bool commandLineFilesRunning();
-// Nobody is there to decide: a background run, or the command files of the command line. A job
-// decides alike in both forms: what ends the one ends the other, and nothing waits for a user.
+// Nobody is asked: a background run, or the command files of the command line, whatever
+// "interactive" says there; a question takes the answer a run without questions takes.
+bool nobodyAsked();
+// The terminal loop reads lines piped in (its input is no terminal): set as it begins.
+void setPromptLinesPiped(bool piped);
+// A line piped in at the prompt runs: a job's line, whose questions are answered only by lines
+// piped in that are among their answers.
+bool linesPipedIn();
+// Nobody is there to decide: a background run, the command files of the command line, or lines
+// piped in at the prompt. A job decides alike in every form: what ends the one ends the others,
+// nothing waits for a user, and no question that any line answers (a file name) is asked.
 bool runsUnattended();
 // The user gave up at a question (the answer "Stop"; Ctrl-C, or the end of input, where they take
 // the answer that stops; a file name not given): the running command stops as at Ctrl-C, the rest
@@ -158,12 +167,30 @@ bool runsUnattended();
 void stopAtQuestion();
 // True after failCommand or stopAtQuestion until clearStop: the command is on its way out.
 bool commandEnding();
-// How the answer to a question was read.
-enum class AnswerRead { Line, Interrupted, EndOfInput };
+// How the answer to a question was read: NoneGiven where a line piped in was found to be no
+// answer and waits for the prompt, so that nothing after it is an answer either.
+enum class AnswerRead { Line, Interrupted, EndOfInput, NoneGiven };
 // Puts the question (ask) and reads the answer line into answer, with Ctrl-C ending the read as in
 // interruptedWhileReading. An answer no terminal showed as it was typed (piped in) is written
-// after the question on echo, so that the question's line ends there as it does at a terminal.
+// after the question on echo, so that the question's line ends there as it does at a terminal; it
+// is read whole, however long.
 AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int size, FILE* echo);
+// The answers are read from lines piped in at the prompt: a job's, where a line that is none of
+// a question's answers is the next command.
+bool answerPiped();
+// The answer just read, piped in, is none of the question's: the job's next command line, given
+// back to the terminal loop to run. The words that begin the line saying what is taken instead.
+std::string notAnAnswer();
+// The words that begin that line where the read gave no line ("end of input").
+const char* noAnswerLead(AnswerRead read);
+// A line piped in as a message names it: its first 57 characters and "..." where it is long.
+std::string pipedLineShown(const std::string& line);
+// The next key of a line given back, or EOF when none waits: the terminal loop reads it first.
+int takeGivenBackKey();
+// A line given back waits for the terminal loop.
+bool lineWaitsForPrompt();
+// The lines piped in that questions took as their answers, so far.
+int linesPipedAsAnswers();
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its
 // default answer, and the computation stops at its next check, closing the files it has open.

@@ -42,7 +42,8 @@ bool isWZW(const SpectrumData* sd) {
 }
 
 // The refusals of the Weyl-group commands: a tensor product has no simple roots, nor has a block
-// that is not an affine algebra. Returns true when refused.
+// that is not an affine algebra, nor the theory of rank 0 that stands before any algebra is
+// loaded. Returns true when refused.
 bool refuseWeyl(const char* routine, const char* what) {
     if (cosetSwitch() != 0) {
         Alert(routine, 0, WeylCode, "No %s defined for tensor products", what);
@@ -50,6 +51,10 @@ bool refuseWeyl(const char* routine, const char* what) {
     }
     if (!isWZW(getCurrentSD())) {
         Alert(routine, 1, WeylCode, "No %s defined for this algebra", what);
+        return true;
+    }
+    if (getCurrentSD()->rank < 1) {
+        Alert(routine, 3, WeylCode, "No %s: no algebra is loaded; type \"algebra\" first", what);
         return true;
     }
     return false;
@@ -434,7 +439,9 @@ int COM_weylGroup(void**, int parnum) {
 }
 
 int COM_weyl(void** commands, int parnum) {
-    const int r = getCurrentSD() ? getCurrentSD()->rank : 0;
+    if (refuseWeyl("COM_weyl", "simple roots"))
+        return 1;
+    const int r = getCurrentSD()->rank;
     if (parnum >= 2) {
         std::vector<int> output(static_cast<std::size_t>(r) + 10);
         WeylReflection(getCurrentSD()->type, r, weightOf(intArgument(commands, 0)), output.data(),
@@ -442,8 +449,6 @@ int COM_weyl(void** commands, int parnum) {
         PrintVec(r, output.data(), " ");
         return -parnum;
     }
-    if (refuseWeyl("COM_weyl", "simple roots"))
-        return 1;
     const VectorSpace* images =
         WeylReflections(getCurrentSD()->type, r, weightOf(intArgument(commands, 0)));
     if (!images) {
@@ -501,6 +506,11 @@ int COM_Gauss(void** commands, int parnum) {
         return 1;
     }
     SpectrumData* sd = getCurrentSD();
+    if (sd->rank < 1) {
+        Alert("COM_Gauss", 2, WeylCode,
+              "No Gauss sums: no algebra is loaded; type \"algebra\" first");
+        return 1;
+    }
     if (parnum >= 1) {
         Print("%15.7f\n", GaussianSum(sd, weightOf(intArgument(commands, 0))));
         return -parnum;

@@ -16,14 +16,13 @@
 using commands::intArgument;
 
 // The marker holds the 8 characters "Finished" and no line end; an old one is replaced. A job
-// one of whose command files of the command line failed or was stopped is not marked by lines
-// piped in after them: a background run would have ended there. Typed at a terminal, the marker
-// is the user's word.
+// one of whose command files of the command line, or lines piped in, failed or was stopped is
+// not marked by lines piped in after it: a background run would have ended there. Typed at a
+// terminal, the marker is the user's word.
 int COM_finish(void**, int parnum) {
     if (unattendedCommandFailed() && !isatty(STDIN_FILENO)) {
-        Alert(
-            "COM_finish", 1, 100302,
-            "A command of the command files failed or was stopped: the job is not marked finished");
+        Alert("COM_finish", 1, 100302, "%s: the job is not marked finished",
+              jobFailureText().c_str());
         return 1;
     }
     const std::string name = getCurrentOutputFileName(".finish");

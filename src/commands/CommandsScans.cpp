@@ -911,6 +911,9 @@ int HodgeScan(std::string file, int mode, int store) {
     // The scan runs its loop and its loop command as command lines of their own: a stop in them
     // stopped the command typed.
     const StopNamedAs named(std::string(1, '"').append(commandWords(mode, store)).append(1, '"'));
+    // A background run that a failure ends says what became of the scan, not that a line was
+    // wrong: refused before it begins (another run's claim, its files), or cut short.
+    const NamedBackgroundEnd refused("Nothing scanned");
     resetScanCollection(mode);
     file += dataSuffix(mode);
     // Taken before anything is read or moved aside: another process may be writing the files.
@@ -946,6 +949,7 @@ int HodgeScan(std::string file, int mode, int store) {
     // From the first subgroup unless the loop, once it has listed them, is set to go on later.
     setSubgroupStart(-1, -1);
     const ScanSettings scanSettings(mode);
+    const NamedBackgroundEnd begun("Scan not completed");
     runLine(store ? "collect sim;" : "scan sim;");
     // After a stop nothing more is written: the resume writes the summaries of what the file holds.
     if (Scan.writeFailed || stopSignal ||

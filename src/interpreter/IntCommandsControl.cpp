@@ -56,7 +56,8 @@ int openOutputFile(void** params, int parnum, const char* mode) {
         setOutputFile(getFile("file name", mode, &fn));
         return -1;
     }
-    // Nobody is asked for the name while a job's files run, whatever "interactive" says there.
+    // Nobody is asked for the name in a job, whatever "interactive" says there: piped in, any
+    // line would do for one, the job's next command too.
     if (interactiveOn() && !runsUnattended()) {
         setOutputFile(getFile("file name", mode, nullptr));
         return parnum >= 1 ? -1 : 0;
@@ -320,10 +321,13 @@ int COM_quit(void**, int) {
 }
 
 void endJob() {
+    // A command that the answer "Quit" left in its middle was stopped.
+    noteCommandOutcome();
     // A batch job whose output copy was not put in place did not do all it was asked; nor did a
-    // run one of whose command files of the command line failed, was stopped or did not open.
+    // run one of whose command files of the command line, or lines piped in, failed or was
+    // stopped, or a command file that did not open.
     if (unattendedCommandFailed())
-        Print("A command of the command files failed or was stopped; exit code 1\n");
+        Print("%s; exit code 1\n", jobFailureText().c_str());
     const bool copyInPlace = closeOutputFileAtEnd() || !getBackground();
     std::exit(copyInPlace && !unattendedCommandFailed() && !commandFileUnopened() ? 0 : 1);
 }

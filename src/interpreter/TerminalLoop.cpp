@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -32,10 +33,21 @@ bool switchOn(const char* name) {
     std::exit(1);
 }
 
-// Set once a command of the command files of the command line failed or was stopped.
-bool unattendedFailure = false;
+// The first command of the job that failed or was stopped where nobody watched it: in the command
+// files of the command line, or piped in (with the line of standard input it began on).
+struct JobFailure {
+    bool piped = false;
+    int line = 0;
+    std::string text;
+};
+std::optional<JobFailure> jobFailure;
 // Set when a command file of the command line could not be opened.
 bool unopenedFile = false;
+
+// Lines piped in: how many the loop has read, and the line and text of the command running.
+int pipedLinesRead = 0;
+int commandLine = 0;
+std::string commandText;
 
 // The end of the input stands for "quit", so that a run fed through a pipe ends cleanly. The
 // line editor ends the prompt line itself only on a terminal.
@@ -46,6 +58,14 @@ bool unopenedFile = false;
         Inform("\n");
     COM_quit(nullptr, 0);
     std::exit(0);
+}
+
+// The line of standard input just read, counted with those questions took as answers; a line a
+// question gave back was counted as it read it.
+int notePipedLine(bool givenBack) {
+    if (!givenBack)
+        ++pipedLinesRead;
+    return pipedLinesRead + linesPipedAsAnswers();
 }
 
 // Set when Ctrl-C abandoned the line being typed.
@@ -85,6 +105,9 @@ int readTerminalKey(FILE* stream) {
 // read before may have taken the following lines into the stream's buffer, and reading the
 // descriptor directly would lose them.
 int readKey(FILE* stream) {
+    // A line piped in that a question found to be no answer is the next command line.
+    if (const int c = takeGivenBackKey(); c != EOF)
+        return c;
     if (isatty(fileno(stream)))
         return readTerminalKey(stream);
     for (;;) {
@@ -112,13 +135,32 @@ std::string nextPrompt(int lineState, std::string& prefix) {
 
 bool noteCommandOutcome() {
     const bool ended = commandEnding() || interruptRequested() != 0;
-    if (ended && commandLineFilesRunning())
-        unattendedFailure = true;
+    if (ended && !jobFailure) {
+        if (commandLineFilesRunning())
+            jobFailure = JobFailure{};
+        else if (linesPipedIn())
+            jobFailure = JobFailure{true, commandLine, commandText};
+    }
     return ended;
 }
 
 bool unattendedCommandFailed() {
-    return unattendedFailure;
+    return jobFailure.has_value();
+}
+
+std::string jobFailureText() {
+    if (!jobFailure)
+        return {};
+    if (!jobFailure->piped)
+        return "A command of the command files failed or was stopped";
+    return "A command piped in failed or was stopped (line " + std::to_string(jobFailure->line) +
+           ": " + pipedLineShown(jobFailure->text) + ")";
+}
+
+void endAsAtEndOfInput() {
+    Print("Standard input was run as a command file; it is not read again\n");
+    COM_quit(nullptr, 0);
+    std::exit(0);
 }
 
 void noteUnopenedCommandFile() {
@@ -130,8 +172,11 @@ bool commandFileUnopened() {
 }
 
 void resetJobOutcome() {
-    unattendedFailure = false;
+    jobFailure.reset();
     unopenedFile = false;
+    pipedLinesRead = 0;
+    commandLine = 0;
+    commandText.clear();
 }
 
 void readFromTerminal() {
@@ -144,6 +189,9 @@ void readFromTerminal() {
     rl_readline_name = "Tarvik";
     rl_attempted_completion_function = commandCompletion;
     rl_getc_function = readKey;
+    const bool piped = !isatty(fileno(stdin));
+    // Lines piped in are a job's: what ends it, and what it may wait for, is decided as in one.
+    setPromptLinesPiped(piped);
     // A line that was being continued when this loop took over is dropped.
     int lineState = composeCommandLine(nullptr);
     std::string prefix;
@@ -153,9 +201,17 @@ void readFromTerminal() {
         flushOutput();
         // A Ctrl-C that stopped the last line is used up; one from now on abandons the next.
         clearInterrupt();
+        const bool givenBack = lineWaitsForPrompt();
         char* line = readline(nextPrompt(lineState, prefix).c_str());
         if (!line)
             endOfInput();
+        if (piped) {
+            const int number = notePipedLine(givenBack);
+            if (lineState != LineContinues) {
+                commandLine = number;
+                commandText = line;
+            }
+        }
         endIfTerminated();
         if (lineAbandoned) {
             lineAbandoned = false;
@@ -171,6 +227,8 @@ void readFromTerminal() {
             clearStop();
             add_history(line);
             lineState = composeCommandLine(line);
+            // A command piped in that failed or was stopped is the job's failure.
+            noteCommandOutcome();
         }
         std::free(line);
         if (++count >= MaxTerminalLines)

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -133,8 +134,26 @@ void startSingleAlgebraInput() {
     disableCoset();
 }
 
+namespace {
+
+// Set when a command file of the command line is standard input itself ("/dev/stdin", or the
+// file standard input is): standard input is the files', run or left out after a failure, and the
+// prompt after them reads none of it again.
+bool standardInputTaken = false;
+
+bool isStandardInput(const char* name) {
+    struct stat input {
+    }, named{};
+    return fstat(STDIN_FILENO, &input) == 0 && stat(name, &named) == 0 &&
+           input.st_dev == named.st_dev && input.st_ino == named.st_ino;
+}
+
+} // namespace
+
 int runCommandFiles(int count, char** files) {
     setCommandLineFilesRunning(!getBackground());
+    for (int i = 0; i < count; ++i)
+        standardInputTaken = standardInputTaken || isStandardInput(files[i]);
     int unopened = 0;
     for (int i = 0; i < count; ++i) {
         endIfTerminated();
@@ -160,6 +179,8 @@ int runCommandFiles(int count, char** files) {
 
 void finishCommandFiles(int unopened) {
     endIfTerminated();
+    if (!getBackground() && standardInputTaken)
+        endAsAtEndOfInput();
     if (!getBackground())
         readFromTerminal();
     Print("End of command file(s) reached; terminating\n");

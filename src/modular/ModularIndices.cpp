@@ -376,6 +376,8 @@ void determineIndices(SpectrumData* sd, int known) {
 void computeIndices() {
     if (IndicesComputed == 1)
         return;
+    // A background run that a failure here ends says so, not that a line was wrong.
+    const NamedBackgroundEnd named("Indices not computed");
     SpectrumData* sd = currentBlock();
     if (tensorMode() || !sd) {
         Alert("indicesFromFusion", 0, 100301, "Index computation meaningless in coset mode");
@@ -395,6 +397,7 @@ char* computeIndicesSingle(int lbl, char* txt) {
         return txt;
     // Fields known already are shown as they are; one not known may have been found by another
     // process meanwhile.
+    const NamedBackgroundEnd named("Indices not computed");
     if (!sd->Indices || !firstIndexKnown(sd, lbl)) {
         std::optional<FilesClaim> claim;
         if (!claimIndexFiles(sd, claim))

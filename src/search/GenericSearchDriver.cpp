@@ -1032,8 +1032,9 @@ int numberAndScan() {
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
     if (checkDir(models.c_str()) != 1) {
-        // Stopped before it could number (waiting for another process's claim on the database).
-        if (stopSignal) {
+        // Stopped before it could number (waiting for another process's claim on the database);
+        // a numbering that failed said what became of the candidates.
+        if (stopSignal && !commandFailed()) {
             announceSearchStop();
             Print("No model was numbered; to resume, %s\n", rerunHint("it starts afresh").c_str());
         }
@@ -1062,6 +1063,9 @@ struct RangeTagOfRun {
 } // namespace
 
 int FindSM(IntegerList* ORI) {
+    // A background run that a failure ends says what became of the search, not that a line was
+    // wrong: refused before it begins (its prerequisites, another run's claim), or cut short.
+    const NamedBackgroundEnd refused("Nothing searched");
     const RangeTagOfRun rangeTag;
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
@@ -1111,7 +1115,7 @@ int FindSM(IntegerList* ORI) {
         return 0;
     }
     if (!claim.free()) {
-        claim.reportFailure("FindSM", 5);
+        claim.reportFailure("Nothing searched", "FindSM", 5);
         return 0;
     }
     if (!setAsideOtherSettings())
@@ -1140,6 +1144,7 @@ int FindSM(IntegerList* ORI) {
     if (!preModels)
         return 0;
     startGenericSearchRun(preModels);
+    const NamedBackgroundEnd begun("Search not completed");
     const int aborted = searchOrientifolds(ORI, SD, first, last);
     if (!Run.stopped && !aborted)
         writePreModels("-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1\n");

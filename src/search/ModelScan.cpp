@@ -442,7 +442,8 @@ void RunClaim::release() {
     named_.reset();
 }
 
-void RunClaim::reportFailure(const char* routine, int position) const {
+void RunClaim::reportFailure(const char* end, const char* routine, int position) const {
+    const NamedBackgroundEnd named(end);
     if (named_) {
         named_->report(routine);
         return;
@@ -469,7 +470,7 @@ std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const ch
         return nullptr;
     }
     if (!claim->free()) {
-        claim->reportFailure(routine, 4);
+        claim->reportFailure("Nothing scanned", routine, 4);
         return nullptr;
     }
     return claim;
@@ -776,7 +777,8 @@ ClaimState claimResults(ScanFiles& scan, const std::string& results) {
         return ClaimState::Taken;
     }
     if (!claim->free()) {
-        claim->reportFailure("ModelScan", 28);
+        claim->reportFailure(scan.handled > 0 ? "Scan not completed" : "Nothing scanned",
+                             "ModelScan", 28);
         return ClaimState::Failed;
     }
     scan.resultsClaim = std::move(claim);
@@ -1392,6 +1394,9 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     const KeptOrientifold keptOrientifold;
     ScanOutcome outcome;
     outcome.input = filename;
+    // A background run that a failure of the scan ends says what became of it, not that a line
+    // was wrong: refused before its first line, or cut short.
+    const NamedBackgroundEnd refused("Nothing scanned");
     // Each line is scanned only after a look for a stop.
     ModelLineReader reader(convertFileName(filename), "ModelScan", false);
     if (!model)
@@ -1422,7 +1427,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
         return outcome;
     }
     if (!claim.free()) {
-        claim.reportFailure("ModelScan", 25);
+        claim.reportFailure("Nothing scanned", "ModelScan", 25);
         return outcome;
     }
     ScanFiles scan;
@@ -1506,6 +1511,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
                 input + "\" again once that process has ended");
         return outcome;
     };
+    const NamedBackgroundEnd begun("Scan not completed");
     while (reader.next(line)) {
         // A stop takes effect between two lines as well as within one.
         if (stopSignal)

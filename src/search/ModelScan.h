@@ -119,8 +119,10 @@ public:
     bool free() const;
     // Another process holds the file.
     bool taken() const { return taken_; }
-    // Neither: the file could not be opened or claimed; reported in the name of routine.
-    void reportFailure(const char* routine, int position) const;
+    // Neither: the file could not be opened or claimed (another run's claim not renewed for ten
+    // minutes, too); reported in the name of routine, and named by end in a background run's last
+    // line, as what reportNotDone says is.
+    void reportFailure(const char* end, const char* routine, int position) const;
     // With dropUnused, the file removed when it is empty: as the claim ends, or the process.
     void dropIfUnused();
 

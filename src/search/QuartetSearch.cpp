@@ -228,6 +228,9 @@ void initializeZNX_SearchSM() {
 }
 
 int SearchSM(int* SelType) {
+    // A background run that a failure ends says what became of the search, not that a line was
+    // wrong: refused before it begins (its prerequisites, another run's claim), or cut short.
+    const NamedBackgroundEnd refused("Nothing searched");
     if (!superstringReading())
         return Type_IIB_Error(1);
     // The user's orientifold and boundary selection stand after the candidates' own.
@@ -262,6 +265,7 @@ int SearchSM(int* SelType) {
     fillTypeList(SelType);
     State.Fresh = newSearch() || !resumeFromFiles(State.TypeList.data());
     State.SolutionsOnFile = prepareSolutionFiles(!State.Fresh);
+    const NamedBackgroundEnd begun("Search not completed");
     return runSearch(SD, SelType);
 }
 

@@ -245,7 +245,7 @@ std::unique_ptr<RunClaim> claimSearchFiles() {
         return nullptr;
     }
     if (!claim->free()) {
-        claim->reportFailure("SearchSM", 4);
+        claim->reportFailure("Nothing searched", "SearchSM", 4);
         return nullptr;
     }
     // The claim holds while the file it locks stays in its place.

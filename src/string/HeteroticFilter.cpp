@@ -139,6 +139,9 @@ int TensorOrbitLength(TensorProduct* TP, int* vector) {
 }
 
 int ComputeFilter(TensorProduct* TP, int) {
+    // A background run that a failure ends says what became of the filter, not that a line was
+    // wrong: refused before it begins (another run's claim, its files), or cut short.
+    const NamedBackgroundEnd refused("Nothing filtered");
     const std::string change = setupChange(TP);
     if (!change.empty()) {
         Alert("ComputeFilter", 0, 100302, "%s; run \"compute heterotic\" first", change.c_str());
@@ -189,6 +192,7 @@ int ComputeFilter(TensorProduct* TP, int) {
     // find it as the group its files go to.
     UndoneAtStop outerBack{[outer] { resultFiles = outer; }};
     heldWritten.clear();
+    const NamedBackgroundEnd begun("Filter not completed");
     const int r =
         GSC_computeAllGroupInvariants(dg, map, CurrentCurrentChargeForFilter,
                                       CurrentWeightForFilter, GSC_analyseInvariant, &context);

@@ -10,6 +10,12 @@
 # of other kinds (an output file that does not open, none named, a command not known, a command
 # file to load that is missing, an expression cut short) end both forms alike, and no output goes
 # to a stand-in file the user never named.
+# Lines piped in are the prompt: each runs, once, also after a failure, but a command that failed
+# or was stopped makes the run end with exit code 1 and "finish" mark nothing, as after the command
+# files; a question takes a piped line only where it is one of its answers (another line runs as
+# the next command, the question taking what the end of input takes), and no file name is asked
+# for. Standard input run as a command file ("tarvik /dev/stdin < job.cmd") is not read again at
+# the prompt.
 set -u
 tarvik=$(readlink -f "$1")
 source "$(dirname "$0")/runner_common.sh"
@@ -30,10 +36,15 @@ unopenable="file $unopened"
 # as its other ends do.
 interactive=$'set interactive on\n'
 failedSaid='A command of the command files failed or was stopped; exit code 1'
+pipedSaid() { # LINE TEXT: what ends a run whose line piped in failed
+    echo "A command piped in failed or was stopped (line $1: $2); exit code 1"
+}
 
-# name | job | how it is run ("<": its lines piped in) | what follows the job's lines in the pipe,
-# or is piped in after the files (- nothing) | file-size limit in KiB (- none) | exit code |
-# whether the line after the job ran and ".finish" was written (ran), or neither (left) | a line said
+# name | job | how it is run ("<": its lines piped in, pipe: the same through a pipe, stdin: the
+# job as the command file /dev/stdin) | what follows the job's lines in the pipe, or is piped in
+# after the files (- nothing) | file-size limit in KiB (- none) | exit code | whether the line
+# after the job ran and ".finish" was written (ran), the line ran and nothing was marked
+# (unmarked), or neither (left) | a line said
 cases=(
     "refusal -b|$refusal|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
     "refusal file|$refusal|job.cmd|-|-|1|left|Command failed; the rest of the command files is not run"
@@ -66,13 +77,28 @@ cases=(
     "interactive on, refusal -b|$interactive$refusal|-b job.cmd|-|-|1|left|Syntax error; terminating execution"
     "interactive on, declined file|$interactive$declined|job.cmd|print typed|-|0|ran|Tadpole conditions not solved: the space-time reading is inconsistent"
     "interactive on, unnamed file|${interactive}file|job.cmd|print typed|-|1|left|No file specified"
+    "refusal piped, unanswered|$refusal|<|-|-|1|unmarked|\"print after\" is no answer; taken as Stop"
+    "refusal piped, the exit said|$refusal|<|-|-|1|unmarked|$(pipedSaid 4 'check CP 0:3')"
+    "refusal piped, answered quit|$refusal|<|quit|-|1|left|$(pipedSaid 4 'check CP 0:3')"
+    "refusal piped through a pipe|$refusal|pipe|-|-|1|unmarked|$(pipedSaid 4 'check CP 0:3')"
+    "declined piped, unanswered|$declined|<|-|-|1|unmarked|\"print after\" is no answer; taken as Stop"
+    "unknown command piped|frobnicate 3|<|-|-|1|unmarked|A command piped in failed or was stopped (line 1: frobnicate 3): the job is not marked finished"
+    "output unopenable piped|$unopenable|<|-|-|1|unmarked|Cannot open $unopened (No such file or directory)"
+    "output unnamed piped|file|<|-|-|1|unmarked|No file specified"
+    "write piped|$search|<|-|4|1|unmarked|(File too large); the search stopped"
+    "refusal as standard input|$refusal|stdin|-|-|1|left|Standard input was run as a command file; it is not read again"
+    "declined as standard input|$declined|stdin|-|-|0|ran|Standard input was run as a command file; it is not read again"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r -d '' name job how piped limit code outcome said <<< "$c"
     said=${said%$'\n'}
     rm -rf "$home"/* "$home"/.[!.]*
-    if [ "$how" = "<" ]; then
-        printf '%s\n%b\nprint after\nfinish\n' "$job" "$piped" > job.cmd
+    if [ "$how" = "<" ] || [ "$how" = pipe ]; then
+        if [ "$piped" = - ]; then
+            printf '%s\nprint after\nfinish\n' "$job" > job.cmd
+        else
+            printf '%s\n%b\nprint after\nfinish\n' "$job" "$piped" > job.cmd
+        fi
         : > after.in
     else
         printf '%s\nprint after\nfinish\n' "$job" > job.cmd
@@ -83,6 +109,10 @@ for c in "${cases[@]}"; do
         [ "$limit" = - ] || ulimit -S -f "$limit"
         if [ "$how" = "<" ]; then
             HOME="$home" "$tarvik" < job.cmd 2>&1
+        elif [ "$how" = pipe ]; then
+            cat job.cmd | HOME="$home" "$tarvik" 2>&1
+        elif [ "$how" = stdin ]; then
+            HOME="$home" "$tarvik" /dev/stdin < job.cmd 2>&1
         else
             # shellcheck disable=SC2086
             HOME="$home" "$tarvik" $how < after.in 2>&1
@@ -98,10 +128,12 @@ for c in "${cases[@]}"; do
     else
         grep -qx after <<< "$out" || failed "$name: the line after it did not run"
     fi
+    [ "$(grep -cx after <<< "$out")" -le 1 ] || failed "$name: the line after it ran twice"
     [ "$outcome" = ran ] && [ "$finished" != 1 ] && failed "$name: no .finish was written"
     [ "$outcome" != ran ] && [ "$finished" != 0 ] && failed "$name: a .finish was written"
-    [ "$piped" = - ] || [ "$how" = "<" ] || grep -qx typed <<< "$out" ||
+    [ "$piped" = - ] || [ "$how" = "<" ] || [ "$how" = pipe ] || grep -qx typed <<< "$out" ||
         failed "$name: the lines piped in after the files did not run"
+    grep -qE 'Enter file name|Invalid input' <<< "$out" && failed "$name: a job line was asked for"
     grep -q 'Writing to' <<< "$out" && failed "$name: the output went to a stand-in"
     [ "$said" = - ] || grep -qF -- "$said" <<< "$out" ||
         failed "$name: no line \"$said\" in: $(tail -8 <<< "$out")"

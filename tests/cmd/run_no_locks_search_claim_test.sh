@@ -6,8 +6,8 @@
 # killed there) refuse it, named together with the way on; a claim of another host that nobody
 # renewed for eleven minutes is named with its holder, its age and the way on, and refuses the job
 # without being taken, with every other claim of the job that refuses it; a refused search leaves
-# the folder as it found it; "take up" then removes them on the user's word, and the search run
-# again ends as a search with locks.
+# the folder as it found it, with lines piped in too; "take up" then removes them on the user's
+# word, and the search run again ends as a search with locks.
 set -u
 tarvik=$(readlink -f "$1")
 shim=$(readlink -f "$2")
@@ -77,6 +77,17 @@ Lock file <work>/unlocked/Lock: claim of process 4242 on host nodeA (tensor prod
 [ "$(cat "$claim")" = "nodeA 4242 00000000000000aa $space 77" ] || failed "the stale claim was not left as it stood"
 [ -e "unlocked/$results.models_claim" ] && [ -e unlocked/Lock ] || failed "a claim named was taken"
 [ ! -e "unlocked/$results.mipf_data" ] || failed "a search beside a stale claim left its .mipf_data"
+mask < stale.out | grep -qx 'Nothing searched; terminating execution' ||
+    failed "a search beside a stale claim ended: $(mask < stale.out | grep terminating)"
+# The same job with its lines piped in: nobody is there either, and it ends as the background run
+# does instead of waiting for the claims.
+mkdir -p "$home/piped"
+HOME="$home/piped" LD_PRELOAD="$shim" timeout 120 "$tarvik" < stale.run > piped.out 2>&1
+rc=$?
+[ $rc = 1 ] || failed "a piped search beside a stale claim: exit $rc"
+[[ "$(mask < piped.out)" == *"$said"* ]] || failed "a piped search beside stale claims said: $(mask < piped.out | tail -6)"
+[ -e "$claim" ] && [ -e "unlocked/$results.models_claim" ] && [ -e unlocked/Lock ] ||
+    failed "a piped search took a claim named"
 
 # The way on: each claim named taken up, from the one message.
 mask < stale.out | grep -o '"take up [^"]*"' | sed 's/^"//; s/"$//; s#<work>#'"$work"'#' > takeup.cmd

@@ -115,8 +115,9 @@ done
 
 # The reader of the copy goes (a pager quit) while standard output is still read: a failed write
 # of the copy, asked as a full disk is asked, and the answers "OK", "Stop" and "Auto" give the
-# prompt back; only standard output's reader going away ends a run. The loop prints more than a
-# pipe holds, so that it writes on after the reader has gone.
+# prompt back; only standard output's reader going away ends a run, and it ends with exit code 1,
+# as a job piped in whose command failed. The loop prints more than a pipe holds, so that it
+# writes on after the reader has gone.
 rm -f pager
 mkfifo pager
 for answer in OK Stop Auto; do
@@ -127,7 +128,7 @@ for answer in OK Stop Auto; do
         HOME="$home" timeout -s KILL 120 "$tarvik" > run.out 2>&1
     code=$?
     wait $reader
-    [ $code -eq 0 ] || failed "$what: the run ended with $code: $(tail -n 3 run.out)"
+    [ $code -eq 1 ] || failed "$what: the run ended with $code: $(tail -n 3 run.out)"
     grep -q "^Could not write file pager (Broken pipe)" run.out ||
         failed "$what: no question: $(tail -n 3 run.out)"
     grep -qx 4242 run.out || failed "$what: the session did not go on: $(tail -n 3 run.out)"

@@ -258,6 +258,91 @@ TEST_F(Terminal, EndOfInputEndsAQuestionAtOnce) {
     }
 }
 
+// The keys of the line given back to the terminal loop, up to the end of what waits.
+std::string givenBack() {
+    std::string line;
+    for (int c; (c = takeGivenBackKey()) != EOF;)
+        line += static_cast<char>(c);
+    return line;
+}
+
+// Lines piped in at the prompt are a job's: a question takes a line only where it is one of its
+// answers. Any other line (none, more than one, empty, long) is the job's next command line: the
+// question takes what the end of input takes, says so once, and gives the whole line back to the
+// terminal loop; a question asked before the loop took it reads nothing, and the line after it
+// waits in the input.
+TEST_F(Terminal, APipedLineThatIsNoAnswerIsTheNextCommand) {
+    const std::string longLine = "print " + std::string(200, 'x');
+    struct Case {
+        std::vector<const char*> alternatives; // "Help" last, as the panel builds them
+        std::vector<int> responses;
+        std::string line;
+        int result;
+        std::string said; // after the question; empty where the line is an answer
+        bool stops;
+    } cases[] = {
+        {{"Yes", "No", "Auto", "Help"},
+         {1, 0, -6, 0},
+         "print 5",
+         0,
+         "\"print 5\" is no answer; taken as No; the command stops",
+         true},
+        {{"Continue", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -4, -1, -5, -6, 0},
+         "finish",
+         -5,
+         "\"finish\" is no answer; taken as Stop",
+         true},
+        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, "", 1,
+         "\"\" is no answer; taken as OK", false},
+        {{"OK", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -4, -1, -5, -6, 0},
+         longLine,
+         -5,
+         "\"print " + std::string(51, 'x') + "...\" is no answer; taken as Stop",
+         true},
+        {{"OK", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
+         {1, 0, -4, -1, -5, -6, 0},
+         "ig",
+         0,
+         "",
+         false},
+    };
+    setPromptLinesPiped(true);
+    for (const Case& c : cases) {
+        feedStdin(c.line + "\nnext\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int options = static_cast<int>(c.alternatives.size()) - 1;
+        EXPECT_EQ(getErrorResponse(c.alternatives.data(), c.responses.data(), "Go on?", options),
+                  c.result)
+            << c.line;
+        // Asked again before the loop took the line: nothing is read.
+        const int again = c.said.empty() ? 0
+                                         : getErrorResponse(c.alternatives.data(),
+                                                            c.responses.data(), "Again?", options);
+        std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err.find("Invalid input"), std::string::npos) << err;
+        if (c.said.empty()) {
+            EXPECT_EQ(givenBack(), "") << c.line;
+        } else {
+            EXPECT_EQ(countOf(err, " is no answer"), 1) << err;
+            EXPECT_NE(err.find("Help):" + c.line + "\n" + c.said + "\n"), std::string::npos)
+                << err;
+            EXPECT_NE(err.find("Again?\a\n"), std::string::npos) << err;
+            EXPECT_NE(err.find("no answer piped; taken as"), std::string::npos) << err;
+            EXPECT_EQ(again, c.result) << c.line;
+            EXPECT_EQ(givenBack(), c.line + "\n");
+        }
+        EXPECT_EQ(commandEnding(), c.stops) << c.line;
+        char rest[20];
+        EXPECT_STREQ(getstring(rest, sizeof rest), "next") << c.line;
+        clearStop();
+        clearInterrupt();
+    }
+}
+
 TEST_F(Terminal, AutoTurnsInteractiveOffAndTakesTheDefault) {
     feedStdin("AUTO\n");
     testing::internal::CaptureStderr();

@@ -309,7 +309,7 @@ TEST(RunClaim, AFileThatCannotBeWrittenIsClaimedAsWell) {
     EXPECT_FALSE(failed.free());
     EXPECT_FALSE(failed.taken());
     testsupport::Captured cap;
-    failed.reportFailure("SearchSM", 4);
+    failed.reportFailure("Nothing searched", "SearchSM", 4);
     const std::string text = cap.out() + cap.err();
     EXPECT_TRUE(testsupport::contains(text, "File " + nowhere +
                                                 " cannot be claimed for this run (Not a "
