@@ -72,6 +72,9 @@ void printDiagonals(int ori, const int* conj, const std::vector<int>& x) {
         int A = 0, M = 0, Adj = 0, Ac = 0, Mc = 0, Adjc = 0;
         getDiagonalInfo(ori, x[s], &A, &M, &Adj);
         getDiagonalInfo(ori, conj[x[s]], &Ac, &Mc, &Adjc);
+        // Sums a stop cut short are not shown.
+        if (stopSignal)
+            return;
         Print(formats[s], A, Ac, M, Mc, Adj, Adjc);
     }
 }
@@ -108,6 +111,8 @@ void printNeutralBoundaries(int ori, const int* conj, const int* types, const st
             continue;
         int A = 0, M = 0, Adj = 0;
         getDiagonalInfo(ori, z, &A, &M, &Adj);
+        if (stopSignal)
+            return;
         // 64 bits: a sum that was not integral stands as 2147483647.
         Print("a=%d (*%5d) Type=%2d; %3lld %3lld %3d ", z, conj[z], types[z], (0LL + A + M) / 2,
               (0LL + A - M) / 2, Adj);
@@ -168,6 +173,8 @@ int COM_build_braneconfig(void** params, int parnum) {
     CheckChirality(0, 0, 0, &unused, &unused, &unused);
     const int* conj = R->Conjugates.X;
     printDiagonals(ori, conj, s.labels);
+    if (stopSignal)
+        return -parnum;
     printPairs(conj, s.labels);
     printNeutralBoundaries(ori, conj, R->GroupTypes, s.labels);
     return -parnum;

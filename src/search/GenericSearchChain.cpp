@@ -99,19 +99,22 @@ public:
     }
     GenericSearchContext* boundTo() const { return Context; }
     const Boundary& at(int j) const { return B[static_cast<std::size_t>(j)]; }
-    // A and S of the boundary at j as stack `stack`.
-    void tensors(SMinfo& SM, int j, int stack) {
+    // A and S of the boundary at j as stack `stack`; false when a stop cut the sums short.
+    bool tensors(SMinfo& SM, int j, int stack) {
         Boundary& x = B[static_cast<std::size_t>(j)];
         if (!x.tensorsKnown) {
             int Ann, Moe, Adj, AnnC, MoeC, AdjC;
             Context->diagonal(x.label, &Ann, &Moe, &Adj);
             Context->diagonal(x.image, &AnnC, &MoeC, &AdjC);
+            if (stopped())
+                return false;
             x.A = (Ann - Moe - AnnC + MoeC) / 2;
             x.S = (Ann + Moe - AnnC - MoeC) / 2;
             x.tensorsKnown = true;
         }
         SM.A[stack] = x.A;
         SM.S[stack] = x.S;
+        return true;
     }
     // Gamma and Delta of the pair (boundary at i, boundary at j) into pair p of SM.
     void pair(SMinfo& SM, int p, int i, int j) {
@@ -677,7 +680,8 @@ int findWeakSMBrane(SMinfo& SM) {
         SM.brane_id[0] = bl == a(SM) ? 1 : 0;
         SM.boundaries[2] = bl;
         SM.boundaries[3] = bc;
-        Tables.tensors(SM, j, 1);
+        if (!Tables.tensors(SM, j, 1))
+            break;
         if (SM.S[1] != 0)
             continue;
         SM.mults[1] = 2;
@@ -708,7 +712,8 @@ int findAntiquarkSMBrane(SMinfo& SM) {
         pairIntersection(SM, BC, 1, 2);
         SM.brane_id[1] = braneId(SM, 2, 0);
         SM.brane_id[3] = braneId(SM, 2, 1);
-        Tables.tensors(SM, j, 2);
+        if (!Tables.tensors(SM, j, 2))
+            break;
         findLastSMBrane(SM);
     }
     return 0;
@@ -742,7 +747,8 @@ int findLastSMBrane(SMinfo& SM) {
         SM.brane_id[2] = braneId(SM, 3, 0);
         SM.brane_id[4] = braneId(SM, 3, 1);
         SM.brane_id[5] = braneId(SM, 3, 2);
-        Tables.tensors(SM, j, 3);
+        if (!Tables.tensors(SM, j, 3))
+            break;
         if (SM.S[3] == 0 && SM.A[3] == 0 && SM.Gamma[AD] == 0 && SM.Gamma[BD] == 0 &&
             SM.Gamma[CD] == 0 && SM.Delta[AD] == 0 && SM.Delta[BD] == 0)
             continue;
@@ -971,7 +977,7 @@ void tryColourStack(SMinfo& SM, int j) {
     int Ann, Moe, Adj, AnnC, MoeC, AdjC;
     context->diagonal(al, &Ann, &Moe, &Adj);
     context->diagonal(ac, &AnnC, &MoeC, &AdjC);
-    if (Ann + Moe - AnnC != MoeC)
+    if (stopped() || Ann + Moe - AnnC != MoeC)
         return;
     SM.boundaries[0] = al;
     SM.boundaries[1] = ac;

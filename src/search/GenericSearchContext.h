@@ -45,6 +45,8 @@ public:
     virtual int groupType(int x) = 0;
     // Re R(x, 0).
     virtual double tension(int x) = 0;
+    // The annulus and Moebius counts of x with its image, and its adjoints. While a stop is
+    // requested they are no counts: the chain hears the stop before it reads them.
     virtual void diagonal(int x, int* Ann, int* Moe, int* Adj) = 0;
     // Gamma_xy and Delta_xy as the chain uses them.
     virtual void intersection(int x, int y, int* Gamma, int* Delta) = 0;

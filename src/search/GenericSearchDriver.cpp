@@ -120,8 +120,16 @@ public:
     }
     void diagonal(int x, int* Ann, int* Moe, int* Adj) override {
         int* d = &Diagonal[3 * static_cast<std::size_t>(x)];
-        if (d[0] == Unknown)
-            getDiagonalInfo(Ori, x, &d[0], &d[1], &d[2]);
+        if (d[0] == Unknown) {
+            int sums[3];
+            getDiagonalInfo(Ori, x, &sums[0], &sums[1], &sums[2]);
+            // Sums a stop cut short are not kept; the chain hears the stop first.
+            if (stopSignal) {
+                *Ann = *Moe = *Adj = 0;
+                return;
+            }
+            std::copy(sums, sums + 3, d);
+        }
         *Ann = d[0];
         *Moe = d[1];
         *Adj = d[2];

@@ -112,12 +112,11 @@ void printRealRow(const char* kind, const Configuration& c, int A, int M, int Ad
     Print("\n");
 }
 
-void printComplexRow(const Configuration& c, int m, int A, int M) {
+// Ac, Mc and Adjc are those of the image of m.
+void printComplexRow(const Configuration& c, int m, int A, int M, int Ac, int Mc, int Adjc) {
     const int mc = c.conjugate(m);
     const auto p = stackPairs(c, m);
     const auto q = stackPairs(c, mc);
-    int Ac = 0, Mc = 0, Adjc = 0;
-    getDiagonalInfo(c.ori, mc, &Ac, &Mc, &Adjc);
     Print("U1: ");
     Print("%2d %2d %2d %2d %2d | ", Adjc, (A + M) / 2, (A - M) / 2, (Ac + Mc) / 2, (Ac - Mc) / 2);
     for (int k = 0; k < 4; k++)
@@ -132,8 +131,10 @@ void printComplexRow(const Configuration& c, int m, int A, int M) {
 bool scanInstanton(const ModelLine& line, Configuration& c, int m) {
     InstantonLabel = m;
     const auto p = stackPairs(c, m);
-    int A = 0, M = 0, Adj = 0;
+    int A = 0, M = 0, Adj = 0, Ac = 0, Mc = 0, Adjc = 0;
     getDiagonalInfo(c.ori, m, &A, &M, &Adj);
+    if (c.types[at(m)] == 0)
+        getDiagonalInfo(c.ori, c.conjugate(m), &Ac, &Mc, &Adjc);
     // What the intersections read after a stop is no number.
     if (stopSignal)
         return false;
@@ -153,7 +154,7 @@ bool scanInstanton(const ModelLine& line, Configuration& c, int m) {
         printRealRow("S2: ", c, A, M, Adj, p);
         break;
     case 0:
-        printComplexRow(c, m, A, M);
+        printComplexRow(c, m, A, M, Ac, Mc, Adjc);
         break;
     default:
         Print("Invalid case\n");

@@ -299,8 +299,9 @@ bool modelFitsTheory(const SMinfo& SM, const SearchData* SD) {
     return true;
 }
 
-// Intersection and tensor counts of the stacks on the model's orientifold.
-void recomputeCounts(SMinfo& SM) {
+// Intersection and tensor counts of the stacks on the model's orientifold; false when a stop cut
+// the sums short.
+bool recomputeCounts(SMinfo& SM) {
     const bool fourStacks = SM.boundaries[6] != -1;
     SM.Nbnd = fourStacks ? 4 : 3;
     std::memset(SM.Gamma, 0, sizeof SM.Gamma);
@@ -317,9 +318,12 @@ void recomputeCounts(SMinfo& SM) {
         int A = 0, M = 0, Adj = 0, Ac = 0, Mc = 0, Adjc = 0;
         getDiagonalInfo(SM.ori, SM.boundaries[2 * x], &A, &M, &Adj);
         getDiagonalInfo(SM.ori, SM.boundaries[2 * x + 1], &Ac, &Mc, &Adjc);
+        if (stopSignal)
+            return false;
         SM.A[x] = (A - M - Ac + Mc) / 2;
         SM.S[x] = (A + M - Ac - Mc) / 2;
     }
+    return true;
 }
 
 // The counts recomputed in the theory bound the particle rows as a record's do.
@@ -529,8 +533,7 @@ void BrowseGeneric(int reqnr, int info_level) {
     }
     if (!rebuildTheory(SM, record[59], record[60]))
         return;
-    recomputeCounts(SM);
-    if (!countsWithinBounds(SM))
+    if (!recomputeCounts(SM) || !countsWithinBounds(SM))
         return;
     compareWithRecord(SM, record);
     takeOverRecord(SM, record);

@@ -792,6 +792,9 @@ void analyseNode(const IntersectionPair* p) {
 void groupTypeTest(int o, int c) {
     OrientifoldInfo* OI = state().SD->OI[o];
     const int m = moebius(o, c);
+    // A stopped sum has no sign to test.
+    if (stopSignal)
+        return;
     const int sign = (m > 0) - (m < 0);
     if (OI->GroupTypes && sign * OI->GroupTypes[c] < 0) {
         Print("GROUP TYPE TEST FAILED\n");
@@ -989,6 +992,9 @@ void findWeakBrane(int a, int c, int d, int o, double C, double MBL, double MB, 
         }
         if (conj[c] == c)
             groupTypeTest(o, c);
+        // What the sums gave after a stop is no quartet; the search hears the stop next.
+        if (stopSignal)
+            return;
         if (ZeroCheck(MBL) == 0)
             base += 6;
         IncStat(o, base + (d == a ? 10 : 0), StatFound, 0);
@@ -1014,6 +1020,8 @@ void storeQuartet(double RHS) {
     SearchState& S = state();
     CI.SMdata[1] = ZeroCheck(RHS) ? 0 : 1;
     CI.SMid = computeStandardModelData();
+    if (stopSignal)
+        return;
     const auto& B = CI.boundaries;
     QuartetRow q{};
     for (int k = 0; k < 4; k++)
@@ -1072,6 +1080,8 @@ int computeStandardModelData() {
     auto diagonal = [&](int x, int at0, bool self) {
         int A = 0, M = 0, Adj = 0;
         context().diagonalInfo(CI.ori, x, &A, &M, &Adj);
+        if (stopSignal)
+            return;
         v[at(at0)] = (A + M) / 2;
         v[at(at0 + 1)] = (A - M) / 2;
         v[at(at0 + 2)] = self ? 0 : Adj;
@@ -1080,6 +1090,9 @@ int computeStandardModelData() {
     diagonal(b, 20, selfB);
     diagonal(c, 23, cc == c);
     diagonal(d, 26, false);
+    // Sums a stop cut short make no profile.
+    if (stopSignal)
+        return -1;
     v[29] = 0;
     for (int i = 0; i < 5; i++)
         v[at(30 + i)] = CI.tensions[at(i)];

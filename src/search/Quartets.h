@@ -109,6 +109,7 @@ double twoFormCouplingOf(int j, int t);
 bool twoFormCouplingsMatch(int k, int j);
 void findWeakBrane(int a, int c, int d, int ori, double C_acd, double MBL, double MB, double ML,
                    int* tensions);
+// Neither stores a quartet nor a profile made of sums a stop cut short (-1 for the profile then).
 void storeQuartet(double RHS);
 int computeStandardModelData();
 void setQuartetInfo(const int* v);

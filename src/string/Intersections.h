@@ -107,6 +107,9 @@ int ComputeChirality(int a);
 int InitMoebiusSum();
 // M(a) on list entry ori; the caller's current orientifold is current again afterwards.
 int ComputeMoebiusSum(int ori, int a);
+// The diagonal sectors of a with its image, kept per orientifold record and bulk invariant. Sums
+// that a stop cut short are not kept; while a stop is requested a sector not kept is no count:
+// StoppedAmplitude for the annulus and the Moebius sum, 0 for the chirality.
 void storeDiagonalInformation(int ori, int a);
 int getDiagonalChirality(int ori, int a);
 int getDiagonalAnnulus(int ori, int a);
@@ -114,7 +117,8 @@ int getMoebiusSum(int ori, int a);
 int getAdjoints(int ori, int a);
 void getDiagonalInfo(int ori, int a, int* A, int* M, int* Adj);
 // The vacuum Moebius coefficient getMoebius(0, a) on OI, which must be the current orientifold,
-// kept per orientifold record and bulk invariant like the diagonal sectors.
+// kept per orientifold record and bulk invariant like the diagonal sectors; a stopped sum is
+// StoppedAmplitude and not kept.
 int keptVacuumMoebius(OrientifoldInfo* OI, int a);
 // Mode 0 (re)makes the rank-two tables; 1 the status (-1 chiral, 0 not); 2 the numbers of a
 // non-chiral sector (-3 for a chiral one, -4 without the Moebius check). Sums that a stop cut

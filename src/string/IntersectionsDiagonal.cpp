@@ -239,9 +239,12 @@ bool cachesMade(const OrientifoldInfo* OI) {
     return OI->Chirality && found != DiagonalsFor.end() && found->second.holds(OI);
 }
 
-void makeCaches(OrientifoldInfo* OI) {
+// False when a stop left the conjugates unmade: then nothing is made.
+bool makeCaches(OrientifoldInfo* OI) {
     // Loaded first: the sign flip of a negative tension, on loading, renews the choice.
     conjugatesOf(OI);
+    if (stopSignal)
+        return false;
     const int B = getSearchData()->Bnd;
     OI->Diagonals.reserve(5 * B);
     signed char* X = OI->Diagonals.X;
@@ -253,66 +256,85 @@ void makeCaches(OrientifoldInfo* OI) {
     for (int i = 0; i < 4 * B; i++)
         X[i] = Unknown;
     DiagonalsFor[OI].renew(OI);
+    return true;
 }
 
+// Sums that a stop cut short are no values: nothing of a and its image is kept then (the marker
+// of a stopped sum reads as a count, and two sums of which one was cut differ), and the next
+// look-up makes them whole.
 void storeDiagonal(OrientifoldInfo* OI, int a) {
-    if (!cachesMade(OI))
-        makeCaches(OI);
+    if (!cachesMade(OI) && !makeCaches(OI))
+        return;
     if (OI->Chirality[a] != Unknown)
         return;
     const int ac = conjugatesOf(OI)[a];
+    if (stopSignal)
+        return;
     int chi = 0;
     const long long Adj = selfIntersection(a);
     const long long A = intersection(a, ac, &chi);
+    const long long M = A == 0 ? 0 : moebiusSum(OI, a);
+    // A sum that was not integral leaves both the chirality and the partner's annulus unknown.
+    const long long Ac = A == NotIntegral || chi == NotIntegral ? NotIntegral : A - chi;
+    const long long Mc = ac == a ? M : Ac == 0 ? 0 : moebiusSum(OI, ac);
+    if (stopSignal)
+        return;
     storeCharacterEntry(&OI->Annuli[a], A == NotIntegral ? Unknown : A);
     storeCharacterEntry(&OI->Adjoints[a], Adj == NotIntegral ? Unknown : Adj);
-    const long long M = A == 0 ? 0 : moebiusSum(OI, a);
     storeCharacterEntry(&OI->Moebii[a], M == NotIntegral ? Unknown : M);
     OI->Chirality[a] = chi != 0 ? 1 : 0;
     if (ac == a)
         return;
-    // A sum that was not integral leaves both the chirality and the partner's annulus unknown.
-    const long long Ac = A == NotIntegral || chi == NotIntegral ? NotIntegral : A - chi;
     storeCharacterEntry(&OI->Annuli[ac], Ac == NotIntegral ? Unknown : Ac);
     storeCharacterEntry(&OI->Adjoints[ac], Adj == NotIntegral ? Unknown : Adj);
-    const long long Mc = Ac == 0 ? 0 : moebiusSum(OI, ac);
     storeCharacterEntry(&OI->Moebii[ac], Mc == NotIntegral ? Unknown : Mc);
     OI->Chirality[ac] = chi != 0 ? 1 : 0;
     if (M != Mc)
         OI->Chirality[a] = OI->Chirality[ac] = 1;
 }
 
-void ensureDiagonal(OrientifoldInfo* OI, int a) {
+// Whether a's entries are kept; after a stop they may not be.
+bool ensureDiagonal(OrientifoldInfo* OI, int a) {
     if (!cachesMade(OI) || OI->Chirality[a] == Unknown)
         storeDiagonal(OI, a);
+    return cachesMade(OI) && OI->Chirality[a] != Unknown;
 }
 
-int adjointsOf(OrientifoldInfo* OI, int a) {
-    ensureDiagonal(OI, a);
-    return OI->Adjoints[a] != Unknown ? OI->Adjoints[a] : selfIntersection(a);
+// An entry of a: the kept one where a's sectors are kept (kept, from ensureDiagonal), else
+// computed; while a stop is requested one not kept is StoppedAmplitude (the conjugates may not be
+// made, and a stopped Moebius sum has no value).
+int adjointsOf(OrientifoldInfo* OI, int a, bool kept) {
+    return kept && OI->Adjoints[a] != Unknown ? OI->Adjoints[a] : selfIntersection(a);
 }
 
-int annulusOf(OrientifoldInfo* OI, int a) {
-    ensureDiagonal(OI, a);
+int annulusOf(OrientifoldInfo* OI, int a, bool kept) {
+    if (kept && OI->Annuli[a] != Unknown)
+        return OI->Annuli[a];
+    if (stopSignal)
+        return StoppedAmplitude;
     int unused = 0;
-    return OI->Annuli[a] != Unknown ? OI->Annuli[a] : intersection(a, conjugatesOf(OI)[a], &unused);
+    return intersection(a, conjugatesOf(OI)[a], &unused);
 }
 
-int moebiusOf(OrientifoldInfo* OI, int a) {
-    ensureDiagonal(OI, a);
-    return OI->Moebii[a] != Unknown ? OI->Moebii[a] : moebiusSum(OI, a);
+int moebiusOf(OrientifoldInfo* OI, int a, bool kept) {
+    if (kept && OI->Moebii[a] != Unknown)
+        return OI->Moebii[a];
+    return stopSignal ? StoppedAmplitude : moebiusSum(OI, a);
+}
+
+// One entry of a on list entry ori; 0 where the sums are not prepared.
+int sectorEntry(const char* routine, int ori, int a, int (*entry)(OrientifoldInfo*, int, bool)) {
+    if (!intersections::sumsReady(routine))
+        return 0;
+    OrientifoldInfo* OI = listEntry(ori);
+    return entry(OI, a, ensureDiagonal(OI, a));
 }
 
 void diagonalInfo(OrientifoldInfo* OI, int a, int* A, int* M, int* Adj) {
-    ensureDiagonal(OI, a);
-    *A = OI->Annuli[a];
-    *M = OI->Moebii[a];
-    *Adj = OI->Adjoints[a];
-    if (*A == Unknown || *M == Unknown || *Adj == Unknown) {
-        *Adj = adjointsOf(OI, a);
-        *M = moebiusOf(OI, a);
-        *A = annulusOf(OI, a);
-    }
+    const bool kept = ensureDiagonal(OI, a);
+    *Adj = adjointsOf(OI, a, kept);
+    *M = moebiusOf(OI, a, kept);
+    *A = annulusOf(OI, a, kept);
 }
 
 } // namespace
@@ -322,8 +344,7 @@ namespace intersections {
 int diagonalChirality(OrientifoldInfo* OI, int a) {
     if (!sumsReady("getDiagonalChirality"))
         return 0;
-    ensureDiagonal(OI, a);
-    return OI->Chirality[a];
+    return ensureDiagonal(OI, a) ? OI->Chirality[a] : 0;
 }
 
 } // namespace intersections
@@ -376,15 +397,15 @@ int getDiagonalChirality(int ori, int a) {
 }
 
 int getAdjoints(int ori, int a) {
-    return intersections::sumsReady("getAdjoints") ? adjointsOf(listEntry(ori), a) : 0;
+    return sectorEntry("getAdjoints", ori, a, adjointsOf);
 }
 
 int getDiagonalAnnulus(int ori, int a) {
-    return intersections::sumsReady("getDiagonalAnnulus") ? annulusOf(listEntry(ori), a) : 0;
+    return sectorEntry("getDiagonalAnnulus", ori, a, annulusOf);
 }
 
 int getMoebiusSum(int ori, int a) {
-    return intersections::sumsReady("getMoebiusSum") ? moebiusOf(listEntry(ori), a) : 0;
+    return sectorEntry("getMoebiusSum", ori, a, moebiusOf);
 }
 
 void getDiagonalInfo(int ori, int a, int* A, int* M, int* Adj) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -35,13 +36,13 @@ struct SearchResult {
     int successLevel = 0;
 };
 
-// The colour stacks 0..last-1 (-1: all) searched, with at most maxConf candidates.
-SearchResult runFixture(double fourGamma0, int Nfamily = 3, int last = -1,
+// The colour stacks 0..last-1 (-1: all) of the context searched, with at most maxConf
+// candidates.
+SearchResult runContext(ChainFixture& fixture, int Nfamily = 3, int last = -1,
                         int maxConf = 1000000000) {
     testsupport::TempDir dir;
     const std::string file = dir.path() + "/fixture.pre_models";
     FILE* pre = std::fopen(file.c_str(), "w");
-    ChainFixture fixture(fourGamma0);
     setGenericSearchContext(&fixture);
     GenericSearchSettings& s = genericSearchSettings();
     s = GenericSearchSettings{};
@@ -65,6 +66,12 @@ SearchResult runFixture(double fourGamma0, int Nfamily = 3, int last = -1,
         r.records.push_back(w);
     }
     return r;
+}
+
+SearchResult runFixture(double fourGamma0, int Nfamily = 3, int last = -1,
+                        int maxConf = 1000000000) {
+    ChainFixture fixture(fourGamma0);
+    return runContext(fixture, Nfamily, last, maxConf);
 }
 
 std::vector<int> slice(const std::vector<int>& v, int from, int count) {
@@ -110,6 +117,43 @@ TEST(GenericChain, StopEndsTheSearch) {
     clearStop();
     EXPECT_TRUE(r.lines.empty());
     EXPECT_EQ(stopped, 1);
+}
+
+// The context with Ctrl-C coming as the stopAt-th diagonal sector is asked for: from then on the
+// sums are stopped, and what they give stands for no count (the largest int, as a stopped
+// Moebius sum is marked). 0 never stops; calls counts the requests.
+class StoppedDiagonals : public ChainFixture {
+public:
+    StoppedDiagonals(double fourGamma0, int stopAt) : ChainFixture(fourGamma0), stopAt(stopAt) {}
+    void diagonal(int x, int* Ann, int* Moe, int* Adj) override {
+        if (++calls == stopAt)
+            stopSignal = 1;
+        ChainFixture::diagonal(x, Ann, Moe, Adj);
+        if (stopSignal)
+            *Ann = *Moe = *Adj = INT_MAX;
+    }
+    int stopAt;
+    int calls = 0;
+};
+
+// Stopped as any diagonal sector is asked for, the chain takes no count from the stopped sums
+// (the sanitizer build reports the sum of two such marks): the run is marked stopped and its
+// candidates are those the whole run found before.
+TEST(GenericChain, AStopInTheDiagonalSectorsIsHeardBeforeTheirCounts) {
+    StoppedDiagonals whole(4.0, 0);
+    const SearchResult all = runContext(whole);
+    ASSERT_GT(whole.calls, 4);
+    ASSERT_EQ(all.lines.size(), 4u);
+    for (int moment = 1; moment <= whole.calls; moment++) {
+        StoppedDiagonals cut(4.0, moment);
+        const SearchResult r = runContext(cut);
+        const int stopped = genericSearchRun().stopped;
+        clearStop();
+        EXPECT_EQ(stopped, 1) << "moment " << moment;
+        ASSERT_LE(r.lines.size(), all.lines.size());
+        EXPECT_TRUE(std::equal(r.lines.begin(), r.lines.end(), all.lines.begin()))
+            << "moment " << moment;
+    }
 }
 
 // A record reads back as it was stored, the flags -1 and the boundaries -1 of a three-stack

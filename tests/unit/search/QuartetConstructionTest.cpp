@@ -4,6 +4,7 @@
 #include "QuartetTestSupport.h"
 #include "TestSupport.h"
 
+#include "base/Terminal.h"
 #include "boundary/CrossBound.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
@@ -81,8 +82,10 @@ struct OneOrientifold {
 class Construction : public testing::Test {
 protected:
     void SetUp() override {
-        search.install(std::vector<int>(Image.begin(), Image.end()), 1.0, &context);
+        search.install(std::vector<int>(Image.begin(), Image.end()), 1.0, &used());
     }
+    // The context the search asks.
+    virtual quartet::QuartetContext& used() { return context; }
     void TearDown() override {
         setOrientifoldPreselection(-1);
         setBoundary_a_Preselection(-1);
@@ -203,6 +206,66 @@ TEST_F(Construction, PreselectedQuartet) {
                                         "Found selected (a,c,b,d,orientifold) combination"}));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].abcd, (std::array<int, 4>{0, 6, 3, 4}));
+}
+
+// The hand-made context with Ctrl-C coming at its stopAt-th Moebius sum or diagonal sector (0:
+// never): from then on every such sum is stopped and gives what a stopped sum gives, the marker
+// StoppedAmplitude, and no chirality.
+class StoppedSums : public HandContext {
+public:
+    int moebius(int o, int x) override {
+        const int m = HandContext::moebius(o, x);
+        return stopsNow() ? StoppedAmplitude : m;
+    }
+    void diagonalInfo(int o, int x, int* A, int* M, int* Adj) override {
+        HandContext::diagonalInfo(o, x, A, M, Adj);
+        if (stopsNow())
+            *A = *M = *Adj = StoppedAmplitude;
+    }
+    int diagonalChirality(int o, int x) override {
+        const int c = HandContext::diagonalChirality(o, x);
+        return stopsNow() ? 0 : c;
+    }
+    int stopAt = 0;
+    int calls = 0;
+
+private:
+    bool stopsNow() {
+        if (++calls == stopAt)
+            stopSignal = 1;
+        return stopSignal != 0;
+    }
+};
+
+class StoppedConstruction : public Construction {
+protected:
+    quartet::QuartetContext& used() override { return sums; }
+    StoppedSums sums;
+};
+
+// Stopped at any sum the quartets of a type ask for, the construction stores no quartet and no
+// profile made of stopped sums (the sanitizer build reports the profile's sum of two markers):
+// what it kept is what the whole construction keeps first.
+TEST_F(StoppedConstruction, AStoppedSumMakesNoQuartetAndNoProfile) {
+    buildTree();
+    sums.calls = 0;
+    const std::vector<Quartet> whole = quartets(0);
+    const int moments = sums.calls;
+    ASSERT_EQ(whole.size(), 4u);
+    ASSERT_GT(moments, 0);
+    for (int moment = 1; moment <= moments; moment++) {
+        sums.calls = 0;
+        sums.stopAt = moment;
+        const std::vector<Quartet> cut = quartets(0);
+        const int profiles = rowCount(quartet::getProfiles());
+        clearStop();
+        ASSERT_LE(cut.size(), whole.size()) << "moment " << moment;
+        for (std::size_t i = 0; i < cut.size(); i++) {
+            EXPECT_EQ(cut[i].abcd, whole[i].abcd) << "moment " << moment;
+            EXPECT_EQ(cut[i].type, whole[i].type) << "moment " << moment;
+        }
+        EXPECT_LE(profiles, static_cast<int>(cut.size())) << "moment " << moment;
+    }
 }
 
 // ---- The construction against its plain statement ----

@@ -2,6 +2,7 @@
 // invariant they are those of the new choice. On su(2) level 4 a boundary that is its own image
 // carries one vacuum state in its annulus, so M = +-1; a boundary paired with another has none
 // with itself, so M = 0.
+#include "StopMoments.h"
 #include "boundary/CrossBoundTestHelpers.h"
 
 #include "string/Intersections.h"
@@ -58,6 +59,32 @@ TEST_F(KeptMoebius, EachChoiceGetsItsOwnCoefficients) {
         EXPECT_EQ(keptValues(choose(Choices[k])), first[k]) << k;
     EXPECT_NE(first[0], first[1]) << "the Klein bottle current pairs 0/4 and 1/3";
     EXPECT_EQ(first[2].size(), 4u);
+}
+
+// Stopped at any of its look-ups, the store keeps no stopped sum: a cut one answers the mark of a
+// stopped sum, and once the stop is over each is the sum computed afresh.
+TEST_F(KeptMoebius, AStoppedSumIsNotKept) {
+    theory(1, 1, 4);
+    const std::vector<int> whole = keptValues(choose(Choices[0]));
+    setAmplitudeProbe(testsupport::momentCountedAfterStop);
+    int moment = 0;
+    for (bool stopped = true; stopped && moment < 100; moment++) {
+        // Another choice and back: the store starts empty.
+        choose(Choices[1]);
+        OrientifoldInfo* OI = choose(Choices[0]);
+        std::vector<int> cut;
+        stopped = testsupport::stoppedAtProbe(moment, [&] {
+            for (int a = 0; a < TotalBoundaries(); a++)
+                cut.push_back(keptVacuumMoebius(OI, a));
+        });
+        for (std::size_t a = 0; a < cut.size(); a++)
+            EXPECT_TRUE(cut[a] == whole[a] || cut[a] == StoppedAmplitude)
+                << "moment " << moment << ", boundary " << a;
+        EXPECT_EQ(keptValues(OI), whole) << "moment " << moment;
+    }
+    setAmplitudeProbe(nullptr);
+    EXPECT_GT(moment, 2);
+    EXPECT_LT(moment, 100);
 }
 
 } // namespace
