@@ -689,6 +689,8 @@ struct LockSetup {
         setLockFile(lock);
     }
     ~LockSetup() {
+        // A wait cut by the bound of testPause leaves its stop to no other test.
+        stopSignal = 0;
         removeLock();
         setGenericSearchContext(nullptr);
         setInterruptServices(nullptr, nullptr);
@@ -705,11 +707,19 @@ long long fakeNow = 0;
 std::string pauseRemoves;
 int pauseRemovesAfter = 0;
 
+// No wait of these tests pauses nearly this often: one that does would never end, and is stopped
+// as Ctrl-C stops it, so that its test fails instead of turning for ever.
+constexpr int EndlessPauses = 100000;
+
 void testPause(unsigned seconds) {
     pauses++;
     fakeNow += seconds;
     if (pauses == pauseRemovesAfter)
         std::filesystem::remove(pauseRemoves);
+    if (pauses == EndlessPauses) {
+        ADD_FAILURE() << "a wait went on for " << pauses << " pauses";
+        stopSignal = 1;
+    }
 }
 long long testClock() {
     return fakeNow;
@@ -1084,12 +1094,16 @@ TEST(ModelLock, AnUnrenewedClaimIsNamedNotBroken) {
             LockSetup s;
             s.holder(c.text);
             setClaimLockLook(noLockLook);
-            startPauses(s.lock, ends ? 0 : c.pauses + 25);
+            // A job that waited as the prompt does would claim once the holder goes, and fail.
+            startPauses(s.lock, c.pauses + 25);
             fakeNow = 2000000;
             if (c.age >= 0) {
                 const struct timespec times[2] = {{0, UTIME_NOW}, {fakeNow - c.age, 0}};
                 ASSERT_EQ(utimensat(AT_FDCWD, s.lock.c_str(), times, 0), 0);
             }
+            // The form as a run has it before its first line at the prompt: a stop that another
+            // test cleared counts as a line begun there, after which the command files run no more.
+            resetTerminalState();
             setBackground(background ? 1 : 0);
             setCommandLineFilesRunning(inFiles);
             testsupport::Captured out;
