@@ -598,6 +598,7 @@ bool groupOfPairs(SCData* MD, PairCurrents& pairs) {
     computeMonodromies(MD);
     MD->ChargeMapAvailable = 0;
     MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    MD->StartSubgroup = MD->StartCount = -1;
     return MD->dg->Order == n;
 }
 
