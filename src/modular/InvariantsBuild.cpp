@@ -38,11 +38,13 @@ int basisCurrent(const SCData* MD, int i) {
     return MD->map[DG_basis(MD->dg, i)];
 }
 
-// Q_i(a) as a numerator over `units`; the vacuum has charge 0.
-int fieldCharge(const SCData* MD, int i, int a, int units) {
+// Q_i(a) as a numerator over `units`; the vacuum has charge 0. A table of the caller's gives it in
+// place of the theory.
+int fieldCharge(const SCData* MD, int i, int a, int units, const CurrentTable* t = nullptr) {
     if (a == 0)
         return 0;
-    const rat* q = simpleCurrentCharge(basisCurrent(MD, i), a);
+    const int J = basisCurrent(MD, i);
+    const rat* q = t ? t->charge(J, a) : simpleCurrentCharge(J, a);
     const long long scaled = static_cast<long long>(units) * q->num;
     if (scaled % q->den != 0)
         return NoCharge;
@@ -117,7 +119,8 @@ std::vector<int> orders(const SCData* MD) {
 // element number: each vector's list is found once per table.
 class PairingTable {
 public:
-    explicit PairingTable(const SCData* MD) : MD_(MD), M_(mult(MD)) {
+    explicit PairingTable(const SCData* MD, const CurrentTable* t = nullptr)
+        : MD_(MD), t_(t), M_(mult(MD)) {
         const int n = groupOrder(MD);
         sums_.resize(static_cast<std::size_t>(n) * M_);
         walkElements(MD->dg, directRows(MD), orders(MD), [this](int e, const int* s) {
@@ -131,7 +134,7 @@ public:
     const std::vector<int>& elementsFor(int a) {
         int code = 0, weight = 1;
         for (int i = 0; i < M_; i++) {
-            const int q = fieldCharge(MD_, i, a, MD_->dg->Orders[i]);
+            const int q = fieldCharge(MD_, i, a, MD_->dg->Orders[i], t_);
             if (q == NoCharge)
                 return none_;
             code += q * weight;
@@ -158,6 +161,7 @@ private:
     }
 
     const SCData* MD_;
+    const CurrentTable* t_;
     int M_;
     std::vector<int> sums_; // sum_j X_ij b_j mod N_i for every element b
     std::vector<std::vector<int>> lists_;
@@ -169,11 +173,12 @@ private:
 std::vector<int> partnerBuffer;
 
 // The partners of a (sorted, distinct) and the currents among the pairing elements that fix a.
-int collectPartners(const SCData* MD, PairingTable& table, int a, int* buffer, int* fixcnt) {
+int collectPartners(const SCData* MD, PairingTable& table, int a, int* buffer, int* fixcnt,
+                    const CurrentTable* t = nullptr) {
     const int order = groupOrder(MD);
     int p = 0, f = 0;
     for (int b : table.elementsFor(a)) {
-        const int x = simpleFusion(MD->map[b], a);
+        const int x = t ? t->act(MD->map[b], a) : simpleFusion(MD->map[b], a);
         buffer[p++] = x;
         if (x == a)
             buffer[order + f++] = MD->map[b];
@@ -215,12 +220,16 @@ private:
     std::vector<rat> values_;
 };
 
-int orbitUnder(const SCData* MD, const int* kernel, int* Rep, int a, Weights& weight) {
+int orbitUnder(const SCData* MD, const int* kernel, int* Rep, int a, Weights& weight,
+               const CurrentTable* t = nullptr) {
     const int K = MD->KernelSize;
-    const rat ha = weight(a);
     for (int k = 0; k < K; k++) {
-        Rep[k] = simpleFusion(kernel[k], a);
-        if (!integerDifference(weight(Rep[k]), ha))
+        Rep[k] = t ? t->act(kernel[k], a) : simpleFusion(kernel[k], a);
+        // a differs from itself by the integer 0: only the other fields are weighed.
+        if (Rep[k] == a)
+            continue;
+        const rat h = weight(Rep[k]);
+        if (!integerDifference(h, weight(a)))
             return 0;
     }
     std::sort(Rep, Rep + K);
@@ -232,8 +241,8 @@ int orbitUnder(const SCData* MD, const int* kernel, int* Rep, int a, Weights& we
 // Lays the partner lists out; null keeps the record's own primary selection out of it.
 class InvariantBuilder {
 public:
-    InvariantBuilder(BulkInvariant* bi, const IntegerList* selection)
-        : bi_(bi), MD_(bi->MD), table_(bi->MD), selection_(selection) {}
+    InvariantBuilder(BulkInvariant* bi, const IntegerList* selection, const CurrentTable* t)
+        : bi_(bi), MD_(bi->MD), t_(t), table_(bi->MD, t), selection_(selection) {}
 
     void build() {
         const int N = bi_->Nprimaries;
@@ -268,12 +277,12 @@ private:
     void treat(int a) {
         if (a < 0 || a >= bi_->Nprimaries || treated_[static_cast<std::size_t>(a)])
             return;
-        int s = orbitUnder(MD_, MD_->LeftKernel, Rep_.data(), a, weight_);
+        int s = orbitUnder(MD_, MD_->LeftKernel, Rep_.data(), a, weight_, t_);
         if (s != 0 && !selected_[static_cast<std::size_t>(Rep_[0])]) {
             a = Rep_[0];
             if (treated_[static_cast<std::size_t>(a)])
                 return;
-            s = orbitUnder(MD_, MD_->LeftKernel, Rep_.data(), a, weight_);
+            s = orbitUnder(MD_, MD_->LeftKernel, Rep_.data(), a, weight_, t_);
         }
         const int m = std::abs(s);
         if (a == 0 && s != 0) {
@@ -289,7 +298,7 @@ private:
         const std::vector<int> members(Rep_.begin(), Rep_.begin() + MD_->KernelSize / m);
         if (MD_->Symmetric == 1) {
             int f = 0;
-            const int p = collectPartners(MD_, table_, a, buffer_.data(), &f);
+            const int p = collectPartners(MD_, table_, a, buffer_.data(), &f, t_);
             int* list = place(p, f);
             for (int x : members)
                 setRow(x, list ? p : 0, m, list);
@@ -297,7 +306,7 @@ private:
         }
         for (int x : members) {
             int f = 0;
-            const int p = collectPartners(MD_, table_, x, buffer_.data(), &f);
+            const int p = collectPartners(MD_, table_, x, buffer_.data(), &f, t_);
             int* list = place(p, f);
             setRow(x, list ? p : 0, m, list);
         }
@@ -326,6 +335,7 @@ private:
 
     BulkInvariant* bi_;
     SCData* MD_;
+    const CurrentTable* t_;
     PairingTable table_;
     const IntegerList* selection_;
     Weights weight_;
@@ -337,7 +347,8 @@ private:
     bool overflow_ = false;
 };
 
-void buildSimpleCurrentInvariant(BulkInvariant* bi, const IntegerList* selection) {
+void buildSimpleCurrentInvariant(BulkInvariant* bi, const IntegerList* selection,
+                                 const CurrentTable* t = nullptr) {
     SCData* MD = bi->MD;
     const int N = theoryPrimaries();
     const int order = groupOrder(MD);
@@ -347,7 +358,7 @@ void buildSimpleCurrentInvariant(BulkInvariant* bi, const IntegerList* selection
         return;
     }
     bi->left_extension_size = 0;
-    InvariantBuilder(bi, selection).build();
+    InvariantBuilder(bi, selection, t).build();
     bi->trivial = 0;
     bi->conjugation = 0;
     bi->simpleCurrentInvariant = 1;
@@ -443,91 +454,6 @@ void getXKernels(SCData* MD) {
     MD->KernelSize = right;
 }
 
-namespace {
-
-bool fixedByGroup(const SCData* MD, int a) {
-    for (int e = 1; e < groupOrder(MD); e++)
-        if (simpleFusion(MD->map[e], a) == a)
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool invariants_internal::xMatrixFromPairs(SCData* MD, const BulkInvariant* target) {
-    const int M = mult(MD);
-    const int n = groupOrder(MD);
-    // values[e M + i] = sum_j X_ij e_j (mod N_i), a homomorphism of the group for each i: a
-    // field a that no current fixes pairs with J a through J alone, so that pair gives its value
-    // at J, -Q_i(a); products of known elements give the rest.
-    std::vector<int> values(static_cast<std::size_t>(n) * M, 0);
-    std::vector<char> known(static_cast<std::size_t>(n), 0);
-    known[0] = 1;
-    std::vector<int> observed;
-    auto settle = [&](int e, const int* v) {
-        int* at = values.data() + static_cast<std::size_t>(e) * M;
-        if (known[static_cast<std::size_t>(e)])
-            return std::equal(v, v + M, at);
-        std::copy(v, v + M, at);
-        known[static_cast<std::size_t>(e)] = 1;
-        return true;
-    };
-    std::vector<int> v(static_cast<std::size_t>(M));
-    for (int a = 0; a < target->Nprimaries; a++) {
-        if (target->multiplicity[a] <= 0 || !target->orbits[a] || fixedByGroup(MD, a))
-            continue;
-        bool charged = true;
-        for (int i = 0; i < M && charged; i++) {
-            const int q = fieldCharge(MD, i, a, MD->dg->Orders[i]);
-            charged = q != NoCharge;
-            v[static_cast<std::size_t>(i)] = charged ? mod(-q, MD->dg->Orders[i]) : 0;
-        }
-        if (!charged)
-            continue;
-        for (int k = 0; k < target->orbitlength[a]; k++) {
-            int e = 0;
-            while (e < n && simpleFusion(MD->map[e], a) != target->orbits[a][k])
-                e++;
-            const bool seen = e < n && known[static_cast<std::size_t>(e)];
-            if (e == n || !settle(e, v.data()))
-                return false;
-            if (!seen)
-                observed.push_back(e);
-        }
-    }
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (int x = 0; x < n; x++) {
-            if (!known[static_cast<std::size_t>(x)])
-                continue;
-            for (int g : observed) {
-                const int y = DG_product(x, g, MD->dg);
-                const bool before = known[static_cast<std::size_t>(y)];
-                for (int i = 0; i < M; i++)
-                    v[static_cast<std::size_t>(i)] =
-                        mod(values[static_cast<std::size_t>(x) * M + i] +
-                                values[static_cast<std::size_t>(g) * M + i],
-                            MD->dg->Orders[i]);
-                if (!settle(y, v.data()))
-                    return false;
-                grown = grown || !before;
-            }
-        }
-    }
-    if (std::find(known.begin(), known.end(), 0) != known.end())
-        return false; // the pairs do not reach the whole group
-    for (int j = 0; j < M; j++)
-        for (int i = 0; i < M; i++)
-            MD->Xmatrix[i * M + j] = values[static_cast<std::size_t>(DG_basis(MD->dg, j)) * M + i];
-    MD->Symmetric = 1;
-    for (int i = 0; i < M; i++)
-        for (int j = 0; j < M; j++)
-            if (static_cast<long long>(MD->Xmatrix[i * M + j]) * MD->dg->Orders[j] !=
-                static_cast<long long>(MD->Xmatrix[j * M + i]) * MD->dg->Orders[i])
-                MD->Symmetric = 0;
-    return true;
-}
-
 int* getRightFields(SCData* MD, int a, int* orblen, int* fixcnt) {
     PairingTable table(MD);
     int* buffer = partnerArea(MD);
@@ -588,6 +514,10 @@ bool rowsAreTruncated(BulkInvariant* bi) {
 
 void invariants_internal::layOutSimpleCurrentRows(BulkInvariant* bi) {
     buildSimpleCurrentInvariant(bi, nullptr);
+}
+
+void invariants_internal::layOutSimpleCurrentRows(BulkInvariant* bi, const CurrentTable& t) {
+    buildSimpleCurrentInvariant(bi, nullptr, &t);
 }
 
 int checkInvolution(SCData* MD) {

@@ -116,20 +116,22 @@ std::unique_ptr<BulkInvariant> newCopyOfBulkInvariant(const char* name, const Bu
 // Room for Np rows and orbitspace partners, as allocBulkInvariantData gives it, not cleared.
 void sizeBulkInvariantData(BulkInvariant* bi, int Np, int orbitspace);
 
-// The rows of the simple-current invariant of bi's group and X matrix, for every field.
+// Where a current takes a field, and the monodromy charge of a field under a current (reduced,
+// in [0, 1), a result the next call may overwrite): what simpleFusion and simpleCurrentCharge
+// give, read off a table of the caller's.
+struct CurrentTable {
+    std::function<int(int current, int field)> act;
+    std::function<const rat*(int current, int field)> charge;
+};
+
+// The rows of the simple-current invariant of bi's group and X matrix, for every field; with a
+// table, the actions and charges are read off it.
 void layOutSimpleCurrentRows(BulkInvariant* bi);
+void layOutSimpleCurrentRows(BulkInvariant* bi, const CurrentTable& t);
 
-// MD's group becomes that of the simple currents through which target pairs its fields (J with
-// J a = b for each pair a, b), with its monodromies, as a search lays out a subgroup; false when
-// a pair is through no current, the pairs are diagonal, or the group is no subgroup a
-// simple-current invariant is built over.
-bool groupOfPairs(SCData* MD, const BulkInvariant* target);
-
-// The X matrix over MD's group under which target's pairs are those of a simple-current
-// invariant, read off the pairs of the fields no current of the group fixes; false when those
-// pairs contradict one another or do not reach every current of the group. The caller builds the
-// invariant of that X and compares it with target.
-bool xMatrixFromPairs(SCData* MD, const BulkInvariant* target);
+// MD's group becomes that of the n currents listed (a closed subgroup), with the current of each
+// element and the element of each current.
+void mapGroupOfCurrents(SCData* MD, int* currents, int n);
 
 // An X matrix over made's group whose simple-current invariant is target, found by trying them
 // all; made then holds that invariant. False when none is, or while a search is running.

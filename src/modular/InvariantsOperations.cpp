@@ -6,9 +6,12 @@
 #include "base/Output.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
+#include "numeric/MathUtility.h"
 
 #include <algorithm>
 #include <numeric>
+#include <set>
+#include <utility>
 #include <vector>
 
 using namespace invariants_internal;
@@ -185,31 +188,561 @@ bool describeTransposeByGroup(BulkInvariant* work, const BulkInvariant* bi) {
     return false;
 }
 
+// ---- The simple currents a matrix pairs its fields through ----
+
+// The center's action on the fields and their monodromy charges, made one orbit at a time:
+// applying a current is what costs on a large product, and about one is applied per field.
+// Charges under a basis of the center add up, Q(c x) = Q(c) + Q(x), so the currents of one charge
+// (a coset of the uncharged ones, D) take the orbit's first field r into one charge, and
+// currents of distinct charges into distinct fields. The uncharged currents are applied to r,
+// and one current of each other charge to each field of D r; every action on the orbit is read
+// off as c (x r) = (c x) r, and every charge as Q(x) + Q(r). Where the conjugates are known, the
+// conjugate orbit is read off too: c C(r) = C(c^-1 r).
+class CenterOrbits {
+public:
+    explicit CenterOrbits(bool conjugatesKnown)
+        : C_(CenterOrder()), N_(theoryPrimaries()), conjugates_(conjugatesKnown) {
+        int* map = nullptr;
+        center_ = getCenter(&map);
+        whole_ = center_ && map && center_->Order == C_;
+        if (whole_) {
+            currentOf_.assign(map, map + C_);
+            elementOf_.assign(static_cast<std::size_t>(C_), -1);
+            for (int e = 0; e < C_; e++)
+                if (map[e] >= 0 && map[e] < C_)
+                    elementOf_[static_cast<std::size_t>(map[e])] = e;
+            whole_ = std::find(elementOf_.begin(), elementOf_.end(), -1) == elementOf_.end();
+        }
+        if (whole_)
+            sortByCharges();
+        orbit_.assign(static_cast<std::size_t>(N_), -1);
+        from_.assign(static_cast<std::size_t>(N_), 0);
+    }
+
+    // c a; -1 when the theory cannot say.
+    int act(int c, int a) {
+        if (c == 0)
+            return a;
+        if (c < 0 || c >= C_ || !placed(a))
+            return simpleFusion(c, a);
+        const Orbit& o = orbitOf(a);
+        return o.images[static_cast<std::size_t>(product(c, from_[static_cast<std::size_t>(a)]))];
+    }
+
+    // Q_J(a), reduced, in [0, 1); the next call overwrites it.
+    const rat* charge(int J, int a) {
+        if (J < 0 || J >= C_ || !placed(a) || !orbitOf(a).charged)
+            return simpleCurrentCharge(J, a);
+        const int M = center_->Mult;
+        const int* k = center_->Decomp + static_cast<std::size_t>(elementOf_[static_cast<std::size_t>(J)]) * M;
+        const int* x = basisCharges_.data() +
+                       static_cast<std::size_t>(from_[static_cast<std::size_t>(a)]) * M;
+        const int* r = orbitOf(a).charges.data();
+        long long num = 0;
+        for (int j = 0; j < M; j++)
+            num += static_cast<long long>(k[j]) * (x[j] + r[j]) * (exponent_ / center_->Orders[j]);
+        result_.num = static_cast<int>(num % exponent_);
+        result_.den = exponent_;
+        const int g = std::gcd(result_.num, result_.den);
+        result_.num /= g;
+        result_.den /= g;
+        return &result_;
+    }
+
+    // Whether a current of MD's group other than the identity fixes a.
+    bool fixedWithin(int a, const SCData* MD) {
+        const auto within = [MD](int c) { return c != 0 && MD->inverse_map[c] >= 0; };
+        if (!placed(a)) {
+            for (int e = 1; e < MD->dg->Order; e++)
+                if (simpleFusion(MD->map[e], a) == a)
+                    return true;
+            return false;
+        }
+        const Orbit& o = orbitOf(a);
+        return std::any_of(o.stabilizer.begin(), o.stabilizer.end(), within);
+    }
+
+    // The group the generators close to; the elements come first in closed, the count is
+    // returned.
+    int close(const std::vector<int>& generators, std::vector<int>& closed) {
+        closed = generators;
+        closed.resize(static_cast<std::size_t>(C_) + 1, 0);
+        const int size = static_cast<int>(generators.size());
+        if (!whole_)
+            return DG_closeSubgroup(closed.data(), size, nullptr, simpleProduct);
+        return DG_closeSubgroup(closed.data(), size, this, [](int c, int d, void* self) {
+            return static_cast<const CenterOrbits*>(self)->product(c, d);
+        });
+    }
+
+    // The currents c with c a = b, ascending.
+    void carrying(int a, int b, std::vector<int>& currents) {
+        currents.clear();
+        if (!placed(a) || !placed(b)) {
+            for (int c = 0; c < C_; c++)
+                if (simpleFusion(c, a) == b)
+                    currents.push_back(c);
+            return;
+        }
+        if (orbit_[static_cast<std::size_t>(a)] != orbit_[static_cast<std::size_t>(b)])
+            return;
+        // a = x r and b = y r: c x = y s for s in the stabilizer of r.
+        const int shift =
+            product(from_[static_cast<std::size_t>(b)], inverse(from_[static_cast<std::size_t>(a)]));
+        for (int s : orbitOf(a).stabilizer)
+            currents.push_back(product(shift, s));
+        std::sort(currents.begin(), currents.end());
+    }
+
+    // The table the rows of a simple-current invariant are laid out with.
+    CurrentTable table() {
+        return {[this](int c, int a) { return act(c, a); },
+                [this](int J, int a) { return charge(J, a); }};
+    }
+
+private:
+    struct Orbit {
+        std::vector<int> images;     // c r for every current c
+        std::vector<int> stabilizer; // the currents that fix r
+        std::vector<int> charges;    // of r under the basis, in units of 1/N_j
+        bool charged = false;        // every charge of r a multiple of 1/N_j
+    };
+
+    const Orbit& orbitOf(int a) const {
+        return orbits_[static_cast<std::size_t>(orbit_[static_cast<std::size_t>(a)])];
+    }
+
+    int product(int c, int d) const {
+        return currentOf_[static_cast<std::size_t>(
+            DG_product(elementOf_[static_cast<std::size_t>(c)],
+                       elementOf_[static_cast<std::size_t>(d)], center_))];
+    }
+    int inverse(int c) const {
+        return currentOf_[static_cast<std::size_t>(
+            DG_inverse(center_, elementOf_[static_cast<std::size_t>(c)]))];
+    }
+
+    // Q under the basis in units of 1/N_j; false when some charge is no multiple of that.
+    bool basisChargesOf(int a, int* q) const {
+        for (int j = 0; j < center_->Mult; j++) {
+            const int n = center_->Orders[j];
+            const rat* c = simpleCurrentCharge(basis_[static_cast<std::size_t>(j)], a);
+            const long long scaled = static_cast<long long>(n) * c->num;
+            if (c->den == 0 || scaled % c->den != 0)
+                return false;
+            q[j] = mod(static_cast<int>(scaled / c->den), n);
+        }
+        return true;
+    }
+
+    // The charges of the currents; the uncharged ones, and one of each other charge.
+    void sortByCharges() {
+        const int M = center_->Mult;
+        exponent_ = 1;
+        for (int j = 0; j < M; j++) {
+            basis_.push_back(currentOf_[static_cast<std::size_t>(DG_basis(center_, j))]);
+            exponent_ = std::lcm(exponent_, center_->Orders[j]);
+        }
+        basisCharges_.assign(static_cast<std::size_t>(C_) * M, 0);
+        std::set<std::vector<int>> seen;
+        for (int c = 0; c < C_; c++) {
+            int* q = basisCharges_.data() + static_cast<std::size_t>(c) * M;
+            if (!basisChargesOf(c, q)) {
+                whole_ = false; // charges that do not add up: the theory answers each question
+                return;
+            }
+            if (std::all_of(q, q + M, [](int x) { return x == 0; }))
+                uncharged_.push_back(c);
+            else if (seen.insert(std::vector<int>(q, q + M)).second)
+                charged_.push_back(c);
+        }
+    }
+
+    // One current of each charge but the uncharged one, the charge of k with k a = C(a) first,
+    // -2 Q(a): its coset shows k.
+    std::vector<int> chargedFirst(const Orbit& o) const {
+        std::vector<int> order = charged_;
+        if (!conjugates_ || !o.charged)
+            return order;
+        const int M = center_->Mult;
+        const auto wanted = [&](int c) {
+            const int* q = basisCharges_.data() + static_cast<std::size_t>(c) * M;
+            for (int j = 0; j < M; j++)
+                if (q[j] != mod(-2 * o.charges[static_cast<std::size_t>(j)], center_->Orders[j]))
+                    return false;
+            return true;
+        };
+        const auto first = std::find_if(order.begin(), order.end(), wanted);
+        if (first != order.end())
+            std::rotate(order.begin(), first, first + 1);
+        return order;
+    }
+
+    // Places a's orbit; false when the table cannot hold it (the theory could not say where a
+    // current takes a field), and a's actions are then asked of the theory.
+    bool placed(int a) {
+        if (!whole_ || a < 0 || a >= N_)
+            return false;
+        if (orbit_[static_cast<std::size_t>(a)] >= 0)
+            return true;
+        if (orbit_[static_cast<std::size_t>(a)] == Unplaceable)
+            return false;
+        Orbit o;
+        o.images.assign(static_cast<std::size_t>(C_), -1);
+        o.charges.assign(static_cast<std::size_t>(center_->Mult), 0);
+        o.charged = basisChargesOf(a, o.charges.data());
+        // Once k a = C(a) is known, c a gives (c^-1 k) a = C(c a): where a is its own orbit's
+        // conjugate, half its actions are read off the other half.
+        const int conjugate = conjugates_ ? getConjugate(a) : -1;
+        int k = -1;
+        auto mirror = [&](int c) {
+            const int y = o.images[static_cast<std::size_t>(c)];
+            const auto m = static_cast<std::size_t>(product(inverse(c), k));
+            if (y >= 0 && o.images[m] < 0)
+                o.images[m] = getConjugate(y);
+        };
+        auto fill = [&](int c, int z) {
+            o.images[static_cast<std::size_t>(c)] = z;
+            if (k >= 0) {
+                mirror(c);
+            } else if (z == conjugate) {
+                k = c;
+                for (int x = 0; x < C_; x++)
+                    mirror(x);
+            }
+        };
+        std::vector<int> near; // D a, each field once
+        for (int d : uncharged_) {
+            const int y = d == 0 ? a : simpleFusion(d, a);
+            fill(d, y);
+            if (std::find(near.begin(), near.end(), y) == near.end())
+                near.push_back(y);
+        }
+        for (int t : chargedFirst(o)) {
+            for (int y : near) {
+                std::vector<int> targets; // t d for the d with d a = y, not yet known
+                for (int d : uncharged_)
+                    if (o.images[static_cast<std::size_t>(d)] == y &&
+                        o.images[static_cast<std::size_t>(product(t, d))] < 0)
+                        targets.push_back(product(t, d));
+                if (targets.empty())
+                    continue;
+                const int z = simpleFusion(t, y);
+                for (int c : targets)
+                    fill(c, z);
+            }
+        }
+        if (!enter(a, std::move(o))) {
+            orbit_[static_cast<std::size_t>(a)] = Unplaceable;
+            return false;
+        }
+        placeConjugate(a);
+        return true;
+    }
+
+    // The orbit of r = C(a) read off that of a, unless it is a's own or the conjugates do not
+    // say.
+    void placeConjugate(int a) {
+        const int r = conjugates_ ? getConjugate(a) : -1;
+        if (r < 0 || r >= N_ || orbit_[static_cast<std::size_t>(r)] != -1)
+            return;
+        const Orbit& from = orbitOf(a);
+        Orbit o;
+        o.images.resize(static_cast<std::size_t>(C_));
+        for (int c = 0; c < C_; c++)
+            o.images[static_cast<std::size_t>(c)] =
+                getConjugate(from.images[static_cast<std::size_t>(inverse(c))]);
+        o.charged = from.charged;
+        for (std::size_t j = 0; j < from.charges.size(); j++)
+            o.charges.push_back(mod(-from.charges[j], center_->Orders[j]));
+        enter(r, std::move(o));
+    }
+
+    // Files o as the orbit of r; false when its images do not make an orbit of its own.
+    bool enter(int r, Orbit&& o) {
+        for (int c = 0; c < C_; c++) {
+            const int y = o.images[static_cast<std::size_t>(c)];
+            if (y < 0 || y >= N_ || orbit_[static_cast<std::size_t>(y)] >= 0)
+                return false;
+            if (y == r)
+                o.stabilizer.push_back(c);
+        }
+        const int id = static_cast<int>(orbits_.size());
+        for (int c = 0; c < C_; c++) {
+            const auto y = static_cast<std::size_t>(o.images[static_cast<std::size_t>(c)]);
+            if (orbit_[y] < 0) {
+                orbit_[y] = id;
+                from_[y] = c;
+            }
+        }
+        orbits_.push_back(std::move(o));
+        return true;
+    }
+
+    static constexpr int Unplaceable = -2;
+
+    int C_;
+    int N_;
+    bool conjugates_;
+    Discrete_Group* center_ = nullptr;
+    bool whole_ = false; // the center's elements are the C currents, with charges that add up
+    std::vector<int> currentOf_, elementOf_;
+    std::vector<int> basis_;
+    int exponent_ = 1;              // the lcm of the basis orders
+    std::vector<int> basisCharges_; // of every current
+    std::vector<int> uncharged_;    // D, the identity first
+    std::vector<int> charged_;      // one current of each other charge
+    std::vector<int> orbit_;        // of each field; -1 not yet placed
+    std::vector<int> from_;         // a current taking the orbit's first field to this one
+    std::vector<Orbit> orbits_;
+    rat result_{0, 1};
+};
+
+// The currents through which each pair of target goes, with the center's action they were read
+// off.
+class PairCurrents {
+public:
+    PairCurrents(const BulkInvariant* target, bool conjugatesKnown) : orbits_(conjugatesKnown) {
+        const int N = target->Nprimaries;
+        rowStart_.assign(static_cast<std::size_t>(N), -1);
+        std::vector<int> list;
+        for (int a = 0; a < N && complete_; a++) {
+            if (target->multiplicity[a] <= 0 || !target->orbits[a])
+                continue;
+            rowStart_[static_cast<std::size_t>(a)] = static_cast<int>(first_.size());
+            for (int k = 0; k < target->orbitlength[a] && complete_; k++) {
+                orbits_.carrying(a, target->orbits[a][k], list);
+                first_.push_back(static_cast<int>(currents_.size()));
+                currents_.insert(currents_.end(), list.begin(), list.end());
+                complete_ = !list.empty();
+            }
+        }
+        first_.push_back(static_cast<int>(currents_.size()));
+    }
+
+    // Every pair goes through some current.
+    bool complete() const { return complete_; }
+    std::size_t pairs() const { return first_.size() - 1; }
+    // The currents of pair p, or of the k-th pair of row a, ascending; count receives their
+    // number.
+    const int* currents(std::size_t p, int& count) const {
+        count = first_[p + 1] - first_[p];
+        return currents_.data() + first_[p];
+    }
+    const int* currentsOf(int a, int k, int& count) const {
+        return currents(static_cast<std::size_t>(rowStart_[static_cast<std::size_t>(a)] + k),
+                        count);
+    }
+    bool hasPairs(int a) const { return rowStart_[static_cast<std::size_t>(a)] >= 0; }
+    CenterOrbits& orbits() { return orbits_; }
+
+private:
+    CenterOrbits orbits_;
+    std::vector<int> rowStart_; // the first pair of each row; -1 for none
+    std::vector<int> first_;    // the first current of each pair, and the end
+    std::vector<int> currents_;
+    bool complete_ = true;
+};
+
+// MD's group becomes that of the simple currents the pairs go through, with its monodromies, as
+// a search lays out a subgroup; false when a pair goes through no current, the pairs are
+// diagonal, or the group is no subgroup a simple-current invariant is built over. A field that a
+// current fixes pairs through a whole coset of its stabilizer, and any one of them would bring
+// currents the invariant has nothing of: the group is that of the pairs through one current
+// alone, and a current of another pair is added only when none of that pair's is in the group.
+bool groupOfPairs(SCData* MD, PairCurrents& pairs) {
+    if (!pairs.complete())
+        return false;
+    const int C = CenterOrder();
+    std::vector<int> generators;
+    auto add = [&generators](int c) {
+        if (c != 0 && std::find(generators.begin(), generators.end(), c) == generators.end())
+            generators.push_back(c);
+    };
+    for (std::size_t p = 0; p < pairs.pairs(); p++) {
+        int count = 0;
+        const int* currents = pairs.currents(p, count);
+        if (count == 1)
+            add(currents[0]);
+    }
+    std::vector<int> closed;
+    int n = pairs.orbits().close(generators, closed);
+    std::vector<char> inGroup(static_cast<std::size_t>(C), 0);
+    auto mark = [&] {
+        std::fill(inGroup.begin(), inGroup.end(), 0);
+        for (int e = 0; e < n; e++)
+            if (closed[static_cast<std::size_t>(e)] >= 0 && closed[static_cast<std::size_t>(e)] < C)
+                inGroup[static_cast<std::size_t>(closed[static_cast<std::size_t>(e)])] = 1;
+    };
+    mark();
+    for (std::size_t p = 0; p < pairs.pairs(); p++) {
+        int count = 0;
+        const int* currents = pairs.currents(p, count);
+        if (std::none_of(currents, currents + count,
+                         [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; })) {
+            add(currents[0]);
+            n = pairs.orbits().close(generators, closed);
+            mark();
+        }
+    }
+    if (generators.empty() || !SubgroupEffectiveCenterCheck(n, closed.data()))
+        return false;
+    if (MD->sg_was_allocated)
+        DG_freeSubgroup(MD->sg);
+    MD->sg = nullptr;
+    MD->sg_was_allocated = 0;
+    MD->Generators.reserve(static_cast<int>(generators.size()));
+    std::copy(generators.begin(), generators.end(), MD->Generators.X);
+    MD->Ngen = static_cast<int>(generators.size());
+    mapGroupOfCurrents(MD, closed.data(), n);
+    computeMonodromies(MD);
+    MD->ChargeMapAvailable = 0;
+    MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    MD->StartSubgroup = MD->StartCount = -1;
+    return MD->dg->Order == n;
+}
+
+// Q_i(a) in units of 1/N_i under the i-th basis current of MD's group; -1 when it is no
+// multiple of that.
+int chargeUnder(const SCData* MD, int i, int a) {
+    if (a == 0)
+        return 0;
+    const int n = MD->dg->Orders[i];
+    const rat* q = simpleCurrentCharge(MD->map[DG_basis(MD->dg, i)], a);
+    const long long scaled = static_cast<long long>(n) * q->num;
+    if (scaled % q->den != 0)
+        return -1;
+    return mod(static_cast<int>(scaled / q->den), n);
+}
+
+// What the pairs of the fields no current of the group fixes say of its X matrix: they give it,
+// since they reach every element of the group (no other X gives those pairs); they contradict
+// every X (pairs through one element that call for two values); or they leave some of it open.
+enum class PairsGive { X, Contradiction, Unreached };
+
+// The X matrix over MD's group under which target's pairs are those of a simple-current
+// invariant, read off the pairs of the fields no current of the group fixes. The fields are read
+// until the group is reached: the caller builds the invariant of that X and compares it with
+// target, which tells whether the other fields agree.
+PairsGive xMatrixFromPairs(SCData* MD, const BulkInvariant* target, PairCurrents& pairs) {
+    const int M = MD->dg->Mult;
+    const int n = MD->dg->Order;
+    // values[e M + i] = sum_j X_ij e_j (mod N_i), a homomorphism of the group for each i: a
+    // field a that no current fixes pairs with J a through J alone, so that pair gives its value
+    // at J, -Q_i(a); products of known elements give the rest.
+    std::vector<int> values(static_cast<std::size_t>(n) * M, 0);
+    std::vector<char> known(static_cast<std::size_t>(n), 0);
+    known[0] = 1;
+    int reached = 1;
+    std::vector<int> observed;
+    auto settle = [&](int e, const int* v) {
+        int* at = values.data() + static_cast<std::size_t>(e) * M;
+        if (known[static_cast<std::size_t>(e)])
+            return std::equal(v, v + M, at);
+        std::copy(v, v + M, at);
+        known[static_cast<std::size_t>(e)] = 1;
+        reached++;
+        return true;
+    };
+    std::vector<int> v(static_cast<std::size_t>(M));
+    auto close = [&] {
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (int x = 0; x < n; x++) {
+                if (!known[static_cast<std::size_t>(x)])
+                    continue;
+                for (int g : observed) {
+                    const int y = DG_product(x, g, MD->dg);
+                    const bool before = known[static_cast<std::size_t>(y)];
+                    for (int i = 0; i < M; i++)
+                        v[static_cast<std::size_t>(i)] =
+                            mod(values[static_cast<std::size_t>(x) * M + i] +
+                                    values[static_cast<std::size_t>(g) * M + i],
+                                MD->dg->Orders[i]);
+                    if (!settle(y, v.data()))
+                        return false;
+                    grown = grown || !before;
+                }
+            }
+        }
+        return true;
+    };
+    for (int a = 0; a < target->Nprimaries && reached < n; a++) {
+        if (!pairs.hasPairs(a) || pairs.orbits().fixedWithin(a, MD))
+            continue;
+        bool charged = true;
+        for (int i = 0; i < M && charged; i++) {
+            const int q = chargeUnder(MD, i, a);
+            charged = q >= 0;
+            v[static_cast<std::size_t>(i)] = charged ? mod(-q, MD->dg->Orders[i]) : 0;
+        }
+        if (!charged)
+            continue;
+        const std::size_t before = observed.size();
+        for (int k = 0; k < target->orbitlength[a]; k++) {
+            int count = 0;
+            const int* currents = pairs.currentsOf(a, k, count);
+            // No current of the group fixes a: at most one of the group gives the pair.
+            const int* c = std::find_if(currents, currents + count,
+                                        [MD](int x) { return MD->inverse_map[x] >= 0; });
+            if (c == currents + count)
+                return PairsGive::Contradiction;
+            const int e = MD->inverse_map[*c];
+            const bool seen = known[static_cast<std::size_t>(e)];
+            if (!settle(e, v.data()))
+                return PairsGive::Contradiction;
+            if (!seen)
+                observed.push_back(e);
+        }
+        if (observed.size() > before && !close())
+            return PairsGive::Contradiction;
+    }
+    if (reached < n)
+        return PairsGive::Unreached;
+    for (int j = 0; j < M; j++)
+        for (int i = 0; i < M; i++)
+            MD->Xmatrix[i * M + j] = values[static_cast<std::size_t>(DG_basis(MD->dg, j)) * M + i];
+    MD->Symmetric = 1;
+    for (int i = 0; i < M; i++)
+        for (int j = 0; j < M; j++)
+            if (static_cast<long long>(MD->Xmatrix[i * M + j]) * MD->dg->Orders[j] !=
+                static_cast<long long>(MD->Xmatrix[j * M + i]) * MD->dg->Orders[i])
+                MD->Symmetric = 0;
+    return PairsGive::X;
+}
+
 // An invariant an operation made is told as the simple-current invariant it is, when it is one:
 // over the group of the currents its pairs go through, the X matrix those pairs call for must
 // give back every row. The diagonal invariant is told as such, whether a product of diagonal
-// ones or the conjugation of a theory whose fields are all self-conjugate; any other conjugation
-// stays the conjugation invariant, as "select conjugation_invariant" makes it. Left as it is
-// otherwise.
-bool describeAsSimpleCurrentInvariant(BulkInvariant* work) {
+// ones or the conjugation of a theory whose fields are all self-conjugate, and so is the
+// conjugation invariant where it is a simple-current invariant: its labels, boundaries and
+// orientifolds are those of that invariant. Left as it is otherwise.
+bool describeAsSimpleCurrentInvariant(BulkInvariant* work, bool conjugatesKnown = false) {
     if (work->simpleCurrentInvariant)
         return false;
     std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
     if (compareBulkInvariants(made.get(), work) != 0) {
-        if (work->conjugation)
-            return false;
         made = newCopyOfBulkInvariant(nullptr, work);
         SCData* MD = made->MD;
-        if (!groupOfPairs(MD, work))
+        PairCurrents pairs(work, conjugatesKnown);
+        if (!groupOfPairs(MD, pairs))
             return false;
-        bool given = xMatrixFromPairs(MD, work);
-        if (given) {
+        switch (xMatrixFromPairs(MD, work, pairs)) {
+        case PairsGive::Contradiction:
+            return false;
+        case PairsGive::X: {
+            // The only X the pairs allow: the matrix is its invariant or none of the group.
             getXKernels(MD);
-            layOutSimpleCurrentRows(made.get());
-            given = compareBulkInvariants(made.get(), work) == 0;
+            layOutSimpleCurrentRows(made.get(), pairs.orbits().table());
+            if (compareBulkInvariants(made.get(), work) != 0)
+                return false;
+            break;
         }
-        if (!given && !xMatrixOfGroup(made.get(), work))
-            return false;
+        case PairsGive::Unreached:
+            if (!xMatrixOfGroup(made.get(), work))
+                return false;
+            break;
+        }
         made->truncated = 0; // laid out for every field
     }
     copyBulkInvariant(work, made.get());
@@ -307,9 +840,14 @@ void transposeNamedBulkInvariant(const char* name1, const char* name2) {
     if (transposed != source && !storable(transposed, "transposeNamedBulkInvariant"))
         return;
     BulkInvariant* result = storeBulkInvariant(name2, transposed, 1, 1);
-    // A symmetric invariant in force is its own transpose: it stays as it is.
-    if (name1 || !result || transposed == source)
+    if (name1 || !result)
         return;
+    // A symmetric invariant in force is its own transpose: it stays in force, its rows whole as
+    // what was stored.
+    if (transposed == source) {
+        selectBulkInvariant(transposed, true);
+        return;
+    }
     // The work record is rebuilt by the next transpose: the current invariant must not change
     // with it, so it gets the local record.
     selectBulkInvariant(result, result == transposed);
@@ -348,9 +886,9 @@ void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
     resetBulkInvariant(work);
     copyBulkInvariant(work, source);
     conjugateBulkInvariant(work);
-    describeAsSimpleCurrentInvariant(work);
-    if (!storable(work, "conjugateNamedBulkInvariant"))
-        return;
+    describeAsSimpleCurrentInvariant(work, true);
+    // Z C is checked against S and T no more than Z was: C commutes with both, so Z C is a
+    // modular invariant exactly when the whole invariant Z is.
     if (name1) {
         storeOwnedBulkInvariant(name2, conjugationWork, 1);
         return;

@@ -305,11 +305,9 @@ int computeInvariant(SCData* MD) {
     return tell("Returning success", 1);
 }
 
-namespace {
-
 // MD's group becomes that of the n currents listed (a closed subgroup), with the current of each
 // element and the element of each current.
-void mapGroupOfCurrents(SCData* MD, int* currents, int n) {
+void invariants_internal::mapGroupOfCurrents(SCData* MD, int* currents, int n) {
     const int C = CenterOrder();
     MD->map.reserve(n + 2 * C);
     MD->AllOrders = MD->map.X + n;
@@ -324,8 +322,6 @@ void mapGroupOfCurrents(SCData* MD, int* currents, int n) {
         if (MD->map[e] >= 0 && MD->map[e] < C)
             MD->inverse_map[MD->map[e]] = e;
 }
-
-} // namespace
 
 // ============================================================ One subgroup
 
@@ -373,83 +369,7 @@ int ComputeAllSubgroupInvariants(int* currents, int Ngen, SCData* MD) {
                                           : generateInvariants(MD);
 }
 
-// ============================================================ The group of a matrix
-
-namespace {
-
-// The currents c with c a = b for each pair a, b of target; false when a pair has none.
-bool currentsOfPairs(const BulkInvariant* target, int C, std::vector<std::vector<int>>& through) {
-    for (int a = 0; a < target->Nprimaries; a++) {
-        if (target->multiplicity[a] <= 0 || !target->orbits[a])
-            continue;
-        for (int k = 0; k < target->orbitlength[a]; k++) {
-            const int b = target->orbits[a][k];
-            std::vector<int> currents;
-            for (int c = 0; c < C; c++)
-                if (simpleFusion(c, a) == b)
-                    currents.push_back(c);
-            if (currents.empty())
-                return false;
-            through.push_back(std::move(currents));
-        }
-    }
-    return true;
-}
-
-// The group the generators close to; the elements come first in closed, the count is returned.
-int closeCurrents(const std::vector<int>& generators, int C, std::vector<int>& closed) {
-    closed = generators;
-    closed.resize(static_cast<std::size_t>(C) + 1, 0);
-    return DG_closeSubgroup(closed.data(), static_cast<int>(generators.size()), nullptr,
-                            simpleProduct);
-}
-
-} // namespace
-
-// A field that a current fixes pairs through a whole coset of its stabilizer, and any one of
-// them would bring currents the invariant has nothing of: the group is that of the pairs of the
-// fields that go through one current alone, and a current of another pair is added only when
-// none of that pair's is in the group yet.
-bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) {
-    const int C = CenterOrder();
-    std::vector<std::vector<int>> through;
-    if (!currentsOfPairs(target, C, through))
-        return false;
-    std::vector<int> generators;
-    auto add = [&generators](int c) {
-        if (c != 0 && std::find(generators.begin(), generators.end(), c) == generators.end())
-            generators.push_back(c);
-    };
-    for (const std::vector<int>& currents : through)
-        if (currents.size() == 1)
-            add(currents[0]);
-    std::vector<int> closed;
-    int n = closeCurrents(generators, C, closed);
-    for (const std::vector<int>& currents : through) {
-        const auto inGroup = [&](int c) {
-            return std::find(closed.begin(), closed.begin() + n, c) != closed.begin() + n;
-        };
-        if (std::none_of(currents.begin(), currents.end(), inGroup)) {
-            add(currents[0]);
-            n = closeCurrents(generators, C, closed);
-        }
-    }
-    if (generators.empty() || !SubgroupEffectiveCenterCheck(n, closed.data()))
-        return false;
-    if (MD->sg_was_allocated)
-        DG_freeSubgroup(MD->sg);
-    MD->sg = nullptr;
-    MD->sg_was_allocated = 0;
-    MD->Generators.reserve(static_cast<int>(generators.size()));
-    std::copy(generators.begin(), generators.end(), MD->Generators.X);
-    MD->Ngen = static_cast<int>(generators.size());
-    mapGroupOfCurrents(MD, closed.data(), n);
-    computeMonodromies(MD);
-    MD->ChargeMapAvailable = 0;
-    MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
-    MD->StartSubgroup = MD->StartCount = -1;
-    return MD->dg->Order == n;
-}
+// ============================================================ The X matrix of a group's pairs
 
 namespace {
 

@@ -184,6 +184,9 @@ bool isWorkingRecord(const BulkInvariant* bi) {
 void keepCurrentInvariant() {
     if (CurrentBulk == LocalBulk.get())
         return;
+    // Nothing of what the local record held stays: a copy of an exceptional invariant leaves the
+    // simple-current data, and with them the number, of the record it lands on.
+    resetBulkInvariant(LocalBulk.get());
     copyBulkInvariant(LocalBulk.get(), CurrentBulk);
     CurrentBulk = LocalBulk.get();
 }

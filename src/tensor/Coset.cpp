@@ -127,12 +127,21 @@ int invariantInfoLevel() {
     return valueOf(InvariantInfoLevel, 0);
 }
 
-// The N=2 minimal blocks act by arithmetic already; their table would hold (4k+8) rows of
-// 2(k+1)(k+2) fields, far beyond memory at the large levels of the CY products.
+// The N=2 minimal blocks act by arithmetic, which leaves nearly half the fields to a search of
+// the block's orbits, and a product's orbit look-up applies a current to each member of a field's
+// chiral orbit. Their table holds (4k+8) rows of 2(k+1)(k+2) fields, far beyond memory at the
+// large levels of the CY products: made up to a megabyte.
+constexpr long long MinimalActionTable = 1LL << 18;
+
 void prepareFactorActions(TensorProduct* TP) {
-    for (int k = 0; k < TP->NTensor; k++)
-        if (!factor(TP, k)->fusion_table && factor(TP, k)->type != 27)
-            makeFusionTable(factor(TP, k));
+    for (int k = 0; k < TP->NTensor; k++) {
+        SpectrumData* sd = factor(TP, k);
+        if (sd->fusion_table)
+            continue;
+        if (sd->type != 27 ||
+            static_cast<long long>(currentsOf(sd)) * sd->Nprimaries <= MinimalActionTable)
+            makeFusionTable(sd);
+    }
 }
 
 } // namespace coset_internal

@@ -36,3 +36,30 @@ browse bulk_invariant Square
 select invariant Square
 total ishibashi
 total boundaries
+# A symmetric invariant in force is its own transpose: "transpose" of it under a selection stores
+# it whole and leaves it in force, whole too once the selection is reset. su(2)_6 x su(2)_2 (21
+# fields), with permutations kept: invariant 1, of the currents (0,1), is the identity matrix, 21
+# Ishibashi labels. su(4)_1 x su(4)_1 (16 fields): invariant 3 is the extension by the current
+# 10 of weight 1, (0+10)^2 + (2+8)^2 + (5+15)^2 + (7+13)^2, 8 labels.
+tensor
+reset tensor
+g a 1 6
+g a 1 2
+compute spectrum
+set Reject permutations off
+set primary_selection massless
+select invariant 1
+transpose
+reset selection
+browse bulk_invariant
+set Reject permutations on
+tensor
+reset tensor
+g a 3 1
+g a 3 1
+compute spectrum
+set primary_selection massless
+select invariant 3
+transpose
+reset selection
+browse bulk_invariant

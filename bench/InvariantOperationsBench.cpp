@@ -1,0 +1,45 @@
+// "conjugate 2 A" and "transpose 2 A" on the Gepner models 14444 (4266 fields, 216 currents)
+// and 22444 (1500 fields, 48 currents), each in a theory just built, as a user runs them after
+// "build cy": the conjugate's cost is the conjugates of the fields, invariant 2 built by number,
+// and the telling of the result as the simple-current invariant it is. That telling applies about
+// one current per field; applying one to every field for each current made the conjugate cost
+// several times what it did. The transpose of the same invariant is the reference.
+#include "GepnerStart.h"
+#include "modular/Invariants.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// The command after "build cy CODE", the build untimed; counters say what was stored.
+void afterBuild(benchmark::State& state, const char* command) {
+    const std::string code = std::to_string(state.range(0));
+    startGepner(code.c_str());
+    const std::string build = "build cy " + code;
+    for (auto _ : state) {
+        state.PauseTiming();
+        executeCommandLine(build.c_str());
+        state.ResumeTiming();
+        executeCommandLine(command);
+    }
+    const BulkInvariant* A = findNamedBulkInvariant("A");
+    state.counters["stored"] = A ? 1 : 0;
+    state.counters["simple_current"] = A ? A->simpleCurrentInvariant : -1;
+    state.counters["fields"] = A ? A->Nprimaries : 0;
+}
+
+void ConjugateOfInvariant2(benchmark::State& state) {
+    afterBuild(state, "conjugate 2 A");
+}
+
+void TransposeOfInvariant2(benchmark::State& state) {
+    afterBuild(state, "transpose 2 A");
+}
+
+} // namespace
+
+BENCHMARK(ConjugateOfInvariant2)->Arg(14444)->Arg(22444)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransposeOfInvariant2)->Arg(14444)->Arg(22444)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
