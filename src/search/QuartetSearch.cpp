@@ -226,8 +226,8 @@ void initializeZNX_SearchSM() {
 }
 
 int SearchSM(int* SelType) {
-    if (!superstringReading())
-        return Type_IIB_Error(1);
+    if (const int refused = refuseWithoutSuperstring())
+        return refused;
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;
