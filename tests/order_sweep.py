@@ -144,7 +144,9 @@ QUICK = {
 QUICK_SEQUENCES = {
     "su3xsu2_i1": [("select orientifold 1", "set kleinbottle 3", "set crosscap_signs 1"),
                    ("set kleinbottle 3", "set crosscap_signs 1", "select orientifold 0"),
-                   ("select orientifold 1", "set crosscap_signs 1", "select invariant 1")],
+                   ("select orientifold 1", "set crosscap_signs 1", "select invariant 1"),
+                   # The orientifold in force read, a switch that makes the list again, an edit.
+                   ("select orientifold 0", "set reject permutations off", "set kleinbottle 3")],
     "su3xsu3": [("select invariant 4", "transpose")],
 }
 # And what is stored under a primary selection, against the same without it: each operation and

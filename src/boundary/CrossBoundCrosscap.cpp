@@ -214,11 +214,13 @@ int setQUELTKleinBottleCurrent(OrientifoldInfo* OI, int value) {
               "exceptional MIPF");
         return 0;
     }
+    // Read before the record: a look at the settings may size it anew.
+    const int bulk = QueryBulkInvariant();
     // An exceptional invariant's Klein bottle lives outside the record, which is never sized for
     // it: the only current it admits, 0, leaves nothing to set.
-    if (!bi->simpleCurrentInvariant && OI->ModInvNr != QueryBulkInvariant())
+    if (!bi->simpleCurrentInvariant && OI->ModInvNr != bulk)
         return 1;
-    if (OI->ModInvNr != QueryBulkInvariant()) {
+    if (OI->ModInvNr != bulk) {
         Alert("setKlein", 1, 212404, "Orientifold/Bulk invariant mismatch (%p)",
               static_cast<void*>(OI));
         return 0;
@@ -253,7 +255,8 @@ int setQUELTCrosscapSigns(int parnum, int* crosssigns, OrientifoldInfo* OI) {
         Alert("setCrosscapSigns", 2, 100302, "No crosscap signs allowed for exceptional invariant");
         return 1;
     }
-    if (OI->ModInvNr != QueryBulkInvariant()) {
+    const int bulk = QueryBulkInvariant(); // before the record, as for the Klein bottle
+    if (OI->ModInvNr != bulk) {
         Alert("setCrosscapSigns", 3, 212404, "Orientifold/Bulk invariant mismatch (%p)",
               static_cast<void*>(OI));
         return 0;

@@ -66,7 +66,10 @@ extern GuardedArray<OrientifoldInfo*> Orientifolds;
 extern int N_Ori;
 // The user's record, made on first need.
 OrientifoldInfo* userRecord();
-// The current record; the user's when none is current yet.
+// Looks at the settings the invariant's data are made under, so that a change of them since the
+// last look has made the orientifolds again before a record or a stamp is read.
+void settleBulkInvariant();
+// The current record, for the invariant data in force; the user's when none is current yet.
 OrientifoldInfo* currentRecord();
 // The record an edit of OI's choice goes to. A listed record (and the trivial and work records)
 // stays as it was listed or made: when it is the current one, the user's record takes its choice

@@ -31,7 +31,15 @@ OrientifoldInfo* userRecord() {
     return User;
 }
 
+// The settings the orientifolds are made under are looked at first ("ZNX_VERSION" and "Reject
+// permutations", set since the last look, make them again and drop the choice): the record
+// returned, and every stamp read after it, rests on the invariant data in force.
+void settleBulkInvariant() {
+    QueryBulkInvariant();
+}
+
 OrientifoldInfo* currentRecord() {
+    settleBulkInvariant();
     if (!CurrentOrientifold)
         CurrentOrientifold = userRecord();
     return CurrentOrientifold;
@@ -142,6 +150,7 @@ void OrientifoldChanged() {
 // ============================================================ The current record
 
 OrientifoldInfo* getCurrentOrientifold() {
+    settleBulkInvariant();
     return CurrentOrientifold;
 }
 
@@ -246,6 +255,7 @@ OrientifoldInfo** getOrientifolds(int* N) {
 // ============================================================ Resets
 
 int crossbound::QueryOrientifold() {
+    settleBulkInvariant();
     return OrientifoldCounter;
 }
 

@@ -15,6 +15,7 @@
 #include "search/InstantonScan.h"
 #include "search/ModelDatabase.h"
 #include "search/ModelScan.h"
+#include "string/SearchPreselection.h"
 #include "string/StringTheory.h"
 
 #include <optional>
@@ -51,7 +52,8 @@ int COM_search_generic_sm(void** commands, int parnum) {
     setSusySearch(1);
     if (const int r = setColourRange("COM_search_generic_sm", commands, parnum))
         return r;
-    if (!currentOutputFoldersWritable("COM_search_generic_sm"))
+    // Refused before its folder is made: a theory it cannot read has nothing to search.
+    if (refuseWithoutSuperstring() || !currentOutputFoldersWritable("COM_search_generic_sm"))
         return 1;
     FindSM(nullptr);
     return -parnum;

@@ -231,8 +231,8 @@ int SearchSM(int* SelType) {
     // A background run that a failure ends says what became of the search, not that a line was
     // wrong: refused before it begins (its prerequisites, another run's claim), or cut short.
     const NamedBackgroundEnd refused("Nothing searched");
-    if (!superstringReading())
-        return Type_IIB_Error(1);
+    if (const int unsearchable = refuseWithoutSuperstring())
+        return unsearchable;
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;

@@ -15,8 +15,8 @@
 #include <string>
 
 int initSearchMemory() {
-    if (!superstringReading())
-        return Type_IIB_Error(1);
+    if (const int refused = refuseWithoutSuperstring())
+        return refused;
     SearchData* SD = initStandardModelSearch();
     if (!SD)
         return 1;

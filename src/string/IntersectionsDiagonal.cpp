@@ -534,6 +534,9 @@ bool writeBraneLines(FILE* f, int ori, int boundaries) {
 } // namespace
 
 int BraneScan() {
+    // A theory not read as a superstring is refused as the searches refuse it, before its folder.
+    if (refuseWithoutSuperstring())
+        return 1;
     // A folder that cannot be had is refused before the work.
     const char* folder = checkedOutputDir("BraneScan");
     if (!folder)

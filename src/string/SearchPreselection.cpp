@@ -5,6 +5,7 @@
 #include "boundary/CrossBound.h"
 #include "string/Intersections.h"
 #include "string/SearchSetup.h"
+#include "string/StringTheory.h"
 
 #include <array>
 #include <string>
@@ -77,6 +78,13 @@ int Type_IIB_Error(int code) {
     OrientifoldPreselection = -1;
     BoundaryPreselection.fill(-1);
     return reportTypeIIBError(code);
+}
+
+int refuseWithoutSuperstring() {
+    // Asked aloud only where they do not fit, so that a search that goes on says nothing more.
+    if (superstringReading() && (stringDataFit() || getStringData()))
+        return 0;
+    return Type_IIB_Error(1);
 }
 
 int BoundaryClassPreselectionCheck(int cls) {

@@ -20,6 +20,10 @@ void PrintBoundarySelection();
 int Type_IIB_Error(int code);
 // The same report, the pre-selections kept.
 int reportTypeIIBError(int code);
+// The searches read the current theory as a superstring: 0 when "Super" is on and the theory has
+// the string data for it; otherwise the report of code 1 ("Not a fermionic string", after the
+// notice that switches "Super" off where the data are missing) and its result.
+int refuseWithoutSuperstring();
 // 1 when boundary class cls is compatible with the pre-selection: a position is free, or the
 // class holds a pre-selected boundary or its image under the pre-selected orientifold.
 int BoundaryClassPreselectionCheck(int cls);

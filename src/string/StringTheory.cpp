@@ -108,6 +108,15 @@ Heterotic* getStringData() {
     return H;
 }
 
+bool stringDataFit() {
+    if (getCosetMode()) {
+        Heterotic* H = getTensorStringData(getCurrentTensor());
+        return H && H->error != 1 && getSuperstringSpaceTimeDimension(H, 1) == 0;
+    }
+    const SpectrumData* sd = currentBlock();
+    return sd && sd->string_spectrum && sd->string_spectrum->error != 1;
+}
+
 int CheckSpaceTime() {
     if (superstringReading()) {
         const Heterotic* H = getStringData();

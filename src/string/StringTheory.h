@@ -18,6 +18,9 @@ int getSuperstringSpaceTimeDimension(Heterotic* H, int silent);
 int getConformalSpaceTimeDimension(int silent);
 // The string data of the current theory, or null after switching "Super" off with the reason.
 Heterotic* getStringData();
+// Whether the current theory holds string data that fit its central charge, judged without a
+// word; getStringData says why not.
+bool stringDataFit();
 // The space-time dimension of the current reading; -1 when there is none.
 int CheckSpaceTime();
 // 2^(D/2), the multiplicity the tadpole equations put on the crosscap side.

@@ -188,6 +188,40 @@ TEST_F(Crosscaps, SettingTheSameChoiceMovesNoCounter) {
     EXPECT_EQ(QueryOrientifold(), before + 2);
 }
 
+// A real change of "ZNX_VERSION" or "Reject permutations" makes the orientifolds of the
+// invariant in force again and drops the choice, wherever the orientifold is read next; an edit
+// after it edits the choice made again, also when the choice was read (stamped) before the
+// change. On the D-type invariant of su(2) level 4 the crosscap sign s gives the tension
+// (P_J0 + s P_00) / sqrt 2: 1/sqrt 2 for +1 and 1/sqrt 6 for -1.
+TEST_F(Crosscaps, AnEditAfterASwitchEditsTheChoiceMadeAgain) {
+    // The facade looks at the two settings once it is bound to them.
+    modulartest::bindFacade();
+    dType();
+    int minus = -1;
+    for (const char* name : {"ZNX_VERSION", "Reject permutations"}) {
+        ASSERT_EQ(setCrosscapSigns(1, &minus), 1) << name;
+        ASSERT_EQ(initializeOpenString(), 0) << name;
+        EXPECT_NEAR(getCurrentOrientifold()->Tension, 1 / std::sqrt(6.0), 1e-9) << name;
+        const int seen = QueryOrientifold();
+        parameter(name) = 1 - parameter(name);
+        EXPECT_NE(QueryOrientifold(), seen) << name;
+        EXPECT_EQ(getCurrentOrientifold()->CrosscapSigns[0], 1) << name;
+        ASSERT_EQ(initializeOpenString(), 0) << name;
+        EXPECT_NEAR(getCurrentOrientifold()->Tension, 1 / std::sqrt(2.0), 1e-9) << name;
+        // The choice read, then the setting put back: the edit goes to the choice made again.
+        parameter(name) = 1 - parameter(name);
+        testsupport::Captured cap;
+        EXPECT_EQ(setKlein(0), 1) << name;
+        EXPECT_EQ(setCrosscapSigns(1, &minus), 1) << name;
+        EXPECT_EQ(said(cap), "") << name;
+        const OrientifoldInfo* OI = getCurrentOrientifold();
+        EXPECT_EQ(OI->ModInvNr, QueryBulkInvariant()) << name;
+        EXPECT_EQ(OI->CrosscapSigns[0], -1) << name;
+        ASSERT_EQ(initializeOpenString(), 0) << name;
+        EXPECT_NEAR(getCurrentOrientifold()->Tension, 1 / std::sqrt(6.0), 1e-9) << name;
+    }
+}
+
 // The vacuum crosscap of su(3) level 1 is P_00 = -1/sqrt3: the record flips once, all crosscaps
 // change sign, and the tension is positive; a second load changes nothing.
 TEST_F(Crosscaps, NegativeTensionFlipsOnce) {

@@ -72,21 +72,26 @@ template <class F> std::string reportsOf(F f) {
     return testing::internal::GetCapturedStderr();
 }
 
+// The parameters the facade binds that the tests of another module may not have registered, at
+// their defaults; then the facade bound, as start-up binds it.
+inline void bindFacade() {
+    const std::pair<const char*, const char*> parameters[] = {{"S_matrix maxsize", "400"},
+                                                              {"S_matrix maxdisk", "2000"},
+                                                              {"Fusion sumcheck", "0"},
+                                                              {"High_precision", "0"},
+                                                              {"Super", "0"}};
+    for (const auto& [name, value] : parameters)
+        if (!findInternalParameter(name))
+            addInternalParameter(name, value, 'i', 0);
+    initializeModular();
+}
+
 // S computed anew at each of its elements, each one a moment at which a test may stop, as on a
 // large product, where a sum over S reads thousands of them; the settings come back at the end.
 class EachElementOfS {
 public:
     explicit EachElementOfS(void (*probe)()) {
-        // Those the tests of another module have not registered.
-        const std::pair<const char*, const char*> parameters[] = {{"S_matrix maxsize", "400"},
-                                                                  {"S_matrix maxdisk", "2000"},
-                                                                  {"Fusion sumcheck", "0"},
-                                                                  {"High_precision", "0"},
-                                                                  {"Super", "0"}};
-        for (const auto& [name, value] : parameters)
-            if (!findInternalParameter(name))
-                addInternalParameter(name, value, 'i', 0);
-        initializeModular();
+        bindFacade();
         setIntPar("S_matrix maxsize", 1);
         setRowFileLimits(1, 1);
         setDirectSProbe(probe);

@@ -1,0 +1,2 @@
+# Second start, same home: the refused search made no folder there
+system ls -A ~
