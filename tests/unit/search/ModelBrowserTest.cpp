@@ -464,13 +464,13 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         {nullptr, nullptr, 1, nullptr},
         {nullptr, "1 2 3\n", 1, nullptr},
         {nullptr, "1 2 3\n", 0,
-         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
-         "force; \"set ZNX_VERSION on\" matches it"},
+         "with the \"ZNX\" simple-current ordering, not with \"new\" of the "
+         "theory in force; a theory built after \"set ZNX_VERSION on\" matches it"},
         {"new\n", nullptr, 0, nullptr},
         {"new\n", "1 2 3\n", 1,
-         "with the \"new\" simple-current ordering, not with \"ZNX\" now "
-         "in force; \"set ZNX_VERSION off\" matches it"},
-        {"ZNX\n", nullptr, 0, "\"set ZNX_VERSION on\" matches it"},
+         "with the \"new\" simple-current ordering, not with \"ZNX\" of the "
+         "theory in force; a theory built after \"set ZNX_VERSION off\" matches it"},
+        {"ZNX\n", nullptr, 0, "built after \"set ZNX_VERSION on\" matches it"},
         {"ZNX\n", "1 2 3\n", 1, nullptr},
         {"sorted\n", "1 2 3\n", 0, "names no simple-current ordering"},
         // An empty marker names nothing: as if there were none.
@@ -478,8 +478,8 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         {"", nullptr, 1, nullptr},
         {"", "1 2 3\n", 1, nullptr},
         {"", "1 2 3\n", 0,
-         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
-         "force"},
+         "with the \"ZNX\" simple-current ordering, not with \"new\" of the "
+         "theory in force"},
     };
     for (const Case& c : cases) {
         ModelDirectory db;
