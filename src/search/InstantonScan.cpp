@@ -252,14 +252,10 @@ struct AbsentInvariant {
 
 // The lines of a number that names here another invariant than their search's record: the scan
 // ends, nothing of them scanned.
-void refuseOtherInvariant(const ModelLine& line, const std::string& other,
-                          const std::string& record) {
+void refuseOtherInvariant(const ModelLine& line, const std::string& other) {
     reportNotDone("Nothing scanned", "InstantonScan", 3,
                   other + ": the lines of invariant " + std::to_string(line.invariant) +
-                      " are not this one's; nothing is scanned\nTo scan them, build the "
-                      "invariant as the last record of " +
-                      record + " does (its lines, with \"scan instanton\" in place of "
-                      "\"spectrum_action\")");
+                      " are not this one's; nothing is scanned");
 }
 
 // Builds the line's tensor product and invariant when they are not the current ones; false
@@ -268,7 +264,7 @@ void refuseOtherInvariant(const ModelLine& line, const std::string& other,
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
                    bool* stop, bool* switchesRead, bool settingsRecorded) {
     *stop = false;
-    if (!lineOfNumberedInvariant(line, input, "InstantonScan", "scan instanton")) {
+    if (!lineOfNumberedInvariant(line, input, "InstantonScan")) {
         *stop = true;
         return false;
     }
@@ -311,7 +307,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
                                                          listing, line.code, line.invariant);
         if (!collected && !other.empty()) {
             Built.invariant = -1;
-            refuseOtherInvariant(line, other, listing.record);
+            refuseOtherInvariant(line, other);
             *stop = true;
             return false;
         }
@@ -340,7 +336,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
                                                    : builtOtherThanRecorded(
                                                          listing, line.code, line.invariant);
         !other.empty()) {
-        refuseOtherInvariant(line, other, listing.record);
+        refuseOtherInvariant(line, other);
         *stop = true;
         return false;
     }

@@ -230,24 +230,22 @@ bool modelLineNamesTheory(const ModelLine& l, const char* routine) {
     return true;
 }
 
-bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine,
-                             const char* command) {
-    if (l.invariant != -1 || l.code < 0)
-        return true;
+std::string invariantRecordOf(const std::string& input) {
     const char* record = changeExtension(input.c_str(), "models", "mipf_data");
     // An empty one is the claim the scan itself made.
     std::error_code error;
-    const std::string where =
-        record && checkDir(record) == 1 && std::filesystem::file_size(record, error) > 0 && !error
-            ? std::string(record)
-            : "the \".mipf_data\" of the search that found it";
+    return record && checkDir(record) == 1 && std::filesystem::file_size(record, error) > 0 && !error
+               ? std::string(record)
+               : "the \".mipf_data\" of the search that found the lines";
+}
+
+bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine) {
+    if (l.invariant != -1 || l.code < 0)
+        return true;
     reportNotDone("Nothing scanned", routine, 37,
                   "Model " + std::to_string(l.nr) + " of " + input +
                       " is of an invariant without a number (-1), which a scan cannot build; "
-                      "nothing is scanned\nTo scan its lines, build the invariant as the last "
-                      "record of " +
-                      where + " does (its lines, with \"" + command +
-                      "\" in place of \"spectrum_action\")");
+                      "nothing is scanned");
     return false;
 }
 
@@ -842,6 +840,8 @@ struct ScanFiles {
     // Lines left without a result: the input keeps them for a later scan, but where the results
     // file of their invariant was complete (named here), which no later scan goes on in.
     int leftOut = 0;
+    // Of them, lines of an invariant without a number, which no scan builds.
+    int unnumbered = 0;
     std::string completeResults;
     // The cases of the results file were read in this scan: what an earlier one read may have
     // changed on disk since.
@@ -1227,8 +1227,16 @@ LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
 // The tensor product and invariant the line names made current, when the scan generates them;
 // Stop ends the scan.
 LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
-    if (!lineOfNumberedInvariant(line, scan.input, "ModelScan", "search generic_sm"))
-        return LineTheory::Stop;
+    // The candidates of an invariant without a number, which a scan cannot build, are kept for
+    // the search of that invariant (its record rebuilds it by its matrix), which scans them.
+    if (line.invariant == -1 && line.code >= 0) {
+        Print("Model %d of %s is of an invariant without a number (-1), which a scan cannot "
+              "build; the line is kept for a later scan\n",
+              line.nr, scan.input.c_str());
+        scan.leftOut++;
+        scan.unnumbered++;
+        return LineTheory::Skip;
+    }
     if (!modelLineNamesTheory(line, "ModelScan")) {
         recordRefusal(scan, line);
         return LineTheory::Skip;
@@ -1683,7 +1691,23 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
         const std::string lines =
             std::to_string(scan.leftOut) + (one ? " line" : " lines") + " of " + filename;
         // A later scan would find the same complete results: the way on is the user's.
-        if (!scan.completeResults.empty())
+        if (scan.unnumbered > 0) {
+            const std::string which =
+                one ? "it is" : scan.unnumbered == scan.leftOut
+                                    ? "they are"
+                                    : std::to_string(scan.unnumbered) + " of them are";
+            reportNotDone("Scan not completed", "ModelScan", 37,
+                          lines + " could not be scanned: " + which +
+                              " of an invariant without a number (-1), which a scan cannot "
+                              "build; the input keeps " +
+                              (one ? "it" : "them") + "\nTo scan " + (one ? "it" : "them") +
+                              ", build the invariant as the last record of " +
+                              invariantRecordOf(scan.input) +
+                              " does (by its matrix), and run \"search generic_sm\" there: it "
+                              "scans " +
+                              (one ? "it" : "them"));
+        }
+        else if (!scan.completeResults.empty())
             reportNotDone("Scan not completed", "ModelScan", 24,
                           lines + " could not be scanned: " + scan.completeResults +
                               ", the results of " + (one ? "its" : "their") +

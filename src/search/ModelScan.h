@@ -203,10 +203,11 @@ bool modelLineFitsTheory(const ModelLine& line, const char* routine);
 // they build what the line names.
 bool modelLineNamesTheory(const ModelLine& line, const char* routine);
 // A line of an invariant without a number (-1 in its third field), which a scan cannot build:
-// refused in the name of routine, with the way on (the invariant rebuilt from the search's record
-// of input, and `command` run on it); false then.
-bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine,
-                             const char* command);
+// refused in the name of routine, nothing scanned; false then.
+bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine);
+// The record of the search whose lines a ".models" input holds, where it is there; else words
+// that name it.
+std::string invariantRecordOf(const std::string& input);
 // The refusal of a line whose tensor product has no such invariant.
 void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
