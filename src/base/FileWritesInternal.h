@@ -1,6 +1,7 @@
-// What the three files of the write services share, and no other module uses: the temporaries and
-// names of this process (FileWrites.cpp), the records of write groups (FileWritesGroups.cpp) and
-// the take-up of what killed runs left (FileWritesTakeUp.cpp).
+// What the four files of the write services share, and no other module uses: the temporaries and
+// names of this process (FileWrites.cpp), the records of write groups (FileWritesGroups.cpp), the
+// claims of this process on its files (FileWritesClaims.cpp) and the take-up of what killed runs
+// left (FileWritesTakeUp.cpp).
 #pragma once
 
 #include "base/FileWrites.h"
@@ -184,6 +185,15 @@ bool heldHere(const struct stat& st);
 
 // The path by which a group knows a file: the file a link leads to, whole.
 std::string groupPath(const std::string& path);
+
+// "Cannot make files in folder FOLDER (the error's text)".
+std::string newFilesRefusedText(const std::string& folder, int error);
+// Whether the error of a file that could not be made says that its folder takes no new file
+// from this user, though its files may be written.
+bool folderForbidsNewFiles(int error);
+
+// ---- the claims of this process on its files (FileWritesClaims.cpp) ----
+
 // A file this process wrote outside a group: where it holds a claim on it without a lock, what
 // stands there now is its own.
 void noteWrittenHere(const std::string& path);
@@ -191,16 +201,23 @@ void noteWrittenHere(const std::string& path);
 // named after it beside it) was found taken, now or earlier in its command: "This run's claim ...,
 // held without a lock, was ..."; empty while every such claim is its own, or none is held.
 std::string refusalOver(const std::string& path);
-// EBUSY where refusalOver refuses path, else 0: asked before each write that puts text in place.
+// EBUSY where refusalOver refuses path, else 0: asked before each write that puts text in place
+// (FileWrites.cpp, beside those writes).
 int claimTaken(const std::string& path);
 // Whether any claim is held without a lock, or was found taken: else no write need ask.
 bool claimsWatched();
-
-// "Cannot make files in folder FOLDER (the error's text)".
-std::string newFilesRefusedText(const std::string& folder, int error);
-// Whether the error of a file that could not be made says that its folder takes no new file
-// from this user, though its files may be written.
-bool folderForbidsNewFiles(int error);
+// Where this process holds a claim without a lock on one of paths, the refusal of a group over it
+// when the claim is no longer its own, or the claimed file changed since this process last knew
+// it (begun: the group has begun to put its files in place); empty when there is none.
+std::string claimedFilesChanged(const std::vector<std::string>& paths, bool begun = false);
+// The same for the claims alone, not the claimed files: asked after the group's own change.
+std::string claimsLost(const std::vector<std::string>& paths, bool begun);
+// A claimed file as this process left it: the state of the file it wrote, taken from its
+// descriptor (a stat of the name afterwards could find another run's file there).
+void noteClaimedFile(const std::string& path, const FileState& left);
+// Whether this process holds a claim without a lock; whether one was found taken (claimTakenOver).
+bool holdsClaimsByName();
+bool claimsFoundTaken();
 
 // ---- the take-up of what killed runs left (FileWritesTakeUp.cpp) ----
 

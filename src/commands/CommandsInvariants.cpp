@@ -86,22 +86,24 @@ int COM_mult_bulk(void** params, int parnum) {
 
 namespace {
 
-// Products found on the way are multiplied as well: the count is read again after each one. A
-// stopped closure is no closure: the products it stored go. The operands are the stored records
-// of the automatic names: a bare number would build the invariant of that number instead of
-// taking a record stored by hand under it.
+// Products found on the way are multiplied as well: the end of the automatic numbers is read
+// again after each one. A stopped closure is no closure: the products it stored go. The operands
+// are the stored records of the automatic names: a bare number would build the invariant of that
+// number instead of taking a record stored by hand under it.
 void closeUnderMultiplication(int display) {
     StoredUnlessStopped stored;
-    for (int i = 0; i < TotalInvariants(); i++)
-        for (int j = 0; j < TotalInvariants(); j++) {
+    for (int i = 0; i < automaticNumbersEnd(); i++)
+        for (int j = 0; j < automaticNumbersEnd(); j++) {
             if (stopSignal) {
                 announceStop("\"multiply close\"");
                 return;
             }
-            Print("Computing %d x %d \n", i, j);
+            // A collection's names leave gaps where it met an invariant again: no product there.
             const std::string first = automaticInvariantName(i), second = automaticInvariantName(j);
-            if (findNamedBulkInvariant(first.c_str()) && findNamedBulkInvariant(second.c_str()))
-                multiplyBulkInvariants(first.c_str(), second.c_str(), nullptr, display);
+            if (!findNamedBulkInvariant(first.c_str()) || !findNamedBulkInvariant(second.c_str()))
+                continue;
+            Print("Computing %d x %d \n", i, j);
+            multiplyBulkInvariants(first.c_str(), second.c_str(), nullptr, display);
         }
 }
 

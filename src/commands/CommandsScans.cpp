@@ -299,6 +299,10 @@ private:
 using filesettings::RecordDifference;
 using filesettings::SettingsRecord;
 
+// A collection labels each invariant with the number the scan meets it under, those met again
+// counted; earlier versions labelled them as they stored them.
+constexpr const char* CollectionNumbering = "as met, repeats counted";
+
 filesettings::Files settingsRow(int mode) {
     return mode == 1 ? filesettings::Files::InvariantData : filesettings::Files::HodgeNumbers;
 }
@@ -306,7 +310,10 @@ filesettings::Files settingsRow(int mode) {
 // Each setting that decides which invariants a run meets, the numbers it gives them or the lines
 // it writes: a file resumed under other settings would hold two runs in one numbering.
 SettingsRecord runSettings(int mode, int store) {
-    return SettingsRecord::current(settingsRow(mode), {{"Command", commandWords(mode, store)}});
+    std::vector<filesettings::RecordEntry> given = {{"Command", commandWords(mode, store)}};
+    if (store)
+        given.push_back({"Numbering", CollectionNumbering});
+    return SettingsRecord::current(settingsRow(mode), given);
 }
 
 std::string settingsFile(const std::string& dataFile) {
@@ -807,11 +814,12 @@ namespace {
 
 // Where a resumed loop goes on, once it has listed the subgroups: a subgroup number of the data
 // file past the last is of no subgroup (a damaged or merged line), and the file is read again
-// without such lines. A scan numbers the invariants as it meets them and goes on at the last
-// subgroup the data file holds when it holds all invariants before it; a collection numbers them
-// as it stores them, so it goes through the subgroups from the first and stores those of the data
-// file again. Either records the invariants the data file lacks. False when the file could not be
-// read again (said, but for a stop).
+// without such lines. Both number the invariants as they meet them. A scan goes on at the last
+// subgroup the data file holds when it holds all invariants before it; a collection records only
+// the invariants it has not met before, so it goes through the subgroups from the first and
+// stores those of the data file again, and its labels leave gaps where it met one again. Either
+// records the invariants the data file lacks. False when the file could not be read again (said,
+// but for a stop).
 bool goOn(int subgroups) {
     Scan.subgroups = subgroups;
     if (!Scan.resumed)

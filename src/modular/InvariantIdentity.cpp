@@ -189,7 +189,10 @@ bool selectInvariantAsRecorded(const char* text, const InvariantIdentity& record
         namesInvariant(given) ? "Invariant " + given : "The invariant of the matrix given";
     const std::string is = found ? " here has " + here.text() : " is not there";
     selectBulkInvariant(before.get(), true);
-    Alert("selectInvariantAsRecorded", 0, 100302, "%s%s; the record names %s. The invariant before stays",
-          what.c_str(), is.c_str(), recorded.text().c_str());
+    // A background run ends on it as on an error its own text made, not on a syntax error.
+    const NamedBackgroundEnd named("Invariant not selected");
+    Alert("selectInvariantAsRecorded", 0, 100302,
+          "%s%s; the record names %s. The invariant before stays", what.c_str(), is.c_str(),
+          recorded.text().c_str());
     return false;
 }

@@ -59,6 +59,9 @@ void copySimpleCurrentRecord(SCData* dst, const SCData* src) {
     dst->Automorphism = src->Automorphism;
     dst->Extension = src->Extension;
     dst->RejectPermutations = src->RejectPermutations;
+    dst->AlgebraRestrictions = src->AlgebraRestrictions;
+    dst->StartSubgroup = src->StartSubgroup;
+    dst->StartCount = src->StartCount;
     dst->KernelSize = src->KernelSize;
     dst->loopsize = src->loopsize;
     dst->stabsize = src->stabsize;
@@ -154,6 +157,7 @@ void resetFlagsAndGroup(BulkInvariant* bi) {
     md->Automorphism = param(Par::SelectionAutomorphism);
     md->Extension = param(Par::SelectionExtension);
     md->RejectPermutations = param(Par::RejectPermutations);
+    md->StartSubgroup = md->StartCount = -1;
     md->AutoSelect = 1;
 }
 

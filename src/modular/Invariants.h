@@ -56,6 +56,10 @@ struct SCData {
     int RejectPermutations = 0;
     int AutoStore = 0;
     int AlgebraRestrictions = 0;
+    // The subgroup start ("start subgroup i j") the identifier was counted from; -1 each when it
+    // was counted from the first subgroup.
+    int StartSubgroup = -1;
+    int StartCount = -1;
     // Views into the arrays above.
     int* AllOrders = nullptr;
     int* inverse_map = nullptr; // group element of each simple current, -1 when absent
@@ -118,6 +122,8 @@ struct BulkInvariant {
     int hasTachyons = -1;
     int susy_L = -1;
     int susy_R = -1;
+    // Stored by the search as the invariant of its number, which reaches it; a copy is not.
+    bool numberedBySearch = false;
 
     std::unique_ptr<SCData> ownMD = std::make_unique<SCData>();
     std::unique_ptr<ExceptBoundData> ownEDT = std::make_unique<ExceptBoundData>();
@@ -179,6 +185,9 @@ void AutostoreChanged();
 BulkInvariant** getCurrentBulk();
 // The number of automatic names handed out.
 int TotalInvariants();
+// Past the number of every automatic name handed out: the search names the invariants it stores
+// after their numbers, which a collection leaves with gaps where it met an invariant again.
+int automaticNumbersEnd();
 BulkInvariant* getLastBulkInvariant();
 BulkInvariant* locateBulkInvariant(BulkInvariant* bi);
 BulkInvariant* findNamedBulkInvariant(const char* name);
@@ -236,8 +245,9 @@ void modifyBulkName(const char* name, BulkInvariant* bi);
 // operand) builds it apart: the current invariant, its orientifold and all that rests on them stay.
 // A selection makes it the current invariant.
 enum class ByNumber { Apart, MakeCurrent };
-// The stored invariant of that name; digit-led input that names none builds the invariant with
-// that number. A record built apart is the search's candidate, which the next search rebuilds.
+// The stored invariant of that name; digit-led input is the invariant of that number: the record
+// the search stored as it, or else built from its number. A record built apart is the search's
+// candidate, which the next search rebuilds.
 BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how);
 BulkInvariant* getBulkInvariantByNumber(int n, ByNumber how = ByNumber::MakeCurrent);
 void listBulkInvariants();

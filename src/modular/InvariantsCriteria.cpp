@@ -240,6 +240,13 @@ void getSubgroupStart(int* sgstart, int* tmstart) {
     *tmstart = criteria.ScanMIPFCountStart;
 }
 
+void invariants_internal::numberingStart(int* subgroup, int* count) {
+    const bool none = criteria.SubgroupStart < 0 ||
+                      (criteria.SubgroupStart == 0 && criteria.ScanMIPFCountStart == 0);
+    *subgroup = none ? -1 : criteria.SubgroupStart;
+    *count = none ? -1 : criteria.ScanMIPFCountStart;
+}
+
 void setLoopCommand(char* command) {
     criteria.LoopCommand = command;
     if (command)

@@ -68,15 +68,20 @@ int& totalMIPFCount();
 // (a name the user gave) is passed over, so that no name is handed out twice.
 BulkInvariant* getFirstBulkInvariant();
 int takeAutomaticNumber();
-// The number the next automatic name gets, not yet taken.
-int nextAutomaticNumber();
+// The stored record that the number n reaches: the one the search stored as invariant n, or one
+// that goes by the automatic name of its own number, numbered under the switches, chiral algebra
+// requirements and subgroup start in force. Null when none is: the number then builds it.
+BulkInvariant* findNumberedBulkInvariant(int n);
+// The subgroup start a scan numbers from now ("start subgroup i j"): -1 each when none is in
+// force, or one that numbers as a scan from the first subgroup does (0 0).
+void numberingStart(int* subgroup, int* count);
 
 // The store's part of storing: record goes into the store when it is new (the pointer is then
 // empty); otherwise it stays with the caller. The result is storeBulkInvariant's.
 BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInvariant>& record,
                                        int notify);
-// The search's candidate with "Autostore" on, stored as a copy under the automatic name whose
-// number it goes by.
+// The search's candidate with "Autostore" on, stored as a copy under the automatic name of its
+// number, with that number.
 BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify);
 // storeBulkInvariant, with candidate saying whether bi is that candidate.
 BulkInvariant* storeRecord(const char* name, BulkInvariant* bi, int copy, int notify,

@@ -138,12 +138,11 @@ void addToStatistics(const int* LeftRep, const int* RightRep, int LSize, int RSi
 // ---- The browse report ----
 
 void printRecordedCriteria(const SCData* md) {
-    const std::array<std::pair<int, const char*>, 6> recorded{{
+    const std::array<std::pair<int, const char*>, 5> recorded{{
         {md->SymmetryRequired, "Symmetric: YES\n"},
         {md->Automorphism, "Automorphism: YES\n"},
         {md->Extension, "Extension: YES\n"},
         {md->RejectPermutations, "Reject permutations: YES\n"},
-        {md->AutoStore, "Autostore: YES\n"},
         {md->AlgebraRestrictions, "Chiral algebra requirements: YES\n"},
     }};
     const bool any =
@@ -258,13 +257,11 @@ BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how) {
     }
     const long number = std::strtol(name, nullptr, 10);
     const int n = number > INT_MAX ? INT_MAX : static_cast<int>(number);
-    // With "Autostore" on a number is a storage number: it names the stored record of its name,
-    // whatever stored it (the search passes over names in use, so it would never number a
-    // candidate so). Otherwise it is the invariant of that number: the record of its name is it
-    // when it goes by that number (a collection's); one that only took the name, stored by hand
-    // or named so by the user, is reached by its name.
-    if (bi && (param(Par::Autostore) == 1 || MIPFIdentifier(bi) == n))
-        return bi;
+    // A number is the invariant of that number, "Autostore" on or off: the record the search
+    // stored as it, when numbered as the search numbers now, or else the candidate of that number
+    // built anew. A record that only took the name "Invariant_n" is reached by its name.
+    if (BulkInvariant* numbered = findNumberedBulkInvariant(n))
+        return numbered;
     return getBulkInvariantByNumber(n, how);
 }
 
@@ -433,6 +430,10 @@ int browseBulk(const char* name, int MaxNum, int info) {
     const SCData* md = bi->MD;
     if (md->MIPF_id >= 0) {
         Print("MIPF identifier: %d\n", md->MIPF_id);
+        // Counted from a subgroup start, the number may be another invariant's without it.
+        if (md->StartSubgroup >= 0)
+            Print("Counted from %d at subgroup %d (start subgroup %d %d)\n", md->StartCount,
+                  md->StartSubgroup, md->StartSubgroup, md->StartCount);
         if (md->Subgroup_id >= 0)
             Print("Subgroup label: %d\n", md->Subgroup_id);
         printRecordedCriteria(md);

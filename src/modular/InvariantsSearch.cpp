@@ -110,6 +110,7 @@ void clearRecord(SCData* MD) {
     MD->DataPointer = nullptr;
     MD->ChargeMapAvailable = 0;
     MD->MIPF_id = MD->Subgroup_id = -1;
+    MD->StartSubgroup = MD->StartCount = -1;
     MD->Ngen = 0;
     MD->AutoSelect = -1;
     MD->SymmetryRequired = MD->Automorphism = MD->Extension = 0;
@@ -155,7 +156,7 @@ int displaySize() {
 // candidate, or the user's answer.
 int chooseInSubgroup(SCData* MD, BulkInvariant* temp) {
     makeSimpleCurrentBulkInvariant(temp);
-    MD->MIPF_id = MD->Subgroup_id = -1;
+    MD->MIPF_id = MD->Subgroup_id = MD->StartSubgroup = MD->StartCount = -1;
     const int count = criteria().SubgroupSelectionCount;
     if (criteria().AutoSelectionNumber != 0)
         return criteria().AutoSelectionNumber == count ? -5 : 0;
@@ -170,34 +171,44 @@ int chooseInSubgroup(SCData* MD, BulkInvariant* temp) {
     return answer == 1 ? -5 : 0;
 }
 
-// The candidate's identifier: its storage number when it is stored, else its scan number. False
-// when an equal invariant was stored already.
+// The candidate's identifier is its scan number: the candidates that passed the criteria are
+// counted in the order of the scan, those equal to one met before included, "Autostore" on or
+// off. Outside a scan of all subgroups (a search of one subgroup) a candidate has none. With
+// "Autostore" on the candidate is stored under its number; true when an equal invariant was
+// stored already, which keeps its own.
 bool numberCandidate(SCData* MD, BulkInvariant* temp, bool* built) {
-    MD->Subgroup_id = criteria().SubgroupLabel;
+    SearchCriteria& c = criteria();
+    MD->Subgroup_id = c.SubgroupLabel;
     totalMIPFCount()++;
-    if (param(Par::Autostore) != 1) {
-        MD->MIPF_id = ScanMIPFCount;
-        return true;
+    MD->MIPF_id = MD->StartSubgroup = MD->StartCount = -1;
+    if (c.SubgroupLabel >= 0) {
+        MD->MIPF_id = ScanMIPFCount++;
+        numberingStart(&MD->StartSubgroup, &MD->StartCount);
     }
-    MD->MIPF_id = nextAutomaticNumber();
+    if (param(Par::Autostore) != 1)
+        return false;
     makeSimpleCurrentBulkInvariant(temp);
     *built = true;
-    BulkInvariant* stored = storeNumberedCandidate(temp, infoLevel() > 0 ? 1 : 0);
+    const int notify = infoLevel() > 0 ? 1 : 0;
+    BulkInvariant* stored = MD->MIPF_id >= 0 ? storeNumberedCandidate(temp, notify)
+                                             : storeBulkInvariant(nullptr, temp, 1, notify);
     if (stored && stored != temp) {
         tell("Already present in storage\n", 0);
-        return false;
+        return true;
     }
-    return true;
+    return false;
 }
 
 // The next listed identifier is visited; any other is not, unless all are.
 bool selectedNumber(int id) {
     SearchCriteria& c = criteria();
-    if (c.MIPFSelection[c.NextSelectedMIPF] == id) {
+    if (c.MIPFSelection[0] == -2)
+        return true;
+    if (id >= 0 && c.MIPFSelection[c.NextSelectedMIPF] == id) {
         c.NextSelectedMIPF++;
         return true;
     }
-    return c.MIPFSelection[0] == -2;
+    return false;
 }
 
 } // namespace
@@ -252,9 +263,11 @@ int computeInvariant(SCData* MD) {
     if (c.PerformSubgroupSelection)
         return chooseInSubgroup(MD, temp);
     bool built = false;
-    if (!numberCandidate(MD, temp, &built))
+    const bool met = numberCandidate(MD, temp, &built);
+    // A collection goes on past an invariant it met before; one asked for by its number is
+    // visited, as the number's own candidate.
+    if (met && c.MIPFSelection[0] == -2)
         return 1;
-    ScanMIPFCount++;
     if (!selectedNumber(MD->MIPF_id))
         return tell("Not a selected MIPF number\n", 0);
     if (I <= 1 && !c.LoopCommand && !SelectCurrentBulk)
@@ -277,9 +290,11 @@ int computeInvariant(SCData* MD) {
             printBulkInvariant(temp, displaySize());
         Print("\n");
     }
-    // The loop command acts on the current invariant, which one built apart is not.
-    if (!BuildApart && c.LoopCommand && MD->MIPF_id >= param(Par::LoopStart) &&
-        MD->MIPF_id <= param(Par::LoopEnd) && executeCommandLine(c.LoopCommand) != 0) {
+    // The loop command acts on the current invariant, which one built apart is not. The loop
+    // range is one of numbers: a candidate without one is in it.
+    const bool inRange = MD->MIPF_id < 0 || (MD->MIPF_id >= param(Par::LoopStart) &&
+                                             MD->MIPF_id <= param(Par::LoopEnd));
+    if (!BuildApart && c.LoopCommand && inRange && executeCommandLine(c.LoopCommand) != 0) {
         // A loop command left out after Ctrl-C is a stop, not an error.
         if (stopSignal)
             return -2;
@@ -432,6 +447,7 @@ bool invariants_internal::groupOfPairs(SCData* MD, const BulkInvariant* target) 
     computeMonodromies(MD);
     MD->ChargeMapAvailable = 0;
     MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    MD->StartSubgroup = MD->StartCount = -1;
     return MD->dg->Order == n;
 }
 
@@ -715,16 +731,14 @@ void buildSelectedSimpleCurrentInvariants() {
 namespace {
 
 // A chosen scan with "Autostore" on keeps the store when it holds the last chosen invariant
-// already; false when the scan has nothing to visit.
+// already, stored under its number; false when the scan has nothing to visit.
 bool prepareStoreForChosenScan(const int* selection) {
     if (selection[0] == -1)
         return false;
     int last = 0;
     while (selection[last + 1] != -1)
         last++;
-    const std::string name = automaticInvariantName(selection[last]);
-    const BulkInvariant* found = findNamedBulkInvariant(name.c_str());
-    if (!found || MIPFIdentifier(found) != selection[last])
+    if (!findNumberedBulkInvariant(selection[last]))
         resetInvariantStore();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +68,10 @@ constexpr int LoopEndDefault = 2000000000;
 // Records in store order; the store owns them.
 std::vector<std::unique_ptr<BulkInvariant>> stored;
 BulkInvariant* firstBulkInvariant = nullptr;
+// The number of the next automatic name, past every number a stored name of that form took.
 int NameCount = 0;
+// Automatic names handed out.
+int AutomaticNames = 0;
 int TotalMIPFCount = 0;
 // Stores told to the user.
 int Announcements = 0;
@@ -77,6 +81,7 @@ int Announcements = 0;
 struct StoreBefore {
     std::size_t records = 0;
     int names = 0;
+    int automatic = 0;
     int checked = 0;
     int announcements = 0;
     bool emptied = false;
@@ -222,6 +227,7 @@ bool restoreStore(StoreBefore& found) {
     while (stored.size() > found.records)
         removeLastBulkInvariant();
     NameCount = found.names;
+    AutomaticNames = found.automatic;
     TotalMIPFCount = found.checked;
     return changed && told;
 }
@@ -231,27 +237,51 @@ void passNamesInUse() {
         NameCount++;
 }
 
-// The numbers a record stored under an automatic name goes by: the one that builds it again.
-// The diagonal invariant's is 0. With "Autostore" on the search numbers its candidates by storing
-// them, and the name's number is the candidate's; any other record stored then (by hand, an
-// operation's result, an exceptional invariant) has none, since that number, or its scan number,
-// would build another invariant in a fresh run. With "Autostore" off a simple-current invariant
-// keeps its own, with its subgroup label, and one no number builds has none.
+// The numbers a stored record goes by: those of the invariant it holds, the number that builds it
+// again, however it was stored (by hand, under a name or not, "Autostore" on or off). The diagonal
+// invariant's are 0. A record no number builds (an exceptional invariant, an operation's result)
+// has none.
 struct Numbers {
     int identifier;
     int subgroup;
 };
 
-Numbers numbersOfAutomaticStore(const BulkInvariant* bi, int number, bool candidate) {
-    if (param(Par::Autostore) == 1 && candidate)
-        return {number, currentSubgroupLabel()};
+Numbers numbersOfStore(const BulkInvariant* bi) {
     if (bi->simpleCurrentInvariant != 1)
         return {-1, currentSubgroupLabel()};
     if (bi->trivial)
-        return {0, currentSubgroupLabel()};
-    if (param(Par::Autostore) == 1 || !bi->MD || bi->MD->MIPF_id < 0)
+        return {0, 0}; // the trivial subgroup's, the first of every scan
+    if (!bi->MD || bi->MD->MIPF_id < 0)
         return {-1, currentSubgroupLabel()};
     return {bi->MD->MIPF_id, bi->MD->Subgroup_id};
+}
+
+// A search's candidate is stored under the automatic name of its number. Where a record of
+// another kind holds that name (the user's, a hand store, an operation's result), the candidate
+// takes the first of that name with "_1", "_2", ... that is free, and still goes by its number.
+std::string candidateName(int number) {
+    const std::string name = automaticInvariantName(number);
+    if (!findNamedBulkInvariant(name.c_str()))
+        return name;
+    for (int k = 1;; k++) {
+        std::string other = name + "_" + std::to_string(k);
+        if (!findNamedBulkInvariant(other.c_str()))
+            return other;
+    }
+}
+
+// The numbering a record was numbered in is the one in force: the same switches and chiral
+// algebra requirements, the same subgroup start. A number of another numbering is another
+// invariant's.
+bool numberedAsNow(const SCData* md) {
+    int start = -1, count = -1;
+    numberingStart(&start, &count);
+    return md->SymmetryRequired == param(Par::SelectionSymmetric) &&
+           md->Automorphism == param(Par::SelectionAutomorphism) &&
+           md->Extension == param(Par::SelectionExtension) &&
+           md->RejectPermutations == param(Par::RejectPermutations) &&
+           md->AlgebraRestrictions == algebraRestrictionsSet() && md->StartSubgroup == start &&
+           md->StartCount == count;
 }
 
 void announceStored(const BulkInvariant* bi, const std::string& name) {
@@ -294,12 +324,8 @@ BulkInvariant* getFirstBulkInvariant() {
 
 int takeAutomaticNumber() {
     passNamesInUse();
+    AutomaticNames++;
     return NameCount++;
-}
-
-int nextAutomaticNumber() {
-    passNamesInUse();
-    return NameCount;
 }
 
 int& totalMIPFCount() {
@@ -339,7 +365,7 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
     return invariants_internal::storeRecord(name, bi, copy, notify, false);
 }
 
-// A search's candidate (Autostore on) goes by the number of its automatic name.
+// A search's candidate (Autostore on) is stored under its number.
 BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant* bi, int copy,
                                                 int notify, bool candidate) {
     if (!bi)
@@ -361,13 +387,16 @@ BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant*
         return found;
     }
     std::string chosen;
-    Numbers numbers{-1, currentSubgroupLabel()};
+    Numbers numbers = numbersOfStore(bi);
     if (name) {
         chosen = name;
+    } else if (candidate) {
+        numbers = {bi->MD->MIPF_id, bi->MD->Subgroup_id};
+        chosen = candidateName(numbers.identifier);
+        NameCount = std::max(NameCount, numbers.identifier + 1);
+        AutomaticNames++;
     } else {
-        const int number = takeAutomaticNumber();
-        chosen = automaticInvariantName(number);
-        numbers = numbersOfAutomaticStore(bi, number, candidate);
+        chosen = automaticInvariantName(takeAutomaticNumber());
     }
     BulkInvariant* entry = bi;
     // A working record of the store stays where it is; the store keeps a copy of it.
@@ -389,13 +418,14 @@ BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant*
     indexRecord(entry, h); // the look-up above indexed every record before it
     entry->MD->MIPF_id = numbers.identifier;
     entry->MD->Subgroup_id = numbers.subgroup;
+    entry->numberedBySearch = candidate;
     if (notify == 1)
         announceStored(bi, chosen);
     return bi;
 }
 
 void resetInvariantStore() {
-    NameCount = TotalMIPFCount = 0;
+    NameCount = AutomaticNames = TotalMIPFCount = 0;
     clearPrimarySelection();
     emptyStore();
     setParam(Par::LoopStart, 0);
@@ -426,6 +456,10 @@ BulkInvariant** getCurrentBulk() {
 }
 
 int TotalInvariants() {
+    return AutomaticNames;
+}
+
+int automaticNumbersEnd() {
     return NameCount;
 }
 
@@ -520,6 +554,19 @@ BulkInvariant* locateBulkInvariant(BulkInvariant* bi) {
     return firstEqualStored(bi, formHash(bi));
 }
 
+// The record the search stored as invariant n, or one that goes by the automatic name of its own
+// number (the diagonal invariant's "Invariant_0"), numbered as the search numbers now.
+BulkInvariant* invariants_internal::findNumberedBulkInvariant(int n) {
+    if (n < 0)
+        return nullptr;
+    const std::string name = automaticInvariantName(n);
+    for (const auto& bi : stored)
+        if (bi->simpleCurrentInvariant == 1 && bi->MD->MIPF_id == n &&
+            (bi->numberedBySearch || bi->name == name) && numberedAsNow(bi->MD))
+            return bi.get();
+    return nullptr;
+}
+
 BulkInvariant* findNamedBulkInvariant(const char* name) {
     if (!name)
         return nullptr;
@@ -579,7 +626,12 @@ void closeOutermostGuard(bool keep) {
 StoredUnlessStopped::StoredUnlessStopped() {
     if (openGuards++ > 0)
         return;
-    before = StoreBefore{stored.size(), NameCount, TotalMIPFCount, Announcements, false, {}};
+    before = StoreBefore{};
+    before->records = stored.size();
+    before->names = NameCount;
+    before->automatic = AutomaticNames;
+    before->checked = TotalMIPFCount;
+    before->announcements = Announcements;
     guardsAtStop.emplace([this] { closeOutermostGuard(kept_); });
 }
 

@@ -175,10 +175,10 @@ std::string invariantSelectionLines(BulkInvariant* bi) {
         return "select invariant " + (matrix.empty() ? std::string("-1") : matrix) + " " +
                identity;
     }
-    // Written also where none is in force (-1 -1, as at the start): a start in force where the
-    // record is run would number the invariants from it.
-    int subgroup = -1, count = -1;
-    getSubgroupStart(&subgroup, &count);
+    // The start the number was counted from, written also where there was none (-1 -1, as at
+    // the start): a start in force where the record is run would number the invariants from it.
+    const int subgroup = bi->MD ? bi->MD->StartSubgroup : -1;
+    const int count = bi->MD ? bi->MD->StartCount : -1;
     return "start subgroup " + std::to_string(subgroup) + " " + std::to_string(count) +
            "\nselect invariant " + std::to_string(number) + " " + identity;
 }

@@ -552,6 +552,9 @@ FileGroup invariantScan(Files id, const char* name, const char* files, const cha
                 true, {},   {}};
     g.settings = {
         {"Command", {{scan, {}}, {collect, {}}}, nullptr},
+        // The numbers a collection labels its invariants with, which those of an earlier
+        // version's collection are not: recorded by a collection alone.
+        {"Numbering", {}, nullptr},
         {"Theory",
          {{"build cy", {"build cy 115519"}}},
          [] {

@@ -6,6 +6,7 @@
 #include "base/FileWrites.h"
 #include "base/Output.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "numeric/VectorUtility.h"
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 using namespace heterotic_internal;
@@ -368,8 +370,39 @@ void heterotic_internal::writeHeteroticFile() {
         "; With fractional charges: " + std::to_string(exotic) + "\n");
 }
 
+namespace {
+
+// What the output names of the filter under way share: all but their postfix. Empty: none runs.
+std::string filterOutputStem;
+
+} // namespace
+
 std::string heterotic_internal::outputName(const char* postfix) {
+    if (!filterOutputStem.empty())
+        return filterOutputStem + postfix;
     return getCurrentHeteroticOutputFileName(postfix);
+}
+
+FilterOutputNames::FilterOutputNames()
+    : atStop_(std::make_unique<UndoneAtStop>([this] { release(); })) {
+    if (!filterOutputStem.empty())
+        return;
+    // Every name ends in its postfix, in the one folder the first name's placing made.
+    const std::string first = ".heterotic";
+    const std::string name = getCurrentHeteroticOutputFileName(first.c_str());
+    if (!name.ends_with(first))
+        return;
+    filterOutputStem = name.substr(0, name.size() - first.size());
+    held_ = true;
+}
+
+FilterOutputNames::~FilterOutputNames() {
+    release();
+}
+
+void FilterOutputNames::release() {
+    if (std::exchange(held_, false))
+        filterOutputStem.clear();
 }
 
 std::string heterotic_internal::readResultFiles(bool echo, std::vector<FileAsLeft>* read) {

@@ -157,6 +157,7 @@ int ComputeFilter(TensorProduct* TP, int) {
     Discrete_Group* dg = DG_mapProduct(map, map + F, F, &context, FilterProduct);
     if (oldAlgorithm())
         return 0;
+    const FilterOutputNames names;
     // A run refused for the claim learns at once of the unfinished groups of other hosts over
     // these files too, which would refuse it next.
     const ClaimsAhead groupsAhead({}, {outputName(".heterotic"), outputName(".origin"),

@@ -6,6 +6,7 @@
 #include "numeric/Sorting.h"
 #include "string/Heterotic.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,23 @@ void sayWhenWritten(const std::string& line);
 void resetCandidateChargeCodes();
 // The result file of the current output name with the postfix (".heterotic", ...).
 std::string outputName(const char* postfix);
+// While one lives (a filter, whose output names nothing changes meanwhile), outputName forms each
+// name from what all of them share, formed once at its start with the name of ".heterotic": their
+// folder is made, or said not to be makeable, once and not again for every name. A stop at a
+// question lets it go.
+class FilterOutputNames {
+public:
+    FilterOutputNames();
+    ~FilterOutputNames();
+    FilterOutputNames(const FilterOutputNames&) = delete;
+    FilterOutputNames& operator=(const FilterOutputNames&) = delete;
+
+private:
+    void release();
+
+    bool held_ = false;
+    std::unique_ptr<UndoneAtStop> atStop_;
+};
 // Reloads ".heterotic" and ".AlgebraList" of the current output name; echo prints each spectrum
 // read ("reading"). Empty, or "File NAME cannot be read (...)" for one that is there and could
 // not be read (its counts are not taken for none). *read: each file read, as it stood when it

@@ -3,7 +3,8 @@
 # |l0+l1|^2 does not; (0+0)^2 is 4|l0|^2 and the trailing "+" is ignored. On level 10 the
 # permutation l 1 <-> 9, 3 <-> 7 is invariant; the built-in invariants are E6, E7 and E8 (12, 17
 # and 32 entries) and 0 gives the diagonal one. With "Autostore" on a checked E6 is stored once
-# and can be selected by number. A cycle of one label is refused.
+# and can be selected by its name (a number is a simple-current invariant's). A cycle of one label
+# is refused.
 algebra a 1 4
 set autostore off
 check invariant (0+1)^2+2*(4)^2
@@ -24,6 +25,6 @@ select exceptional_invariant
 browse invariants
 select invariant <2,3><6,7>
 browse bulk_invariant
-select invariant 1
+select invariant Invariant_1
 browse bulk_invariant
 check invariant <3>

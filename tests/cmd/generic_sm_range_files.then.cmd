@@ -4,6 +4,6 @@ build cy 122224
 set Selection symmetric on
 set Reject permutations on
 collect simple_current_invariants
-select invariant 36
+select invariant 43
 set SM_search Nfamily 0
 search generic_sm 30 99

@@ -1,8 +1,8 @@
 # A collection cut short resumes to the files of an uninterrupted one. The quintic 33333 has 18
-# simple-current invariants in 8 subgroups; a collection numbers them as it stores them, so the
-# resumed one must go through the subgroups before the cut again (without recording them) to
-# give the invariants after it the same numbers. Each resume runs in the background, where a
-# collection that could not be resumed ended the program.
+# simple-current invariants in 8 subgroups; a collection records only those it has not met before,
+# so the resumed one must go through the subgroups before the cut again (without recording them)
+# to know the invariants after it as new. Each resume runs in the background, where a collection
+# that could not be resumed ended the program.
 build cy 33333
 set OutputDir ~/whole
 collect hodge_numbers

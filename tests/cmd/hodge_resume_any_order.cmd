@@ -28,7 +28,7 @@ system tail -n 1 ~/out/33333.hodge | grep -q ' name' && grep -v ' name' ~/out/33
 system sed 13d ~/whole/33333.hodge | head -n 16 | sort -n > ~/out/33333.hodge
 scan hodge_numbers
 system tail -n 1 ~/out/33333.hodge | grep -q ' name' && grep -v ' name' ~/out/33333.hodge | sort | cmp - ~/lines && cut -d: -f2 ~/out/33333.hodge_summary | cmp - ~/summary && echo same lines and counts
-# A collection numbers the invariants as it stores them: sorted, its file is taken up the same way.
+# A collection goes through every subgroup again: sorted, its file is taken up the same way.
 set OutputDir ~/cwhole
 collect hodge_numbers
 system cut -d: -f2 ~/cwhole/33333.hodge_summary > ~/summary

@@ -1,9 +1,9 @@
-# The instanton scan on "build cy 122224", invariant 36, orientifold 0 (the scan builds both).
+# The instanton scan on "build cy 122224", invariant 43, orientifold 0 (the scan builds both).
 # Model 1 puts stacks a, b, c, d of one brane each on the unitary boundaries 2, 7, 12, 17; model 2
 # puts c and d both on 12, which the scan merges into one stack c of two branes; model 3 is model
 # 1 on orientifold 1; model 4 names an invariant that is not there, model 5 an orientifold (the
 # invariant has 12) and a boundary (it has 40) that are not there.
-system printf '1 122224 36 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 -1\n2 122224 36 0 2 7 12 12 1 1 1 1 U1U1U2_VVV_0_2 -1\n3 122224 36 1 2 7 12 17 1 1 1 1 O1O1O1S2_VVVV_1_3 -1\n4 122224 999 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_4 -1\n5 122224 36 12 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_12_5 -1\n5 122224 36 0 2 7 12 40 1 1 1 1 U1U1U1U1_VVVV_0_5 -1\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > i.models
+system printf '1 122224 43 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_1 -1\n2 122224 43 0 2 7 12 12 1 1 1 1 U1U1U2_VVV_0_2 -1\n3 122224 43 1 2 7 12 17 1 1 1 1 O1O1O1S2_VVVV_1_3 -1\n4 122224 999 0 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_0_4 -1\n5 122224 43 12 2 7 12 17 1 1 1 1 U1U1U1U1_VVVV_12_5 -1\n5 122224 43 0 2 7 12 40 1 1 1 1 U1U1U1U1_VVVV_0_5 -1\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > i.models
 # Without requirements: the table of every boundary m <= m^c, and no tadpoles are solved
 scan instanton i.models 1
 # For a real instanton m, I(m, x^c) = I(x, m): the pair (I(m,x^c), I(m,x)) of the table holds the

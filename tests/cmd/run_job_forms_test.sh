@@ -17,7 +17,7 @@ cd "$work"
 
 refusal=$'set Super off\nalgebra a 1 1\nset kleinbottle 1\ncheck CP 0:3'
 search=$'build cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants
-select invariant 15\nsearch generic_sm 32 33'
+select invariant 17\nsearch generic_sm 32 33'
 # su(2) at level 2 has no superstring data: the solve asks whether to go on, and a background run
 # takes "No", says why, and goes on.
 declined=$'algebra a 1 2\nset Super on\nsolve tadpole'

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A generic search killed in the clean-up at its end (a time limit's kill -9), then submitted
-# again: what the kill left is put in place by hand after one whole run (invariant 15 of
+# again: what the kill left is put in place by hand after one whole run (invariant 17 of
 # "build cy 12466", colour stack 18, nine candidates), and the rerun, which finds the search
 # complete, must clear the killed run's files and leave what another process or the user may
 # still need: a ".models" whose candidates the complete ".analysed" holds is the killed run's, one
@@ -15,11 +15,11 @@ cat > search.cmd <<END
 build cy 12466
 set SM_search Nfamily 2
 collect simple_current_invariants
-select invariant 15
+select invariant 17
 search generic_sm 18 19
 END
 dir="$home/N_Tensor12466"
-base="$dir/Susy_MIPF__015[18:19]"
+base="$dir/Susy_MIPF__017[18:19]"
 run() {
     HOME="$home" "$tarvik" -b search.cmd > run.log 2>&1 < /dev/null || {
         failed "$1: the rerun failed"

@@ -16,14 +16,14 @@ cd "$work"
 # The shim comes before the sanitizer's runtime in the list of libraries.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
-printf 'set OutputDir <out>\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nset OutputFilePrefix N\nsearch generic_sm 32 33\n' > search.cmd
+printf 'set OutputDir <out>\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 17\nset OutputFilePrefix N\nsearch generic_sm 32 33\n' > search.cmd
 run() { # OUTPUT-FOLDER NAME [PRELOAD]: the search, its output in NAME.out, its exit code in NAME.rc
     mkdir -p "$1" "$home/$2"
     sed "s#<out>#$1#" search.cmd > "$2.run"
     HOME="$home/$2" LD_PRELOAD="${3:-}" "$tarvik" -b "$2.run" > "$2.out" 2>&1 < /dev/null
     echo $? > "$2.rc"
 }
-results='N_Tensor12466/Susy_MIPF__015[32:33]'
+results='N_Tensor12466/Susy_MIPF__017[32:33]'
 run "$work/locked" locked
 [ "$(cat locked.rc)" = 0 ] && [ -s "locked/$results.analysed" ] || failed "the search with locks failed"
 
@@ -35,7 +35,7 @@ start=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f20)
 echo "$(hostname) $$ 00000000000000aa $space $start" > "$claim"
 run "$work/unlocked" held "$shim"
 [ "$(cat held.rc)" = 1 ] || failed "a search beside a live holder's claim: exit $(cat held.rc)"
-grep -q "Another process is searching this model (<work>/unlocked/N_Tensor12466/Susy_MIPF__015\[32:33\]); it is left to that one" <(mask < held.out) ||
+grep -q "Another process is searching this model (<work>/unlocked/N_Tensor12466/Susy_MIPF__017\[32:33\]); it is left to that one" <(mask < held.out) ||
     failed "a search beside a live holder's claim said: $(mask < held.out | tail -4)"
 mask < held.out | grep -qF "Process $$ holds the claim <work>/unlocked/$results.mipf_data_claim (last renewed less than a minute ago) and runs on this host: the claim goes when it ends" ||
     failed "a search beside a live holder's claim did not name it: $(mask < held.out | tail -4)"

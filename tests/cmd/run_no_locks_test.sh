@@ -24,7 +24,7 @@ printf "set OutputDir <out>\n${theory}compute heterotic\nadd filter 1 1 1 4\ncom
 printf 'set OutputDir <out>\ntensor\ng d 8 1\nset Super on\ncompute spectrum\ncheck tachyon\n' > tachyon.cmd
 printf 'set log on\nalgebra a 2 3\nindices 4\nprint 6*7\n' > indices.cmd
 search() { # OUTPUT-PREFIX
-    printf 'set OutputDir <out>\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nset OutputFilePrefix %s\nsearch generic_sm 32 33\n' "$1"
+    printf 'set OutputDir <out>\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 17\nset OutputFilePrefix %s\nsearch generic_sm 32 33\n' "$1"
 }
 search N > search.cmd
 mkdir locked unlocked "$home/locked" "$home/unlocked"
@@ -76,7 +76,7 @@ run "$work/pair" "$home/pair" second "$shim"
 wait
 [ "$(cat search.pair.rc) $(cat second.pair.rc)" = "0 0" ] ||
     failed "two searches without locks: exit $(cat search.pair.rc) and $(cat second.pair.rc)"
-results='Tensor12466/Susy_MIPF__015[32:33].analysed'
+results='Tensor12466/Susy_MIPF__017[32:33].analysed'
 cmp -s locked/Models.list pair/Models.list || failed "two searches without locks: Models.list differs from one search's"
 for prefix in N M; do
     cmp -s "locked/N_$results" "pair/${prefix}_$results" ||

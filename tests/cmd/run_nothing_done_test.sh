@@ -12,7 +12,7 @@ cd "$work"
 line='9 22266 31 0 9 198 222 9 3 2 2 1 U4S2O2_VVV_1_9 0'
 end='-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1'
 invariant=$'build cy 122224\nset Selection symmetric on\nset Reject permutations on
-collect simple_current_invariants\nselect invariant 36'
+collect simple_current_invariants\nselect invariant 43'
 # An exceptional invariant has no orientifold list, whatever its Klein bottles: no search or scan
 # of its orientifolds has anything to do on it.
 exceptional=$'build cy 123418\nselect invariant 3\nmake bulk exceptional'

@@ -63,8 +63,8 @@ said=$( (ulimit -f 1; HOME="$home" "$tarvik" -b collect.cmd < /dev/null 2>&1); e
 # leaves the record the search wrote beside ".models": the search's candidates are still not
 # taken as those of other settings (here two families scanned as three, marked complete).
 mkdir -p "$home/scan"
-b='Susy_MIPF__015[32:33]'
-printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nsearch generic_sm 32 33\n' > search.cmd
+b='Susy_MIPF__017[32:33]'
+printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 17\nsearch generic_sm 32 33\n' > search.cmd
 HOME="$home" "$tarvik" -b search.cmd > /dev/null 2>&1 < /dev/null
 (
     cd "$home/scan/N_Tensor12466" || exit
@@ -93,7 +93,7 @@ cat > memory.cmd << 'EOF'
 set OutputDir ~/out
 build cy 22266
 collect simple_current_invariants
-select invariant 31
+select invariant 36
 search standard_model
 EOF
 for limit in $(seq 100000 8000 300000); do

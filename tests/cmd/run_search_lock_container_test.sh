@@ -24,11 +24,11 @@ cd "$work"
 # The shim comes before the sanitizer's runtime in the list of libraries.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 search() { # PREFIX: the search's command file
-    printf 'build cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 15\nset OutputFilePrefix %s\nsearch generic_sm 32 33\n' "$1"
+    printf 'build cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 17\nset OutputFilePrefix %s\nsearch generic_sm 32 33\n' "$1"
 }
 search N > N.cmd
 search M > M.cmd
-results='N_Tensor12466/Susy_MIPF__015[32:33].analysed'
+results='N_Tensor12466/Susy_MIPF__017[32:33].analysed'
 mkdir fresh
 HOME="$work/fresh" "$tarvik" -b N.cmd > fresh.out 2>&1 < /dev/null || failed "the fresh run failed"
 [ -s "fresh/Models.list" ] && [ -s "fresh/$results" ] || failed "the fresh run numbered nothing"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Four background runs of "search generic_sm" at once on the colour ranges 0-10, 10-20, 20-30 and
-# 30-40 of the Gepner model 122224 with invariant 36, all into one output directory (a throw-away
+# 30-40 of the Gepner model 122224 with invariant 43, all into one output directory (a throw-away
 # HOME), as cluster jobs share one: every run ends with exit code 0, every range leaves its ".none"
 # marker or a complete ".models", a "Models.list" (when one was written) holds model k on line k,
 # and no lock file or ".pre_models" is left behind.
@@ -19,7 +19,7 @@ build cy 122224
 set Selection symmetric on
 set Reject permutations on
 collect simple_current_invariants
-select invariant 36
+select invariant 43
 search generic_sm $r
 END
     HOME="$home" "$tarvik" -b "$f" > "$f.log" 2>&1 < /dev/null &
@@ -35,7 +35,7 @@ for k in "${!pids[@]}"; do
 done
 dir="$home/N_Tensor122224"
 for r in "${ranges[@]}"; do
-    base="$dir/Susy_MIPF__036[${r% *}:${r#* }]"
+    base="$dir/Susy_MIPF__043[${r% *}:${r#* }]"
     if [ -f "$base.none" ]; then
         continue
     fi

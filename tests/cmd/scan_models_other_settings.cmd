@@ -1,5 +1,5 @@
 # The lines of a generic search's ".models" are the candidates of the settings its ".settings"
-# records: a scan under others does not take them as its own. On 122224, invariant 36, colour
+# records: a scan under others does not take them as its own. On 122224, invariant 43, colour
 # stack 0: a search for any number of families finds 48 candidates; for two, none. Cut as a kill
 # in its scan leaves it (".models" with every candidate and its end line, ".analysed" with all but
 # the last three results), the search is taken up by a scan for two families: the scan refuses,
@@ -12,11 +12,11 @@ build cy 122224
 set Selection symmetric on
 set Reject permutations on
 collect simple_current_invariants
-select invariant 36
+select invariant 43
 set SM_search Nfamily 0
 search generic_sm 0 1
-system cd ~/N_Tensor122224 && cp 'Susy_MIPF__036[0:1].analysed' ~/whole && grep -v name ~/whole | sed 's/ -*[0-9]*$/ 0/' > 'Susy_MIPF__036[0:1].models' && tail -1 ~/whole >> 'Susy_MIPF__036[0:1].models' && head -45 ~/whole > 'Susy_MIPF__036[0:1].analysed'
+system cd ~/N_Tensor122224 && cp 'Susy_MIPF__043[0:1].analysed' ~/whole && grep -v name ~/whole | sed 's/ -*[0-9]*$/ 0/' > 'Susy_MIPF__043[0:1].models' && tail -1 ~/whole >> 'Susy_MIPF__043[0:1].models' && head -45 ~/whole > 'Susy_MIPF__043[0:1].analysed'
 system cd ~/N_Tensor122224 && cat *.models *.analysed *.settings | md5sum > ~/before
 set SM_search Nfamily 2
-scan tadpoles ~/N_Tensor122224/Susy_MIPF__036[0:1].models
+scan tadpoles ~/N_Tensor122224/Susy_MIPF__043[0:1].models
 finish

@@ -2,8 +2,8 @@
 # su(3)_1 x su(3)_1 a fresh process gives for "select invariant N" (the Ishibashi labels are the
 # trace of Z, the fields paired with themselves): 1 pairs 1 with 2 and fixes 0, 3, 6 (3 labels);
 # 2 pairs 1 with 6 and fixes 0, 5, 7 (3); 3 pairs 1 with 2 and 3 with 6 (1); 4 is a rotation of
-# order 4 pairing 1 with 3 (1). "select invariant N" gives these whatever the store holds, until a
-# collection numbers the invariants by storing them. Automatic names pass over names in use.
+# order 4 pairing 1 with 3 (1). "select invariant N" gives these whatever the store holds, a
+# collection included. Automatic names pass over names in use.
 set Super off
 tensor
 reset tensor
@@ -34,7 +34,7 @@ select invariant 4
 browse bulk_invariant
 select invariant Invariant_4
 browse MIPF
-# A collection numbers by storing: its invariant 4 is its fifth record.
+# A collection stores each invariant under its number: its invariant 4 is the rotation again.
 collect simple_current_invariants
 total invariants
 select invariant 4

@@ -214,9 +214,12 @@ TEST_F(ConjugationPrintTest, BrowseReportOfTheConjugationInvariant) {
               "      are implicitly charge conjugated\n");
 }
 
+// The stored diagonal invariant is told as the current one is: invariant 0 of the trivial
+// subgroup, the first of every scan.
 TEST_F(ConjugationPrintTest, BrowseReportOfTheStoredDiagonalInvariant) {
     EXPECT_EQ(outputOf([] { EXPECT_EQ(browseBulk("0", 0, 1), 0); }).first,
               "MIPF identifier: 0\n"
+              "Subgroup label: 0\n"
               "This MIPF identifier depends on the following selection criteria:\n"
               "Reject permutations: YES\n"
               "Bulk invariant is trivial (Cardy case in BCFT)\n"

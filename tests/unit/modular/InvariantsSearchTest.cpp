@@ -555,15 +555,27 @@ TEST_F(SearchTest, ATrivialCenterYieldsTheDiagonalInvariantNumberZero) {
     EXPECT_EQ(MIPFIdentifier(bi), 0);
 }
 
-// With "Autostore" on the numbers are storage numbers: a candidate equal to a stored one gets
-// none, so the J invariant of su(2) level 2, equal to the diagonal one, is not stored.
-TEST_F(SearchTest, StoredCandidatesAreNumberedByTheStore) {
+// A candidate equal to one met before keeps its own number: the J invariant of su(2) level 2 is
+// the diagonal matrix over the group of J. A collection stores the diagonal invariant once, and the
+// number 1 builds J's candidate anew, with its group, "Autostore" on or off.
+TEST_F(SearchTest, ACandidateMetBeforeKeepsItsNumberAndItsGroup) {
     useTheory(1, 1, 2);
     auto [out, err] = outputOf([] { buildMultipleSimpleCurrentInvariants(nullptr, 1); });
     EXPECT_NE(out.find("Total number of MIPFs generated: 2 (checked 2, stored 1)\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(TotalInvariants(), 1);
+    EXPECT_EQ(findNamedBulkInvariant("Invariant_1"), nullptr);
+    for (int autostore : {0, 1}) {
+        parameter("Autostore") = autostore;
+        BulkInvariant* J = nullptr;
+        outputOf([&] { J = getBulkInvariantForUserInput("1", ByNumber::Apart); });
+        ASSERT_NE(J, nullptr) << autostore;
+        EXPECT_EQ(MIPFIdentifier(J), 1) << autostore;
+        EXPECT_EQ(J->MD->dg->Order, 2) << autostore;
+        EXPECT_EQ(dense(J), identity(3)) << autostore;
+        EXPECT_EQ(TotalInvariants(), 1) << autostore << ": nothing stored";
+    }
 }
 
 } // namespace

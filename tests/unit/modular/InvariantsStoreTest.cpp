@@ -462,7 +462,7 @@ TEST_F(StoreTest, AutomaticNamesPassOverNamesInUse) {
         storeBulkInvariant(nullptr, b.get(), 1, 0);
     }
     EXPECT_EQ(getLastBulkInvariant()->name, "Invariant_5");
-    EXPECT_EQ(MIPFIdentifier(getLastBulkInvariant()), -1) << "not the search's: no number";
+    EXPECT_EQ(MIPFIdentifier(getLastBulkInvariant()), -1) << "no number builds it";
     const std::vector<std::string> names = storedNames();
     EXPECT_EQ(names, (std::vector<std::string>{"Invariant_0", "Invariant_1", "Invariant_2",
                                                "Invariant_3", "Invariant_5"}));
@@ -500,33 +500,55 @@ TEST_F(StoreTest, ANumberIsTheInvariantOfThatNumberWhateverTookItsName) {
     EXPECT_EQ(lookedUp("0"), identity(4));
 }
 
-// With "Autostore" on a number is a storage number: the stored record of its name, whatever took
-// it. A number no record has runs the search, which stores what it meets under the free names and
-// numbers each by its name; a record stored otherwise has no number, since its own (a scan
-// number here) would build another invariant.
-TEST_F(StoreTest, WithAutostoreANumberIsTheRecordOfItsName) {
+// With "Autostore" on a number is the invariant of that number, as with it off. The search stores
+// what it meets under the automatic names of their numbers, and one whose name a record of another
+// kind holds under that name with "_1"; the number reaches the search's record, not the record of
+// its name. A record stored otherwise (an exceptional invariant here) takes the next automatic
+// name and shifts no number.
+TEST_F(StoreTest, WithAutostoreANumberIsStillTheInvariantOfThatNumber) {
     const auto [first, second] = invariantsOneAndTwo();
     ASSERT_NE(first, cycle);
     ASSERT_NE(second, first);
+    ASSERT_NE(second, cycle);
     store("Invariant_1", cycle);
     AutostoreSwitch on(1);
-    EXPECT_EQ(lookedUp("1"), cycle) << "not the diagonal invariant of a search that missed it";
-    EXPECT_EQ(lookedUp("2"), first) << "the first new invariant met";
-    const BulkInvariant* numbered = findNamedBulkInvariant("Invariant_2");
+    EXPECT_EQ(lookedUp("1"), first) << "not the record of its name";
+    BulkInvariant* numbered = findNamedBulkInvariant("Invariant_1_1");
     ASSERT_NE(numbered, nullptr);
     EXPECT_EQ(dense(numbered), first);
-    EXPECT_EQ(MIPFIdentifier(numbered), 2);
-    {
-        AutostoreSwitch off(0);
-        outputOf([] { getBulkInvariantByNumber(2, ByNumber::MakeCurrent); });
-    }
-    ASSERT_EQ(MIPFIdentifier(*getCurrentBulk()), 2) << "its scan number";
-    outputOf([] { storeBulkInvariant(nullptr, *getCurrentBulk(), 1, 0); });
+    EXPECT_EQ(MIPFIdentifier(numbered), 1);
+    EXPECT_EQ(outputOf([&] { getBulkInvariantForUserInput("1", ByNumber::Apart); }).first, "")
+        << "the search's record, found without a search";
+    EXPECT_EQ(getBulkInvariantForUserInput("1", ByNumber::Apart), numbered);
+    std::unique_ptr<BulkInvariant> other = fromMatrix(permutation({0, 2, 1, 3}));
+    ASSERT_NE(dense(other.get()), first);
+    ASSERT_NE(dense(other.get()), second);
+    outputOf([&] { storeBulkInvariant(nullptr, other.get(), 1, 0); });
     const BulkInvariant* byHand = getLastBulkInvariant();
-    EXPECT_EQ(dense(byHand), second);
+    EXPECT_EQ(byHand->name, "Invariant_2") << "the next automatic number";
     EXPECT_EQ(MIPFIdentifier(byHand), -1);
-    EXPECT_EQ(byHand->name, "Invariant_3");
-    EXPECT_EQ(lookedUp("3"), second);
+    EXPECT_EQ(lookedUp("2"), second) << "invariant 2, not the record of its name";
+    EXPECT_EQ(MIPFIdentifier(findNamedBulkInvariant("Invariant_2_1")), 2);
+    AutostoreSwitch off(0);
+    EXPECT_EQ(lookedUp("1"), first);
+    EXPECT_EQ(lookedUp("2"), second);
+}
+
+// A hand store keeps the number of the invariant it holds, "Autostore" on or off: selected again
+// later, the record is told as a fresh selection of that number is.
+TEST_F(StoreTest, AHandStoreKeepsTheNumberOfTheInvariantItHolds) {
+    for (int autostore : {0, 1}) {
+        resetInvariantStore();
+        outputOf([] { getBulkInvariantByNumber(2, ByNumber::MakeCurrent); });
+        ASSERT_EQ(MIPFIdentifier(*getCurrentBulk()), 2) << autostore;
+        const int subgroup = (*getCurrentBulk())->MD->Subgroup_id;
+        AutostoreSwitch set(autostore);
+        outputOf([] { storeBulkInvariant("mine", *getCurrentBulk(), 1, 0); });
+        BulkInvariant* mine = findNamedBulkInvariant("mine");
+        ASSERT_NE(mine, nullptr) << autostore;
+        EXPECT_EQ(MIPFIdentifier(mine), 2) << autostore;
+        EXPECT_EQ(mine->MD->Subgroup_id, subgroup) << autostore;
+    }
 }
 
 TEST_F(StoreTest, MatrixLayoutAndLabelCount) {

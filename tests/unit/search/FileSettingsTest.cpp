@@ -86,7 +86,8 @@ TEST(FileSettings, ASettingTheRecordDoesNotNameDiffersWhereTheRowSaysSo) {
 // decides given by the run; a setting not compared yet is not recorded.
 TEST(FileSettings, ARunRecordsTheRowsComparedSettingsInOrder) {
     const SettingsRecord r =
-        SettingsRecord::current(Files::HodgeNumbers, {{"Command", "collect hodge_numbers"}});
+        SettingsRecord::current(Files::HodgeNumbers, {{"Command", "collect hodge_numbers"},
+                                                      {"Numbering", "as met, repeats counted"}});
     std::vector<std::string> names;
     for (const RecordEntry& e : r.entries())
         names.push_back(e.name);

@@ -6,6 +6,7 @@
 #include "modular/ModularTestHelpers.h"
 #include "modular/ProductTestHelpers.h"
 
+#include "StopAnswer.h"
 #include "TestSupport.h"
 
 #include "base/Defaults.h"
@@ -490,6 +491,29 @@ TEST_F(HeteroticFilterTest, FilterRunAgainInTheSameProcessAfterAFailedWriteCount
         EXPECT_EQ(resultFiles(), whole) << "write " << failAt << " failed first";
     }
     EXPECT_GT(failAt, 2);
+}
+
+// A filter forms the names of its files once, at its start. Stopped at a question (its first
+// write failed, answered "Stop"), it leaves them to the settings again: a name the next command
+// forms follows a prefix changed at the prompt, as in a fresh process, and is not the stopped
+// filter's.
+TEST_F(HeteroticFilterTest, AFilterStoppedAtAQuestionLeavesTheNamesOfItsFilesToTheSettings) {
+    freshFilter(J);
+    const std::string seen = testsupport::seenAfterTheAnswerStop(
+        [this] {
+            writes = 0;
+            failAt = 1;
+            setWriteFault(failingWrite);
+            ComputeFilter(TP, 0);
+        },
+        [] {
+            setWriteFault(nullptr);
+            changeDefault(findInternalParameter("OutputFilePrefix")->DF, "Other");
+            const std::string name = outputName(".origin");
+            return name == getCurrentHeteroticOutputFileName(".origin") ? "names follow"
+                                                                        : "stale name " + name;
+        });
+    EXPECT_EQ(seen, "names follow");
 }
 
 // Two filters, the second of another current, with or without a folder standing at
