@@ -5,9 +5,11 @@
 # invariant is another one.
 build cy 122224
 set Selection symmetric on
-# The invariants after a subgroup start are numbered from it: the record starts there too.
+# The invariants after a subgroup start are numbered from it: the record starts there too, from
+# the start the number was counted from, not one set after the selection.
 start subgroup 3 5
 select invariant 7
+start subgroup -1 -1
 browse mipf
 search generic_sm
 system grep -h -e ^start -e ^select ~/N_Tensor122224/Susy_MIPF__007.mipf_data
