@@ -9,6 +9,7 @@
 #include "base/StringUtility.h"
 #include "base/Terminal.h"
 #include "commands/CommandsInternal.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularExtensions.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -378,14 +380,20 @@ int COM_check_invariant(void** params, int parnum) {
 }
 
 int COM_select_invariant(void** params, int parnum) {
+    // A record's identity of the invariant after it is checked; any other word is the next
+    // command of the line.
+    const char* after = textArgument(params, parnum, 1);
+    if (const std::optional<InvariantIdentity> recorded =
+            after ? InvariantIdentity::ofWord(after) : std::nullopt)
+        return selectInvariantAsRecorded(textArgument(params, parnum, 0), *recorded) ? -2 : 1;
     if (buildInvariant(textArgument(params, parnum, 0), 1) == 1) {
         // A stopped scan for the number saw part of the candidates: the invariant before stays.
         if (stopSignal)
-            return -parnum;
+            return -1;
         Print("No invariant that satisfies all criteria was found\nResetting to trivial one\n");
         resetBulk();
     }
-    return -parnum;
+    return -1;
 }
 
 namespace {
@@ -519,11 +527,13 @@ const CommandDefinition invariantCommands[] = {
      "    Syntax of \"invariant\" (example):\n"
      "         $n*(a+b+c)*(d+m*e+f)+(g+h)^2+k*(i)^2$ \n"
      "    where $n,m,k$ are integers and $a-i$ valid labels."},
-    {"select invariant", "[invariant]", COM_select_invariant,
+    {"select invariant", "[invariant](identity)", COM_select_invariant,
      "Set bulk partition function to an explicitly given\n"
      "modular invariant. Format as for \"check invariant\".\n"
      "If \"invariant\" starts with a character it is interpreted\n"
-     "as a name of a stored invariant."},
+     "as a name of a stored invariant.\n"
+     "\"identity\" (labels:digest:ordering, as the records of the\n"
+     "searches write it) is checked: another invariant is refused."},
     {"search MIPF automorphism", "", COM_find_auto,
      "search for Modular Invariant Partition Functions\nof automorphism type."},
     {"search MIPF built_in", "", COM_find_inv,

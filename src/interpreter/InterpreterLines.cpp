@@ -850,7 +850,14 @@ void printErrorInfo() {
         return;
     flushOutput();
     std::fprintf(ERROR_FILE, "Error occurred on line %d, file %s\n", LineNumber, CurrentInputFile);
-    std::fprintf(ERROR_FILE, "Line: %s\n", CurrentInputLine.c_str());
+    // A line of thousands of characters (the matrix of an invariant a record selects) is shown
+    // by its start.
+    constexpr std::size_t Longest = 1000, Shown = 200;
+    if (CurrentInputLine.size() > Longest)
+        std::fprintf(ERROR_FILE, "Line: %.*s... (%zu characters)\n", static_cast<int>(Shown),
+                     CurrentInputLine.c_str(), CurrentInputLine.size());
+    else
+        std::fprintf(ERROR_FILE, "Line: %s\n", CurrentInputLine.c_str());
     std::fflush(ERROR_FILE);
 }
 

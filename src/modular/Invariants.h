@@ -164,6 +164,9 @@ void allocExceptBound(ExceptBoundData* EDT, int Np, int Nlabels);
 // torsion its boundaries are labelled by. Files of one invariant record it.
 std::string invariantFingerprint(const BulkInvariant* bi);
 int MIPFIdentifier(const BulkInvariant* bi);
+// bi told as the simple-current invariant it is, when it is one, as the operations tell their
+// results (its group that of the currents its pairs go through); true when it was so told.
+bool tellAsSimpleCurrentInvariant(BulkInvariant* bi);
 int getMIPF_ID();
 
 // ---- The store and the current invariant ----

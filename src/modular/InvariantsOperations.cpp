@@ -768,6 +768,10 @@ bool storable(BulkInvariant* made, const char* routine) {
 
 } // namespace
 
+bool tellAsSimpleCurrentInvariant(BulkInvariant* bi) {
+    return describeAsSimpleCurrentInvariant(bi);
+}
+
 // ============================================================ Folding
 
 int removeRedundancy(int* orbit, int size, int* factor) {

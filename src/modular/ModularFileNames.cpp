@@ -7,6 +7,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "store/Storemanager.h"
@@ -72,11 +73,19 @@ void appendTheoryPart(std::string& name, bool heterotic = false) {
     name += getSusySearch() == 1 ? "/Susy_MIPF_" : "/NonSusy_MIPF_";
 }
 
-// Step 5: at least three digits, one more while more than 999 invariants are stored.
+// Step 5: at least three digits, one more while more than 999 invariants are stored. An
+// invariant without a number is named by what it is, so that two of them never share files:
+// "unnumbered_", its Ishibashi labels, "_" and the digest of its matrix and group.
 std::string invariantNumber() {
+    const BulkInvariant* bi = *getCurrentBulk();
+    const int number = MIPFIdentifier(bi);
+    if (number < 0) {
+        const InvariantIdentity id = InvariantIdentity::of(bi);
+        return "unnumbered_" + std::to_string(id.labels) + "_" + id.digest;
+    }
     const int width = TotalInvariants() > 999 ? 4 : 3;
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%0*d", width, MIPFIdentifier(*getCurrentBulk()));
+    std::snprintf(digits, sizeof digits, "%0*d", width, number);
     return digits;
 }
 

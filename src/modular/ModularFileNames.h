@@ -11,7 +11,8 @@
 // The full file name for the current theory and bulk invariant: the output directory, the
 // prefix "OutputFilePrefix", the theory part (a product's model code), the extension or
 // supersymmetry part, the invariant number (three digits, four once more than 999 invariants are
-// stored), the boundary-range tag and postfix. The text stays valid until the next call of the same
+// stored; for an invariant without one, "unnumbered_" with its Ishibashi labels and digest), the
+// boundary-range tag and postfix. The text stays valid until the next call of the same
 // function; it has no length limit.
 char* getCurrentOutputFileName(const char* postfix);
 // The same name, with no folder made: what the checks before a search look at.

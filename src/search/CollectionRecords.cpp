@@ -3,12 +3,14 @@
 #include "base/FileOpening.h"
 #include "base/Parameters.h"
 #include "modular/Invariants.h"
+#include "modular/Modular.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -32,6 +34,14 @@ void readSwitch(const std::string& line, const char* name, int& to) {
         to = 1;
     else if (line == head + " off")
         to = 0;
+}
+
+// The identity word after the invariant of a "select invariant" line; none without one.
+std::optional<InvariantIdentity> identityAfter(const std::string& rest) {
+    char word[128] = "";
+    if (std::sscanf(rest.c_str(), " %127s", word) != 1)
+        return std::nullopt;
+    return InvariantIdentity::ofWord(word);
 }
 
 } // namespace
@@ -62,7 +72,8 @@ std::string CollectionSwitches::text() const {
 }
 
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
-                                                     bool* unreadable, int* listedReject) {
+                                                     bool* unreadable, int* listedReject,
+                                                     std::optional<InvariantIdentity>* identity) {
     FileReader in(file);
     if (!in.is_open()) {
         if (unreadable)
@@ -87,12 +98,14 @@ std::optional<CollectionSwitches> recordedCollection(const std::string& file, in
         readSwitch(line, "reject permutations", record.reject);
         if (afterFound)
             listed = record.reject;
-        int nr = -1;
-        if (std::sscanf(line.c_str(), "select invariant %d", &nr) == 1) {
+        int nr = -1, end = 0;
+        if (std::sscanf(line.c_str(), "select invariant %d%n", &nr, &end) == 1) {
             afterFound = nr == invariant;
             if (afterFound) {
                 found = record;
                 listed = record.reject;
+                if (identity)
+                    *identity = identityAfter(line.substr(static_cast<std::size_t>(end)));
             }
         }
     }
@@ -149,4 +162,23 @@ std::string recordedSwitchesFile(const std::string& base, int invariant) {
             first = found;
     }
     return first;
+}
+
+std::string invariantSelectionLines(BulkInvariant* bi) {
+    const int number = MIPFIdentifier(bi);
+    const std::string identity = InvariantIdentity::of(bi).word();
+    if (number < 0) {
+        // Rebuilt from its matrix: rows a primary selection left out are laid out first, and the
+        // identity of the invariant searched then tells the rebuilt one from it.
+        std::unique_ptr<BulkInvariant> whole;
+        const std::string matrix = invariantMatrixText(wholeInvariant(bi, whole));
+        return "select invariant " + (matrix.empty() ? std::string("-1") : matrix) + " " +
+               identity;
+    }
+    // The start the number was counted from, written also where there was none (-1 -1, as at
+    // the start): a start in force where the record is run would number the invariants from it.
+    const int subgroup = bi->MD ? bi->MD->StartSubgroup : -1;
+    const int count = bi->MD ? bi->MD->StartCount : -1;
+    return "start subgroup " + std::to_string(subgroup) + " " + std::to_string(count) +
+           "\nselect invariant " + std::to_string(number) + " " + identity;
 }

@@ -3,9 +3,12 @@
 // of ".stat"), so that files of one name are known to be of the invariant searched.
 #pragma once
 
+#include "modular/InvariantIdentity.h"
+
 #include <optional>
 #include <string>
 
+struct BulkInvariant;
 struct SCData;
 
 struct CollectionSwitches {
@@ -28,13 +31,19 @@ struct CollectionSwitches {
 // record selects it. unreadable is set when the file is there and cannot be read. listedReject
 // gets "Reject permutations" as that record leaves it after the selection: the value its search
 // listed the orientifolds under, which is the collection's where the record changes nothing
-// there (as every earlier version wrote it).
-std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
-                                                     bool* unreadable = nullptr,
-                                                     int* listedReject = nullptr);
+// there (as every earlier version wrote it). identity gets what that record names the invariant
+// by, after its number on the line; none in a record written before it did.
+std::optional<CollectionSwitches> recordedCollection(
+    const std::string& file, int invariant, bool* unreadable = nullptr, int* listedReject = nullptr,
+    std::optional<InvariantIdentity>* identity = nullptr);
 // The switches on the invariant line of a quartet search's ".stat"; none without such a line.
 std::optional<CollectionSwitches> statCollection(const std::string& file);
 // The ".mipf_data" of invariant `invariant` among the files `base` starts the names of (the plain
 // one or one of a colour range; a bare name's folder is the working folder); empty when there is
 // none.
 std::string recordedSwitchesFile(const std::string& base, int invariant);
+// The lines of a record that select bi as the theory in force has it: "start subgroup" with the
+// start in force ("-1 -1" for none), which numbers the invariants after it, and "select invariant"
+// with the number, or the matrix of an invariant without one, followed by the invariant's
+// identity, which the command checks. No newline after the last.
+std::string invariantSelectionLines(BulkInvariant* bi);

@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
@@ -297,6 +298,15 @@ std::vector<Setting> modelSettings(bool recorded) {
             subgroupStart(recorded)};
 }
 
+// The ordering of the simple currents of the theory, which "ZNX_VERSION" sets when the theory is
+// built: set after the build, the parameter leaves the theory, its boundaries and the files of its
+// searches as they are.
+Setting builtOrdering() {
+    Setting s = switchSetting("ZNX_VERSION", 0);
+    s.current = [] { return std::optional<std::string>(onOff(theoryOrdering())); };
+    return s;
+}
+
 // What the invariant is, which its number alone does not tell where the number was given on
 // another route (a record of an earlier version, or another ordering of the same criteria). No
 // command changes it under the same settings: every route numbers alike.
@@ -410,7 +420,7 @@ FileGroup quartetSearch() {
                   switchSetting("SM_search check_moebius", 1)};
     append(g.settings, tadpoleCriteria(true));
     // The ordering of the simple currents numbers the boundaries the files name.
-    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    g.settings.push_back(builtOrdering());
     append(g.settings, collectedSwitches(true));
     g.settings.push_back({"types",
                           {{"SM_search pati-salam", {"set SM_search pati-salam on"}},
@@ -466,7 +476,7 @@ FileGroup genericSearch() {
     g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1));
     g.settings.push_back(switchSetting("SM_search check_moebius", 1));
     append(g.settings, tadpoleCriteria(true));
-    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    g.settings.push_back(builtOrdering());
     append(g.settings, modelSettings(true));
     append(g.settings, productSettings());
     g.unchanged =
@@ -501,7 +511,7 @@ FileGroup tadpoleScan() {
     g.settings.push_back(numberSetting("SM_search Nfamily", 3, 1));
     g.settings.push_back(switchSetting("SM_search check_moebius", 1));
     append(g.settings, tadpoleCriteria(true));
-    g.settings.push_back(switchSetting("ZNX_VERSION", 0));
+    g.settings.push_back(builtOrdering());
     append(g.settings, modelSettings(true));
     // The scan collects the invariant of each line itself: a store of the user's does not reach it.
     g.settings.push_back(invariantIdentity());

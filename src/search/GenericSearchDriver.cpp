@@ -11,6 +11,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
@@ -382,6 +383,11 @@ void initializeSearchSM() {
 }
 
 void writeModelData(FILE* ofp) {
+    // The ordering the theory was built in is set before its build: set after it, the parameter
+    // leaves the theory as built. The present one, the default, goes unsaid as it always did.
+    const int built = orderingInForce();
+    if (built == 1)
+        std::fprintf(ofp, "set ZNX_VERSION on\n");
     std::fprintf(ofp, getSusySearch() ? "build cy " : "build non ");
     if (cyPrinter)
         cyPrinter(ofp);
@@ -391,12 +397,12 @@ void writeModelData(FILE* ofp) {
     std::fprintf(ofp, "set outputfileprefix %s\n", prefix ? prefix : "");
     writeCurrents(ofp);
     std::fprintf(ofp, "compute spectrum\n");
-    // The ordering of the simple currents, which the invariant's group and the orientifold list
-    // are made under; the present one, the default, goes unsaid as it always did.
-    if (orderingInForce() == 1)
-        std::fprintf(ofp, "set ZNX_VERSION on\n");
+    // The invariant's group and the orientifold list are made under the parameter in force,
+    // which may have been changed after the build.
+    if (orderingParameter() != built)
+        std::fprintf(ofp, "set ZNX_VERSION %s\n", built ? "off" : "on");
     // "select invariant" numbers by the switches the invariant was collected with.
-    const BulkInvariant* bi = *getCurrentBulk();
+    BulkInvariant* bi = *getCurrentBulk();
     const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
     if (collected)
         writeInvariantCollectionCriteria(ofp, collected);
@@ -404,7 +410,7 @@ void writeModelData(FILE* ofp) {
         writeInvariantSelectionCriteria(ofp);
     // The files of one name hold the results of one number of families.
     std::fprintf(ofp, "set sm_search nfamily %d\n", NfamilyPar ? *NfamilyPar : 3);
-    std::fprintf(ofp, "select invariant %d\n", MIPFIdentifier(*getCurrentBulk()));
+    std::fprintf(ofp, "%s\n", invariantSelectionLines(bi).c_str());
     // The orientifolds were listed under "Reject permutations" as it is in force, which a change
     // after the selection makes other than the collection's: the invariant stays, the list is
     // another.

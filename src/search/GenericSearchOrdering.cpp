@@ -5,6 +5,7 @@
 #include "base/FileWrites.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/ModularFileNames.h"
 
 #include <sys/stat.h>
@@ -14,8 +15,6 @@ namespace {
 const char* const MarkerName = "Models.ordering";
 // The marker holds one word of three letters: a longer line is none of its.
 constexpr std::size_t LongestMarkerLine = 4096;
-// Indexed by the "ZNX_VERSION" value.
-const char* const OrderingNames[] = {"new", "ZNX"};
 
 std::string besideList(const std::string& listPath) {
     const std::size_t slash = listPath.rfind('/');
@@ -42,10 +41,7 @@ bool marked(const std::string& marker) {
 } // namespace
 
 int orderingInForce() {
-    if (!findInternalParameter("ZNX_VERSION"))
-        return 0;
-    const int* znx = static_cast<const int*>(getIntParPointer("ZNX_VERSION"));
-    return znx && *znx == 1 ? 1 : 0;
+    return theoryOrdering();
 }
 
 int markModelOrdering(const std::string& listPath, std::string* marker) {
@@ -53,7 +49,7 @@ int markModelOrdering(const std::string& listPath, std::string* marker) {
     if (marked(convertFileName(marker->c_str())))
         return 0;
     // Whole or not at all: a marker cut short would refuse every later numbering.
-    return replaceWhole(*marker, std::string(OrderingNames[orderingInForce()]) + "\n");
+    return replaceWhole(*marker, std::string(orderingName(orderingInForce())) + "\n");
 }
 
 int readModelOrdering(const std::string& directory) {
@@ -76,10 +72,10 @@ int readModelOrdering(const std::string& directory) {
         return -1;
     }
     for (int k = 0; k < 2; k++)
-        if (name == OrderingNames[k])
+        if (name == orderingName(k))
             return k;
     Alert("readModelOrdering", 0, 100302, "%s names no simple-current ordering (\"%s\" or \"%s\")",
-          marker.c_str(), OrderingNames[0], OrderingNames[1]);
+          marker.c_str(), orderingName(0), orderingName(1));
     return -1;
 }
 
@@ -106,8 +102,9 @@ bool modelOrderingMatches(const char* routine, const std::string& listPath) {
     }
     Alert(routine, 0, 120306,
           "The model database in %s was written with the \"%s\" simple-current ordering, not "
-          "with \"%s\" now in force; \"set ZNX_VERSION %s\" matches it. Nothing done",
-          folder.c_str(), OrderingNames[ordering], OrderingNames[inForce],
+          "with \"%s\" of the theory in force; a theory built after \"set ZNX_VERSION %s\" "
+          "matches it. Nothing done",
+          folder.c_str(), orderingName(ordering), orderingName(inForce),
           ordering == 1 ? "on" : "off");
     return false;
 }

@@ -17,6 +17,7 @@
 #include "search/GenericSearchAnalysis.h"
 #include "search/GenericSearchContext.h"
 #include "search/GenericSearchCounting.h"
+#include "search/GenericSearchSettings.h"
 #include "search/ModelScan.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
@@ -250,12 +251,24 @@ struct AbsentInvariant {
     int code = -1, invariant = -1;
 };
 
+// The lines of a number that names here another invariant than their search's record: the scan
+// ends, nothing of them scanned.
+void refuseOtherInvariant(const ModelLine& line, const std::string& other) {
+    reportNotDone("Nothing scanned", "InstantonScan", 3,
+                  other + ": the lines of invariant " + std::to_string(line.invariant) +
+                      " are not this one's; nothing is scanned");
+}
+
 // Builds the line's tensor product and invariant when they are not the current ones; false
 // when the code cannot be built (the scan ends), the invariant is not there (the line is
 // refused, *stop false) or a stop came (the scan ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
-                   bool* stop, bool* switchesRead) {
+                   bool* stop, bool* switchesRead, bool settingsRecorded) {
     *stop = false;
+    if (!lineOfNumberedInvariant(line, input, "InstantonScan")) {
+        *stop = true;
+        return false;
+    }
     if (!modelLineNamesTheory(line, "InstantonScan"))
         return false;
     if (line.code == absent.code && line.invariant == absent.invariant) {
@@ -290,6 +303,15 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
             Built.invariant = -1;
         else
             listOrientifoldsAsRecorded(listing);
+        const std::string other = settingsRecorded ? std::string()
+                                                   : builtOtherThanRecorded(
+                                                         listing, line.code, line.invariant);
+        if (!collected && !other.empty()) {
+            Built.invariant = -1;
+            refuseOtherInvariant(line, other);
+            *stop = true;
+            return false;
+        }
     }
     if (line.invariant == Built.invariant)
         return true;
@@ -310,6 +332,15 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         return false;
     }
     listOrientifoldsAsRecorded(listing);
+    // The record of settings beside the lines, compared next, names what differs.
+    if (const std::string other = settingsRecorded ? std::string()
+                                                   : builtOtherThanRecorded(
+                                                         listing, line.code, line.invariant);
+        !other.empty()) {
+        refuseOtherInvariant(line, other);
+        *stop = true;
+        return false;
+    }
     if (initializeOpenString() == 0 || !stopSignal)
         initInstantonScan();
     if (stopSignal) {
@@ -433,9 +464,17 @@ int InstantonScan(const char* filename, int modelnr) {
     AnalysisInstalled analysis;
     Built.forgetStale();
     const std::string input = convertFileName(filename);
+    // The results file whose record of settings stands for the search that found the lines: that
+    // of a ".models" input, or the ".analysed" its completed scan left.
+    std::string record = results;
+    if (record.empty())
+        if (const char* analysed = changeExtension(input.c_str(), "models", "analysed"))
+            record = analysed;
+    if (!record.empty() && checkDir(genericsettings::recordFileOf(record).c_str()) == -1)
+        record.clear();
     ModelLine line;
     AbsentInvariant absent;
-    bool stopped = false, switchesRead = false;
+    bool stopped = false, switchesRead = false, compared = false;
     int found = 0;
     // The end line (number -1) is no model.
     while (!stopped && reader.next(line)) {
@@ -447,8 +486,15 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, absent, &stop, &switchesRead))
+        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty())) {
+            // The lines are a search's candidates: scanned only under its settings.
+            if (!compared && !record.empty()) {
+                compared = true;
+                if (!linesOfRecordedSearch(input, record, line, "InstantonScan"))
+                    break;
+            }
             stopped = !scanConfiguration(line);
+        }
         if (stop && stopSignal)
             stopped = true;
         else if (stop)

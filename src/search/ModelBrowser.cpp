@@ -97,7 +97,8 @@ FieldRange listField(int k) {
         {57, {-1, Most, "first model of its group"}},
         {58, {-1, Most, "position in its hypercharge group"}},
         {59, {0, Most, "tensor product"}},
-        {60, {0, Most, "invariant"}}};
+        // -1: an invariant without a number, which the browser cannot build.
+        {60, {-1, Most, "invariant"}}};
     for (const Span& s : Spans)
         if (k <= s.last)
             return s.range;
@@ -394,6 +395,12 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
     }
     // The model's orientifold is numbered in the list its search went over.
     listOrientifoldsAsRecorded(listing);
+    if (const std::string other = builtOtherThanRecorded(listing, code, invariant);
+        !other.empty()) {
+        Alert("BrowseGeneric", 8, 100302, "%s: model %d is not of this invariant; nothing browsed",
+              other.c_str(), SM.nr);
+        return false;
+    }
     // Stopped in the set-up of the labels, there is nothing to search with.
     if (initializeOpenString() != 0 && stopSignal)
         return false;
@@ -521,6 +528,14 @@ void BrowseGeneric(int reqnr, int info_level) {
     int record[RecordSize];
     if (!readModel(SM, reqnr, record))
         return;
+    if (record[60] == -1) {
+        Alert("BrowseGeneric", 9, 100302,
+              "Model %d was found on an invariant of %d without a number (-1 in %s), which the "
+              "browser cannot build; the record of the search that found it, its \".mipf_data\" "
+              "named \"..._MIPF__unnumbered_...\", builds it",
+              reqnr, record[59], modelPath("Models.list").c_str());
+        return;
+    }
     std::printf("Building Tensor product %d, MIPF %d\n", record[59], record[60]);
     int levels[9];
     if (interpretMinimalTensor(record[59], levels) < 0)

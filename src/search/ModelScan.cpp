@@ -14,6 +14,7 @@
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "boundary/CrossBound.h"
+#include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
 #include "modular/KeptSearchSettings.h"
 #include "modular/Modular.h"
@@ -227,6 +228,25 @@ bool modelLineNamesTheory(const ModelLine& l, const char* routine) {
         return false;
     }
     return true;
+}
+
+std::string invariantRecordOf(const std::string& input) {
+    const char* record = changeExtension(input.c_str(), "models", "mipf_data");
+    // An empty one is the claim the scan itself made.
+    std::error_code error;
+    return record && checkDir(record) == 1 && std::filesystem::file_size(record, error) > 0 && !error
+               ? std::string(record)
+               : "the \".mipf_data\" of the search that found the lines";
+}
+
+bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine) {
+    if (l.invariant != -1 || l.code < 0)
+        return true;
+    reportNotDone("Nothing scanned", routine, 37,
+                  "Model " + std::to_string(l.nr) + " of " + input +
+                      " is of an invariant without a number (-1), which a scan cannot build; "
+                      "nothing is scanned");
+    return false;
 }
 
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults) {
@@ -534,12 +554,25 @@ bool ModelLine::analysed() const {
 
 namespace {
 
+// "search generic_sm", with the colour range of the results' name ("...[0:40].analysed").
+std::string searchOf(const std::string& results) {
+    const std::string base = genericsettings::resultsBase(results);
+    const std::size_t open = base.rfind('[');
+    int first = 0, last = 0;
+    char end = 0;
+    if (base.empty() || base.back() != ']' || open == std::string::npos ||
+        std::sscanf(base.c_str() + open, "[%d:%d%c", &first, &last, &end) != 3 || end != ']')
+        return "search generic_sm";
+    return "search generic_sm " + std::to_string(first) + " " + std::to_string(last);
+}
+
 // The settings now in force that decide which invariant a line's number names and which
-// candidates it has; those of the current invariant itself change with it.
+// candidates it has; those of the current invariant itself change with it. The ordering a scan
+// builds its products in is the parameter's.
 std::string candidateSettingsNow() {
     const filesettings::SettingsRecord now =
         filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
-    std::string text;
+    std::string text = "ordering " + std::to_string(orderingParameter()) + "\n";
     for (const filesettings::RecordEntry& e : now.entries())
         if (filesettings::decidesCandidates(e.name) && !filesettings::readFromInvariant(e.name))
             text += e.text() + "\n";
@@ -547,6 +580,55 @@ std::string candidateSettingsNow() {
 }
 
 } // namespace
+
+bool linesOfRecordedSearch(const std::string& input, const std::string& results,
+                           const ModelLine& line, const char* routine) {
+    using namespace filesettings;
+    const std::string record = genericsettings::recordFileOf(results);
+    // A scan of tadpoles records its own settings where there are none; an instanton scan writes
+    // nothing.
+    const bool recording = std::string(routine) == "ModelScan";
+    const std::string searchAgain = "run \"" + searchOf(results) + "\" on invariant " +
+                                    std::to_string(line.invariant) + " of " +
+                                    std::to_string(line.code);
+    const std::string removeRecord =
+        "To scan them under this scan's settings, remove " + record +
+        (recording ? " (a scan records its own where there is none)" : "") +
+        "; to search afresh, " + searchAgain + ": it moves that search's files aside";
+    std::string why;
+    const std::optional<SettingsRecord> recorded = SettingsRecord::ofFile(record, &why);
+    if (!recorded) {
+        reportNotDone("Nothing scanned", routine, 32,
+                      record + " " + why +
+                          ", so the settings of the search that found the lines of " + input +
+                          " cannot be told; nothing is scanned\n" + removeRecord);
+        return false;
+    }
+    std::vector<RecordDifference> differ =
+        differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
+    std::erase_if(differ,
+                  [](const RecordDifference& d) { return !decidesCandidates(d.wanted.name); });
+    if (differ.empty())
+        return true;
+    const std::string statement = differenceStatement(record, "search", "this scan", differ);
+    if (std::all_of(differ.begin(), differ.end(),
+                    [](const RecordDifference& d) { return d.unknown; })) {
+        reportNotDone("Nothing scanned", routine, 30,
+                      statement + ": the lines of " + input +
+                          " cannot be told to be this scan's candidates; nothing is scanned\n" +
+                          removeRecord);
+        return false;
+    }
+    reportNotDone("Nothing scanned", routine, 30,
+                  statement + ": the lines of " + input +
+                      " are that search's candidates, not this scan's; nothing is scanned\nTo go "
+                      "on with them, " +
+                      searchAgain +
+                      " again with the settings recorded (a scan builds the invariant anew, "
+                      "without requirements or a primary selection); with these settings it moves "
+                      "that search's files aside and searches afresh");
+    return false;
+}
 
 void ScanMemory::forgetStale() {
     if (QueryCFT() != theory || candidateSettingsNow() != settings)
@@ -602,13 +684,33 @@ struct InvariantRecord {
     bool recorded = false;
 };
 
+// The ".mipf_data" of the same name as a ".models" or ".analysed" input, when it records
+// invariant `invariant`; empty otherwise.
+std::string ownRecordOf(const std::string& input, int invariant) {
+    for (const char* ext : {"models", "analysed"}) {
+        const char* record = input.empty() ? nullptr
+                                           : changeExtension(input.c_str(), ext, "mipf_data");
+        if (record && checkDir(record) == 1) {
+            const std::string name = record;
+            if (recordedCollection(name, invariant))
+                return name;
+        }
+    }
+    return "";
+}
+
 InvariantRecord lookUpRecord(int invariant, const std::string& input) {
     const std::string base = invariantFilesBase();
     // The search that wrote a scanned file recorded its switches beside it; the output folder
     // may be another one now, with other records or none.
     std::string found;
     std::string where = "in " + std::filesystem::path(base).parent_path().string();
-    if (!input.empty()) {
+    // The record of the search whose lines a ".models" input (or the ".analysed" its scan
+    // completed) holds, of the same name, is the one that tells what they were found on.
+    const std::string own = ownRecordOf(input, invariant);
+    if (!own.empty())
+        found = own;
+    if (found.empty() && !input.empty()) {
         const std::filesystem::path folder = std::filesystem::path(input).parent_path();
         found = recordedSwitchesFile((folder / std::filesystem::path(base).filename()).string(),
                                      invariant);
@@ -618,8 +720,14 @@ InvariantRecord lookUpRecord(int invariant, const std::string& input) {
         found = recordedSwitchesFile(base, invariant);
     bool unreadable = false;
     int listed = 1;
-    const auto recorded =
-        found.empty() ? std::nullopt : recordedCollection(found, invariant, &unreadable, &listed);
+    std::optional<InvariantIdentity> identity;
+    const auto recorded = found.empty() ? std::nullopt
+                                        : recordedCollection(found, invariant, &unreadable,
+                                                             &listed, &identity);
+    // Another search's record of that number tells the switches that number it, not what the
+    // lines of a file of the user's were found on.
+    if (!input.empty() && found != own)
+        identity.reset();
     // Without a record the invariant is the one a collection symmetric and without permutations
     // numbers, which need not be the one the lines were found on: said, so that it can be
     // mended (a record written beside the file).
@@ -636,7 +744,7 @@ InvariantRecord lookUpRecord(int invariant, const std::string& input) {
               invariant, where.c_str());
     if (recorded) {
         record.recorded = true;
-        record.listing = {listed, found};
+        record.listing = {listed, found, identity};
     }
     return record;
 }
@@ -692,6 +800,18 @@ bool collectedAgainForRecord(int cy, int invariant, const std::string& input,
     return QueryCFT() != theory || QueryBulkInvariant() != bulk;
 }
 
+std::string builtOtherThanRecorded(const RecordedListing& listing, int code, int invariant) {
+    BulkInvariant** bulk = getCurrentBulk();
+    if (!listing.identity || !bulk || !*bulk)
+        return "";
+    const InvariantIdentity here = InvariantIdentity::of(*bulk);
+    if (here == *listing.identity)
+        return "";
+    return "Invariant " + std::to_string(invariant) + " of " + std::to_string(code) +
+           " built here has " + here.text() + "; " + listing.record + " names " +
+           listing.identity->text();
+}
+
 int BuildCY(int cy) {
     Print("Building CY %d\n", cy);
     setIgnoreOuterAutomorphisms(1);
@@ -721,6 +841,8 @@ struct ScanFiles {
     // Lines left without a result: the input keeps them for a later scan, but where the results
     // file of their invariant was complete (named here), which no later scan goes on in.
     int leftOut = 0;
+    // Of them, lines of an invariant without a number, which no scan builds.
+    int unnumbered = 0;
     std::string completeResults;
     // The cases of the results file were read in this scan: what an earlier one read may have
     // changed on disk since.
@@ -930,74 +1052,18 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
     return true;
 }
 
-// "search generic_sm", with the colour range of the results' name ("...[0:40].analysed").
-std::string searchOf(const std::string& results) {
-    const std::string base = genericsettings::resultsBase(results);
-    const std::size_t open = base.rfind('[');
-    int first = 0, last = 0;
-    char end = 0;
-    if (base.empty() || base.back() != ']' || open == std::string::npos ||
-        std::sscanf(base.c_str() + open, "[%d:%d%c", &first, &last, &end) != 3 || end != ']')
-        return "search generic_sm";
-    return "search generic_sm " + std::to_string(first) + " " + std::to_string(last);
-}
 
-// The lines of a ".models" input are the candidates of the search its record describes: found
-// under other settings that decide which candidates there are and on which invariant, or under
-// settings the record does not name (an earlier version's record, one cut short), they are
-// neither this scan's nor that search's to complete. False after the refusal. Without a record
-// (lines written by hand) the scan's own settings are recorded for them, and it says so.
+// The lines of a ".models" input are the candidates of the search its record describes. Without a
+// record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
-    using namespace filesettings;
-    const std::string record = genericsettings::recordFileOf(scan.results);
-    if (!scan.recordBefore) {
-        if (!scan.resultsCompared)
-            Print("No record of the settings of a search that found the lines of %s (%s is "
-                  "missing): they are scanned under this scan's settings, which are recorded for "
-                  "them\n",
-                  scan.input.c_str(), record.c_str());
-        return true;
-    }
-    const std::string searchAgain = "run \"" + searchOf(scan.results) + "\" on invariant " +
-                                    std::to_string(line.invariant) + " of " +
-                                    std::to_string(line.code);
-    const std::string removeRecord = "To scan them under this scan's settings, remove " + record +
-                                     " (a scan records its own where there is none); to search "
-                                     "afresh, " +
-                                     searchAgain + ": it moves that search's files aside";
-    std::string why;
-    const std::optional<SettingsRecord> recorded = SettingsRecord::ofFile(record, &why);
-    if (!recorded) {
-        reportNotDone("Nothing scanned", "ModelScan", 32,
-                      record + " " + why +
-                          ", so the settings of the search that found the lines of " + scan.input +
-                          " cannot be told; nothing is scanned\n" + removeRecord);
-        return false;
-    }
-    std::vector<RecordDifference> differ =
-        differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
-    std::erase_if(differ,
-                  [](const RecordDifference& d) { return !decidesCandidates(d.wanted.name); });
-    if (differ.empty())
-        return true;
-    const std::string statement = differenceStatement(record, "search", "this scan", differ);
-    if (std::all_of(differ.begin(), differ.end(),
-                    [](const RecordDifference& d) { return d.unknown; })) {
-        reportNotDone("Nothing scanned", "ModelScan", 30,
-                      statement + ": the lines of " + scan.input +
-                          " cannot be told to be this scan's candidates; nothing is scanned\n" +
-                          removeRecord);
-        return false;
-    }
-    reportNotDone("Nothing scanned", "ModelScan", 30,
-                  statement + ": the lines of " + scan.input +
-                      " are that search's candidates, not this scan's; nothing is scanned\nTo go "
-                      "on with them, " +
-                      searchAgain +
-                      " again with the settings recorded (a scan builds the invariant anew, "
-                      "without requirements or a primary selection); with these settings it moves "
-                      "that search's files aside and searches afresh");
-    return false;
+    if (scan.recordBefore)
+        return linesOfRecordedSearch(scan.input, scan.results, line, "ModelScan");
+    if (!scan.resultsCompared)
+        Print("No record of the settings of a search that found the lines of %s (%s is "
+              "missing): they are scanned under this scan's settings, which are recorded for "
+              "them\n",
+              scan.input.c_str(), genericsettings::recordFileOf(scan.results).c_str());
+    return true;
 }
 
 // The results file and the ".none" beside it moved aside when they were made under other
@@ -1096,6 +1162,24 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
     return LineTheory::Skip;
 }
 
+// The lines of a number that names here another invariant than the record of their search are
+// not this invariant's: the scan ends at the first, which it leaves unanalysed. False after the
+// refusal.
+bool invariantAsRecorded(const ScanFiles& scan, const ModelLine& line,
+                         const RecordedListing& listing) {
+    const std::string other = builtOtherThanRecorded(listing, line.code, line.invariant);
+    if (other.empty())
+        return true;
+    reportNotDone(scan.handled > 0 ? "Scan not completed" : "Nothing scanned", "ModelScan", 36,
+                  other + ": the lines of invariant " + std::to_string(line.invariant) +
+                      " are not this one's; the scan of " + scan.input + " stopped at model " +
+                      std::to_string(line.nr) + ", which is not analysed\nTo scan them, build " +
+                      "the invariant as the last record of " + listing.record +
+                      " does (its lines, with \"search generic_sm\" in place of "
+                      "\"spectrum_action\"): that search goes on with them");
+    return false;
+}
+
 // The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
 // be or when the line is among those cases. taken: the invariants are collected as recorded for
 // this input already, with that listing.
@@ -1108,6 +1192,12 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line,
     const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
     if (built)
         listOrientifoldsAsRecorded(listing);
+    // The record of settings beside a ".models" input, compared once the invariant is built,
+    // names what differs; without one, the search's record of the invariant is all there is.
+    if (built && !stopSignal && !scan.recordBefore && !invariantAsRecorded(scan, line, listing)) {
+        Built.invariant = -1;
+        return LineTheory::Stop;
+    }
     // Stopped in the set-up of its labels, nothing more of the line is made.
     if (built && initializeOpenString() != 0 && stopSignal) {
         Built.invariant = -1;
@@ -1129,12 +1219,26 @@ LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
     if (collected)
         return buildLineInvariant(scan, line, listing);
     listOrientifoldsAsRecorded(listing);
+    if (!scan.recordBefore && !invariantAsRecorded(scan, line, listing)) {
+        Built.invariant = -1;
+        return LineTheory::Stop;
+    }
     return readLineMemory(scan, line, true);
 }
 
 // The tensor product and invariant the line names made current, when the scan generates them;
 // Stop ends the scan.
 LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
+    // The candidates of an invariant without a number, which a scan cannot build, are kept for
+    // the search of that invariant (its record rebuilds it by its matrix), which scans them.
+    if (line.invariant == -1 && line.code >= 0) {
+        Print("Model %d of %s is of an invariant without a number (-1), which a scan cannot "
+              "build; the line is kept for a later scan\n",
+              line.nr, scan.input.c_str());
+        scan.leftOut++;
+        scan.unnumbered++;
+        return LineTheory::Skip;
+    }
     if (!modelLineNamesTheory(line, "ModelScan")) {
         recordRefusal(scan, line);
         return LineTheory::Skip;
@@ -1593,7 +1697,23 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
         const std::string lines =
             std::to_string(scan.leftOut) + (one ? " line" : " lines") + " of " + filename;
         // A later scan would find the same complete results: the way on is the user's.
-        if (!scan.completeResults.empty())
+        if (scan.unnumbered > 0) {
+            const std::string which =
+                one ? "it is" : scan.unnumbered == scan.leftOut
+                                    ? "they are"
+                                    : std::to_string(scan.unnumbered) + " of them are";
+            reportNotDone("Scan not completed", "ModelScan", 37,
+                          lines + " could not be scanned: " + which +
+                              " of an invariant without a number (-1), which a scan cannot "
+                              "build; the input keeps " +
+                              (one ? "it" : "them") + "\nTo scan " + (one ? "it" : "them") +
+                              ", build the invariant as the last record of " +
+                              invariantRecordOf(scan.input) +
+                              " does (by its matrix), and run \"search generic_sm\" there: it "
+                              "scans " +
+                              (one ? "it" : "them"));
+        }
+        else if (!scan.completeResults.empty())
             reportNotDone("Scan not completed", "ModelScan", 24,
                           lines + " could not be scanned: " + scan.completeResults +
                               ", the results of " + (one ? "its" : "their") +

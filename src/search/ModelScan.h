@@ -204,6 +204,12 @@ bool modelLineFitsTheory(const ModelLine& line, const char* routine);
 // number; otherwise the refusal is reported in the name of routine. Both scans ask it before
 // they build what the line names.
 bool modelLineNamesTheory(const ModelLine& line, const char* routine);
+// A line of an invariant without a number (-1 in its third field), which a scan cannot build:
+// refused in the name of routine, nothing scanned; false then.
+bool lineOfNumberedInvariant(const ModelLine& l, const std::string& input, const char* routine);
+// The record of the search whose lines a ".models" input holds, where it is there; else words
+// that name it.
+std::string invariantRecordOf(const std::string& input);
 // The refusal of a line whose tensor product has no such invariant.
 void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
@@ -215,7 +221,21 @@ bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults)
 struct RecordedListing {
     int reject = 1;
     std::string record;
+    // What that record names the invariant by; none in a record written before records named it.
+    std::optional<InvariantIdentity> identity;
 };
+// Empty when the invariant in force is the one the record of listing names, or the record names
+// none; otherwise a statement naming both: "Invariant 31 of 22266 built here has ...; X.mipf_data
+// names ...". A number names an invariant only by the way to it: another collection, switch,
+// subgroup start or ordering makes it another invariant, whose results the lines are not.
+std::string builtOtherThanRecorded(const RecordedListing& listing, int code, int invariant);
+// Whether the lines of input (a ".models" file, or the ".analysed" of results) are candidates of
+// the search whose record of settings stands beside results, with the theory and invariant of
+// `line` in force: a scan under other values of a setting that decides which candidates a search
+// finds and on which invariant, or under settings the record does not name, refuses them in the
+// name of routine, naming the settings both ways, and gives false.
+bool linesOfRecordedSearch(const std::string& input, const std::string& results,
+                           const ModelLine& line, const char* routine);
 // useRecordedCollectionSwitches for an invariant a scan built before, still current: true when
 // the invariants were collected again (the number then names another invariant, to be selected
 // again). The listing recorded goes to listing, for after the selection.

@@ -60,6 +60,9 @@ struct TensorProduct {
     int ConjugAvailable = 0;
     int PermutationsAvailable = 0;
     int TensorSimpleCurrentOrder = 0; // the first rows of TensorSpectrum are the simple currents
+    // 1 when the simple currents were last ordered as "ZNX_VERSION" on orders them (the older
+    // ordering), 0 in the present ordering: a later change of the parameter leaves them so.
+    int OlderOrdering = 0;
     int Ngenerator = 0;
     int NGradChirCurr = 0; // chiral-algebra rows before the grade flips
     int TensorCenterMult = 0;

@@ -569,6 +569,7 @@ int finishSimpleCurrentPass(TensorProduct* TP, const char* title, bool older) {
         reorderSimpleCurrents_ZNX_VERSION(TP);
     else
         reorderSimpleCurrents(TP);
+    TP->OlderOrdering = older ? 1 : 0;
     return 0;
 }
 

@@ -19,7 +19,9 @@ system printf '11 122224 43 0 99 0 0 0 1 0 0 0 U1_V_0_11 0\n12 122224 43 0 -7 0 
 scan tadpoles bad.models
 print scanned
 system cat bad.analysed
-# Invariant -1 names no invariant of the product: the line is refused before anything is built
+# Invariant -1 is one without a number, which a search records by its matrix: a scan cannot build
+# it, and keeps the line for the search of that invariant, the input and its results incomplete;
+# the background run ends as on an error, with the way on.
 system printf '17 122224 -1 0 0 0 0 0 1 0 0 0 U1_V_0_17 0\n-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n' > none.models
 scan tadpoles none.models
 print scanned

@@ -24,7 +24,8 @@ search standard_model 3
 search sm_solution 0 5 0
 search standard_model
 system ls ~/N_Tensor
-# Every setting that differs is named.
+# Every setting that differs is named. "ZNX_VERSION" set after the build leaves the theory, and
+# the ordering the search runs in, as built: no difference.
 set Tadpole allow_tachyons on
 set ZNX_VERSION on
 set SM_search No_frac on

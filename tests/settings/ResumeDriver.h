@@ -98,8 +98,8 @@ std::string notMeasuredInSearches(const std::string& name);
 bool exceptionalChoice(const std::string& control);
 // What the searches say on such an invariant, which has no orientifold list: nothing is searched.
 std::optional<std::string> searchRefusal(const filesettings::Control& changed);
-// Its 15th invariant selected; a control that numbers the invariants acts as the user has it act,
-// by a collection made after it.
+// Its invariant 17 selected; a control that numbers the invariants acts as the user has it act,
+// by a collection made after it, and the ordering of the simple currents by a build after it.
 std::vector<std::string> selectInvariant17(const filesettings::Control* changed);
 
 // Every row of the table, in its order.

@@ -154,6 +154,9 @@ std::vector<std::string> selectInvariant17(const filesettings::Control* changed)
                                                     "set custom_perm",
                                                     "ZNX_VERSION"};
     std::vector<std::string> lines;
+    // The ordering is the product's from its build on: it is built again under the other one.
+    if (changed && changed->name == "ZNX_VERSION")
+        lines.push_back("build cy 12466");
     if (changed && numbering.count(changed->name))
         lines.push_back("collect simple_current_invariants");
     lines.push_back("select invariant 17");

@@ -53,7 +53,7 @@ void stopTheSectors() {
         maintest::startUp();
         setIntPar("interactive", 0);
         for (const char* line : {"build cy 12466", "collect simple_current_invariants",
-                                 "select invariant 15"})
+                                 "select invariant 17"})
             executeCommandLine(line);
     }
     if (!prepared()) {

@@ -86,6 +86,41 @@ TEST(CollectionRecords, TheLastRecordSelectingTheInvariantCounts) {
     }
 }
 
+// What the last record selecting the invariant names it by, after its number; none in a record
+// written before records named it, and none from a line of another invariant or of a matrix.
+TEST(CollectionRecords, TheIdentityIsThatOfTheLastRecordSelectingTheInvariant) {
+    const InvariantIdentity first{40, "3bc34548698964b2", 0}, second{320, "245201aec9517d14", 1};
+    struct Case {
+        std::string text;
+        std::optional<InvariantIdentity> expected;
+    };
+    const std::string selects = std::string(Record) + "start subgroup -1 -1\nselect invariant 36 ";
+    const Case cases[] = {
+        {selects + first.word() + "\nspectrum_action\n", first},
+        {selects + first.word() + "\nspectrum_action\n" + selects + second.word() +
+             "\nset reject permutations off\nspectrum_action\n",
+         second},
+        // Another invariant's record after it, a matrix line, an older line, another word.
+        {selects + first.word() + "\nspectrum_action\n" + std::string(Record) +
+             "select invariant 35 " + second.word() + "\nselect invariant (0)^2+(1)(2) " +
+             second.word() + "\n",
+         first},
+        {selects + first.word() + "\nspectrum_action\n" + std::string(Record) +
+             "select invariant 36\nspectrum_action\n",
+         std::nullopt},
+        {selects + "browse\n", std::nullopt},
+        {std::string(Record) + "SELECT INVARIANT 36 " + first.word() + "\r\n", first},
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/N_036.mipf_data";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::optional<InvariantIdentity> identity{InvariantIdentity{1, "ff", 1}};
+        EXPECT_TRUE(recordedCollection(file, 36, nullptr, nullptr, &identity)) << c.text;
+        EXPECT_EQ(identity, c.expected) << c.text;
+    }
+}
+
 TEST(CollectionRecords, ARecordThatCannotBeReadIsSaid) {
     testsupport::TempDir dir;
     const std::string folder = dir.path() + "/N_036.mipf_data";

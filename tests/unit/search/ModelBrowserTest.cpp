@@ -257,7 +257,9 @@ TEST(ModelBrowser, EveryNumberOfTheModelsLinesIsCheckedAsItIsRead) {
     add(8, -Q, Q);
     add(1, 0, Most);
     add(2, -1, Most);
-    add(2, 0, Most);
+    add(1, 0, Most);
+    // -1: an invariant without a number.
+    add(1, -1, Most);
     std::vector<std::pair<long long, long long>> data = {{0, Most}, {0, Most}};
     for (int k = 0; k < 8; k++)
         data.emplace_back(-1, Most);
@@ -286,6 +288,14 @@ TEST(ModelBrowser, EveryNumberOfTheModelsLinesIsCheckedAsItIsRead) {
                 db.write(f.name, text + "\n");
                 const std::string out = browse(17);
                 const bool inRange = value >= f.ranges[k].first && value <= f.ranges[k].second;
+                // An invariant without a number is read, and the model is not built.
+                if (isList && k == 60 && value == -1) {
+                    EXPECT_TRUE(testsupport::contains(
+                        out, "Model 17 was found on an invariant of 999 without a number"))
+                        << out;
+                    EXPECT_FALSE(testsupport::contains(out, "Building Tensor product")) << out;
+                    continue;
+                }
                 const std::string named = "Line 1 of " + db.path() + "/" + f.name + ": field " +
                                           std::to_string(k + 1) + " (";
                 EXPECT_EQ(testsupport::contains(out, named), !inRange)
@@ -464,13 +474,13 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         {nullptr, nullptr, 1, nullptr},
         {nullptr, "1 2 3\n", 1, nullptr},
         {nullptr, "1 2 3\n", 0,
-         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
-         "force; \"set ZNX_VERSION on\" matches it"},
+         "with the \"ZNX\" simple-current ordering, not with \"new\" of the "
+         "theory in force; a theory built after \"set ZNX_VERSION on\" matches it"},
         {"new\n", nullptr, 0, nullptr},
         {"new\n", "1 2 3\n", 1,
-         "with the \"new\" simple-current ordering, not with \"ZNX\" now "
-         "in force; \"set ZNX_VERSION off\" matches it"},
-        {"ZNX\n", nullptr, 0, "\"set ZNX_VERSION on\" matches it"},
+         "with the \"new\" simple-current ordering, not with \"ZNX\" of the "
+         "theory in force; a theory built after \"set ZNX_VERSION off\" matches it"},
+        {"ZNX\n", nullptr, 0, "built after \"set ZNX_VERSION on\" matches it"},
         {"ZNX\n", "1 2 3\n", 1, nullptr},
         {"sorted\n", "1 2 3\n", 0, "names no simple-current ordering"},
         // An empty marker names nothing: as if there were none.
@@ -478,8 +488,8 @@ TEST(ModelBrowser, NumberingKeepsTheDatabaseOrdering) {
         {"", nullptr, 1, nullptr},
         {"", "1 2 3\n", 1, nullptr},
         {"", "1 2 3\n", 0,
-         "with the \"ZNX\" simple-current ordering, not with \"new\" now in "
-         "force"},
+         "with the \"ZNX\" simple-current ordering, not with \"new\" of the "
+         "theory in force"},
     };
     for (const Case& c : cases) {
         ModelDirectory db;

@@ -236,27 +236,33 @@ TEST(ModelScan, ScansThatEndBeforeTheirFirstModel) {
 }
 
 // The decoder's own report of a code outside its table ends a command file: every rerun stopped at
-// that line. Such a line, like one naming invariant -1, loses only itself.
+// that line. Such a line loses only itself. A line of an invariant without a number (-1), which
+// a scan cannot build, is kept for the search of that invariant: the results and the input stay
+// incomplete.
 TEST(ModelScan, LinesNamingNoTheoryAreRefusedAndTheScanGoesOn) {
     testsupport::TempDir dir;
     const std::string models = dir.path() + "/S.models";
     const std::string lines = "1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n"
                               "2 122224 -1 0 0 0 0 0 1 0 0 0 U1_V_0_2 0\n"
                               "3 -5 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n";
-    std::ofstream(models) << lines << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+    const std::string whole = lines + "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n";
+    std::ofstream(models) << whole;
     const std::string text = scan(models, std::nullopt);
     EXPECT_TRUE(testsupport::contains(text, "Model 1 refused: 999 is no tensor product code"))
         << text;
-    EXPECT_TRUE(testsupport::contains(text, "Model 2 refused: no invariant -1 of tensor product"))
+    EXPECT_TRUE(testsupport::contains(
+        text, "Model 2 of " + models + " is of an invariant without a number (-1)"))
         << text;
     EXPECT_TRUE(
         testsupport::contains(text, "Model 3 refused: no invariant 36 of tensor product -5"))
         << text;
+    EXPECT_TRUE(testsupport::contains(text, "1 line of " + models + " could not be scanned"))
+        << text;
     EXPECT_FALSE(testsupport::contains(text, "invalid CY code")) << text;
-    // Each line has its result (status 0), so the scan is complete.
+    // The refused lines have their result (status 0); the kept one has none, and no end line.
     EXPECT_EQ(textOf(dir.path() + "/S.analysed"),
-              lines + "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name 0\n");
-    EXPECT_FALSE(std::filesystem::exists(models));
+              "1 999 36 0 0 0 0 0 1 0 0 0 U1_V_0_1 0\n3 -5 36 0 0 0 0 0 1 0 0 0 U1_V_0_3 0\n");
+    EXPECT_EQ(textOf(models), whole);
 }
 
 // Stopped while the theory of its first line is built, a resumed scan has not read yet which lines
