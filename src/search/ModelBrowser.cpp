@@ -388,7 +388,8 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
     if (!buildTensorProduct(code) || stopSignal)
         return false;
     const RecordedListing listing = useRecordedCollectionSwitches(code, invariant);
-    if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0) {
+    // Stopped while it was built, the invariant is not the recorded one, nor another.
+    if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0 || stopSignal) {
         if (!stopSignal)
             Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;

@@ -179,6 +179,9 @@ protected:
 };
 
 constexpr const char* CpuLine = "CPU time used +[0-9]+\\.[0-9][0-9] seconds\n";
+// The run's end after a piped line whose command failed or was stopped: exit code 1.
+constexpr const char* PipedFailure =
+    "A command piped in failed or was stopped \\(line 1: [^\n]*\\); exit code 1\n";
 
 TEST_F(TerminalLoopDeathTest, EndOfInputQuitsWithTheProcessorTime) {
     EXPECT_EXIT(
@@ -202,16 +205,18 @@ TEST_F(TerminalLoopDeathTest, EndOfInputAtAQuestionEndsItAndThenTheRun) {
         {"tlrate\nset\n",
          "Enter repetition rate: end of input; the rate stays [0-9]+; the command stops\n"
          "\"tlrate\" interrupted\n"},
-        {"tlname\n", "Enter file name :end of input; taken as quit\n\"tlname\" interrupted\n"},
+        // Lines piped in are asked for no file name: the command has none.
+        {"tlname\n", "No file specified [^\n]*\n"},
     };
+    // The command the question ended did not do what the job asked: the run ends with 1.
     for (const Case& c : cases)
         EXPECT_EXIT(
             {
                 prepareChild(c.input);
                 readFromTerminal();
             },
-            testing::ExitedWithCode(0),
-            std::string("^> tl(.|\n)*") + c.output + "> \n" + CpuLine + "$")
+            testing::ExitedWithCode(1),
+            std::string("^> tl(.|\n)*") + c.output + "> \n" + CpuLine + PipedFailure + "$")
             << c.input;
 }
 
@@ -252,7 +257,7 @@ TEST_F(TerminalLoopDeathTest, MathModeChangesThePrompt) {
             setIntPar("math", 1);
             readFromTerminal();
         },
-        testing::ExitedWithCode(0), "^==> 1\\+1\n(.|\n)*==> \nCPU time used");
+        testing::ExitedWithCode(1), std::string("^==> 1\\+1\n(.|\n)*==> \n") + CpuLine + PipedFailure);
 }
 
 TEST_F(TerminalLoopDeathTest, ALineLeftOpenAtTheLineBeginKeepsThePrefixOnContinuation) {
@@ -282,16 +287,15 @@ TEST_F(TerminalLoopDeathTest, StopAtAQuestionRunsANestedLoopAndDropsTheRestOfThe
             prepareChild("tlask; tlexit\nstop\ntlsay after\n");
             readFromTerminal();
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(1),
         std::string("^> tlask; tlexit\nAsked \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n"
                     "> tlsay after\nafter\n> \n") +
-            CpuLine + "$");
+            CpuLine + PipedFailure + "$");
 }
 
 // Answers piped in are not echoed by a terminal: the question line is ended with the answer, and
-// what the stop says stands on a line of its own. An empty line where a file name is asked for is
-// refused; "quit" or "stop" there stops "file" as "Stop" stops a command, the rest of its line
-// left out.
+// what the stop says stands on a line of its own. No file name is asked of lines piped in: the
+// command has none, the rest of its line is left out, and the next line is the next command.
 TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTheStopIsSaid) {
     const struct {
         const char* input;
@@ -309,25 +313,13 @@ TEST_F(TerminalLoopDeathTest, AQuestionAnsweredWithAStopFromAPipeIsEndedBeforeTh
         {"tlverify tlownfail; tlsay same\nstop\n",
          "^> tlverify tlownfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
          "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n\"tlownfail\" interrupted\n"},
-        {"tlverify tlname; tlsay same\nquit\n",
-         "^> tlverify tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
         {"tlquiet; tlfail; tlsay same\nstop\ntlsay hidden\ntlloud\n",
          "^> tlquiet; tlfail; tlsay same\nCould not write file /tl/blocked/out.txt \\(Not a "
          "directory\\) \a\n\\(OK/Quit/Stop/Auto/Help\\):stop\n> tlsay hidden\n> tlloud\n"},
-        {"tlname; tlsay same\n\nquit\n",
-         "^> tlname; tlsay same\nEnter file name :\nNo file specified\nTry again \\(or type "
-         "`quit' to stop trying\\) \nEnter file name :quit\n\"tlname\" interrupted\n"},
-        {"tlname; tlsay same\nquit\n",
-         "^> tlname; tlsay same\nEnter file name :quit\n\"tlname\" interrupted\n"},
-        // Blanks and tabs are no name; "stop" there gives up as "quit" does, in any case, also
-        // after a quoted blank given as the name.
-        {"tlname; tlsay same\n\t\n \t \nStop\n",
-         "^> tlname; tlsay same\nEnter file name :\t\nNo file specified\nTry again \\(or type "
-         "`quit' to stop trying\\) \nEnter file name : \t \nNo file specified\nTry again "
-         "\\(or type `quit' to stop trying\\) \nEnter file name :Stop\n\"tlname\" "
-         "interrupted\n"},
-        {"tlfile ' '; tlsay same\nQUIT\n",
-         "^> tlfile ' '; tlsay same\nEnter file name :QUIT\n\"tlfile\" interrupted\n"},
+        {"tlverify tlname; tlsay same\ntlsay next\n",
+         "^> tlverify tlname; tlsay same\nNo file specified [^\n]*\n> tlsay next\nnext\n"},
+        {"tlfile ' '; tlsay same\ntlsay next\n",
+         "^> tlfile ' '; tlsay same\nNo file specified [^\n]*\n> tlsay next\nnext\n"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(

@@ -138,22 +138,16 @@ TEST(Gepner122224, BrowsingAModelOfTheDatabase) {
     EXPECT_EXIT(browseTheDatabase(), testing::ExitedWithCode(0), "");
 }
 
-int tick(void**, int) {
-    testsupport::momentPassed();
-    return 0;
-}
-
-// Stopped between two candidates of the collection that rebuilds the model's theory, the browse
-// says only that it was interrupted: invariant 43, which the stopped collection does not hold, is
-// not reported missing, and no model is shown.
+// Stopped in the collection that rebuilds the model's theory (at a reading of the clock its
+// progress takes), the browse says only that it was interrupted: invariant 43, which the stopped
+// collection does not hold, is not reported missing, and no model is shown.
 [[noreturn]] void browseStopped() {
     maintest::startUp();
     setIntPar("interactive", 0);
     const std::string dir = writeDatabase();
-    initCommand("tick", "", tick, "");
     run("build cy 122224");
-    run("set loop_command tick");
     run("set ModelDir " + dir);
+    setProcessorClock(testsupport::clockThatStops);
     const std::string users = usersOwnSettings();
     for (int candidate : {1, 20}) {
         clearStop();
@@ -169,6 +163,7 @@ int tick(void**, int) {
             expect(said.find(result) == std::string::npos, result + at);
         expect(browseSettings() == users, "not the user's settings" + at);
     }
+    setProcessorClock(nullptr);
     gepnertest::report();
 }
 
