@@ -77,7 +77,12 @@ int conjugateFromS(TensorProduct* TP, int lbl, bool stoppable) {
     }
     if (real)
         return lbl;
+    // Conjugation carries the stabilizer of a field onto that of its conjugate: only rows of a
+    // stabilizer of the same order are read. A row of S matches one field alone.
+    const int order = TP->Stabilizers[lbl]->dg->Order;
     for (int i = 0; i < n; i++) {
+        if (TP->Stabilizers[i]->dg->Order != order)
+            continue;
         if (searchStopped(stoppable))
             return -1;
         if (rowMatches(TP, i, n, x, y))

@@ -422,7 +422,7 @@ TEST_F(CosetModular, AStopEndsTheConjugateSearchAtTheNextRow) {
         whole.push_back(CT_getConjugate(TP, i));
     setConjugateProbe(testsupport::momentCountedAfterStop);
     int stops = 0;
-    for (int moment = 1; moment < 100000; moment += 97) {
+    for (int moment = 1; moment < 100000; ++moment) {
         TP->ConjugAvailable = 0;
         bool made = true;
         if (!testsupport::stoppedAtProbe(moment, [&] { made = CT_prepareConjugates(TP); }))
