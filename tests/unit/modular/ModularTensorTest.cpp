@@ -183,7 +183,7 @@ TEST_F(TensorTheory, AStopWhileTheConjugatesAreMadeForPIsHeardAtTheNextRow) {
         conjugates.push_back(getConjugate(i));
     setConjugateProbe(testsupport::momentCountedAfterStop);
     int stops = 0;
-    for (int moment = 1; moment < 100000; moment += 97) {
+    for (int moment = 1; moment < 100000; ++moment) {
         TP->ConjugAvailable = 0;
         std::complex<double> p;
         if (!testsupport::stoppedAtProbe(moment, [&] { p = modulartest::P(a, b); }))
