@@ -4,8 +4,7 @@
 // search meets in the same way. Whatever ran before, a number is the invariant a fresh process
 // builds for it: its matrix, its simple-current group and torsion, its subgroup. The product
 // A1_4 x A1_4 x A1_2 (75 fields, centre Z2^3) meets 22 candidates, 11 of them distinct.
-#include "InvariantsTestHelpers.h"
-#include "ProductTestHelpers.h"
+#include "SmallProductTest.h"
 
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
@@ -37,33 +36,16 @@ Named namedBy(const BulkInvariant* bi) {
 
 constexpr int Met = 22;
 
-class Numbering : public InvariantsTest {
+class Numbering : public SmallProductTest {
 protected:
     void SetUp() override {
-        TP = producttest::startProductTest();
-        resetCoset(TP);
-        for (int level : {4, 4, 2})
-            addTensorFactor(TP, SM_getData(1, 1, level), 0);
-        ASSERT_EQ(computeTensorSpectrum(TP), 0);
-        producttest::makeCurrent(TP);
-        registerParameters();
-        prepare();
+        SmallProductTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // As a fresh process builds them, one by one.
         for (int n = 0; n < Met; n++)
             fresh.push_back(lookUp(n));
         prepare();
-    }
-    void TearDown() override {
-        parameter("Autostore") = 0;
-        InvariantsTest::TearDown();
-        producttest::withdrawProduct(TP);
-    }
-    // The theory as computing it leaves it: the diagonal invariant current and stored alone.
-    static void prepare() {
-        CFTChanged();
-        resetInvariantStore();
-        resetCurrentBulkToDiagonal();
-        storeBulkInvariant(nullptr, *getCurrentBulk(), 1, 0);
     }
     static Named lookUp(int n) {
         Named named;
@@ -92,7 +74,6 @@ protected:
         }
         return first;
     }
-    TensorProduct* TP = nullptr;
     std::vector<Named> fresh;
 };
 

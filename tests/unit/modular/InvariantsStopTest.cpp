@@ -4,8 +4,7 @@
 // whole. The product A1_4 x A1_4 x A1_2 (75 fields,
 // centre Z2^3) has 22 simple-current invariants that pass the default criteria, 11 of them
 // distinct.
-#include "InvariantsTestHelpers.h"
-#include "ProductTestHelpers.h"
+#include "SmallProductTest.h"
 
 #include "StopMoments.h"
 #include "modular/Invariants.h"
@@ -21,34 +20,16 @@ using namespace invtest;
 
 namespace {
 
-class StoppedCollections : public InvariantsTest {
+class StoppedCollections : public SmallProductTest {
 protected:
     void SetUp() override {
-        TP = producttest::startProductTest();
-        resetCoset(TP);
-        for (int level : {4, 4, 2})
-            addTensorFactor(TP, SM_getData(1, 1, level), 0);
-        ASSERT_EQ(computeTensorSpectrum(TP), 0);
-        producttest::makeCurrent(TP);
-        registerParameters();
-        prepare();
+        SmallProductTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fresh = shown();
         outputOf([] { buildMultipleSimpleCurrentInvariants(nullptr, 1); });
         whole = shown();
         prepare();
-    }
-    void TearDown() override {
-        parameter("Autostore") = 0;
-        InvariantsTest::TearDown();
-        producttest::withdrawProduct(TP);
-    }
-    // The theory as computing it leaves it: its caches made afresh, the diagonal invariant current
-    // and stored alone, as "Invariant_0".
-    static void prepare() {
-        CFTChanged();
-        resetInvariantStore();
-        resetCurrentBulkToDiagonal();
-        storeBulkInvariant(nullptr, *getCurrentBulk(), 1, 0);
     }
     // What the commands after a collection show of the store: the count, the names, and the
     // invariant that "select invariant 3" makes current. The symmetries of the product are told
@@ -67,7 +48,6 @@ protected:
                 kept += line + "\n";
         return kept;
     }
-    TensorProduct* TP = nullptr;
     std::string fresh, whole;
 };
 
