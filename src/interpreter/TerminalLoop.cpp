@@ -75,6 +75,8 @@ int notePipedLine(bool givenBack) {
 
 // Set when Ctrl-C abandoned the line being typed.
 bool lineAbandoned = false;
+// A key that came together with Ctrl-C: typed after it, it begins the next line.
+int terminalKeyAhead = EOF;
 
 // At a terminal, Ctrl-C abandons the line being typed: the line editor tidies up after the
 // signal and passes it on (which marks the interrupt), and then gets an empty line.
@@ -89,10 +91,19 @@ int readTerminalKey(FILE* stream) {
             lineAbandoned = true;
             return '\n';
         }
+        if (terminalKeyAhead != EOF)
+            return std::exchange(terminalKeyAhead, EOF);
         unsigned char c = 0;
         const ssize_t n = read(fd, &c, 1);
-        if (n == 1)
-            return c;
+        if (n == 1) {
+            // The terminal drops what was typed before Ctrl-C: a key that came with it was typed
+            // after it, and is kept for the line after the one dropped.
+            rl_check_signals();
+            if (!interruptRequested())
+                return c;
+            terminalKeyAhead = c;
+            continue;
+        }
         if (n == 0)
             return EOF;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {

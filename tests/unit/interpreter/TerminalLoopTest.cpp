@@ -289,13 +289,13 @@ TEST_F(TerminalLoopDeathTest, NonEmptyLinesClearTheStopSignalAndPipedLinesStayOu
 TEST_F(TerminalLoopDeathTest, PipedLinesAreReadAsACommandFileIs) {
     EXPECT_EXIT(
         {
-            prepareChild("# job\ntlsay a\n\ntlask\n\n# the answer follows\n   \nOK\n"
+            prepareChild("# job\ntlsay a\n\ntlwarn\n\n# the answer follows\n   \nignore\n"
                          "tlsay {b\n# inside {\nc}\ntlsay {cut\n");
             readFromTerminal();
         },
         testing::ExitedWithCode(1),
-        std::string("^> # job\n> tlsay a\na\n> \n> tlask\nAsked \a\n"
-                    "\\(OK/Quit/Stop/Auto/Help\\):OK\n> tlsay \\{b\n\\.\\.\\. # inside \\{\n"
+        std::string("^> # job\n> tlsay a\na\n> \n> tlwarn\nWarned \a\n"
+                    "\\(OK/Ignore/Scroll/Auto/Help\\):ignore\n> tlsay \\{b\n\\.\\.\\. # inside \\{\n"
                     "\\.\\.\\. c\\}\nb; c\n> tlsay \\{cut\n\\.\\.\\. \nBracket mismatch[^\n]*\n") +
             CpuLine +
             "A command piped in failed or was stopped \\(line 12: tlsay \\{cut\\); exit code 1\n$");
