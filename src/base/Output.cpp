@@ -363,15 +363,30 @@ std::string formatText(const char* fmt, va_list ap) {
 
 // A signal that the process was started to ignore (a job started with nohup or in the
 // background of a script) stays ignored.
-void catchSignalUnlessIgnored(int sig, void (*handler)(int), int flags) {
+namespace {
+
+void installUnlessIgnored(int sig, struct sigaction& action) {
     struct sigaction current {};
     if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
         return;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+} // namespace
+
+void catchSignalUnlessIgnored(int sig, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
-    sigaction(sig, &action, nullptr);
+    installUnlessIgnored(sig, action);
+}
+
+void catchSignalUnlessIgnored(int sig, void (*handler)(int, siginfo_t*, void*), int flags) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = flags | SA_SIGINFO;
+    installUnlessIgnored(sig, action);
 }
 
 void enlargeOutputBuffer() {

@@ -2,6 +2,7 @@
 // command's output is captured as a value, the return buffer.
 #pragma once
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,8 @@ void flushOutput();
 void flushOutputOnAbnormalEnd();
 // Installs handler for sig with the sigaction flags, unless the process ignores sig.
 void catchSignalUnlessIgnored(int sig, void (*handler)(int), int flags);
+// The same for a handler that is told who sent the signal (SA_SIGINFO).
+void catchSignalUnlessIgnored(int sig, void (*handler)(int, siginfo_t*, void*), int flags);
 // Gives standard output a large buffer when it is not a terminal; once, before any output.
 void enlargeOutputBuffer();
 

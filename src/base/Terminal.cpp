@@ -98,6 +98,53 @@ extern "C" void noteInterrupt(int) {
     }
 }
 
+// A wrapper that runs this process in its own process group at a terminal ("timeout --foreground")
+// gets the terminal's Ctrl-C as well, and may send it on: a SIGINT its parent sends after one of
+// the terminal's is the same Ctrl-C, heard once. The parent where it is of this process group, else
+// 0, and the terminal's Ctrl-Cs that no copy has followed yet.
+pid_t wrapperParent = 0;
+volatile std::sig_atomic_t unmatchedTerminalInterrupts = 0;
+
+bool forwardedCopy(const siginfo_t* info) {
+    if (info == nullptr || wrapperParent == 0)
+        return false;
+    if (info->si_code == SI_KERNEL) {
+        unmatchedTerminalInterrupts = unmatchedTerminalInterrupts + 1;
+        return false;
+    }
+    if (info->si_code != SI_USER || info->si_pid != wrapperParent ||
+        unmatchedTerminalInterrupts == 0)
+        return false;
+    unmatchedTerminalInterrupts = unmatchedTerminalInterrupts - 1;
+    return true;
+}
+
+extern "C" void noteInterruptOnce(int sig, siginfo_t* info, void*) {
+    if (!forwardedCopy(info))
+        noteInterrupt(sig);
+}
+
+// Ctrl-C as a request to stop, with reads restarted or not (flags).
+void catchInterrupt(int flags) {
+    catchSignalUnlessIgnored(SIGINT, noteInterruptOnce, flags);
+}
+
+bool interruptIsOurs(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == noteInterruptOnce;
+}
+
+// The handler the line editor installed while it reads a line, behind the filter of copies.
+struct sigaction lineEditorAction {};
+
+extern "C" void interruptToLineEditor(int sig, siginfo_t* info, void* context) {
+    if (forwardedCopy(info))
+        return;
+    if ((lineEditorAction.sa_flags & SA_SIGINFO) != 0)
+        lineEditorAction.sa_sigaction(sig, info, context);
+    else if (lineEditorAction.sa_handler != SIG_IGN && lineEditorAction.sa_handler != SIG_DFL)
+        lineEditorAction.sa_handler(sig);
+}
+
 // The signal that asked the run to end (SIGTERM, SIGHUP, SIGQUIT, Ctrl-C in a background run); 0
 // while none did. It stays for the rest of the run.
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -828,9 +875,25 @@ bool LoopProgress::step() {
 }
 
 void stopOnInterrupt() {
+    const pid_t parent = getppid();
+    wrapperParent = parent > 1 && getpgid(parent) == getpgrp() ? parent : 0;
+    unmatchedTerminalInterrupts = 0;
     // Reads and writes of the computation go on; the terminal loop's line editor installs its
     // own handler while it waits for a key and passes the signal on afterwards.
-    catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+    catchInterrupt(SA_RESTART);
+}
+
+void hearInterruptsOnceInLineEditor() {
+    struct sigaction current {};
+    if (wrapperParent == 0 || sigaction(SIGINT, nullptr, &current) != 0 ||
+        current.sa_handler == SIG_IGN || interruptIsOurs(current) ||
+        ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == interruptToLineEditor))
+        return;
+    lineEditorAction = current;
+    struct sigaction filter = current;
+    filter.sa_sigaction = interruptToLineEditor;
+    filter.sa_flags = current.sa_flags | SA_SIGINFO;
+    sigaction(SIGINT, &filter, nullptr);
 }
 
 void stopOnTermination(bool withInterrupt) {
@@ -859,11 +922,22 @@ void endIfTerminated() {
     std::exit(128 + sig);
 }
 
+InputWaitCutBySignals::InputWaitCutBySignals(int fd)
+    : fd_(fd), flags_(fcntl(fd, F_GETFL)), before_(readingFd) {
+    if (flags_ >= 0)
+        readingFd = fd;
+}
+
+InputWaitCutBySignals::~InputWaitCutBySignals() {
+    readingFd = before_;
+    if (flags_ >= 0)
+        fcntl(fd_, F_SETFL, flags_);
+}
+
 bool interruptedWhileReading(const std::function<void()>& read) {
     // The computation's own handler restarts reads, so that Ctrl-C cannot cut a file short.
     struct sigaction current {};
-    const bool ours =
-        sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == noteInterrupt;
+    const bool ours = sigaction(SIGINT, nullptr, &current) == 0 && interruptIsOurs(current);
     const std::sig_atomic_t before = interrupted;
     interrupted = 0;
     const int flags = ours ? fcntl(STDIN_FILENO, F_GETFL) : -1;
@@ -871,12 +945,12 @@ bool interruptedWhileReading(const std::function<void()>& read) {
         // Marked first: Ctrl-C between the two steps still makes the read return.
         if (flags >= 0)
             readingFd = STDIN_FILENO;
-        catchSignalUnlessIgnored(SIGINT, noteInterrupt, 0);
+        catchInterrupt(0);
     }
     read();
     if (ours) {
         readingFd = -1;
-        catchSignalUnlessIgnored(SIGINT, noteInterrupt, SA_RESTART);
+        catchInterrupt(SA_RESTART);
         if (flags >= 0)
             fcntl(STDIN_FILENO, F_SETFL, flags);
     }
@@ -1008,6 +1082,8 @@ void resetTerminalState() {
     Progress = nullptr;
     stopSignal = 0;
     interrupted = 0;
+    wrapperParent = 0;
+    unmatchedTerminalInterrupts = 0;
     terminationSignal = 0;
     pendingStop = 0;
     deferredStops = 0;
@@ -1117,20 +1193,49 @@ bool commandEnding() {
 
 namespace {
 
-// The whole line piped in that the last answer was read from (an answer is read only so far).
+// The whole line piped in that the last answer was read from.
 std::string answerLine;
 
-// Reads the rest of a line piped in of which answer holds the first size - 1 bytes: a line is
-// never taken in two parts, the second for the next command.
-void readRestOfPipedLine(const char* answer, int size) {
-    answerLine = answer;
-    if (static_cast<int>(answerLine.size()) < size - 1)
-        return;
-    for (int c; (c = std::getchar()) != EOF && c != '\n';)
-        answerLine += static_cast<char>(c);
+// Reads the next line of standard input whole, however long, without its end: false where the
+// input ended, or Ctrl-C cut the read short, before the line ended. A line ends as the prompt's
+// lines piped in end: at a line feed, a carriage return, or the two together.
+bool readWholeLine(std::string& line) {
+    line.clear();
+    for (int c; (c = std::getchar()) != EOF;) {
+        if (c == '\r') {
+            if (const int next = std::getchar(); next != '\n' && next != EOF)
+                std::ungetc(next, stdin);
+            return true;
+        }
+        if (c == '\n')
+            return true;
+        line += static_cast<char>(c);
+    }
+    // A read cut short by a signal, or Ctrl-D at a terminal, leaves the stream usable for the next
+    // one; piped input that has ended simply ends again.
+    std::clearerr(stdin);
+    return false;
+}
+
+// The line waits for the terminal loop, which reads it before anything else: the job's next
+// command line, or the line typed after Ctrl-C.
+void giveBack(const std::string& line) {
+    lineGivenBack = line + '\n';
+    givenBackTaken = 0;
 }
 
 } // namespace
+
+bool isPassedOverLine(const char* line) {
+    return line[0] == '\0' || line[0] == '#';
+}
+
+bool givesNoCommand(const char* line) {
+    if (isPassedOverLine(line))
+        return true;
+    const char* text = findFirstAlpha(line);
+    return text[0] == '\0' || text[0] == '%';
+}
 
 bool answerPiped() {
     return promptPiped;
@@ -1141,8 +1246,7 @@ int linesPipedAsAnswers() {
 }
 
 std::string notAnAnswer() {
-    lineGivenBack = answerLine + '\n';
-    givenBackTaken = 0;
+    giveBack(answerLine);
     std::string said(1, '"');
     return said.append(pipedLineShown(answerLine)).append("\" is no answer");
 }
@@ -1175,19 +1279,40 @@ AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int si
         ask();
         return AnswerRead::NoneGiven;
     }
-    const char* line = nullptr;
+    const bool piped = !isatty(STDIN_FILENO);
+    const bool passOver = answerPiped();
+    std::string line;
+    // A line ended by its line feed, or any line read (the last of the input may have none).
+    bool whole = false;
+    bool got = false;
     // The question is put inside the read's window, so that Ctrl-C typed as soon as it shows is
-    // not lost.
-    if (interruptedWhileReading([&] {
-            ask();
-            line = getstring(answer, size);
-        }))
-        return AnswerRead::Interrupted;
-    if (!line)
-        return AnswerRead::EndOfInput;
-    if (!isatty(STDIN_FILENO)) {
-        readRestOfPipedLine(answer, size);
+    // not lost. Piped, a line that gives no command (empty, a comment) is passed over as the
+    // prompt passes over it: the answer is the next line that says something.
+    const bool interrupted = interruptedWhileReading([&] {
+        ask();
+        flushOutput();
+        for (;;) {
+            whole = readWholeLine(line);
+            got = whole || !line.empty();
+            if (!(got && passOver && givesNoCommand(line.c_str())) || interruptRequested())
+                break;
+            ++pipedAnswers;
+        }
+    });
+    if (piped && got)
         ++pipedAnswers;
+    if (interrupted) {
+        // A terminal drops what was typed before Ctrl-C: a whole line read with it was typed
+        // after it, at once, and is the prompt's. Piped, the line is the job's next one.
+        if (whole && !(passOver && givesNoCommand(line.c_str())))
+            giveBack(line);
+        return AnswerRead::Interrupted;
+    }
+    if (!got)
+        return AnswerRead::EndOfInput;
+    std::snprintf(answer, static_cast<std::size_t>(size), "%s", line.c_str());
+    answerLine = std::move(line);
+    if (piped) {
         std::fprintf(echo, "%s\n", answerLine.c_str());
         std::fflush(echo);
     }

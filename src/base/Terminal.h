@@ -89,8 +89,13 @@ private:
 
 // Makes Ctrl-C a request to stop instead of the end of the process: it sets stopSignal and
 // marks an interrupt, which the interpreter and the terminal loop act on. A process started
-// with the signal ignored keeps ignoring it.
+// with the signal ignored keeps ignoring it. One Ctrl-C is one stop: where a wrapper of this
+// process group ("timeout --foreground") sends on the Ctrl-C the terminal sent to both, its copy
+// is not heard again.
 void stopOnInterrupt();
+// The same filter of copies in front of the handler the line editor installed while it reads a
+// line; nothing where no wrapper may send copies.
+void hearInterruptsOnceInLineEditor();
 // Makes SIGTERM, SIGHUP and SIGQUIT (a batch system's time limit, a terminal that went away,
 // Ctrl-\ at a terminal), SIGPIPE when the reader of standard output or error went away (a pager
 // quit: for the output the terminal went away; a write to any other pipe without reader only
@@ -109,6 +114,21 @@ void endIfTerminated();
 // Runs a read of the terminal with Ctrl-C ending it instead of letting it wait on; true when
 // Ctrl-C came meanwhile. A stop that was asked for before stays asked for.
 bool interruptedWhileReading(const std::function<void()>& read);
+// While one lives, Ctrl-C and a signal that asks the run to end cut short a wait for input on fd:
+// a read there returns at once (EAGAIN) instead of waiting, so that a loop reading lines piped in
+// hears them while the writer is silent. fd is left blocking as it was.
+class InputWaitCutBySignals {
+public:
+    explicit InputWaitCutBySignals(int fd);
+    ~InputWaitCutBySignals();
+    InputWaitCutBySignals(const InputWaitCutBySignals&) = delete;
+    InputWaitCutBySignals& operator=(const InputWaitCutBySignals&) = delete;
+
+private:
+    int fd_;
+    int flags_;
+    int before_;
+};
 // 1 after Ctrl-C since the last clearInterrupt().
 int interruptRequested();
 void clearInterrupt();
@@ -167,13 +187,22 @@ bool runsUnattended();
 void stopAtQuestion();
 // True after failCommand or stopAtQuestion until clearStop: the command is on its way out.
 bool commandEnding();
+// A line that the reader of command lines passes over, at the prompt and in command files alike:
+// an empty line, or a comment line ("#" first).
+bool isPassedOverLine(const char* line);
+// A line of a job that gives no command: one passed over, one of blanks alone, or a "%" comment
+// alone (which the reader makes an empty command of). A question reading its answer from lines
+// piped in passes over it.
+bool givesNoCommand(const char* line);
 // How the answer to a question was read: NoneGiven where a line piped in was found to be no
 // answer and waits for the prompt, so that nothing after it is an answer either.
 enum class AnswerRead { Line, Interrupted, EndOfInput, NoneGiven };
 // Puts the question (ask) and reads the answer line into answer, with Ctrl-C ending the read as in
-// interruptedWhileReading. An answer no terminal showed as it was typed (piped in) is written
-// after the question on echo, so that the question's line ends there as it does at a terminal; it
-// is read whole, however long.
+// interruptedWhileReading. Lines piped in that give no command are passed over. An answer no
+// terminal showed as it was typed (piped in) is written after the question on echo, so that the
+// question's line ends there as it does at a terminal; it is read whole, however long. A line read
+// together with Ctrl-C was typed after it (a terminal drops what was typed before): it is given
+// back to the terminal loop, which runs it at the fresh prompt.
 AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int size, FILE* echo);
 // The answers are read from lines piped in at the prompt: a job's, where a line that is none of
 // a question's answers is the next command.
@@ -189,7 +218,8 @@ std::string pipedLineShown(const std::string& line);
 int takeGivenBackKey();
 // A line given back waits for the terminal loop.
 bool lineWaitsForPrompt();
-// The lines piped in that questions took as their answers, so far.
+// The lines piped in that questions read, so far: their answers, the lines they passed over and
+// those they gave back.
 int linesPipedAsAnswers();
 // While one lives, the answer "Stop" to a question (which Ctrl-C there gives) does not leave the
 // running computation for a nested terminal loop: the stop is requested, the question takes its

@@ -323,12 +323,13 @@ int COM_quit(void**, int) {
 void endJob() {
     // A command that the answer "Quit" left in its middle was stopped.
     noteCommandOutcome();
-    // A batch job whose output copy was not put in place did not do all it was asked; nor did a
-    // run one of whose command files of the command line, or lines piped in, failed or was
-    // stopped, or a command file that did not open.
+    // A batch job whose output copy was not put in place did not do all it was asked, whether it
+    // ran in the background or its lines were piped in; nor did a run one of whose command files
+    // of the command line, or lines piped in, failed or was stopped, or a command file that did
+    // not open.
     if (unattendedCommandFailed())
         Print("%s; exit code 1\n", jobFailureText().c_str());
-    const bool copyInPlace = closeOutputFileAtEnd() || !getBackground();
+    const bool copyInPlace = closeOutputFileAtEnd() || !(getBackground() || answerPiped());
     std::exit(copyInPlace && !unattendedCommandFailed() && !commandFileUnopened() ? 0 : 1);
 }
 

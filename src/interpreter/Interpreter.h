@@ -196,7 +196,15 @@ void announceLeftCommand();
 
 // ---- Command lines and files ----
 
+// The prompt's line, read by the same rules as a command file's: a line passed over (empty, a "#"
+// comment) changes nothing, a final "\" or an open brace continues the command line, which runs
+// once it is whole. Returns -1 while it continues, else the code of the line; no line (null)
+// drops a command line being continued.
 int composeCommandLine(const char* line);
+// The prompt's input ended inside a command line not yet whole: it never ran, and it is said as
+// an error, as a command file says it ("Bracket mismatch", "Command file ends in a continued
+// line"). True when there was one.
+bool reportOpenTerminalLine();
 int buildCommandLine(const char* line, CommandLine* base);
 int analyseCommandLine(CommandLine* cl);
 int analyseEvaluationLine(CommandLine* base);

@@ -252,18 +252,30 @@ struct FilePosition {
     }
 };
 
+// The one reader of physical lines, for the prompt and the command files alike: a line passed
+// over (empty, a "#" comment) changes nothing, also inside a command being continued; any other is
+// added to the command line being composed in cl (a final "\" or an open brace continues it), which
+// runs once it is whole. The lines of a command file are noted in its statement, so that an error
+// names the line the command began on. Returns -1 while the command line continues.
+int takeLine(const char* line, CommandLine* cl, FileStatement* statement) {
+    // What an earlier line held back is not shown with this one.
+    flushErrors();
+    if (isPassedOverLine(line))
+        return cl->nextLine != cl->Line ? -1 : 0;
+    if (statement) {
+        if (cl->nextLine == cl->Line)
+            statement->pieces.clear();
+        statement->pieces.push_back({cl->nextLine - cl->Line, LineNumber, CurrentInputLine});
+    }
+    allocLine(cl, static_cast<int>(std::strlen(line)) + 2);
+    return buildCommandLine(line, cl);
+}
+
 // Runs line `number' of a command file, the next of its statement.
 void runFileLine(const std::string& line, int number, CommandLine* cl, FileStatement& statement) {
-    if (cl->nextLine == cl->Line)
-        statement.pieces.clear();
     LineNumber = number;
     CurrentInputLine = line;
-    // As at the terminal, what an earlier line held back is not shown with this one.
-    flushErrors();
-    if (!line.empty() && line[0] != '#') {
-        statement.pieces.push_back({cl->nextLine - cl->Line, number, line});
-        buildCommandLine(line.c_str(), cl);
-    }
+    takeLine(line.c_str(), cl, &statement);
 }
 
 // After Ctrl-C, a stop at a question, or an error that ended the command, the rest of the file is
@@ -276,11 +288,12 @@ bool restOfFileLeftOut(CommandLine* cl) {
     return true;
 }
 
-// A file that ends inside an open bracket, or whose last line is continued with "\", ends a line
-// that never ran: an error, named for the line it began on, not an end as any other.
-void reportOpenLine(CommandLine* cl, const FileStatement& statement) {
-    if (!cl->Line || cl->nextLine == cl->Line)
-        return;
+// Input that ends inside an open bracket, or whose last line is continued with "\", ends a command
+// line that never ran: an error (named, in a command file, for the line it began on), not an end
+// as any other. True when there was one.
+bool reportOpenLine(CommandLine* cl, const FileStatement* statement) {
+    if (!cl || !cl->Line || cl->nextLine == cl->Line)
+        return false;
     const bool math = switchOn("math");
     const bool open = bracketcnt(cl->Line, math ? '(' : '{', math ? ')' : '}') > 0;
     std::string text(cl->Line, cl->nextLine);
@@ -289,15 +302,16 @@ void reportOpenLine(CommandLine* cl, const FileStatement& statement) {
     resetLine(cl);
     // Blanks continued to the end are no command.
     if (text.empty())
-        return;
-    if (!statement.pieces.empty())
-        LineNumber = statement.pieces.front().number;
+        return false;
+    if (statement && !statement->pieces.empty())
+        LineNumber = statement->pieces.front().number;
     CurrentInputLine = text;
     unbufferErrors();
     if (open)
         Alert("unbracket", 1, 100302, "Bracket mismatch");
     else
         Alert("buildCommandLine", 1, 100302, "Command file ends in a continued line");
+    return true;
 }
 
 // A line of a command file holds at most this many bytes: the command log writes each logical
@@ -753,9 +767,11 @@ int composeCommandLine(const char* line) {
         resetLine(terminalLine);
         return 0;
     }
-    flushErrors();
-    allocLine(terminalLine, static_cast<int>(std::strlen(line)) + 2);
-    return buildCommandLine(line, terminalLine);
+    return takeLine(line, terminalLine, nullptr);
+}
+
+bool reportOpenTerminalLine() {
+    return reportOpenLine(terminalLine, nullptr);
 }
 
 int executeCommandLine(const char* line) {
@@ -810,7 +826,7 @@ int executeCommandFile(std::unique_ptr<FileReader> file, const char* filename, i
         if (restOfFileLeftOut(cl))
             break;
     }
-    reportOpenLine(cl, statement);
+    reportOpenLine(cl, &statement);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;
@@ -838,7 +854,7 @@ int readCommandFile(FILE* ifp, int inter) {
         if (atEnd || restOfFileLeftOut(cl))
             break;
     }
-    reportOpenLine(cl, statement);
+    reportOpenLine(cl, &statement);
     freeCommandLine(cl);
     setIntPar("interactive", 1);
     return 0;

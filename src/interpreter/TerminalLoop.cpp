@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -50,12 +52,15 @@ int commandLine = 0;
 std::string commandText;
 
 // The end of the input stands for "quit", so that a run fed through a pipe ends cleanly. The
-// line editor ends the prompt line itself only on a terminal.
+// line editor ends the prompt line itself only on a terminal. A command line it cut before it was
+// whole never ran: said as a command file says it, it is a command that failed.
 [[noreturn]] void endOfInput() {
     // A terminal that went away ends the input too, after its hangup asked the run to end.
     endIfTerminated();
     if (!isatty(fileno(rl_instream ? rl_instream : stdin)))
         Inform("\n");
+    if (reportOpenTerminalLine())
+        noteCommandOutcome();
     COM_quit(nullptr, 0);
     std::exit(0);
 }
@@ -70,6 +75,8 @@ int notePipedLine(bool givenBack) {
 
 // Set when Ctrl-C abandoned the line being typed.
 bool lineAbandoned = false;
+// A key that came together with Ctrl-C: typed after it, it begins the next line.
+int terminalKeyAhead = EOF;
 
 // At a terminal, Ctrl-C abandons the line being typed: the line editor tidies up after the
 // signal and passes it on (which marks the interrupt), and then gets an empty line.
@@ -84,10 +91,19 @@ int readTerminalKey(FILE* stream) {
             lineAbandoned = true;
             return '\n';
         }
+        if (terminalKeyAhead != EOF)
+            return std::exchange(terminalKeyAhead, EOF);
         unsigned char c = 0;
         const ssize_t n = read(fd, &c, 1);
-        if (n == 1)
-            return c;
+        if (n == 1) {
+            // The terminal drops what was typed before Ctrl-C: a key that came with it was typed
+            // after it, and is kept for the line after the one dropped.
+            rl_check_signals();
+            if (!interruptRequested())
+                return c;
+            terminalKeyAhead = c;
+            continue;
+        }
         if (n == 0)
             return EOF;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -101,24 +117,82 @@ int readTerminalKey(FILE* stream) {
     }
 }
 
-// Keys come through the standard stream when the input is no terminal: an answer to a question
-// read before may have taken the following lines into the stream's buffer, and reading the
-// descriptor directly would lose them.
+// The line editor's keys at a terminal: a line a question read together with Ctrl-C (typed after
+// it) comes first.
 int readKey(FILE* stream) {
-    // A line piped in that a question found to be no answer is the next command line.
+    // The line editor puts its handler back after each signal it passed on.
+    hearInterruptsOnceInLineEditor();
     if (const int c = takeGivenBackKey(); c != EOF)
         return c;
-    if (isatty(fileno(stream)))
-        return readTerminalKey(stream);
+    return readTerminalKey(stream);
+}
+
+// The line editor's handlers are in place when it starts a line.
+int startLine() {
+    hearInterruptsOnceInLineEditor();
+    return 0;
+}
+
+// The key after a carriage return, where it did not belong to the line that ended there.
+int keyAhead = EOF;
+
+// The next key of lines piped in: a line a question gave back first (the job's next command line),
+// then the standard stream, through which the questions read their answers too (reading the
+// descriptor directly would lose what a question's reading took into the stream's buffer). A
+// signal that asked the run to end ends the wait; Ctrl-C has nothing to stop there.
+int readPipedKey(FILE* stream) {
+    if (const int c = std::exchange(keyAhead, EOF); c != EOF)
+        return c;
+    if (const int c = takeGivenBackKey(); c != EOF)
+        return c;
     for (;;) {
         if (terminationRequested())
             return EOF;
         const int c = std::fgetc(stream);
-        if (c != EOF || !std::ferror(stream) || errno != EINTR)
+        if (c != EOF || !std::ferror(stream))
             return c;
+        const int error = errno;
         std::clearerr(stream);
-        rl_check_signals();
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            const int fd = fileno(stream);
+            if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0)
+                return EOF;
+        } else if (error != EINTR) {
+            return EOF;
+        }
     }
+}
+
+// A line piped in, read as a command file's lines are read: a line feed, a carriage return or the
+// two together end it (a carriage return between single quotes is text). Nothing edits it and
+// nothing recalls it, so the line editor, whose work for each key would make a job's lines cost
+// many times what the same lines cost as a command file, has no part in it; the line is shown
+// after its prompt as a terminal shows a line typed. Null at the end of the input.
+char* readPipedLine(const std::string& prompt) {
+    std::fputs(prompt.c_str(), stdout);
+    std::fflush(stdout);
+    const InputWaitCutBySignals wait(fileno(stdin));
+    std::string line;
+    int c = EOF;
+    while ((c = readPipedKey(stdin)) != EOF && c != '\n') {
+        if (c != '\r') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        const int next = readPipedKey(stdin);
+        if (!line.empty() && line.back() == '\'' && next == '\'') {
+            line += "\r'";
+            continue;
+        }
+        if (next != '\n')
+            keyAhead = next;
+        break;
+    }
+    if (c == EOF && line.empty())
+        return nullptr;
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    return strdup(line.c_str());
 }
 
 // The prompt for the next line; a full prompt sets the prefix that continuation prompts keep.
@@ -189,6 +263,7 @@ void readFromTerminal() {
     rl_readline_name = "Tarvik";
     rl_attempted_completion_function = commandCompletion;
     rl_getc_function = readKey;
+    rl_startup_hook = startLine;
     const bool piped = !isatty(fileno(stdin));
     // Lines piped in are a job's: what ends it, and what it may wait for, is decided as in one.
     setPromptLinesPiped(piped);
@@ -202,7 +277,8 @@ void readFromTerminal() {
         // A Ctrl-C that stopped the last line is used up; one from now on abandons the next.
         clearInterrupt();
         const bool givenBack = lineWaitsForPrompt();
-        char* line = readline(nextPrompt(lineState, prefix).c_str());
+        const std::string prompt = nextPrompt(lineState, prefix);
+        char* line = piped ? readPipedLine(prompt) : readline(prompt.c_str());
         if (!line)
             endOfInput();
         if (piped) {
@@ -225,7 +301,10 @@ void readFromTerminal() {
         }
         if (line[0]) {
             clearStop();
-            add_history(line);
+            // Typed lines are kept for the line editor to recall; lines piped in are recalled by
+            // nobody, and a history that grows with a job makes each line cost more than the last.
+            if (!piped)
+                add_history(line);
             lineState = composeCommandLine(line);
             // A command piped in that failed or was stopped is the job's failure.
             noteCommandOutcome();

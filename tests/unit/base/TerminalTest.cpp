@@ -23,6 +23,8 @@
 #include <pthread.h>
 #include <stdio_ext.h>
 #include <string>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -267,7 +269,7 @@ std::string givenBack() {
 }
 
 // Lines piped in at the prompt are a job's: a question takes a line only where it is one of its
-// answers. Any other line (none, more than one, empty, long) is the job's next command line: the
+// answers. Any other line (none, more than one, long) is the job's next command line: the
 // question takes what the end of input takes, says so once, and gives the whole line back to the
 // terminal loop; a question asked before the loop took it reads nothing, and the line after it
 // waits in the input.
@@ -293,8 +295,6 @@ TEST_F(Terminal, APipedLineThatIsNoAnswerIsTheNextCommand) {
          -5,
          "\"finish\" is no answer; taken as Stop",
          true},
-        {{"OK", "Ignore", "Scroll", "Auto", "Help"}, {1, 0, -4, -6, 0}, "", 1,
-         "\"\" is no answer; taken as OK", false},
         {{"OK", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"},
          {1, 0, -4, -1, -5, -6, 0},
          longLine,
@@ -338,6 +338,45 @@ TEST_F(Terminal, APipedLineThatIsNoAnswerIsTheNextCommand) {
         EXPECT_EQ(commandEnding(), c.stops) << c.line;
         char rest[20];
         EXPECT_STREQ(getstring(rest, sizeof rest), "next") << c.line;
+        clearStop();
+        clearInterrupt();
+    }
+}
+
+// A line piped in that gives no command (empty, blanks, a "#" comment, a "%" comment alone) is
+// passed over by a question as by the prompt: the answer is the next line that says something, and
+// every line read is counted, so that a later failure names its line right. Where nothing but such
+// lines is left, the question finds the end of the input.
+TEST_F(Terminal, PipedLinesThatGiveNoCommandArePassedOverByAQuestion) {
+    const char* const alternatives[] = {"OK", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"};
+    const int responses[] = {1, 0, -4, -1, -5, -6, 0};
+    setPromptLinesPiped(true);
+    const struct {
+        std::string lines;
+        int result;
+        int read;
+        const char* said;
+    } cases[] = {
+        {"\n# a note\n   \n% aside\n  %\nig\nnext\n", 0, 6, "Help):ig\n"},
+        {"\n#\n\n", -5, 3, "Help):end of input; taken as Stop\n"},
+        {"# last, without a line feed", -5, 1, "Help):end of input; taken as Stop\n"},
+        // Blanks before "#" make a command ("#", not known): no answer, the next command.
+        {"  # x\nig\n", -5, 1, "Help):  # x\n\"  # x\" is no answer; taken as Stop\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        feedStdin(c.lines);
+        const int before = linesPipedAsAnswers();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(getErrorResponse(alternatives, responses, "Go on?", 6), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(linesPipedAsAnswers() - before, c.read);
+        EXPECT_EQ(err.find("Invalid input"), std::string::npos) << err;
+        while (takeGivenBackKey() != EOF) {
+        }
         clearStop();
         clearInterrupt();
     }
@@ -1047,6 +1086,52 @@ TEST_F(TerminalDeathTest, CtrlCJustBeforeTheReadEndsItAtOnce) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "hit 1 line 0 blocking 1\n$");
+}
+
+// A wrapper run in this process's group at a terminal ("timeout --foreground") gets the terminal's
+// Ctrl-C too and sends it on: its copy, which follows the terminal's, is the same Ctrl-C and is not
+// heard again; a SIGINT it sends of its own accord (none from the terminal before it) is heard.
+TEST(TerminalInterrupt, ACopyOfCtrlCSentOnByAWrapperIsHeardOnce) {
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        signal(SIGINT, SIG_DFL);
+        stopOnInterrupt();
+        // After each step the parent (the wrapper) sends a SIGINT before it answers.
+        const auto step = [&] {
+            char c = 's';
+            clearInterrupt();
+            if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1)
+                _exit(90);
+            return interruptRequested();
+        };
+        // The terminal's Ctrl-C, sent as the terminal sends it.
+        siginfo_t info{};
+        info.si_signo = SIGINT;
+        info.si_code = SI_KERNEL;
+        syscall(SYS_rt_sigqueueinfo, getpid(), SIGINT, &info);
+        const int terminal = interruptRequested();
+        const int copy = step();
+        const int own = step();
+        _exit(terminal * 100 + copy * 10 + own);
+    }
+    for (int i = 0; i < 2; ++i) {
+        char c = 0;
+        ASSERT_EQ(read(toParent[0], &c, 1), 1);
+        kill(child, SIGINT);
+        ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        close(fd);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 101);
 }
 
 // Ctrl-C at a question answers it at once with the answer that stops: "No" where the question

@@ -366,6 +366,67 @@ TEST_F(InterpreterLinesTest, FileEndingInsideACommandIsAnError) {
     }
 }
 
+// The prompt and the command files read lines by one set of rules: a "#" line and an empty line
+// are passed over, also inside a block or between continued lines (a brace in a comment opens
+// nothing), "%" ends the text, "\" and an open brace continue the command, and input that ends
+// inside a command leaves it unrun and says so. Each text is run as a command file and typed line
+// by line at the prompt (its end as the end of the input).
+TEST_F(InterpreterLinesTest, ThePromptAndACommandFileReadLinesAlike) {
+    const struct {
+        std::string text;
+        Calls ran;
+        const char* error; // said at the end of the input, else none
+    } cases[] = {
+        {"# a job\nzlw a\n#no blank after the mark\n\nzlw b\n", {"w(a)", "w(b)"}, nullptr},
+        {"zlrun {\n# note\n  zlw b\n}\nzlw c\n", {"w(b)", "w(c)"}, nullptr},
+        {"zlrun {\n# a { brace\nzlw b\n}\nzlw c\n", {"w(b)", "w(c)"}, nullptr},
+        {"zlw a \\\n# between\n\nb\n", {"w(a|b)"}, nullptr},
+        {"zlw a % zlw b {\nzlw c\n", {"w(a)", "w(c)"}, nullptr},
+        {"zlw a\nzlrun {\nzlw b\n", {"w(a)"}, "Bracket mismatch"},
+        {"zlw a\nzlw b \\\n# the end\n", {"w(a)"}, "Command file ends in a continued line"},
+        {"zlw a\n# only { a comment\n", {"w(a)"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        calls.clear();
+        const std::string file = writeFile("job.cmd", c.text);
+        testing::internal::CaptureStderr();
+        executeCommandFile(file.c_str(), 0);
+        const std::string fileErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, c.ran);
+        calls.clear();
+        testing::internal::CaptureStderr();
+        std::size_t from = 0;
+        for (std::size_t end; (end = c.text.find('\n', from)) != std::string::npos; from = end + 1)
+            composeCommandLine(c.text.substr(from, end - from).c_str());
+        EXPECT_EQ(reportOpenTerminalLine(), c.error != nullptr);
+        const std::string promptErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, c.ran);
+        for (const std::string& err : {fileErr, promptErr}) {
+            if (c.error)
+                EXPECT_NE(err.find(c.error), std::string::npos) << err;
+            else
+                EXPECT_EQ(err.find("not known"), std::string::npos) << err;
+        }
+        // Said once, the command line is gone: the next line starts afresh.
+        EXPECT_FALSE(reportOpenTerminalLine());
+        calls.clear();
+        EXPECT_EQ(composeCommandLine("zlw next"), 0);
+        EXPECT_EQ(calls, (Calls{"w(next)"}));
+    }
+}
+
+// A comment line while a command is being continued keeps the continuation prompt: the line
+// state stays "continues".
+TEST_F(InterpreterLinesTest, APassedOverLineKeepsTheLineState) {
+    EXPECT_EQ(composeCommandLine("# alone"), 0);
+    EXPECT_EQ(composeCommandLine("zlw {"), -1);
+    EXPECT_EQ(composeCommandLine("# inside"), -1);
+    EXPECT_EQ(composeCommandLine(""), -1);
+    EXPECT_EQ(composeCommandLine("x}"), 0);
+    EXPECT_EQ(calls, (Calls{"w( x)"}));
+}
+
 // A command file is read as a stream, whatever it is: commands piped in ("tarvik -b /dev/stdin",
 // "tarvik -b <(...)", "load" of a named pipe) were refused as no plain file.
 TEST_F(InterpreterLinesTest, CommandFileFromAPipeRuns) {

@@ -270,15 +270,35 @@ TEST_F(TerminalLoopDeathTest, ALineLeftOpenAtTheLineBeginKeepsThePrefixOnContinu
         testing::ExitedWithCode(5), "^\n> tlexit \\{\n\n\\.\\.\\. \\}\n$");
 }
 
-TEST_F(TerminalLoopDeathTest, NonEmptyLinesClearTheStopSignalAndGoIntoTheHistory) {
+// Lines piped in are recalled by nobody: they stay out of the line editor's history, which would
+// make each line of a long job cost more than the last.
+TEST_F(TerminalLoopDeathTest, NonEmptyLinesClearTheStopSignalAndPipedLinesStayOutOfTheHistory) {
     EXPECT_EXIT(
         {
             prepareChild("tlsignal\n\n   \ntlsay x\ntlhistory\ntlexit\n");
             stopSignal = 1;
             readFromTerminal();
         },
-        testing::ExitedWithCode(5),
-        "signal 0\n(.|\n)*history: <tlsignal> <   > <tlsay x> <tlhistory>\n");
+        testing::ExitedWithCode(5), "signal 0\n(.|\n)*history:\n");
+}
+
+// Lines piped in are read as a command file's: comment and empty lines are passed over, also
+// between a question and its answer and inside a block, and input that ends inside a command
+// leaves it unrun, says so and fails the job, named by the line the command began on (the lines
+// the question passed over are counted).
+TEST_F(TerminalLoopDeathTest, PipedLinesAreReadAsACommandFileIs) {
+    EXPECT_EXIT(
+        {
+            prepareChild("# job\ntlsay a\n\ntlwarn\n\n# the answer follows\n   \nignore\n"
+                         "tlsay {b\n# inside {\nc}\ntlsay {cut\n");
+            readFromTerminal();
+        },
+        testing::ExitedWithCode(1),
+        std::string("^> # job\n> tlsay a\na\n> \n> tlwarn\nWarned \a\n"
+                    "\\(OK/Ignore/Scroll/Auto/Help\\):ignore\n> tlsay \\{b\n\\.\\.\\. # inside \\{\n"
+                    "\\.\\.\\. c\\}\nb; c\n> tlsay \\{cut\n\\.\\.\\. \nBracket mismatch[^\n]*\n") +
+            CpuLine +
+            "A command piped in failed or was stopped \\(line 12: tlsay \\{cut\\); exit code 1\n$");
 }
 
 TEST_F(TerminalLoopDeathTest, StopAtAQuestionRunsANestedLoopAndDropsTheRestOfTheLine) {
@@ -641,6 +661,44 @@ TEST_F(TerminalAtAPty, EveryAnswerThatStopsAtAQuestionSaysTheCommandWasInterrupt
     EXPECT_EQ(exitCode(), 5) << seen;
     EXPECT_EQ(seen.find("\nsame\r"), std::string::npos) << seen;
     EXPECT_TRUE(std::filesystem::is_empty(here.path())) << seen;
+}
+
+// One Ctrl-C is one stop: typed with the next line at once (the keys come together, as a quick
+// typist's or a paste's do), at a question, during a computation or at the prompt, it stops what
+// it stops, and the line typed after it runs at the fresh prompt.
+TEST_F(TerminalAtAPty, OneCtrlCIsOneStopAndTheLineTypedAfterItRuns) {
+    setNestedTerminalLoop(loopAfterStop);
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    const std::pair<const char*, const char*> steps[] = {
+        {"tlask\n", "(OK/Quit/Stop/Auto/Help):"},
+        {"\x03tlsay one\n", "\"tlask\" interrupted"},
+        {"", "\none\r\n"},
+        {"tlspin\n", "spinning"},
+        {"\x03tlsay two\n", "spin stopped"},
+        {"", "\ntwo\r\n"},
+        {"tlsay dropped\x03tlsay three\n", "\nthree\r\n"},
+        {"tlask\n", "(OK/Quit/Stop/Auto/Help):"},
+        {"\x03tlsay four\n", "\nfour\r\n"},
+    };
+    ASSERT_NO_FATAL_FAILURE(play(steps));
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
+    EXPECT_EQ(seen.find("\ndropped"), std::string::npos) << seen;
+}
+
+// Typed lines go into the line editor's history; empty ones do not.
+TEST_F(TerminalAtAPty, TypedLinesGoIntoTheHistory) {
+    start();
+    ASSERT_TRUE(waitFor("> ")) << seen;
+    const std::pair<const char*, const char*> steps[] = {
+        {"tlsay x\n", "\nx\r\n"},
+        {"\n", "> "},
+        {"tlhistory\n", "history: <tlsay x> <tlhistory>"},
+    };
+    ASSERT_NO_FATAL_FAILURE(play(steps));
+    type("tlexit\n");
+    EXPECT_EQ(exitCode(), 5) << seen;
 }
 
 TEST_F(TerminalAtAPty, CtrlCAtTheKeywordQuestionOfHelpLeavesItAtOnce) {
