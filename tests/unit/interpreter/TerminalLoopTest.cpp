@@ -429,6 +429,9 @@ TEST_F(TerminalLoopDeathTest, CtrlCWhileAPipedLineIsAwaitedLeavesTheLineToRun) {
             int pipeEnds[2];
             if (pipe(pipeEnds) != 0)
                 std::exit(7);
+            // Heard before the writer can send anything: on a loaded machine its Ctrl-C may come
+            // before the loop waits, and must not find the default action still in place.
+            stopOnInterrupt();
             const pid_t loop = getpid();
             if (fork() == 0) {
                 close(pipeEnds[0]);
@@ -448,7 +451,6 @@ TEST_F(TerminalLoopDeathTest, CtrlCWhileAPipedLineIsAwaitedLeavesTheLineToRun) {
             setIntPar("interactive", 1);
             TerminalOutputOn();
             dup2(2, 1);
-            stopOnInterrupt();
             readFromTerminal();
         },
         testing::ExitedWithCode(5), "^> tlsay first\nfirst\n> tlsay second\nsecond\n> tlexit\n$");
