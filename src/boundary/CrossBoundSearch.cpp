@@ -15,6 +15,7 @@
 #include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
+#include "interpreter/Interpreter.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "numeric/Loops.h"
@@ -127,12 +128,9 @@ bool searchBounds(int N, int maxloop, int* Min, int* Max) {
     return exhaustive;
 }
 
-// One number of an entry; false after a report when it is not one.
+// One number of an entry, read as a numeric argument is; false after its report.
 bool readNumber(const char* text, int* value) {
-    if (strnumChk(text, value) == 0)
-        return true;
-    Alert("getNextLimits", 0, 100302, "String %s cannot be converted to a number", text);
-    return false;
+    return convertToInteger(text, value) == 0;
 }
 
 // The minima and maxima of the N entries; false after a report.

@@ -209,15 +209,6 @@ bool isPrefixOfOff(const char* word) {
     return length <= 3 && strncasecmp(word, "off", length) == 0;
 }
 
-// "i:j" with two integers.
-bool readPair(const char* text, int* i, int* j) {
-    const char* colon = std::strchr(text, ':');
-    if (!colon)
-        return false;
-    const std::string left(text, static_cast<std::size_t>(colon - text));
-    return strnumChk(left.c_str(), i) == 0 && strnumChk(colon + 1, j) == 0;
-}
-
 } // namespace
 
 int COM_sel_auto(void** params, int parnum) {
@@ -228,7 +219,7 @@ int COM_sel_auto(void** params, int parnum) {
     int* list = listOfSize(pairs, 2 * parnum);
     for (int k = 0; k < parnum; k++) {
         const char* pair = textArgument(params, parnum, k);
-        if (!readPair(pair, &list[2 * k], &list[2 * k + 1])) {
+        if (!commands::readAssignment(pair, &list[2 * k], &list[2 * k + 1])) {
             Alert("COM_sel_auto", 0, 100302, "Invalid argument: %s", pair);
             return 1;
         }

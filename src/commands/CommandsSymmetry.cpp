@@ -21,11 +21,12 @@ using namespace commands;
 bool commands::readAssignment(const char* entry, int* i, int* j) {
     const std::string text = entry;
     const std::size_t colon = text.find(':');
-    // An empty half is no number, though the number reader would take it as 0.
+    // An empty half is no number.
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
         return false;
-    return strnumChk(text.substr(0, colon).c_str(), i) == 0 &&
-           strnumChk(text.substr(colon + 1).c_str(), j) == 0;
+    // Each half is read as a numeric argument is, and refused in its words.
+    return convertToInteger(text.substr(0, colon).c_str(), i) == 0 &&
+           convertToInteger(text.substr(colon + 1).c_str(), j) == 0;
 }
 
 namespace {

@@ -883,7 +883,7 @@ int intFromValue(MathObj* v, int* value) {
     case 'l':
         return lintToIntQuietly(v->pointer.largeint, value);
     case 's':
-        return strnumChk(v->pointer.string, value);
+        return plainInteger(v->pointer.string, value);
     default:
         return 1;
     }
@@ -1204,6 +1204,12 @@ int check_condition(char* condition) {
     }
     freeObj(value);
     return result;
+}
+
+int plainInteger(const char* text, int* value) {
+    if (!std::strpbrk(text, "0123456789"))
+        return 1;
+    return strnumChk(text, value);
 }
 
 int evaluateToInt(const char* expression, int* value, std::string* valueText) {

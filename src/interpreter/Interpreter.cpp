@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/StringUtility.h"
+#include "interpreter/Evaluator.h"
 #include "interpreter/InterpreterInternal.h"
 #include "interpreter/TerminalLoop.h"
 
@@ -579,7 +580,7 @@ Conversion* nextConversion(Conversion* sd) {
 namespace interp {
 
 int integerFromString(const char* text, int* value) {
-    switch (strnumChk(text, value)) {
+    switch (plainInteger(text, value)) {
     case 0:
         return 0;
     case 2:
@@ -593,7 +594,7 @@ int integerFromString(const char* text, int* value) {
 
 int doubleFromString(const char* text, double* value) {
     int number = 0;
-    switch (strnumChk(text, &number)) {
+    switch (plainInteger(text, &number)) {
     case 0:
         *value = number;
         return 0;
@@ -610,7 +611,7 @@ int doubleFromString(const char* text, double* value) {
 
 int convertToInteger(const char* expression, int* value) {
     // Every int, INT_MIN and INT_MAX included, is read directly.
-    if (strnumChk(expression, value) == 0)
+    if (plainInteger(expression, value) == 0)
         return 0;
     // A command running as a function gets its arguments already evaluated.
     if (ExFunc)
@@ -620,7 +621,7 @@ int convertToInteger(const char* expression, int* value) {
 
 int convertToDouble(const char* expression, double* value) {
     int number = 0;
-    if (strnumChk(expression, &number) == 0) {
+    if (plainInteger(expression, &number) == 0) {
         *value = number;
         return 0;
     }

@@ -245,9 +245,12 @@ void modifyBulkName(const char* name, BulkInvariant* bi);
 // operand) builds it apart: the current invariant, its orientifold and all that rests on them stay.
 // A selection makes it the current invariant.
 enum class ByNumber { Apart, MakeCurrent };
-// The stored invariant of that name; digit-led input is the invariant of that number: the record
+// A word led by a digit, or by a minus sign and a digit, names an invariant by its number.
+bool namesInvariantNumber(const char* word);
+// The stored invariant of that name; a number names the invariant of that number: the record
 // the search stored as it, or else built from its number. A record built apart is the search's
-// candidate, which the next search rebuilds.
+// candidate, which the next search rebuilds. The number is read as a numeric argument of a
+// command: a word that is not wholly one, or one out of range or negative, is refused.
 BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how);
 BulkInvariant* getBulkInvariantByNumber(int n, ByNumber how = ByNumber::MakeCurrent);
 void listBulkInvariants();

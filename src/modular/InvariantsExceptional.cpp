@@ -533,7 +533,8 @@ int buildInvariant(const char* invstring, int select) {
             c = ' ';
     stripblanks(text.data());
     text.resize(std::strlen(text.c_str()));
-    if (!text.empty() && std::isalnum(static_cast<unsigned char>(text[0]))) {
+    if (!text.empty() &&
+        (std::isalnum(static_cast<unsigned char>(text[0])) || namesInvariantNumber(text.c_str()))) {
         BulkInvariant* bi = getBulkInvariantForUserInput(
             text.c_str(), select == 1 ? ByNumber::MakeCurrent : ByNumber::Apart);
         if (!bi || !checkSelectionCriteria(bi))

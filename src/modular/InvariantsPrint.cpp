@@ -4,6 +4,8 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Parameters.h"
+#include "interpreter/Interpreter.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
 
@@ -245,18 +247,29 @@ void modifyBulkName(const char* name, BulkInvariant* bi) {
     bi->name = name ? name : "";
 }
 
+bool namesInvariantNumber(const char* word) {
+    const char* p = word && word[0] == '-' ? word + 1 : word;
+    return p && std::isdigit(static_cast<unsigned char>(p[0]));
+}
+
 BulkInvariant* getBulkInvariantForUserInput(const char* name, ByNumber how) {
     if (!name)
         return nullptr;
-    const char* converted = convertBulkInvariantName(name);
-    BulkInvariant* bi = findNamedBulkInvariant(converted);
-    if (!std::isdigit(static_cast<unsigned char>(name[0]))) {
+    if (!namesInvariantNumber(name)) {
+        BulkInvariant* bi = findNamedBulkInvariant(name);
         if (!bi)
-            Alert("getBulkInvariantForUserInput", 0, 100302, "Invariant %s not found", converted);
+            Alert("getBulkInvariantForUserInput", 0, 100302, "Invariant %s not found", name);
         return bi;
     }
-    const long number = std::strtol(name, nullptr, 10);
-    const int n = number > INT_MAX ? INT_MAX : static_cast<int>(number);
+    // The number is read as every numeric argument is, wholly and within range: "4x" is no
+    // invariant 4, and a number past the range is not the largest one.
+    int n = 0;
+    if (convertToInteger(name, &n) != 0)
+        return nullptr;
+    if (n < 0) {
+        Alert("getBulkInvariantForUserInput", 1, 100302, "%s", nonNegativeRefusal(n).c_str());
+        return nullptr;
+    }
     // A number is the invariant of that number, "Autostore" on or off: the record the search
     // stored as it, when numbered as the search numbers now, or else the candidate of that number
     // built anew. A record that only took the name "Invariant_n" is reached by its name.

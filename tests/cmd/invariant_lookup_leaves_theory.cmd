@@ -4,7 +4,7 @@
 # invariant has one boundary per primary, 5, and no tadpole solution; the extension by its
 # simple current, invariant 1 = (0+1)^2 + 2*(4)^2, has 4 Ishibashi labels and so 4 boundaries.
 # answers/invariant_lookup_keeps_orientifold does the same on su(2) level 1 with the Klein bottle
-# of current 1 (its one invariant, "0:1" and "0", the number of its stored record), where the
+# of current 1 (its one invariant, "00" and "0", the number of its stored record), where the
 # orientifold and the tadpole solution U(4096) stay, and where a name that is not stored is
 # refused, the run going on: only selecting resets the orientifold.
 set Super off
@@ -35,9 +35,9 @@ solve tadpole
 # Selecting makes invariant 1 current; look-ups of invariant 0 leave it so.
 select invariant 1
 total boundaries
-check invariant 0:1
-transpose 0:1
-multiply 1 0:1
+check invariant 00
+transpose 00
+multiply 1 00
 total boundaries
 solve tadpole
 browse MIPF

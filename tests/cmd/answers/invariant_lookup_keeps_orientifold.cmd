@@ -3,11 +3,11 @@ algebra a 1 1
 set kleinbottle 1
 set Tadpole show_solution on
 solve tadpole
-browse bulk_invariant 0:1
-check invariant 0:3
-conjugate 0:1
-transpose 0:1
-multiply 0:1 0:1
+browse bulk_invariant 00
+check invariant 000
+conjugate 00
+transpose 00
+multiply 00 00
 solve tadpole
 check invariant 0
 browse bulk_invariant 0
@@ -22,5 +22,5 @@ conjugate none
 transpose none
 multiply none 0
 solve tadpole
-select invariant 0:1
+select invariant 00
 solve tadpole

@@ -560,7 +560,9 @@ TEST_F(BoundarySearch, MalformedLimitsAreRefusedBeforeAnySearch) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1,1", "Too few entries"},
         {"1,1,0,0,0,0,0,0,1,1,0,0", "Too many entries"},
-        {"1,0:x,0,0,0,0,0,0,0,0,0", "String x cannot be converted to a number"},
+        {"1,0:x,0,0,0,0,0,0,0,0,0", "Non-numerical parameter: x"},
+        {"1,0:2x,0,0,0,0,0,0,0,0,0", "Non-numerical parameter: 2x"},
+        {"1,4294967297,0,0,0,0,0,0,0,0,0", "Integer too large"},
     };
     for (const auto& [limits, message] : cases) {
         std::string text = limits;

@@ -86,6 +86,9 @@ TEST_F(SymmetryCommandsTest, Refusals) {
         {0, 1, {"2:x"}, -1, "Invalid assignment: 2:x"},
         {0, 1, {":"}, -1, "Invalid assignment: :"},
         {0, 1, {"1:"}, -1, "Invalid assignment: 1:"},
+        // Each half is read as a numeric argument: by its leading digit "2.5" would be field 2.
+        {0, 1, {"2.5:3"}, -1, "Non-numerical parameter: 2.5"},
+        {0, 1, {"2:4294967299"}, -1, "Integer too large"},
         {0, 1, {"0:1"}, 1, "Incorrect degeneracy resolution"},
         {0, 1, {"2:3", "3:3"}, 1, "Incorrect degeneracy resolution"},
         {0, 1, {"2:9"}, 1, "Field 9 does not exist"},

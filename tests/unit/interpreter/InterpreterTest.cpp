@@ -294,6 +294,59 @@ TEST_F(InterpreterTest, ConvertToIntegerAcceptsTheWholeIntRange) {
     EXPECT_NE(err.find("Non-numerical parameter: abc"), std::string::npos);
 }
 
+// Every numeric argument of a command is read here: a word wholly a number in range, or an
+// expression of the evaluator that gives an integer. A word read by its leading digits, or a
+// number past the range taken as its largest value, would make a command act on a number it was
+// not given.
+TEST_F(InterpreterTest, ConvertToIntegerTakesOnlyWordsThatAreWhollyNumbers) {
+    setAlias("regnumber", "5", getGlobalVariableList());
+    struct Case {
+        const char* text;
+        int rc;              // read as a command argument
+        int value;           // when accepted
+        const char* message; // when refused
+        int rcAsFunction;    // read by a command run as a function: the word as it stands
+    };
+    const Case cases[] = {
+        {"4", 0, 4, "", 0},
+        {"-0", 0, 0, "", 0},
+        {"007", 0, 7, "", 0},
+        {"2+2", 0, 4, "", 1},
+        {"regnumber+1", 0, 6, "", 1},
+        {"4x", 1, 0, "Non-numerical parameter: 4x", 1},
+        {"4.5", 1, 0, "Non-numerical parameter: 4.5", 1},
+        {"1e1", 1, 0, "Non-numerical parameter: 1e1", 1},
+        {"0x3", 1, 0, "Non-numerical parameter: 0x3", 1},
+        {"4294967300", 2, 0, "Integer too large", 2},
+        {"-", 1, 0, "Syntax error", 1},
+        {" ", 1, 0, "Non-numerical parameter", 1},
+    };
+    for (const Case& c : cases) {
+        int value = -99;
+        testing::internal::CaptureStderr();
+        const int rc = convertToInteger(c.text, &value);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, c.rc) << c.text;
+        if (c.rc == 0) {
+            EXPECT_EQ(value, c.value) << c.text;
+        } else {
+            EXPECT_NE(err.find(c.message), std::string::npos) << c.text << ": " << err;
+        }
+    }
+    setExFunc(1);
+    for (const Case& c : cases) {
+        int value = -99;
+        testing::internal::CaptureStderr();
+        const int rc = convertToInteger(c.text, &value);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, c.rcAsFunction) << c.text << " as a function";
+        if (c.rcAsFunction == 0) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    setExFunc(0);
+}
+
 TEST_F(InterpreterTest, ConvertToDoubleAndToString) {
     double d = 0;
     EXPECT_EQ(convertToDouble("-12", &d), 0);

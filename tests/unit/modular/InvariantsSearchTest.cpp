@@ -371,6 +371,44 @@ TEST_F(Su2Level4, AStopRequestedBeforeConstructsNoInvariantByNumber) {
     EXPECT_NE(dense(current()), before);
 }
 
+// A word that names an invariant by number is read as a numeric argument: wholly a number in
+// range, or an expression that gives one. Read by its leading digits "1x", "1e1" and "1.5" would
+// be the D invariant and "0x1" the diagonal one; 2^32 + 1 wraps to 1 and a clamp would give
+// 2147483647. Nothing is constructed for a word refused.
+TEST_F(Su2Level4, AnInvariantNumberIsWhollyANumber) {
+    struct Case {
+        const char* word;
+        int number; // -1: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1", 1, ""},
+        {"01", 1, ""},
+        {"0+1", 1, ""},
+        {"0", 0, ""},
+        {"-0", 0, ""},
+        {"1x", -1, "Non-numerical parameter: 1x"},
+        {"1.5", -1, "Non-numerical parameter: 1.5"},
+        {"1e1", -1, "Non-numerical parameter: 1e1"},
+        {"0x1", -1, "Non-numerical parameter: 0x1"},
+        {"4294967297", -1, "Integer too large"},
+        {"-1", -1, "Parameter (-1) must be positive or zero"},
+    };
+    for (const Case& c : cases) {
+        BulkInvariant* bi = nullptr;
+        const auto [out, err] =
+            outputOf([&] { bi = getBulkInvariantForUserInput(c.word, ByNumber::Apart); });
+        if (c.number < 0) {
+            EXPECT_EQ(bi, nullptr) << c.word;
+            EXPECT_NE(err.find(c.message), std::string::npos) << c.word << ": " << err;
+            EXPECT_EQ(out.find("Constructing invariant"), std::string::npos) << c.word << out;
+        } else {
+            ASSERT_NE(bi, nullptr) << c.word << err;
+            EXPECT_EQ(MIPFIdentifier(bi), c.number) << c.word;
+        }
+    }
+}
+
 TEST_F(Su2Level4, ACyclicSubgroupIsChosenWithoutAQuestion) {
     std::vector<int> currents = {1, 0, 0};
     int rc = 0;
