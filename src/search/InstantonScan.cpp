@@ -19,6 +19,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchSettings.h"
 #include "search/ModelScan.h"
+#include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -369,9 +370,9 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         *stop = true;
         return false;
     }
-    if (initializeOpenString() == 0 || !stopSignal)
-        initInstantonScan();
-    if (stopSignal) {
+    const bool opened = initializeOpenString() == 0 || !stopSignal;
+    // Without search data the line cannot be scanned, nor the next ones of its invariant.
+    if ((opened && initInstantonScan(place.end()) < 0) || stopSignal) {
         *stop = true;
         return false;
     }
@@ -450,14 +451,12 @@ void resetInstantonRequirements() {
     }
 }
 
-int initInstantonScan() {
+int initInstantonScan(const char* end) {
     const int* super = static_cast<const int*>(getIntParPointer("Super"));
     if (!super || *super == 0)
         return Type_IIB_Error(1);
-    if (!initStandardModelSearch()) {
-        Print("initSearchSM failed\n");
-        return 0;
-    }
+    if (!searchDataOrRefusal(end, "InstantonScan", 4))
+        return -1;
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension (boundary states may be chiral)\n");
     if (CY_Check('I') == 0 && getSusySearch()) {
