@@ -162,6 +162,12 @@ def error_of(lines):
     ends = [i for i, line in enumerate(lines) if ENDING.search(line)]
     if not position or not ends:
         return None, None
+    # A refusal that names what became of the command ("Nothing searched; terminating execution")
+    # shows no origin in the background run: its last line stands for it, which the prompt, with
+    # "error_trace" on, follows with the origin.
+    last = next((line.strip() for line in reversed(lines[:ends[-1]]) if line.strip()), "")
+    if last and not ORIGIN.match(last):
+        return position, {last} | set(held)
     before = [line for line in lines[:ends[-1]] if ORIGIN.match(line)]
     return position, set(before[-1:] + held)
 

@@ -644,6 +644,13 @@ NamedBackgroundEnd::~NamedBackgroundEnd() {
     backgroundEnd = before_;
 }
 
+void reportNotDone(const char* end, const char* routine, int position, const std::string& text) {
+    // Of the severity of an error, with the one answer and the title of the warning it was.
+    constexpr int NotDoneCode = 100315;
+    const NamedBackgroundEnd named(end);
+    Alert(routine, position, NotDoneCode, "%s", text.c_str());
+}
+
 void printAllocMessage(const char* fmt, ...) {
     if (getBackground())
         return;
@@ -704,7 +711,7 @@ int Alert(const char* routine, int position, int errorCode, const char* fmt, ...
         writeError("%s", m.text.c_str());
     if (site == endedCommand && !background && commandEnding())
         return -3;
-    if (S <= 3 && !isOn(showErrorOrigin) && !background)
+    if (S <= 3 && !isOn(showErrorOrigin) && (!background || (S == 3 && backgroundEnd)))
         cutOriginLine(m);
     if (background && S >= 3 && !errorSuppress && !holdingBack())
         endBackgroundRun(m.text, S);

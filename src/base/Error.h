@@ -20,7 +20,8 @@ ErrorType* getError(const char* routine, int position);
 void printErrorMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // While one lives, a background run that an error of severity 3 ends closes with "WHAT;
 // terminating execution" in place of "Syntax error; terminating execution": for a failure that
-// no command text caused.
+// no command text caused. Such an error is a refusal in the user's words: the background run
+// shows it as the prompt does, without the routine it was raised in (unless "error_trace" is on).
 class NamedBackgroundEnd {
 public:
     explicit NamedBackgroundEnd(const char* what);
@@ -31,6 +32,12 @@ public:
 private:
     const char* before_;
 };
+// Said when a search or scan does nothing of what it was asked (its input refused, its files left
+// to another process) or stops short of it: at the prompt a message, as a warning is, and the
+// prompt comes back; a "-b" run ends on it as on an error (exit code 1, no later command, no
+// ".finish"), so that its job does not take the command for done. `end` names it in the run's
+// last line ("Nothing scanned; terminating execution").
+void reportNotDone(const char* end, const char* routine, int position, const std::string& text);
 void printAllocMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void suppressError();

@@ -52,13 +52,9 @@ int COM_search_generic_sm(void** commands, int parnum) {
     setSusySearch(1);
     if (const int r = setColourRange("COM_search_generic_sm", commands, parnum))
         return r;
-    // Refused before its folder is made: a theory it cannot read has nothing to search, and a
-    // background run that this ends says so, as the search's own refusals do.
-    {
-        const NamedBackgroundEnd refused("Nothing searched");
-        if (refuseWithoutSuperstring() || !currentOutputFoldersWritable("COM_search_generic_sm"))
-            return 1;
-    }
+    // Refused before its folder is made: a theory it cannot read has nothing to search.
+    if (refuseWithoutSuperstring() || !currentOutputFoldersWritable("COM_search_generic_sm"))
+        return 1;
     FindSM(nullptr);
     return -parnum;
 }

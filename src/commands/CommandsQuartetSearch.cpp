@@ -111,7 +111,10 @@ int COM_search_sm(void** commands, int parnum) {
 int COM_search_sm_ori(void** commands, int parnum) {
     // Refused before anything is set, so a refused command changes nothing.
     if (parnum > MaxSolutionParameters) {
-        Print("Too many parameters\n");
+        Alert("COM_search_sm_ori", 1, 100302,
+              "Too many parameters: %d given, at most %d (the orientifold, the type and the stacks "
+              "a to d)",
+              parnum, MaxSolutionParameters);
         return 1;
     }
     const int type = intArgument(commands, 1);

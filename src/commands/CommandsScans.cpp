@@ -912,8 +912,8 @@ int HodgeScan(std::string file, int mode, int store) {
     // stopped the command typed.
     const StopNamedAs named(std::string(1, '"').append(commandWords(mode, store)).append(1, '"'));
     // A background run that a failure ends says what became of the scan, not that a line was
-    // wrong: refused before it begins (another run's claim, its files), or cut short.
-    const NamedBackgroundEnd refused("Nothing scanned");
+    // wrong: refused before it begins (another run's claim, its files), as the command table
+    // names it for the four commands that run this, or cut short, as named below.
     resetScanCollection(mode);
     file += dataSuffix(mode);
     // Taken before anything is read or moved aside: another process may be writing the files.

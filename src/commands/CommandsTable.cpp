@@ -3,8 +3,10 @@
 #include "base/Error.h"
 #include "boundary/CrossBound.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -366,6 +368,34 @@ const CommandRow commandTable[] = {
     {M::B, F::Orientifold, "check susy_locality"},
 };
 
+struct DriverEnd {
+    const char* words;
+    const char* end;
+};
+
+constexpr const char* NothingSearched = "Nothing searched";
+constexpr const char* NothingScanned = "Nothing scanned";
+
+// The commands that search, scan or browse the models, and the end a background run that one of
+// them fails names: its refusals (a theory it cannot search, a limit, its files) are no error of
+// the line typed. A driver that stops part way says so itself ("Search not completed", "Scan not
+// completed").
+const DriverEnd driverEnds[] = {
+    {"search generic_sm", NothingSearched},  {"search non_susy_sm", NothingSearched},
+    {"search standard_model", NothingSearched}, {"search sm_solution", NothingSearched},
+    {"branescan", NothingScanned},           {"scan tadpoles", NothingScanned},
+    {"scan instanton", NothingScanned},      {"scan hodge_numbers", NothingScanned},
+    {"collect hodge_numbers", NothingScanned}, {"scan MIPF_data", NothingScanned},
+    {"collect MIPF_data", NothingScanned},   {"browse standard_model", "Nothing browsed"},
+};
+
+const char* driverEndOf(const char* words) {
+    for (const DriverEnd& d : driverEnds)
+        if (std::strcmp(d.words, words) == 0)
+            return d.end;
+    return nullptr;
+}
+
 struct ExtenderRow {
     Mode mode;
     CommandFamily family;
@@ -514,6 +544,8 @@ void registerRow(const CommandRow& row) {
         return;
     setCurrentPreCommand(hookOf(row));
     initCommand(def->words, def->parms, def->exec, def->help);
+    if (const char* end = driverEndOf(row.words))
+        setBackgroundEnd(row.words, end);
     if (row.kind == RowKind::Disabled)
         disableCommand(row.words);
     used.insert(def);
@@ -543,6 +575,11 @@ void reportUnplacedDefinitions() {
                 if (!used.count(&def))
                     Alert("registerApplicationCommands", 1, 212404,
                           "Command \"%s\" has no place in the command table", def.words);
+    for (const DriverEnd& d : driverEnds)
+        if (std::none_of(std::begin(commandTable), std::end(commandTable),
+                         [&](const CommandRow& row) { return std::strcmp(row.words, d.words) == 0; }))
+            Alert("registerApplicationCommands", 2, 212404,
+                  "Command \"%s\" has an end but no place in the command table", d.words);
 }
 
 } // namespace

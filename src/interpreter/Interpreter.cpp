@@ -442,6 +442,13 @@ void addFunctionInfo(const char* command, void* info) {
         Alert("addFunctionInfo", 0, 112415, "Command not found");
 }
 
+void setBackgroundEnd(const char* command, const char* end) {
+    if (CommandType* ct = findForChange(command))
+        ct->backgroundEnd = end;
+    else
+        Alert("setBackgroundEnd", 0, 112415, "Command not found");
+}
+
 void enableSubstitution(CommandType* ct) {
     ct->allowSubstitution = 1;
 }

@@ -66,6 +66,9 @@ struct CommandType {
     POSTCOM post_exec;
     HLP helpexec;
     void* FunctionInfo; // handed to the handler just before its first parameter
+    // What a background run that the command's failure ends names as its end ("Nothing
+    // searched"), once its arguments are read; null: "Syntax error".
+    const char* backgroundEnd;
 };
 
 // An entry of the lists of macros, procedures and variables.
@@ -123,6 +126,9 @@ void disableCommand(const char* command);
 void makeInternal(const char* command);
 void addHelp(const char* command, HLP hlp);
 void addFunctionInfo(const char* command, void* info);
+// The end a background run that the command fails names (see CommandType::backgroundEnd); the
+// text must outlive the command.
+void setBackgroundEnd(const char* command, const char* end);
 void enableSubstitution(CommandType* ct);
 void disableSubstitution(CommandType* ct);
 void applyToTree(CommandType* ct, void (*fcn)(CommandType*));

@@ -222,6 +222,12 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     }
     if (ct->FunctionInfo)
         commands[keycnt - 1] = ct->FunctionInfo;
+    // From here on a failure is the command's, not the line's: its set-up (the open-string hook)
+    // and its handler. A command without an end of its own keeps the one it runs under (a scan's
+    // loop command).
+    std::optional<NamedBackgroundEnd> named;
+    if (ct->backgroundEnd)
+        named.emplace(ct->backgroundEnd);
     if (ct->pre_exec) {
         rc = ct->pre_exec();
         if (rc > 0) {
@@ -418,7 +424,18 @@ int executeCommandBlock(CommandLine* cl, int AutoCnt, int MinKeyCnt) {
         return NotExecutable;
     }
     if (!ct->mode->enabled) {
-        if (!modeNowEnabled(ct))
+        bool enabled = false;
+        if (ct->backgroundEnd) {
+            // The command is found: that its mode cannot be had is its refusal, said at once and
+            // named as its own failures are, not held back as one reading of the line among others.
+            const NamedBackgroundEnd named(ct->backgroundEnd);
+            unbufferErrors();
+            enabled = modeNowEnabled(ct);
+            bufferErrors();
+        } else {
+            enabled = modeNowEnabled(ct);
+        }
+        if (!enabled)
             return NotExecutable;
         return executeCommandBlock(cl, AutoCnt, MinKeyCnt);
     }

@@ -611,8 +611,16 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
     const auto fileOf = [&](const char* ext) {
         return analysedFile ? scanBase + ext : outputName(ext);
     };
-    if (TotalBoundaries() > MaxBnd) {
-        Print("Too many boundaries\n");
+    // More than the search takes is refused, so that a job that asked for the search does not
+    // take it for done; in a scan the lines are left for a later one, as it says at the end.
+    if (const int boundaries = TotalBoundaries(); boundaries > MaxBnd) {
+        if (analysedFile)
+            Print("Too many boundaries\n");
+        else
+            reportNotDone("Nothing searched", "FindSM", 8,
+                          "Too many boundaries: this invariant has " + std::to_string(boundaries) +
+                              ", and the search takes at most " + std::to_string(MaxBnd) +
+                              "; nothing is searched");
         return 0;
     }
     if (!SuperSwitch || *SuperSwitch == 0) {
@@ -638,12 +646,14 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         Print("Old file %s not complete; contains %d analysed cases\n", analysed.c_str(),
               rowCount(&AnalysedCases));
     }
-    SearchData* SD = initStandardModelSearch();
+    SearchData* SD = analysedFile ? initStandardModelSearch()
+                                  : searchDataOrRefusal("Nothing searched", "FindSM", 9);
     // Set up in part, the search data would be read as whole: the caller says it stopped.
     if (stopSignal)
         return 0;
     if (!SD) {
-        Print("initSearchSM failed\n");
+        if (analysedFile)
+            Print("initSearchSM failed\n");
         return 0;
     }
     if (OriInfo && *OriInfo > 0)
@@ -652,6 +662,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
         PrintBoundarySelection();
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension (boundary states may be chiral)\n");
+    // Verdicts on the theory, as the quartet search records them: no standard model there.
     if (CY_Check('I') == 0 && getSusySearch()) {
         Print("CY_Check('I') failed\n");
         return 0;
@@ -869,7 +880,8 @@ void announceSearchStop() {
 
 int endStoppedSearch() {
     setGenericSearchContext(nullptr);
-    if (stopSignal) {
+    // A failure that ended the command said what became of the search and the way on.
+    if (stopSignal && !commandFailed()) {
         // The candidates are numbered only at the end, so a rerun starts the theory afresh.
         announceSearchStop();
         Print("To resume, %s\n", rerunHint("it starts afresh").c_str());
@@ -877,8 +889,11 @@ int endStoppedSearch() {
     return 0;
 }
 
-// Stopped while the theory's search data were set up: nothing was written or moved.
+// Stopped while the theory's search data were set up: nothing was written or moved. A refusal
+// that ended the command said why; run again, it refuses again.
 int stoppedBeforeSearch() {
+    if (commandFailed())
+        return 0;
     announceSearchStop();
     Print("Nothing was written; to resume, %s\n", rerunHint("it starts afresh").c_str());
     return 0;
@@ -1078,8 +1093,8 @@ struct RangeTagOfRun {
 
 int FindSM(IntegerList* ORI) {
     // A background run that a failure ends says what became of the search, not that a line was
-    // wrong: refused before it begins (its prerequisites, another run's claim), or cut short.
-    const NamedBackgroundEnd refused("Nothing searched");
+    // wrong: refused before it begins (its prerequisites, another run's claim), as the command
+    // table names it for both searches that run this, or cut short, as named below.
     const RangeTagOfRun rangeTag;
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
@@ -1099,13 +1114,11 @@ int FindSM(IntegerList* ORI) {
     if (named && planned && !runFilesWritable())
         return 0;
     readSettings();
-    SearchData* SD = initStandardModelSearch();
+    SearchData* SD = searchDataOrRefusal("Nothing searched", "FindSM", 9);
     if (stopSignal)
         return stoppedBeforeSearch();
-    if (!SD) {
-        Print("initStandardModelSearch failed\n");
+    if (!SD)
         return 0;
-    }
     if (refuseWithoutOrientifolds(SD, "FindSM", 2))
         return 0;
     int first = 0, last = 0;

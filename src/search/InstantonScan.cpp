@@ -19,6 +19,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchSettings.h"
 #include "search/ModelScan.h"
+#include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,8 +165,22 @@ bool scanInstanton(const ModelLine& line, Configuration& c, int m) {
     return true;
 }
 
-// False when the error on a requirement ended the command at the prompt: nothing follows it.
-bool printRequirements(const Configuration& c) {
+// Where the scan of the lines stands: what a refusal of one of them says became of the scan.
+struct ScanPlace {
+    std::string file;
+    int line = 0;
+    int scanned = 0; // lines whose table was made
+    const char* end() const { return scanned > 0 ? "Scan not completed" : "Nothing scanned"; }
+    std::string stoppedHere() const {
+        return scanned > 0 ? "the scan of " + file + " stopped at line " + std::to_string(line) +
+                                 ", which is not scanned"
+                           : "nothing is scanned";
+    }
+};
+
+// A real brane meets an instanton and its image alike: distinct numbers asked of it can never be
+// met, and the scan ends at the line, in the user's words. False then.
+bool printRequirements(const Configuration& c, const ModelLine& line, const ScanPlace& place) {
     for (int k = 0; k < c.n; k++) {
         const char letter = StackLetters[k];
         if (!InstantonPref[k]) {
@@ -174,10 +190,18 @@ bool printRequirements(const Configuration& c) {
         const int I1 = RequiredInstantonIntersection[2 * k];
         const int I2 = RequiredInstantonIntersection[2 * k + 1];
         if (c.conjugate(c.labels[k]) == c.labels[k] && I1 != I2) {
-            Alert("InstantonScan", 1, 100302,
-                  "Brane %c is real, but required instanton numbers are distinct", letter);
-            if (stopSignal || commandFailed())
-                return false;
+            const std::string stack(1, letter);
+            reportNotDone(place.end(), "InstantonScan", 1,
+                          "Brane " + stack + " is real, but required instanton numbers are " +
+                              "distinct: \"set instanton intersection " + stack + " " +
+                              std::to_string(I1) + " " + std::to_string(I2) +
+                              "\" asks them of stack " + stack + " of model " +
+                              std::to_string(line.nr) + ", boundary " +
+                              std::to_string(c.labels[k]) +
+                              ", which is its own conjugate; " + place.stoppedHere() +
+                              "\nTo scan it, ask equal numbers of stack " + stack +
+                              ", or none (\"set instanton intersection " + stack + " -1 -1\")");
+            return false;
         }
         Print("Required instanton for stack %c: %d %d\n", letter, I1, I2);
     }
@@ -202,23 +226,26 @@ bool readConfiguration(const ModelLine& line, Configuration& c) {
     return true;
 }
 
-// The table of the line's instantons; false when a stop cut it short.
-bool scanConfiguration(const ModelLine& line) {
+// The table of the line's instantons, counted in place when made; false when a stop or a refusal
+// cut it short.
+bool scanConfiguration(const ModelLine& line, ScanPlace& place) {
     SMinfo& SM = genericSearchRun().chain;
     Print("######################### Model Data ###########################\n");
     Configuration c;
     if (!readConfiguration(line, c))
         return !stopSignal;
     c.n = mapVarsToSMData(SM, c.ori, c.labels, c.mults);
-    if (!printRequirements(c))
+    if (!printRequirements(c, line, place))
         return false;
     SM.nr = line.nr;
     Print("Orientifold number %d; Number of fixed branes %d\n", c.ori, c.n);
     PrintVec(c.n, c.mults, "Multiplicities (after recombination of identical stack numbers): ");
     PrintVec(c.n, c.labels, "Boundaries: ");
     // Stacks that leave no room in the budget have no hidden sector, with any instanton.
-    if (fixedStacksExceedBound(c.ori, c.n, c.labels, c.mults))
+    if (fixedStacksExceedBound(c.ori, c.n, c.labels, c.mults)) {
+        place.scanned += stopSignal ? 0 : 1;
         return !stopSignal;
+    }
     const int a = c.labels[0], b = c.labels[1];
     const int ac = c.conjugate(a), bc = c.conjugate(b);
     Print("      Brane a-b intersection: N_ab=%d, N_ab*=%d, N_a*b=%d, N_a*b*=%d\n", FI(a, bc),
@@ -232,6 +259,7 @@ bool scanConfiguration(const ModelLine& line) {
     for (int m = 0; m < TotalBoundaries(); m++)
         if (m <= c.conjugate(m) && !scanInstanton(line, c, m))
             return false;
+    place.scanned += stopSignal ? 0 : 1;
     return !stopSignal;
 }
 
@@ -253,17 +281,18 @@ struct AbsentInvariant {
 
 // The lines of a number that names here another invariant than their search's record: the scan
 // ends, nothing of them scanned.
-void refuseOtherInvariant(const ModelLine& line, const std::string& other) {
-    reportNotDone("Nothing scanned", "InstantonScan", 3,
+void refuseOtherInvariant(const ModelLine& line, const std::string& other,
+                          const ScanPlace& place) {
+    reportNotDone(place.end(), "InstantonScan", 3,
                   other + ": the lines of invariant " + std::to_string(line.invariant) +
-                      " are not this one's; nothing is scanned");
+                      " are not this one's; " + place.stoppedHere());
 }
 
 // Builds the line's tensor product and invariant when they are not the current ones; false
 // when the code cannot be built (the scan ends), the invariant is not there (the line is
 // refused, *stop false) or a stop came (the scan ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
-                   bool* stop, bool* switchesRead, bool settingsRecorded) {
+                   bool* stop, bool* switchesRead, bool settingsRecorded, const ScanPlace& place) {
     *stop = false;
     if (!lineOfNumberedInvariant(line, input, "InstantonScan")) {
         *stop = true;
@@ -308,7 +337,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
                                                          listing, line.code, line.invariant);
         if (!collected && !other.empty()) {
             Built.invariant = -1;
-            refuseOtherInvariant(line, other);
+            refuseOtherInvariant(line, other, place);
             *stop = true;
             return false;
         }
@@ -337,13 +366,13 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
                                                    : builtOtherThanRecorded(
                                                          listing, line.code, line.invariant);
         !other.empty()) {
-        refuseOtherInvariant(line, other);
+        refuseOtherInvariant(line, other, place);
         *stop = true;
         return false;
     }
-    if (initializeOpenString() == 0 || !stopSignal)
-        initInstantonScan();
-    if (stopSignal) {
+    const bool opened = initializeOpenString() == 0 || !stopSignal;
+    // Without search data the line cannot be scanned, nor the next ones of its invariant.
+    if ((opened && initInstantonScan(place.end()) < 0) || stopSignal) {
         *stop = true;
         return false;
     }
@@ -422,14 +451,12 @@ void resetInstantonRequirements() {
     }
 }
 
-int initInstantonScan() {
+int initInstantonScan(const char* end) {
     const int* super = static_cast<const int*>(getIntParPointer("Super"));
     if (!super || *super == 0)
         return Type_IIB_Error(1);
-    if (!initStandardModelSearch()) {
-        Print("initSearchSM failed\n");
-        return 0;
-    }
+    if (!searchDataOrRefusal(end, "InstantonScan", 4))
+        return -1;
     if (CY_Check('B') == 0)
         Print("Non-chiral bulk extension (boundary states may be chiral)\n");
     if (CY_Check('I') == 0 && getSusySearch()) {
@@ -476,24 +503,30 @@ int InstantonScan(const char* filename, int modelnr) {
     AbsentInvariant absent;
     bool stopped = false, switchesRead = false, compared = false;
     int found = 0;
+    ScanPlace place{filename};
+    // Once a line is scanned, a failure that ends a background run leaves the scan part done.
+    std::optional<NamedBackgroundEnd> begun;
     // The end line (number -1) is no model.
     while (!stopped && reader.next(line)) {
         if (line.nr != modelnr || line.nr == -1)
             continue;
         found++;
+        place.line = reader.lineNumber();
+        if (place.scanned > 0 && !begun)
+            begun.emplace("Scan not completed");
         stopped = stopSignal != 0;
         if (stopped)
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty())) {
+        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty(), place)) {
             // The lines are a search's candidates: scanned only under its settings.
             if (!compared && !record.empty()) {
                 compared = true;
                 if (!linesOfRecordedSearch(input, record, line, "InstantonScan"))
                     break;
             }
-            stopped = !scanConfiguration(line);
+            stopped = !scanConfiguration(line, place);
         }
         if (stop && stopSignal)
             stopped = true;

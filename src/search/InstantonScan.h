@@ -11,6 +11,8 @@ void setInstanton(char stack, const int* inter);
 int getInstanton(char stack, int* inter);
 // No requirement on any stack (as at start-up).
 void resetInstantonRequirements();
-int initInstantonScan();
+// The search data and checks of the invariant built for a line: -1 (after a refusal that ends a
+// background run with `end`, or a stop) where the data cannot be set up.
+int initInstantonScan(const char* end);
 // The instanton scan's tadpole analysis: 1 accepts a solution, 0 rejects it.
 int analyseGenericSM_with_instantons(ChanPatonData* CPD);

@@ -232,7 +232,8 @@ bool findModelFiles() {
     Print("%s", DashedLine);
     Print(" Looking for data files in directory %s\n", directory.c_str());
     if (checkDir(directory.c_str()) != 0) {
-        Alert("BrowseGeneric", 0, 120406,
+        // A setting of the user's, as the files below are: refused as they are, not as a fault.
+        Alert("BrowseGeneric", 0, 120306,
               "The model database directory %s does not exist\nUse \"set ModelDir\" to define "
               "correct path",
               directory.c_str());
@@ -406,12 +407,8 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
     if (initializeOpenString() != 0 && stopSignal)
         return false;
     initSearchMemory();
-    SearchData* SD = initStandardModelSearch();
-    if (!SD) {
-        Print("initStandardModelSearch failed\n");
-        return false;
-    }
-    return modelFitsTheory(SM, SD);
+    SearchData* SD = searchDataOrRefusal("Nothing browsed", "BrowseGeneric", 10);
+    return SD && modelFitsTheory(SM, SD);
 }
 
 // The stacks' gauge group and open spectrum, then the particle content.
@@ -474,7 +471,7 @@ const ModelStatistics* readModelStatistics(int reqnr) {
     }
     ModelFileLines in(path);
     if (!in.isOpen()) {
-        Alert("readModelStatistics", 1, 120406, "Cannot open Models.stat file");
+        Alert("readModelStatistics", 1, 120306, "Cannot open Models.stat file %s", path.c_str());
         return nullptr;
     }
     Statistics.assign(ModelStatisticsSize, ModelStatistics{});

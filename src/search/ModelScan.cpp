@@ -472,13 +472,6 @@ void RunClaim::reportFailure(const char* end, const char* routine, int position)
           path_.c_str(), fileErrorText(path_, error_).c_str());
 }
 
-void reportNotDone(const char* end, const char* routine, int position, const std::string& text) {
-    // Of the severity of an error, with the one answer and the title of the warning it was.
-    constexpr int NotDoneCode = 100315;
-    const NamedBackgroundEnd named(end);
-    Alert(routine, position, NotDoneCode, "%s", text.c_str());
-}
-
 std::unique_ptr<RunClaim> claimDataFileRun(const std::string& dataFile, const char* routine) {
     auto claim = std::make_unique<RunClaim>(dataFile + "_claim", true, true);
     if (claim->taken()) {

@@ -144,12 +144,6 @@ private:
     std::unique_ptr<UndoneAtStop> atStop_;
 };
 
-// Said when a search or scan does nothing of what it was asked (its input refused, its files left
-// to another process) or stops short of it: at the prompt a message, as a warning is, and the
-// prompt comes back; a "-b" run ends on it as on an error (exit code 1, no later command, no
-// ".finish"), so that its job does not take the command for done. `end` names it in the run's
-// last line ("Nothing scanned; terminating execution").
-void reportNotDone(const char* end, const char* routine, int position, const std::string& text);
 
 // The claim on the files of a scan named after its data file (the Hodge-number and
 // invariant-data scans), held on the data file's name with "_claim" appended: the data file

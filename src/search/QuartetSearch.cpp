@@ -229,8 +229,8 @@ void initializeZNX_SearchSM() {
 
 int SearchSM(int* SelType) {
     // A background run that a failure ends says what became of the search, not that a line was
-    // wrong: refused before it begins (its prerequisites, another run's claim), or cut short.
-    const NamedBackgroundEnd refused("Nothing searched");
+    // wrong: refused before it begins (its prerequisites, another run's claim), as the command
+    // table names it for the commands that run this, or cut short, as named below.
     if (const int unsearchable = refuseWithoutSuperstring())
         return unsearchable;
     // The user's orientifold and boundary selection stand after the candidates' own.
@@ -240,7 +240,7 @@ int SearchSM(int* SelType) {
     // files closed, instead of leaving it for a nested terminal loop with a solution file open.
     OwnStopHandling ownStop;
     ProgressPrint("Standard Model Search Started\n");
-    SearchData* SD = initStandardModelSearch();
+    SearchData* SD = searchDataOrRefusal("Nothing searched", "SearchSM", 9);
     if (stopSignal)
         return reportStop(false);
     if (!SD)

@@ -1,6 +1,9 @@
 #include "search/SearchMemory.h"
 
+#include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
+#include "boundary/CrossBound.h"
 #include "modular/Invariants.h"
 #include "search/ModelScan.h"
 #include "search/QuartetSearch.h"
@@ -13,6 +16,22 @@
 #include "string/StringTheory.h"
 
 #include <string>
+#include <string_view>
+
+SearchData* searchDataOrRefusal(const char* end, const char* routine, int position) {
+    SearchData* SD = initStandardModelSearch();
+    if (SD || stopSignal || commandFailed())
+        return SD;
+    // "Nothing searched" says "nothing is searched".
+    const std::string_view nothing = "Nothing ";
+    const std::string_view named = end;
+    const std::string what(named.starts_with(nothing) ? named.substr(nothing.size()) : "done");
+    reportNotDone(end, routine, position,
+                  std::string(TotalBoundaries() == 0 ? "This invariant has no boundaries"
+                                                     : "Representation content not available") +
+                      "; nothing is " + what);
+    return nullptr;
+}
 
 int initSearchMemory() {
     if (const int refused = refuseWithoutSuperstring())

@@ -3,6 +3,12 @@
 
 struct SearchData;
 
+// The search data of the current invariant, as the searches and scans read it. Where they cannot
+// be set up, null after a refusal that ends a background run with `end` ("Nothing searched",
+// "Nothing scanned"); null without a word after a stop, or after an error that failed the command
+// already.
+SearchData* searchDataOrRefusal(const char* end, const char* routine, int position);
+
 // Prepares the search state without searching: 0, 1 without a search context, 2 (after the
 // report) while "Super" is off.
 int initSearchMemory();

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -565,17 +566,26 @@ int BraneScan() {
     std::fflush(stdout);
     // Without an orientifold list nothing is written: a job must not take the scan for done.
     if (SD->Ori == 0) {
-        const NamedBackgroundEnd named("Nothing scanned");
-        Alert("BraneScan", 1, 100315,
-              "This invariant has no orientifold list to scan (an exceptional invariant has none); "
-              "nothing is scanned");
+        reportNotDone("Nothing scanned", "BraneScan", 1,
+                      "This invariant has no orientifold list to scan (an exceptional invariant "
+                      "has none); nothing is scanned");
         return 0;
     }
-    if (P < 1)
+    // The scan is of the orientifolds of positive tension: of none, it is done, as a search over
+    // them is, but says why it wrote nothing.
+    if (P < 1) {
+        Print("None of the %d orientifolds of this invariant has positive tension: no file is "
+              "written\n",
+              total);
         return 0;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    // Once a file is written, a failure leaves the scan part done.
+    std::optional<NamedBackgroundEnd> begun;
     for (int ori = 0; ori < P; ori++) {
+        if (ori == 1)
+            begun.emplace("Scan not completed");
         const std::string name = dir + "/MIPF_" +
                                  std::to_string(MIPFIdentifier(*getCurrentBulk())) + "_" +
                                  std::to_string(ori) + ".branes";

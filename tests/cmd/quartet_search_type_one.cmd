@@ -28,6 +28,8 @@ search standard_model
 system ls ~/N_Tensor
 search standard_model
 system ls ~/N_Tensor
-# Refused before any pre-selection is set: the next search has none to print.
-search sm_solution 0 1 0 0 0 0 0
+# More types than a search takes run the standard list.
 search standard_model 1 2 3 4 5 6 7 0 1
+# Seven parameters are more than the command reads: refused, which ends the background run (that
+# the refusal sets no pre-selection is in answers/quartet_search_refused_parameters).
+search sm_solution 0 1 0 0 0 0 0

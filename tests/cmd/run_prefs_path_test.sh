@@ -12,7 +12,7 @@ printf 'algebra a 1 3\nget weight 1\nsave preferences\nprint {not reached}\n' > 
 
 fail=0
 # $1 names the case, $2 makes what stands at $3; $4 is the line the start says and $5 the report
-# of the failed save, with its position $6.
+# of the failed save, which names what became of the command and shows no routine.
 check() {
     rm -rf "$home"/.Defaults "$home"/Logs
     mkdir -p "$home"/.Defaults
@@ -28,8 +28,6 @@ $4
 CFT A1 level 3; 4 primaries (2 simple currents)
 3/4
 $5 
-(routine savePreferences, position $6)
-
 Preferences not saved; terminating execution
 Error occurred on line 3, file run.cmd
 Line: save preferences
@@ -51,11 +49,11 @@ notRead() {
     echo "Preferences not read: $file $1; the built-in values are used"
 }
 check "a named pipe" 'mkfifo "$file"' "$file" "$(notRead "is a named pipe")" \
-    "Preferences not saved: $file is a named pipe" 1
+    "Preferences not saved: $file is a named pipe"
 check "a folder" 'mkdir "$file"' "$file" "$(notRead "is a folder")" \
-    "Preferences not saved: $file is a folder" 1
+    "Preferences not saved: $file is a folder"
 check "a link loop" 'ln -s Tarvik6 "$file"' "$file" "$(notRead "is a loop of symbolic links")" \
-    "Preferences not saved: $file is a loop of symbolic links" 1
+    "Preferences not saved: $file is a loop of symbolic links"
 
 folder=$home/.Defaults
 notAFolder() {
@@ -63,10 +61,10 @@ notAFolder() {
 }
 check "a named pipe for the folder" 'rmdir "$folder"; mkfifo "$folder"' "$folder" \
     "$(notAFolder "is a named pipe")" \
-    "Could not write file $file (Not a directory); the preferences were not saved" 0
+    "Could not write file $file (Not a directory); the preferences were not saved"
 check "a link loop for the folder" 'rmdir "$folder"; ln -s .Defaults "$folder"' "$folder" \
     "$(notAFolder "is a loop of symbolic links")" \
-    "Could not write file $file (Too many levels of symbolic links); the preferences were not saved" 0
+    "Could not write file $file (Too many levels of symbolic links); the preferences were not saved"
 
 # Lines piped in, as at a terminal: the pipe is named, and the lines after it run as commands, not
 # as the answers to a question.

@@ -313,6 +313,58 @@ TEST_F(ErrorTest, BackgroundSeriousErrorsEndTheRun) {
     }
 }
 
+// Under a named end a serious error is the command's refusal: the run shows it as the prompt does,
+// without the routine (unless "error_trace" is on), and closes with the end's name; an internal
+// error keeps its routine and ends as fatal. An end that has gone gives the one before it back.
+TEST_F(ErrorTest, BackgroundRunNamesTheEndOfARefusal) {
+    struct Case {
+        const char* name;
+        bool trace;
+        void (*raise)();
+        const char* output;
+    };
+    const auto refused = [] {
+        const NamedBackgroundEnd end("Nothing searched");
+        Alert("BgSite", 1, 100302, "Too many");
+    };
+    const Case cases[] = {
+        {"refusal", false, refused, "^Too many \nNothing searched; terminating execution\n$"},
+        {"traced", true, refused,
+         "^Too many \n\\(routine BgSite, position 1\\)\n\nNothing searched; terminating "
+         "execution\n$"},
+        {"internal", false,
+         [] {
+             const NamedBackgroundEnd end("Nothing searched");
+             Alert("BgSite", 1, 212404, "Broken");
+         },
+         "\nBroken \n\\(routine BgSite, position 1\\)\n\nFatal error; terminating execution\n$"},
+        {"not done", false,
+         [] {
+             const NamedBackgroundEnd end("Nothing scanned");
+             reportNotDone("Scan not completed", "BgSite", 2, "Half; the rest is left");
+         },
+         "^Half; the rest is left \nScan not completed; terminating execution\n$"},
+        {"outer again", false,
+         [] {
+             const NamedBackgroundEnd outer("Nothing scanned");
+             { const NamedBackgroundEnd inner("Scan not completed"); }
+             Alert("BgSite", 1, 100302, "Refused");
+         },
+         "^Refused \nNothing scanned; terminating execution\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                backgroundToStderr();
+                errorTrace = c.trace ? 1 : 0;
+                c.raise();
+                std::exit(0);
+            },
+            ExitedWithCode(1), c.output)
+            << c.name;
+    }
+}
+
 TEST_F(ErrorTest, BackgroundEndShowsHeldBackMessagesAsInterpretationError) {
     EXPECT_EXIT(
         {

@@ -60,7 +60,7 @@ TEST_F(QuartetSearchCommands, RefusedBeforeAnythingChanges) {
         const char* message;
     };
     const Case cases[] = {
-        {COM_search_sm_ori, {0, 1, 2, 3, 4, 5, 6}, "Too many parameters\n"},
+        {COM_search_sm_ori, {0, 1, 2, 3, 4, 5, 6}, "Too many parameters: 7 given, at most 6"},
         // Types are the bases 0 to 7 and their Pati-Salam versions 10 to 17.
         {COM_search_sm_ori, {0, 8}, "Invalid type: 8; valid: 0 to 7 and 10 to 17"},
         {COM_search_sm_ori, {0, 9}, "Invalid type: 9; valid: 0 to 7 and 10 to 17"},
