@@ -76,54 +76,66 @@ void appendTheoryPart(std::string& name, bool heterotic = false) {
     name += getSusySearch() == 1 ? "/Susy_MIPF_" : "/NonSusy_MIPF_";
 }
 
-// The spelling that the invariant's files in the folder (those whose names start with leaf) use:
-// the one written now while any file has it or none has the older one, else the older one, so that
-// a set an earlier version began is continued under its name.
-std::string spellingInFolder(const std::string& folder, const std::string& leaf,
-                             const std::vector<std::string>& spellings) {
+// Which spellings the invariant's files in the folder (those whose names start with leaf) have.
+struct SpellingsFound {
+    bool written = false, older = false;
+};
+
+SpellingsFound spellingsInFolder(const std::string& folder, const std::string& leaf,
+                                 const std::vector<std::string>& spellings) {
     std::error_code error;
-    bool older = false, written = false;
+    SpellingsFound found;
     for (std::filesystem::directory_iterator it(folder, error), end;
-         !error && it != end && !written; it.increment(error)) {
+         !error && it != end && !(found.written && found.older); it.increment(error)) {
         const std::string name = it->path().filename().string();
         const std::optional<std::string_view> digits = invariantDigitsInName(name, leaf);
-        written = digits && *digits == spellings[0];
-        older = older || (digits && *digits == spellings[1]);
+        found.written = found.written || (digits && *digits == spellings[0]);
+        found.older = found.older || (digits && *digits == spellings[1]);
     }
     // A folder that cannot be read, or is not there yet, has no files to follow.
-    return older && !written && !error ? spellings[1] : spellings[0];
+    return error ? SpellingsFound{} : found;
 }
 
-// stem with the number spelt for the name that rest (what follows the number) completes: the file
-// where it stands under either width, the one written now where both do; a new file in the
-// spelling of the invariant's files in the folder.
-std::string spelledStem(const std::string& stem, int number, const std::string& rest) {
+// stem with the number spelt for the name that tag and postfix complete: the file where it stands
+// under either width, the one written now where both do. A name without a file takes the width of
+// the invariant's files in the folder; where both widths stand (an earlier version's searches of
+// the invariant by two routes), that of the search's record (".settings") where only one width
+// has it, since the names a search reads with it are made from one another (".settings" from
+// ".analysed", ".models" from the bare stem): its set is read whole.
+std::string spelledStem(const std::string& stem, int number, const std::string& tag,
+                        const std::string& postfix) {
     const std::vector<std::string> spellings = invariantFileNumbers(number);
     if (spellings.size() < 2)
         return stem + spellings.front();
-    for (const std::string& spelling : spellings) {
+    const auto stands = [&](const std::string& spelling, const std::string& rest) {
         struct stat st {};
-        if (lstat(convertFileName((stem + spelling + rest).c_str()), &st) == 0)
+        return lstat(convertFileName((stem + spelling + rest).c_str()), &st) == 0;
+    };
+    for (const std::string& spelling : spellings)
+        if (stands(spelling, tag + postfix))
             return stem + spelling;
-    }
     const std::size_t slash = stem.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
     const std::string leaf = slash == std::string::npos ? stem : stem.substr(slash + 1);
-    return stem + spellingInFolder(convertFileName(folder.c_str()), leaf, spellings);
+    const SpellingsFound found = spellingsInFolder(convertFileName(folder.c_str()), leaf, spellings);
+    const bool older = found.older && (!found.written || (!stands(spellings[0], tag + ".settings") &&
+                                                          stands(spellings[1], tag + ".settings")));
+    return stem + spellings[older ? 1 : 0];
 }
 
-// Step 5: the invariant number as the invariant's files in the folder of stem spell it; rest
-// follows it in the name. An invariant without a number is named by what it is, so that two of
-// them never share files: "unnumbered_", its Ishibashi labels, "_" and the digest of its matrix
-// and group.
-std::string invariantNumber(const std::string& stem, const std::string& rest) {
+// Step 5: the invariant number as the invariant's files in the folder of stem spell it; the range
+// tag and postfix follow it in the name. An invariant without a number is named by what it is, so
+// that two of them never share files: "unnumbered_", its Ishibashi labels, "_" and the digest of
+// its matrix and group.
+std::string invariantNumber(const std::string& stem, const std::string& tag,
+                            const std::string& postfix) {
     const BulkInvariant* bi = *getCurrentBulk();
     const int number = MIPFIdentifier(bi);
     if (number < 0) {
         const InvariantIdentity id = InvariantIdentity::of(bi);
         return "unnumbered_" + std::to_string(id.labels) + "_" + id.digest;
     }
-    return spelledStem(stem, number, rest).substr(stem.size());
+    return spelledStem(stem, number, tag, postfix).substr(stem.size());
 }
 
 // A directory that cannot be made since some part of its path is a plain file; asking CreateDir
@@ -194,8 +206,8 @@ std::string currentOutputName(const char* postfix, bool heterotic = false) {
     if (!appendDirectoryAndPrefix(name))
         appendTheoryPart(name, heterotic);
     name += '_';
-    const std::string rest = BoundaryLimitString + (postfix ? postfix : "");
-    return name + invariantNumber(name, rest) + rest;
+    const std::string ending = postfix ? postfix : "";
+    return name + invariantNumber(name, BoundaryLimitString, ending) + BoundaryLimitString + ending;
 }
 
 } // namespace

@@ -29,7 +29,8 @@ std::optional<std::string_view> invariantDigitsInName(std::string_view name, std
 // prefix "OutputFilePrefix", the theory part (a product's model code), the extension or
 // supersymmetry part, the invariant number, the boundary-range tag and postfix. The number is
 // spelt as the file stands, under either width (the one written now where both do); a file not
-// there yet gets the older width only while every file of the invariant in the folder has it. An
+// there yet gets the older width while every file of the invariant in the folder has it, or, where
+// files of both widths stand, while the search's ".settings" stands under the older one alone. An
 // invariant without a number is named "unnumbered_" with its Ishibashi labels and digest. The text
 // stays valid until the next call of the same function; it has no length limit.
 char* getCurrentOutputFileName(const char* postfix);

@@ -256,6 +256,44 @@ TEST_F(FileNames, FilesOfTheOlderWidthAreFoundAndContinued) {
     EXPECT_EQ(name(".settings"), "N_AlgebraA1_level_10/Susy_MIPF__0040.settings");
 }
 
+// An earlier version's two sets of one invariant: a generic search after a collection (four
+// digits) and a quartet search without (three). Each file is found where it stands, and a name
+// without a file takes the width of the search's record, so that the names made from one another
+// (".settings" from ".analysed", ".models" from the bare stem) stay in the set they are read with;
+// with the record under both widths, or under neither, the width written now.
+TEST_F(FileNames, AnEarlierVersionsTwoSetsAreEachReadWhole) {
+    const std::string folder = out.path() + "/N_AlgebraA1_level_10/";
+    fs::create_directories(folder);
+    setInvariant(40);
+    storedInvariants(1);
+    for (const char* f : {"Susy_MIPF__0040.mipf_data", "Susy_MIPF__0040.none",
+                          "Susy_MIPF__0040.settings", "Susy_MIPF__040.stat",
+                          "Susy_MIPF__040.trace", "Susy_MIPF__0040[3:17].settings"})
+        std::ofstream(folder + f) << "x";
+    struct Case {
+        const char* postfix;
+        const char* digits;
+    } cases[] = {{".none", "0040"},     {".settings", "0040"}, {".mipf_data", "0040"},
+                 {".stat", "040"},      {".trace", "040"},     {".analysed", "0040"},
+                 {".models", "0040"},   {"", "0040"},          {".msol", "0040"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(name(c.postfix), std::string("N_AlgebraA1_level_10/Susy_MIPF__") + c.digits +
+                                       c.postfix)
+            << c.postfix;
+    // A range's record is its own.
+    setBoundaryLimitString(3, 17);
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__0040[3:17].analysed");
+    setBoundaryLimitString(5, 9);
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040[5:9].analysed");
+    setBoundaryLimitString(-1, 0);
+    std::ofstream(folder + "Susy_MIPF__040.settings") << "x";
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040.analysed");
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__0040.none");
+    fs::remove(folder + "Susy_MIPF__0040.settings");
+    fs::remove(folder + "Susy_MIPF__040.settings");
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040.analysed");
+}
+
 // ---- Tensor products ----
 
 TEST_F(FileNames, ProductWithExtensionNumber) {
