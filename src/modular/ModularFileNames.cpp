@@ -16,9 +16,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -73,20 +76,66 @@ void appendTheoryPart(std::string& name, bool heterotic = false) {
     name += getSusySearch() == 1 ? "/Susy_MIPF_" : "/NonSusy_MIPF_";
 }
 
-// Step 5: at least three digits, one more while more than 999 invariants are stored. An
-// invariant without a number is named by what it is, so that two of them never share files:
-// "unnumbered_", its Ishibashi labels, "_" and the digest of its matrix and group.
-std::string invariantNumber() {
+// Which spellings the invariant's files in the folder (those whose names start with leaf) have.
+struct SpellingsFound {
+    bool written = false, older = false;
+};
+
+SpellingsFound spellingsInFolder(const std::string& folder, const std::string& leaf,
+                                 const std::vector<std::string>& spellings) {
+    std::error_code error;
+    SpellingsFound found;
+    for (std::filesystem::directory_iterator it(folder, error), end;
+         !error && it != end && !(found.written && found.older); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<std::string_view> digits = invariantDigitsInName(name, leaf);
+        found.written = found.written || (digits && *digits == spellings[0]);
+        found.older = found.older || (digits && *digits == spellings[1]);
+    }
+    // A folder that cannot be read, or is not there yet, has no files to follow.
+    return error ? SpellingsFound{} : found;
+}
+
+// stem with the number spelt for the name that tag and postfix complete: the file where it stands
+// under either width, the one written now where both do. A name without a file takes the width of
+// the invariant's files in the folder; where both widths stand (an earlier version's searches of
+// the invariant by two routes), that of the search's record (".settings") where only one width
+// has it, since the names a search reads with it are made from one another (".settings" from
+// ".analysed", ".models" from the bare stem): its set is read whole.
+std::string spelledStem(const std::string& stem, int number, const std::string& tag,
+                        const std::string& postfix) {
+    const std::vector<std::string> spellings = invariantFileNumbers(number);
+    if (spellings.size() < 2)
+        return stem + spellings.front();
+    const auto stands = [&](const std::string& spelling, const std::string& rest) {
+        struct stat st {};
+        return lstat(convertFileName((stem + spelling + rest).c_str()), &st) == 0;
+    };
+    for (const std::string& spelling : spellings)
+        if (stands(spelling, tag + postfix))
+            return stem + spelling;
+    const std::size_t slash = stem.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    const SpellingsFound found = spellingsInFolder(convertFileName(folder.c_str()), leaf, spellings);
+    const bool older = found.older && (!found.written || (!stands(spellings[0], tag + ".settings") &&
+                                                          stands(spellings[1], tag + ".settings")));
+    return stem + spellings[older ? 1 : 0];
+}
+
+// Step 5: the invariant number as the invariant's files in the folder of stem spell it; the range
+// tag and postfix follow it in the name. An invariant without a number is named by what it is, so
+// that two of them never share files: "unnumbered_", its Ishibashi labels, "_" and the digest of
+// its matrix and group.
+std::string invariantNumber(const std::string& stem, const std::string& tag,
+                            const std::string& postfix) {
     const BulkInvariant* bi = *getCurrentBulk();
     const int number = MIPFIdentifier(bi);
     if (number < 0) {
         const InvariantIdentity id = InvariantIdentity::of(bi);
         return "unnumbered_" + std::to_string(id.labels) + "_" + id.digest;
     }
-    const int width = TotalInvariants() > 999 ? 4 : 3;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%0*d", width, number);
-    return digits;
+    return spelledStem(stem, number, tag, postfix).substr(stem.size());
 }
 
 // A directory that cannot be made since some part of its path is a plain file; asking CreateDir
@@ -157,13 +206,36 @@ std::string currentOutputName(const char* postfix, bool heterotic = false) {
     if (!appendDirectoryAndPrefix(name))
         appendTheoryPart(name, heterotic);
     name += '_';
-    name += invariantNumber();
-    name += BoundaryLimitString;
-    name += postfix ? postfix : "";
-    return name;
+    const std::string ending = postfix ? postfix : "";
+    return name + invariantNumber(name, BoundaryLimitString, ending) + BoundaryLimitString + ending;
 }
 
 } // namespace
+
+std::string invariantFileNumber(int number) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return digits;
+}
+
+std::vector<std::string> invariantFileNumbers(int number) {
+    const std::string written = invariantFileNumber(number);
+    if (number < 0 || number > 999)
+        return {written};
+    return {written, "0" + written};
+}
+
+std::optional<std::string_view> invariantDigitsInName(std::string_view name,
+                                                      std::string_view leaf) {
+    if (!name.starts_with(leaf))
+        return std::nullopt;
+    const std::string_view rest = name.substr(leaf.size());
+    const std::size_t end = rest.find_first_not_of("0123456789");
+    const std::string_view digits = rest.substr(0, end);
+    if (digits.empty() || (end != std::string_view::npos && rest[end] != '.' && rest[end] != '['))
+        return std::nullopt;
+    return digits;
+}
 
 char* getCurrentOutputFileName(const char* postfix) {
     plainName = currentOutputName(postfix);

@@ -5,15 +5,34 @@
 // the supersymmetric-search flag that chooses between the supersymmetric and the other names.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// ---- The invariant number in file names ----
+// A file's name follows from its invariant's number alone: at least three digits ("007", "042",
+// "1234"), however many invariants are stored. Earlier versions wrote a fourth digit for numbers
+// up to 999 while more than 999 invariants were stored ("0042"); such files are found and used
+// where they stand, never renamed.
+
+// The number as names are written now.
+std::string invariantFileNumber(int number);
+// Every spelling a file of that invariant may have: the one written now first, then the older
+// one of four digits for numbers up to 999.
+std::vector<std::string> invariantFileNumbers(int number);
+// The digits a file name holds after leaf (the name up to the number, "Susy_MIPF__"), when
+// nothing, "." or "[" follows them; none for a name of another stem or without them.
+std::optional<std::string_view> invariantDigitsInName(std::string_view name, std::string_view leaf);
 
 // The full file name for the current theory and bulk invariant: the output directory, the
 // prefix "OutputFilePrefix", the theory part (a product's model code), the extension or
-// supersymmetry part, the invariant number (three digits, four once more than 999 invariants are
-// stored; for an invariant without one, "unnumbered_" with its Ishibashi labels and digest), the
-// boundary-range tag and postfix. The text stays valid until the next call of the same
-// function; it has no length limit.
+// supersymmetry part, the invariant number, the boundary-range tag and postfix. The number is
+// spelt as the file stands, under either width (the one written now where both do); a file not
+// there yet gets the older width while every file of the invariant in the folder has it, or, where
+// files of both widths stand, while the search's ".settings" stands under the older one alone. An
+// invariant without a number is named "unnumbered_" with its Ishibashi labels and digest. The text
+// stays valid until the next call of the same function; it has no length limit.
 char* getCurrentOutputFileName(const char* postfix);
 // The same name, with no folder made: what the checks before a search look at.
 std::string plannedOutputFileName(const char* postfix);

@@ -4,13 +4,15 @@
 #include "base/Parameters.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
+#include "modular/ModularFileNames.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,23 +147,23 @@ std::string recordedSwitchesFile(const std::string& base, int invariant) {
     std::filesystem::directory_iterator it(folder, error);
     if (error)
         return "";
-    std::string first;
+    // A number is spelt in either width; the one written now is read where both stand, as the
+    // invariant's files are.
+    const std::vector<std::string> spellings = invariantFileNumbers(invariant);
+    std::pair<bool, std::string> first{true, ""};
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(stem, 0) != 0 || name.size() < stem.size() + 10 ||
-            name.compare(name.size() - 10, 10, ".mipf_data") != 0)
-            continue;
-        const char* digits = name.c_str() + stem.size();
-        char* end = nullptr;
-        const long nr = std::strtol(digits, &end, 10);
-        if (end == digits || nr != invariant || (*end != '.' && *end != '['))
+        const auto digits = invariantDigitsInName(name, stem);
+        if (!digits || !name.ends_with(".mipf_data") ||
+            std::find(spellings.begin(), spellings.end(), *digits) == spellings.end())
             continue;
         // A bare name is shown as it was given.
         const std::string found = prefix.has_parent_path() ? entry.path().string() : name;
-        if (first.empty() || found < first)
-            first = found;
+        const std::pair<bool, std::string> ranked{*digits != spellings.front(), found};
+        if (first.second.empty() || ranked < first)
+            first = ranked;
     }
-    return first;
+    return first.second;
 }
 
 std::string invariantSelectionLines(BulkInvariant* bi) {

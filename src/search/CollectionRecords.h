@@ -39,8 +39,8 @@ std::optional<CollectionSwitches> recordedCollection(
 // The switches on the invariant line of a quartet search's ".stat"; none without such a line.
 std::optional<CollectionSwitches> statCollection(const std::string& file);
 // The ".mipf_data" of invariant `invariant` among the files `base` starts the names of (the plain
-// one or one of a colour range; a bare name's folder is the working folder); empty when there is
-// none.
+// one or one of a colour range; a bare name's folder is the working folder; its number in either
+// width, the one written now where both stand); empty when there is none.
 std::string recordedSwitchesFile(const std::string& base, int invariant);
 // The lines of a record that select bi as the theory in force has it: "start subgroup" with the
 // start in force ("-1 -1" for none), which numbers the invariants after it, and "select invariant"

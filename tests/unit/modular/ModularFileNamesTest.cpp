@@ -1,7 +1,7 @@
 // Output file names of the current theory, by the rule of their steps: the prefix rules, the
 // theory part of a block and of a tensor product, the extension or supersymmetry part, the width
-// of the invariant number, the boundary-range tag, the directories made and the folders that
-// cannot be written.
+// of the invariant number and the files of the older width it finds, the boundary-range tag, the
+// directories made and the folders that cannot be written.
 #include "modular/ModularFileNames.h"
 
 #include "InvariantsTestHelpers.h"
@@ -22,8 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -126,10 +128,13 @@ const NameCase blockCases[] = {
     {"BeyondThreeDigits", "N", 1, 1234, 12, "", "", "N_AlgebraA1_level_10/Susy_MIPF__1234"},
     {"FiveWith12Stored", "N", 1, 5, 12, "", ".stat", "N_AlgebraA1_level_10/Susy_MIPF__005.stat"},
     {"FiveWith999Stored", "N", 1, 5, 999, "", ".stat", "N_AlgebraA1_level_10/Susy_MIPF__005.stat"},
+    // The store's size is no part of the name: one invariant, one name.
     {"FiveWith1000Stored", "N", 1, 5, 1000, "", ".stat",
-     "N_AlgebraA1_level_10/Susy_MIPF__0005.stat"},
-    {"FiveWith1200Stored", "N", 1, 5, 1200, "", ".stat",
-     "N_AlgebraA1_level_10/Susy_MIPF__0005.stat"},
+     "N_AlgebraA1_level_10/Susy_MIPF__005.stat"},
+    {"FortyWith1200Stored", "N", 1, 40, 1200, "", ".stat",
+     "N_AlgebraA1_level_10/Susy_MIPF__040.stat"},
+    {"NineHundredNinetyNineWith1200Stored", "N", 1, 999, 1200, "", ".stat",
+     "N_AlgebraA1_level_10/Susy_MIPF__999.stat"},
     {"ThousandWith1200Stored", "N", 1, 1000, 1200, "", ".stat",
      "N_AlgebraA1_level_10/Susy_MIPF__1000.stat"},
     {"BoundaryTag", "N", 1, 3, 1, "3:17", ".models",
@@ -161,6 +166,133 @@ INSTANTIATE_TEST_SUITE_P(Rule, BlockNames, testing::ValuesIn(blockCases),
                          [](const testing::TestParamInfo<NameCase>& info) {
                              return std::string(info.param.label);
                          });
+
+// ---- The number in a name, and the files of an older width ----
+
+TEST(InvariantFileNumber, AtLeastThreeDigitsAndTheOlderSpelling) {
+    struct Case {
+        int number;
+        std::vector<std::string> spellings;
+    } cases[] = {{0, {"000", "0000"}},   {7, {"007", "0007"}}, {40, {"040", "0040"}},
+                 {999, {"999", "0999"}}, {1000, {"1000"}},     {1040, {"1040"}},
+                 {12345, {"12345"}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(invariantFileNumber(c.number), c.spellings.front()) << c.number;
+        EXPECT_EQ(invariantFileNumbers(c.number), c.spellings) << c.number;
+    }
+}
+
+// The digits after the stem are the number only where the name goes on with nothing, "." or "["
+// after them: "040" is no file of invariant 40's in "0401.stat" nor in "040x".
+TEST(InvariantFileNumber, DigitsInAName) {
+    const std::string_view leaf = "Susy_MIPF__";
+    struct Case {
+        const char* name;
+        const char* digits; // nullptr: none
+    } cases[] = {{"Susy_MIPF__040.stat", "040"},
+                 {"Susy_MIPF__0040.mipf_data", "0040"},
+                 {"Susy_MIPF__040[3:17].models", "040"},
+                 {"Susy_MIPF__1040", "1040"},
+                 {"Susy_MIPF__040x.stat", nullptr},
+                 {"Susy_MIPF__.stat", nullptr},
+                 {"Susy_MIPF__unnumbered_288_ab.stat", nullptr},
+                 {"NonSusy_MIPF__040.stat", nullptr},
+                 {"Susy_MIPF_040.stat", nullptr}};
+    for (const Case& c : cases) {
+        const auto digits = invariantDigitsInName(c.name, leaf);
+        if (c.digits)
+            EXPECT_EQ(digits.value_or("(none)"), c.digits) << c.name;
+        else
+            EXPECT_FALSE(digits) << c.name << " " << *digits;
+    }
+}
+
+// A folder with the files of an earlier version, named with four digits while more than 999
+// invariants were stored: each is found where it stands, and a new file of the invariant takes
+// their name while no file of three digits stands; files of other invariants whose digits begin
+// the same do not count.
+TEST_F(FileNames, FilesOfTheOlderWidthAreFoundAndContinued) {
+    const std::string folder = out.path() + "/N_AlgebraA1_level_10/";
+    fs::create_directories(folder);
+    setInvariant(40);
+    for (int stored : {1, 1200}) {
+        storedInvariants(stored);
+        EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__040.none") << stored;
+    }
+    // Files of invariants 400 and 4 are no files of 40.
+    std::ofstream(folder + "Susy_MIPF__0400.mipf_data") << "x";
+    std::ofstream(folder + "Susy_MIPF__0004.mipf_data") << "x";
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__040.none");
+    for (const char* older : {"Susy_MIPF__0040[3:17].models", "Susy_MIPF__0040.mipf_data"}) {
+        std::ofstream(folder + older) << "x";
+        for (int stored : {1, 1200}) {
+            storedInvariants(stored);
+            EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__0040.none") << older;
+            EXPECT_EQ(plannedOutputFileName(".stat"), folder + "Susy_MIPF__0040.stat");
+            EXPECT_EQ(std::string(getCurrentHeteroticOutputFileName(".heterotic")),
+                      folder + "Susy_MIPF__0040.heterotic");
+        }
+    }
+    setBoundaryLimitString(3, 17);
+    EXPECT_EQ(name(".models"), "N_AlgebraA1_level_10/Susy_MIPF__0040[3:17].models");
+    setBoundaryLimitString(-1, 0);
+    std::ofstream(folder + "Susy_MIPF__0040.none");
+    // Another invariant of the same folder is named by its own files.
+    setInvariant(4);
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__0004.none");
+    setInvariant(41);
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__041.none");
+    // Once a file of three digits stands (an earlier version's second set), new files take that
+    // name; each file standing is still found where it is, the one of three digits where both are.
+    setInvariant(40);
+    std::ofstream(folder + "Susy_MIPF__040.stat") << "x";
+    EXPECT_EQ(name(".settings"), "N_AlgebraA1_level_10/Susy_MIPF__040.settings");
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__0040.none");
+    EXPECT_EQ(name(".stat"), "N_AlgebraA1_level_10/Susy_MIPF__040.stat");
+    std::ofstream(folder + "Susy_MIPF__040.none");
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__040.none");
+    fs::remove(folder + "Susy_MIPF__040.stat");
+    fs::remove(folder + "Susy_MIPF__040.none");
+    EXPECT_EQ(name(".settings"), "N_AlgebraA1_level_10/Susy_MIPF__0040.settings");
+}
+
+// An earlier version's two sets of one invariant: a generic search after a collection (four
+// digits) and a quartet search without (three). Each file is found where it stands, and a name
+// without a file takes the width of the search's record, so that the names made from one another
+// (".settings" from ".analysed", ".models" from the bare stem) stay in the set they are read with;
+// with the record under both widths, or under neither, the width written now.
+TEST_F(FileNames, AnEarlierVersionsTwoSetsAreEachReadWhole) {
+    const std::string folder = out.path() + "/N_AlgebraA1_level_10/";
+    fs::create_directories(folder);
+    setInvariant(40);
+    storedInvariants(1);
+    for (const char* f : {"Susy_MIPF__0040.mipf_data", "Susy_MIPF__0040.none",
+                          "Susy_MIPF__0040.settings", "Susy_MIPF__040.stat",
+                          "Susy_MIPF__040.trace", "Susy_MIPF__0040[3:17].settings"})
+        std::ofstream(folder + f) << "x";
+    struct Case {
+        const char* postfix;
+        const char* digits;
+    } cases[] = {{".none", "0040"},     {".settings", "0040"}, {".mipf_data", "0040"},
+                 {".stat", "040"},      {".trace", "040"},     {".analysed", "0040"},
+                 {".models", "0040"},   {"", "0040"},          {".msol", "0040"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(name(c.postfix), std::string("N_AlgebraA1_level_10/Susy_MIPF__") + c.digits +
+                                       c.postfix)
+            << c.postfix;
+    // A range's record is its own.
+    setBoundaryLimitString(3, 17);
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__0040[3:17].analysed");
+    setBoundaryLimitString(5, 9);
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040[5:9].analysed");
+    setBoundaryLimitString(-1, 0);
+    std::ofstream(folder + "Susy_MIPF__040.settings") << "x";
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040.analysed");
+    EXPECT_EQ(name(".none"), "N_AlgebraA1_level_10/Susy_MIPF__0040.none");
+    fs::remove(folder + "Susy_MIPF__0040.settings");
+    fs::remove(folder + "Susy_MIPF__040.settings");
+    EXPECT_EQ(name(".analysed"), "N_AlgebraA1_level_10/Susy_MIPF__040.analysed");
+}
 
 // ---- Tensor products ----
 

@@ -148,6 +148,24 @@ TEST(CollectionRecords, ARecordIsFoundBesideABareName) {
               dir.path() + "/Susy_MIPF__031.mipf_data");
 }
 
+// A record an earlier version named with four digits (while more than 999 invariants were stored)
+// is the invariant's record as much as one of three; where both stand, the one of three digits,
+// whose name the invariant's files have now; never one of another number whose digits begin the
+// same.
+TEST(CollectionRecords, ARecordOfEitherWidthIsFound) {
+    testsupport::TempDir dir;
+    const std::string base = dir.path() + "/Susy_MIPF_";
+    std::ofstream(base + "_0040[0:20].mipf_data") << "select invariant 40\n";
+    std::ofstream(base + "_0400.mipf_data") << "select invariant 400\n";
+    std::ofstream(base + "_1040.mipf_data") << "select invariant 1040\n";
+    EXPECT_EQ(recordedSwitchesFile(base, 40), base + "_0040[0:20].mipf_data");
+    EXPECT_EQ(recordedSwitchesFile(base, 400), base + "_0400.mipf_data");
+    EXPECT_EQ(recordedSwitchesFile(base, 1040), base + "_1040.mipf_data");
+    EXPECT_EQ(recordedSwitchesFile(base, 4), "");
+    std::ofstream(base + "_040.mipf_data") << "select invariant 40\n";
+    EXPECT_EQ(recordedSwitchesFile(base, 40), base + "_040.mipf_data");
+}
+
 TEST(CollectionRecords, TheStatFileNamesTheSwitchesOfItsInvariant) {
     testsupport::TempDir dir;
     const std::string stat = dir.path() + "/N_016.stat";
