@@ -382,12 +382,30 @@ void initializeSearchSM() {
     resetInstantonRequirements();
 }
 
+namespace {
+
+// The lines of a record that put the settings taken from records of one stage in force, with
+// their values now; the collection switches as the invariant was collected (as those in force for
+// one that was not). The subgroup start is written with the selection: the start its number was
+// counted from.
+void writeRecordedSettings(FILE* ofp, filesettings::Reapplied::Stage stage) {
+    for (const filesettings::Setting* s : filesettings::settingsTakenFromRecords()) {
+        if (s->reapplied->stage != stage || s->name == "Subgroup start")
+            continue;
+        const std::optional<std::string> now = s->current ? s->current() : std::nullopt;
+        for (const std::string& line : s->reapplied->lines(now ? *now : s->reapplied->held()))
+            std::fprintf(ofp, "%s\n", line.c_str());
+    }
+}
+
+} // namespace
+
 void writeModelData(FILE* ofp) {
+    using Stage = filesettings::Reapplied::Stage;
     // The ordering the theory was built in is set before its build: set after it, the parameter
     // leaves the theory as built. The present one, the default, goes unsaid as it always did.
+    writeRecordedSettings(ofp, Stage::Build);
     const int built = orderingInForce();
-    if (built == 1)
-        std::fprintf(ofp, "set ZNX_VERSION on\n");
     std::fprintf(ofp, getSusySearch() ? "build cy " : "build non ");
     if (cyPrinter)
         cyPrinter(ofp);
@@ -401,15 +419,15 @@ void writeModelData(FILE* ofp) {
     // which may have been changed after the build.
     if (orderingParameter() != built)
         std::fprintf(ofp, "set ZNX_VERSION %s\n", built ? "off" : "on");
-    // "select invariant" numbers by the switches the invariant was collected with.
+    // "select invariant" numbers by the switches the invariant was collected with and the
+    // requirements; "Autostore" numbers alike either way, and off it takes a subgroup start.
+    writeRecordedSettings(ofp, Stage::Theory);
+    std::fprintf(ofp, "set autostore off\n");
+    // The files of one name hold the results of one number of families; the search limits and the
+    // rest of what the search's lines depend on follow.
+    writeRecordedSettings(ofp, Stage::Search);
     BulkInvariant* bi = *getCurrentBulk();
     const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
-    if (collected)
-        writeInvariantCollectionCriteria(ofp, collected);
-    else
-        writeInvariantSelectionCriteria(ofp);
-    // The files of one name hold the results of one number of families.
-    std::fprintf(ofp, "set sm_search nfamily %d\n", NfamilyPar ? *NfamilyPar : 3);
     std::fprintf(ofp, "%s\n", invariantSelectionLines(bi).c_str());
     // The orientifolds were listed under "Reject permutations" as it is in force, which a change
     // after the selection makes other than the collection's: the invariant stays, the list is
