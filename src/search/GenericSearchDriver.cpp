@@ -384,17 +384,29 @@ void initializeSearchSM() {
 
 namespace {
 
+// Whether a line of the requirements in force numbered the invariant: those set after its
+// collection (which records whether there were requirements on the chiral algebras, and whether
+// it was collected with automorphisms) did not.
+bool numberedUnder(const std::string& line, const SCData* collected) {
+    if (!collected)
+        return true;
+    return line.rfind("set selection automorphism", 0) == 0 ? collected->Automorphism != 0
+                                                           : collected->AlgebraRestrictions != 0;
+}
+
 // The lines of a record that put the settings taken from records of one stage in force, with
 // their values now; the collection switches as the invariant was collected (as those in force for
-// one that was not). The subgroup start is written with the selection: the start its number was
-// counted from.
-void writeRecordedSettings(FILE* ofp, filesettings::Reapplied::Stage stage) {
+// one that was not), and of the requirements those it was numbered under. The subgroup start is
+// written with the selection: the start its number was counted from.
+void writeRecordedSettings(FILE* ofp, filesettings::Reapplied::Stage stage,
+                           const SCData* collected) {
     for (const filesettings::Setting* s : filesettings::settingsTakenFromRecords()) {
         if (s->reapplied->stage != stage || s->name == "Subgroup start")
             continue;
         const std::optional<std::string> now = s->current ? s->current() : std::nullopt;
         for (const std::string& line : s->reapplied->lines(now ? *now : s->reapplied->held()))
-            std::fprintf(ofp, "%s\n", line.c_str());
+            if (s->name != "Requirements" || numberedUnder(line, collected))
+                std::fprintf(ofp, "%s\n", line.c_str());
     }
 }
 
@@ -404,7 +416,9 @@ void writeModelData(FILE* ofp) {
     using Stage = filesettings::Reapplied::Stage;
     // The ordering the theory was built in is set before its build: set after it, the parameter
     // leaves the theory as built. The present one, the default, goes unsaid as it always did.
-    writeRecordedSettings(ofp, Stage::Build);
+    BulkInvariant* bi = *getCurrentBulk();
+    const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
+    writeRecordedSettings(ofp, Stage::Build, collected);
     const int built = orderingInForce();
     std::fprintf(ofp, getSusySearch() ? "build cy " : "build non ");
     if (cyPrinter)
@@ -421,13 +435,11 @@ void writeModelData(FILE* ofp) {
         std::fprintf(ofp, "set ZNX_VERSION %s\n", built ? "off" : "on");
     // "select invariant" numbers by the switches the invariant was collected with and the
     // requirements; "Autostore" numbers alike either way, and off it takes a subgroup start.
-    writeRecordedSettings(ofp, Stage::Theory);
+    writeRecordedSettings(ofp, Stage::Theory, collected);
     std::fprintf(ofp, "set autostore off\n");
     // The files of one name hold the results of one number of families; the search limits and the
     // rest of what the search's lines depend on follow.
-    writeRecordedSettings(ofp, Stage::Search);
-    BulkInvariant* bi = *getCurrentBulk();
-    const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
+    writeRecordedSettings(ofp, Stage::Search, collected);
     std::fprintf(ofp, "%s\n", invariantSelectionLines(bi).c_str());
     // The orientifolds were listed under "Reject permutations" as it is in force, which a change
     // after the selection makes other than the collection's: the invariant stays, the list is

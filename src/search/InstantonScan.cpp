@@ -340,9 +340,10 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     }
     listOrientifoldsAsRecorded(record.search());
     // The record of settings beside the lines, compared next, names what differs.
-    if (const std::string other = settingsRecorded ? std::string()
-                                                   : builtOtherThanRecorded(
-                                                         record.search(), line.code, line.invariant);
+    if (const std::string other =
+            settingsRecorded
+                ? std::string()
+                : builtOtherThanRecorded(record.search(), line.code, line.invariant);
         !other.empty()) {
         refuseOtherInvariant(line, other);
         *stop = true;
@@ -499,7 +500,7 @@ int InstantonScan(const char* filename, int modelnr) {
             // The lines are a search's candidates: scanned only under its settings.
             if (!compared && !record.empty()) {
                 compared = true;
-                if (!linesOfRecordedSearch(input, record, line, "InstantonScan"))
+                if (!linesOfRecordedSearch(input, record, line, *held.inForce, "InstantonScan"))
                     break;
             }
             stopped = !scanConfiguration(line);

@@ -588,7 +588,8 @@ std::string candidateSettingsNow(bool numberingOnly = false) {
 } // namespace
 
 bool linesOfRecordedSearch(const std::string& input, const std::string& results,
-                           const ModelLine& line, const char* routine) {
+                           const ModelLine& line, const RecordInForce& inForce,
+                           const char* routine) {
     using namespace filesettings;
     const std::string record = genericsettings::recordFileOf(results);
     // A scan of tadpoles records its own settings where there are none; an instanton scan writes
@@ -605,16 +606,23 @@ bool linesOfRecordedSearch(const std::string& input, const std::string& results,
                           ", so the settings of the search that found the lines of " + input +
                           " cannot be told; nothing is scanned; to scan them under this scan's "
                           "settings, remove " +
-                          record + (recording ? " (a scan records its own where there is none)" : "") +
+                          record +
+                          (recording ? " (a scan records its own where there is none)" : "") +
                           ", or " + searchAgain + " to search afresh");
         return false;
     }
-    // The settings a record sets are in force as it holds them: what differs is what it could not
-    // set, or does not name.
+    // The settings a record sets are in force as the record holds them (a value its ".mipf_data"
+    // states counting first): what is held against it is what no record sets, and a value of the
+    // record that could not be put in force.
     std::vector<RecordDifference> differ =
         differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
-    std::erase_if(differ,
-                  [](const RecordDifference& d) { return !decidesCandidates(d.wanted.name); });
+    const std::vector<std::string>& notPut = inForce.notPut();
+    std::erase_if(differ, [&notPut](const RecordDifference& d) {
+        const Setting* s = findSetting(Files::GenericSearch, d.wanted.name);
+        const bool taken = s && s->reapplied &&
+                           std::find(notPut.begin(), notPut.end(), d.recorded.text()) == notPut.end();
+        return !decidesCandidates(d.wanted.name) || taken;
+    });
     if (differ.empty())
         return true;
     const std::string statement = differenceStatement(record, "search", "this scan", differ);
@@ -976,7 +984,8 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 // record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
     if (scan.recordBefore)
-        return linesOfRecordedSearch(scan.input, scan.results, line, "ModelScan");
+        return linesOfRecordedSearch(scan.input, scan.results, line, *scan.record.inForce,
+                                     "ModelScan");
     if (!scan.resultsCompared)
         Print("No record of the settings of a search that found the lines of %s (%s is "
               "missing): they are scanned under this scan's settings, which are recorded for "

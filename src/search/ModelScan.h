@@ -223,13 +223,14 @@ void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // line's result (no solution), said in its status line. False when there is room.
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);
 // Whether the lines of input (a ".models" file, or the ".analysed" of results) are candidates of
-// the search whose record of settings stands beside results, with that record in force and the
-// theory and invariant of `line` built: what the record holds and could not put in force, or does
-// not name, of the settings that decide which candidates a search finds and on which invariant
-// (what the invariant is, above all) refuses them in the name of routine, in one line naming the
-// settings both ways and what to do, and gives false.
+// the search whose record of settings stands beside results, with that record in force (inForce)
+// and the theory and invariant of `line` built: of the settings that decide which candidates a
+// search finds and on which invariant, what no record sets (what the invariant is) and differs or
+// is not named, and a value of the record that could not be put in force, refuse them in the name
+// of routine, in one line naming the settings both ways and what to do, and give false.
 bool linesOfRecordedSearch(const std::string& input, const std::string& results,
-                           const ModelLine& line, const char* routine);
+                           const ModelLine& line, const RecordInForce& inForce,
+                           const char* routine);
 // "Building CY N", and the product of code cy built under the record in force.
 int BuildCY(int cy, const RecordInForce& inForce);
 // The record of the invariant of the line a scan is at, in force while the scan reads lines of

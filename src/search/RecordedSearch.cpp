@@ -117,7 +117,8 @@ void readSettingLine(const std::string& text, std::vector<RecordEntry>& values) 
 // ordering of the build and after it, and the values of the settings its lines state.
 void readBlock(const std::vector<std::string>& block, int invariant, RecordedSearch& r) {
     CollectionSwitches switches{0, 0, 0, 0};
-    bool built = false, found = false, started = false, olderOrdering = false, computed = false;
+    bool built = false, found = false, started = false, olderOrdering = false, computed = false,
+         autostored = false;
     std::string requirements;
     std::vector<RecordEntry> values;
     for (const std::string& text : block) {
@@ -139,6 +140,7 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
         }
         if (isRequirementLine(line))
             requirements += (requirements.empty() ? "" : "; ") + line;
+        autostored = autostored || line == "set autostore on";
         readSettingLine(text, values);
         int subgroup = 0, count = 0;
         char end = 0;
@@ -159,16 +161,23 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
                 r.identity = InvariantIdentity::ofWord(word);
         }
     }
+    // A search's block (it computes the theory's spectrum, as every version's search wrote it;
+    // a record written by hand need not) that names no identity and no subgroup start was written
+    // by an earlier version, which numbered from no start, wrote "set ZNX_VERSION on" after the
+    // build for a theory in the older ordering, and numbered as a collection does under
+    // "Autostore".
+    r.earlierVersion = computed && !r.identity && !started;
+    if (r.earlierVersion && r.orderingAfterBuild == 1 && !olderOrdering) {
+        olderOrdering = true;
+        r.orderingAfterBuild.reset();
+    }
+    r.afterCollection = r.earlierVersion && autostored;
     // A block that names the invariant writes the older ordering before "build cy", the present
     // one unsaid, and every requirement: the absence of those lines says "off" and "none".
     if (olderOrdering || r.identity)
         putValue(values, "ZNX_VERSION", olderOrdering ? "on" : "off");
     if (r.identity)
         putValue(values, "Requirements", requirements.empty() ? "none" : requirements);
-    // A search's block (it computes the theory's spectrum, as every version's search wrote it;
-    // a record written by hand need not) that names no identity and no subgroup start was written
-    // by an earlier version, which numbered from no start.
-    r.earlierVersion = computed && !r.identity && !started;
     r.values = std::move(values);
 }
 
@@ -284,6 +293,15 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
         }
     if (r.earlierVersion && !r.value("Subgroup start"))
         r.values.push_back({"Subgroup start", "none"});
+    // Four digits in its file name: more than 999 invariants were stored when that search ran,
+    // which a collection (or "Autostore") did.
+    if (r.earlierVersion) {
+        const std::string name = std::filesystem::path(record).filename().string();
+        const std::size_t at = name.find("_MIPF__");
+        const std::size_t digits =
+            at == std::string::npos ? 0 : name.find_first_not_of("0123456789", at + 7) - at - 7;
+        r.afterCollection = r.afterCollection || (at != std::string::npos && digits >= 4);
+    }
     return r;
 }
 
@@ -295,8 +313,7 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
     // that one's: the lines of others (a file written by hand) have no record there.
     if (record.empty())
         for (const char* ext : {"models", "analysed"})
-            if (const char* named =
-                    changeExtension(input.c_str(), ext, "mipf_data");
+            if (const char* named = changeExtension(input.c_str(), ext, "mipf_data");
                 named && checkDir(named) == 1)
                 return std::nullopt;
     RecordedSearch r = readRecordedSearch(record, settings, invariant);
@@ -306,7 +323,8 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
 }
 
 RecordedSearch lookUpRecordedSearch(int invariant, const std::string& input) {
-    if (std::optional<RecordedSearch> own = ownRecordedSearch(invariant, input); own && own->recorded)
+    if (std::optional<RecordedSearch> own = ownRecordedSearch(invariant, input);
+        own && own->recorded)
         return *own;
     const std::string base = invariantFilesBase();
     // The search that wrote a scanned file recorded its switches beside it; the output folder
@@ -538,8 +556,8 @@ RecordedSelection selectRecordedInvariant(int invariant, const RecordedSearch& s
     if (!collected)
         return buildInvariant(number.c_str(), 1) == 0 ? RecordedSelection::Selected
                                                       : RecordedSelection::Absent;
-    const bool named = search.identity && collected && *collected == *search.identity;
-    if (named || (met && collected && *met == *collected)) {
+    const bool named = search.identity ? *collected == *search.identity : search.afterCollection;
+    if (named || (met && *met == *collected)) {
         if (named)
             Print("Invariant %d of %s, written by an earlier version after a collection, is "
                   "invariant %d here (%s)\n",

@@ -42,6 +42,9 @@ struct RecordedSearch {
     // A block written before records named the invariant (an earlier version's): no identity and
     // no subgroup start on its lines.
     bool earlierVersion = false;
+    // Such a block of a search that followed a collection, as its lines say ("set autostore on")
+    // or the four digits of its file's number (more than 999 invariants stored).
+    bool afterCollection = false;
     // What a reader says of the record as it collects the invariants: that there is none, or
     // that it cannot be read.
     std::string note;
