@@ -367,10 +367,11 @@ bool putPrimarySelection(const std::string& value) {
             return false;
         fields.push_back(field);
     }
-    if (std::to_string(fields.size()) != value.substr(0, colon) || fields.empty())
+    // A selection of no field at all ("0:", the tachyons of a theory that has none) is one too.
+    if (std::to_string(fields.size()) != value.substr(0, colon))
         return false;
     IntegerList& kept = recordedPrimarySelection();
-    initList(&kept, static_cast<int>(fields.size()));
+    initList(&kept, std::max(static_cast<int>(fields.size()), 1));
     for (int field : fields)
         addToList(&kept, field);
     setPrimarySelection(&kept);
@@ -411,7 +412,9 @@ Setting primarySelection(bool recorded) {
               Rule::Same,
               recorded};
     Reapplied r;
-    r.stage = Reapplied::Stage::Theory;
+    // The search works on the invariant whole (built again where the selection truncated it),
+    // with the fields it was built for in force.
+    r.stage = Reapplied::Stage::Selected;
     r.held = [] { return primarySelectionNow().value_or("all"); };
     r.put = putPrimarySelection;
     r.lines = primarySelectionLines;

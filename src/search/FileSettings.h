@@ -60,9 +60,10 @@ struct Control {
 // it into ".mipf_data" do for the replay of that record.
 struct Reapplied {
     // When it is read: as the theory is built (its line stands before "build cy"), by the search
-    // (the theory keeps it: it is in force around a reader, which keeps the user's value), or on
-    // the theory built (a build clears it; it is put before the invariants are collected).
-    enum class Stage { Build, Search, Theory };
+    // (the theory keeps it: it is in force around a reader, which keeps the user's value), on the
+    // theory built (a build clears it; it is put before the invariants are collected), or on the
+    // invariant selected (its line follows the selection: the search's own set-up reads it).
+    enum class Stage { Build, Search, Theory, Selected };
     Stage stage = Stage::Search;
     // Read by the collection of the invariants as well, where it is in force for the search: it
     // numbers them, or decides which are met again.

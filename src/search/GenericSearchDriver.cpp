@@ -396,16 +396,18 @@ bool numberedUnder(const std::string& line, const SCData* collected) {
 
 // The lines of a record that put the settings taken from records of one stage in force, with
 // their values now; the collection switches as the invariant was collected (as those in force for
-// one that was not), and of the requirements those it was numbered under. The subgroup start is
-// written with the selection: the start its number was counted from.
+// one that was not), and of the requirements those it was numbered under (afterSelection: the
+// others, which follow the selection). The subgroup start is written with the selection: the start
+// its number was counted from.
 void writeRecordedSettings(FILE* ofp, filesettings::Reapplied::Stage stage,
-                           const SCData* collected) {
+                           const SCData* collected, bool afterSelection = false) {
     for (const filesettings::Setting* s : filesettings::settingsTakenFromRecords()) {
         if (s->reapplied->stage != stage || s->name == "Subgroup start")
             continue;
         const std::optional<std::string> now = s->current ? s->current() : std::nullopt;
         for (const std::string& line : s->reapplied->lines(now ? *now : s->reapplied->held()))
-            if (s->name != "Requirements" || numberedUnder(line, collected))
+            if (s->name == "Requirements" ? numberedUnder(line, collected) != afterSelection
+                                          : !afterSelection)
                 std::fprintf(ofp, "%s\n", line.c_str());
     }
 }
@@ -441,6 +443,21 @@ void writeModelData(FILE* ofp) {
     // rest of what the search's lines depend on follow.
     writeRecordedSettings(ofp, Stage::Search, collected);
     std::fprintf(ofp, "%s\n", invariantSelectionLines(bi).c_str());
+    // What the search's own set-up reads of the invariant selected (the fields it is built for),
+    // and the subgroup start in force where it is not the one the number was counted from.
+    writeRecordedSettings(ofp, Stage::Selected, collected);
+    // The requirements set after the selection, in force for the search.
+    writeRecordedSettings(ofp, Stage::Theory, collected, true);
+    if (const filesettings::Setting* start =
+            filesettings::findSetting(filesettings::Files::GenericSearch, "Subgroup start");
+        start && start->reapplied && collected && start->current) {
+        const std::string now = start->current().value_or("none");
+        int subgroup = -1, count = -1;
+        std::sscanf(now.c_str(), "%d %d", &subgroup, &count);
+        if (subgroup != collected->StartSubgroup || count != collected->StartCount)
+            for (const std::string& line : start->reapplied->lines(now))
+                std::fprintf(ofp, "%s\n", line.c_str());
+    }
     // The orientifolds were listed under "Reject permutations" as it is in force, which a change
     // after the selection makes other than the collection's: the invariant stays, the list is
     // another.

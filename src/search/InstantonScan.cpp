@@ -290,7 +290,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         *stop = true;
         return false;
     }
-    const RecordInForce& record = *held.inForce;
+    RecordInForce& record = *held.inForce;
     // Built by an earlier scan, the invariant of that number may be collected with other switches
     // for this input, as a new process would collect it.
     if (line.invariant == Built.invariant && !*switchesRead) {
@@ -299,6 +299,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
             Built.invariant = -1;
         } else {
             sayHowRecorded(record.search());
+            record.putOnSelection();
             listOrientifoldsAsRecorded(record.search());
             if (const std::string other =
                     settingsRecorded ? std::string()
@@ -324,7 +325,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     std::string untold;
     const RecordedSelection selected =
         stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(line.invariant, record.search(), &untold);
+                   : selectRecordedInvariant(line.invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         reportNotDone("Nothing scanned", "InstantonScan", 4, untold + "; nothing is scanned");
         *stop = true;

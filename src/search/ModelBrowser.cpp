@@ -398,12 +398,12 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant, LineRecord& held) 
                                }) ||
         stopSignal)
         return false;
-    const RecordInForce& record = *held.inForce;
+    RecordInForce& record = *held.inForce;
     collectAsRecorded(code, record);
     std::string untold;
     const RecordedSelection selected =
         stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(invariant, record.search(), &untold);
+                   : selectRecordedInvariant(invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         Alert("BrowseGeneric", 10, 100302, "%s; model %d not browsed", untold.c_str(), SM.nr);
         return false;

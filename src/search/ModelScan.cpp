@@ -1112,13 +1112,13 @@ bool invariantAsRecorded(const ScanFiles& scan, const ModelLine& line) {
 // Skip when it cannot be or when the line is among those cases.
 LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     Print("Building MIPF %d\n", line.invariant);
-    const RecordInForce& record = *scan.record.inForce;
+    RecordInForce& record = *scan.record.inForce;
     collectAsRecorded(line.code, record);
     // An invariant that is not there would leave the models to the previous one.
     std::string untold;
     const RecordedSelection selected =
         stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(line.invariant, record.search(), &untold);
+                   : selectRecordedInvariant(line.invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         Built.invariant = -1;
         reportNotDone(scan.handled > 0 ? "Scan not completed" : "Nothing scanned", "ModelScan", 38,
@@ -1150,6 +1150,7 @@ LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
     if (!scan.record.inForce->collectedAsRecorded())
         return buildLineInvariant(scan, line);
     sayHowRecorded(scan.record.inForce->search());
+    scan.record.inForce->putOnSelection();
     listOrientifoldsAsRecorded(scan.record.inForce->search());
     if (!scan.recordBefore && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
@@ -1356,9 +1357,9 @@ bool lastTheoryBuilt(const ModelLine& line, const std::string& input, LineRecord
         Print("Building MIPF %d\n", line.invariant);
         collectAsRecorded(line.code, *held.inForce);
         std::string untold;
-        const bool built =
-            !stopSignal && selectRecordedInvariant(line.invariant, held.inForce->search(),
-                                                   &untold) == RecordedSelection::Selected;
+        const bool built = !stopSignal && selectRecordedInvariant(line.invariant, *held.inForce,
+                                                                  &untold) ==
+                                              RecordedSelection::Selected;
         if (!untold.empty())
             Print("%s\n", untold.c_str());
         if (built) {

@@ -113,13 +113,26 @@ void readSettingLine(const std::string& text, std::vector<RecordEntry>& values) 
     }
 }
 
+// A value a block states after its selection line: a setting of the search, or the subgroup start
+// in force for it.
+void readAfterSelection(const std::string& text, std::vector<RecordEntry>& values) {
+    readSettingLine(text, values);
+    int subgroup = 0, count = 0;
+    char end = 0;
+    if (std::sscanf(lowered(text).c_str(), "start subgroup %d %d%c", &subgroup, &count, &end) == 2)
+        putValue(values, "Subgroup start",
+                 subgroup < 0 || (subgroup == 0 && count == 0)
+                     ? "none"
+                     : std::to_string(subgroup) + " " + std::to_string(count));
+}
+
 // What a block's lines say of the invariant: the switches as recordedCollection reads them, the
 // ordering of the build and after it, and the values of the settings its lines state.
 void readBlock(const std::vector<std::string>& block, int invariant, RecordedSearch& r) {
     CollectionSwitches switches{0, 0, 0, 0};
     bool built = false, found = false, started = false, olderOrdering = false, computed = false,
          autostored = false;
-    std::string requirements;
+    std::string requirements, laterRequirements;
     std::vector<RecordEntry> values;
     for (const std::string& text : block) {
         const std::string line = lowered(text);
@@ -136,6 +149,9 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
         readSwitch(line, "reject permutations", switches.reject);
         if (found) {
             r.listedReject = switches.reject;
+            readAfterSelection(text, r.afterSelection);
+            if (isRequirementLine(line))
+                laterRequirements += "; " + line;
             continue;
         }
         if (isRequirementLine(line))
@@ -178,6 +194,11 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
         putValue(values, "ZNX_VERSION", olderOrdering ? "on" : "off");
     if (r.identity)
         putValue(values, "Requirements", requirements.empty() ? "none" : requirements);
+    // Requirements set after the selection are in force for the search with the others.
+    if (!laterRequirements.empty())
+        putValue(r.afterSelection, "Requirements",
+                 requirements.empty() ? laterRequirements.substr(2)
+                                      : requirements + laterRequirements);
     r.values = std::move(values);
 }
 
@@ -379,7 +400,8 @@ RecordInForce::RecordInForce(RecordedSearch search)
     std::string taken;
     for (const Setting* s : filesettings::settingsTakenFromRecords()) {
         const RecordEntry* e = search_.value(s->name);
-        if (!e || stageOf(*s) == Reapplied::Stage::Theory)
+        if (!e || stageOf(*s) == Reapplied::Stage::Theory ||
+            stageOf(*s) == Reapplied::Stage::Selected)
             continue;
         const std::string held = s->reapplied->held();
         if (held == e->value)
@@ -426,6 +448,27 @@ void RecordInForce::putOnTheory() const {
         if (const RecordEntry* e = search_.value(s->name);
             e && stageOf(*s) == Reapplied::Stage::Theory && !collectionSwitch(s->name))
             s->reapplied->put(e->value);
+}
+
+void RecordInForce::putOnSelection() {
+    for (const Setting* s : filesettings::settingsTakenFromRecords()) {
+        const RecordEntry* e = stageOf(*s) == Reapplied::Stage::Selected
+                                   ? search_.value(s->name)
+                                   : filesettings::findEntry(search_.afterSelection, s->name);
+        if (!e)
+            continue;
+        const std::string held = s->reapplied->held();
+        if (held == e->value)
+            continue;
+        // The user's value is kept once, from before the record put any of its own.
+        if (stageOf(*s) == Reapplied::Stage::Search &&
+            std::none_of(kept_.begin(), kept_.end(),
+                         [s](const auto& k) { return k.first == s; }))
+            kept_.emplace_back(s, held);
+        if (!s->reapplied->put(e->value) &&
+            std::find(notPut_.begin(), notPut_.end(), e->text()) == notPut_.end())
+            notPut_.push_back(e->text());
+    }
 }
 
 bool RecordInForce::builtAsRecorded() const {
@@ -538,8 +581,23 @@ std::optional<InvariantIdentity> identityOfNumber(int number) {
 
 } // namespace
 
-RecordedSelection selectRecordedInvariant(int invariant, const RecordedSearch& search,
+namespace {
+
+RecordedSelection selectedAs(int invariant, const RecordedSearch& search, std::string* why);
+
+} // namespace
+
+RecordedSelection selectRecordedInvariant(int invariant, RecordInForce& inForce,
                                           std::string* why) {
+    const RecordedSelection selected = selectedAs(invariant, inForce.search(), why);
+    if (selected == RecordedSelection::Selected && !stopSignal)
+        inForce.putOnSelection();
+    return selected;
+}
+
+namespace {
+
+RecordedSelection selectedAs(int invariant, const RecordedSearch& search, std::string* why) {
     const std::string number = std::to_string(invariant);
     const int stored = search.earlierVersion ? storedAtPlace(invariant) : -1;
     if (stored < 0 || stored == invariant)
@@ -578,3 +636,5 @@ RecordedSelection selectRecordedInvariant(int invariant, const RecordedSearch& s
            "invariant, the lines are read on that one";
     return RecordedSelection::Untold;
 }
+
+} // namespace

@@ -36,6 +36,9 @@ struct RecordedSearch {
     // The values of the settings taken from records (settingsTakenFromRecords) that the record
     // holds: those a block states, and the others of ".settings".
     std::vector<filesettings::RecordEntry> values;
+    // The values a block states after its selection line: those in force for the search where
+    // they were not the ones the invariant was numbered under (a subgroup start set after it).
+    std::vector<filesettings::RecordEntry> afterSelection;
     // "ZNX_VERSION" as the block sets it after the build, where it does: the orientifolds and the
     // invariant's group are made under the parameter in force.
     std::optional<int> orderingAfterBuild;
@@ -86,6 +89,9 @@ public:
     // The values of the theory put in force on the theory just built, before its invariants are
     // collected.
     void putOnTheory() const;
+    // The values of the invariant selected (the primary selection) and those the block states
+    // after its selection line, put in force once the invariant is selected, as in its replay.
+    void putOnSelection();
     // The theory in force was built as the record's values of the build say (its ordering).
     bool builtAsRecorded() const;
     // The values of the theory in force (requirements, primary selection) are the record's.
@@ -132,8 +138,8 @@ enum class RecordedSelection {
 // a collection, names either the invariant of that number or the one a collection stores at that
 // place (the N-th distinct invariant met): the one the record's settings name, or the one both
 // are. Untold, with the refusal in *why naming both and why, where they differ and nothing tells
-// which.
-RecordedSelection selectRecordedInvariant(int invariant, const RecordedSearch& search,
+// which. Selected, the values of the selected invariant are put in force (putOnSelection).
+RecordedSelection selectRecordedInvariant(int invariant, RecordInForce& inForce,
                                           std::string* why);
 // After the selection of the invariant: the orientifolds listed with "Reject permutations" as the
 // record leaves it after the invariant's line.

@@ -101,6 +101,21 @@ TEST_F(RecordedSearchFiles, TheSettingsHoldWhatTheBlockDoesNotSay) {
     EXPECT_EQ(v.at("Moebius security_level"), "1");
 }
 
+// What a block states after its selection line is in force for the search, not for the numbering:
+// a subgroup start set after the invariant was selected.
+TEST_F(RecordedSearchFiles, WhatFollowsTheSelectionIsTheSearchsOwn) {
+    const std::string record =
+        write("r.mipf_data", std::string(Built) +
+                                 "start subgroup -1 -1\nselect invariant 36 288:ab:new\n"
+                                 "start subgroup 1 0\nset maxperm 9\nspectrum_action\n");
+    const RecordedSearch r = readRecordedSearch(record, "", 36);
+    EXPECT_EQ(valuesOf(r).at("Subgroup start"), "none");
+    EXPECT_EQ(valuesOf(r).count("Maxperm"), 0u);
+    ASSERT_EQ(r.afterSelection.size(), 2u);
+    EXPECT_EQ(r.afterSelection[0].text(), "Subgroup start 1 0");
+    EXPECT_EQ(r.afterSelection[1].text(), "Maxperm 9");
+}
+
 // A block a search of an earlier version wrote has no identity and no subgroup start: it numbered
 // from none. One written by hand (no spectrum computed) is no such block.
 TEST_F(RecordedSearchFiles, ABlockOfAnEarlierVersionIsToldFromOneWrittenByHand) {
@@ -142,7 +157,8 @@ TEST_F(RecordedSearchFiles, ACutBlockEndsWhereTheNextBuilds) {
 // the replay and the readers put the same value in force.
 TEST_F(RecordedSearchFiles, TheLinesWrittenForASettingReadBackAsItsValue) {
     for (const filesettings::Setting* s : filesettings::settingsTakenFromRecords()) {
-        if (s->reapplied->stage == Reapplied::Stage::Theory)
+        if (s->reapplied->stage == Reapplied::Stage::Theory ||
+            s->reapplied->stage == Reapplied::Stage::Selected)
             continue;
         const std::string value = s->name == "Subgroup start"      ? "3 1"
                                   : s->name == "Permutations file" ? "~/Perms"
