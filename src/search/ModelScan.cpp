@@ -705,7 +705,9 @@ void takeRecord(LineRecord& held, RecordedSearch search) {
 // No record put in force yet: the product a record found once it is built decides.
 void takeNoRecordYet(LineRecord& held) {
     held.inForce.reset();
-    held.inForce = std::make_unique<RecordInForce>(RecordedSearch());
+    RecordedSearch none;
+    none.switches = CollectionSwitches::scanDefault();
+    held.inForce = std::make_unique<RecordInForce>(std::move(none));
 }
 
 // The product built by `build` under the record in force, as memory then holds it.

@@ -37,7 +37,10 @@ std::string lowered(std::string line) {
 // ending with "spectrum_action" or cut short.
 std::vector<std::vector<std::string>> blocksOf(const std::string& file, bool* unreadable) {
     std::vector<std::vector<std::string>> blocks(1);
-    FileReader in(file);
+    // A record's longest line is the matrix of an invariant without a number: a longer one is no
+    // record's (a file of zero bytes, say), and is not read in whole.
+    constexpr std::size_t LongestLine = std::size_t{1} << 20;
+    FileReader in(file, {.longestLine = LongestLine, .stopsHeard = false});
     if (!in.is_open()) {
         *unreadable = standingAt(file).kind != FileStanding::Absent;
         return {};
@@ -105,7 +108,13 @@ void readSettingLine(const std::string& text, std::vector<RecordEntry>& values) 
     for (const Setting* s : filesettings::settingsTakenFromRecords()) {
         if (s->reapplied->stage != Reapplied::Stage::Search || s->name == "Subgroup start")
             continue;
-        const std::string head = "set " + lowered(s->name) + " ";
+        // The words before the value, as the setting's own lines write them.
+        const char mark = '\x01';
+        const std::vector<std::string> written = s->reapplied->lines(std::string(1, mark));
+        const std::size_t at = written.empty() ? std::string::npos : written[0].find(mark);
+        if (at == std::string::npos)
+            continue;
+        const std::string head = lowered(written[0].substr(0, at));
         if (line.rfind(head, 0) != 0 || line.size() == head.size())
             continue;
         putValue(values, s->name, text.substr(head.size()));
@@ -131,7 +140,7 @@ void readAfterSelection(const std::string& text, std::vector<RecordEntry>& value
 void readBlock(const std::vector<std::string>& block, int invariant, RecordedSearch& r) {
     CollectionSwitches switches{0, 0, 0, 0};
     bool built = false, found = false, started = false, olderOrdering = false, computed = false,
-         autostored = false;
+         autostored = false, presentOrdering = false;
     std::string requirements, laterRequirements;
     std::vector<RecordEntry> values;
     for (const std::string& text : block) {
@@ -141,6 +150,8 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
         computed = computed || line == "compute spectrum";
         if (!built && line == "set znx_version on")
             olderOrdering = true;
+        if (!built && line == "set znx_version off")
+            presentOrdering = true;
         if (built && !found && (line == "set znx_version on" || line == "set znx_version off"))
             r.orderingAfterBuild = line == "set znx_version on" ? 1 : 0;
         readSwitch(line, "selection symmetric", switches.symmetric);
@@ -183,14 +194,21 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
     // build for a theory in the older ordering, and numbered as a collection does under
     // "Autostore".
     r.earlierVersion = computed && !r.identity && !started;
-    if (r.earlierVersion && r.orderingAfterBuild == 1 && !olderOrdering) {
-        olderOrdering = true;
-        r.orderingAfterBuild.reset();
+    // Its "set ZNX_VERSION on" after the build tells which ordering the theory was built in only
+    // where a line before the build (one a user added) says it, or the user reading it has the
+    // older ordering in force.
+    if (r.earlierVersion && r.orderingAfterBuild == 1 && !olderOrdering && !presentOrdering) {
+        if (orderingParameter() == 1) {
+            olderOrdering = true;
+            r.orderingAfterBuild.reset();
+        } else {
+            r.orderingUntold = true;
+        }
     }
     r.afterCollection = r.earlierVersion && autostored;
     // A block that names the invariant writes the older ordering before "build cy", the present
     // one unsaid, and every requirement: the absence of those lines says "off" and "none".
-    if (olderOrdering || r.identity)
+    if (olderOrdering || presentOrdering || r.identity)
         putValue(values, "ZNX_VERSION", olderOrdering ? "on" : "off");
     if (r.identity)
         putValue(values, "Requirements", requirements.empty() ? "none" : requirements);
@@ -239,7 +257,10 @@ void valuesOfSettings(const filesettings::SettingsRecord& settings, RecordedSear
     if (r.identity)
         return;
     if (const RecordEntry* id = settings.find("Invariant")) {
-        const RecordEntry* ordering = settings.find("ZNX_VERSION");
+        // The ordering the block built the theory in, where it says it (an earlier version's
+        // ".settings" holds the value in force for its search, also after a switch after the build).
+        const RecordEntry* ordering =
+            r.value("ZNX_VERSION") ? r.value("ZNX_VERSION") : settings.find("ZNX_VERSION");
         r.identity =
             InvariantIdentity::ofFingerprint(id->value, ordering && ordering->value == "on");
     }
@@ -296,7 +317,7 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
         for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
             std::string rest;
             if (std::none_of(block->begin(), block->end(), [&](const std::string& line) {
-                    return selectedNumber(line, &rest) == invariant;
+                    return selectedNumber(lowered(line), &rest) == invariant;
                 }))
                 continue;
             r.record = record;
@@ -331,12 +352,16 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
     if (record.empty() && (settings.empty() || checkDir(settings.c_str()) != 1))
         return std::nullopt;
     // The ".settings" of a search whose ".mipf_data" of that name selects another invariant is
-    // that one's: the lines of others (a file written by hand) have no record there.
+    // that one's: the lines of others (a file written by hand) have no record there. An empty one
+    // is the claim the scan itself made.
     if (record.empty())
-        for (const char* ext : {"models", "analysed"})
-            if (const char* named = changeExtension(input.c_str(), ext, "mipf_data");
-                named && checkDir(named) == 1)
+        for (const char* ext : {"models", "analysed"}) {
+            const char* named = changeExtension(input.c_str(), ext, "mipf_data");
+            std::error_code error;
+            if (named && checkDir(named) == 1 && std::filesystem::file_size(named, error) > 0 &&
+                !error)
                 return std::nullopt;
+        }
     RecordedSearch r = readRecordedSearch(record, settings, invariant);
     if (!r.recorded && r.settingsFile.empty())
         return std::nullopt;
@@ -365,6 +390,8 @@ RecordedSearch lookUpRecordedSearch(int invariant, const std::string& input) {
     // lines of a file of the user's were found on.
     if (!input.empty())
         r.identity.reset();
+    if (!r.recorded)
+        r.switches = CollectionSwitches::scanDefault();
     if (r.unreadable)
         r.note = "The collection switches in " + found +
                  " cannot be read; invariants symmetric, permutations rejected";
@@ -599,6 +626,27 @@ namespace {
 
 RecordedSelection selectedAs(int invariant, const RecordedSearch& search, std::string* why) {
     const std::string number = std::to_string(invariant);
+    // The two orderings give the invariant the same matrix and other orientifolds: no identity
+    // of that version tells which the search had.
+    if (search.orderingUntold) {
+        *why = search.record + " was written by an earlier version, which wrote \"set ZNX_VERSION " +
+               "on\" after the build both for a theory built in the older ordering and for one " +
+               "switched to it after its build, and neither it nor its \".settings\" says which: " +
+               "type \"set ZNX_VERSION on\" before the scan where the theory was built in the " +
+               "older ordering, or put \"set ZNX_VERSION off\" before the record's \"build cy\" " +
+               "where it was switched after";
+        return RecordedSelection::Untold;
+    }
+    // Under these switches that version found no invariant meeting them where this one does, and
+    // searched the diagonal invariant in its place: its number names another invariant here.
+    if (search.earlierVersion && !search.identity &&
+        (search.switches.extension || search.switches.automorphism)) {
+        *why = search.record + " was written by an earlier version under \"Selection " +
+               (search.switches.extension ? "extension" : "automorphism") + " on\", which " +
+               "numbered the invariants under it otherwise, and does not name its invariant: put " +
+               "the search's \".settings\", which names it, beside the lines";
+        return RecordedSelection::Untold;
+    }
     const int stored = search.earlierVersion ? storedAtPlace(invariant) : -1;
     if (stored < 0 || stored == invariant)
         return buildInvariant(number.c_str(), 1) == 0 ? RecordedSelection::Selected

@@ -28,8 +28,9 @@ struct RecordedSearch {
     bool unreadable = false;
     // The switches the invariant was collected with (a switch a block does not set was off), and
     // "Reject permutations" as the block leaves it after the selection: the value its search
-    // listed the orientifolds under.
-    CollectionSwitches switches = CollectionSwitches::scanDefault();
+    // listed the orientifolds under. Without a record, those a scan collects with where nothing
+    // says otherwise (CollectionSwitches::scanDefault, as lookUpRecordedSearch gives them).
+    CollectionSwitches switches;
     int listedReject = 1;
     // What the record names the invariant by; none in a record written before records did.
     std::optional<InvariantIdentity> identity;
@@ -48,6 +49,10 @@ struct RecordedSearch {
     // Such a block of a search that followed a collection, as its lines say ("set autostore on")
     // or the four digits of its file's number (more than 999 invariants stored).
     bool afterCollection = false;
+    // Such a block says "set ZNX_VERSION on" after the build, as that version wrote it both for a
+    // theory built in the older ordering and for one switched to it after its build, and no line
+    // before the build says which (nor the older ordering in force as it is read).
+    bool orderingUntold = false;
     // What a reader says of the record as it collects the invariants: that there is none, or
     // that it cannot be read.
     std::string note;

@@ -137,8 +137,50 @@ TEST_F(RecordedSearchFiles, ABlockOfAnEarlierVersionIsToldFromOneWrittenByHand) 
     for (const Case& c : cases) {
         const RecordedSearch r = readRecordedSearch(write("r.mipf_data", c.text), "", 31);
         EXPECT_EQ(r.earlierVersion, c.earlier) << c.text;
-        if (c.earlier)
+        if (c.earlier) {
             EXPECT_EQ(valuesOf(r).at("Subgroup start"), "none") << c.text;
+        }
+    }
+}
+
+// An earlier version wrote "set ZNX_VERSION on" after the build whether the theory was built in the
+// older ordering or switched to it after its build, and its ".settings" says "on" either way: the
+// ordering of the build is untold unless a line before the build says it, or the reader has the
+// older ordering in force, and the identity of ".settings" is then taken in the ordering so said.
+TEST_F(RecordedSearchFiles, AnEarlierVersionsOrderingIsUntoldUnlessALineBeforeTheBuildSaysIt) {
+    const std::string settings =
+        write("r.settings", "Selection symmetric: off\nReject permutations: on\nZNX_VERSION: on\n"
+                            "Invariant: 192 Ishibashi labels, b960f1e16589d008\n");
+    const std::string rest = "set outputfileprefix N\ncurrent 1 1 1 1 1 1 \ncompute spectrum\n"
+                             "set ZNX_VERSION on\nset autostore off\nselect invariant 15\n"
+                             "spectrum_action\n";
+    struct Case {
+        const char* before;
+        int inForce; // ZNX_VERSION as the reader has it
+        bool untold;
+        const char* built; // the value of ZNX_VERSION the theory is built under
+        int identityOrdering;
+    };
+    const Case cases[] = {
+        {"", 0, true, "on", 1},
+        {"", 1, false, "on", 1},
+        {"set ZNX_VERSION on\n", 0, false, "on", 1},
+        {"set ZNX_VERSION off\n", 0, false, "off", 0},
+        {"set ZNX_VERSION off\n", 1, false, "off", 0},
+    };
+    if (!findInternalParameter("ZNX_VERSION"))
+        addInternalParameter("ZNX_VERSION", "OFF", 't', 0);
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.before) + "build cy 12466\n" + rest;
+        setIntPar("ZNX_VERSION", c.inForce);
+        const RecordedSearch r = readRecordedSearch(write("r.mipf_data", text), settings, 15);
+        setIntPar("ZNX_VERSION", 0);
+        EXPECT_TRUE(r.earlierVersion) << text;
+        EXPECT_EQ(r.orderingUntold, c.untold) << text << c.inForce;
+        const filesettings::RecordEntry* built = r.value("ZNX_VERSION");
+        EXPECT_EQ(built ? built->value : std::string(), c.built) << text;
+        ASSERT_TRUE(r.identity) << text;
+        EXPECT_EQ(r.identity->ordering, c.identityOrdering) << text;
     }
 }
 
