@@ -18,6 +18,7 @@
 #include "string/SearchPreselection.h"
 #include "string/StringTheory.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -142,15 +143,13 @@ int COM_set_instanton(void** commands, int parnum) {
 namespace {
 
 // The model scan's tensor products: the supersymmetric product of the code with its
-// simple-current invariants.
-void buildScanTensorProduct(int cy, const CollectionSwitches& switches) {
+// simple-current invariants, collected with the values of the theory a record puts on it (the
+// collection switches, requirements, primary selection).
+void buildScanTensorProduct(int cy, const std::function<void()>& onTheory) {
     // Without its spectrum (stopped) the product has no invariants to collect.
     if (buildSupersymmetricCY(cy, false) != 0)
         return;
-    setIntPar("Selection symmetric", switches.symmetric);
-    setIntPar("Selection extension", switches.extension);
-    setIntPar("Selection automorphism", switches.automorphism);
-    setIntPar("Reject permutations", switches.reject);
+    onTheory();
     // The user's loop command is for the user's own loops over invariants, not for the ones a
     // scan collects to find the invariant of its lines: it is kept for after the scan.
     const KeptSearchSettings kept;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,6 +56,28 @@ InvariantIdentity InvariantIdentity::of(const BulkInvariant* bi) {
     return id;
 }
 
+namespace {
+
+// The labels and digest of an identity, each as its text is given; the digest read in either case,
+// as a hexadecimal number is.
+std::optional<InvariantIdentity> identityOf(const std::string& labels, std::string digest,
+                                            int ordering) {
+    std::transform(digest.begin(), digest.end(), digest.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (labels.empty() || labels.size() > 9 ||
+        !std::all_of(labels.begin(), labels.end(),
+                     [](unsigned char c) { return std::isdigit(c); }) ||
+        !hexDigits(digest))
+        return std::nullopt;
+    InvariantIdentity id;
+    id.labels = std::stoi(labels);
+    id.digest = std::move(digest);
+    id.ordering = ordering;
+    return id;
+}
+
+} // namespace
+
 std::optional<InvariantIdentity> InvariantIdentity::ofWord(const std::string& text) {
     // As a command line or a record read in lower case gives it.
     std::string word = text;
@@ -64,18 +87,20 @@ std::optional<InvariantIdentity> InvariantIdentity::ofWord(const std::string& te
     const std::size_t second = first == std::string::npos ? first : word.find(':', first + 1);
     if (second == std::string::npos)
         return std::nullopt;
-    const std::string labels = word.substr(0, first);
     const std::string ordering = word.substr(second + 1);
-    InvariantIdentity id;
-    id.digest = word.substr(first + 1, second - first - 1);
-    if (labels.empty() || labels.size() > 9 ||
-        !std::all_of(labels.begin(), labels.end(),
-                     [](unsigned char c) { return std::isdigit(c); }) ||
-        !hexDigits(id.digest) || (ordering != "new" && ordering != "znx"))
+    if (ordering != "new" && ordering != "znx")
         return std::nullopt;
-    id.labels = std::stoi(labels);
-    id.ordering = ordering == "znx" ? 1 : 0;
-    return id;
+    return identityOf(word.substr(0, first), word.substr(first + 1, second - first - 1),
+                      ordering == "znx" ? 1 : 0);
+}
+
+std::optional<InvariantIdentity> InvariantIdentity::ofFingerprint(const std::string& text,
+                                                                  int ordering) {
+    const std::size_t labels = text.find(LabelsWord);
+    if (labels == std::string::npos)
+        return std::nullopt;
+    return identityOf(text.substr(0, labels), text.substr(labels + std::strlen(LabelsWord)),
+                      ordering);
 }
 
 std::string InvariantIdentity::word() const {

@@ -27,8 +27,12 @@ struct InvariantIdentity {
 
     // The current invariant of the theory in force.
     static InvariantIdentity of(const BulkInvariant* bi);
-    // "258:5d1324ced57c6b51:new", as the records write it; none for a word of another form.
+    // "258:5d1324ced57c6b51:new", as the records write it; none for a word of another form. The
+    // digest is a hexadecimal number, read in either case.
     static std::optional<InvariantIdentity> ofWord(const std::string& word);
+    // "258 Ishibashi labels, 5d1324ced57c6b51", as a record of settings holds it, with the
+    // ordering given apart; read as ofWord reads its parts.
+    static std::optional<InvariantIdentity> ofFingerprint(const std::string& text, int ordering);
     std::string word() const;
     // "258 Ishibashi labels, 5d1324ced57c6b51, simple currents ordered new", as messages say it.
     std::string text() const;

@@ -5,6 +5,7 @@
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
+#include "search/RecordedSearch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,31 +20,6 @@ namespace {
 int switchInForce(const char* name) {
     const int* value = static_cast<const int*>(getIntParPointer(name));
     return value && *value ? 1 : 0;
-}
-
-std::string lowered(std::string line) {
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    std::transform(line.begin(), line.end(), line.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return line;
-}
-
-// "set <name>", "set <name> on" or "set <name> off" sets to; any other line leaves it.
-void readSwitch(const std::string& line, const char* name, int& to) {
-    const std::string head = std::string("set ") + name;
-    if (line == head || line == head + " on")
-        to = 1;
-    else if (line == head + " off")
-        to = 0;
-}
-
-// The identity word after the invariant of a "select invariant" line; none without one.
-std::optional<InvariantIdentity> identityAfter(const std::string& rest) {
-    char word[128] = "";
-    if (std::sscanf(rest.c_str(), " %127s", word) != 1)
-        return std::nullopt;
-    return InvariantIdentity::ofWord(word);
 }
 
 } // namespace
@@ -76,48 +52,17 @@ std::string CollectionSwitches::text() const {
 std::optional<CollectionSwitches> recordedCollection(const std::string& file, int invariant,
                                                      bool* unreadable, int* listedReject,
                                                      std::optional<InvariantIdentity>* identity) {
-    FileReader in(file);
-    if (!in.is_open()) {
-        if (unreadable)
-            *unreadable = standingAt(file).kind != FileStanding::Absent;
-        return std::nullopt;
-    }
-    std::optional<CollectionSwitches> found;
-    CollectionSwitches record{0, 0, 0, 0};
-    // The orientifolds of the invariant found are listed under the value in force after its line.
-    int listed = 1;
-    bool afterFound = false;
-    for (std::string text; std::getline(in, text);) {
-        const std::string line = lowered(text);
-        // Each record starts from nothing set.
-        if (line.rfind("build ", 0) == 0 || line == "spectrum_action") {
-            record = {0, 0, 0, 0};
-            afterFound = false;
-        }
-        readSwitch(line, "selection symmetric", record.symmetric);
-        readSwitch(line, "selection extension", record.extension);
-        readSwitch(line, "selection automorphism", record.automorphism);
-        readSwitch(line, "reject permutations", record.reject);
-        if (afterFound)
-            listed = record.reject;
-        int nr = -1, end = 0;
-        if (std::sscanf(line.c_str(), "select invariant %d%n", &nr, &end) == 1) {
-            afterFound = nr == invariant;
-            if (afterFound) {
-                found = record;
-                listed = record.reject;
-                if (identity)
-                    *identity = identityAfter(line.substr(static_cast<std::size_t>(end)));
-            }
-        }
-    }
-    if (in.bad() && unreadable)
+    // Read as every reader of a search's record reads it.
+    const RecordedSearch r = readRecordedSearch(file, "", invariant);
+    if (unreadable && r.unreadable)
         *unreadable = true;
-    if (in.bad())
+    if (!r.recorded)
         return std::nullopt;
-    if (found && listedReject)
-        *listedReject = listed;
-    return found;
+    if (listedReject)
+        *listedReject = r.listedReject;
+    if (identity)
+        *identity = r.identity;
+    return r.switches;
 }
 
 std::optional<CollectionSwitches> statCollection(const std::string& file) {

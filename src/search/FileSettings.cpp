@@ -13,8 +13,11 @@
 #include "numeric/VectorUtility.h"
 #include "search/CollectionRecords.h"
 #include "string/SearchPreselection.h"
+#include "string/StringTheory.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -40,6 +43,54 @@ int parameterOr(const char* name, int fallback) {
     return *static_cast<const int*>(getIntParPointer(name));
 }
 
+// The first word of a recorded value: "on (off after the selection)" is "on".
+std::string firstWord(const std::string& value) {
+    const std::size_t end = value.find(' ');
+    return end == std::string::npos ? value : value.substr(0, end);
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A parameter put in force again with `set NAME value`, as the user sets it. Not registered (a
+// test of this layer alone), it takes nothing.
+Reapplied parameterReapplied(const char* name, int fallback, bool isSwitch,
+                             Reapplied::Stage stage = Reapplied::Stage::Search,
+                             bool freshUnsaid = false) {
+    Reapplied r;
+    r.stage = stage;
+    r.held = [name, fallback, isSwitch] {
+        const int v = parameterOr(name, fallback);
+        return isSwitch ? std::string(onOff(v)) : std::to_string(v);
+    };
+    r.put = [name, isSwitch](const std::string& value) {
+        const std::string word = firstWord(value);
+        int v = 0;
+        if (isSwitch) {
+            if (word != "on" && word != "off")
+                return false;
+            v = word == "on" ? 1 : 0;
+        } else {
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+            if (ec != std::errc() || end != word.data() + word.size() || v < 0)
+                return false;
+        }
+        if (!findInternalParameter(name))
+            return false;
+        setIntPar(name, v);
+        return true;
+    };
+    r.lines = [name, fallback, freshUnsaid](const std::string& value) {
+        if (freshUnsaid && firstWord(value) == std::to_string(fallback))
+            return std::vector<std::string>{};
+        return std::vector<std::string>{"set " + lowered(name) + " " + firstWord(value)};
+    };
+    return r;
+}
+
 Reader switchValue(const char* name, int fallback) {
     return
         [name, fallback] { return std::optional<std::string>(onOff(parameterOr(name, fallback))); };
@@ -62,20 +113,41 @@ Setting switchSetting(const char* name, int fallback, bool recorded = true) {
             {{name, {std::string("set ") + name + " " + onOff(!fallback)}}},
             switchValue(name, fallback),
             Rule::Same,
-            recorded};
+            recorded,
+            parameterReapplied(name, fallback, true)};
 }
 
-Setting numberSetting(const char* name, int fallback, int other, bool recorded = true) {
+// freshUnsaid: a fresh start's value is none that `set` takes ("Dimension" 0, no dimension
+// chosen); a record leaves it unsaid.
+Setting numberSetting(const char* name, int fallback, int other, bool recorded = true,
+                      bool freshUnsaid = false) {
     return {name,
             {{name, {std::string("set ") + name + " " + std::to_string(other)}}},
             numberValue(name, fallback),
             Rule::Same,
-            recorded};
+            recorded,
+            parameterReapplied(name, fallback, false, Reapplied::Stage::Search, freshUnsaid)};
 }
 
 const SCData* collected() {
     BulkInvariant** bulk = getCurrentBulk();
     return bulk && *bulk ? (*bulk)->MD : nullptr;
+}
+
+// A collection switch is put on the theory built, which clears it; the record writes "set NAME"
+// or "set NAME off", and the switch of automorphisms only where it is on (its pairings are the
+// requirements').
+Reapplied collectedReapplied(const char* name) {
+    Reapplied r = parameterReapplied(name, 0, true, Reapplied::Stage::Theory);
+    const bool automorphism = std::string(name) == "Selection automorphism";
+    r.lines = [name, automorphism](const std::string& value) {
+        const bool on = firstWord(value) == "on";
+        if (automorphism)
+            return on ? std::vector<std::string>{"set " + lowered(name)}
+                      : std::vector<std::string>{};
+        return std::vector<std::string>{"set " + lowered(name) + (on ? "" : " off")};
+    };
+    return r;
 }
 
 // A switch the current invariant was collected with: the numbering "select invariant N" used.
@@ -90,7 +162,8 @@ Setting collectedSwitch(const char* name, int CollectionSwitches::*field, const 
                 return onOff(CollectionSwitches::of(*md).*field);
             },
             Rule::Same,
-            recorded};
+            recorded,
+            collectedReapplied(name)};
 }
 
 // "Reject permutations" as the invariant was collected with. The orientifolds are listed under
@@ -148,9 +221,104 @@ std::optional<std::string> requirementsNow() {
     return text.empty() ? "none" : text;
 }
 
+// The lists a record's requirements are put in force with, kept while they are in force: the
+// criteria keep them by pointer. Each is one of the commands' six and the pairings.
+struct RecordedRequirements {
+    std::vector<int> lists[7];
+};
+
+RecordedRequirements& recordedRequirements() {
+    static RecordedRequirements kept;
+    return kept;
+}
+
+// "i:j" with two integers.
+bool readPairing(const std::string& word, int* i, int* j) {
+    char end = 0;
+    return std::sscanf(word.c_str(), "%d:%d%c", i, j, &end) == 2;
+}
+
+// The requirements as requirementsNow gives them ("set require left 2; set forbid left  5; set
+// selection automorphism 1:1", or "none") put in force on the theory built.
+bool putRequirements(const std::string& value) {
+    using Setter = void (*)(int*);
+    static const std::pair<const char*, Setter> commands[] = {
+        {"set require left", setRequireLeft},    {"set require right", setRequireRight},
+        {"set present left", setRequireLeftAny}, {"set present right", setRequireRightAny},
+        {"set forbid left", setForbidLeft},      {"set forbid right", setForbidRight}};
+    RecordedRequirements read;
+    bool pairings = false;
+    std::istringstream lines(value == "none" ? std::string() : value);
+    for (std::string line; std::getline(lines, line, ';');) {
+        std::istringstream in(line);
+        std::vector<std::string> w;
+        for (std::string word; in >> word;)
+            w.push_back(lowered(word));
+        if (w.empty())
+            continue;
+        if (w.size() < 3 || w[0] != "set")
+            return false;
+        const std::string head = w[0] + " " + w[1] + " " + w[2];
+        if (head == "set selection automorphism") {
+            pairings = true;
+            for (std::size_t k = 3; k < w.size(); k++) {
+                int i = 0, j = 0;
+                if (!readPairing(w[k], &i, &j))
+                    return false;
+                read.lists[6].insert(read.lists[6].end(), {i, j});
+            }
+            continue;
+        }
+        std::size_t c = 0;
+        while (c < 6 && head != commands[c].first)
+            c++;
+        if (c == 6)
+            return false;
+        for (std::size_t k = 3; k < w.size(); k++) {
+            int current = 0;
+            const auto [end, ec] =
+                std::from_chars(w[k].data(), w[k].data() + w[k].size(), current);
+            if (ec != std::errc() || end != w[k].data() + w[k].size() || current < 0)
+                return false;
+            read.lists[c].push_back(current);
+        }
+    }
+    RecordedRequirements& kept = recordedRequirements();
+    kept = std::move(read);
+    // "require" and "present" set one list each side: all are cleared before any is set.
+    for (const auto& [name, setter] : commands)
+        setter(nullptr);
+    for (std::size_t c = 0; c < 6; c++) {
+        std::vector<int>& list = kept.lists[c];
+        if (list.empty())
+            continue;
+        list.push_back(-1);
+        commands[c].second(list.data());
+    }
+    if (pairings) {
+        kept.lists[6].push_back(-1);
+        setRequireAuto(kept.lists[6].data());
+    }
+    return true;
+}
+
 Setting requirements(bool recorded, const std::string& required = "5") {
-    return {"Requirements", requirementControls(required),
-            recorded ? Reader(requirementsNow) : Reader(notReadYet), Rule::Same, recorded};
+    Setting s{"Requirements", requirementControls(required),
+              recorded ? Reader(requirementsNow) : Reader(notReadYet), Rule::Same, recorded};
+    Reapplied r;
+    r.stage = Reapplied::Stage::Theory;
+    r.held = [] { return requirementsNow().value_or("none"); };
+    r.put = putRequirements;
+    r.lines = [](const std::string& value) {
+        std::vector<std::string> lines;
+        std::istringstream in(value == "none" ? std::string() : value);
+        for (std::string line; std::getline(in, line, ';');)
+            if (const std::size_t at = line.find_first_not_of(' '); at != std::string::npos)
+                lines.push_back(line.substr(at));
+        return lines;
+    };
+    s.reapplied = std::move(r);
+    return s;
 }
 
 // Pending settings of the searches and model scans that are no parameter.
@@ -174,14 +342,84 @@ std::optional<std::string> primarySelectionNow() {
     return text;
 }
 
+// The fields of a record's primary selection, kept while the selection is in force: the criteria
+// keep it by pointer.
+IntegerList& recordedPrimarySelection() {
+    static IntegerList kept{};
+    return kept;
+}
+
+// "all", or "N: a b ..." as primarySelectionNow gives it.
+bool putPrimarySelection(const std::string& value) {
+    if (value == "all") {
+        setPrimarySelection(nullptr);
+        return true;
+    }
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::vector<int> fields;
+    std::istringstream in(value.substr(colon + 1));
+    for (std::string word; in >> word;) {
+        int field = 0;
+        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), field);
+        if (ec != std::errc() || end != word.data() + word.size() || field < 0)
+            return false;
+        fields.push_back(field);
+    }
+    // A selection of no field at all ("0:", the tachyons of a theory that has none) is one too.
+    if (std::to_string(fields.size()) != value.substr(0, colon))
+        return false;
+    IntegerList& kept = recordedPrimarySelection();
+    initList(&kept, std::max(static_cast<int>(fields.size()), 1));
+    for (int field : fields)
+        addToList(&kept, field);
+    setPrimarySelection(&kept);
+    return true;
+}
+
+// The command whose selection a record holds, where one of them gives it on the theory in force:
+// a replay makes it again from the theory, as the search had it made.
+std::vector<std::string> primarySelectionLines(const std::string& value) {
+    if (value == "all")
+        return {};
+    const std::string vacuum = "1: 0";
+    if (value == vacuum)
+        return {"set Primary_selection vacuum"};
+    const auto listed = [](const IntegerList* list, int first) {
+        std::string text = std::to_string(list ? list->cnt - first : 0);
+        text += ':';
+        // Piece by piece: a concatenated temporary trips a false -Wrestrict in g++ 12.
+        for (int k = first; list && k < list->cnt; k++) {
+            text += ' ';
+            text += std::to_string(list->list[k]);
+        }
+        return text;
+    };
+    if (value == listed(getTachyonLabels(), 0))
+        return {"set Primary_selection tachyons"};
+    if (value == listed(getBosonicMasslessLabels(), 1))
+        return {"set Primary_selection massless"};
+    return {};
+}
+
 Setting primarySelection(bool recorded) {
-    return {"Primary selection",
-            {{"set Primary_selection massless", {"set Primary_selection massless"}},
-             {"set Primary_selection tachyons", {"set Primary_selection tachyons"}},
-             {"set Primary_selection vacuum", {"set Primary_selection vacuum"}}},
-            recorded ? Reader(primarySelectionNow) : Reader(notReadYet),
-            Rule::Same,
-            recorded};
+    Setting s{"Primary selection",
+              {{"set Primary_selection massless", {"set Primary_selection massless"}},
+               {"set Primary_selection tachyons", {"set Primary_selection tachyons"}},
+               {"set Primary_selection vacuum", {"set Primary_selection vacuum"}}},
+              recorded ? Reader(primarySelectionNow) : Reader(notReadYet),
+              Rule::Same,
+              recorded};
+    Reapplied r;
+    // The search works on the invariant whole (built again where the selection truncated it),
+    // with the fields it was built for in force.
+    r.stage = Reapplied::Stage::Selected;
+    r.held = [] { return primarySelectionNow().value_or("all"); };
+    r.put = putPrimarySelection;
+    r.lines = primarySelectionLines;
+    s.reapplied = std::move(r);
+    return s;
 }
 
 // A collection from a later subgroup on gives the invariants other numbers.
@@ -193,12 +431,40 @@ std::optional<std::string> subgroupStartNow() {
     return std::to_string(subgroup) + " " + std::to_string(count);
 }
 
+// "none" or "i j", as subgroupStartNow gives it; "start subgroup -1 -1" is none.
+bool readSubgroupStart(const std::string& value, int* subgroup, int* count) {
+    if (value == "none") {
+        *subgroup = *count = -1;
+        return true;
+    }
+    char end = 0;
+    return std::sscanf(value.c_str(), "%d %d%c", subgroup, count, &end) == 2;
+}
+
 Setting subgroupStart(bool recorded) {
-    return {"Subgroup start",
-            {{"start subgroup", {"start subgroup 1 0"}}},
-            recorded ? Reader(subgroupStartNow) : Reader(notReadYet),
-            Rule::Same,
-            recorded};
+    Setting s{"Subgroup start",
+              {{"start subgroup", {"start subgroup 1 0"}}},
+              recorded ? Reader(subgroupStartNow) : Reader(notReadYet),
+              Rule::Same,
+              recorded};
+    Reapplied r;
+    r.numbers = true;
+    r.held = [] { return subgroupStartNow().value_or("none"); };
+    r.put = [](const std::string& value) {
+        int subgroup = -1, count = -1;
+        if (!readSubgroupStart(value, &subgroup, &count))
+            return false;
+        setSubgroupStart(subgroup, count);
+        return true;
+    };
+    r.lines = [](const std::string& value) {
+        int subgroup = -1, count = -1;
+        readSubgroupStart(value, &subgroup, &count);
+        return std::vector<std::string>{"start subgroup " + std::to_string(subgroup) + " " +
+                                        std::to_string(count)};
+    };
+    s.reapplied = std::move(r);
+    return s;
 }
 
 // The boundaries and crosscaps of an exceptional invariant come from the boundary and Klein
@@ -251,12 +517,29 @@ Setting exceptionalChoices(bool recorded) {
 }
 
 Setting permutationsFile(bool recorded) {
-    return {"Permutations file",
-            {{"set custom_perm", {"set custom_perm ~/other_permutations"}}},
-            recorded ? Reader([] { return std::optional<std::string>(getManualPermutations()); })
-                     : Reader(notReadYet),
-            Rule::Same,
-            recorded};
+    Setting s{"Permutations file",
+              {{"set custom_perm", {"set custom_perm ~/other_permutations"}}},
+              recorded ? Reader([] { return std::optional<std::string>(getManualPermutations()); })
+                       : Reader(notReadYet),
+              Rule::Same,
+              recorded};
+    Reapplied r;
+    r.numbers = true;
+    r.held = [] { return std::string(getManualPermutations()); };
+    r.put = [](const std::string& value) {
+        // A name that the command line could not give back is no name of it.
+        if (value.empty() || value.find_first_of(" \t;{}") != std::string::npos)
+            return false;
+        setManualPermutations(value.c_str());
+        return true;
+    };
+    // The name a fresh start has goes unsaid.
+    r.lines = [](const std::string& value) {
+        return value == "~/MP" ? std::vector<std::string>{}
+                               : std::vector<std::string>{"set custom_perm " + value};
+    };
+    s.reapplied = std::move(r);
+    return s;
 }
 
 // The tadpole criteria: which hidden sectors count as solutions.
@@ -285,14 +568,19 @@ std::vector<Setting> tadpoleCriteria(bool recorded) {
 std::vector<Setting> modelSettings(bool recorded) {
     // "select invariant N" takes invariant N only while it meets the requirements in force: those
     // the tests set require the vacuum, in every chiral algebra, so that N and its files stay.
-    return {numberSetting("MIPF random", 0, 1000000, recorded),
+    Setting random = numberSetting("MIPF random", 0, 1000000, recorded);
+    Setting maxperm = numberSetting("Maxperm", 100000, 10, recorded);
+    Setting maxcurrent = numberSetting("Maxcurrent", 1000, 10, recorded);
+    for (Setting* collected : {&random, &maxperm, &maxcurrent})
+        collected->reapplied->numbers = true;
+    return {random,
             numberSetting("Tadpole max_iter", 0, 5, recorded),
             switchSetting("Tadpole check_solution", 0, recorded),
             numberSetting("Moebius security_level", 0, 1, recorded),
             switchSetting("Orientifold", 1, recorded),
-            numberSetting("Dimension", 0, 4, recorded),
-            numberSetting("Maxperm", 100000, 10, recorded),
-            numberSetting("Maxcurrent", 1000, 10, recorded),
+            numberSetting("Dimension", 0, 4, recorded, true),
+            maxperm,
+            maxcurrent,
             requirements(recorded, "0"),
             primarySelection(recorded),
             subgroupStart(recorded)};
@@ -304,6 +592,12 @@ std::vector<Setting> modelSettings(bool recorded) {
 Setting builtOrdering() {
     Setting s = switchSetting("ZNX_VERSION", 0);
     s.current = [] { return std::optional<std::string>(onOff(theoryOrdering())); };
+    // Read as the theory is built; the present ordering, a fresh start's, goes unsaid.
+    s.reapplied->stage = Reapplied::Stage::Build;
+    s.reapplied->lines = [](const std::string& value) {
+        return firstWord(value) == "on" ? std::vector<std::string>{"set ZNX_VERSION on"}
+                                        : std::vector<std::string>{};
+    };
     return s;
 }
 
@@ -318,7 +612,8 @@ Setting invariantIdentity() {
                 if (!bulk || !*bulk)
                     return std::nullopt;
                 return invariantFingerprint(*bulk);
-            }};
+            },
+            Rule::Identity};
 }
 
 // What else a search of the current invariant meets: how the product is read, the permutations
@@ -628,6 +923,11 @@ std::vector<std::string> words(const std::string& text) {
 bool agrees(Rule rule, const std::string& recorded, const std::string& wanted) {
     if (rule == Rule::Same)
         return recorded == wanted;
+    if (rule == Rule::Identity) {
+        const auto r = InvariantIdentity::ofFingerprint(recorded, 0);
+        const auto w = InvariantIdentity::ofFingerprint(wanted, 0);
+        return r && w ? *r == *w : recorded == wanted;
+    }
     const std::vector<std::string> r = words(recorded), w = words(wanted);
     const std::set<std::string> allowed(r.begin(), r.end());
     return std::all_of(w.begin(), w.end(), [&](const std::string& x) { return allowed.count(x); });
@@ -819,6 +1119,22 @@ bool readFromInvariant(const std::string& name) {
 
 bool decidesCandidates(const std::string& name) {
     return findSetting(Files::GenericSearch, name) && !solverSetting(name);
+}
+
+std::vector<const Setting*> settingsTakenFromRecords() {
+    std::vector<const Setting*> taken;
+    for (const Setting& s : fileGroup(Files::GenericSearch).settings)
+        if (s.reapplied && decidesCandidates(s.name))
+            taken.push_back(&s);
+    return taken;
+}
+
+std::vector<const Setting*> settingsComparedWithRecords() {
+    std::vector<const Setting*> compared;
+    for (const Setting& s : fileGroup(Files::GenericSearch).settings)
+        if (!s.reapplied && decidesCandidates(s.name))
+            compared.push_back(&s);
+    return compared;
 }
 
 } // namespace filesettings

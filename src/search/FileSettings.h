@@ -36,12 +36,14 @@ struct RecordEntry {
     std::string value;
     // "name value", as a record line and the reports show it.
     std::string text() const { return name + " " + value; }
+    bool operator==(const RecordEntry&) const = default;
 };
 
 // How a recorded value is held against the value of a run.
 enum class Rule {
-    Same,  // the same text
-    Within // every word of the run's value is among the recorded words (a list of types)
+    Same,    // the same text
+    Within,  // every word of the run's value is among the recorded words (a list of types)
+    Identity // the same invariant, each read as every record's identity of an invariant is
 };
 
 // Whether a run with value `wanted` may take files recorded with `recorded`.
@@ -54,6 +56,26 @@ struct Control {
     std::vector<std::string> otherValue;
 };
 
+// How a reader of a record puts a recorded value in force again, as the lines a search writes for
+// it into ".mipf_data" do for the replay of that record.
+struct Reapplied {
+    // When it is read: as the theory is built (its line stands before "build cy"), by the search
+    // (the theory keeps it: it is in force around a reader, which keeps the user's value), on the
+    // theory built (a build clears it; it is put before the invariants are collected), or on the
+    // invariant selected (its line follows the selection: the search's own set-up reads it).
+    enum class Stage { Build, Search, Theory, Selected };
+    Stage stage = Stage::Search;
+    // Read by the collection of the invariants as well, where it is in force for the search: it
+    // numbers them, or decides which are met again.
+    bool numbers = false;
+    // The value in force now, which a reader keeps for the user.
+    std::function<std::string()> held;
+    // The value put in force; false when it is no value of the setting.
+    std::function<bool(const std::string&)> put;
+    // The command lines that put it in force in a replay; none where a fresh start has it.
+    std::function<std::vector<std::string>(const std::string&)> lines;
+};
+
 struct Setting {
     std::string name; // as records and reports name it
     std::vector<Control> controls;
@@ -63,6 +85,9 @@ struct Setting {
     Rule rule = Rule::Same;
     // False while the row's files are not yet compared on it: it changes them all the same.
     bool recorded = true;
+    // How a record puts it in force again; none for what no record can set (what the invariant
+    // is, the tables of an exceptional invariant, which come from searches made on it).
+    std::optional<Reapplied> reapplied = std::nullopt;
 };
 
 struct FileGroup {
@@ -143,5 +168,13 @@ bool decidesCandidates(const std::string& name);
 // Whether a setting's value is read from the current invariant (the switches it was collected
 // with, its exceptional tables, what it is) rather than from the settings in force.
 bool readFromInvariant(const std::string& name);
+
+// The settings that a search's record holds and that the invariant, its numbering or the search's
+// lines depend on (those that decide its candidates) and that a record can put in force again:
+// every reader of the record takes them from it, and ".mipf_data" writes their lines. In the
+// order of the generic search's row.
+std::vector<const Setting*> settingsTakenFromRecords();
+// Those that decide the candidates and that no record can set: a reader compares them.
+std::vector<const Setting*> settingsComparedWithRecords();
 
 } // namespace filesettings

@@ -382,12 +382,46 @@ void initializeSearchSM() {
     resetInstantonRequirements();
 }
 
+namespace {
+
+// Whether a line of the requirements in force numbered the invariant: those set after its
+// collection (which records whether there were requirements on the chiral algebras, and whether
+// it was collected with automorphisms) did not.
+bool numberedUnder(const std::string& line, const SCData* collected) {
+    if (!collected)
+        return true;
+    return line.rfind("set selection automorphism", 0) == 0 ? collected->Automorphism != 0
+                                                           : collected->AlgebraRestrictions != 0;
+}
+
+// The lines of a record that put the settings taken from records of one stage in force, with
+// their values now; the collection switches as the invariant was collected (as those in force for
+// one that was not), and of the requirements those it was numbered under (afterSelection: the
+// others, which follow the selection). The subgroup start is written with the selection: the start
+// its number was counted from.
+void writeRecordedSettings(FILE* ofp, filesettings::Reapplied::Stage stage,
+                           const SCData* collected, bool afterSelection = false) {
+    for (const filesettings::Setting* s : filesettings::settingsTakenFromRecords()) {
+        if (s->reapplied->stage != stage || s->name == "Subgroup start")
+            continue;
+        const std::optional<std::string> now = s->current ? s->current() : std::nullopt;
+        for (const std::string& line : s->reapplied->lines(now ? *now : s->reapplied->held()))
+            if (s->name == "Requirements" ? numberedUnder(line, collected) != afterSelection
+                                          : !afterSelection)
+                std::fprintf(ofp, "%s\n", line.c_str());
+    }
+}
+
+} // namespace
+
 void writeModelData(FILE* ofp) {
+    using Stage = filesettings::Reapplied::Stage;
     // The ordering the theory was built in is set before its build: set after it, the parameter
     // leaves the theory as built. The present one, the default, goes unsaid as it always did.
+    BulkInvariant* bi = *getCurrentBulk();
+    const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
+    writeRecordedSettings(ofp, Stage::Build, collected);
     const int built = orderingInForce();
-    if (built == 1)
-        std::fprintf(ofp, "set ZNX_VERSION on\n");
     std::fprintf(ofp, getSusySearch() ? "build cy " : "build non ");
     if (cyPrinter)
         cyPrinter(ofp);
@@ -401,16 +435,29 @@ void writeModelData(FILE* ofp) {
     // which may have been changed after the build.
     if (orderingParameter() != built)
         std::fprintf(ofp, "set ZNX_VERSION %s\n", built ? "off" : "on");
-    // "select invariant" numbers by the switches the invariant was collected with.
-    BulkInvariant* bi = *getCurrentBulk();
-    const SCData* collected = bi && bi->simpleCurrentInvariant ? bi->MD : nullptr;
-    if (collected)
-        writeInvariantCollectionCriteria(ofp, collected);
-    else
-        writeInvariantSelectionCriteria(ofp);
-    // The files of one name hold the results of one number of families.
-    std::fprintf(ofp, "set sm_search nfamily %d\n", NfamilyPar ? *NfamilyPar : 3);
+    // "select invariant" numbers by the switches the invariant was collected with and the
+    // requirements; "Autostore" numbers alike either way, and off it takes a subgroup start.
+    writeRecordedSettings(ofp, Stage::Theory, collected);
+    std::fprintf(ofp, "set autostore off\n");
+    // The files of one name hold the results of one number of families; the search limits and the
+    // rest of what the search's lines depend on follow.
+    writeRecordedSettings(ofp, Stage::Search, collected);
     std::fprintf(ofp, "%s\n", invariantSelectionLines(bi).c_str());
+    // What the search's own set-up reads of the invariant selected (the fields it is built for),
+    // and the subgroup start in force where it is not the one the number was counted from.
+    writeRecordedSettings(ofp, Stage::Selected, collected);
+    // The requirements set after the selection, in force for the search.
+    writeRecordedSettings(ofp, Stage::Theory, collected, true);
+    if (const filesettings::Setting* start =
+            filesettings::findSetting(filesettings::Files::GenericSearch, "Subgroup start");
+        start && start->reapplied && collected && start->current) {
+        const std::string now = start->current().value_or("none");
+        int subgroup = -1, count = -1;
+        std::sscanf(now.c_str(), "%d %d", &subgroup, &count);
+        if (subgroup != collected->StartSubgroup || count != collected->StartCount)
+            for (const std::string& line : start->reapplied->lines(now))
+                std::fprintf(ofp, "%s\n", line.c_str());
+    }
     // The orientifolds were listed under "Reject permutations" as it is in force, which a change
     // after the selection makes other than the collection's: the invariant stays, the list is
     // another.

@@ -288,11 +288,13 @@ void refuseOtherInvariant(const ModelLine& line, const std::string& other,
                       " are not this one's; " + place.stoppedHere());
 }
 
-// Builds the line's tensor product and invariant when they are not the current ones; false
-// when the code cannot be built (the scan ends), the invariant is not there (the line is
-// refused, *stop false) or a stop came (the scan ends; what was half built is built again later).
+// Builds the line's tensor product and invariant under the record of its invariant (in force in
+// `held`) when they are not the current ones; false when the code cannot be built (the scan
+// ends), the invariant is not there (the line is refused, *stop false) or a stop came (the scan
+// ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
-                   bool* stop, bool* switchesRead, bool settingsRecorded, const ScanPlace& place) {
+                   bool* stop, bool* switchesRead, bool settingsRecorded, LineRecord& held,
+                   const ScanPlace& place) {
     *stop = false;
     if (!lineOfNumberedInvariant(line, input, "InstantonScan")) {
         *stop = true;
@@ -304,42 +306,41 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         refuseAbsentInvariant(line, "InstantonScan");
         return false;
     }
-    if (line.code != Built.code) {
+    const bool product = recordedProductOfLine(held, Built, line, input, [&] {
         Print("#################### New Tensor Product ########################\n");
-        const bool built = BuildCY(line.code) == 1;
-        Built.code = built && !stopSignal ? line.code : -1;
-        Built.invariant = -1;
-        if (!built || stopSignal) {
-            *stop = true;
-            return false;
+        const bool built = BuildCY(line.code, *held.inForce) == 1;
+        if (built && !stopSignal) {
+            outcome("Finished building tensor product");
+            Print("############ Finished building tensor product ##################\n");
         }
-        outcome("Finished building tensor product");
-        Print("############ Finished building tensor product ##################\n");
+        return built;
+    });
+    if (!product || stopSignal) {
+        Built.code = Built.invariant = -1;
+        *stop = true;
+        return false;
     }
+    RecordInForce& record = *held.inForce;
     // Built by an earlier scan, the invariant of that number may be collected with other switches
     // for this input, as a new process would collect it.
-    bool collected = false;
-    RecordedListing listing;
     if (line.invariant == Built.invariant && !*switchesRead) {
         *switchesRead = true;
-        collected = collectedAgainForRecord(line.code, line.invariant, input, &listing);
-        if (stopSignal) {
-            Built.code = Built.invariant = -1;
-            *stop = true;
-            return false;
-        }
-        if (collected)
+        if (!record.collectedAsRecorded()) {
             Built.invariant = -1;
-        else
-            listOrientifoldsAsRecorded(listing);
-        const std::string other = settingsRecorded ? std::string()
-                                                   : builtOtherThanRecorded(
-                                                         listing, line.code, line.invariant);
-        if (!collected && !other.empty()) {
-            Built.invariant = -1;
-            refuseOtherInvariant(line, other, place);
-            *stop = true;
-            return false;
+        } else {
+            sayHowRecorded(record.search());
+            record.putOnSelection();
+            listOrientifoldsAsRecorded(record.search());
+            if (const std::string other =
+                    settingsRecorded ? std::string()
+                                     : builtOtherThanRecorded(record.search(), line.code,
+                                                              line.invariant);
+                !other.empty()) {
+                Built.invariant = -1;
+                refuseOtherInvariant(line, other, place);
+                *stop = true;
+                return false;
+            }
         }
     }
     if (line.invariant == Built.invariant)
@@ -348,11 +349,19 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     Print("######################## New MIPF ##############################\n");
     flushOutput();
     std::printf("Building MIPF %d\n", line.invariant);
-    if (!collected)
-        listing = useRecordedCollectionSwitches(line.code, line.invariant, input);
+    collectAsRecorded(line.code, record);
     // An invariant that is not there would leave the previous one to be read as this one.
     Built.invariant = -1;
-    if (buildInvariant(std::to_string(line.invariant).c_str(), 1) != 0) {
+    std::string untold;
+    const RecordedSelection selected =
+        stopSignal ? RecordedSelection::Absent
+                   : selectRecordedInvariant(line.invariant, record, &untold);
+    if (selected == RecordedSelection::Untold) {
+        reportNotDone("Nothing scanned", "InstantonScan", 4, untold + "; nothing is scanned");
+        *stop = true;
+        return false;
+    }
+    if (stopSignal || selected != RecordedSelection::Selected) {
         *stop = stopSignal != 0;
         if (!*stop) {
             absent = {line.code, line.invariant};
@@ -360,11 +369,12 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         }
         return false;
     }
-    listOrientifoldsAsRecorded(listing);
+    listOrientifoldsAsRecorded(record.search());
     // The record of settings beside the lines, compared next, names what differs.
-    if (const std::string other = settingsRecorded ? std::string()
-                                                   : builtOtherThanRecorded(
-                                                         listing, line.code, line.invariant);
+    if (const std::string other =
+            settingsRecorded
+                ? std::string()
+                : builtOtherThanRecorded(record.search(), line.code, line.invariant);
         !other.empty()) {
         refuseOtherInvariant(line, other, place);
         *stop = true;
@@ -501,6 +511,8 @@ int InstantonScan(const char* filename, int modelnr) {
         record.clear();
     ModelLine line;
     AbsentInvariant absent;
+    // The record of the line's invariant, in force while the scan reads its line.
+    LineRecord held;
     bool stopped = false, switchesRead = false, compared = false;
     int found = 0;
     ScanPlace place{filename};
@@ -519,11 +531,12 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty(), place)) {
+        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty(), held,
+                          place)) {
             // The lines are a search's candidates: scanned only under its settings.
             if (!compared && !record.empty()) {
                 compared = true;
-                if (!linesOfRecordedSearch(input, record, line, "InstantonScan"))
+                if (!linesOfRecordedSearch(input, record, line, *held.inForce, "InstantonScan"))
                     break;
             }
             stopped = !scanConfiguration(line, place);

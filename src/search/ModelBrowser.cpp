@@ -383,21 +383,41 @@ void takeOverRecord(SMinfo& SM, const int* record) {
     std::memcpy(SM.Delta, own.Delta, sizeof SM.Delta);
 }
 
-// The model's tensor product, invariant and search context; false when one is missing.
-bool rebuildTheory(const SMinfo& SM, int code, int invariant) {
+// The model's tensor product, invariant and search context, under the record of the search that
+// found it (in force in `held`); false when one is missing.
+bool rebuildTheory(const SMinfo& SM, int code, int invariant, LineRecord& held) {
+    ScanMemory built;
+    ModelLine line;
+    line.code = code;
+    line.invariant = invariant;
     // A stopped collection holds no invariant to build.
-    if (!buildTensorProduct(code) || stopSignal)
+    if (!recordedProductOfLine(held, built, line, "",
+                               [&] {
+                                   int levels[9];
+                                   return interpretMinimalTensor(code, levels) >= 0 &&
+                                          buildRecordedProduct(code, *held.inForce);
+                               }) ||
+        stopSignal)
         return false;
-    const RecordedListing listing = useRecordedCollectionSwitches(code, invariant);
+    RecordInForce& record = *held.inForce;
+    collectAsRecorded(code, record);
+    std::string untold;
+    const RecordedSelection selected =
+        stopSignal ? RecordedSelection::Absent
+                   : selectRecordedInvariant(invariant, record, &untold);
+    if (selected == RecordedSelection::Untold) {
+        Alert("BrowseGeneric", 10, 100302, "%s; model %d not browsed", untold.c_str(), SM.nr);
+        return false;
+    }
     // Stopped while it was built, the invariant is not the recorded one, nor another.
-    if (buildInvariant(std::to_string(invariant).c_str(), 1) != 0 || stopSignal) {
+    if (stopSignal || selected != RecordedSelection::Selected) {
         if (!stopSignal)
             Alert("BrowseGeneric", 5, 100302, "MIPF %d not available", invariant);
         return false;
     }
     // The model's orientifold is numbered in the list its search went over.
-    listOrientifoldsAsRecorded(listing);
-    if (const std::string other = builtOtherThanRecorded(listing, code, invariant);
+    listOrientifoldsAsRecorded(record.search());
+    if (const std::string other = builtOtherThanRecorded(record.search(), code, invariant);
         !other.empty()) {
         Alert("BrowseGeneric", 8, 100302, "%s: model %d is not of this invariant; nothing browsed",
               other.c_str(), SM.nr);
@@ -544,7 +564,9 @@ void BrowseGeneric(int reqnr, int info_level) {
         printVec(4, record + 4, "v");
         Alert("BrowseGeneric", 0, 212404, "Multiplicity discrepancy");
     }
-    if (!rebuildTheory(SM, record[59], record[60]))
+    // The record of the search that found the model, in force while it is browsed.
+    LineRecord held;
+    if (!rebuildTheory(SM, record[59], record[60], held))
         return;
     if (!recomputeCounts(SM) || !countsWithinBounds(SM))
         return;

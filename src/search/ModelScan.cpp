@@ -16,7 +16,6 @@
 #include "boundary/CrossBound.h"
 #include "modular/InvariantIdentity.h"
 #include "modular/Invariants.h"
-#include "modular/KeptSearchSettings.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "search/CollectionRecords.h"
@@ -48,8 +47,6 @@
 #include <vector>
 
 namespace {
-
-TensorProductBuilder tensorBuilder = nullptr;
 
 // The status of a line refused unsolved; the results still account for it, since a complete scan
 // removes its input.
@@ -562,20 +559,30 @@ std::string searchOf(const std::string& results) {
 // The settings now in force that decide which invariant a line's number names and which
 // candidates it has; those of the current invariant itself change with it. The ordering a scan
 // builds its products in is the parameter's.
-std::string candidateSettingsNow() {
+std::string candidateSettingsNow(bool numberingOnly = false) {
+    using filesettings::Reapplied;
     const filesettings::SettingsRecord now =
         filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
     std::string text = "ordering " + std::to_string(orderingParameter()) + "\n";
-    for (const filesettings::RecordEntry& e : now.entries())
-        if (filesettings::decidesCandidates(e.name) && !filesettings::readFromInvariant(e.name))
+    for (const filesettings::RecordEntry& e : now.entries()) {
+        if (!filesettings::decidesCandidates(e.name) || filesettings::readFromInvariant(e.name))
+            continue;
+        const filesettings::Setting* s =
+            filesettings::findSetting(filesettings::Files::GenericSearch, e.name);
+        const bool numbering = !s || !s->reapplied ||
+                               s->reapplied->stage != Reapplied::Stage::Search ||
+                               s->reapplied->numbers;
+        if (numbering || !numberingOnly)
             text += e.text() + "\n";
+    }
     return text;
 }
 
 } // namespace
 
 bool linesOfRecordedSearch(const std::string& input, const std::string& results,
-                           const ModelLine& line, const char* routine) {
+                           const ModelLine& line, const RecordInForce& inForce,
+                           const char* routine) {
     using namespace filesettings;
     const std::string record = genericsettings::recordFileOf(results);
     // A scan of tadpoles records its own settings where there are none; an instanton scan writes
@@ -584,236 +591,156 @@ bool linesOfRecordedSearch(const std::string& input, const std::string& results,
     const std::string searchAgain = "run \"" + searchOf(results) + "\" on invariant " +
                                     std::to_string(line.invariant) + " of " +
                                     std::to_string(line.code);
-    const std::string removeRecord =
-        "To scan them under this scan's settings, remove " + record +
-        (recording ? " (a scan records its own where there is none)" : "") +
-        "; to search afresh, " + searchAgain + ": it moves that search's files aside";
     std::string why;
     const std::optional<SettingsRecord> recorded = SettingsRecord::ofFile(record, &why);
     if (!recorded) {
         reportNotDone("Nothing scanned", routine, 32,
                       record + " " + why +
                           ", so the settings of the search that found the lines of " + input +
-                          " cannot be told; nothing is scanned\n" + removeRecord);
+                          " cannot be told; nothing is scanned; to scan them under this scan's "
+                          "settings, remove " +
+                          record +
+                          (recording ? " (a scan records its own where there is none)" : "") +
+                          ", or " + searchAgain + " to search afresh");
         return false;
     }
+    // The settings a record sets are in force as the record holds them (a value its ".mipf_data"
+    // states counting first): what is held against it is what no record sets, and a value of the
+    // record that could not be put in force.
     std::vector<RecordDifference> differ =
         differences(Files::GenericSearch, *recorded, SettingsRecord::current(Files::GenericSearch));
-    std::erase_if(differ,
-                  [](const RecordDifference& d) { return !decidesCandidates(d.wanted.name); });
+    const std::vector<std::string>& notPut = inForce.notPut();
+    std::erase_if(differ, [&notPut](const RecordDifference& d) {
+        const Setting* s = findSetting(Files::GenericSearch, d.wanted.name);
+        const bool taken = s && s->reapplied &&
+                           std::find(notPut.begin(), notPut.end(), d.recorded.text()) == notPut.end();
+        return !decidesCandidates(d.wanted.name) || taken;
+    });
     if (differ.empty())
         return true;
     const std::string statement = differenceStatement(record, "search", "this scan", differ);
+    const std::string rebuild = "build the invariant as the last record of " +
+                                invariantRecordOf(input) +
+                                " does (its lines, with \"search generic_sm\" in place of "
+                                "\"spectrum_action\"), which goes on with them";
     if (std::all_of(differ.begin(), differ.end(),
                     [](const RecordDifference& d) { return d.unknown; })) {
         reportNotDone("Nothing scanned", routine, 30,
                       statement + ": the lines of " + input +
-                          " cannot be told to be this scan's candidates; nothing is scanned\n" +
-                          removeRecord);
+                          " cannot be told to be this scan's candidates; nothing is scanned; to "
+                          "scan them under this scan's settings, remove " +
+                          record + ", or " + rebuild);
         return false;
     }
     reportNotDone("Nothing scanned", routine, 30,
                   statement + ": the lines of " + input +
-                      " are that search's candidates, not this scan's; nothing is scanned\nTo go "
+                      " are that search's candidates, not this scan's; nothing is scanned; to go "
                       "on with them, " +
-                      searchAgain +
-                      " again with the settings recorded (a scan builds the invariant anew, "
-                      "without requirements or a primary selection); with these settings it moves "
-                      "that search's files aside and searches afresh");
+                      rebuild);
     return false;
 }
 
 void ScanMemory::forgetStale() {
-    if (QueryCFT() != theory || candidateSettingsNow() != settings)
+    if (QueryCFT() != theory)
         code = invariant = -1;
     else if (QueryBulkInvariant() != bulk)
         invariant = -1;
 }
 
+void ScanMemory::forgetBuiltUnderOthers() {
+    if (candidateSettingsNow(true) != numbering) {
+        code = invariant = -1;
+    } else if (candidateSettingsNow() != settings) {
+        // The invariants are numbered alike: the invariant is taken again, its boundaries and
+        // search data made under the settings now.
+        invariant = -1;
+        settings = candidateSettingsNow();
+    }
+}
+
+void ScanMemory::builtUnderNow() {
+    settings = candidateSettingsNow();
+    numbering = candidateSettingsNow(true);
+}
+
 void ScanMemory::remember() {
     theory = QueryCFT();
     bulk = QueryBulkInvariant();
-    settings = candidateSettingsNow();
+    builtUnderNow();
 }
 
 void setModelSolver(ModelSolver step) {
     solver = step ? step : solveModelLine;
 }
 
-void setTensorProductBuilder(TensorProductBuilder builder) {
-    tensorBuilder = builder;
-}
-
-TensorProductBuilder tensorProductBuilder() {
-    return tensorBuilder;
-}
-
-bool buildTensorProduct(int cy) {
-    if (!tensorBuilder)
-        return false;
-    tensorBuilder(cy, CollectionSwitches::scanDefault());
-    return true;
-}
-
-namespace {
-
-// The files of the current theory's invariants, without the colour range of a search run before.
-std::string invariantFilesBase() {
-    std::string base = getCurrentOutputFileNameForExtension("");
-    const std::string range = getBoundaryLimitString();
-    if (!range.empty() && base.ends_with(range))
-        base.resize(base.size() - range.size());
-    return base;
-}
-
-} // namespace
-
-namespace {
-
-// The record of the switches invariant `invariant` was collected with, as the scans look it up.
-struct InvariantRecord {
-    CollectionSwitches wanted;
-    RecordedListing listing;
-    bool recorded = false;
-};
-
-// The ".mipf_data" of the same name as a ".models" or ".analysed" input, when it records
-// invariant `invariant`; empty otherwise.
-std::string ownRecordOf(const std::string& input, int invariant) {
-    for (const char* ext : {"models", "analysed"}) {
-        const char* record = input.empty() ? nullptr
-                                           : changeExtension(input.c_str(), ext, "mipf_data");
-        if (record && checkDir(record) == 1) {
-            const std::string name = record;
-            if (recordedCollection(name, invariant))
-                return name;
-        }
-    }
-    return "";
-}
-
-InvariantRecord lookUpRecord(int invariant, const std::string& input) {
-    const std::string base = invariantFilesBase();
-    // The search that wrote a scanned file recorded its switches beside it; the output folder
-    // may be another one now, with other records or none.
-    std::string found;
-    std::string where = "in " + std::filesystem::path(base).parent_path().string();
-    // The record of the search whose lines a ".models" input (or the ".analysed" its scan
-    // completed) holds, of the same name, is the one that tells what they were found on.
-    const std::string own = ownRecordOf(input, invariant);
-    if (!own.empty())
-        found = own;
-    if (found.empty() && !input.empty()) {
-        const std::filesystem::path folder = std::filesystem::path(input).parent_path();
-        found = recordedSwitchesFile((folder / std::filesystem::path(base).filename()).string(),
-                                     invariant);
-        where = "beside " + input + " or " + where;
-    }
-    if (found.empty())
-        found = recordedSwitchesFile(base, invariant);
-    bool unreadable = false;
-    int listed = 1;
-    std::optional<InvariantIdentity> identity;
-    const auto recorded = found.empty() ? std::nullopt
-                                        : recordedCollection(found, invariant, &unreadable,
-                                                             &listed, &identity);
-    // Another search's record of that number tells the switches that number it, not what the
-    // lines of a file of the user's were found on.
-    if (!input.empty() && found != own)
-        identity.reset();
-    // Without a record the invariant is the one a collection symmetric and without permutations
-    // numbers, which need not be the one the lines were found on: said, so that it can be
-    // mended (a record written beside the file).
-    // A recorded extension or automorphism switch numbers the invariants as much as the others.
-    InvariantRecord record{recorded ? *recorded : CollectionSwitches::scanDefault(), {}, false};
-    record.listing.reject = record.wanted.reject;
-    if (unreadable)
-        Print("The collection switches in %s cannot be read; invariants symmetric, "
-              "permutations rejected\n",
-              found.c_str());
-    else if (!recorded)
-        Print("No record of the switches invariant %d was collected with (no \".mipf_data\" "
-              "selecting it %s); invariants symmetric, permutations rejected\n",
-              invariant, where.c_str());
-    if (recorded) {
-        record.recorded = true;
-        record.listing = {listed, found, identity};
-    }
-    return record;
-}
-
-void collectAsRecorded(int cy, const InvariantRecord& record) {
-    // A store emptied since its collection (by "Reject permutations" changed to list the
-    // orientifolds as a search did) does not number the invariants as a collection does.
-    if ((record.wanted == CollectionSwitches::inForce() && TotalInvariants() > 0) || !tensorBuilder)
-        return;
-    if (record.recorded)
-        Print("Collecting invariants as recorded in %s\n", record.listing.record.c_str());
-    else
-        Print("Collecting invariants symmetric, permutations rejected\n");
-    tensorBuilder(cy, record.wanted);
-}
-
-} // namespace
-
-RecordedListing useRecordedCollectionSwitches(int cy, int invariant, const std::string& input) {
-    const InvariantRecord record = lookUpRecord(invariant, input);
-    collectAsRecorded(cy, record);
-    return record.listing;
-}
-
-void listOrientifoldsAsRecorded(const RecordedListing& listing) {
-    const int* reject = static_cast<const int*>(getIntParPointer("Reject permutations"));
-    if (!reject || (*reject ? 1 : 0) == listing.reject)
-        return;
-    if (listing.record.empty())
-        Print("Orientifolds listed with Reject permutations %s, as the invariant was collected\n",
-              listing.reject ? "on" : "off");
-    else
-        Print("Orientifolds listed with Reject permutations %s, as recorded in %s\n",
-              listing.reject ? "on" : "off", listing.record.c_str());
-    // The switch empties the invariant store, which resets the user's loop range and primary
-    // selection: they are the user's, as around the scan's collection.
-    const KeptSearchSettings kept;
-    setIntPar("Reject permutations", listing.reject);
-}
-
-bool collectedAgainForRecord(int cy, int invariant, const std::string& input,
-                             RecordedListing* listing) {
-    const InvariantRecord record = lookUpRecord(invariant, input);
-    *listing = record.listing;
-    // The invariant in force is the one numbered so when it was collected as recorded, whatever
-    // the switches in force now (the orientifolds listed as another search listed them, say).
-    const BulkInvariant* bi = *getCurrentBulk();
-    if (bi && bi->simpleCurrentInvariant && bi->MD &&
-        CollectionSwitches::of(*bi->MD) == record.wanted)
-        return false;
-    const int theory = QueryCFT(), bulk = QueryBulkInvariant();
-    collectAsRecorded(cy, record);
-    return QueryCFT() != theory || QueryBulkInvariant() != bulk;
-}
-
-std::string builtOtherThanRecorded(const RecordedListing& listing, int code, int invariant) {
-    BulkInvariant** bulk = getCurrentBulk();
-    if (!listing.identity || !bulk || !*bulk)
-        return "";
-    const InvariantIdentity here = InvariantIdentity::of(*bulk);
-    if (here == *listing.identity)
-        return "";
-    return "Invariant " + std::to_string(invariant) + " of " + std::to_string(code) +
-           " built here has " + here.text() + "; " + listing.record + " names " +
-           listing.identity->text();
-}
-
-int BuildCY(int cy) {
+int BuildCY(int cy, const RecordInForce& inForce) {
     Print("Building CY %d\n", cy);
     setIgnoreOuterAutomorphisms(1);
     Alert("BuildCY", 0, 100218,
           "Outer automorphims will be ignored (irrelevant for Susy tensor product)");
     int levels[9];
-    if (interpretMinimalTensor(cy, levels) < 0 || !buildTensorProduct(cy))
+    if (interpretMinimalTensor(cy, levels) < 0 || !buildRecordedProduct(cy, inForce))
         return -1;
     return 1;
+}
+
+namespace {
+
+// The record put in force for the line, where another one is.
+void takeRecord(LineRecord& held, RecordedSearch search) {
+    if (held.inForce && held.inForce->search() == search)
+        return;
+    // The user's settings are back before the next record keeps them.
+    held.inForce.reset();
+    held.inForce = std::make_unique<RecordInForce>(std::move(search));
+}
+
+// No record put in force yet: the product a record found once it is built decides.
+void takeNoRecordYet(LineRecord& held) {
+    held.inForce.reset();
+    RecordedSearch none;
+    none.switches = CollectionSwitches::scanDefault();
+    held.inForce = std::make_unique<RecordInForce>(std::move(none));
+}
+
+// The product built by `build` under the record in force, as memory then holds it.
+bool productBuilt(ScanMemory& memory, int code, const std::function<bool()>& build) {
+    const bool built = build();
+    memory.code = built && !stopSignal ? code : -1;
+    memory.invariant = -1;
+    if (memory.code == code)
+        memory.builtUnderNow();
+    return memory.code == code;
+}
+
+} // namespace
+
+bool recordedProductOfLine(LineRecord& held, ScanMemory& memory, const ModelLine& line,
+                           const std::string& input, const std::function<bool()>& build) {
+    if (held.inForce && held.code == line.code && held.invariant == line.invariant)
+        return memory.code == line.code || productBuilt(memory, line.code, build);
+    held.code = line.code;
+    held.invariant = line.invariant;
+    // The input's own record is known before anything is built.
+    std::optional<RecordedSearch> own = ownRecordedSearch(line.invariant, input);
+    const bool ownRecord = own && own->recorded;
+    if (ownRecord) {
+        takeRecord(held, std::move(*own));
+        memory.forgetBuiltUnderOthers();
+    } else {
+        takeNoRecordYet(held);
+    }
+    if (memory.code != line.code && !productBuilt(memory, line.code, build))
+        return false;
+    if (ownRecord)
+        return true;
+    // Another record of the invariant is looked for with the product current, whose files it
+    // names.
+    takeRecord(held, lookUpRecordedSearch(line.invariant, input));
+    memory.forgetBuiltUnderOthers();
+    if (!held.inForce->builtAsRecorded())
+        memory.code = -1;
+    return memory.code == line.code || productBuilt(memory, line.code, build);
 }
 
 namespace {
@@ -852,6 +779,8 @@ struct ScanFiles {
     // scan made hold only its own results, of lines it has taken as they come, and are neither
     // moved aside nor held against a later line.
     bool resultsBefore = false, recordBefore = false;
+    // The record of the invariant of the line at hand, in force while its lines are scanned.
+    LineRecord record;
     // The lines of a ".models" input refused before the settings of its results were compared:
     // held until then, as results of other settings, or of candidates the scan does not take,
     // must not get them.
@@ -1050,7 +979,8 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 // record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
     if (scan.recordBefore)
-        return linesOfRecordedSearch(scan.input, scan.results, line, "ModelScan");
+        return linesOfRecordedSearch(scan.input, scan.results, line, *scan.record.inForce,
+                                     "ModelScan");
     if (!scan.resultsCompared)
         Print("No record of the settings of a search that found the lines of %s (%s is "
               "missing): they are scanned under this scan's settings, which are recorded for "
@@ -1158,36 +1088,45 @@ LineTheory readLineMemory(ScanFiles& scan, const ModelLine& line, bool built) {
 // The lines of a number that names here another invariant than the record of their search are
 // not this invariant's: the scan ends at the first, which it leaves unanalysed. False after the
 // refusal.
-bool invariantAsRecorded(const ScanFiles& scan, const ModelLine& line,
-                         const RecordedListing& listing) {
-    const std::string other = builtOtherThanRecorded(listing, line.code, line.invariant);
+bool invariantAsRecorded(const ScanFiles& scan, const ModelLine& line) {
+    const RecordedSearch& record = scan.record.inForce->search();
+    const std::string other = builtOtherThanRecorded(record, line.code, line.invariant);
     if (other.empty())
         return true;
     reportNotDone(scan.handled > 0 ? "Scan not completed" : "Nothing scanned", "ModelScan", 36,
                   other + ": the lines of invariant " + std::to_string(line.invariant) +
                       " are not this one's; the scan of " + scan.input + " stopped at model " +
-                      std::to_string(line.nr) + ", which is not analysed\nTo scan them, build " +
-                      "the invariant as the last record of " + listing.record +
+                      std::to_string(line.nr) + ", which is not analysed; to scan them, build " +
+                      "the invariant as the last record of " + record.record +
                       " does (its lines, with \"search generic_sm\" in place of "
                       "\"spectrum_action\"): that search goes on with them");
     return false;
 }
 
-// The line's bulk invariant built, with the cases of the results file read; Skip when it cannot
-// be or when the line is among those cases. taken: the invariants are collected as recorded for
-// this input already, with that listing.
-LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line,
-                              const std::optional<RecordedListing>& taken = std::nullopt) {
+// The line's bulk invariant built under its record, with the cases of the results file read;
+// Skip when it cannot be or when the line is among those cases.
+LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     Print("Building MIPF %d\n", line.invariant);
-    const RecordedListing listing =
-        taken ? *taken : useRecordedCollectionSwitches(line.code, line.invariant, scan.input);
+    RecordInForce& record = *scan.record.inForce;
+    collectAsRecorded(line.code, record);
     // An invariant that is not there would leave the models to the previous one.
-    const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+    std::string untold;
+    const RecordedSelection selected =
+        stopSignal ? RecordedSelection::Absent
+                   : selectRecordedInvariant(line.invariant, record, &untold);
+    if (selected == RecordedSelection::Untold) {
+        Built.invariant = -1;
+        reportNotDone(scan.handled > 0 ? "Scan not completed" : "Nothing scanned", "ModelScan", 38,
+                      untold + "; the scan of " + scan.input + " stopped at model " +
+                          std::to_string(line.nr) + ", which is not analysed");
+        return LineTheory::Stop;
+    }
+    const bool built = selected == RecordedSelection::Selected;
     if (built)
-        listOrientifoldsAsRecorded(listing);
+        listOrientifoldsAsRecorded(record.search());
     // The record of settings beside a ".models" input, compared once the invariant is built,
     // names what differs; without one, the search's record of the invariant is all there is.
-    if (built && !stopSignal && !scan.recordBefore && !invariantAsRecorded(scan, line, listing)) {
+    if (built && !stopSignal && !scan.recordBefore && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1200,19 +1139,15 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line,
 }
 
 // The invariant an earlier scan built, still current, taken again as a new process would build
-// it: with the collection switches recorded for this input and the cases its results file lists
-// now (cut, removed or written by another process since).
+// it: collected again where the record in force names other switches or values of the theory, and
+// with the cases its results file lists now (cut, removed or written by another process since).
 LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
-    RecordedListing listing;
-    const bool collected = collectedAgainForRecord(line.code, line.invariant, scan.input, &listing);
-    if (stopSignal) {
-        Built.code = Built.invariant = -1;
-        return LineTheory::Stopped;
-    }
-    if (collected)
-        return buildLineInvariant(scan, line, listing);
-    listOrientifoldsAsRecorded(listing);
-    if (!scan.recordBefore && !invariantAsRecorded(scan, line, listing)) {
+    if (!scan.record.inForce->collectedAsRecorded())
+        return buildLineInvariant(scan, line);
+    sayHowRecorded(scan.record.inForce->search());
+    scan.record.inForce->putOnSelection();
+    listOrientifoldsAsRecorded(scan.record.inForce->search());
+    if (!scan.recordBefore && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1242,15 +1177,13 @@ LineTheory buildLineTheory(ScanFiles& scan, const ModelLine& line) {
               "Model re-generation for non-supersymmetric spectra not yet built in");
         return LineTheory::Stop;
     }
-    if (line.code != Built.code) {
-        const bool built = BuildCY(line.code) == 1;
-        Built.code = built && !stopSignal ? line.code : -1;
-        Built.invariant = -1;
-        if (stopSignal)
-            return LineTheory::Stopped;
-        if (!built)
-            return LineTheory::Stop;
-    }
+    const bool built = recordedProductOfLine(scan.record, Built, line, scan.input, [&] {
+        return BuildCY(line.code, *scan.record.inForce) == 1;
+    });
+    if (stopSignal)
+        return LineTheory::Stopped;
+    if (!built)
+        return LineTheory::Stop;
     if (line.invariant != Built.invariant)
         return buildLineInvariant(scan, line);
     if (!scan.memoryRead)
@@ -1402,28 +1335,30 @@ std::vector<filesettings::RecordDifference> otherScanSettings(const std::string&
 }
 
 // What a scan of the lines leaves current: the product and invariant of the last line it reads,
-// after which what follows in a job is named (its "finish" among them). A line that names none
-// leaves what is current. False after a stop.
-bool lastTheoryBuilt(const ModelLine& line, const std::string& input) {
+// under its record (in force in `held`), after which what follows in a job is named (its "finish"
+// among them). A line that names none leaves what is current. False after a stop.
+bool lastTheoryBuilt(const ModelLine& line, const std::string& input, LineRecord& held) {
     Built.forgetStale();
     const ScanCleanup cleanup;
     if (line.code < 0 || line.invariant < 0 || !isMinimalTensorCode(line.code) ||
         getSusySearch() == 0)
         return true;
-    if (line.code != Built.code) {
-        const bool built = BuildCY(line.code) == 1;
-        Built.code = built && !stopSignal ? line.code : -1;
-        Built.invariant = -1;
-        if (!built || stopSignal)
-            return !stopSignal;
-    }
-    if (line.invariant != Built.invariant) {
+    const bool product = recordedProductOfLine(held, Built, line, input, [&] {
+        return BuildCY(line.code, *held.inForce) == 1;
+    });
+    if (!product || stopSignal)
+        return !stopSignal;
+    if (line.invariant != Built.invariant || !held.inForce->collectedAsRecorded()) {
         Print("Building MIPF %d\n", line.invariant);
-        const RecordedListing listing =
-            useRecordedCollectionSwitches(line.code, line.invariant, input);
-        const bool built = buildInvariant(std::to_string(line.invariant).c_str(), 1) == 0;
+        collectAsRecorded(line.code, *held.inForce);
+        std::string untold;
+        const bool built = !stopSignal && selectRecordedInvariant(line.invariant, *held.inForce,
+                                                                  &untold) ==
+                                              RecordedSelection::Selected;
+        if (!untold.empty())
+            Print("%s\n", untold.c_str());
         if (built) {
-            listOrientifoldsAsRecorded(listing);
+            listOrientifoldsAsRecorded(held.inForce->search());
             initializeOpenString();
         }
         Built.invariant = built && !stopSignal ? line.invariant : -1;
@@ -1440,6 +1375,28 @@ bool completedBefore(const char* filename, std::optional<int> model, int generat
     if (results.empty())
         return false;
     outcome.results = results;
+    int lines = 0;
+    ModelLine last;
+    {
+        ModelLineReader reader(results, "ModelScan");
+        for (ModelLine line; reader.next(line);)
+            if (line.nr != -1 && (!model || line.nr == *model)) {
+                lines++;
+                last = line;
+            }
+    }
+    // The results are held against their record with the record of their search in force, as
+    // the scan that completed them had it.
+    LineRecord held;
+    if (lines > 0)
+        if (std::optional<RecordedSearch> own =
+                ownRecordedSearch(last.invariant, convertFileName(filename));
+            own && own->recorded) {
+            held.inForce = std::make_unique<RecordInForce>(std::move(*own));
+            held.code = last.code;
+            held.invariant = last.invariant;
+            Built.forgetBuiltUnderOthers();
+        }
     // Results of other settings are not what this scan was asked for, and their lines are not
     // there to scan again.
     if (const auto differ = otherScanSettings(results); !differ.empty()) {
@@ -1455,14 +1412,6 @@ bool completedBefore(const char* filename, std::optional<int> model, int generat
                 " with the status 0, and its end line)");
         return true;
     }
-    int lines = 0;
-    ModelLine last;
-    ModelLineReader reader(results, "ModelScan");
-    for (ModelLine line; reader.next(line);)
-        if (line.nr != -1 && (!model || line.nr == *model)) {
-            lines++;
-            last = line;
-        }
     const std::string of = model ? "model " + std::to_string(*model) + " of " : "";
     const std::string listed =
         results + ", which is complete: a scan that completes it removes " + filename;
@@ -1478,7 +1427,8 @@ bool completedBefore(const char* filename, std::optional<int> model, int generat
     Print("%d line%s of %s%s %s analysed before (listed in %s); nothing left to do\n", lines,
           lines == 1 ? "" : "s", of.c_str(), filename, lines == 1 ? "was" : "were", listed.c_str());
     outcome.completedBefore = true;
-    if (generate_model == 1 && lines > 0 && !lastTheoryBuilt(last, convertFileName(filename)))
+    if (generate_model == 1 && lines > 0 &&
+        !lastTheoryBuilt(last, convertFileName(filename), held))
         outcome.status = ScanOutcome::Stopped;
     return true;
 }

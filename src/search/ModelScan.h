@@ -4,9 +4,10 @@
 #pragma once
 
 #include "base/FileOpening.h"
-#include "search/CollectionRecords.h"
+#include "search/RecordedSearch.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,20 +80,26 @@ private:
 
 // The tensor-product code and bulk invariant a scan built last, kept across its calls. They
 // count only while the theory and invariant built are still current, and were built under the
-// settings now in force: other commands may build others between two scans, and a requirement
-// set since would not be the built invariant's.
+// settings in force for the line (its record's): other commands may build others between two
+// scans, and a requirement set since would not be the built invariant's.
 class ScanMemory {
 public:
     int code = -1;
     int invariant = -1;
     // At the start of a scan: forgets what is no longer current.
     void forgetStale();
+    // With the record of a line in force: forgets what was built under other settings.
+    void forgetBuiltUnderOthers();
+    // What is built now was built under the settings in force.
+    void builtUnderNow();
     // At its end, when only the scan itself changed the theory: what is current now is its own.
     void remember();
 
 private:
     int theory = -1, bulk = -1;
-    std::string settings;
+    // The settings the product and invariant were built under, and of them those that the
+    // build and the collection of the invariants read.
+    std::string settings, numbering;
 };
 
 // One process at a time works on a run's files: a search on its ".mipf_data", a scan on its
@@ -209,51 +216,31 @@ void refuseAbsentInvariant(const ModelLine& line, const char* routine);
 // The tadpole budget the line's n fixed stacks leave, when they already exceed it: that is the
 // line's result (no solution), said in its status line. False when there is room.
 bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults);
-// How a search listed the orientifolds of its invariant: "Reject permutations" as its record sets
-// it after the invariant's line (changed after the selection, the invariant staying), else as
-// the invariant was collected; and the record that says so (empty without one).
-struct RecordedListing {
-    int reject = 1;
-    std::string record;
-    // What that record names the invariant by; none in a record written before records named it.
-    std::optional<InvariantIdentity> identity;
-};
-// Empty when the invariant in force is the one the record of listing names, or the record names
-// none; otherwise a statement naming both: "Invariant 31 of 22266 built here has ...; X.mipf_data
-// names ...". A number names an invariant only by the way to it: another collection, switch,
-// subgroup start or ordering makes it another invariant, whose results the lines are not.
-std::string builtOtherThanRecorded(const RecordedListing& listing, int code, int invariant);
 // Whether the lines of input (a ".models" file, or the ".analysed" of results) are candidates of
-// the search whose record of settings stands beside results, with the theory and invariant of
-// `line` in force: a scan under other values of a setting that decides which candidates a search
-// finds and on which invariant, or under settings the record does not name, refuses them in the
-// name of routine, naming the settings both ways, and gives false.
+// the search whose record of settings stands beside results, with that record in force (inForce)
+// and the theory and invariant of `line` built: of the settings that decide which candidates a
+// search finds and on which invariant, what no record sets (what the invariant is) and differs or
+// is not named, and a value of the record that could not be put in force, refuse them in the name
+// of routine, in one line naming the settings both ways and what to do, and give false.
 bool linesOfRecordedSearch(const std::string& input, const std::string& results,
-                           const ModelLine& line, const char* routine);
-// useRecordedCollectionSwitches for an invariant a scan built before, still current: true when
-// the invariants were collected again (the number then names another invariant, to be selected
-// again). The listing recorded goes to listing, for after the selection.
-bool collectedAgainForRecord(int cy, int invariant, const std::string& input,
-                             RecordedListing* listing);
-int BuildCY(int cy);
-// Steps that make the tensor product of code cy (its levels already valid) the current theory
-// with its simple-current invariants collected with the given switches; installed by the command
-// layer.
-using TensorProductBuilder = void (*)(int cy, const CollectionSwitches& switches);
-void setTensorProductBuilder(TensorProductBuilder builder);
-TensorProductBuilder tensorProductBuilder();
-// The installed builder run on cy (its levels already valid); false when none is installed.
-bool buildTensorProduct(int cy);
-// Collects the current product's invariants again when the switches in force differ from those
-// the searches recorded for invariant `invariant` beside the scanned file `input`, else in the
-// output folder, so that the invariant's number names the one searched. Without a record:
-// symmetric, permutations rejected, and a line says so. Gives how that search listed the
-// orientifolds, for listOrientifoldsAsRecorded once the invariant is selected.
-RecordedListing useRecordedCollectionSwitches(int cy, int invariant, const std::string& input = "");
-// The orientifolds of the invariant just selected listed as the search recorded: the orientifold
-// numbers of its lines then name the orientifolds it went over. A value other than the one in
-// force is said and set; the invariant stays, the invariant store is emptied as by the command.
-void listOrientifoldsAsRecorded(const RecordedListing& listing);
+                           const ModelLine& line, const RecordInForce& inForce,
+                           const char* routine);
+// "Building CY N", and the product of code cy built under the record in force.
+int BuildCY(int cy, const RecordInForce& inForce);
+// The record of the invariant of the line a scan is at, in force while the scan reads lines of
+// that invariant; the user's settings are back once it goes.
+struct LineRecord {
+    std::unique_ptr<RecordInForce> inForce;
+    int code = -1, invariant = -1;
+};
+// The record of the line's invariant put in force in `held`, where another is, and the line's
+// product built under it with `build` (which prints what the reader says of it and builds with
+// BuildCY) where `memory` holds none or one built under other settings: the record of the input
+// of the same name where there is one, known before anything is built, else, once the product is
+// built, one of the invariant beside the input or in the output folder, under which the product
+// is built again where it was built under others. False when a build failed or a stop came.
+bool recordedProductOfLine(LineRecord& held, ScanMemory& memory, const ModelLine& line,
+                           const std::string& input, const std::function<bool()>& build);
 // 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);

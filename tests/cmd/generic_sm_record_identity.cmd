@@ -6,7 +6,8 @@
 build cy 122224
 set Selection symmetric on
 # The invariants after a subgroup start are numbered from it: the record starts there too, from
-# the start the number was counted from, not one set after the selection.
+# the start the number was counted from; one set after the selection, in force for the search,
+# follows the selection line.
 start subgroup 3 5
 select invariant 7
 start subgroup -1 -1

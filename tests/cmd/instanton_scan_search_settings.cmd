@@ -1,9 +1,10 @@
-# The instanton scan takes the lines of a search only under the settings that decide its
-# candidates, as the tadpole scan does: built under the other ordering, the product names other
-# boundaries by the labels of the lines. The search of colour stack 40 of invariant 3 of 12466
-# (two families) completes its ".analysed" and removes ".models"; the second start scans its first
-# model for instantons with "ZNX_VERSION" on, which builds the product in the older ordering: the
-# scan is refused, naming the settings both ways, and the background run ends as on an error.
+# The instanton scan reads the lines of a search under the settings of that search's record, as
+# the tadpole scan does: built under the other ordering, the product would name other boundaries
+# by the labels of the lines. The search of colour stack 40 of invariant 3 of 12466 (two families)
+# completes its ".analysed" and removes ".models"; the second start scans its first model for
+# instantons with "ZNX_VERSION" on: the scan says it takes the ordering the search built the
+# theory in from the record, builds the product in that one, and prints the table of the search's
+# invariant.
 build cy 12466
 set SM_search Nfamily 2
 select invariant 3

@@ -1,10 +1,10 @@
-# The refused scan left every file as it was, and the run wrote no ".finish".
-system cd ~/N_Tensor122224 && ls && cat *.models *.analysed *.settings | md5sum | cmp - ~/before && echo the files are as they were
-set SM_search Nfamily 0
-scan tadpoles ~/N_Tensor122224/Susy_MIPF__043[0:1].models
-system cd ~/N_Tensor122224 && ls && cmp ~/whole 'Susy_MIPF__043[0:1].analysed' && echo the results of the search never cut
+# A fresh search for two families in another folder writes what the one after the scan wrote.
 set SM_search Nfamily 2
-search generic_sm 0 1
+build cy 122224
+set Selection symmetric on
+set Reject permutations on
+collect simple_current_invariants
+select invariant 43
 set OutputDir ~/fresh
 search generic_sm 0 1
 system ls ~/N_Tensor122224 ~/fresh/N_Tensor122224

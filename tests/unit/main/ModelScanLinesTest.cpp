@@ -199,10 +199,11 @@ std::string withoutLine(const std::string& record, const std::string& name) {
     return kept;
 }
 
-// The record beside ".models" says which search found its lines. One that does not name a setting
-// the search's candidates depend on (a record of an earlier version has no "Invariant"), or that
-// cannot be read, leaves the lines unscanned and every file as it was; lines without any record are
-// the scan's own and it says so. A record removed while the scan runs stops it before its next
+// The record beside ".models" says which search found its lines. One that does not name what the
+// invariant is (a record of an earlier version has no "Invariant"), or that cannot be read, leaves
+// the lines unscanned and every file as it was, in one line saying what to do; a setting it does
+// not name that a record can set is the scan's own. Lines without any record are the scan's own
+// and it says so. A record removed while the scan runs stops it before its next
 // result, marking nothing complete. Lines that are no ".models" go to the invariant's own results,
 // whose record the scan does not complete with values of the search's settings.
 [[noreturn]] void checkRecordOfTheLines() {
@@ -224,7 +225,7 @@ std::string withoutLine(const std::string& record, const std::string& name) {
          "r1.settings has no record of the search's Invariant; this scan is with Invariant "},
         {"no invariant and no number of families",
          withoutLine(withoutLine(record, "Invariant"), "SM_search Nfamily"),
-         "r2.settings has no record of the search's SM_search Nfamily, Invariant"},
+         "r2.settings has no record of the search's Invariant; this scan is with Invariant "},
         {"too large to be a record", record + std::string(1 << 21, '#'),
          "r3.settings is larger than"},
     };
@@ -237,7 +238,7 @@ std::string withoutLine(const std::string& record, const std::string& name) {
         expect(Solved.empty(), std::string(c.what) + ": solved " + listText(Solved));
         expect(
             said.find(c.said) != std::string::npos &&
-                said.find("nothing is scanned\nTo scan them under this scan's settings, remove " +
+                said.find("nothing is scanned; to scan them under this scan's settings, remove " +
                           base + ".settings") != std::string::npos,
             std::string(c.what) + ":\n" + said);
         expect(maintest::readFile(base + ".models") == lines &&

@@ -132,8 +132,8 @@ TEST(Gepner122224, StoppedGenericSearchResumesToTheSameFiles) {
 // A stop while the scan builds the tensor product its lines name: the rest of the set-up (the
 // invariant, the search data) must not be taken as made, the lines not as unbuildable.
 TensorProductBuilder realBuilder = nullptr;
-void builderStoppedAtItsEnd(int cy, const CollectionSwitches& switches) {
-    realBuilder(cy, switches);
+void builderStoppedAtItsEnd(int cy, const std::function<void()>& onTheory) {
+    realBuilder(cy, onTheory);
     stopSignal = 1;
 }
 

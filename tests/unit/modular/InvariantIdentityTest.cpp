@@ -31,6 +31,20 @@ TEST(InvariantIdentityWord, ReadsBackWhatIsWrittenAndNothingElse) {
         EXPECT_EQ(InvariantIdentity::ofWord(other), std::nullopt) << other;
 }
 
+// The identity a record of settings holds ("Invariant: ...") is read as the word is: its digest is
+// a hexadecimal number, the same in capitals.
+TEST(InvariantIdentityWord, TheFingerprintOfARecordIsReadAsTheWordIs) {
+    const InvariantIdentity id{120, "849ddeeb61cd7546", 0};
+    EXPECT_EQ(InvariantIdentity::ofFingerprint(id.fingerprint(), 0), id);
+    EXPECT_EQ(InvariantIdentity::ofFingerprint("120 Ishibashi labels, 849DDEEB61CD7546", 0), id);
+    EXPECT_EQ(InvariantIdentity::ofWord("120:849DDEEB61CD7546:new"), id);
+    EXPECT_EQ(InvariantIdentity::ofFingerprint(id.fingerprint(), 1)->ordering, 1);
+    for (const char* other : {"120 Ishibashi labels, 849g", "120 labels, 849d",
+                              "Ishibashi labels, 84", "x Ishibashi labels, 84",
+                              "120 Ishibashi labels, "})
+        EXPECT_EQ(InvariantIdentity::ofFingerprint(other, 0), std::nullopt) << other;
+}
+
 class MatrixText : public InvariantsTest {};
 
 // Z read back from the text by the parser of "select invariant", as the dense matrix.

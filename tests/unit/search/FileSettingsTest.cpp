@@ -52,6 +52,13 @@ TEST(FileSettings, EachRuleTellsWhatARunMayTake) {
         {Rule::Within, "7 6 1 3", "3 6", true},
         {Rule::Within, "3", "3 5", false},
         {Rule::Within, "3 5", "", true},
+        // What the invariant is: its digest read as a number, in capitals too.
+        {Rule::Identity, "120 Ishibashi labels, 849DDEEB61CD7546",
+         "120 Ishibashi labels, 849ddeeb61cd7546", true},
+        {Rule::Identity, "120 Ishibashi labels, 849ddeeb61cd7546",
+         "121 Ishibashi labels, 849ddeeb61cd7546", false},
+        {Rule::Identity, "120 Ishibashi labels, 849ddeeb61cd7546",
+         "120 Ishibashi labels, 849ddeeb61cd7547", false},
     };
     for (const Agreement& c : cases)
         EXPECT_EQ(agrees(c.rule, c.recorded, c.wanted), c.agrees)

@@ -39,7 +39,7 @@ std::string scan(const std::string& file, std::optional<int> model) {
 // said.
 ScanOutcome scanStoppedInItsBuild(const std::string& models, std::string& said) {
     const TensorProductBuilder builder = tensorProductBuilder();
-    setTensorProductBuilder([](int, const CollectionSwitches&) { stopSignal = 1; });
+    setTensorProductBuilder([](int, const std::function<void()>&) { stopSignal = 1; });
     testsupport::Captured cap;
     const ScanOutcome outcome = ModelScan(models.c_str(), std::nullopt, 1);
     reportStoppedScan(outcome, "\"scan tadpoles\"", "run it again");
