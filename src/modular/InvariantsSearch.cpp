@@ -723,7 +723,8 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
     displaySelectionCriteria(0);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
     copyBulkInvariant(saved.get(), *getCurrentBulk());
-    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5) {
+    // The candidate chosen is the command's result: selected only where no stop came first.
+    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5 && commitUnlessStopped()) {
         selectBulkInvariant(candidate());
         return resetSubgroupAutoSelection(1);
     }
