@@ -66,6 +66,13 @@ bool lineOutputOn = true;
 volatile std::sig_atomic_t pendingStop = 0;
 volatile std::sig_atomic_t deferredStops = 0;
 
+// From a commit until the command ends a stop from outside is too late for the command: it is
+// held, and requested only when the command has ended.
+volatile std::sig_atomic_t committed = 0;
+volatile std::sig_atomic_t heldStop = 0;
+// A stop held until the command ended, which the next command of the line has not met yet.
+bool stopPassedOn = false;
+
 // The descriptor a question is read from while Ctrl-C may end the read, else -1.
 volatile std::sig_atomic_t readingFd = -1;
 
@@ -86,8 +93,12 @@ void noteGivenUp() {
 }
 
 extern "C" void noteInterrupt(int) {
-    requestStop();
-    interrupted = 1;
+    if (committed) {
+        heldStop = 1;
+    } else {
+        requestStop();
+        interrupted = 1;
+    }
     // Ctrl-C just before the read begins would not cut it short: the read would wait for a line.
     // Made non-blocking, it returns at once.
     const int fd = readingFd;
@@ -966,6 +977,7 @@ int interruptRequested() {
 
 void clearInterrupt() {
     interrupted = 0;
+    stopPassedOn = false;
 }
 
 void announceStop(const char* what) {
@@ -1012,6 +1024,41 @@ DeferredStop::~DeferredStop() {
     }
 }
 
+bool commitUnlessStopped() {
+    if (committed)
+        return true;
+    // Marked first: a stop from now on is held, one before it is seen below.
+    committed = 1;
+    if (stopSignal || pendingStop) {
+        committed = 0;
+        return false;
+    }
+    return true;
+}
+
+bool resultCommitted() {
+    return committed != 0;
+}
+
+void endCommand() {
+    if (!committed)
+        return;
+    committed = 0;
+    if (heldStop) {
+        heldStop = 0;
+        requestStop();
+        stopPassedOn = true;
+    }
+}
+
+bool lateStopLeavesOut() {
+    if (!stopPassedOn)
+        return false;
+    stopPassedOn = false;
+    interrupted = 1;
+    return true;
+}
+
 UndoneAtStop::UndoneAtStop(std::function<void()> undo)
     : undo_(std::move(undo)), older_(newestUndo), listed_(true) {
     if (older_)
@@ -1047,6 +1094,9 @@ void clearStop() {
     if (stopSignal || stopAnnounced)
         forgetStatusLine();
     stopSignal = 0;
+    committed = 0;
+    heldStop = 0;
+    stopPassedOn = false;
     stopAnnounced = false;
     stopLineSaid = false;
     stoppedAtQuestion = false;
@@ -1087,6 +1137,9 @@ void resetTerminalState() {
     terminationSignal = 0;
     pendingStop = 0;
     deferredStops = 0;
+    committed = 0;
+    heldStop = 0;
+    stopPassedOn = false;
     ownStopHandling = 0;
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;

@@ -242,6 +242,21 @@ public:
     DeferredStop(const DeferredStop&) = delete;
     DeferredStop& operator=(const DeferredStop&) = delete;
 };
+// A command's result (an invariant stored, a list kept for the commands after it) is committed
+// only where no stop came first: true then, and from then until the command ends (endCommand) a
+// stop from outside (Ctrl-C, a signal) is too late for it: the command completes, is not said
+// to be interrupted and counts as having run, and the stop reaches what follows it. False after
+// a stop: nothing may be committed. Committing again in the same command is true.
+bool commitUnlessStopped();
+// Whether the running command committed its result.
+bool resultCommitted();
+// The command ends: a stop that came too late for its result is requested now, for the command
+// running it (a scan's loop command) to hear at its next check, and leaves out the next command
+// of the line (lateStopLeavesOut), without naming the command that completed.
+void endCommand();
+// True where a stop that came too late for the command before leaves out this one, which then
+// counts as stopped by Ctrl-C.
+bool lateStopLeavesOut();
 // While one lives, a question answered "Stop", which leaves the running command for a nested
 // terminal loop that never returns to it, first runs undo: a setting that the command changed for
 // its own use is put back as the command puts it back when it ends, and what it holds (a claim, a

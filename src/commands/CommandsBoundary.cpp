@@ -67,6 +67,9 @@ int COM_reset_open(void**, int parnum) {
 // Selecting the diagonal invariant while it is in force leaves it, and all that rests on it
 // (its orientifold, fixes and boundary sets), as it is.
 int COM_select_diagonal(void**, int parnum) {
+    // The selection is the command's whole result: made only where no stop came first.
+    if (!commitUnlessStopped())
+        return -parnum;
     if (diagonalInvariantInForce())
         generateDiagonalSelectionWarning();
     else

@@ -64,7 +64,7 @@ void resetTheoryData() {
 void storeCurrentBulkInvariant() {
     if (!CurrentBulkPointer)
         CurrentBulkPointer = getCurrentBulk();
-    storeBulkInvariant(nullptr, *CurrentBulkPointer, 1, 0);
+    storeBeginningInvariant(*CurrentBulkPointer);
 }
 
 } // namespace

@@ -52,7 +52,9 @@ void warnAboutValue(int label, int value, int d) {
 } // namespace
 
 int COM_make_except(void**, int parnum) {
-    makeBulkExceptional();
+    // The invariant in force changes only where no stop came first.
+    if (commitUnlessStopped())
+        makeBulkExceptional();
     return -parnum;
 }
 

@@ -72,8 +72,10 @@ int COM_browse_MIPF(void**, int parnum) {
     return -parnum;
 }
 
+// A selection or a reset is the command's whole result: made only where no stop came first.
 int COM_set_conjug(void**, int parnum) {
-    setConjugationInvariant();
+    if (commitUnlessStopped())
+        setConjugationInvariant();
     return -parnum;
 }
 
@@ -130,7 +132,8 @@ int COM_conj_bulk(void** params, int parnum) {
 }
 
 int COM_reset_invariants(void**, int parnum) {
-    resetInvariantStore();
+    if (commitUnlessStopped())
+        resetInvariantStore();
     return -parnum;
 }
 

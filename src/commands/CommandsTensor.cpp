@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Tables.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "store/Storemanager.h"
 #include "tensor/Coset.h"
@@ -190,7 +191,10 @@ int COM_current(void** commands, int parnum) {
     return -parnum;
 }
 
+// A reset is the command's whole result: made only where no stop came first.
 int COM_reset(void**, int) {
+    if (!commitUnlessStopped())
+        return 0;
     resetCoset(getCurrentTensor());
     setCosetMode(1);
     TensorChanged();
@@ -214,6 +218,8 @@ bool refuseUncomputedField(const char* routine, int position, int field) {
 } // namespace commands
 
 int COM_reset_currents(void**, int) {
+    if (!commitUnlessStopped())
+        return 0;
     resetCurrents(getCurrentTensor());
     return COM_tensor(nullptr, 0);
 }

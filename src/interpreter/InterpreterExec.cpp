@@ -245,6 +245,8 @@ int executeMatched(CommandLine* cl, CommandType* ct, int keycnt, int parcnt, int
     if (ct->post_exec && (!settingBefore || settingBefore != parameterValueOf(ct)))
         ct->post_exec();
     announceStop(commandName(typed, keycnt).c_str());
+    // A stop too late for the result the command committed stops only what follows.
+    endCommand();
     bufferErrors();
     if (rc > 0)
         return rc;
@@ -399,7 +401,7 @@ int executeCommandBlock(CommandLine* cl, int AutoCnt, int MinKeyCnt) {
         return EmptyBlock;
     // After Ctrl-C, and after an error that ended a command at the prompt, the rest of the line,
     // of its loops and of the command files is left out, so that the prompt returns.
-    if (BreakParameter >= 1 || interruptRequested() || commandFailed()) {
+    if (BreakParameter >= 1 || interruptRequested() || commandFailed() || lateStopLeavesOut()) {
         if (debug >= 3)
             std::printf("........ BREAK\n");
         return BlockSkippedByBreak;

@@ -177,6 +177,9 @@ void initializeInvariants();
 // was stored, the first equal stored record when there is one (nothing stored), null when the
 // name is in use. A record stored without copying belongs to the store.
 BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy, int notify);
+// Stores a copy of the invariant a theory, or a store emptied by a setting, begins with (the
+// diagonal one), silently: no command's result, it is stored whatever stop is requested.
+void storeBeginningInvariant(BulkInvariant* bi);
 void resetInvariantStore();
 // Change action of "Reject permutations".
 void permutationRejectionChanged();
@@ -211,7 +214,8 @@ void printBulkInvariantPointers();
 // While one lives, what happens to the store is undone when a stop is requested as it ends: a
 // stopped collection or search leaves the store as it found it, with the invariants it held
 // (which a collection empties first) and without those stored meanwhile, numbers included. Only
-// the outermost of nested ones decides.
+// the outermost of nested ones decides. A store made while none lives is committed by itself
+// (commitUnlessStopped): after a stop it stores nothing.
 class StoredUnlessStopped {
 public:
     StoredUnlessStopped();
@@ -220,9 +224,15 @@ public:
     StoredUnlessStopped& operator=(const StoredUnlessStopped&) = delete;
     // The work went through to its end: the store stays as it made it, whatever stop comes later.
     void keep() { kept_ = true; }
+    // The command's result is committed here, where no stop came before (commitUnlessStopped):
+    // true then, and what the command stored stays, a later stop being too late for it; false
+    // after a stop, and the store is left as it was found. A nested one leaves it to the
+    // outermost.
+    bool commit();
 
 private:
     bool kept_ = false;
+    bool outermost_ = false;
 };
 
 // The working record of a current invariant that is not a stored one.

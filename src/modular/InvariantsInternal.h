@@ -83,9 +83,12 @@ BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInv
 // The search's candidate with "Autostore" on, stored as a copy under the automatic name of its
 // number, with that number.
 BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify);
+// What a store is to the command making it: its result, which a stop before it keeps out, or the
+// record a theory begins with, which no command makes.
+enum class StoreOf { Result, Beginning };
 // storeBulkInvariant, with candidate saying whether bi is that candidate.
 BulkInvariant* storeRecord(const char* name, BulkInvariant* bi, int copy, int notify,
-                           bool candidate);
+                           bool candidate, StoreOf what = StoreOf::Result);
 // The one alert of a partner area that is too small.
 void reportStorageOverflow(const char* routine, int position);
 

@@ -4,11 +4,13 @@
 
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "modular/InvariantsInternal.h"
 #include "modular/Modular.h"
 #include "numeric/MathUtility.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -506,7 +508,12 @@ public:
         const int N = target->Nprimaries;
         rowStart_.assign(static_cast<std::size_t>(N), -1);
         std::vector<int> list;
+        // Placing the orbits takes seconds on a large product: a stop leaves the pairs unread.
         for (int a = 0; a < N && complete_; a++) {
+            if (stopSignal) {
+                complete_ = false;
+                break;
+            }
             if (target->multiplicity[a] <= 0 || !target->orbits[a])
                 continue;
             rowStart_[static_cast<std::size_t>(a)] = static_cast<int>(first_.size());
@@ -520,7 +527,7 @@ public:
         first_.push_back(static_cast<int>(currents_.size()));
     }
 
-    // Every pair goes through some current.
+    // Every pair goes through some current; false also where a stop left pairs unread.
     bool complete() const { return complete_; }
     std::size_t pairs() const { return first_.size() - 1; }
     // The currents of pair p, or of the k-th pair of row a, ascending; count receives their
@@ -544,54 +551,38 @@ private:
     bool complete_ = true;
 };
 
-// MD's group becomes that of the simple currents the pairs go through, with its monodromies, as
-// a search lays out a subgroup; false when a pair goes through no current, the pairs are
-// diagonal, or the group is no subgroup a simple-current invariant is built over. A field that a
-// current fixes pairs through a whole coset of its stabilizer, and any one of them would bring
-// currents the invariant has nothing of: the group is that of the pairs through one current
-// alone, and a current of another pair is added only when none of that pair's is in the group.
-bool groupOfPairs(SCData* MD, PairCurrents& pairs) {
-    if (!pairs.complete())
-        return false;
-    const int C = CenterOrder();
+// The currents that alone carry a pair: the group of a simple-current invariant holds each.
+std::vector<int> singleCurrents(PairCurrents& pairs) {
     std::vector<int> generators;
-    auto add = [&generators](int c) {
-        if (c != 0 && std::find(generators.begin(), generators.end(), c) == generators.end())
-            generators.push_back(c);
-    };
     for (std::size_t p = 0; p < pairs.pairs(); p++) {
         int count = 0;
         const int* currents = pairs.currents(p, count);
-        if (count == 1)
-            add(currents[0]);
+        if (count == 1 && currents[0] != 0 &&
+            std::find(generators.begin(), generators.end(), currents[0]) == generators.end())
+            generators.push_back(currents[0]);
     }
+    return generators;
+}
+
+// MD's group becomes the one the generators close to, with its monodromies, as a search lays
+// out a subgroup; its elements are marked in inGroup. False when it is no subgroup a
+// simple-current invariant is built over.
+bool takeGroup(SCData* MD, PairCurrents& pairs, const std::vector<int>& generators,
+               std::vector<char>& inGroup) {
     std::vector<int> closed;
-    int n = pairs.orbits().close(generators, closed);
-    std::vector<char> inGroup(static_cast<std::size_t>(C), 0);
-    auto mark = [&] {
-        std::fill(inGroup.begin(), inGroup.end(), 0);
-        for (int e = 0; e < n; e++)
-            if (closed[static_cast<std::size_t>(e)] >= 0 && closed[static_cast<std::size_t>(e)] < C)
-                inGroup[static_cast<std::size_t>(closed[static_cast<std::size_t>(e)])] = 1;
-    };
-    mark();
-    for (std::size_t p = 0; p < pairs.pairs(); p++) {
-        int count = 0;
-        const int* currents = pairs.currents(p, count);
-        if (std::none_of(currents, currents + count,
-                         [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; })) {
-            add(currents[0]);
-            n = pairs.orbits().close(generators, closed);
-            mark();
-        }
-    }
-    if (generators.empty() || !SubgroupEffectiveCenterCheck(n, closed.data()))
+    const int n = pairs.orbits().close(generators, closed);
+    const int C = CenterOrder();
+    inGroup.assign(static_cast<std::size_t>(C), 0);
+    for (int e = 0; e < n; e++)
+        if (closed[static_cast<std::size_t>(e)] >= 0 && closed[static_cast<std::size_t>(e)] < C)
+            inGroup[static_cast<std::size_t>(closed[static_cast<std::size_t>(e)])] = 1;
+    if (!SubgroupEffectiveCenterCheck(n, closed.data()))
         return false;
     if (MD->sg_was_allocated)
         DG_freeSubgroup(MD->sg);
     MD->sg = nullptr;
     MD->sg_was_allocated = 0;
-    MD->Generators.reserve(static_cast<int>(generators.size()));
+    MD->Generators.reserve(std::max(static_cast<int>(generators.size()), 1));
     std::copy(generators.begin(), generators.end(), MD->Generators.X);
     MD->Ngen = static_cast<int>(generators.size());
     mapGroupOfCurrents(MD, closed.data(), n);
@@ -624,7 +615,8 @@ enum class PairsGive { X, Contradiction, Unreached };
 // invariant, read off the pairs of the fields no current of the group fixes. The fields are read
 // until the group is reached: the caller builds the invariant of that X and compares it with
 // target, which tells whether the other fields agree.
-PairsGive xMatrixFromPairs(SCData* MD, const BulkInvariant* target, PairCurrents& pairs) {
+PairsGive xMatrixFromPairs(SCData* MD, const BulkInvariant* target, PairCurrents& pairs,
+                           int& contradicting) {
     const int M = MD->dg->Mult;
     const int n = MD->dg->Order;
     // values[e M + i] = sum_j X_ij e_j (mod N_i), a homomorphism of the group for each i: a
@@ -685,17 +677,23 @@ PairsGive xMatrixFromPairs(SCData* MD, const BulkInvariant* target, PairCurrents
             // No current of the group fixes a: at most one of the group gives the pair.
             const int* c = std::find_if(currents, currents + count,
                                         [MD](int x) { return MD->inverse_map[x] >= 0; });
-            if (c == currents + count)
+            if (c == currents + count) {
+                contradicting = a;
                 return PairsGive::Contradiction;
+            }
             const int e = MD->inverse_map[*c];
             const bool seen = known[static_cast<std::size_t>(e)];
-            if (!settle(e, v.data()))
+            if (!settle(e, v.data())) {
+                contradicting = a;
                 return PairsGive::Contradiction;
+            }
             if (!seen)
                 observed.push_back(e);
         }
-        if (observed.size() > before && !close())
+        if (observed.size() > before && !close()) {
+            contradicting = a;
             return PairsGive::Contradiction;
+        }
     }
     if (reached < n)
         return PairsGive::Unreached;
@@ -711,38 +709,117 @@ PairsGive xMatrixFromPairs(SCData* MD, const BulkInvariant* target, PairCurrents
     return PairsGive::X;
 }
 
-// An invariant an operation made is told as the simple-current invariant it is, when it is one:
-// over the group of the currents its pairs go through, the X matrix those pairs call for must
-// give back every row. The diagonal invariant is told as such, whether a product of diagonal
-// ones or the conjugation of a theory whose fields are all self-conjugate, and so is the
-// conjugation invariant where it is a simple-current invariant: its labels, boundaries and
+// The first row of a that differs from that of b; -1 where none does.
+int firstDifferentRow(const BulkInvariant* a, const BulkInvariant* b) {
+    std::vector<int> x, y;
+    for (int i = 0; i < a->Nprimaries; i++) {
+        const auto row = [i](const BulkInvariant* bi, std::vector<int>& labels) {
+            labels.clear();
+            if (bi->multiplicity[i] > 0 && bi->orbits[i])
+                labels.assign(bi->orbits[i], bi->orbits[i] + bi->orbitlength[i]);
+            std::sort(labels.begin(), labels.end());
+        };
+        row(a, x);
+        row(b, y);
+        if (x != y || (!x.empty() && a->multiplicity[i] != b->multiplicity[i]))
+            return i;
+    }
+    return -1;
+}
+
+// Whether made, over the group its record holds, is target's simple-current invariant; else a
+// row that the group gives wrongly, -1 where none is known.
+bool invariantOfGroup(BulkInvariant* made, BulkInvariant* target, PairCurrents& pairs,
+                      int& wrongRow) {
+    wrongRow = -1;
+    SCData* MD = made->MD;
+    switch (xMatrixFromPairs(MD, target, pairs, wrongRow)) {
+    case PairsGive::Contradiction:
+        return false;
+    case PairsGive::X:
+        // The only X the pairs allow: the matrix is its invariant or none of the group.
+        getXKernels(MD);
+        layOutSimpleCurrentRows(made, pairs.orbits().table());
+        wrongRow = firstDifferentRow(made, target);
+        return wrongRow < 0 && compareBulkInvariants(made, target) == 0;
+    case PairsGive::Unreached:
+        return xMatrixOfGroup(made, target);
+    }
+    return false;
+}
+
+// Groups tried for one matrix at most: each costs a layout of every row.
+constexpr int MaxGroupsTried = 32;
+
+// The simple-current invariant whose matrix target is, or null. Its group holds every current
+// that alone carries a pair, and one current of each pair. A current that fixes the fields of a
+// pair carries it together with others, so the pairs do not show every current of the group
+// (where the currents of the group fix the fields they would pair, it may hold currents that
+// no pair shows alone): a group that carries no pair, or gives a row wrongly, is widened by
+// each current of that pair or row in turn, the smaller groups tried first.
+std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
+                                                        PairCurrents& pairs) {
+    if (!pairs.complete())
+        return nullptr;
+    std::deque<std::vector<int>> waiting{singleCurrents(pairs)};
+    std::set<std::vector<char>> seen;
+    std::vector<char> inGroup;
+    for (int tried = 0; !waiting.empty() && tried < MaxGroupsTried && !stopSignal;) {
+        const std::vector<int> generators = std::move(waiting.front());
+        waiting.pop_front();
+        std::unique_ptr<BulkInvariant> made = newCopyOfBulkInvariant(nullptr, target);
+        if (!takeGroup(made->MD, pairs, generators, inGroup) || !seen.insert(inGroup).second)
+            continue;
+        const auto widen = [&](const int* currents, int count) {
+            for (int k = 0; k < count; k++)
+                if (!inGroup[static_cast<std::size_t>(currents[k])]) {
+                    std::vector<int> wider = generators;
+                    wider.push_back(currents[k]);
+                    waiting.push_back(std::move(wider));
+                }
+        };
+        // A pair no current of the group carries.
+        std::size_t p = 0;
+        int count = 0;
+        for (; p < pairs.pairs(); p++) {
+            const int* currents = pairs.currents(p, count);
+            if (std::none_of(currents, currents + count,
+                             [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; }))
+                break;
+        }
+        if (p < pairs.pairs()) {
+            widen(pairs.currents(p, count), count);
+            continue;
+        }
+        if (generators.empty())
+            continue; // the pairs are diagonal, and the matrix is not
+        tried++;
+        int wrongRow = -1;
+        if (invariantOfGroup(made.get(), target, pairs, wrongRow))
+            return made;
+        if (wrongRow >= 0 && pairs.hasPairs(wrongRow))
+            for (int k = 0; k < target->orbitlength[wrongRow]; k++) {
+                const int* currents = pairs.currentsOf(wrongRow, k, count);
+                widen(currents, count);
+            }
+    }
+    return nullptr;
+}
+
+// An invariant an operation made is told as the simple-current invariant it is, when it is one
+// (simpleCurrentInvariantOf). The diagonal invariant is told as such, whether a product of
+// diagonal ones or the conjugation of a theory whose fields are all self-conjugate, and so is
+// the conjugation invariant where it is a simple-current invariant: its labels, boundaries and
 // orientifolds are those of that invariant. Left as it is otherwise.
 bool describeAsSimpleCurrentInvariant(BulkInvariant* work, bool conjugatesKnown = false) {
     if (work->simpleCurrentInvariant)
         return false;
     std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
     if (compareBulkInvariants(made.get(), work) != 0) {
-        made = newCopyOfBulkInvariant(nullptr, work);
-        SCData* MD = made->MD;
         PairCurrents pairs(work, conjugatesKnown);
-        if (!groupOfPairs(MD, pairs))
+        made = simpleCurrentInvariantOf(work, pairs);
+        if (!made)
             return false;
-        switch (xMatrixFromPairs(MD, work, pairs)) {
-        case PairsGive::Contradiction:
-            return false;
-        case PairsGive::X: {
-            // The only X the pairs allow: the matrix is its invariant or none of the group.
-            getXKernels(MD);
-            layOutSimpleCurrentRows(made.get(), pairs.orbits().table());
-            if (compareBulkInvariants(made.get(), work) != 0)
-                return false;
-            break;
-        }
-        case PairsGive::Unreached:
-            if (!xMatrixOfGroup(made.get(), work))
-                return false;
-            break;
-        }
         made->truncated = 0; // laid out for every field
     }
     copyBulkInvariant(work, made.get());
@@ -832,9 +909,11 @@ BulkInvariant* reflectBulkInvariant(BulkInvariant* bi) {
 }
 
 void transposeNamedBulkInvariant(const char* name1, const char* name2) {
+    // An operand built by number may be stored ("Autostore"): it stays only with the result.
+    StoredUnlessStopped stored;
     BulkInvariant* source =
         name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
-    if (!source)
+    if (!source || stopSignal)
         return;
     std::unique_ptr<BulkInvariant> whole;
     source = wholeInvariant(source, whole);
@@ -842,6 +921,8 @@ void transposeNamedBulkInvariant(const char* name1, const char* name2) {
     if (transposed != source)
         describeAsSimpleCurrentInvariant(transposed);
     if (transposed != source && !storable(transposed, "transposeNamedBulkInvariant"))
+        return;
+    if (!stored.commit())
         return;
     BulkInvariant* result = storeBulkInvariant(name2, transposed, 1, 1);
     if (name1 || !result)
@@ -880,9 +961,12 @@ void conjugateBulkInvariant(BulkInvariant* bi) {
 }
 
 void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
+    // An operand built by number may be stored ("Autostore"): it stays only with the result.
+    StoredUnlessStopped stored;
     BulkInvariant* source =
         name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : *getCurrentBulk();
-    if (!source)
+    // The table of conjugates takes seconds on a large product: made so that a stop ends it.
+    if (!source || stopSignal || !prepareConjugates())
         return;
     std::unique_ptr<BulkInvariant> whole;
     source = wholeInvariant(source, whole);
@@ -893,6 +977,8 @@ void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
     describeAsSimpleCurrentInvariant(work, true);
     // Z C is checked against S and T no more than Z was: C commutes with both, so Z C is a
     // modular invariant exactly when the whole invariant Z is.
+    if (!stored.commit())
+        return;
     if (name1) {
         storeOwnedBulkInvariant(name2, conjugationWork, 1);
         return;
@@ -927,6 +1013,8 @@ void setConjugationInvariant() {
 // An operand built by number is the search's candidate record, which building the second operand
 // by number overwrites: the first is copied before.
 int multiplyBulkInvariants(const char* name1, const char* name2, const char* name3, int display) {
+    // Operands built by number may be stored ("Autostore"): they stay only with the result.
+    StoredUnlessStopped stored;
     BulkInvariant* A = name1 ? getBulkInvariantForUserInput(name1, ByNumber::Apart) : nullptr;
     std::unique_ptr<BulkInvariant> firstCopy, wholeA, wholeB;
     // An operand built by number under a primary selection is truncated: both are made whole.
@@ -937,7 +1025,7 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
     }
     BulkInvariant* B = A && name2 ? getBulkInvariantForUserInput(name2, ByNumber::Apart) : nullptr;
     B = wholeInvariant(B, wholeB);
-    if (!A || !B || A->Nprimaries != B->Nprimaries)
+    if (!A || !B || A->Nprimaries != B->Nprimaries || stopSignal)
         return 1;
     const int N = A->Nprimaries;
     BulkInvariant* P = workRecord(productWork);
@@ -959,6 +1047,9 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
         vacuumEntries(rows.leftAlgebra.data(), static_cast<int>(rows.leftAlgebra.size()));
     const bool normalizable = !rows.leftAlgebra.empty() && rows.divisor > 0 &&
                               vacuumInRowZero * P->multiplicity[0] * vacuumInAlgebra == 1;
+    // A stopped product is told nothing of.
+    if (stopSignal)
+        return 1;
     if (!normalizable) {
         Print("Invariant not normalizable\n");
         P->symmetric = -1;
@@ -973,9 +1064,12 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
     if (compareBulkInvariants(reflectBulkInvariant(P), P) == 0)
         P->symmetric = 1;
     describeAsSimpleCurrentInvariant(P);
+    // Cut short by a stop, the description may be wrong.
+    if (stopSignal)
+        return 1;
     if (display == 1)
         printBulkInvariant(P, 0);
-    if (!storable(P, "multiplyBulkInvariants"))
+    if (!storable(P, "multiplyBulkInvariants") || !stored.commit())
         return 1;
     BulkInvariant* result = storeOwnedBulkInvariant(name3, productWork, 1);
     return result ? 0 : 1;

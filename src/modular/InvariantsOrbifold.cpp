@@ -183,6 +183,8 @@ void getOrbifoldExceptionalExtension(int* modmat, int M) {
 void searchInvariants() {
     if (getCFTtype() != 7)
         return;
+    // Each candidate is stored ("Autostore"): a stop leaves none of them.
+    StoredUnlessStopped stored;
     const int N = getCFTrank();
     const int Nprim = theoryPrimaries();
     if (Nprim != N + 7)

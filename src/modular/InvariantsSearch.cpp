@@ -277,6 +277,9 @@ int computeInvariant(SCData* MD) {
     // The current invariant is always a built one, whatever made it current.
     if (!built)
         makeSimpleCurrentBulkInvariant(temp);
+    // A candidate finished after a stop is none: the stopped scan selects and returns nothing.
+    if (stopSignal)
+        return -2;
     // A selection by number of the invariant in force leaves it as it is.
     if (!BuildApart && SelectCurrentBulk)
         selectBulkInvariant(temp);
@@ -696,8 +699,7 @@ void buildMultipleSimpleCurrentInvariants(int* selection, int autostore_override
     } else {
         clearMIPFSelection();
     }
-    if (!stopped) {
-        stored.keep();
+    if (!stopped && stored.commit()) {
         if (!wasAutostore && autostore_override == 0) {
             resetInvariantStore();
             Inform("Invariants storage was reset\n");
@@ -721,7 +723,8 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
     displaySelectionCriteria(0);
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
     copyBulkInvariant(saved.get(), *getCurrentBulk());
-    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5) {
+    // The candidate chosen is the command's result: selected only where no stop came first.
+    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5 && commitUnlessStopped()) {
         selectBulkInvariant(candidate());
         return resetSubgroupAutoSelection(1);
     }

@@ -368,9 +368,13 @@ BulkInvariant* storeBulkInvariant(const char* name, BulkInvariant* bi, int copy,
     return invariants_internal::storeRecord(name, bi, copy, notify, false);
 }
 
+void storeBeginningInvariant(BulkInvariant* bi) {
+    invariants_internal::storeRecord(nullptr, bi, 1, 0, false, StoreOf::Beginning);
+}
+
 // A search's candidate (Autostore on) is stored under its number.
 BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant* bi, int copy,
-                                                int notify, bool candidate) {
+                                                int notify, bool candidate, StoreOf what) {
     if (!bi)
         return nullptr;
     ensureWorkingRecords();
@@ -383,6 +387,10 @@ BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant*
         Alert("storeBulkInvariant", 0, 100302, "Name \"%s\n already in use", name);
         return nullptr;
     }
+    // After a stop nothing is stored. Under a guard the guard commits what was stored; a store
+    // alone is the command's result, committed here.
+    if (what == StoreOf::Result && (openGuards > 0 ? stopSignal != 0 : !commitUnlessStopped()))
+        return nullptr;
     const std::uint64_t h = formHash(form);
     if (BulkInvariant* found = firstEqualStored(form, h)) {
         if (notify == 1)
@@ -448,7 +456,7 @@ void AutostoreChanged() {
         return;
     resetInvariantStore();
     Print("Resetting invariant storage\n");
-    storeBulkInvariant(nullptr, CurrentBulk, 1, 0);
+    storeBeginningInvariant(CurrentBulk);
 }
 
 // ============================================================ The current invariant
@@ -629,6 +637,7 @@ void closeOutermostGuard(bool keep) {
 StoredUnlessStopped::StoredUnlessStopped() {
     if (openGuards++ > 0)
         return;
+    outermost_ = true;
     before = StoreBefore{};
     before->records = stored.size();
     before->names = NameCount;
@@ -636,6 +645,13 @@ StoredUnlessStopped::StoredUnlessStopped() {
     before->checked = TotalMIPFCount;
     before->announcements = Announcements;
     guardsAtStop.emplace([this] { closeOutermostGuard(kept_); });
+}
+
+bool StoredUnlessStopped::commit() {
+    if (!outermost_)
+        return stopSignal == 0;
+    kept_ = kept_ || commitUnlessStopped();
+    return kept_;
 }
 
 StoredUnlessStopped::~StoredUnlessStopped() {

@@ -9,11 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// SIGINT goes to stopOnInterrupt's handler while one lives, as Ctrl-C does in the program; the
+// handler before comes back.
+class InterruptHandler {
+public:
+    InterruptHandler() {
+        sigaction(SIGINT, nullptr, &saved_);
+        stopOnInterrupt();
+    }
+    ~InterruptHandler() { sigaction(SIGINT, &saved_, nullptr); }
+    InterruptHandler(const InterruptHandler&) = delete;
+    InterruptHandler& operator=(const InterruptHandler&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
 
 // Ctrl-C as a loop begins: the stop request is set at the n-th reading of the processor clock,
 // which every progress display takes as it starts (and at its time checks), or at the n-th call

@@ -6,6 +6,7 @@
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
 
+#include "StopMoments.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -957,20 +958,7 @@ TEST_F(Terminal, WipingWritesBlanksOverTheStandingLine) {
 
 // ---------------------------------------------------------------- Ctrl-C
 
-// SIGINT goes to stopOnInterrupt's handler while the scope lasts; the handler before comes back.
-class InterruptHandler {
-public:
-    InterruptHandler() {
-        sigaction(SIGINT, nullptr, &saved_);
-        stopOnInterrupt();
-    }
-    ~InterruptHandler() { sigaction(SIGINT, &saved_, nullptr); }
-    InterruptHandler(const InterruptHandler&) = delete;
-    InterruptHandler& operator=(const InterruptHandler&) = delete;
-
-private:
-    struct sigaction saved_ {};
-};
+using testsupport::InterruptHandler;
 
 TEST_F(Terminal, CtrlCStopsTheRunningLoopAndEveryEnclosingOneAndTheProcessGoesOn) {
     InterruptHandler handler;
@@ -1522,3 +1510,60 @@ TEST_F(TerminalDeathTest, SignalsThatEndTheRunStayIgnoredInAProcessStartedToIgno
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- committing a result
+
+// A stop before the commit leaves nothing to commit; one after it is too late for the command,
+// which completes unnamed, and reaches what follows: the command running it hears it, and the
+// next command of the line is left out as after Ctrl-C.
+TEST_F(Terminal, AStopBeforeTheCommitCommitsNothingAndOneAfterItStopsOnlyWhatFollows) {
+    InterruptHandler handler;
+    clearStop();
+    std::raise(SIGINT);
+    EXPECT_FALSE(commitUnlessStopped());
+    EXPECT_FALSE(resultCommitted());
+    clearInterrupt();
+    clearStop();
+
+    ASSERT_TRUE(commitUnlessStopped());
+    EXPECT_TRUE(commitUnlessStopped()) << "a command commits once";
+    std::raise(SIGINT);
+    // The command runs on to its end untouched and is not said to be interrupted.
+    EXPECT_EQ(stopSignal, 0);
+    EXPECT_EQ(interruptRequested(), 0);
+    testing::internal::CaptureStdout();
+    announceStop("\"conjugate\"");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    endCommand();
+    EXPECT_FALSE(resultCommitted());
+    EXPECT_EQ(stopSignal, 1) << "what runs the command hears the stop";
+    EXPECT_EQ(interruptRequested(), 0) << "the command that completed counts as run";
+    EXPECT_TRUE(lateStopLeavesOut());
+    EXPECT_EQ(interruptRequested(), 1);
+    EXPECT_FALSE(lateStopLeavesOut()) << "one stop leaves out one line";
+    clearInterrupt();
+    clearStop();
+
+    // Without a stop the commit changes nothing of what follows; the next line starts afresh.
+    ASSERT_TRUE(commitUnlessStopped());
+    endCommand();
+    EXPECT_EQ(stopSignal, 0);
+    EXPECT_FALSE(lateStopLeavesOut());
+    ASSERT_TRUE(commitUnlessStopped());
+    std::raise(SIGINT);
+    clearStop();
+    clearInterrupt();
+    endCommand();
+    EXPECT_EQ(stopSignal, 0);
+    EXPECT_FALSE(lateStopLeavesOut());
+}
+
+// A failure or a stop asked for by a question before the commit counts as a stop.
+TEST_F(Terminal, AFailedCommandCommitsNothing) {
+    clearStop();
+    stopAfterFailure();
+    EXPECT_FALSE(commitUnlessStopped());
+    clearStop();
+    EXPECT_TRUE(commitUnlessStopped());
+    endCommand();
+}

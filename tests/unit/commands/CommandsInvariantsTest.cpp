@@ -6,6 +6,7 @@
 
 #include "base/Terminal.h"
 #include "commands/CommandsAlgebraInvariants.h"
+#include "commands/CommandsBoundary.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
 #include "modular/Invariants.h"
@@ -227,6 +228,68 @@ TEST_F(InvariantCommands, ConjugatingTheDiagonalInvariantOfASelfConjugateTheoryF
     EXPECT_EQ(QueryBulkInvariant(), counter);
     EXPECT_TRUE(isInvariantInForce(findNamedBulkInvariant("Invariant_0")));
     EXPECT_EQ(TotalInvariants(), 1);
+}
+
+// The store and the invariant in force as the commands after one see them: the number stored,
+// and each field's first partner and the kind of the invariant in force.
+std::string storeAndInForce() {
+    const BulkInvariant* bi = *getCurrentBulk();
+    std::string state = std::to_string(TotalInvariants()) + ":";
+    for (int i = 0; i < bi->Nprimaries; i++)
+        state += std::to_string(bi->orbits[i] ? bi->orbits[i][0] : -1) + ",";
+    return state + std::to_string(bi->conjugation) + std::to_string(bi->trivial);
+}
+
+// A command whose whole result is a selection or a reset makes it only where no stop came first:
+// stopped as it begins, the store and the invariant in force stay as they were; run again
+// unstopped it does what it does where no stop came. On su(3) at level 1, with the conjugation
+// invariant stored beside the diagonal one.
+TEST_F(InvariantCommands, ASelectionOrResetStoppedBeforeItIsMadeChangesNothing) {
+    struct Case {
+        const char* name;
+        COM handler;
+        bool conjugationFirst; // the conjugation invariant in force as it begins
+    };
+    const Case cases[] = {
+        {"select conjugation_invariant", COM_set_conjug, false},
+        {"select diagonal_invariant", COM_select_diagonal, true},
+        {"reset invariants", COM_reset_invariants, true},
+    };
+    for (const Case& c : cases) {
+        const auto prepare = [&] {
+            compute(1, 2, 1);
+            Captured quiet;
+            call(COM_set_conjug);
+            storeBulkInvariant(nullptr, *getCurrentBulk(), 1, 0);
+            if (!c.conjugationFirst)
+                call(COM_select_diagonal);
+        };
+        prepare();
+        const std::string before = storeAndInForce();
+        {
+            Captured quiet;
+            call(c.handler);
+        }
+        const std::string made = storeAndInForce();
+        ASSERT_NE(made, before) << c.name << " changes what it selects or resets";
+
+        prepare();
+        {
+            Captured quiet;
+            clearStop();
+            stopSignal = 1;
+            call(c.handler);
+            endCommand();
+        }
+        EXPECT_NE(stopSignal, 0) << c.name << ": the stop stands for the line to say";
+        clearStop();
+        EXPECT_EQ(storeAndInForce(), before) << c.name;
+        {
+            Captured quiet;
+            call(c.handler);
+        }
+        EXPECT_EQ(storeAndInForce(), made) << c.name << " again";
+    }
 }
 
 } // namespace

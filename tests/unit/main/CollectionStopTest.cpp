@@ -94,8 +94,9 @@ TEST(CollectionStop, AStoppedCollectionIsNoCollection) {
             if (!stopped)
                 break;
             stops++;
-            // A stop as the display ends comes after the whole collection.
-            const bool whole = said.find("Total number of MIPFs generated") != std::string::npos;
+            // A collection not said to be interrupted kept its result before the stop came; one
+            // said to be interrupted kept nothing, even where it had counted every candidate.
+            const bool whole = said.find(" interrupted") == std::string::npos;
             const std::string after = shownBy(Following);
             if (after != (whole ? collected : fresh))
                 found += "stopped at moment " + std::to_string(moment) + ":\n" + said +

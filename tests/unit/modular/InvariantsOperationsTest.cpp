@@ -2,7 +2,9 @@
 // the dense matrices: on so(8) at level 1, where the permutations of the three non-trivial
 // fields are invariants, and on su(3) at level 1, whose charge conjugation swaps 1 and 2.
 #include "InvariantsTestHelpers.h"
+#include "StopMoments.h"
 
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +322,102 @@ TEST_F(ConjugationTest, ConjugatingTheCurrentInvariantStoresAndSelectsTheResult)
     EXPECT_EQ(multiplyBulkInvariants("0", "1", nullptr, 0), 0);
     EXPECT_EQ(TotalInvariants(), 2);
     EXPECT_EQ(dense(c), chargeConjugation());
+}
+
+} // namespace
+
+namespace {
+
+// ---- A stop and what is stored ----
+
+// What the store holds and the invariant in force, as the commands after an operation see them.
+std::string storeAndCurrent() {
+    std::string names = outputOf([] { listBulkInvariants(); }).first;
+    for (const std::vector<int>& row : dense(*getCurrentBulk()))
+        for (int z : row)
+            names += std::to_string(z);
+    return names;
+}
+
+struct StoringCase {
+    const char* name;
+    void (*run)();
+};
+
+// Each storing operation, stopped before its result is stored (a stop requested as it begins),
+// stores nothing and leaves the invariant in force; run again it stores what it stores where no
+// stop came, and says what it says there. fresh() makes the theory as each case begins.
+template <class Fresh>
+void expectNothingStoredWhenStopped(Fresh fresh, const std::vector<StoringCase>& cases) {
+    for (const StoringCase& c : cases) {
+        fresh();
+        const std::string before = storeAndCurrent();
+        const std::string unstopped = outputOf(c.run).first;
+        const std::string after = storeAndCurrent();
+        ASSERT_NE(after, before) << c.name << " stores or selects something";
+
+        fresh();
+        clearStop();
+        stopSignal = 1;
+        const std::string stopped = outputOf(c.run).first;
+        EXPECT_EQ(storeAndCurrent(), before) << c.name;
+        EXPECT_EQ(stopped.find("stored as"), std::string::npos) << c.name << ": " << stopped;
+        clearStop();
+        EXPECT_EQ(outputOf(c.run).first, unstopped) << c.name << " again";
+        EXPECT_EQ(storeAndCurrent(), after) << c.name << " again";
+    }
+}
+
+TEST_F(OperationsTest, AnOperationStoppedBeforeItStoresLeavesAllAsItWas) {
+    expectNothingStoredWhenStopped(
+        [this] {
+            useTheory(4, 4, 1);
+            store("cycle", cycle);
+            // The invariant in force is the inverse cycle, which is not stored.
+            selectBulkInvariant(fromMatrix(inverse).get(), true);
+        },
+        {
+            {"transpose cycle A", [] { transposeNamedBulkInvariant("cycle", "A"); }},
+            {"transpose", [] { transposeNamedBulkInvariant(nullptr, nullptr); }},
+            {"multiply cycle cycle A", [] { multiplyBulkInvariants("cycle", "cycle", "A", 1); }},
+            {"store A", [] { storeBulkInvariant("A", *getCurrentBulk(), 1, 1); }},
+        });
+}
+
+TEST_F(ConjugationTest, AConjugateStoppedBeforeItStoresLeavesAllAsItWas) {
+    expectNothingStoredWhenStopped(
+        [this] { useTheory(1, 2, 1); },
+        {
+            {"conjugate", [] { conjugateNamedBulkInvariant(nullptr, nullptr); }},
+            {"conjugate 0 A", [] { conjugateNamedBulkInvariant("0", "A"); }},
+        });
+}
+
+// Ctrl-C once the conjugate is stored, as the result becomes the invariant in force: too late
+// for the command, which completes (stored and selected, not said to be interrupted); the stop
+// is requested when the command ends, for what follows it.
+TEST_F(ConjugationTest, CtrlCAfterTheResultIsStoredIsTooLateForTheCommand) {
+    testsupport::InterruptHandler handler;
+    clearStop();
+    BoundaryHooks hooks{};
+    hooks.bulkReplaced = [] { std::raise(SIGINT); };
+    setBoundaryHooks(hooks);
+    const std::string said = outputOf([] {
+                                 conjugateNamedBulkInvariant(nullptr, nullptr);
+                                 announceStop("\"conjugate\"");
+                             }).first;
+    setBoundaryHooks(BoundaryHooks{});
+    BulkInvariant* c = findNamedBulkInvariant("Invariant_1");
+    ASSERT_NE(c, nullptr) << said;
+    EXPECT_EQ(current(), c);
+    EXPECT_EQ(dense(c), chargeConjugation());
+    EXPECT_EQ(said, "Modular invariant stored as \"Invariant_1\"\n");
+    EXPECT_EQ(stopSignal, 0);
+    endCommand();
+    EXPECT_EQ(stopSignal, 1);
+    EXPECT_EQ(interruptRequested(), 0) << "the command ran";
+    clearStop();
+    clearInterrupt();
 }
 
 } // namespace

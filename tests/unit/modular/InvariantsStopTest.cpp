@@ -7,6 +7,7 @@
 #include "SmallProductTest.h"
 
 #include "StopMoments.h"
+#include "base/Terminal.h"
 #include "modular/Invariants.h"
 #include "modular/Modular.h"
 #include "store/Storemanager.h"
@@ -84,22 +85,64 @@ TEST_F(StoppedCollections, AStoppedCollectionLeavesNoCollection) {
         prepare();
         std::string said;
         bool stopped = false;
+        bool committed = false;
         {
             StopBetweenCandidates probe;
             stopped = testsupport::stoppedAt(
-                moment, [] { buildMultipleSimpleCurrentInvariants(nullptr, 1); }, &said);
+                moment,
+                [&] {
+                    buildMultipleSimpleCurrentInvariants(nullptr, 1);
+                    committed = resultCommitted();
+                },
+                &said);
         }
         if (!stopped)
             break;
         stops++;
-        // A stop as the display ends comes after the collection is whole.
-        const bool completed = testsupport::contains(said, "Total number of MIPFs generated");
-        EXPECT_EQ(shown(), completed ? whole : fresh) << "stopped at moment " << moment << "\n"
+        // A stop before the collection is committed, even as its display ends, leaves nothing;
+        // one after it (Ctrl-C would then wait for the command's end) leaves the collection.
+        EXPECT_EQ(shown(), committed ? whole : fresh) << "stopped at moment " << moment << "\n"
                                                       << said;
         outputOf([] { buildMultipleSimpleCurrentInvariants(nullptr, 1); });
         EXPECT_EQ(shown(), whole) << "collected again after a stop at moment " << moment;
     }
     EXPECT_GT(stops, 5);
+}
+
+} // namespace
+
+namespace {
+
+// "conjugate 2 A" on the product, stopped at each moment of its run (each clock reading, which
+// the table of conjugates and the scan for invariant 2 take): a stopped run leaves the store as
+// it was, so that the same command again stores "A" as where no stop came.
+TEST_F(StoppedCollections, AConjugateStoppedAtAnyMomentStoresNothing) {
+    // What the store holds: the invariant stored last, and the count of automatic names.
+    const auto names = [] {
+        return getLastBulkInvariant()->name + " " + std::to_string(TotalInvariants());
+    };
+    prepare();
+    const std::string before = names();
+    const auto conjugate = [] { conjugateNamedBulkInvariant("2", "A"); };
+    const testsupport::StoppedRuns runs = testsupport::runAtEveryMoment(
+        [&] {
+            prepare();
+            // The table of conjugates is made again at every run.
+            TP->ConjugAvailable = 0;
+        },
+        [&] {
+            conjugate();
+            const std::string now = names();
+            if (stopSignal) {
+                EXPECT_EQ(now, before) << "a stopped conjugate stored something";
+            }
+        });
+    ASSERT_TRUE(runs.ended);
+    EXPECT_FALSE(runs.stopped.empty());
+    EXPECT_TRUE(testsupport::contains(runs.whole, "Modular invariant stored as \"A\""))
+        << runs.whole;
+    for (const std::string& said : runs.stopped)
+        EXPECT_FALSE(testsupport::contains(said, "stored as")) << said;
 }
 
 } // namespace
