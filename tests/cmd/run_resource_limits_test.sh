@@ -60,8 +60,9 @@ said=$( (ulimit -f 1; HOME="$home" "$tarvik" -b collect.cmd < /dev/null 2>&1); e
 
 # A scan that takes up a search's files under another tadpole criterion moves its results aside
 # and records its own settings. A limit that fails that record (512 bytes, as a full disk would)
-# leaves the record the search wrote beside ".models": the search's candidates are still not
-# taken as those of other settings (here two families scanned as three, marked complete).
+# leaves the record the search wrote beside ".models": the search's candidates are still read
+# under the search's settings (two families), not under another scan's (three), and nothing
+# records them as three.
 mkdir -p "$home/scan"
 b='Susy_MIPF__017[32:33]'
 printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily 2\ncollect simple_current_invariants\nselect invariant 17\nsearch generic_sm 32 33\n' > search.cmd
@@ -82,7 +83,9 @@ grep -q 'SM_search Nfamily: 2' "$home/scan/N_Tensor12466/$b.settings" 2> /dev/nu
 printf 'set OutputDir ~/scan\nbuild cy 12466\nset SM_search Nfamily %s\n%s\nscan tadpoles ~/scan/N_Tensor12466/%s.models\n' \
     3 '' "$b" > other.cmd
 said=$(HOME="$home" "$tarvik" -b other.cmd < /dev/null 2>&1)
-[[ $said == *"are that search's candidates, not this scan's; nothing is scanned"* ]] ||
+[[ $said == *"Settings as recorded in"*"SM_search Nfamily 2"* ]] &&
+    grep -q 'SM_search Nfamily: 2' "$home/scan/N_Tensor12466/$b.settings" 2> /dev/null &&
+    ! grep -q 'SM_search Nfamily: 3' "$home/scan/N_Tensor12466/$b".settings* 2> /dev/null ||
     failed "file-size limit: the candidates of two families were scanned as three: $(tail -c 600 <<< "$said")"
 
 if ! { (ulimit -v 400000; "$tarvik" -i > /dev/null 2>&1); } 2> /dev/null; then
