@@ -140,6 +140,12 @@ void mapGroupOfCurrents(SCData* MD, int* currents, int n);
 // all; made then holds that invariant. False when none is, or while a search is running.
 bool xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target);
 
+// The invariant of the numbering that is target, the first its scan reaches (over a group
+// mayGive accepts), laid out in made. False when none is, after a stop, or while a search is
+// running.
+bool numberedInvariantOf(BulkInvariant* made, BulkInvariant* target,
+                         const std::function<bool(const int* generators, int count)>& mayGive);
+
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);
 
