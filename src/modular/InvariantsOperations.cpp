@@ -763,7 +763,7 @@ bool invariantOfGroup(BulkInvariant* made, BulkInvariant* target, PairCurrents& 
         wrongRow = firstDifferentRow(made, target);
         return wrongRow < 0 && compareBulkInvariants(made, target) == 0;
     case PairsGive::Unreached:
-        return xMatrixOfGroup(made, target);
+        return xMatrixOfGroup(made, target, pairs.orbits().table());
     }
     return false;
 }
@@ -784,7 +784,7 @@ std::unique_ptr<BulkInvariant> toldAsNumbered(std::unique_ptr<BulkInvariant> fou
                uncarriedPair(pairs, inGroup) == pairs.pairs();
     };
     std::unique_ptr<BulkInvariant> numbered = newCopyOfBulkInvariant(nullptr, target);
-    if (numberedInvariantOf(numbered.get(), target, mayGive))
+    if (numberedInvariantOf(numbered.get(), target, mayGive, pairs.orbits().table()))
         return numbered;
     return found;
 }

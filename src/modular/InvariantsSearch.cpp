@@ -390,6 +390,7 @@ BulkInvariant* wantedMatrix = nullptr;
 BulkInvariant* trialRecord = nullptr;
 bool wantedFound = false;
 bool wantedNumbered = false; // only an X the numbering numbers is compared
+const CurrentTable* wantedTable = nullptr; // the caller's: each X is laid out with its actions
 
 int compareWithWanted(SCData* MD) {
     if (wantedNumbered) {
@@ -398,7 +399,7 @@ int compareWithWanted(SCData* MD) {
     } else {
         getXKernels(MD);
     }
-    layOutSimpleCurrentRows(trialRecord);
+    layOutSimpleCurrentRows(trialRecord, *wantedTable);
     if (compareBulkInvariants(trialRecord, wantedMatrix) != 0)
         return 0;
     wantedFound = true;
@@ -409,11 +410,13 @@ int compareWithWanted(SCData* MD) {
 // own analysis back as the end does.
 class WantedMatrixLoops {
 public:
-    WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target, bool numbered = false) {
+    WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target, bool numbered,
+                      const CurrentTable* table) {
         wantedMatrix = target;
         trialRecord = made;
         wantedFound = false;
         wantedNumbered = numbered;
+        wantedTable = table;
         MIPF_analysis_fcn = compareWithWanted;
     }
     ~WantedMatrixLoops() { restore(randomization_); }
@@ -426,6 +429,7 @@ private:
         Randomization = randomization;
         wantedMatrix = trialRecord = nullptr;
         wantedNumbered = false;
+        wantedTable = nullptr;
     }
     int randomization_ = Randomization;
     UndoneAtStop atStop_{[r = randomization_] { restore(r); }};
@@ -436,10 +440,11 @@ private:
 // The pairs of fields that currents of the group fix do not show every X value the group has:
 // every X matrix of the group is tried instead, as a search of the group tries them, and the
 // first that gives the whole matrix is kept. Inside a running search its loops are not touched.
-bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target) {
+bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target,
+                                         const CurrentTable& table) {
     if (insideLoops)
         return false;
-    WantedMatrixLoops loops(made, target);
+    WantedMatrixLoops loops(made, target, false, &table);
     LoopsRunning running;
     generateInvariants(made->MD);
     return wantedFound;
@@ -599,7 +604,8 @@ int ComputeAllSimpleCurrentInvariants(Discrete_Group* dg, int* map) {
 // give it. A group mayGive refuses is passed by without its loops.
 bool invariants_internal::numberedInvariantOf(
     BulkInvariant* made, BulkInvariant* target,
-    const std::function<bool(const int* generators, int count)>& mayGive) {
+    const std::function<bool(const int* generators, int count)>& mayGive,
+    const CurrentTable& table) {
     if (insideLoops)
         return false;
     int* map = nullptr;
@@ -610,7 +616,7 @@ bool invariants_internal::numberedInvariantOf(
     SCData* MD = made->MD;
     const bool reject = param(Par::RejectPermutations) != 0;
     std::vector<int> currents(static_cast<std::size_t>(CenterOrder()) + 2);
-    WantedMatrixLoops loops(made, target, true);
+    WantedMatrixLoops loops(made, target, true, &table);
     int label = 0;
     for (Subgroup* sg = list; sg && !wantedFound && !stopSignal; sg = sg->next, label++) {
         if (label < criteria().SubgroupStart || sg->reject)
