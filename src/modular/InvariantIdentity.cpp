@@ -198,15 +198,19 @@ bool selectInvariantAsRecorded(const char* text, const InvariantIdentity& record
     }
     // The invariant made from a matrix is told as the simple-current invariant it is only
     // where the record names that one: typed, a matrix stays the exceptional invariant it gives.
+    // Several groups may give the matrix: the record names the first found (an invariant chosen
+    // in its subgroup) or that of the numbered invariant with the matrix (an operation's result).
     InvariantIdentity here = InvariantIdentity::of(*getCurrentBulk());
-    if (found && !namesInvariant(given) && !(here == recorded)) {
+    for (const bool asNumbered : {false, true}) {
+        if (!found || namesInvariant(given) || here == recorded || stopSignal)
+            break;
         std::unique_ptr<BulkInvariant> told(allocNewBulkInvariant(nullptr));
         copyBulkInvariant(told.get(), *getCurrentBulk());
-        if (tellAsSimpleCurrentInvariant(told.get())) {
-            here = InvariantIdentity::of(told.get());
-            if (here == recorded)
-                selectBulkInvariant(told.get(), true);
-        }
+        if (!tellAsSimpleCurrentInvariant(told.get(), asNumbered))
+            break;
+        here = InvariantIdentity::of(told.get());
+        if (here == recorded)
+            selectBulkInvariant(told.get(), true);
     }
     if (found && here == recorded)
         return true;

@@ -137,8 +137,16 @@ void layOutSimpleCurrentRows(BulkInvariant* bi, const CurrentTable& t);
 void mapGroupOfCurrents(SCData* MD, int* currents, int n);
 
 // An X matrix over made's group whose simple-current invariant is target, found by trying them
-// all; made then holds that invariant. False when none is, or while a search is running.
-bool xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target);
+// all, each laid out with the actions and charges of table; made then holds that invariant.
+// False when none is, or while a search is running.
+bool xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target, const CurrentTable& table);
+
+// The invariant of the numbering that is target, the first its scan reaches (over a group
+// mayGive accepts), laid out in made with the actions and charges of table. False when none is,
+// after a stop, or while a search is running.
+bool numberedInvariantOf(BulkInvariant* made, BulkInvariant* target,
+                         const std::function<bool(const int* generators, int count)>& mayGive,
+                         const CurrentTable& table);
 
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);

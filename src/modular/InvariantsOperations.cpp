@@ -564,18 +564,38 @@ std::vector<int> singleCurrents(PairCurrents& pairs) {
     return generators;
 }
 
-// MD's group becomes the one the generators close to, with its monodromies, as a search lays
-// out a subgroup; its elements are marked in inGroup. False when it is no subgroup a
-// simple-current invariant is built over.
-bool takeGroup(SCData* MD, PairCurrents& pairs, const std::vector<int>& generators,
+// The group the generators close to, its elements marked in inGroup; its order.
+int closeGroup(PairCurrents& pairs, const std::vector<int>& generators, std::vector<int>& closed,
                std::vector<char>& inGroup) {
-    std::vector<int> closed;
     const int n = pairs.orbits().close(generators, closed);
     const int C = CenterOrder();
     inGroup.assign(static_cast<std::size_t>(C), 0);
     for (int e = 0; e < n; e++)
         if (closed[static_cast<std::size_t>(e)] >= 0 && closed[static_cast<std::size_t>(e)] < C)
             inGroup[static_cast<std::size_t>(closed[static_cast<std::size_t>(e)])] = 1;
+    return n;
+}
+
+// The first pair no current of the group carries; pairs.pairs() where it carries each.
+std::size_t uncarriedPair(PairCurrents& pairs, const std::vector<char>& inGroup) {
+    std::size_t p = 0;
+    for (; p < pairs.pairs(); p++) {
+        int count = 0;
+        const int* currents = pairs.currents(p, count);
+        if (std::none_of(currents, currents + count,
+                         [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; }))
+            break;
+    }
+    return p;
+}
+
+// MD's group becomes the one the generators close to, with its monodromies, as a search lays
+// out a subgroup; its elements are marked in inGroup. False when it is no subgroup a
+// simple-current invariant is built over.
+bool takeGroup(SCData* MD, PairCurrents& pairs, const std::vector<int>& generators,
+               std::vector<char>& inGroup) {
+    std::vector<int> closed;
+    const int n = closeGroup(pairs, generators, closed, inGroup);
     if (!SubgroupEffectiveCenterCheck(n, closed.data()))
         return false;
     if (MD->sg_was_allocated)
@@ -743,9 +763,30 @@ bool invariantOfGroup(BulkInvariant* made, BulkInvariant* target, PairCurrents& 
         wrongRow = firstDifferentRow(made, target);
         return wrongRow < 0 && compareBulkInvariants(made, target) == 0;
     case PairsGive::Unreached:
-        return xMatrixOfGroup(made, target);
+        return xMatrixOfGroup(made, target, pairs.orbits().table());
     }
     return false;
+}
+
+// Several groups may give one matrix (where currents fix the fields they would pair), and what
+// it is told as (its orientifolds) follows the group: of those, the one of the invariant the
+// numbering reaches with that matrix is taken, where one does, whatever is stored. Only groups
+// that hold every current that alone carries a pair, and carry every pair, are searched.
+std::unique_ptr<BulkInvariant> toldAsNumbered(std::unique_ptr<BulkInvariant> found,
+                                              BulkInvariant* target, PairCurrents& pairs) {
+    const std::vector<int> singles = singleCurrents(pairs);
+    std::vector<int> closed;
+    std::vector<char> inGroup;
+    const auto mayGive = [&](const int* generators, int count) {
+        closeGroup(pairs, std::vector<int>(generators, generators + count), closed, inGroup);
+        return std::all_of(singles.begin(), singles.end(),
+                           [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; }) &&
+               uncarriedPair(pairs, inGroup) == pairs.pairs();
+    };
+    std::unique_ptr<BulkInvariant> numbered = newCopyOfBulkInvariant(nullptr, target);
+    if (numberedInvariantOf(numbered.get(), target, mayGive, pairs.orbits().table()))
+        return numbered;
+    return found;
 }
 
 // Groups tried for one matrix at most: each costs a layout of every row.
@@ -758,7 +799,7 @@ constexpr int MaxGroupsTried = 32;
 // no pair shows alone): a group that carries no pair, or gives a row wrongly, is widened by
 // each current of that pair or row in turn, the smaller groups tried first.
 std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
-                                                        PairCurrents& pairs) {
+                                                        PairCurrents& pairs, bool asNumbered) {
     if (!pairs.complete())
         return nullptr;
     std::deque<std::vector<int>> waiting{singleCurrents(pairs)};
@@ -779,16 +820,11 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
                 }
         };
         // A pair no current of the group carries.
-        std::size_t p = 0;
+        const std::size_t p = uncarriedPair(pairs, inGroup);
         int count = 0;
-        for (; p < pairs.pairs(); p++) {
-            const int* currents = pairs.currents(p, count);
-            if (std::none_of(currents, currents + count,
-                             [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; }))
-                break;
-        }
         if (p < pairs.pairs()) {
-            widen(pairs.currents(p, count), count);
+            const int* currents = pairs.currents(p, count);
+            widen(currents, count);
             continue;
         }
         if (generators.empty())
@@ -796,7 +832,7 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
         tried++;
         int wrongRow = -1;
         if (invariantOfGroup(made.get(), target, pairs, wrongRow))
-            return made;
+            return asNumbered ? toldAsNumbered(std::move(made), target, pairs) : std::move(made);
         if (wrongRow >= 0 && pairs.hasPairs(wrongRow))
             for (int k = 0; k < target->orbitlength[wrongRow]; k++) {
                 const int* currents = pairs.currentsOf(wrongRow, k, count);
@@ -811,13 +847,14 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
 // diagonal ones or the conjugation of a theory whose fields are all self-conjugate, and so is
 // the conjugation invariant where it is a simple-current invariant: its labels, boundaries and
 // orientifolds are those of that invariant. Left as it is otherwise.
-bool describeAsSimpleCurrentInvariant(BulkInvariant* work, bool conjugatesKnown = false) {
+bool describeAsSimpleCurrentInvariant(BulkInvariant* work, bool conjugatesKnown = false,
+                                      bool asNumbered = true) {
     if (work->simpleCurrentInvariant)
         return false;
     std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
     if (compareBulkInvariants(made.get(), work) != 0) {
         PairCurrents pairs(work, conjugatesKnown);
-        made = simpleCurrentInvariantOf(work, pairs);
+        made = simpleCurrentInvariantOf(work, pairs, asNumbered);
         if (!made)
             return false;
         made->truncated = 0; // laid out for every field
@@ -845,8 +882,8 @@ bool storable(BulkInvariant* made, const char* routine) {
 
 } // namespace
 
-bool tellAsSimpleCurrentInvariant(BulkInvariant* bi) {
-    return describeAsSimpleCurrentInvariant(bi);
+bool tellAsSimpleCurrentInvariant(BulkInvariant* bi, bool asNumbered) {
+    return describeAsSimpleCurrentInvariant(bi, false, asNumbered);
 }
 
 // ============================================================ Folding

@@ -13,6 +13,7 @@
 #include "modular/Modular.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,29 @@ bool selectedNumber(int id) {
     return false;
 }
 
+// Why the numbering passes over MD's X matrix, or null where it numbers it; its kernels are
+// then known.
+const char* numberingRejection(SCData* MD) {
+    if (param(Par::RejectPermutations) && !Randomization && MD->sg && MD->sg->permsize > 0 &&
+        MD->sg->Stabilizer) {
+        if (!checkPermutationAcceptance(MD))
+            return "Rejected by permutation test\n";
+    } else {
+        MD->stabsize = 0;
+    }
+    getXKernels(MD);
+    if (param(Par::SelectionAutomorphism) && MD->KernelSize != 1)
+        return "Rejected;  not an automorphism\n";
+    if (param(Par::SelectionExtension) && MD->KernelSize == 1)
+        return "Rejected; not an extension\n";
+    if (!checkAlgebraSelectionCriteria(MD->KernelSize, MD->LeftKernel, MD->KernelSize,
+                                       MD->RightKernel))
+        return "Rejected by algebra requirements\n";
+    if (!pairingsHold(MD))
+        return "Rejected by automorphism requirements\n";
+    return nullptr;
+}
+
 } // namespace
 
 namespace invariants_internal {
@@ -240,23 +264,8 @@ int computeInvariant(SCData* MD) {
               "Auto select is inconsistent with randomization; switching off autoselect\n");
         c.AutoSelectionNumber = 0;
     }
-    if (param(Par::RejectPermutations) && !Randomization && MD->sg && MD->sg->permsize > 0 &&
-        MD->sg->Stabilizer) {
-        if (!checkPermutationAcceptance(MD))
-            return tell("Rejected by permutation test\n", 0);
-    } else {
-        MD->stabsize = 0;
-    }
-    getXKernels(MD);
-    if (param(Par::SelectionAutomorphism) && MD->KernelSize != 1)
-        return tell("Rejected;  not an automorphism\n", 0);
-    if (param(Par::SelectionExtension) && MD->KernelSize == 1)
-        return tell("Rejected; not an extension\n", 0);
-    if (!checkAlgebraSelectionCriteria(MD->KernelSize, MD->LeftKernel, MD->KernelSize,
-                                       MD->RightKernel))
-        return tell("Rejected by algebra requirements\n", 0);
-    if (!pairingsHold(MD))
-        return tell("Rejected by automorphism requirements\n", 0);
+    if (const char* why = numberingRejection(MD))
+        return tell(why, 0);
     MD->AutoSelect = c.SubgroupSelectionCount;
     BulkInvariant* temp = candidate();
     temp->MD = MD;
@@ -380,10 +389,17 @@ namespace {
 BulkInvariant* wantedMatrix = nullptr;
 BulkInvariant* trialRecord = nullptr;
 bool wantedFound = false;
+bool wantedNumbered = false; // only an X the numbering numbers is compared
+const CurrentTable* wantedTable = nullptr; // the caller's: each X is laid out with its actions
 
 int compareWithWanted(SCData* MD) {
-    getXKernels(MD);
-    layOutSimpleCurrentRows(trialRecord);
+    if (wantedNumbered) {
+        if (numberingRejection(MD))
+            return 0;
+    } else {
+        getXKernels(MD);
+    }
+    layOutSimpleCurrentRows(trialRecord, *wantedTable);
     if (compareBulkInvariants(trialRecord, wantedMatrix) != 0)
         return 0;
     wantedFound = true;
@@ -394,10 +410,13 @@ int compareWithWanted(SCData* MD) {
 // own analysis back as the end does.
 class WantedMatrixLoops {
 public:
-    WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target) {
+    WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target, bool numbered,
+                      const CurrentTable* table) {
         wantedMatrix = target;
         trialRecord = made;
         wantedFound = false;
+        wantedNumbered = numbered;
+        wantedTable = table;
         MIPF_analysis_fcn = compareWithWanted;
     }
     ~WantedMatrixLoops() { restore(randomization_); }
@@ -409,6 +428,8 @@ private:
         MIPF_analysis_fcn = computeInvariant;
         Randomization = randomization;
         wantedMatrix = trialRecord = nullptr;
+        wantedNumbered = false;
+        wantedTable = nullptr;
     }
     int randomization_ = Randomization;
     UndoneAtStop atStop_{[r = randomization_] { restore(r); }};
@@ -419,10 +440,11 @@ private:
 // The pairs of fields that currents of the group fix do not show every X value the group has:
 // every X matrix of the group is tried instead, as a search of the group tries them, and the
 // first that gives the whole matrix is kept. Inside a running search its loops are not touched.
-bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target) {
+bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target,
+                                         const CurrentTable& table) {
     if (insideLoops)
         return false;
-    WantedMatrixLoops loops(made, target);
+    WantedMatrixLoops loops(made, target, false, &table);
     LoopsRunning running;
     generateInvariants(made->MD);
     return wantedFound;
@@ -430,9 +452,10 @@ bool invariants_internal::xMatrixOfGroup(BulkInvariant* made, BulkInvariant* tar
 
 // ============================================================ All subgroups
 
-Subgroup* buildSubGroups(Discrete_Group* dg, int* map) {
+Subgroup* buildSubGroups(Discrete_Group* dg, int* map, bool quiet) {
     if (!param(Par::RejectPermutations)) {
-        Print("Permutations and Outer automorphisms (if any) are ignored.\n");
+        if (!quiet)
+            Print("Permutations and Outer automorphisms (if any) are ignored.\n");
         return DG_buildSubgroups(dg);
     }
     MOD_getCurrentOuterAutomorphisms();
@@ -441,7 +464,7 @@ Subgroup* buildSubGroups(Discrete_Group* dg, int* map) {
     if (stopSignal)
         return nullptr;
     const int n = MOD_TotalOuterAutomorphisms();
-    if (infoLevel() > 0)
+    if (infoLevel() > 0 && !quiet)
         Print("Total number of permutations and automorphisms used in subgroup reduction: %d\n", n);
     computeGroupPermutation(0, -1);
     if (n <= 1)
@@ -573,6 +596,48 @@ int ComputeAllSimpleCurrentInvariants(Discrete_Group* dg, int* map) {
     if (!scanStopped)
         stored.keep();
     return result;
+}
+
+// The numbering's subgroups in its order, passing over those it passes over, and in each the X
+// matrices it numbers: the first whose invariant is target is laid out in made, so that a matrix
+// is told over the group and X of the numbered invariant that has it, whatever several groups
+// give it. A group mayGive refuses is passed by without its loops.
+bool invariants_internal::numberedInvariantOf(
+    BulkInvariant* made, BulkInvariant* target,
+    const std::function<bool(const int* generators, int count)>& mayGive,
+    const CurrentTable& table) {
+    if (insideLoops)
+        return false;
+    int* map = nullptr;
+    Discrete_Group* dg = getCenter(&map);
+    if (!dg)
+        return false;
+    Subgroup* list = buildSubGroups(dg, map, true);
+    SCData* MD = made->MD;
+    const bool reject = param(Par::RejectPermutations) != 0;
+    std::vector<int> currents(static_cast<std::size_t>(CenterOrder()) + 2);
+    WantedMatrixLoops loops(made, target, true, &table);
+    int label = 0;
+    for (Subgroup* sg = list; sg && !wantedFound && !stopSignal; sg = sg->next, label++) {
+        if (label < criteria().SubgroupStart || sg->reject)
+            continue;
+        for (int k = 0; k < sg->size; k++)
+            currents[static_cast<std::size_t>(k)] = map[sg->gen[k]];
+        if (!SubgroupEffectiveCenterCheck(sg->size, currents.data()) ||
+            !mayGive(currents.data(), sg->size))
+            continue;
+        MD->sg = reject ? sg : nullptr;
+        MD->sg_was_allocated = 0;
+        MD->PermutationFunction = reject ? computeGroupPermutation : nullptr;
+        ComputeAllSubgroupInvariants(currents.data(), sg->size, MD);
+    }
+    // The list is the builder's, and is rebuilt by the next scan.
+    MD->sg = nullptr;
+    MD->PermutationFunction = nullptr;
+    MD->ChargeMapAvailable = 0;
+    MD->MIPF_id = MD->Subgroup_id = MD->AutoSelect = -1;
+    MD->StartSubgroup = MD->StartCount = -1;
+    return wantedFound && !stopSignal;
 }
 
 // ============================================================ The generic group
