@@ -133,16 +133,11 @@ int startLine() {
     return 0;
 }
 
-// The key after a carriage return, where it did not belong to the line that ended there.
-int keyAhead = EOF;
-
 // The next key of lines piped in: a line a question gave back first (the job's next command line),
 // then the standard stream, through which the questions read their answers too (reading the
 // descriptor directly would lose what a question's reading took into the stream's buffer). A
 // signal that asked the run to end ends the wait; Ctrl-C has nothing to stop there.
 int readPipedKey(FILE* stream) {
-    if (const int c = std::exchange(keyAhead, EOF); c != EOF)
-        return c;
     if (const int c = takeGivenBackKey(); c != EOF)
         return c;
     for (;;) {
@@ -184,8 +179,11 @@ char* readPipedLine(const std::string& prompt) {
             line += "\r'";
             continue;
         }
-        if (next != '\n')
-            keyAhead = next;
+        // The key after it begins the next line, also for a question that reads its answer from
+        // the stream: it goes back there, as the questions' own reader gives it back. A carriage
+        // return is never in a line given back, so that key came from the stream.
+        if (next != '\n' && next != EOF)
+            std::ungetc(next, stdin);
         break;
     }
     if (c == EOF && line.empty())
