@@ -258,8 +258,7 @@ std::string switchRefusal(const char* text) {
 std::string savedIntegerRefusal(std::string& text, ValueCheck check) {
     // The evaluator that reads a typed value is above this layer; a saved one is a plain number.
     int value = 0;
-    const bool digits = text.find_first_of("0123456789") != std::string::npos;
-    const int rc = digits ? strnumChk(text.c_str(), &value) : 1;
+    const int rc = plainInteger(text.c_str(), &value);
     if (rc == 2)
         return "Integer too large";
     if (rc != 0)

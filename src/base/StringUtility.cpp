@@ -136,6 +136,12 @@ int strnumChk(const char* str, int* value) {
     return 0;
 }
 
+int plainInteger(const char* text, int* value) {
+    if (!std::strpbrk(text, "0123456789"))
+        return 1;
+    return strnumChk(text, value);
+}
+
 int strnum(const char* str) {
     const char* p = str;
     const bool negative = *p == '-';

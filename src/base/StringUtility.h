@@ -27,6 +27,10 @@ const char* indexRange(int count);
 int intstrlen(int lbl);
 // Reads an int with blanks around it: 0 with *value set, 1 not a number, 2 too large.
 int strnumChk(const char* str, int* value);
+// A text that is wholly a decimal integer in range, blanks around it and a minus sign allowed: 0
+// with *value set; 1 for any other text (one without a digit too: a lone "-" is no zero); 2 for
+// a number outside the int range.
+int plainInteger(const char* text, int* value);
 // Unchecked reading; a bad character is reported and 2147483647 returned.
 int strnum(const char* str);
 // The integer written just after the character at begin; *endint gets its last character.

@@ -1206,12 +1206,6 @@ int check_condition(char* condition) {
     return result;
 }
 
-int plainInteger(const char* text, int* value) {
-    if (!std::strpbrk(text, "0123456789"))
-        return 1;
-    return strnumChk(text, value);
-}
-
 int evaluateToInt(const char* expression, int* value, std::string* valueText) {
     std::string text = expression ? expression : "";
     MathObj* v = evaluate_string(text.data());

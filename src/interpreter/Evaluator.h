@@ -72,11 +72,6 @@ void initEvaluator();
 
 // ---- Integer and double arguments of commands ----
 
-// A text that is wholly a decimal integer in range, blanks around it and a minus sign allowed: 0
-// with *value set; 1 for any other text (one without a digit too: a lone "-" is no zero); 2 for
-// a number outside the int range.
-int plainInteger(const char* text, int* value);
-
 // The integer value of an expression: 0 with *value set; 1 when the value is no integer (an error
 // value, a rational, a boolean or a non-numerical text); 2 when it is an integer outside the int
 // range. The text is not changed. On failure *valueText, when given, receives the value's text

@@ -1129,12 +1129,4 @@ std::vector<const Setting*> settingsTakenFromRecords() {
     return taken;
 }
 
-std::vector<const Setting*> settingsComparedWithRecords() {
-    std::vector<const Setting*> compared;
-    for (const Setting& s : fileGroup(Files::GenericSearch).settings)
-        if (!s.reapplied && decidesCandidates(s.name))
-            compared.push_back(&s);
-    return compared;
-}
-
 } // namespace filesettings

@@ -174,7 +174,5 @@ bool readFromInvariant(const std::string& name);
 // every reader of the record takes them from it, and ".mipf_data" writes their lines. In the
 // order of the generic search's row.
 std::vector<const Setting*> settingsTakenFromRecords();
-// Those that decide the candidates and that no record can set: a reader compares them.
-std::vector<const Setting*> settingsComparedWithRecords();
 
 } // namespace filesettings

@@ -353,9 +353,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
     // An invariant that is not there would leave the previous one to be read as this one.
     Built.invariant = -1;
     std::string untold;
-    const RecordedSelection selected =
-        stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(line.invariant, record, &untold);
+    const RecordedSelection selected = selectRecordedInvariant(line.invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         reportNotDone("Nothing scanned", "InstantonScan", 4, untold + "; nothing is scanned");
         *stop = true;

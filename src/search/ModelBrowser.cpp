@@ -402,9 +402,7 @@ bool rebuildTheory(const SMinfo& SM, int code, int invariant, LineRecord& held) 
     RecordInForce& record = *held.inForce;
     collectAsRecorded(code, record);
     std::string untold;
-    const RecordedSelection selected =
-        stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(invariant, record, &untold);
+    const RecordedSelection selected = selectRecordedInvariant(invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         Alert("BrowseGeneric", 10, 100302, "%s; model %d not browsed", untold.c_str(), SM.nr);
         return false;

@@ -1111,9 +1111,7 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
     collectAsRecorded(line.code, record);
     // An invariant that is not there would leave the models to the previous one.
     std::string untold;
-    const RecordedSelection selected =
-        stopSignal ? RecordedSelection::Absent
-                   : selectRecordedInvariant(line.invariant, record, &untold);
+    const RecordedSelection selected = selectRecordedInvariant(line.invariant, record, &untold);
     if (selected == RecordedSelection::Untold) {
         Built.invariant = -1;
         reportNotDone(scan.handled > 0 ? "Scan not completed" : "Nothing scanned", "ModelScan", 38,
@@ -1352,9 +1350,8 @@ bool lastTheoryBuilt(const ModelLine& line, const std::string& input, LineRecord
         Print("Building MIPF %d\n", line.invariant);
         collectAsRecorded(line.code, *held.inForce);
         std::string untold;
-        const bool built = !stopSignal && selectRecordedInvariant(line.invariant, *held.inForce,
-                                                                  &untold) ==
-                                              RecordedSelection::Selected;
+        const bool built = selectRecordedInvariant(line.invariant, *held.inForce, &untold) ==
+                           RecordedSelection::Selected;
         if (!untold.empty())
             Print("%s\n", untold.c_str());
         if (built) {

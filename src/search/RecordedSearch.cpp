@@ -122,17 +122,24 @@ void readSettingLine(const std::string& text, std::vector<RecordEntry>& values) 
     }
 }
 
+// A "start subgroup" line (lowered) puts its value; false for any other line.
+bool readSubgroupStartLine(const std::string& line, std::vector<RecordEntry>& values) {
+    int subgroup = 0, count = 0;
+    char end = 0;
+    if (std::sscanf(line.c_str(), "start subgroup %d %d%c", &subgroup, &count, &end) != 2)
+        return false;
+    putValue(values, "Subgroup start",
+             subgroup < 0 || (subgroup == 0 && count == 0)
+                 ? "none"
+                 : std::to_string(subgroup) + " " + std::to_string(count));
+    return true;
+}
+
 // A value a block states after its selection line: a setting of the search, or the subgroup start
 // in force for it.
 void readAfterSelection(const std::string& text, std::vector<RecordEntry>& values) {
     readSettingLine(text, values);
-    int subgroup = 0, count = 0;
-    char end = 0;
-    if (std::sscanf(lowered(text).c_str(), "start subgroup %d %d%c", &subgroup, &count, &end) == 2)
-        putValue(values, "Subgroup start",
-                 subgroup < 0 || (subgroup == 0 && count == 0)
-                     ? "none"
-                     : std::to_string(subgroup) + " " + std::to_string(count));
+    readSubgroupStartLine(lowered(text), values);
 }
 
 // What a block's lines say of the invariant: the switches as recordedCollection reads them, the
@@ -169,15 +176,7 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
             requirements += (requirements.empty() ? "" : "; ") + line;
         autostored = autostored || line == "set autostore on";
         readSettingLine(text, values);
-        int subgroup = 0, count = 0;
-        char end = 0;
-        if (std::sscanf(line.c_str(), "start subgroup %d %d%c", &subgroup, &count, &end) == 2) {
-            started = true;
-            putValue(values, "Subgroup start",
-                     subgroup < 0 || (subgroup == 0 && count == 0)
-                         ? "none"
-                         : std::to_string(subgroup) + " " + std::to_string(count));
-        }
+        started = readSubgroupStartLine(line, values) || started;
         std::string rest;
         if (selectedNumber(line, &rest) == invariant) {
             found = true;
@@ -369,9 +368,6 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
 }
 
 RecordedSearch lookUpRecordedSearch(int invariant, const std::string& input) {
-    if (std::optional<RecordedSearch> own = ownRecordedSearch(invariant, input);
-        own && own->recorded)
-        return *own;
     const std::string base = invariantFilesBase();
     // The search that wrote a scanned file recorded its switches beside it; the output folder
     // may be another one now, with other records or none.
@@ -616,6 +612,9 @@ RecordedSelection selectedAs(int invariant, const RecordedSearch& search, std::s
 
 RecordedSelection selectRecordedInvariant(int invariant, RecordInForce& inForce,
                                           std::string* why) {
+    // A stop while the invariants were collected leaves nothing to select from.
+    if (stopSignal)
+        return RecordedSelection::Absent;
     const RecordedSelection selected = selectedAs(invariant, inForce.search(), why);
     if (selected == RecordedSelection::Selected && !stopSignal)
         inForce.putOnSelection();

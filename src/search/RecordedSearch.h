@@ -70,12 +70,12 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
 // scan completed): its ".mipf_data" of the same name when that selects the invariant, with the
 // ".settings" beside the results; none when neither is there. Known before the theory is built.
 std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string& input);
-// The record a reader of invariant `invariant` of the theory built takes: the own record of the
-// input, else a ".mipf_data" of that invariant beside the input or in the output folder (another
-// search's record of the number tells how it numbers the invariants, not what the lines of a file
-// of the user's were found on: its identity is not taken) with its ".settings". Without one, the
-// switches a scan collects with where nothing says otherwise; said, as a record that cannot be
-// read is.
+// The record a reader of invariant `invariant` of the theory built takes where the input has no own
+// record (ownRecordedSearch, which the reader looks at first): a ".mipf_data" of that invariant
+// beside the input or in the output folder (another search's record of the number tells how it
+// numbers the invariants, not what the lines of a file of the user's were found on: its identity
+// is not taken) with its ".settings". Without one, the switches a scan collects with where nothing
+// says otherwise; said, as a record that cannot be read is.
 RecordedSearch lookUpRecordedSearch(int invariant, const std::string& input);
 
 // A record put in force for a reader: the values it holds of the settings the theory build and
@@ -143,7 +143,8 @@ enum class RecordedSelection {
 // a collection, names either the invariant of that number or the one a collection stores at that
 // place (the N-th distinct invariant met): the one the record's settings name, or the one both
 // are. Untold, with the refusal in *why naming both and why, where they differ and nothing tells
-// which. Selected, the values of the selected invariant are put in force (putOnSelection).
+// which. Selected, the values of the selected invariant are put in force (putOnSelection). Absent
+// after a stop, which leaves nothing selected.
 RecordedSelection selectRecordedInvariant(int invariant, RecordInForce& inForce,
                                           std::string* why);
 // After the selection of the invariant: the orientifolds listed with "Reject permutations" as the
