@@ -72,10 +72,10 @@ int COM_browse_MIPF(void**, int parnum) {
     return -parnum;
 }
 
-// A selection or a reset is the command's whole result: made only where no stop came first.
+// The selection is the command's whole result: made once the invariant is, only where no stop
+// came first (setConjugationInvariant).
 int COM_set_conjug(void**, int parnum) {
-    if (commitUnlessStopped())
-        setConjugationInvariant();
+    setConjugationInvariant();
     return -parnum;
 }
 

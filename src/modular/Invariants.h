@@ -435,6 +435,8 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
 // Each label a occurring c_a times occurs c_a/f times, f the gcd of the c_a (0 for an empty list),
 // sorted ascending; returns the new length.
 int removeRedundancy(int* orbit, int size, int* factor);
+// The conjugation invariant made current (and stored under "Autostore"), only where no stop came
+// while its table of conjugates was made.
 void setConjugationInvariant();
 // In a size x size 0/1 matrix, row i pairs i with j instead of i.
 void autoSwap(int* modmat, int size, int i, int j);

@@ -1034,12 +1034,15 @@ void setConjugationInvariant() {
     bi->trivial = 0;
     clearStringFindings(bi);
     int selfConjugate = 0;
-    for (int i = 0; i < bi->Nprimaries; i++) {
+    for (int i = 0; i < bi->Nprimaries && !stopSignal; i++) {
         bi->orbits[i][0] = conjugateOrSelf(getConjugate(i), i);
         if (bi->orbits[i][0] == i)
             selfConjugate++;
     }
     bi->IshibashiLabelCount = selfConjugate;
+    // The table of conjugates is the long part: a stop heard while it was made selects nothing.
+    if (!commitUnlessStopped())
+        return;
     selectBulkInvariant(bi, true);
     if (param(Par::Autostore))
         storeBulkInvariant(nullptr, bi, 1, 1);
