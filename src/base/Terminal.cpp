@@ -66,10 +66,15 @@ bool lineOutputOn = true;
 volatile std::sig_atomic_t pendingStop = 0;
 volatile std::sig_atomic_t deferredStops = 0;
 
-// From a commit until the command ends a stop from outside is too late for the command: it is
-// held, and requested only when the command has ended.
+// The running command committed its result.
 volatile std::sig_atomic_t committed = 0;
+// From a commit a stop from outside is too late for the result: it is held, and requested only
+// when the command has ended, or in a command of several steps once the result is stored.
+volatile std::sig_atomic_t holding = 0;
 volatile std::sig_atomic_t heldStop = 0;
+// The commits whose results are not yet stored, and the commands of several steps running.
+int resultsBeingStored = 0;
+int commandsOfSteps = 0;
 // A stop held until the command ended, which the next command of the line has not met yet.
 bool stopPassedOn = false;
 
@@ -93,7 +98,7 @@ void noteGivenUp() {
 }
 
 extern "C" void noteInterrupt(int) {
-    if (committed) {
+    if (holding) {
         heldStop = 1;
     } else {
         requestStop();
@@ -1025,25 +1030,63 @@ DeferredStop::~DeferredStop() {
 }
 
 bool commitUnlessStopped() {
-    if (committed)
+    if (holding) {
+        resultsBeingStored++;
         return true;
+    }
     // Marked first: a stop from now on is held, one before it is seen below.
-    committed = 1;
+    holding = 1;
     if (stopSignal || pendingStop) {
-        committed = 0;
+        holding = 0;
         return false;
     }
+    committed = 1;
+    resultsBeingStored++;
     return true;
+}
+
+void resultStored() {
+    if (resultsBeingStored > 0)
+        resultsBeingStored--;
+    if (resultsBeingStored > 0 || commandsOfSteps == 0 || !holding)
+        return;
+    holding = 0;
+    if (heldStop) {
+        heldStop = 0;
+        requestStop();
+        interrupted = 1;
+    }
+}
+
+bool CommittedResult::commit() {
+    if (!committed_)
+        committed_ = commitUnlessStopped();
+    return committed_;
+}
+
+CommittedResult::~CommittedResult() {
+    if (committed_)
+        resultStored();
 }
 
 bool resultCommitted() {
     return committed != 0;
 }
 
+StopsHeardBetweenSteps::StopsHeardBetweenSteps() {
+    commandsOfSteps++;
+}
+
+StopsHeardBetweenSteps::~StopsHeardBetweenSteps() {
+    commandsOfSteps--;
+}
+
 void endCommand() {
-    if (!committed)
-        return;
+    resultsBeingStored = 0;
     committed = 0;
+    if (!holding)
+        return;
+    holding = 0;
     if (heldStop) {
         heldStop = 0;
         requestStop();
@@ -1095,7 +1138,9 @@ void clearStop() {
         forgetStatusLine();
     stopSignal = 0;
     committed = 0;
+    holding = 0;
     heldStop = 0;
+    resultsBeingStored = 0;
     stopPassedOn = false;
     stopAnnounced = false;
     stopLineSaid = false;
@@ -1138,9 +1183,12 @@ void resetTerminalState() {
     pendingStop = 0;
     deferredStops = 0;
     committed = 0;
+    holding = 0;
     heldStop = 0;
+    resultsBeingStored = 0;
     stopPassedOn = false;
     ownStopHandling = 0;
+    commandsOfSteps = 0;
     UndoneAtStop::undoAll(false);
     stopAnnounced = false;
     stopLineSaid = false;

@@ -243,13 +243,42 @@ public:
     DeferredStop& operator=(const DeferredStop&) = delete;
 };
 // A command's result (an invariant stored, a list kept for the commands after it) is committed
-// only where no stop came first: true then, and from then until the command ends (endCommand) a
-// stop from outside (Ctrl-C, a signal) is too late for it: the command completes, is not said
-// to be interrupted and counts as having run, and the stop reaches what follows it. False after
-// a stop: nothing may be committed. Committing again in the same command is true.
+// only where no stop came first: true then, and a stop from outside (Ctrl-C, a signal) is held
+// while the result is stored, too late for it. False after a stop: nothing may be committed.
+// Committing again while a stop is held is true. The hold ends with the command (endCommand): the
+// command completes, is not said to be interrupted and counts as having run, and the stop reaches
+// what follows it. In a command of several steps (StopsHeardBetweenSteps) it ends sooner, where
+// the result is stored (resultStored), and the stop is then heard at the next check.
 bool commitUnlessStopped();
+// The result of one commit that was true is stored: in a command of several steps, once every
+// result committed is, a stop held meanwhile is requested, and the command says it was
+// interrupted as after any stop. Elsewhere the hold goes on until the command ends.
+void resultStored();
+// A commit and the storing of its result as one scope: commit() is commitUnlessStopped, once,
+// and the end of the scope is resultStored when it was true.
+class CommittedResult {
+public:
+    CommittedResult() = default;
+    ~CommittedResult();
+    CommittedResult(const CommittedResult&) = delete;
+    CommittedResult& operator=(const CommittedResult&) = delete;
+    bool commit();
+
+private:
+    bool committed_ = false;
+};
 // Whether the running command committed its result.
 bool resultCommitted();
+// While one lives, the running command is one of several steps (the lines of a scan, each built
+// and stored before the next): a stop waits for a result being stored, never for the steps after
+// it, which the stop leaves out.
+class StopsHeardBetweenSteps {
+public:
+    StopsHeardBetweenSteps();
+    ~StopsHeardBetweenSteps();
+    StopsHeardBetweenSteps(const StopsHeardBetweenSteps&) = delete;
+    StopsHeardBetweenSteps& operator=(const StopsHeardBetweenSteps&) = delete;
+};
 // The command ends: a stop that came too late for its result is requested now, for the command
 // running it (a scan's loop command) to hear at its next check, and leaves out the next command
 // of the line (lateStopLeavesOut), without naming the command that completed.

@@ -4,6 +4,7 @@
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/SystemUtility.h"
+#include "base/Terminal.h"
 #include "commands/Commands.h"
 #include "commands/CommandsInternal.h"
 #include "commands/CommandsInvariants.h"
@@ -109,6 +110,8 @@ int COM_scan_tadpoles(void** commands, int parnum) {
     // A number typed is a model number, -1 as any other: no model line has it.
     const std::optional<int> model =
         parnum >= 2 ? std::optional<int>(intArgument(commands, 1)) : std::nullopt;
+    // Each line's product is stored as it is built: a stop waits for that alone.
+    const StopsHeardBetweenSteps lines;
     const ScanOutcome outcome = ModelScan(file, model, 1);
     if (outcome.stopped()) {
         std::string again = "run \"scan tadpoles ";
@@ -122,6 +125,7 @@ int COM_scan_tadpoles(void** commands, int parnum) {
 
 int COM_scan_instanton(void** commands, int parnum) {
     printConventionNotice();
+    const StopsHeardBetweenSteps lines;
     InstantonScan(commands::textArgument(commands, 0), intArgument(commands, 1));
     return -parnum;
 }

@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "modular/Modular.h"
 #include "modular/ModularFileNames.h"
 #include "store/Storemanager.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 using namespace commands;
@@ -302,20 +304,24 @@ int COM_list_cy(void**, int parnum) {
 
 namespace {
 
-// The product D5 level 1 (graded by its vector) times the N=2 models of the code's levels, as
-// numerator factors of the emptied tensor product, which becomes current; the number of N=2
-// factors, or -1 for a code that is not in the table.
-int buildCYProduct(int code, bool record = true) {
-    int levels[9];
-    const int n = interpretMinimalTensor(code, levels);
-    if (n < 0)
-        return -1;
+// D5 level 1 (graded by its vector) times the N=2 models of the levels, as numerator factors of
+// the emptied product TP.
+void fillCYProduct(TensorProduct* TP, int n, const int* levels) {
+    SpectrumData* d5 = SM_getData(4, 5, 1);
+    SM_grade(d5, 2);
+    resetCoset(TP);
+    addTensorFactor(TP, d5, 0);
+    for (int i = 0; i < n; i++)
+        addTensorFactor(TP, SM_getData(27, 2, levels[i]), 0);
+}
+
+// The product of the code made the current theory: the theory before, its invariants among them,
+// is erased here. The number of N=2 factors.
+int makeCYProductCurrent(int code, int n, bool record) {
     if (record)
         CurrentCY = std::to_string(code);
     // No supercurrent is known before the product's spectrum is computed.
     Susic = 0;
-    SpectrumData* d5 = SM_getData(4, 5, 1);
-    SM_grade(d5, 2);
     // The product made before goes with its invariants, which the user hears of whether or not
     // "Graded" was on already.
     disableModularVerbose();
@@ -324,25 +330,87 @@ int buildCYProduct(int code, bool record = true) {
     disableCoset();
     enableCoset();
     disableModular();
+    return n;
+}
+
+// The product of the code as the emptied current product; -1 for a code that is not in the
+// table.
+int buildCYProduct(int code, bool record = true) {
+    int levels[9];
+    const int n = interpretMinimalTensor(code, levels);
+    if (n < 0)
+        return -1;
+    makeCYProductCurrent(code, n, record);
     TensorProduct* TP = getCurrentTensor();
-    resetCoset(TP);
-    addTensorFactor(TP, d5, 0);
-    for (int i = 0; i < n; i++)
-        addTensorFactor(TP, SM_getData(27, 2, levels[i]), 0);
+    fillCYProduct(TP, n, levels);
     setCurrentTotals(unlimitedPrimaries(), NumberOfTensorSimpleCurrents(TP));
     return n;
+}
+
+// The value of a parameter for a computation that must not run the parameter's action (a change
+// of "Graded" erases the theory): set as it is, put back as it was.
+class ParameterForComputation {
+public:
+    ParameterForComputation(const char* name, int value)
+        : value_(static_cast<int*>(getIntParPointer(name))) {
+        if (value_)
+            before_ = std::exchange(*value_, value);
+    }
+    ~ParameterForComputation() {
+        if (value_)
+            *value_ = before_;
+    }
+    ParameterForComputation(const ParameterForComputation&) = delete;
+    ParameterForComputation& operator=(const ParameterForComputation&) = delete;
+
+private:
+    int* value_;
+    int before_ = 0;
+};
+
+enum class Aside { Computed, Refused, Stopped };
+
+// The spectrum of the supersymmetric product of the levels, computed aside from the current
+// theory, which a stop leaves as it was.
+Aside computeCYProductAside(int n, const int* levels) {
+    TensorProduct* TP = productAside();
+    fillCYProduct(TP, n, levels);
+    // The world-sheet supercurrent: the spinor of D5 with the gravitino of every N=2 factor.
+    const std::vector<int> ones(static_cast<std::size_t>(n) + 1, 1);
+    addNewCurrent(TP, ones.data());
+    const ParameterForComputation graded("Graded", 1);
+    const ParameterForComputation supersymmetric("Super", 1);
+    const int rc = ZNX && *ZNX ? computeTensorSpectrum_ZNX_VERSION(TP) : computeTensorSpectrum(TP);
+    if (!stopSignal)
+        return rc == -1 ? Aside::Refused : Aside::Computed;
+    resetCoset(TP);
+    Print("Spectrum computation aborted; the theory before is kept\n");
+    return Aside::Stopped;
 }
 
 } // namespace
 
 int buildSupersymmetricCY(int code, bool record) {
-    const int n = buildCYProduct(code, record);
+    int levels[9];
+    const int n = interpretMinimalTensor(code, levels);
     if (n < 0)
         return 1;
-    // The world-sheet supercurrent: the spinor of D5 with the gravitino of every N=2 factor.
-    const std::vector<int> ones(static_cast<std::size_t>(n) + 1, 1);
-    addNewCurrent(getCurrentTensor(), ones.data());
+    // The theory before stays until the new one is whole: a stop meanwhile changes nothing.
+    const Aside made = computeCYProductAside(n, levels);
+    CommittedResult built;
+    if (made == Aside::Stopped || !built.commit()) {
+        resetCoset(productAside());
+        return 2;
+    }
+    makeCYProductCurrent(code, n, record);
+    makeProductAsideCurrent();
     setIntPar("Super", 1);
+    // A product refused (too many primaries) is entered without its spectrum, as it was.
+    if (made == Aside::Refused) {
+        useProductCounts(getCurrentTensor());
+        Print("Spectrum computation aborted; Modular properties not available\n");
+        return 2;
+    }
     COM_compute(nullptr, 0);
     return getTotalPrimaries() == *unlimitedPrimaries() ? 2 : 0;
 }

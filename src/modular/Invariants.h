@@ -226,7 +226,8 @@ public:
     // The work went through to its end: the store stays as it made it, whatever stop comes later.
     void keep() { kept_ = true; }
     // The command's result is committed here, where no stop came before (commitUnlessStopped):
-    // true then, and what the command stored stays, a later stop being too late for it; false
+    // true then, and what the command stored stays, a later stop being too late for it (its end
+    // is where the result is stored: resultStored); false
     // after a stop, and the store is left as it was found. A nested one leaves it to the
     // outermost.
     bool commit();
@@ -234,6 +235,7 @@ public:
 private:
     bool kept_ = false;
     bool outermost_ = false;
+    bool committed_ = false;
 };
 
 // The working record of a current invariant that is not a stored one.

@@ -794,7 +794,8 @@ int selectBulkInvariantInSubgroup(int* currents, int Ngen) {
     std::unique_ptr<BulkInvariant> saved(allocNewBulkInvariant(nullptr));
     copyBulkInvariant(saved.get(), *getCurrentBulk());
     // The candidate chosen is the command's result: selected only where no stop came first.
-    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5 && commitUnlessStopped()) {
+    CommittedResult result;
+    if (ComputeAllSubgroupInvariants(currents, Ngen, nullptr) == -5 && result.commit()) {
         selectBulkInvariant(candidate());
         return resetSubgroupAutoSelection(1);
     }

@@ -389,7 +389,8 @@ BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant*
     }
     // After a stop nothing is stored. Under a guard the guard commits what was stored; a store
     // alone is the command's result, committed here.
-    if (what == StoreOf::Result && (openGuards > 0 ? stopSignal != 0 : !commitUnlessStopped()))
+    CommittedResult result;
+    if (what == StoreOf::Result && (openGuards > 0 ? stopSignal != 0 : !result.commit()))
         return nullptr;
     const std::uint64_t h = formHash(form);
     if (BulkInvariant* found = firstEqualStored(form, h)) {
@@ -650,7 +651,8 @@ StoredUnlessStopped::StoredUnlessStopped() {
 bool StoredUnlessStopped::commit() {
     if (!outermost_)
         return stopSignal == 0;
-    kept_ = kept_ || commitUnlessStopped();
+    if (!kept_ && commitUnlessStopped())
+        kept_ = committed_ = true;
     return kept_;
 }
 
@@ -659,6 +661,8 @@ StoredUnlessStopped::~StoredUnlessStopped() {
         return;
     guardsAtStop.reset();
     closeOutermostGuard(kept_ || !stopSignal);
+    if (committed_)
+        resultStored();
 }
 
 void freeAllBulkInvariants() {

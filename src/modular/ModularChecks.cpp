@@ -544,7 +544,10 @@ TracePart traceSTSquared(char* txt) {
         }
     stopProgressInfo("Checking Tr(ST)^2");
     Complex left = 0.0, right = 0.0;
+    // As long as the loop before on a large product: a stop is looked at once per row.
     for (int a = 0; a < d.N; a++) {
+        if (stopSignal)
+            return reportBroken(txt, Walk::Stopped);
         for (int b = 0; b < d.N; b++)
             left += S(a, b) * S(a, b) * d.T(a) * d.T(b);
         right += X[a] * X[a] * X[a] * d.T(a) / d.S0[a];

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 using namespace coset_internal;
 
@@ -20,6 +21,7 @@ namespace {
 AllocCount CosetAlloc = ALLOC_COUNTER("Tensor products");
 
 TensorProduct* currentTensor = nullptr;
+TensorProduct* tensorAside = nullptr;
 
 // Parameter pointers, bound by initializeCoset; null reads the default.
 int* Graded = nullptr;
@@ -174,6 +176,19 @@ TensorProduct* getCurrentTensor() {
     if (!currentTensor)
         currentTensor = initializeTensorProduct(nullptr);
     return currentTensor;
+}
+
+TensorProduct* productAside() {
+    if (!tensorAside)
+        tensorAside = initializeTensorProduct(nullptr);
+    return tensorAside;
+}
+
+void makeProductAsideCurrent() {
+    getCurrentTensor();
+    std::swap(currentTensor, tensorAside);
+    // The product that was current keeps no rows it no longer answers for.
+    resetCoset(tensorAside);
 }
 
 TensorProduct* initializeTensorProduct(TensorProduct* TP) {

@@ -84,6 +84,11 @@ struct TensorProduct {
 void initializeCoset();
 // The product that is current while the facade's coset switch is 1; made on first use.
 TensorProduct* getCurrentTensor();
+// A product built aside while the current one stays (by a build that a stop may cut short, which
+// then leaves the current product as it was); made on first use. makeProductAsideCurrent puts it
+// in the place of the current product, which becomes the empty one aside.
+TensorProduct* productAside();
+void makeProductAsideCurrent();
 // TP itself when not null, else a new empty product.
 TensorProduct* initializeTensorProduct(TensorProduct* TP);
 

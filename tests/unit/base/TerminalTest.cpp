@@ -1558,6 +1558,69 @@ TEST_F(Terminal, AStopBeforeTheCommitCommitsNothingAndOneAfterItStopsOnlyWhatFol
     EXPECT_FALSE(lateStopLeavesOut());
 }
 
+// In a command of several steps a stop waits for the result being stored, never for the steps
+// after it: it is heard once the last result committed is stored (nested commits included), and
+// the command is then said to be interrupted as after any stop. A later step commits nothing.
+// Outside such a command, the hold lasts until the command ends, whatever is stored meanwhile.
+TEST_F(Terminal, AStopWaitsForTheResultBeingStoredAloneInACommandOfSteps) {
+    InterruptHandler handler;
+    clearStop();
+    {
+        const StopsHeardBetweenSteps steps;
+        {
+            CommittedResult first;
+            ASSERT_TRUE(first.commit());
+            std::raise(SIGINT);
+            EXPECT_EQ(stopSignal, 0) << "held while the result is stored";
+            {
+                CommittedResult nested;
+                EXPECT_TRUE(nested.commit()) << "what the held stop is too late for commits";
+            }
+            EXPECT_EQ(stopSignal, 0) << "the outer result is still being stored";
+        }
+        EXPECT_EQ(stopSignal, 1) << "heard before the next step";
+        EXPECT_EQ(interruptRequested(), 1) << "the rest of the line is left out";
+        EXPECT_TRUE(resultCommitted());
+        CommittedResult next;
+        EXPECT_FALSE(next.commit()) << "the next step stores nothing";
+        testing::internal::CaptureStdout();
+        announceStop("\"scan tadpoles\"");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\"scan tadpoles\" interrupted\n");
+        endCommand();
+        EXPECT_FALSE(lateStopLeavesOut()) << "a stop heard by the command is not passed on";
+    }
+    clearInterrupt();
+    clearStop();
+
+    // Steps without a stop: each step commits afresh, and nothing is requested.
+    {
+        const StopsHeardBetweenSteps steps;
+        for (int step = 0; step < 3; step++) {
+            CommittedResult result;
+            EXPECT_TRUE(result.commit()) << "step " << step;
+        }
+        EXPECT_EQ(stopSignal, 0);
+        endCommand();
+        EXPECT_FALSE(lateStopLeavesOut());
+    }
+
+    // One step: the stored result does not end the hold; the command completes unnamed.
+    {
+        CommittedResult result;
+        ASSERT_TRUE(result.commit());
+    }
+    std::raise(SIGINT);
+    EXPECT_EQ(stopSignal, 0);
+    testing::internal::CaptureStdout();
+    announceStop("\"store\"");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    endCommand();
+    EXPECT_EQ(stopSignal, 1);
+    EXPECT_TRUE(lateStopLeavesOut());
+    clearInterrupt();
+    clearStop();
+}
+
 // A failure or a stop asked for by a question before the commit counts as a stop.
 TEST_F(Terminal, AFailedCommandCommitsNothing) {
     clearStop();

@@ -3,9 +3,11 @@
 // command word as typed. Counts are checked against closed forms: A_r at level k has
 // binomial(k+r, r) primaries, the centre of the algebra gives the simple currents.
 #include "CommandsTestHelpers.h"
+#include "StopMoments.h"
 
 #include "commands/CommandsInternal.h"
 #include "interpreter/Interpreter.h"
+#include "modular/Invariants.h"
 #include "modular/ModularFileNames.h"
 #include "store/Storemanager.h"
 
@@ -419,6 +421,39 @@ TEST_F(SingleAlgebraTest, NonSupersymmetricCYProduct) {
     setIntPar("Graded", 0);
     setIntPar("Super", 0);
     resetCoset(TP);
+}
+
+// "build cy" computes its product aside: stopped at any moment before the product is made
+// current, it says so and leaves the theory before as it was (the block, its primaries and
+// invariants, the mode, the model's name and "Graded", whose change erases a theory); run
+// through, it makes the product current. A1 level 3 first, "Graded" off.
+TEST_F(SingleAlgebraTest, AStoppedCYBuildLeavesTheTheoryBefore) {
+    for (const char* name : {"Graded", "Super"})
+        if (!findInternalParameter(name))
+            addInternalParameter(name, "OFF", 't', 0);
+    initializeCoset();
+    setIntPar("Graded", 0);
+    load("a", {1, 3}, -2);
+    CurrentCY = "before";
+    const auto state = [] {
+        return std::to_string(getCosetMode()) + " " + std::to_string(commands::totalPrimaries()) +
+               " " + CurrentCY + " " + std::to_string(TotalInvariants()) + " " +
+               std::to_string(*static_cast<int*>(getIntParPointer("Graded")));
+    };
+    const std::string before = state();
+    ASSERT_EQ(before, "0 4 before 1 0");
+    int stops = 0;
+    for (int moment = 0; moment < 100000; moment = std::max(1, moment * 2)) {
+        std::string said;
+        if (!testsupport::stoppedAt(moment, [] { call(COM_build_cy, "cy", {22444}); }, &said))
+            break;
+        stops++;
+        EXPECT_EQ(state(), before) << "stopped at moment " << moment << ":\n" << said;
+        EXPECT_TRUE(has(said, "the theory before is kept")) << said;
+    }
+    EXPECT_GT(stops, 3);
+    EXPECT_EQ(state(), "1 1500 22444 1 1");
+    setIntPar("Graded", 0);
 }
 
 } // namespace
