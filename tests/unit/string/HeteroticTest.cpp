@@ -117,9 +117,12 @@ protected:
             ASSERT_EQ(addNewRepresentationName(TP, m.name, v.data()), 0) << m.name;
         }
     }
+    // "compute heterotic", which ends as a command at the prompt does: its commit holds no stop
+    // of what follows.
     void setUp() {
         Captured quiet;
         ASSERT_EQ(ComputeHeterotic(TP), 0);
+        endCommand();
     }
     // RepCount holds one row per multiplet, left labels 0, with the given count.
     void countMultiplets(const std::vector<Multiplet>& list, int n = 1) {
@@ -588,6 +591,33 @@ TEST_F(HeteroticFilterTest, AFilterStoppedAtAnyWriteStoresNothingOrCompletes) {
     }
     EXPECT_GT(stopped, 2);
     EXPECT_GT(completed, 0);
+}
+
+// "compute heterotic" stopped (here as it starts: its loop over the fields hears the stop at its
+// first step) leaves no set-up: its massless fields are cut short, so a filter then refuses to
+// run, where it ran on them as on a whole set-up. The filter entered stays, and the set-up made
+// again is whole.
+TEST_F(HeteroticFilterTest, AStoppedSetUpLeavesNoneAndKeepsTheFilterEntered) {
+    setUp();
+    std::string text;
+    addNewFilterCurrent(TP, J.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> whole = resultFiles();
+    for (const char* e : endings)
+        std::filesystem::remove(outputFile(e));
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    int r = 0;
+    ASSERT_TRUE(testsupport::stoppedAt(0, [&] { r = ComputeHeterotic(TP); }));
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(getNumberOfFilterCurrents(), 1);
+    EXPECT_EQ(filter(text), 1);
+    EXPECT_TRUE(has(text, "no heterotic set-up")) << text;
+    clearStop();
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    EXPECT_EQ(resultFiles(), whole);
 }
 
 // Two filters, the second of another current, with or without a folder standing at
