@@ -75,21 +75,27 @@ int COM_filter_random(void** commands, int parnum) {
     TensorProduct* TP = getCurrentTensor();
     const int n = TP->NTensor;
     const int depth = parnum > 0 ? intArgument(commands, 0) : 0;
-    std::vector<int> J(static_cast<std::size_t>(n));
+    std::vector<std::vector<int>> drawn;
     // Any depth is accepted: the rounds show their progress and end at the user's stop.
     const char* title = "Random filter currents";
     startProgressInfo(title, depth, 1);
     for (int d = 0; d < depth && n > 0; d++) {
         if (stopSignal == 1 || incrementProgressInfo())
             break;
+        std::vector<int> J(static_cast<std::size_t>(n));
         do {
             for (int k = 0; k < n; k++)
                 J[static_cast<std::size_t>(k)] =
                     randomNumber(centerOrder(TP, k)) % centerOrder(TP, k);
         } while (!CT_effectiveCenterCheck(TP, J.data()));
-        addNewFilterCurrent(TP, J.data());
+        drawn.push_back(std::move(J));
     }
     stopProgressInfo(title);
+    // A stopped draw adds none of its currents to the filter.
+    if (!commitUnlessStopped())
+        return -parnum;
+    for (std::vector<int>& J : drawn)
+        addNewFilterCurrent(TP, J.data());
     return -parnum;
 }
 

@@ -1102,21 +1102,28 @@ void scanModels(const std::string& models) {
 int numberAndScan() {
     // The numbering describes new models through the context of the last orientifold searched.
     const double start = CPUTime();
-    numberModels(candidateFiles());
+    const int numbered = numberModels(candidateFiles());
     Run.numberingSeconds += CPUTime() - start;
     setGenericSearchContext(nullptr);
     // The ".models" of an earlier run was moved aside: one there now is this numbering's.
     const std::string models = outputName(".models");
     if (checkDir(models.c_str()) != 1) {
-        // Stopped before it could number (waiting for another process's claim on the database);
-        // a numbering that failed said what became of the candidates.
+        // Stopped before it could number (waiting for another process's claim on the database)
+        // or between two models; a numbering that failed said what became of the candidates.
         if (stopSignal && !commandFailed()) {
             announceSearchStop();
-            Print("No model was numbered; to resume, %s\n", rerunHint("it starts afresh").c_str());
+            if (numbered == 0)
+                Print("No model was numbered; to resume, %s\n",
+                      rerunHint("it starts afresh").c_str());
+            else
+                Print("The numbering stopped after %d new model%s, described in %s; to resume, "
+                      "%s\n",
+                      numbered, numbered == 1 ? "" : "s", outputName(".spectra").c_str(),
+                      rerunHint("it starts afresh and numbers the others").c_str());
         }
         return 0;
     }
-    // The numbering ends whole; a stop during it leaves the scan to the rerun.
+    // The numbering ended whole; a stop after it leaves the scan to the rerun.
     if (stopSignal) {
         announceSearchStop();
         Print("The models are numbered in %s\nTo resume, %s\n", models.c_str(),

@@ -434,19 +434,21 @@ int modelNumberOfRecord(VectorSpace* records, int index) {
     return record[56];
 }
 
-// The description of a model appended to ".spectra"; 0 or the error number.
+// What describeNewModel gives for a description a stop cut: nothing of it was written.
+constexpr int DescriptionStopped = -1;
+
+// The description of a model appended to ".spectra"; 0, the error number or DescriptionStopped.
 int describeNewModel(SMinfo& SM, GenericSearchContext* ctx, const int* record, int nr,
                      const std::string& spectra) {
+    if (stopSignal)
+        return DescriptionStopped;
     loadRecordIntoSM(SM, record, true);
     SM.nr = nr;
     ctx->selectOrientifold(SM.ori);
-    // The counts of a description made after a stop are cut short; the numbering itself goes on
-    // to its end, so that the database and ".models" stay whole.
-    std::string text;
-    if (!stopSignal)
-        text = capturedText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
+    const std::string text = capturedText([&SM, nr](FILE* out) { printCPD(SM, out, nr, 0); });
+    // Its counts are cut short.
     if (stopSignal)
-        text = formatLine("\nModel nr %d: description left out (interrupted)\n", nr);
+        return DescriptionStopped;
     return appendWhole(spectra, text);
 }
 
@@ -685,13 +687,17 @@ bool claimLost(WriteFailure* failure, int unsure) {
 // again whose description went aside (`again`) is described once more. The claim is checked
 // before a new model is named, again just before its line goes in, and after the last line: a
 // run suspended between a check and its line (the claim taken up meanwhile) learns of it after.
+// A stop ends the numbering between two models (*stopped): the models numbered keep their lines
+// and descriptions, and the rerun, which searches afresh, numbers and describes the others.
 bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
-                   const std::string& spectra, std::set<int>& again, WriteFailure* failure) {
+                   const std::string& spectra, std::set<int>& again, WriteFailure* failure,
+                   bool* stopped) {
     VectorSpace* db = &DatabaseRows;
     VectorSpace* records = getGenericSMProfiles();
     int record[GenericSMRecordSize];
     // The model whose line went in since the claim was last found this run's.
     int sinceCheck = 0;
+    *stopped = false;
     for (int k = 0; k < rowCount(records); k++) {
         getGenericSMRecord(k, record);
         const int found = findVectorInCollection(db, record);
@@ -703,11 +709,20 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
             Print("Spectrum nr. %d described again (its description went aside with the files of "
                   "an earlier run)\n",
                   nr);
-            if (const int error = describeNewModel(SM, ctx, record, nr, spectra)) {
+            const int error = describeNewModel(SM, ctx, record, nr, spectra);
+            if (error == DescriptionStopped) {
+                *stopped = true;
+                break;
+            }
+            if (error) {
                 *failure = {spectra, error};
                 return false;
             }
             continue;
+        }
+        if (stopSignal) {
+            *stopped = true;
+            break;
         }
         if (!claimHeld())
             return claimLost(failure, sinceCheck);
@@ -721,6 +736,10 @@ bool numberRecords(SMinfo& SM, ModelList& list, GenericSearchContext* ctx,
         record[56] = nr;
         const FileMark described = markFile(spectra);
         if (const int error = describeNewModel(SM, ctx, record, nr, spectra)) {
+            if (error == DescriptionStopped) {
+                *stopped = true;
+                break;
+            }
             // Refused as the claim was found taken: nothing of the model went in.
             if (error == EBUSY && !claimHeld())
                 return claimLost(failure, sinceCheck);
@@ -877,7 +896,7 @@ ModelDatabaseFiles currentModelDatabaseFiles() {
 }
 
 void getModelNumbers() {
-    numberModels(currentModelDatabaseFiles());
+    (void)numberModels(currentModelDatabaseFiles());
 }
 
 int lastModelNumber() {
@@ -892,22 +911,22 @@ void setDatabaseLineWriter(DatabaseLineWriter writer) {
     lineWriter = writer;
 }
 
-void numberModels(const ModelDatabaseFiles& files) {
+int numberModels(const ModelDatabaseFiles& files) {
     SMinfo& SM = genericSearchRun().chain;
     GenericSearchContext* ctx = getGenericSearchContext();
     if (!ctx) {
         Alert("getModelNumbers", 1, 100404, "No search whose records could be numbered");
-        return;
+        return 0;
     }
     // A background run that a failure of the numbering ends says so, not that a command was wrong.
     const NamedBackgroundEnd named("Numbering not completed");
     if (!candidatesStillOwn(files))
-        return;
+        return 0;
     setLockFile(files.lock);
     if (!obtainLock()) {
         // Stopped while waiting: the command stopped says so.
         if (stopSignal)
-            return;
+            return 0;
         // A claim left to its holder was named with the way on; the claims the run meets after
         // it that refuse it as well are named here.
         const bool left = lockRefusal() == LockRefusal::LeftToItsHolder;
@@ -916,25 +935,25 @@ void numberModels(const ModelDatabaseFiles& files) {
               "the search again once %s %s",
               files.output.c_str(), left ? refusingClaimsAheadText(files.lock).c_str() : "",
               files.lock.c_str(), left ? "is gone" : "can be written");
-        return;
+        return 0;
     }
     std::fflush(stdout);
     LockRelease release;
     keepUnderLock(files.output);
     // The wait for the claim may have been long.
     if (!candidatesStillOwn(files))
-        return;
+        return 0;
     // Checked again under the lock: another process may have started the database meanwhile.
     if (!modelOrderingMatches("getModelNumbers", files.list)) {
         Alert("getModelNumbers", 0, 120306,
               "Models not numbered; the candidates are kept in %s.pre_models",
               files.output.c_str());
-        return;
+        return 0;
     }
     ModelList list(files.list);
     if (!list.open()) {
         endAfterOpenFailure(files.list);
-        return;
+        return 0;
     }
     int error = 0;
     if (!list.lock(&error)) {
@@ -942,10 +961,10 @@ void numberModels(const ModelDatabaseFiles& files) {
         removeLock();
         // Stopped while waiting for another process to let go: the command stopped says so.
         if (error == EINTR)
-            return;
+            return 0;
         Alert("printSMdata", 0, 120306, "Could not set write lock for file %s (%s)",
               files.list.c_str(), std::strerror(error));
-        return;
+        return 0;
     }
     int rows = 0;
     DatabaseReader reader(list);
@@ -955,7 +974,7 @@ void numberModels(const ModelDatabaseFiles& files) {
         removeLock();
         // The command stopped says so.
         if (read == ReadResult::Stopped)
-            return;
+            return 0;
         // The line at fault says what to mend; counts, which may even agree, would not.
         if (read == ReadResult::ClaimLost)
             reportNumberingFailure({files.list, 0, true}, files);
@@ -968,7 +987,7 @@ void numberModels(const ModelDatabaseFiles& files) {
         else
             Alert("printSMdata", 0, 220502, "Fatal count error in model list (%d <--> %d)", rows,
                   LastModelNumber);
-        return;
+        return 0;
     }
     dropUnlistedDescriptions(files.output + ".spectra", files.list);
     const int before = rowCount(&DatabaseRows);
@@ -977,32 +996,39 @@ void numberModels(const ModelDatabaseFiles& files) {
     if (before == 0)
         failure.error = markModelOrdering(files.list, &failure.file);
     std::set<int> again = describedAside(files.output + ".spectra");
+    bool stopped = false;
     if (failure.error != 0 ||
-        !numberRecords(SM, list, ctx, files.output + ".spectra", again, &failure)) {
+        !numberRecords(SM, list, ctx, files.output + ".spectra", again, &failure, &stopped)) {
         list.close();
         reportNumberingFailure(failure, files);
-        return;
+        return 0;
     }
     if (rowCount(&DatabaseRows) != before && fsync(list.fd()) != 0) {
         failure = {files.list, errno};
         list.close();
         reportNumberingFailure(failure, files);
-        return;
+        return 0;
     }
     if (!list.unlock()) {
         list.close();
         removeLock();
         Alert("getModelNumbers", 0, 120406, "Could not unlockfile %s", files.list.c_str());
-        return;
+        return 0;
     }
     list.close();
+    // Stopped before its end, the numbering writes no ".models": the rerun starts afresh.
+    if (stopped) {
+        removeLock();
+        return rowCount(&DatabaseRows) - before;
+    }
     if (!candidatesStillOwn(files) || !writeModelsFile(SM, files))
-        return;
+        return 0;
     // The claim goes as soon as ".models" is in place, before anything else: a run killed after
     // that leaves no claim for a numbering on another host to wait for, and what it does leave
     // the rerun that finds ".models" complete removes.
     removeLock();
     removeCandidates(files);
+    return rowCount(&DatabaseRows) - before;
 }
 
 std::string candidatesLostText(const ModelDatabaseFiles& files) {

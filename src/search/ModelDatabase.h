@@ -29,9 +29,10 @@ std::string currentModelListPath();
 
 // Numbers the run's records in "Models.list" and writes ".models" (for the current files).
 // Once the candidates are no longer the run's own (below), nothing is numbered or removed: the
-// numbering ends on why, with the files as the other run left them.
+// numbering ends on why, with the files as the other run left them. A stop ends it between two
+// models, without ".models". numberModels gives the count of models it added to the database.
 void getModelNumbers();
-void numberModels(const ModelDatabaseFiles& files);
+int numberModels(const ModelDatabaseFiles& files);
 // Why the run's candidates are no longer its own to number or remove: a claim of the run over
 // ".pre_models" was taken (the search's on its model, the numbering's on the database), or the
 // name no longer leads to the file the search made (another run's search replaced or removed

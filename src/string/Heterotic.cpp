@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/Terminal.h"
 #include "numeric/Loops.h"
 #include "numeric/VectorUtility.h"
 #include "store/Storemanager.h"
@@ -427,10 +428,16 @@ int ComputeHeterotic(TensorProduct* TP) {
     // computing it again would release the stabilizers that the spectrum table reads.
     if (TP->InputDataChanged || rowCount(TP->ChiralAlgebra) == 0)
         computeChiralAlgebra(TP);
-    initVectorCollection(&HeteroticFilterGenerators, NT, 10);
-    initVectorCollection(&HeteroticFilter, NT, 1000);
     for (int k = 0; k < NT; k++)
         makeFusionTable(TP->TensorFactors[k]);
+    // Stopped, the massless fields and pattern roots above are cut short and the set-up before is
+    // gone with them: no filter may run on either. The filter entered stays.
+    if (!commitUnlessStopped()) {
+        setup.done = false;
+        return 1;
+    }
+    initVectorCollection(&HeteroticFilterGenerators, NT, 10);
+    initVectorCollection(&HeteroticFilter, NT, 1000);
     const int R = rowCount(&RepNames);
     setup.done = true;
     setup.NF = NF;

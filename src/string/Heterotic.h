@@ -25,7 +25,7 @@ void initializeHeterotic();
 
 // "compute heterotic": candidates, pattern roots, chiral algebra, fusion tables, empty filter,
 // reloaded result files. 1 after a refusal (parameters beyond the factors, a factor without
-// ground-state dimensions), else 0.
+// ground-state dimensions) or a stop (no set-up then stands), else 0.
 int ComputeHeterotic(TensorProduct* TP);
 // The candidates of total weight exactly 0 or 1 local to the extension currents; the count.
 int CollectMassless(TensorProduct* TP);

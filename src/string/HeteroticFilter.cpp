@@ -196,11 +196,18 @@ int ComputeFilter(TensorProduct* TP, int) {
     const int r =
         GSC_computeAllGroupInvariants(dg, map, CurrentCurrentChargeForFilter,
                                       CurrentWeightForFilter, GSC_analyseInvariant, &context);
+    // A stopped filter stores nothing: its group is let go, the files as the filter before left
+    // them. Past the commit a stop is too late for it, and its counts go in whole.
+    const bool stopped = !commitUnlessStopped();
     // Repeated spectra reach the file only at every hundredth report; the end of the command
     // writes what the run counted.
-    if (rowCount(&Spectra) > 0)
+    if (!stopped && rowCount(&Spectra) > 0)
         writeHeteroticFile();
     resultFiles = outer;
+    if (stopped) {
+        heldWritten.clear();
+        return 1;
+    }
     const bool written = closeAndSay(results);
     if (written && r != -5)
         countsAsLeft = countsLeftBy(before, results.placed());

@@ -1,6 +1,7 @@
 // The heterotic commands as the interpreter calls them: their refusals, and "filter random",
 // which draws only combinations of the effective center.
 #include "CommandsTestHelpers.h"
+#include "StopMoments.h"
 
 #include "base/Defaults.h"
 #include "base/Terminal.h"
@@ -92,6 +93,17 @@ TEST_F(HeteroticCommandsTest, FilterRandomEndsAtTheUsersStop) {
     run(COM_filter_random, "random", {1000000}, -1);
     stopSignal = 0;
     EXPECT_EQ(getNumberOfFilterCurrents(), 0);
+}
+
+// A draw stopped after some rounds (at a clock reading of its progress display) adds none of the
+// currents it drew: a command that says it was interrupted changed nothing.
+TEST_F(HeteroticCommandsTest, FilterRandomStoppedOnTheWayAddsNothing) {
+    for (const int moment : {3, 20}) {
+        ASSERT_TRUE(testsupport::stoppedAt(
+            moment, [] { call(COM_filter_random, "random", {1000000}); }))
+            << moment;
+        EXPECT_EQ(getNumberOfFilterCurrents(), 0) << "stopped at moment " << moment;
+    }
 }
 
 TEST_F(HeteroticCommandsTest, FilterPrintsTheCombinationAndNeedsOnePerFactor) {

@@ -83,6 +83,12 @@ public:
     }
     int fileId() override { return 122224; }
     int mipfId() override { return 36; }
+    void printOpenSector(FILE*) override {
+        if (onOpenSector)
+            onOpenSector();
+    }
+    // Run as a description comes to its open sector (the counts a stop cuts short).
+    static inline std::function<void()> onOpenSector;
 
 private:
     ChainFixture base;
@@ -540,6 +546,60 @@ TEST(ModelDatabase, ADescriptionOfANumberTakenSinceIsDropped) {
     EXPECT_EQ(countOf(spectra, "Model nr "), 2) << spectra;
     EXPECT_EQ(countOf(spectra, "Model nr 1\n"), 1) << spectra;
     EXPECT_EQ(countOf(spectra, "Model nr 3\n"), 1) << spectra;
+}
+
+long lineThenStop(int fd, const char* line, std::size_t length) {
+    const long written = write(fd, line, length);
+    stopSignal = 1;
+    return written;
+}
+
+// A stop (Ctrl-C, SIGTERM) while the models are numbered ends the numbering between two models:
+// the models numbered keep their lines and whole descriptions, the others have neither (no
+// "description left out" stands in for one), and no ".models" is written. The rerun, which
+// searches afresh, numbers and describes the others: its files are those of a numbering never
+// stopped. The stop comes once model 1's line went in, or while model 2 is described.
+TEST(ModelDatabase, AStopEndsTheNumberingBetweenTwoModels) {
+    testsupport::TempDir whole;
+    int status = 0;
+    outputOfChild([&] { searchAndNumber(whole.path(), 0, 24); }, &status);
+    const std::map<std::string, std::string> expected = textsBelow(whole.path());
+    const std::string spectra = expected.at("N[0:24].spectra");
+    ASSERT_EQ(countOf(spectra, "Model nr "), 2);
+    const std::string firstDescription =
+        spectra.substr(0, spectra.find("\n--------------- Spectrum analysis", 1));
+    const std::string firstLine = linesOf(whole.path() + "/Models.list").at(0) + "\n";
+    for (const bool inDescription : {false, true}) {
+        testsupport::TempDir dir;
+        const std::string output = filesIn(dir.path(), 0, 24).output;
+        const std::string out = outputOfChild(
+            [&] {
+                int described = 0;
+                searchAndNumber(dir.path(), 0, 24, 1000000000, nullptr, [&](ModelDatabaseFiles&) {
+                    if (inDescription)
+                        ThreeCopyFixture::onOpenSector = [&described] {
+                            if (++described == 2)
+                                stopSignal = 1;
+                        };
+                    else
+                        setDatabaseLineWriter(lineThenStop);
+                });
+                std::printf("stopped: %d\n", static_cast<int>(stopSignal));
+            },
+            &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+        EXPECT_TRUE(testsupport::contains(out, "stopped: 1")) << inDescription << out;
+        EXPECT_EQ(textOf(dir.path() + "/Models.list"), firstLine) << inDescription;
+        EXPECT_EQ(textOf(output + ".spectra"), firstDescription) << inDescription;
+        EXPECT_FALSE(std::filesystem::exists(output + ".models")) << inDescription;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Lock")) << inDescription;
+        // The rerun searches afresh, as the search's rerun does after removing the candidates.
+        std::filesystem::remove(output + ".pre_models");
+        const std::string again =
+            outputOfChild([&] { searchAndNumber(dir.path(), 0, 24); }, &status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << again;
+        EXPECT_EQ(textsBelow(dir.path()), expected) << inDescription << ", rerun:\n" << again;
+    }
 }
 
 TEST(ModelDatabase, MaxconfStopMarksTheModelsFile) {

@@ -7,6 +7,7 @@
 #include "modular/ProductTestHelpers.h"
 
 #include "StopAnswer.h"
+#include "StopMoments.h"
 #include "TestSupport.h"
 
 #include "base/Defaults.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,9 +117,12 @@ protected:
             ASSERT_EQ(addNewRepresentationName(TP, m.name, v.data()), 0) << m.name;
         }
     }
+    // "compute heterotic", which ends as a command at the prompt does: its commit holds no stop
+    // of what follows.
     void setUp() {
         Captured quiet;
         ASSERT_EQ(ComputeHeterotic(TP), 0);
+        endCommand();
     }
     // RepCount holds one row per multiplet, left labels 0, with the given count.
     void countMultiplets(const std::vector<Multiplet>& list, int n = 1) {
@@ -514,6 +520,104 @@ TEST_F(HeteroticFilterTest, AFilterStoppedAtAQuestionLeavesTheNamesOfItsFilesToT
                                                                         : "stale name " + name;
         });
     EXPECT_EQ(seen, "names follow");
+}
+
+// Ctrl-C at the k-th moment of a second filter, for every k (each clock reading of its progress
+// displays, each write of its files and each rename that puts one in place): one that says it was
+// interrupted (the stop came before its commit) leaves the files as the first filter left them
+// and says no "File written"; one past its commit completes, says "File written" and leaves the
+// files of the two filters whole. The same process then runs the stopped filter again and ends
+// with those files too.
+namespace {
+int momentsBeforeInterrupt = 0;
+void momentThatInterrupts() {
+    if (--momentsBeforeInterrupt == 0)
+        std::raise(SIGINT);
+}
+int interruptingWrite(const char*) {
+    momentThatInterrupts();
+    return 0;
+}
+std::clock_t interruptingClock() {
+    momentThatInterrupts();
+    return 0;
+}
+} // namespace
+
+TEST_F(HeteroticFilterTest, AFilterStoppedAtAnyWriteStoresNothingOrCompletes) {
+    std::vector<int> other{1, 1, 1, 2};
+    std::string text;
+    freshFilter(J);
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> first = resultFiles();
+    setUp();
+    addNewFilterCurrent(TP, other.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> both = resultFiles();
+    ASSERT_NE(both, first);
+    const testsupport::InterruptHandler ctrlC;
+    int stopped = 0, completed = 0;
+    for (int k = 1; k < 1000; k++) {
+        freshFilter(J);
+        ASSERT_EQ(filter(text), 0) << text;
+        // The command ends, as at the prompt: its commit holds no stop of the next.
+        endCommand();
+        setUp();
+        addNewFilterCurrent(TP, other.data());
+        momentsBeforeInterrupt = k;
+        setWriteFault(interruptingWrite);
+        setProcessorClock(interruptingClock);
+        const int r = filter(text);
+        setProcessorClock(nullptr);
+        setWriteFault(nullptr);
+        const bool interrupted = stopSignal != 0;
+        const bool reached = momentsBeforeInterrupt <= 0;
+        endCommand();
+        clearStop();
+        if (!reached)
+            break;
+        if (interrupted) {
+            stopped++;
+            EXPECT_EQ(r, 1) << "stopped at moment " << k;
+            EXPECT_EQ(resultFiles(), first) << "stopped at moment " << k << ":\n" << text;
+            EXPECT_FALSE(has(text, "File written")) << "stopped at moment " << k << ":\n" << text;
+            ASSERT_EQ(filter(text), 0) << text;
+        } else {
+            completed++;
+            EXPECT_EQ(r, 0) << "stopped at moment " << k << ":\n" << text;
+            EXPECT_TRUE(has(text, "File written")) << "stopped at moment " << k << ":\n" << text;
+        }
+        EXPECT_EQ(resultFiles(), both) << "stopped at moment " << k;
+    }
+    EXPECT_GT(stopped, 2);
+    EXPECT_GT(completed, 0);
+}
+
+// "compute heterotic" stopped (here as it starts: its loop over the fields hears the stop at its
+// first step) leaves no set-up: its massless fields are cut short, so a filter then refuses to
+// run, where it ran on them as on a whole set-up. The filter entered stays, and the set-up made
+// again is whole.
+TEST_F(HeteroticFilterTest, AStoppedSetUpLeavesNoneAndKeepsTheFilterEntered) {
+    setUp();
+    std::string text;
+    addNewFilterCurrent(TP, J.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    const std::vector<std::string> whole = resultFiles();
+    for (const char* e : endings)
+        std::filesystem::remove(outputFile(e));
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    int r = 0;
+    ASSERT_TRUE(testsupport::stoppedAt(0, [&] { r = ComputeHeterotic(TP); }));
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(getNumberOfFilterCurrents(), 1);
+    EXPECT_EQ(filter(text), 1);
+    EXPECT_TRUE(has(text, "no heterotic set-up")) << text;
+    clearStop();
+    setUp();
+    addNewFilterCurrent(TP, J.data());
+    ASSERT_EQ(filter(text), 0) << text;
+    EXPECT_EQ(resultFiles(), whole);
 }
 
 // Two filters, the second of another current, with or without a folder standing at
