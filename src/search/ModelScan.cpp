@@ -127,7 +127,7 @@ int appendResult(const std::string& results, const ModelLine& l, int status) {
     if (const int error = appendLine(results, text))
         return error;
     // A later scan of the same file in this process must not solve the case again.
-    int key[10];
+    int key[ModelLine::KeySize];
     l.key(key);
     rememberAnalysedCase(key);
     return 0;
@@ -523,9 +523,11 @@ bool ModelLineReader::next(ModelLine& line) {
 
 void ModelLine::key(int* k) const {
     k[0] = nr;
-    k[1] = ori;
-    std::memcpy(k + 2, labels, sizeof labels);
-    std::memcpy(k + 6, mults, sizeof mults);
+    k[1] = code;
+    k[2] = invariant;
+    k[3] = ori;
+    std::memcpy(k + 4, labels, sizeof labels);
+    std::memcpy(k + 8, mults, sizeof mults);
 }
 
 std::string ModelLine::candidate() const {
@@ -537,7 +539,7 @@ std::string ModelLine::candidate() const {
 }
 
 bool ModelLine::analysed() const {
-    int k[10];
+    int k[KeySize];
     key(k);
     return isAlreadyAnalysed(k) == 1;
 }
@@ -638,6 +640,11 @@ bool linesOfRecordedSearch(const std::string& input, const std::string& results,
                       "on with them, " +
                       rebuild);
     return false;
+}
+
+bool recordBesideResults(const RecordedSearch& search, const std::string& results) {
+    return !results.empty() && !search.settingsFile.empty() &&
+           search.settingsFile == genericsettings::recordFileOf(results);
 }
 
 void ScanMemory::forgetStale() {
@@ -775,10 +782,10 @@ struct ScanFiles {
     // from the next line, or completed, it would lose the lines before and say it is whole.
     FilesInPlace resultsAsLeft;
     std::optional<FilesInPlace::Change> changed;
-    // A ".models" input's results file, and its record, were there before the scan: those the
-    // scan made hold only its own results, of lines it has taken as they come, and are neither
-    // moved aside nor held against a later line.
-    bool resultsBefore = false, recordBefore = false;
+    // A ".models" input's results file was there before the scan: one the scan made holds only
+    // its own results, of lines it has taken as they come, and is neither moved aside nor held
+    // against a later line.
+    bool resultsBefore = false;
     // The record of the invariant of the line at hand, in force while its lines are scanned.
     LineRecord record;
     // The lines of a ".models" input refused before the settings of its results were compared:
@@ -899,10 +906,10 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
     if (scan.useStatus && !scan.resultsCompared) {
         // A line given twice is refused once.
         const auto same = [&line](const ModelLine& held) {
-            int a[10], b[10];
+            int a[ModelLine::KeySize], b[ModelLine::KeySize];
             line.key(a);
             held.key(b);
-            return std::equal(a, a + 10, b);
+            return std::equal(a, a + ModelLine::KeySize, b);
         };
         if (std::none_of(scan.refusedBefore.begin(), scan.refusedBefore.end(), same))
             scan.refusedBefore.push_back(line);
@@ -975,18 +982,63 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 }
 
 
+bool settingsOfLineSearch(const ScanFiles& scan) {
+    return scan.useStatus && recordBesideResults(scan.record.inForce->search(), scan.results);
+}
+
 // The lines of a ".models" input are the candidates of the search its record describes. Without a
 // record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
-    if (scan.recordBefore)
+    if (settingsOfLineSearch(scan))
         return linesOfRecordedSearch(scan.input, scan.results, line, *scan.record.inForce,
                                      "ModelScan");
-    if (!scan.resultsCompared)
+    const std::string record = genericsettings::recordFileOf(scan.results);
+    if (!scan.resultsCompared && checkDir(record.c_str()) == -1)
         Print("No record of the settings of a search that found the lines of %s (%s is "
               "missing): they are scanned under this scan's settings, which are recorded for "
               "them\n",
-              scan.input.c_str(), genericsettings::recordFileOf(scan.results).c_str());
+              scan.input.c_str(), record.c_str());
     return true;
+}
+
+// Whether the record of a ".models" input's results, which is not the record of the line's search,
+// names other settings than those in force for the line, but for those that the line's own
+// record, or its invariant, decides: the results of lines of several searches hold each search's,
+// which are none of the others'. Lines without any record are held against it whole.
+bool ownResultsOfOtherSettings(const std::string& results, const RecordInForce& inForce) {
+    using namespace filesettings;
+    const std::optional<SettingsRecord> recorded =
+        SettingsRecord::ofFile(genericsettings::recordFileOf(results));
+    if (!recorded)
+        return true;
+    std::vector<RecordDifference> differ =
+        differences(Files::TadpoleScan, *recorded, SettingsRecord::current(Files::TadpoleScan));
+    const RecordedSearch& search = inForce.search();
+    std::erase_if(differ, [&search](const RecordDifference& d) {
+        const std::string& name = d.wanted.name;
+        return !d.unknown && search.recorded && (readFromInvariant(name) || search.value(name));
+    });
+    return !differ.empty();
+}
+
+// The line's record is the ".mipf_data" of the input's name: the input is its search's lines.
+bool lineOfInputsSearch(const ScanFiles& scan) {
+    const char* own = changeExtension(scan.input.c_str(), "models", "mipf_data");
+    return own && scan.record.inForce->search().record == own;
+}
+
+// The record of the results of a ".models" input whose lines have no search's record there: the
+// scan's settings and the search's now, marked as the scan's own, so that no later reader takes
+// it for the record of a search of its lines. The error of the write, 0 when it went in.
+int recordOwnResults(const std::string& results) {
+    using namespace filesettings;
+    SettingsRecord own = SettingsRecord::current(Files::TadpoleScan);
+    const SettingsRecord search = SettingsRecord::current(Files::GenericSearch);
+    for (const RecordEntry& e : search.entries())
+        if (!own.find(e.name))
+            own.add(e);
+    own.add({ScanOwnRecordEntry, "scan tadpoles, for its results alone (no search's record)"});
+    return replaceWhole(genericsettings::recordFileOf(results), own.lines());
 }
 
 // The results file and the ".none" beside it moved aside when they were made under other
@@ -998,6 +1050,16 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
     const bool ownResults = scan.useStatus && results == scan.results;
     if (ownResults && !inputOfTheseSettings(scan, line))
         return false;
+    const std::string record = genericsettings::recordFileOf(results);
+    // The scan's own record of the results of lines of several searches stays as the first of
+    // them left it: it is held against what the scan itself decides, and each line is read under
+    // its own search's record.
+    if (ownResults && !settingsOfLineSearch(scan) && checkDir(record.c_str()) == 1 &&
+        !ownResultsOfOtherSettings(results, *scan.record.inForce)) {
+        scan.resultsCompared = true;
+        noteRecord(scan, results);
+        return true;
+    }
     std::vector<std::string> files = {genericsettings::resultsBase(results) + ".none"};
     if (!ownResults || scan.resultsBefore)
         files.push_back(results);
@@ -1007,7 +1069,6 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
         return false;
     if (ownResults)
         scan.resultsCompared = true;
-    const std::string record = genericsettings::recordFileOf(results);
     // The search's settings are the scan's to record only where there is no record: one that
     // does not name a setting keeps it unnamed, so that the next search moves the lines aside
     // rather than take them for its own.
@@ -1016,7 +1077,9 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
             ? std::optional<filesettings::Files>(filesettings::Files::GenericSearch)
             : std::nullopt;
     const int error =
-        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results, search);
+        ownResults && search && !lineOfInputsSearch(scan)
+            ? recordOwnResults(results)
+            : genericsettings::recordSettings(filesettings::Files::TadpoleScan, results, search);
     if (error == 0)
         noteRecord(scan, results);
     return scan.written(record, error);
@@ -1124,7 +1187,7 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
         listOrientifoldsAsRecorded(record.search());
     // The record of settings beside a ".models" input, compared once the invariant is built,
     // names what differs; without one, the search's record of the invariant is all there is.
-    if (built && !stopSignal && !scan.recordBefore && !invariantAsRecorded(scan, line)) {
+    if (built && !stopSignal && !settingsOfLineSearch(scan) && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1145,7 +1208,7 @@ LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
     sayHowRecorded(scan.record.inForce->search());
     scan.record.inForce->putOnSelection();
     listOrientifoldsAsRecorded(scan.record.inForce->search());
-    if (!scan.recordBefore && !invariantAsRecorded(scan, line)) {
+    if (!settingsOfLineSearch(scan) && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1229,7 +1292,7 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
 // The cases the results file lists of lines the input does not hold: those of the candidates
 // after a lower candidate limit, or of lines scanned from another file.
 int casesBeyondInput(const std::string& input, const std::string& results) {
-    using Key = std::array<int, 10>;
+    using Key = std::array<int, ModelLine::KeySize>;
     const auto keyOf = [](const ModelLine& line) {
         Key k;
         line.key(k.data());
@@ -1480,8 +1543,6 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
     scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
-    scan.recordBefore =
-        scan.useStatus && checkDir(genericsettings::recordFileOf(scan.results).c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
     // Found only at the first result, each result would be lost and the input removed at the end.
