@@ -38,6 +38,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -788,6 +790,8 @@ struct ScanFiles {
     bool resultsBefore = false;
     // The record of the invariant of the line at hand, in force while its lines are scanned.
     LineRecord record;
+    // The input holds lines of more than one theory or invariant.
+    bool severalInvariants = false;
     // The lines of a ".models" input refused before the settings of its results were compared:
     // held until then, as results of other settings, or of candidates the scan does not take,
     // must not get them.
@@ -989,10 +993,12 @@ bool settingsOfLineSearch(const ScanFiles& scan) {
 // The lines of a ".models" input are the candidates of the search its record describes. Without a
 // record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
-    if (settingsOfLineSearch(scan))
+    const std::string record = genericsettings::recordFileOf(scan.results);
+    // One that cannot be read cannot be told to be no search's: the lines are refused.
+    if (settingsOfLineSearch(scan) ||
+        (checkDir(record.c_str()) != -1 && !filesettings::SettingsRecord::ofFile(record)))
         return linesOfRecordedSearch(scan.input, scan.results, line, *scan.record.inForce,
                                      "ModelScan");
-    const std::string record = genericsettings::recordFileOf(scan.results);
     if (!scan.resultsCompared && checkDir(record.c_str()) == -1)
         Print("No record of the settings of a search that found the lines of %s (%s is "
               "missing): they are scanned under this scan's settings, which are recorded for "
@@ -1004,8 +1010,10 @@ bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
 // Whether the record of a ".models" input's results, which is not the record of the line's search,
 // names other settings than those in force for the line, but for those that the line's own
 // record, or its invariant, decides: the results of lines of several searches hold each search's,
-// which are none of the others'. Lines without any record are held against it whole.
-bool ownResultsOfOtherSettings(const std::string& results, const RecordInForce& inForce) {
+// which are none of the others'. Lines without any record, of an input of one invariant, are held
+// against it whole.
+bool ownResultsOfOtherSettings(const std::string& results, const RecordInForce& inForce,
+                               bool severalInvariants) {
     using namespace filesettings;
     const std::optional<SettingsRecord> recorded =
         SettingsRecord::ofFile(genericsettings::recordFileOf(results));
@@ -1014,11 +1022,27 @@ bool ownResultsOfOtherSettings(const std::string& results, const RecordInForce& 
     std::vector<RecordDifference> differ =
         differences(Files::TadpoleScan, *recorded, SettingsRecord::current(Files::TadpoleScan));
     const RecordedSearch& search = inForce.search();
-    std::erase_if(differ, [&search](const RecordDifference& d) {
+    std::erase_if(differ, [&](const RecordDifference& d) {
         const std::string& name = d.wanted.name;
-        return !d.unknown && search.recorded && (readFromInvariant(name) || search.value(name));
+        return !d.unknown && (search.recorded || severalInvariants) &&
+               (readFromInvariant(name) || search.value(name));
     });
     return !differ.empty();
+}
+
+// Whether the lines of a file are of more than one theory or invariant.
+bool ofSeveralInvariants(const std::string& file) {
+    ModelLineReader reader(file, nullptr);
+    std::optional<std::pair<int, int>> first;
+    for (ModelLine line; reader.next(line);) {
+        const std::pair<int, int> theory{line.code, line.invariant};
+        if (line.nr == -1)
+            continue;
+        if (first && *first != theory)
+            return true;
+        first = theory;
+    }
+    return false;
 }
 
 // The line's record is the ".mipf_data" of the input's name: the input is its search's lines.
@@ -1055,7 +1079,7 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
     // them left it: it is held against what the scan itself decides, and each line is read under
     // its own search's record.
     if (ownResults && !settingsOfLineSearch(scan) && checkDir(record.c_str()) == 1 &&
-        !ownResultsOfOtherSettings(results, *scan.record.inForce)) {
+        !ownResultsOfOtherSettings(results, *scan.record.inForce, scan.severalInvariants)) {
         scan.resultsCompared = true;
         noteRecord(scan, results);
         return true;
@@ -1332,6 +1356,53 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
           scan.handled == 0 && scan.leftOut == 0 ? "; nothing left to do" : "");
 }
 
+// The lines of an input that wait for their invariant's turn, in the order of their
+// invariants' first lines and, for each invariant, in their own order.
+class LinesByInvariant {
+public:
+    // A line kept, with its number in the input.
+    struct Held {
+        int number;
+        std::array<int, 13> values;
+        std::string spectrum;
+        // The line into l; its number.
+        int into(ModelLine& l) const {
+            l.nr = values[0];
+            l.code = values[1];
+            l.invariant = values[2];
+            l.ori = values[3];
+            std::copy(values.begin() + 4, values.begin() + 8, l.labels);
+            std::copy(values.begin() + 8, values.begin() + 12, l.mults);
+            l.status = values[12];
+            l.spectrum[spectrum.copy(l.spectrum, sizeof l.spectrum - 1)] = '\0';
+            return number;
+        }
+    };
+    // False for a line of the first line's invariant, scanned at once; else kept.
+    bool keep(const ModelLine& l, int number) {
+        const std::pair<int, int> theory{l.code, l.invariant};
+        if (!first_)
+            first_ = theory;
+        if (theory == *first_)
+            return false;
+        const auto [at, added] = place_.try_emplace(theory, groups_.size());
+        if (added)
+            groups_.emplace_back();
+        groups_[at->second].push_back(
+            {number,
+             {l.nr, l.code, l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
+              l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.status},
+             l.spectrum});
+        return true;
+    }
+    const std::vector<std::vector<Held>>& groups() const { return groups_; }
+
+private:
+    std::optional<std::pair<int, int>> first_;
+    std::map<std::pair<int, int>, std::size_t> place_;
+    std::vector<std::vector<Held>> groups_;
+};
+
 } // namespace
 
 bool inputGone(const ScanOutcome& outcome) {
@@ -1545,6 +1616,8 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    else
+        scan.severalInvariants = ofSeveralInvariants(scan.input);
     // Found only at the first result, each result would be lost and the input removed at the end.
     if (scan.useStatus &&
         (!outputFileAppendable("ModelScan", 21, scan.results) ||
@@ -1577,9 +1650,11 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     // The lines of the model asked for (of any model), whether scanned now or before.
     int found = 0;
     ModelLine line;
+    // The number of the input line at hand.
+    int at = 0;
     const auto stoppedAt = [&] {
         outcome.status = ScanOutcome::Stopped;
-        outcome.line = reader.lineNumber();
+        outcome.line = at;
         outcome.model = line.nr;
         outcome.results = scan.results;
         return outcome;
@@ -1600,7 +1675,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
                 : ", which is not analysed yet\n" + resumeText(scan, input);
         const std::string why = failureText(scan);
         Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
-              why.c_str(), filename, reader.lineNumber(), line.nr, resume.c_str());
+              why.c_str(), filename, at, line.nr, resume.c_str());
         return outcome;
     };
     // Another process works on the run of the line's invariant: the scan ends at the line.
@@ -1610,27 +1685,20 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
             "Scan not completed", "ModelScan", 27,
             "Another process is searching or scanning invariant " + std::to_string(line.invariant) +
                 " of " + std::to_string(line.code) + "; the scan of " + input +
-                " stopped at line " + std::to_string(reader.lineNumber()) + " (model " +
+                " stopped at line " + std::to_string(at) + " (model " +
                 std::to_string(line.nr) + "), which is not analysed yet" +
                 refusingClaimsText({scan.takenClaim}) + "\nTo resume, run \"scan tadpoles " +
                 input + "\" again once that process has ended");
         return outcome;
     };
     const NamedBackgroundEnd begun("Scan not completed");
-    while (reader.next(line)) {
-        // A stop takes effect between two lines as well as within one.
-        if (stopSignal)
-            return stoppedAt();
-        lastStatus = line.status;
-        // The end line (model number -1) is no model, a number typed or not.
-        if (line.nr == -1 || (model && line.nr != *model))
-            continue;
-        found++;
+    // The line at hand scanned: an outcome when the scan ends there.
+    const auto scanned = [&]() -> std::optional<ScanOutcome> {
         const bool skipped = skipLine(scan, line);
         if (scan.failed())
             return failedAt();
         if (skipped)
-            continue;
+            return std::nullopt;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
             if (scan.failed())
@@ -1647,7 +1715,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
             if (theory == LineTheory::Stop)
                 return outcome;
             if (theory == LineTheory::Skip)
-                continue;
+                return std::nullopt;
             // An invariant built by an earlier scan is claimed here.
             nameResultsFile(scan);
             if (const ClaimState claim = claimResults(scan, scan.results);
@@ -1659,7 +1727,35 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
             return failedAt();
         if (!whole)
             return stoppedAt();
+        return std::nullopt;
+    };
+    // The lines of the invariant of the first line are scanned as they come, those of others in
+    // turn after them, each invariant's together: it is set up once, whatever the order of the
+    // lines.
+    LinesByInvariant later;
+    while (reader.next(line)) {
+        at = reader.lineNumber();
+        // A stop takes effect between two lines as well as within one.
+        if (stopSignal)
+            return stoppedAt();
+        lastStatus = line.status;
+        // The end line (model number -1) is no model, a number typed or not.
+        if (line.nr == -1 || (model && line.nr != *model))
+            continue;
+        found++;
+        if (generate_model == 1 && later.keep(line, at))
+            continue;
+        if (const auto end = scanned())
+            return *end;
     }
+    for (const auto& lines : later.groups())
+        for (const LinesByInvariant::Held& held : lines) {
+            at = held.into(line);
+            if (stopSignal)
+                return stoppedAt();
+            if (const auto end = scanned())
+                return *end;
+        }
     // Refusals still held (no line's invariant was built, or its memory not prepared) are
     // results all the same.
     if (scan.useStatus && !writeHeldRefusals(scan))
