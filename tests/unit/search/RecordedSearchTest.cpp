@@ -223,15 +223,23 @@ TEST_F(RecordedSearchFiles, TheBlockOfTheInvariantTheSettingsNameIsRead) {
 }
 
 // The record of the lines of a ".models" input: its ".mipf_data" of the same name where that
-// selects the line's invariant, with the ".settings" beside where that names no other invariant.
-// A ".settings" alone (the one a scan of lines of several searches writes for its results), or
-// one naming another invariant than the block (joined files of two searches), is no record of
-// the line's search.
+// selects the line's invariant, with the ".settings" beside where that names no other invariant
+// (joined files of two searches); without a ".mipf_data", the ".settings" alone. The one a scan
+// writes for results whose lines had no search's record there, marked as its own, is no record
+// of any line.
 TEST_F(RecordedSearchFiles, TheInputsOwnRecordIsTheSearchsOfTheLine) {
     const std::string input = write("x.models", "");
-    write("x.settings", "Selection symmetric: on\nReject permutations: on\n"
-                        "Invariant: 288 Ishibashi labels, aa\n");
+    const std::string settings = "Selection symmetric: on\nReject permutations: on\n"
+                                 "Invariant: 288 Ishibashi labels, aa\n";
+    write("x.settings", settings);
+    const auto alone = ownRecordedSearch(36, input);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->settingsFile, dir.path() + "/x.settings");
+    EXPECT_EQ(alone->switches, (CollectionSwitches{1, 0, 0, 1}));
+    write("x.settings", settings + ScanOwnRecordEntry + ": scan tadpoles\n");
+    EXPECT_TRUE(scanOwnRecord(dir.path() + "/x.settings"));
     EXPECT_FALSE(ownRecordedSearch(36, input));
+    write("x.settings", settings);
     write("x.mipf_data", std::string(Built) + "start subgroup -1 -1\n" +
                              "select invariant 36 288:aa:new\nspectrum_action\n" + Built +
                              "start subgroup -1 -1\nselect invariant 12 656:bb:new\n" +
@@ -244,6 +252,7 @@ TEST_F(RecordedSearchFiles, TheInputsOwnRecordIsTheSearchsOfTheLine) {
     EXPECT_TRUE(own12->settingsFile.empty());
     EXPECT_EQ(own12->identity, (InvariantIdentity{656, "bb", 0}));
     EXPECT_EQ(own12->switches, (CollectionSwitches{0, 0, 0, 0}));
+    // The ".mipf_data" of the name selects another invariant: its ".settings" is that one's.
     EXPECT_FALSE(ownRecordedSearch(20, input));
 }
 
