@@ -138,8 +138,8 @@ void prepareOrders() {
 
 // 1 when the scan's analysed cases hold the key of listed line k.
 int listed(int k) {
-    const int key[ModelLine::KeySize] = {Model, 122224, 36, 0, k % 40, k / 40 % 40, k / 1600, -1,
-                                         3,     2,      1,  0};
+    const int key[ModelLine::KeySize] = {Model,    122224, 36, 0, k % 40, k / 40 % 40,
+                                         k / 1600, -1,     3,  2, 1,      0};
     return isAlreadyAnalysed(key);
 }
 

@@ -1681,14 +1681,14 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     // Another process works on the run of the line's invariant: the scan ends at the line.
     const auto claimedAt = [&] {
         const std::string input = filename;
-        reportNotDone(
-            "Scan not completed", "ModelScan", 27,
-            "Another process is searching or scanning invariant " + std::to_string(line.invariant) +
-                " of " + std::to_string(line.code) + "; the scan of " + input +
-                " stopped at line " + std::to_string(at) + " (model " +
-                std::to_string(line.nr) + "), which is not analysed yet" +
-                refusingClaimsText({scan.takenClaim}) + "\nTo resume, run \"scan tadpoles " +
-                input + "\" again once that process has ended");
+        reportNotDone("Scan not completed", "ModelScan", 27,
+                      "Another process is searching or scanning invariant " +
+                          std::to_string(line.invariant) + " of " + std::to_string(line.code) +
+                          "; the scan of " + input + " stopped at line " + std::to_string(at) +
+                          " (model " + std::to_string(line.nr) + "), which is not analysed yet" +
+                          refusingClaimsText({scan.takenClaim}) +
+                          "\nTo resume, run \"scan tadpoles " + input +
+                          "\" again once that process has ended");
         return outcome;
     };
     const NamedBackgroundEnd begun("Scan not completed");
