@@ -5,6 +5,13 @@
 //  - 2,000 lines of one model that are not listed, solved by a step that answers "no solution" at
 //    once: each is read, looked up, named, solved and appended to the ".analysed" (which is
 //    emptied, and the scan's memory of it with it, before each run).
+// And what the order of its lines costs: the same lines of two invariants (36 and 43, 300 lines of
+// one model each, all listed in the incomplete ".analysed" beside the input, so that each is
+// skipped by its key once its invariant is set up), grouped (all of 36, then all of 43) and in
+// turn (36, 43, 36, ...). Each invariant is set up once whatever the order (its orientifolds,
+// search tables and results read, its record of settings written): in turn should cost about what
+// grouped costs. When each change of invariant set the search up again, the lines in turn cost
+// 600 set-ups against 2; now 2.9 ms in turn against 6.2 ms grouped (4.7 and 10 us a line).
 #include "base/Error.h"
 #include "base/Output.h"
 #include "interpreter/Interpreter.h"
@@ -96,9 +103,43 @@ void scanLines(benchmark::State& state, const char* file, int lines,
         1e6 * seconds / (lines * static_cast<double>(state.iterations()));
 }
 
+constexpr int LinesEach = 300;
+constexpr int Invariants[] = {36, 43};
+
+// Line k of model 7 of the invariant on orientifold 0: the labels spell k, so keys differ.
+std::string lineOf(int invariant, int k) {
+    return std::to_string(Model) + " 122224 " + std::to_string(invariant) + " 0 " +
+           std::to_string(k % 20) + " " + std::to_string(k / 20 % 20) + " " +
+           std::to_string(k / 400) + " -1 1 1 1 0 U1U1U1_VVV_0_7 0\n";
+}
+
+// The lines of both invariants, grouped or in turn, and their ".analysed" and record of settings
+// made by a first scan of each file: every later scan finds every line analysed.
+void prepareOrders() {
+    static const bool done = [] {
+        prepare();
+        Silenced quiet;
+        setModelSolver(noSolution);
+        for (const bool inTurn : {false, true}) {
+            const std::string input = Dir + "/in/" + (inTurn ? "inturn" : "grouped") + ".models";
+            std::ofstream out(input);
+            for (int a = 0; a < (inTurn ? LinesEach : 2); a++)
+                for (int b = 0; b < (inTurn ? 2 : LinesEach); b++)
+                    out << (inTurn ? lineOf(Invariants[b], a) : lineOf(Invariants[a], b));
+            out << "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 name -1\n";
+            out.close();
+            ModelScan(input.c_str(), Model, 1);
+        }
+        setModelSolver(nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
 // 1 when the scan's analysed cases hold the key of listed line k.
 int listed(int k) {
-    const int key[10] = {Model, 0, k % 40, k / 40 % 40, k / 1600, -1, 3, 2, 1, 0};
+    const int key[ModelLine::KeySize] = {Model,    122224, 36, 0, k % 40, k / 40 % 40,
+                                         k / 1600, -1,     3,  2, 1,      0};
     return isAlreadyAnalysed(key);
 }
 
@@ -116,6 +157,21 @@ void ModelScanSkippedByKey(benchmark::State& state) {
     // added no results beside its input.
     state.counters["first and last listed"] = listed(0) + listed(ListedLines - 1);
     state.counters["results written"] = linesOf(Dir + "/in/listed.analysed") - ListedLines;
+}
+
+void scanOrder(benchmark::State& state, const std::string& name) {
+    prepareOrders();
+    scanLines(state, (name + ".models").c_str(), 2 * LinesEach);
+    // Every line was analysed by the first scan and skipped since: nothing was appended.
+    state.counters["result lines"] = linesOf(Dir + "/in/" + name + ".analysed");
+}
+
+void ModelScanLinesGrouped(benchmark::State& state) {
+    scanOrder(state, "grouped");
+}
+
+void ModelScanLinesInTurn(benchmark::State& state) {
+    scanOrder(state, "inturn");
 }
 
 // A fresh ".analysed": the lines are new to the scan again.
@@ -141,6 +197,8 @@ void ModelScanAppended(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ModelScanSkippedByKey)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ModelScanLinesGrouped)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ModelScanLinesInTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ModelScanAppended)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

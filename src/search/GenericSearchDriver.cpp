@@ -485,21 +485,21 @@ void checkSMBoundarySymmetries(int Nbnd, int* vars) {
 int isAlreadyAnalysed(const int* key) {
     if (rowCount(&AnalysedCases) == 0)
         return 0;
-    int row[10];
-    std::copy(key, key + 10, row);
+    int row[ModelLine::KeySize];
+    std::copy(key, key + ModelLine::KeySize, row);
     return findVectorInCollection(&AnalysedCases, row) >= 0 ? 1 : 0;
 }
 
 void rememberAnalysedCase(const int* key) {
     if (!AnalysedCases.Space)
-        initVectorCollection(&AnalysedCases, 10, 10000);
-    int row[10];
-    std::copy(key, key + 10, row);
+        initVectorCollection(&AnalysedCases, ModelLine::KeySize, 10000);
+    int row[ModelLine::KeySize];
+    std::copy(key, key + ModelLine::KeySize, row);
     addVectorToCollection(&AnalysedCases, row);
 }
 
 void forgetAnalysedCases() {
-    initVectorCollection(&AnalysedCases, 10, 10000);
+    initVectorCollection(&AnalysedCases, ModelLine::KeySize, 10000);
 }
 
 namespace {
@@ -584,7 +584,7 @@ int checkModelFileCompletion(const char* filename, bool cutIsComplete) {
                   endLine, filename);
         endLine = 0;
         if (analysed) {
-            int row[10];
+            int row[ModelLine::KeySize];
             line.key(row);
             addVectorToCollection(&AnalysedCases, row);
         }
@@ -624,7 +624,7 @@ bool coveredByAnalysed(const std::string& models) {
     for (ModelLine line; reader.next(line); next = reader.lineNumber() + 1) {
         if (reader.lineNumber() != next)
             return false;
-        int key[10];
+        int key[ModelLine::KeySize];
         line.key(key);
         if (line.nr != -1 && !isAlreadyAnalysed(key))
             return false;
@@ -680,7 +680,7 @@ int initGenericSearchMemory(int MaxBnd, const char* analysedFile) {
               none.c_str());
         return 0;
     }
-    initVectorCollection(&AnalysedCases, 10, 10000);
+    initVectorCollection(&AnalysedCases, ModelLine::KeySize, 10000);
     const std::string analysed = analysedFile ? analysedFile : outputName(".analysed");
     if (checkDir(analysed.c_str()) == 1) {
         Print("Old file %s exists\n", analysed.c_str());

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,7 +294,7 @@ void refuseOtherInvariant(const ModelLine& line, const std::string& other,
 // ends), the invariant is not there (the line is refused, *stop false) or a stop came (the scan
 // ends; what was half built is built again later).
 bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvariant& absent,
-                   bool* stop, bool* switchesRead, bool settingsRecorded, LineRecord& held,
+                   bool* stop, bool* switchesRead, const std::string& results, LineRecord& held,
                    const ScanPlace& place) {
     *stop = false;
     if (!lineOfNumberedInvariant(line, input, "InstantonScan")) {
@@ -321,6 +322,7 @@ bool prepareTheory(const ModelLine& line, const std::string& input, AbsentInvari
         return false;
     }
     RecordInForce& record = *held.inForce;
+    const bool settingsRecorded = recordBesideResults(record.search(), results);
     // Built by an earlier scan, the invariant of that number may be collected with other switches
     // for this input, as a new process would collect it.
     if (line.invariant == Built.invariant && !*switchesRead) {
@@ -511,7 +513,9 @@ int InstantonScan(const char* filename, int modelnr) {
     AbsentInvariant absent;
     // The record of the line's invariant, in force while the scan reads its line.
     LineRecord held;
-    bool stopped = false, switchesRead = false, compared = false;
+    bool stopped = false, switchesRead = false;
+    // The theory whose lines were held against the record of settings of their search.
+    std::pair<int, int> compared = {-1, -1};
     int found = 0;
     ScanPlace place{filename};
     // Once a line is scanned, a failure that ends a background run leaves the scan part done.
@@ -529,11 +533,12 @@ int InstantonScan(const char* filename, int modelnr) {
             break;
         announce(line);
         bool stop = false;
-        if (prepareTheory(line, input, absent, &stop, &switchesRead, !record.empty(), held,
-                          place)) {
-            // The lines are a search's candidates: scanned only under its settings.
-            if (!compared && !record.empty()) {
-                compared = true;
+        if (prepareTheory(line, input, absent, &stop, &switchesRead, record, held, place)) {
+            // The lines are a search's candidates: scanned only under its settings, where the
+            // record of settings beside them is that search's.
+            if (compared != std::pair(line.code, line.invariant) &&
+                recordBesideResults(held.inForce->search(), record)) {
+                compared = {line.code, line.invariant};
                 if (!linesOfRecordedSearch(input, record, line, *held.inForce, "InstantonScan"))
                     break;
             }

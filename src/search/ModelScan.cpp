@@ -38,6 +38,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -127,7 +129,7 @@ int appendResult(const std::string& results, const ModelLine& l, int status) {
     if (const int error = appendLine(results, text))
         return error;
     // A later scan of the same file in this process must not solve the case again.
-    int key[10];
+    int key[ModelLine::KeySize];
     l.key(key);
     rememberAnalysedCase(key);
     return 0;
@@ -523,9 +525,11 @@ bool ModelLineReader::next(ModelLine& line) {
 
 void ModelLine::key(int* k) const {
     k[0] = nr;
-    k[1] = ori;
-    std::memcpy(k + 2, labels, sizeof labels);
-    std::memcpy(k + 6, mults, sizeof mults);
+    k[1] = code;
+    k[2] = invariant;
+    k[3] = ori;
+    std::memcpy(k + 4, labels, sizeof labels);
+    std::memcpy(k + 8, mults, sizeof mults);
 }
 
 std::string ModelLine::candidate() const {
@@ -537,7 +541,7 @@ std::string ModelLine::candidate() const {
 }
 
 bool ModelLine::analysed() const {
-    int k[10];
+    int k[KeySize];
     key(k);
     return isAlreadyAnalysed(k) == 1;
 }
@@ -638,6 +642,11 @@ bool linesOfRecordedSearch(const std::string& input, const std::string& results,
                       "on with them, " +
                       rebuild);
     return false;
+}
+
+bool recordBesideResults(const RecordedSearch& search, const std::string& results) {
+    return !results.empty() && !search.settingsFile.empty() &&
+           search.settingsFile == genericsettings::recordFileOf(results);
 }
 
 void ScanMemory::forgetStale() {
@@ -775,12 +784,14 @@ struct ScanFiles {
     // from the next line, or completed, it would lose the lines before and say it is whole.
     FilesInPlace resultsAsLeft;
     std::optional<FilesInPlace::Change> changed;
-    // A ".models" input's results file, and its record, were there before the scan: those the
-    // scan made hold only its own results, of lines it has taken as they come, and are neither
-    // moved aside nor held against a later line.
-    bool resultsBefore = false, recordBefore = false;
+    // A ".models" input's results file was there before the scan: one the scan made holds only
+    // its own results, of lines it has taken as they come, and is neither moved aside nor held
+    // against a later line.
+    bool resultsBefore = false;
     // The record of the invariant of the line at hand, in force while its lines are scanned.
     LineRecord record;
+    // The input holds lines of more than one theory or invariant.
+    bool severalInvariants = false;
     // The lines of a ".models" input refused before the settings of its results were compared:
     // held until then, as results of other settings, or of candidates the scan does not take,
     // must not get them.
@@ -899,10 +910,10 @@ void recordRefusal(ScanFiles& scan, const ModelLine& line) {
     if (scan.useStatus && !scan.resultsCompared) {
         // A line given twice is refused once.
         const auto same = [&line](const ModelLine& held) {
-            int a[10], b[10];
+            int a[ModelLine::KeySize], b[ModelLine::KeySize];
             line.key(a);
             held.key(b);
-            return std::equal(a, a + 10, b);
+            return std::equal(a, a + ModelLine::KeySize, b);
         };
         if (std::none_of(scan.refusedBefore.begin(), scan.refusedBefore.end(), same))
             scan.refusedBefore.push_back(line);
@@ -975,18 +986,83 @@ bool skipLine(ScanFiles& scan, const ModelLine& line) {
 }
 
 
+bool settingsOfLineSearch(const ScanFiles& scan) {
+    return scan.useStatus && recordBesideResults(scan.record.inForce->search(), scan.results);
+}
+
 // The lines of a ".models" input are the candidates of the search its record describes. Without a
 // record (lines written by hand) the scan's own settings are recorded for them, and it says so.
 bool inputOfTheseSettings(const ScanFiles& scan, const ModelLine& line) {
-    if (scan.recordBefore)
+    const std::string record = genericsettings::recordFileOf(scan.results);
+    // One that cannot be read cannot be told to be no search's: the lines are refused.
+    if (settingsOfLineSearch(scan) ||
+        (checkDir(record.c_str()) != -1 && !filesettings::SettingsRecord::ofFile(record)))
         return linesOfRecordedSearch(scan.input, scan.results, line, *scan.record.inForce,
                                      "ModelScan");
-    if (!scan.resultsCompared)
+    if (!scan.resultsCompared && checkDir(record.c_str()) == -1)
         Print("No record of the settings of a search that found the lines of %s (%s is "
               "missing): they are scanned under this scan's settings, which are recorded for "
               "them\n",
-              scan.input.c_str(), genericsettings::recordFileOf(scan.results).c_str());
+              scan.input.c_str(), record.c_str());
     return true;
+}
+
+// Whether the record of a ".models" input's results, which is not the record of the line's search,
+// names other settings than those in force for the line, but for those that the line's own
+// record, or its invariant, decides: the results of lines of several searches hold each search's,
+// which are none of the others'. Lines without any record, of an input of one invariant, are held
+// against it whole.
+bool ownResultsOfOtherSettings(const std::string& results, const RecordInForce& inForce,
+                               bool severalInvariants) {
+    using namespace filesettings;
+    const std::optional<SettingsRecord> recorded =
+        SettingsRecord::ofFile(genericsettings::recordFileOf(results));
+    if (!recorded)
+        return true;
+    std::vector<RecordDifference> differ =
+        differences(Files::TadpoleScan, *recorded, SettingsRecord::current(Files::TadpoleScan));
+    const RecordedSearch& search = inForce.search();
+    std::erase_if(differ, [&](const RecordDifference& d) {
+        const std::string& name = d.wanted.name;
+        return !d.unknown && (search.recorded || severalInvariants) &&
+               (readFromInvariant(name) || search.value(name));
+    });
+    return !differ.empty();
+}
+
+// Whether the lines of a file are of more than one theory or invariant.
+bool ofSeveralInvariants(const std::string& file) {
+    ModelLineReader reader(file, nullptr);
+    std::optional<std::pair<int, int>> first;
+    for (ModelLine line; reader.next(line);) {
+        const std::pair<int, int> theory{line.code, line.invariant};
+        if (line.nr == -1)
+            continue;
+        if (first && *first != theory)
+            return true;
+        first = theory;
+    }
+    return false;
+}
+
+// The line's record is the ".mipf_data" of the input's name: the input is its search's lines.
+bool lineOfInputsSearch(const ScanFiles& scan) {
+    const char* own = changeExtension(scan.input.c_str(), "models", "mipf_data");
+    return own && scan.record.inForce->search().record == own;
+}
+
+// The record of the results of a ".models" input whose lines have no search's record there: the
+// scan's settings and the search's now, marked as the scan's own, so that no later reader takes
+// it for the record of a search of its lines. The error of the write, 0 when it went in.
+int recordOwnResults(const std::string& results) {
+    using namespace filesettings;
+    SettingsRecord own = SettingsRecord::current(Files::TadpoleScan);
+    const SettingsRecord search = SettingsRecord::current(Files::GenericSearch);
+    for (const RecordEntry& e : search.entries())
+        if (!own.find(e.name))
+            own.add(e);
+    own.add({ScanOwnRecordEntry, "scan tadpoles, for its results alone (no search's record)"});
+    return replaceWhole(genericsettings::recordFileOf(results), own.lines());
 }
 
 // The results file and the ".none" beside it moved aside when they were made under other
@@ -998,6 +1074,16 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
     const bool ownResults = scan.useStatus && results == scan.results;
     if (ownResults && !inputOfTheseSettings(scan, line))
         return false;
+    const std::string record = genericsettings::recordFileOf(results);
+    // The scan's own record of the results of lines of several searches stays as the first of
+    // them left it: it is held against what the scan itself decides, and each line is read under
+    // its own search's record.
+    if (ownResults && !settingsOfLineSearch(scan) && checkDir(record.c_str()) == 1 &&
+        !ownResultsOfOtherSettings(results, *scan.record.inForce, scan.severalInvariants)) {
+        scan.resultsCompared = true;
+        noteRecord(scan, results);
+        return true;
+    }
     std::vector<std::string> files = {genericsettings::resultsBase(results) + ".none"};
     if (!ownResults || scan.resultsBefore)
         files.push_back(results);
@@ -1007,7 +1093,6 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
         return false;
     if (ownResults)
         scan.resultsCompared = true;
-    const std::string record = genericsettings::recordFileOf(results);
     // The search's settings are the scan's to record only where there is no record: one that
     // does not name a setting keeps it unnamed, so that the next search moves the lines aside
     // rather than take them for its own.
@@ -1016,7 +1101,9 @@ bool scanSettingsTaken(ScanFiles& scan, const std::string& results, const ModelL
             ? std::optional<filesettings::Files>(filesettings::Files::GenericSearch)
             : std::nullopt;
     const int error =
-        genericsettings::recordSettings(filesettings::Files::TadpoleScan, results, search);
+        ownResults && search && !lineOfInputsSearch(scan)
+            ? recordOwnResults(results)
+            : genericsettings::recordSettings(filesettings::Files::TadpoleScan, results, search);
     if (error == 0)
         noteRecord(scan, results);
     return scan.written(record, error);
@@ -1124,7 +1211,7 @@ LineTheory buildLineInvariant(ScanFiles& scan, const ModelLine& line) {
         listOrientifoldsAsRecorded(record.search());
     // The record of settings beside a ".models" input, compared once the invariant is built,
     // names what differs; without one, the search's record of the invariant is all there is.
-    if (built && !stopSignal && !scan.recordBefore && !invariantAsRecorded(scan, line)) {
+    if (built && !stopSignal && !settingsOfLineSearch(scan) && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1145,7 +1232,7 @@ LineTheory takeBuiltInvariant(ScanFiles& scan, const ModelLine& line) {
     sayHowRecorded(scan.record.inForce->search());
     scan.record.inForce->putOnSelection();
     listOrientifoldsAsRecorded(scan.record.inForce->search());
-    if (!scan.recordBefore && !invariantAsRecorded(scan, line)) {
+    if (!settingsOfLineSearch(scan) && !invariantAsRecorded(scan, line)) {
         Built.invariant = -1;
         return LineTheory::Stop;
     }
@@ -1229,7 +1316,7 @@ bool scanLine(ScanFiles& scan, const ModelLine& line) {
 // The cases the results file lists of lines the input does not hold: those of the candidates
 // after a lower candidate limit, or of lines scanned from another file.
 int casesBeyondInput(const std::string& input, const std::string& results) {
-    using Key = std::array<int, 10>;
+    using Key = std::array<int, ModelLine::KeySize>;
     const auto keyOf = [](const ModelLine& line) {
         Key k;
         line.key(k.data());
@@ -1268,6 +1355,53 @@ void reportAnalysedBefore(ScanFiles& scan, const char* filename) {
           one ? "" : "s", filename, one ? "was" : "were", scan.results.c_str(), beside.c_str(),
           scan.handled == 0 && scan.leftOut == 0 ? "; nothing left to do" : "");
 }
+
+// The lines of an input that wait for their invariant's turn, in the order of their
+// invariants' first lines and, for each invariant, in their own order.
+class LinesByInvariant {
+public:
+    // A line kept, with its number in the input.
+    struct Held {
+        int number;
+        std::array<int, 13> values;
+        std::string spectrum;
+        // The line into l; its number.
+        int into(ModelLine& l) const {
+            l.nr = values[0];
+            l.code = values[1];
+            l.invariant = values[2];
+            l.ori = values[3];
+            std::copy(values.begin() + 4, values.begin() + 8, l.labels);
+            std::copy(values.begin() + 8, values.begin() + 12, l.mults);
+            l.status = values[12];
+            l.spectrum[spectrum.copy(l.spectrum, sizeof l.spectrum - 1)] = '\0';
+            return number;
+        }
+    };
+    // False for a line of the first line's invariant, scanned at once; else kept.
+    bool keep(const ModelLine& l, int number) {
+        const std::pair<int, int> theory{l.code, l.invariant};
+        if (!first_)
+            first_ = theory;
+        if (theory == *first_)
+            return false;
+        const auto [at, added] = place_.try_emplace(theory, groups_.size());
+        if (added)
+            groups_.emplace_back();
+        groups_[at->second].push_back(
+            {number,
+             {l.nr, l.code, l.invariant, l.ori, l.labels[0], l.labels[1], l.labels[2], l.labels[3],
+              l.mults[0], l.mults[1], l.mults[2], l.mults[3], l.status},
+             l.spectrum});
+        return true;
+    }
+    const std::vector<std::vector<Held>>& groups() const { return groups_; }
+
+private:
+    std::optional<std::pair<int, int>> first_;
+    std::map<std::pair<int, int>, std::size_t> place_;
+    std::vector<std::vector<Held>> groups_;
+};
 
 } // namespace
 
@@ -1480,10 +1614,10 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     scan.useStatus = renamed != nullptr;
     scan.results = scan.useStatus ? renamed : "";
     scan.resultsBefore = scan.useStatus && checkDir(scan.results.c_str()) != -1;
-    scan.recordBefore =
-        scan.useStatus && checkDir(genericsettings::recordFileOf(scan.results).c_str()) != -1;
     if (!scan.useStatus)
         Alert("ModelScan", 4, 100218, "Status info in input file ignored");
+    else
+        scan.severalInvariants = ofSeveralInvariants(scan.input);
     // Found only at the first result, each result would be lost and the input removed at the end.
     if (scan.useStatus &&
         (!outputFileAppendable("ModelScan", 21, scan.results) ||
@@ -1516,9 +1650,11 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
     // The lines of the model asked for (of any model), whether scanned now or before.
     int found = 0;
     ModelLine line;
+    // The number of the input line at hand.
+    int at = 0;
     const auto stoppedAt = [&] {
         outcome.status = ScanOutcome::Stopped;
-        outcome.line = reader.lineNumber();
+        outcome.line = at;
         outcome.model = line.nr;
         outcome.results = scan.results;
         return outcome;
@@ -1539,37 +1675,30 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
                 : ", which is not analysed yet\n" + resumeText(scan, input);
         const std::string why = failureText(scan);
         Alert("ModelScan", 25, 120306, "%s; the scan of %s stopped at line %d (model %d)%s",
-              why.c_str(), filename, reader.lineNumber(), line.nr, resume.c_str());
+              why.c_str(), filename, at, line.nr, resume.c_str());
         return outcome;
     };
     // Another process works on the run of the line's invariant: the scan ends at the line.
     const auto claimedAt = [&] {
         const std::string input = filename;
-        reportNotDone(
-            "Scan not completed", "ModelScan", 27,
-            "Another process is searching or scanning invariant " + std::to_string(line.invariant) +
-                " of " + std::to_string(line.code) + "; the scan of " + input +
-                " stopped at line " + std::to_string(reader.lineNumber()) + " (model " +
-                std::to_string(line.nr) + "), which is not analysed yet" +
-                refusingClaimsText({scan.takenClaim}) + "\nTo resume, run \"scan tadpoles " +
-                input + "\" again once that process has ended");
+        reportNotDone("Scan not completed", "ModelScan", 27,
+                      "Another process is searching or scanning invariant " +
+                          std::to_string(line.invariant) + " of " + std::to_string(line.code) +
+                          "; the scan of " + input + " stopped at line " + std::to_string(at) +
+                          " (model " + std::to_string(line.nr) + "), which is not analysed yet" +
+                          refusingClaimsText({scan.takenClaim}) +
+                          "\nTo resume, run \"scan tadpoles " + input +
+                          "\" again once that process has ended");
         return outcome;
     };
     const NamedBackgroundEnd begun("Scan not completed");
-    while (reader.next(line)) {
-        // A stop takes effect between two lines as well as within one.
-        if (stopSignal)
-            return stoppedAt();
-        lastStatus = line.status;
-        // The end line (model number -1) is no model, a number typed or not.
-        if (line.nr == -1 || (model && line.nr != *model))
-            continue;
-        found++;
+    // The line at hand scanned: an outcome when the scan ends there.
+    const auto scanned = [&]() -> std::optional<ScanOutcome> {
         const bool skipped = skipLine(scan, line);
         if (scan.failed())
             return failedAt();
         if (skipped)
-            continue;
+            return std::nullopt;
         if (generate_model == 1) {
             const LineTheory theory = buildLineTheory(scan, line);
             if (scan.failed())
@@ -1586,7 +1715,7 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
             if (theory == LineTheory::Stop)
                 return outcome;
             if (theory == LineTheory::Skip)
-                continue;
+                return std::nullopt;
             // An invariant built by an earlier scan is claimed here.
             nameResultsFile(scan);
             if (const ClaimState claim = claimResults(scan, scan.results);
@@ -1598,7 +1727,35 @@ ScanOutcome ModelScan(const char* filename, std::optional<int> model, int genera
             return failedAt();
         if (!whole)
             return stoppedAt();
+        return std::nullopt;
+    };
+    // The lines of the invariant of the first line are scanned as they come, those of others in
+    // turn after them, each invariant's together: it is set up once, whatever the order of the
+    // lines.
+    LinesByInvariant later;
+    while (reader.next(line)) {
+        at = reader.lineNumber();
+        // A stop takes effect between two lines as well as within one.
+        if (stopSignal)
+            return stoppedAt();
+        lastStatus = line.status;
+        // The end line (model number -1) is no model, a number typed or not.
+        if (line.nr == -1 || (model && line.nr != *model))
+            continue;
+        found++;
+        if (generate_model == 1 && later.keep(line, at))
+            continue;
+        if (const auto end = scanned())
+            return *end;
     }
+    for (const auto& lines : later.groups())
+        for (const LinesByInvariant::Held& held : lines) {
+            at = held.into(line);
+            if (stopSignal)
+                return stoppedAt();
+            if (const auto end = scanned())
+                return *end;
+        }
     // Refusals still held (no line's invariant was built, or its memory not prepared) are
     // results all the same.
     if (scan.useStatus && !writeHeldRefusals(scan))

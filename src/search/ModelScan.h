@@ -24,7 +24,10 @@ struct ModelLine {
     // code and the status, and nothing else. What is wrong with the line when it is none; empty
     // when it is one.
     std::string parse(std::string_view text);
-    // Model number, orientifold, labels and multiplicities.
+    // What a line is known by among analysed cases, KeySize ints: model number, tensor product,
+    // invariant, orientifold, labels and multiplicities. The same stacks on another invariant
+    // are another case (lines of several searches share one ".analysed").
+    static constexpr int KeySize = 12;
     void key(int* k) const;
     // The twelve integers before the spectrum code, as a line writes them.
     std::string candidate() const;
@@ -225,6 +228,11 @@ bool fixedStacksExceedBound(int ori, int n, const int* labels, const int* mults)
 bool linesOfRecordedSearch(const std::string& input, const std::string& results,
                            const ModelLine& line, const RecordInForce& inForce,
                            const char* routine);
+// The record of a line's search holds the ".settings" beside `results` (those of a ".models"
+// input, or the ".analysed" its completed scan left): the search's own, whose lines the input
+// holds, compared whole by linesOfRecordedSearch. Another search's lines among them, or lines
+// written by hand, have their record elsewhere or none, and that ".settings" is the scan's own.
+bool recordBesideResults(const RecordedSearch& search, const std::string& results);
 // "Building CY N", and the product of code cy built under the record in force.
 int BuildCY(int cy, const RecordInForce& inForce);
 // The record of the invariant of the line a scan is at, in force while the scan reads lines of
@@ -241,7 +249,7 @@ struct LineRecord {
 // is built again where it was built under others. False when a build failed or a stop came.
 bool recordedProductOfLine(LineRecord& held, ScanMemory& memory, const ModelLine& line,
                            const std::string& input, const std::function<bool()>& build);
-// 1 when the ten-int key (model number, orientifold, labels, multiplicities) is among the
+// 1 when the key of a line (ModelLine::key) is among the
 // cases an incomplete ".analysed" file lists.
 int isAlreadyAnalysed(const int* key);
 // A case just written to the ".analysed" file the memory was read from: not to be solved again.

@@ -302,6 +302,40 @@ std::pair<std::string, std::string> ownFiles(int invariant, const std::string& i
     return {record, settings};
 }
 
+// Whether a record's identity and the fingerprint a ".settings" holds name one invariant.
+bool sameInvariant(const InvariantIdentity& identity, const RecordEntry& fingerprint) {
+    const auto named = InvariantIdentity::ofFingerprint(fingerprint.value, identity.ordering);
+    return named && *named == identity;
+}
+
+// The block of `record` that selects the invariant: the last one, or where a later search of the
+// same number appended its own after it (the first one's files moved aside and given back their
+// names), the last one of the invariant the ".settings" beside the lines names.
+void readBlockOfSearch(const std::string& record, const RecordEntry* named, int invariant,
+                       RecordedSearch& r) {
+    const auto blocks = blocksOf(record, &r.unreadable);
+    std::optional<RecordedSearch> last;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        std::string rest;
+        if (std::none_of(block->begin(), block->end(), [&](const std::string& line) {
+                return selectedNumber(lowered(line), &rest) == invariant;
+            }))
+            continue;
+        RecordedSearch read = r;
+        read.record = record;
+        read.recorded = true;
+        readBlock(*block, invariant, read);
+        if (!named || (read.identity && sameInvariant(*read.identity, *named))) {
+            r = std::move(read);
+            return;
+        }
+        if (!last)
+            last = std::move(read);
+    }
+    if (last)
+        r = std::move(*last);
+}
+
 } // namespace
 
 const RecordEntry* RecordedSearch::value(const std::string& name) const {
@@ -311,27 +345,17 @@ const RecordEntry* RecordedSearch::value(const std::string& name) const {
 RecordedSearch readRecordedSearch(const std::string& record, const std::string& settings,
                                   int invariant) {
     RecordedSearch r;
-    if (!record.empty()) {
-        const auto blocks = blocksOf(record, &r.unreadable);
-        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
-            std::string rest;
-            if (std::none_of(block->begin(), block->end(), [&](const std::string& line) {
-                    return selectedNumber(lowered(line), &rest) == invariant;
-                }))
-                continue;
-            r.record = record;
-            r.recorded = true;
-            readBlock(*block, invariant, r);
-            break;
-        }
-    }
+    std::optional<filesettings::SettingsRecord> held;
     if (!settings.empty() && checkDir(settings.c_str()) == 1)
-        if (const auto held = filesettings::SettingsRecord::ofFile(settings)) {
-            r.settingsFile = settings;
-            if (!r.recorded)
-                switchesOfSettings(*held, r);
-            valuesOfSettings(*held, r);
-        }
+        held = filesettings::SettingsRecord::ofFile(settings);
+    if (!record.empty())
+        readBlockOfSearch(record, held ? held->find("Invariant") : nullptr, invariant, r);
+    if (held) {
+        r.settingsFile = settings;
+        if (!r.recorded)
+            switchesOfSettings(*held, r);
+        valuesOfSettings(*held, r);
+    }
     if (r.earlierVersion && !r.value("Subgroup start"))
         r.values.push_back({"Subgroup start", "none"});
     // Four digits in its file name: more than 999 invariants were stored when that search ran,
@@ -346,8 +370,17 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
     return r;
 }
 
+bool scanOwnRecord(const std::string& settings) {
+    const auto held = filesettings::SettingsRecord::ofFile(settings);
+    return held && held->find(ScanOwnRecordEntry);
+}
+
 std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string& input) {
-    const auto [record, settings] = ownFiles(invariant, input);
+    auto [record, settings] = ownFiles(invariant, input);
+    // A scan of lines that had no search's record there (of several searches, or written by
+    // hand) records its own results there: no line's search.
+    if (!settings.empty() && checkDir(settings.c_str()) == 1 && scanOwnRecord(settings))
+        settings.clear();
     if (record.empty() && (settings.empty() || checkDir(settings.c_str()) != 1))
         return std::nullopt;
     // The ".settings" of a search whose ".mipf_data" of that name selects another invariant is
@@ -364,6 +397,15 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
     RecordedSearch r = readRecordedSearch(record, settings, invariant);
     if (!r.recorded && r.settingsFile.empty())
         return std::nullopt;
+    // Nor is a ".settings" that names another invariant than every block of the number the
+    // record of the line: the lines of several searches joined into one file are each read under
+    // their own search's block.
+    const auto held = record.empty() || r.settingsFile.empty()
+                          ? std::nullopt
+                          : filesettings::SettingsRecord::ofFile(settings);
+    const RecordEntry* named = held ? held->find("Invariant") : nullptr;
+    if (named && r.identity && !sameInvariant(*r.identity, *named))
+        return readRecordedSearch(record, "", invariant);
     return r;
 }
 

@@ -62,13 +62,23 @@ struct RecordedSearch {
 };
 
 // The record of invariant `invariant` in the ".mipf_data" file `record` (its last block that
-// selects it) and in the ".settings" file `settings`; either may be empty or absent.
+// selects it, or of those the last that names the invariant `settings` names) and in the
+// ".settings" file `settings`; either may be empty or absent.
 RecordedSearch readRecordedSearch(const std::string& record, const std::string& settings,
                                   int invariant);
 
-// The record of the search whose lines `input` holds (a ".models" file, or the ".analysed" its
-// scan completed): its ".mipf_data" of the same name when that selects the invariant, with the
-// ".settings" beside the results; none when neither is there. Known before the theory is built.
+// The entry that marks a ".settings" as a scan's own record of its results, written where the
+// lines it scanned had no search's record there: it is no search's record of any line.
+inline constexpr const char* ScanOwnRecordEntry = "Recorded by";
+// Whether the ".settings" file is such a record of a scan's own.
+bool scanOwnRecord(const std::string& settings);
+
+// The record of the search whose lines of invariant `invariant` `input` holds (a ".models" file,
+// or the ".analysed" its scan completed): its ".mipf_data" of the same name when that selects the
+// invariant, with the ".settings" beside the results where that names no other invariant (its
+// settingsFile is then that one); without such a ".mipf_data", the ".settings" alone. None where
+// neither is there, and a scan's own ".settings" (scanOwnRecord) is none. Known before the theory
+// is built.
 std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string& input);
 // The record a reader of invariant `invariant` of the theory built takes where the input has no own
 // record (ownRecordedSearch, which the reader looks at first): a ".mipf_data" of that invariant

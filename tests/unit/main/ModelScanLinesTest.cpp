@@ -211,8 +211,12 @@ std::string withoutLine(const std::string& record, const std::string& name) {
     prepare(dir);
     std::ofstream(dir + "/r0.models") << candidate(1) << EndLine;
     scan(dir + "/r0.models");
-    const std::string record = maintest::readFile(dir + "/r0.settings");
-    expect(record.find("Invariant: ") != std::string::npos, "no invariant recorded:\n" + record);
+    const std::string ownRecord = maintest::readFile(dir + "/r0.settings");
+    expect(ownRecord.find("Invariant: ") != std::string::npos,
+           "no invariant recorded:\n" + ownRecord);
+    // A search's record, as the scan's own is but for its mark.
+    const std::string record = withoutLine(ownRecord, ScanOwnRecordEntry);
+    expect(record != ownRecord, "the scan's own record is not marked:\n" + ownRecord);
     const std::string lines = candidates(1, 6) + EndLine;
 
     struct Refused {
@@ -255,7 +259,7 @@ std::string withoutLine(const std::string& record, const std::string& name) {
                      ".settings is missing): they are scanned under this scan's settings") !=
                std::string::npos,
            "lines without a record:\n" + said);
-    expect(Solved == range(1, 6) && maintest::readFile(bare + ".settings") == record,
+    expect(Solved == range(1, 6) && maintest::readFile(bare + ".settings") == ownRecord,
            "lines without a record: solved " + listText(Solved) + ", recorded\n" +
                maintest::readFile(bare + ".settings"));
 

@@ -195,6 +195,67 @@ TEST_F(RecordedSearchFiles, ACutBlockEndsWhereTheNextBuilds) {
     EXPECT_EQ(r.switches, (CollectionSwitches{1, 0, 0, 1}));
 }
 
+// Two searches of one number (the later after "start subgroup 3 1", on another invariant) share
+// a ".mipf_data"; the first one's files, moved aside, given back their names: its ".settings"
+// names its invariant, and its block is the one read. Without a ".settings", or with one naming
+// neither, the last block.
+TEST_F(RecordedSearchFiles, TheBlockOfTheInvariantTheSettingsNameIsRead) {
+    const std::string record =
+        write("r.mipf_data", std::string(Built) + "set maxperm 7\nstart subgroup -1 -1\n" +
+                                 "select invariant 36 288:fd6e973f6a2fe7d6:new\nspectrum_action\n" +
+                                 Built + "start subgroup 3 1\n" +
+                                 "select invariant 36 288:e74cb5a668133fcf:new\nspectrum_action\n");
+    const auto read = [&](const std::string& named) {
+        const std::string settings =
+            named.empty() ? ""
+                          : write("r.settings", "Invariant: 288 Ishibashi labels, " + named + "\n");
+        return readRecordedSearch(record, settings, 36);
+    };
+    const RecordedSearch first = read("FD6E973F6A2FE7D6");
+    EXPECT_EQ(first.identity, (InvariantIdentity{288, "fd6e973f6a2fe7d6", 0}));
+    EXPECT_EQ(valuesOf(first)["Subgroup start"], "none");
+    EXPECT_EQ(valuesOf(first)["Maxperm"], "7");
+    for (const std::string named : {"", "0123456789abcdef"}) {
+        const RecordedSearch last = read(named);
+        EXPECT_EQ(last.identity, (InvariantIdentity{288, "e74cb5a668133fcf", 0})) << named;
+        EXPECT_EQ(valuesOf(last)["Subgroup start"], "3 1") << named;
+    }
+}
+
+// The record of the lines of a ".models" input: its ".mipf_data" of the same name where that
+// selects the line's invariant, with the ".settings" beside where that names no other invariant
+// (joined files of two searches); without a ".mipf_data", the ".settings" alone. The one a scan
+// writes for results whose lines had no search's record there, marked as its own, is no record
+// of any line.
+TEST_F(RecordedSearchFiles, TheInputsOwnRecordIsTheSearchsOfTheLine) {
+    const std::string input = write("x.models", "");
+    const std::string settings = "Selection symmetric: on\nReject permutations: on\n"
+                                 "Invariant: 288 Ishibashi labels, aa\n";
+    write("x.settings", settings);
+    const auto alone = ownRecordedSearch(36, input);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->settingsFile, dir.path() + "/x.settings");
+    EXPECT_EQ(alone->switches, (CollectionSwitches{1, 0, 0, 1}));
+    write("x.settings", settings + ScanOwnRecordEntry + ": scan tadpoles\n");
+    EXPECT_TRUE(scanOwnRecord(dir.path() + "/x.settings"));
+    EXPECT_FALSE(ownRecordedSearch(36, input));
+    write("x.settings", settings);
+    write("x.mipf_data", std::string(Built) + "start subgroup -1 -1\n" +
+                             "select invariant 36 288:aa:new\nspectrum_action\n" + Built +
+                             "start subgroup -1 -1\nselect invariant 12 656:bb:new\n" +
+                             "spectrum_action\n");
+    const auto own36 = ownRecordedSearch(36, input);
+    ASSERT_TRUE(own36);
+    EXPECT_EQ(own36->settingsFile, dir.path() + "/x.settings");
+    const auto own12 = ownRecordedSearch(12, input);
+    ASSERT_TRUE(own12);
+    EXPECT_TRUE(own12->settingsFile.empty());
+    EXPECT_EQ(own12->identity, (InvariantIdentity{656, "bb", 0}));
+    EXPECT_EQ(own12->switches, (CollectionSwitches{0, 0, 0, 0}));
+    // The ".mipf_data" of the name selects another invariant: its ".settings" is that one's.
+    EXPECT_FALSE(ownRecordedSearch(20, input));
+}
+
 // Every setting taken from records is read back from the lines ".mipf_data" writes for it, so that
 // the replay and the readers put the same value in force.
 TEST_F(RecordedSearchFiles, TheLinesWrittenForASettingReadBackAsItsValue) {
