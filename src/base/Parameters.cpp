@@ -269,6 +269,35 @@ std::string savedIntegerRefusal(std::string& text, ValueCheck check) {
     return "";
 }
 
+std::vector<ParameterState> parameterStates() {
+    std::vector<ParameterState> states;
+    for (const InternalParameter* ip = FirstPar; ip; ip = ip->next) {
+        ParameterState state{ip->name, ip->type == 's' ? 0 : ip->value, false, {}};
+        if (ip->DF && ip->DF->value) {
+            state.hasSaved = true;
+            state.saved = ip->DF->value;
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+void restoreParameterStates(const std::vector<ParameterState>& states) {
+    for (const ParameterState& state : states) {
+        InternalParameter* ip = findInternalParameter(state.name.c_str());
+        if (!ip)
+            continue;
+        if (ip->type == 't' && ip->value != state.value)
+            set_switch(ip, state.value);
+        else if (ip->type == 'i' && ip->value != state.value)
+            set_value(ip, state.value);
+        // A switch the run turned off for itself keeps its saved text, and so does the value
+        // put back: the text goes back after it.
+        if (state.hasSaved && ip->DF && (!ip->DF->value || state.saved != ip->DF->value))
+            changeDefault(ip->DF, state.saved.c_str());
+    }
+}
+
 InternalParameter* FirstParameter() {
     return FirstPar;
 }

@@ -19,6 +19,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchSettings.h"
 #include "search/ModelScan.h"
+#include "search/ScanStateGuard.h"
 #include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
@@ -479,6 +480,8 @@ int initInstantonScan(const char* end) {
 }
 
 int InstantonScan(const char* filename, int modelnr) {
+    // Whatever the record puts in force is the reader's own: the user's state comes back.
+    const ScanStateGuard keptState;
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;
