@@ -282,19 +282,41 @@ std::vector<ParameterState> parameterStates() {
     return states;
 }
 
-void restoreParameterStates(const std::vector<ParameterState>& states) {
-    for (const ParameterState& state : states) {
-        InternalParameter* ip = findInternalParameter(state.name.c_str());
-        if (!ip)
-            continue;
-        if (ip->type == 't' && ip->value != state.value)
+namespace {
+
+// One parameter given back its value and saved text; true when anything was given back.
+bool restoreParameter(const ParameterState& state) {
+    InternalParameter* ip = findInternalParameter(state.name.c_str());
+    if (!ip)
+        return false;
+    bool changed = false;
+    if (ip->type != 's' && ip->value != state.value) {
+        changed = true;
+        if (ip->type == 't')
             set_switch(ip, state.value);
-        else if (ip->type == 'i' && ip->value != state.value)
+        else
             set_value(ip, state.value);
-        // A switch the run turned off for itself keeps its saved text, and so does the value
-        // put back: the text goes back after it.
-        if (state.hasSaved && ip->DF && (!ip->DF->value || state.saved != ip->DF->value))
-            changeDefault(ip->DF, state.saved.c_str());
+    }
+    // A switch the run turned off for itself keeps its saved text, and so does the value put
+    // back: the text goes back after it.
+    if (state.hasSaved && ip->DF && (!ip->DF->value || state.saved != ip->DF->value)) {
+        changed = true;
+        changeDefault(ip->DF, state.saved.c_str());
+    }
+    return changed;
+}
+
+} // namespace
+
+void restoreParameterStates(const std::vector<ParameterState>& states) {
+    // The action of one parameter may set others (a switch that empties the invariant store
+    // resets the loop range): the values go back until none is changed so.
+    for (int pass = 0; pass < 4; pass++) {
+        bool changed = false;
+        for (const ParameterState& state : states)
+            changed = restoreParameter(state) || changed;
+        if (!changed)
+            return;
     }
 }
 

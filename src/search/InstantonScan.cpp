@@ -28,6 +28,7 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 #include "string/Tadpole.h"
+#include "tensor/Coset.h"
 #include "string/TadpoleSolver.h"
 
 #include <algorithm>
@@ -482,6 +483,9 @@ int initInstantonScan(const char* end) {
 int InstantonScan(const char* filename, int modelnr) {
     // Whatever the record puts in force is the reader's own: the user's state comes back.
     const ScanStateGuard keptState;
+    // Its products are supersymmetric, collected without the outer automorphisms of their factors
+    // (as BuildCY builds them), also a product built before and taken again.
+    setIgnoreOuterAutomorphisms(1);
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;

@@ -565,8 +565,8 @@ std::string candidateSettingsNow(bool numberingOnly = false) {
     const filesettings::SettingsRecord now =
         filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
     std::string text = "ordering " + std::to_string(orderingParameter()) + "\n";
-    // The product is built with the superstring reading and the grading on, which a scan puts
-    // back as the user had them when it ends: a product is taken again only under its own.
+    // The product is built with the superstring reading and the grading on: a product is taken
+    // again only under its own.
     for (const char* built : {"Super", "Graded"})
         if (findInternalParameter(built))
             text += std::string(built) + " " +
@@ -1442,6 +1442,9 @@ bool completedBefore(const char* filename, std::optional<int> model, int generat
 ScanOutcome ModelScan(const char* filename, std::optional<int> model, int generate_model) {
     // Whatever the record puts in force is the reader's own: the user's state comes back.
     const ScanStateGuard keptState;
+    // Its products are supersymmetric, collected without the outer automorphisms of their factors
+    // (as BuildCY builds them), also a product built before and taken again.
+    setIgnoreOuterAutomorphisms(1);
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;

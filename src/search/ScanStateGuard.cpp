@@ -1,6 +1,7 @@
 #include "search/ScanStateGuard.h"
 
 #include "base/Terminal.h"
+#include "modular/Modular.h"
 #include "search/FileSettings.h"
 #include "tensor/Coset.h"
 
@@ -12,6 +13,13 @@ using filesettings::Reapplied;
 using filesettings::Setting;
 
 // The settings of every row that a reader keeps for the user, each once.
+// The parameters a build of a Gepner model sets as it makes the theory (its superstring reading
+// and its grading): the theory a reader built and leaves current is read under them, as after the
+// user's own "build cy", and they go back only where that theory is no longer current.
+bool setByTheBuild(const std::string& name) {
+    return name == "Super" || name == "Graded";
+}
+
 std::vector<const Setting*> keptSettings() {
     std::vector<const Setting*> kept;
     std::set<std::string> named;
@@ -33,16 +41,22 @@ ReaderState ReaderState::now() {
     for (const Setting* s : keptSettings())
         state.settings.emplace_back(s->name, s->reapplied->held());
     state.ignoreOuterAutomorphisms = ::ignoreOuterAutomorphisms();
+    state.theory = QueryCFT();
     return state;
 }
 
 void ReaderState::putBack() const {
-    restoreParameterStates(parameters);
+    std::vector<ParameterState> back = parameters;
+    if (QueryCFT() != theory)
+        std::erase_if(back, [](const ParameterState& p) { return setByTheBuild(p.name); });
+    restoreParameterStates(back);
     for (const Setting* s : keptSettings())
         for (const auto& [name, value] : settings)
             if (name == s->name && s->reapplied->held() != value)
                 s->reapplied->put(value);
     setIgnoreOuterAutomorphisms(ignoreOuterAutomorphisms);
+    // A setting put back may have set a parameter again (a subgroup start empties the store).
+    restoreParameterStates(back);
 }
 
 std::vector<std::string> ReaderState::differencesTo(const ReaderState& other) const {

@@ -17,11 +17,15 @@ class UndoneAtStop;
 // Every parameter of the table "Parameters" (the collection switches among them), the value of
 // every setting of the table of recorded settings that is kept around a reader (those read as a
 // theory is built or by the search; the values of a theory itself go with the theory built), and
-// the process-wide flag of the build that leaves outer automorphisms out.
+// the process-wide flag of the build that leaves outer automorphisms out. A theory the reader
+// built and leaves current keeps the superstring reading and grading its build set, as after the
+// user's own "build cy": without them it would be dropped.
 struct ReaderState {
     std::vector<ParameterState> parameters;
     std::vector<std::pair<std::string, std::string>> settings;
     int ignoreOuterAutomorphisms = 0;
+    // The theory current (QueryCFT), which tells whether the reader left one of its own.
+    int theory = -1;
 
     static ReaderState now();
     // Each part that differs from now put back: the parameters first, then the settings that are
@@ -29,7 +33,11 @@ struct ReaderState {
     void putBack() const;
     // What differs from `other`, one "name: this -> other" per part.
     std::vector<std::string> differencesTo(const ReaderState& other) const;
-    bool operator==(const ReaderState&) const = default;
+    // The same parameters, settings and flags (whichever theory is current).
+    bool operator==(const ReaderState& other) const {
+        return parameters == other.parameters && settings == other.settings &&
+               ignoreOuterAutomorphisms == other.ignoreOuterAutomorphisms;
+    }
 };
 
 // The state found as it is made, put back as it ends, and at a stop answered at a question, which

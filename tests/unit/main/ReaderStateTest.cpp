@@ -62,19 +62,22 @@ struct Reader {
 
 const std::vector<Reader>& readers() {
     static const std::vector<Reader> all = {
-        {"scan tadpoles", [](const std::string& dir) { return "scan tadpoles " + dir + "/t.models"; }},
+        {"scan tadpoles",
+         [](const std::string& dir) { return "scan tadpoles " + dir + "/t.models"; }},
         {"scan instanton",
          [](const std::string& dir) { return "scan instanton " + dir + "/i.models 1"; }},
         {"browse standard_model", [](const std::string&) { return "browse standard_model 17"; }}};
     return all;
 }
 
-// The builder of the products: the record's values of the theory put in force, nothing built.
-// At a stop, the answer "Stop" to a question is given as the build ends, and the state the
-// reader leaves for the prompt is kept.
+// The builder of the products: the parameters a build of a Gepner model sets and the record's
+// values of the theory put in force, nothing built. At a stop, the answer "Stop" to a question is
+// given as the build ends, and the state the reader leaves for the prompt is kept.
 bool stopInBuild = false;
 std::optional<ReaderState> atStop;
 void builder(int, const std::function<void()>& onTheory) {
+    setIntPar("Graded", 1);
+    setIntPar("Super", 1);
     onTheory();
     if (!stopInBuild)
         return;
@@ -100,8 +103,8 @@ void eachReaderLeavesTheState(const std::string& dir, const std::string& what) {
         gepnertest::run({reader.command(dir)});
         clearStop();
         const ReaderState after = ReaderState::now();
-        expect(after == before, std::string(reader.name) + " " + what + " changed:\n" +
-                                    differences(before, after));
+        expect(after == before,
+               std::string(reader.name) + " " + what + " changed:\n" + differences(before, after));
         if (stopInBuild)
             expect(atStop && *atStop == before,
                    std::string(reader.name) + " " + what + " at a stop:\n" +
