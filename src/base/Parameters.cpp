@@ -269,6 +269,57 @@ std::string savedIntegerRefusal(std::string& text, ValueCheck check) {
     return "";
 }
 
+std::vector<ParameterState> parameterStates() {
+    std::vector<ParameterState> states;
+    for (const InternalParameter* ip = FirstPar; ip; ip = ip->next) {
+        ParameterState state{ip->name, ip->type == 's' ? 0 : ip->value, false, {}};
+        if (ip->DF && ip->DF->value) {
+            state.hasSaved = true;
+            state.saved = ip->DF->value;
+        }
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+namespace {
+
+// One parameter given back its value and saved text; true when anything was given back.
+bool restoreParameter(const ParameterState& state) {
+    InternalParameter* ip = findInternalParameter(state.name.c_str());
+    if (!ip)
+        return false;
+    bool changed = false;
+    if (ip->type != 's' && ip->value != state.value) {
+        changed = true;
+        if (ip->type == 't')
+            set_switch(ip, state.value);
+        else
+            set_value(ip, state.value);
+    }
+    // A switch the run turned off for itself keeps its saved text, and so does the value put
+    // back: the text goes back after it.
+    if (state.hasSaved && ip->DF && (!ip->DF->value || state.saved != ip->DF->value)) {
+        changed = true;
+        changeDefault(ip->DF, state.saved.c_str());
+    }
+    return changed;
+}
+
+} // namespace
+
+void restoreParameterStates(const std::vector<ParameterState>& states) {
+    // The action of one parameter may set others (a switch that empties the invariant store
+    // resets the loop range): the values go back until none is changed so.
+    for (int pass = 0; pass < 4; pass++) {
+        bool changed = false;
+        for (const ParameterState& state : states)
+            changed = restoreParameter(state) || changed;
+        if (!changed)
+            return;
+    }
+}
+
 InternalParameter* FirstParameter() {
     return FirstPar;
 }

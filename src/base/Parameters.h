@@ -5,6 +5,7 @@
 #include "base/Defaults.h"
 
 #include <string>
+#include <vector>
 
 // Run after each change of a parameter's value (caches that depend on it are dropped this way);
 // a value set to what it already is runs nothing.
@@ -52,6 +53,20 @@ std::string switchRefusal(const char* text);
 // A saved integer: decimal digits with an optional sign that fit an int, and pass check when
 // there is one. The text is put in the form the parameter writes.
 std::string savedIntegerRefusal(std::string& text, ValueCheck check);
+
+// What a parameter holds: its value and the text saved for it (a string's value is its text).
+struct ParameterState {
+    std::string name;
+    int value = 0;
+    bool hasSaved = false;
+    std::string saved;
+    bool operator==(const ParameterState&) const = default;
+};
+// Every parameter of the table as it is now, in the table's order.
+std::vector<ParameterState> parameterStates();
+// Each parameter of `states` that still exists given back its value (its action run, as "set"
+// runs it, where the value changes) and its saved text; a parameter made since is left as it is.
+void restoreParameterStates(const std::vector<ParameterState>& states);
 
 // Back to the state the process starts with: no parameters. Pointers to their values die with
 // them, so the modules bound to them are reset along with this.

@@ -19,6 +19,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchSettings.h"
 #include "search/ModelScan.h"
+#include "search/ScanStateGuard.h"
 #include "search/SearchMemory.h"
 #include "string/Anomalies.h"
 #include "string/Intersections.h"
@@ -27,6 +28,7 @@
 #include "string/SearchSetup.h"
 #include "string/StringTheory.h"
 #include "string/Tadpole.h"
+#include "tensor/Coset.h"
 #include "string/TadpoleSolver.h"
 
 #include <algorithm>
@@ -481,6 +483,11 @@ int initInstantonScan(const char* end) {
 }
 
 int InstantonScan(const char* filename, int modelnr) {
+    // Whatever the record puts in force is the reader's own: the user's state comes back.
+    const ScanStateGuard keptState;
+    // Its products are supersymmetric, collected without the outer automorphisms of their factors
+    // (as BuildCY builds them), also a product built before and taken again.
+    setIgnoreOuterAutomorphisms(1);
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;

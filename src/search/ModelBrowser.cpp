@@ -19,6 +19,7 @@
 #include "search/ModelDatabase.h"
 #include "search/ModelParticles.h"
 #include "search/ModelScan.h"
+#include "search/ScanStateGuard.h"
 #include "search/SearchMemory.h"
 #include "string/Intersections.h"
 #include "string/OpenSpectrum.h"
@@ -531,6 +532,8 @@ const ModelStatistics* readModelStatistics(int reqnr) {
 }
 
 void BrowseGeneric(int reqnr, int info_level) {
+    // Whatever the record puts in force is the reader's own: the user's state comes back.
+    const ScanStateGuard keptState;
     SMinfo& SM = genericSearchRun().chain;
     if (!findModelFiles())
         return;

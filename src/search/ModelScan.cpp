@@ -24,6 +24,7 @@
 #include "search/GenericSearchCounting.h"
 #include "search/GenericSearchDriver.h"
 #include "search/GenericSearchSettings.h"
+#include "search/ScanStateGuard.h"
 #include "string/SearchSetup.h"
 #include "string/Tadpole.h"
 #include "string/TadpoleSolver.h"
@@ -568,6 +569,12 @@ std::string candidateSettingsNow(bool numberingOnly = false) {
     const filesettings::SettingsRecord now =
         filesettings::SettingsRecord::current(filesettings::Files::GenericSearch);
     std::string text = "ordering " + std::to_string(orderingParameter()) + "\n";
+    // The product is built with the superstring reading and the grading on: a product is taken
+    // again only under its own.
+    for (const char* built : {"Super", "Graded"})
+        if (findInternalParameter(built))
+            text += std::string(built) + " " +
+                    std::to_string(*static_cast<const int*>(getIntParPointer(built))) + "\n";
     for (const filesettings::RecordEntry& e : now.entries()) {
         if (!filesettings::decidesCandidates(e.name) || filesettings::readFromInvariant(e.name))
             continue;
@@ -1567,6 +1574,11 @@ bool completedBefore(const char* filename, std::optional<int> model, int generat
 } // namespace
 
 ScanOutcome ModelScan(const char* filename, std::optional<int> model, int generate_model) {
+    // Whatever the record puts in force is the reader's own: the user's state comes back.
+    const ScanStateGuard keptState;
+    // Its products are supersymmetric, collected without the outer automorphisms of their factors
+    // (as BuildCY builds them), also a product built before and taken again.
+    setIgnoreOuterAutomorphisms(1);
     // The user's orientifold and boundary selection stand after the candidates' own.
     const KeptBoundarySelection keptSelection;
     const KeptOrientifold keptOrientifold;

@@ -3,6 +3,7 @@
 #include "base/FileOpening.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
+#include "base/StringUtility.h"
 #include "base/SystemUtility.h"
 #include "base/Terminal.h"
 #include "modular/InvariantIdentity.h"
@@ -67,12 +68,32 @@ std::vector<std::vector<std::string>> blocksOf(const std::string& file, bool* un
     return blocks;
 }
 
+// The numbers of a record's line after `head`, each read as the replay of the line reads a number
+// (wholly a decimal integer in range: "15x" and 4294967311 are none); `count` of them, the rest of
+// the line after them in *rest. None where the line does not begin so or a number is no number.
+std::optional<std::vector<int>> recordNumbers(const std::string& line, const std::string& head,
+                                              std::size_t count, std::string* rest) {
+    if (line.rfind(head, 0) != 0)
+        return std::nullopt;
+    std::vector<int> numbers;
+    std::size_t at = head.size();
+    while (numbers.size() < count) {
+        const std::size_t begin = line.find_first_not_of(' ', at);
+        if (begin == std::string::npos)
+            return std::nullopt;
+        at = std::min(line.find(' ', begin), line.size());
+        int value = 0;
+        if (plainInteger(line.substr(begin, at - begin).c_str(), &value) != 0)
+            return std::nullopt;
+        numbers.push_back(value);
+    }
+    *rest = line.substr(at);
+    return numbers;
+}
+
 int selectedNumber(const std::string& line, std::string* rest) {
-    int nr = -1, end = 0;
-    if (std::sscanf(line.c_str(), "select invariant %d%n", &nr, &end) != 1)
-        return -1;
-    *rest = line.substr(static_cast<std::size_t>(end));
-    return nr;
+    const auto number = recordNumbers(line, "select invariant ", 1, rest);
+    return number ? number->front() : -1;
 }
 
 // "set <name>", "set <name> on" or "set <name> off" sets to; any other line leaves it.
@@ -124,10 +145,11 @@ void readSettingLine(const std::string& text, std::vector<RecordEntry>& values) 
 
 // A "start subgroup" line (lowered) puts its value; false for any other line.
 bool readSubgroupStartLine(const std::string& line, std::vector<RecordEntry>& values) {
-    int subgroup = 0, count = 0;
-    char end = 0;
-    if (std::sscanf(line.c_str(), "start subgroup %d %d%c", &subgroup, &count, &end) != 2)
+    std::string rest;
+    const auto numbers = recordNumbers(line, "start subgroup ", 2, &rest);
+    if (!numbers || rest.find_first_not_of(' ') != std::string::npos)
         return false;
+    const int subgroup = (*numbers)[0], count = (*numbers)[1];
     putValue(values, "Subgroup start",
              subgroup < 0 || (subgroup == 0 && count == 0)
                  ? "none"
@@ -144,17 +166,28 @@ void readAfterSelection(const std::string& text, std::vector<RecordEntry>& value
 
 // What a block's lines say of the invariant: the switches as recordedCollection reads them, the
 // ordering of the build and after it, and the values of the settings its lines state.
+const char* const NoComputeLine =
+    "a search's record without its line \"compute spectrum\" (an earlier version's, which "
+    "numbered the invariants otherwise, has it) and without a name of its invariant";
+
 void readBlock(const std::vector<std::string>& block, int invariant, RecordedSearch& r) {
     CollectionSwitches switches{0, 0, 0, 0};
     bool built = false, found = false, started = false, olderOrdering = false, computed = false,
          autostored = false, presentOrdering = false;
     std::string requirements, laterRequirements;
     std::vector<RecordEntry> values;
+    // A search writes its output prefix after the build: a block of a search, of every version.
+    bool bySearch = false;
     for (const std::string& text : block) {
         const std::string line = lowered(text);
         if (line.rfind("build ", 0) == 0)
             built = true;
         computed = computed || line == "compute spectrum";
+        bySearch = bySearch || (built && line.rfind("set outputfileprefix", 0) == 0);
+        // A subgroup start whose numbers the replay refuses leaves its block's numbering untold.
+        if (std::vector<RecordEntry> start; line.rfind("start subgroup ", 0) == 0 &&
+                                            !readSubgroupStartLine(line, start) && r.damage.empty())
+            r.damage = "its line \"" + text + "\" holds no subgroup start";
         if (!built && line == "set znx_version on")
             olderOrdering = true;
         if (!built && line == "set znx_version off")
@@ -193,6 +226,10 @@ void readBlock(const std::vector<std::string>& block, int invariant, RecordedSea
     // build for a theory in the older ordering, and numbered as a collection does under
     // "Autostore".
     r.earlierVersion = computed && !r.identity && !started;
+    // A search's block without its "compute spectrum" (cut or edited) may be an earlier version's,
+    // which numbered otherwise: without a name of its invariant it tells no invariant.
+    if (bySearch && !computed && !r.identity && !started && r.damage.empty())
+        r.damage = NoComputeLine;
     // Its "set ZNX_VERSION on" after the build tells which ordering the theory was built in only
     // where a line before the build (one a user added) says it, or the user reading it has the
     // older ordering in force.
@@ -356,6 +393,9 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
             switchesOfSettings(*held, r);
         valuesOfSettings(*held, r);
     }
+    // The ".settings" beside it names the invariant the lines were found on.
+    if (r.damage == NoComputeLine && r.identity)
+        r.damage.clear();
     if (r.earlierVersion && !r.value("Subgroup start"))
         r.values.push_back({"Subgroup start", "none"});
     // Four digits in its file name: more than 999 invariants were stored when that search ran,
@@ -667,6 +707,11 @@ namespace {
 
 RecordedSelection selectedAs(int invariant, const RecordedSearch& search, std::string* why) {
     const std::string number = std::to_string(invariant);
+    if (!search.damage.empty()) {
+        *why = search.record + " is refused: " + search.damage + "; it does not tell which " +
+               "invariant " + number + " its lines were found on";
+        return RecordedSelection::Untold;
+    }
     // The two orderings give the invariant the same matrix and other orientifolds: no identity
     // of that version tells which the search had.
     if (search.orderingUntold) {

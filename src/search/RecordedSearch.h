@@ -53,6 +53,9 @@ struct RecordedSearch {
     // theory built in the older ordering and for one switched to it after its build, and no line
     // before the build says which (nor the older ordering in force as it is read).
     bool orderingUntold = false;
+    // What makes a block of a search unreadable as written (a line of it cut or edited), said by
+    // every reader that would take the invariant from it; empty for a whole block.
+    std::string damage;
     // What a reader says of the record as it collects the invariants: that there is none, or
     // that it cannot be read.
     std::string note;

@@ -433,7 +433,11 @@ int ComputePermutation(TensorProduct* TP, int a, int b, int i);
 // returns the array of the last run (null when none), valid until the next run.
 int* CloseTensorPermutations(TensorProduct* TP, int a, int b, int Nres, const int* resolve1,
                              const int* resolve2);
+// While set, the symmetries of a product loaded from then on leave out the outer automorphisms of
+// its factors (a supersymmetric Gepner product, which the model scans build): a process-wide flag
+// of the build, which a reader that sets it puts back (ignoreOuterAutomorphisms reads it).
 void setIgnoreOuterAutomorphisms(int A);
+int ignoreOuterAutomorphisms();
 // Fusion of the current theory, which the modular layer computes: N_ij^k for every field k into
 // n, non-zero when a coefficient failed. Without it the images are not completed by fusion.
 using TensorFusionProduct = int (*)(int i, int j, int* n);

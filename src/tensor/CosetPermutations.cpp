@@ -466,6 +466,10 @@ void setIgnoreOuterAutomorphisms(int A) {
     IgnoreOuterAutomorphims = A;
 }
 
+int ignoreOuterAutomorphisms() {
+    return IgnoreOuterAutomorphims;
+}
+
 void setTensorFusionProduct(TensorFusionProduct fusion) {
     theoryFusion = fusion;
 }

@@ -1,7 +1,7 @@
 # The scan lists the orientifolds as the search's ".mipf_data" records them after the invariant's
 # line, and completes the results, and the solutions of the model data files, as the search never
 # cut wrote them. Taken up once more in the same process, where the invariant the scan built is
-# still current, it does the same.
+# still current (collected again: the scan put the user's switches back), it does the same.
 set SM_search Nfamily 0
 scan tadpoles ~/N_Tensor122224/Susy_MIPF__043[0:1].models
 system cd ~ && cmp whole/*.analysed N_Tensor122224/*.analysed && cmp whole/U4S2O2_VVV_0_1 U4S2O2_VVV_0_1 && cmp whole/U3S2O2U1_VVVV_0_2 U3S2O2U1_VVVV_0_2 && echo as the search never cut

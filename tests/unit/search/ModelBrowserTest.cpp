@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <sstream>
@@ -361,9 +362,15 @@ TEST(ModelBrowser, ALineThatIsNotWholeIsRefusedWhereItStands) {
     }
 }
 
+// The ordering in force as the browse builds its product (nothing is built).
+int orderingOfTheBuild = -1;
+void orderingSeen(int, const std::function<void()>&) {
+    orderingOfTheBuild = ModelDirectory::ordering();
+}
+
 // The browse builds with the simple-current ordering its database names: the marker this program
-// writes ("new" or "ZNX"), or the older ordering for a database without one. A marker naming no
-// ordering ends the browse before the statistics, the setting untouched.
+// writes ("new" or "ZNX"), or the older ordering for a database without one; the user's comes back
+// after it. A marker naming no ordering ends the browse before the statistics.
 TEST(ModelBrowser, TheDatabaseNamesItsOrdering) {
     struct Case {
         const char* marker;
@@ -372,21 +379,24 @@ TEST(ModelBrowser, TheDatabaseNamesItsOrdering) {
     const Case cases[] = {{nullptr, 1}, {"new\n", 0}, {"ZNX\n", 1}, {"sorted\n", -1}};
     for (const Case& c : cases) {
         ModelDirectory db;
-        db.writeModel17("999", "3 2 1 1");
+        db.writeModel17("122224", "3 2 1 1");
         if (c.marker)
             db.write("Models.ordering", c.marker);
         const int before = c.ordering == -1 ? 0 : 1 - c.ordering;
         setIntPar("ZNX_VERSION", before);
+        orderingOfTheBuild = -1;
+        setTensorProductBuilder(orderingSeen);
         const std::string text = browse(17);
+        setTensorProductBuilder(nullptr);
         const std::string marker = c.marker ? c.marker : "none";
         if (c.ordering == -1) {
             EXPECT_TRUE(testsupport::contains(text, "names no simple-current ordering")) << text;
             EXPECT_FALSE(testsupport::contains(text, "Spectrum requested")) << text;
-            EXPECT_EQ(ModelDirectory::ordering(), before);
         } else {
             EXPECT_TRUE(testsupport::contains(text, "Spectrum requested")) << marker << text;
-            EXPECT_EQ(ModelDirectory::ordering(), c.ordering) << marker;
+            EXPECT_EQ(orderingOfTheBuild, c.ordering) << marker << text;
         }
+        EXPECT_EQ(ModelDirectory::ordering(), before) << marker;
     }
 }
 

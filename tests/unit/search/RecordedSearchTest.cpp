@@ -186,6 +186,66 @@ TEST_F(RecordedSearchFiles, AnEarlierVersionsOrderingIsUntoldUnlessALineBeforeTh
 
 // A block cut short (a run killed as it wrote it) ends where the next one builds: the switches of
 // the cut one are not the next one's.
+// A number of the record is read as the replay reads it: wholly a decimal integer that fits. A
+// line whose number the replay refuses selects nothing and starts no subgroup; a block whose start
+// cannot be read is refused.
+TEST_F(RecordedSearchFiles, ARecordsNumbersAreReadAsTheReplayReadsThem) {
+    struct Case {
+        const char* selection;
+        bool selects;
+    };
+    const Case selections[] = {{"select invariant 15", true},
+                               {"select invariant  15 ", true},
+                               {"select invariant 015", true},
+                               {"select invariant 15x", false},
+                               {"select invariant 4294967311", false},
+                               {"select invariant 1.5e1", false},
+                               {"select invariant", false}};
+    for (const Case& c : selections) {
+        const std::string text = std::string(Built) + "start subgroup 3 1\n" + c.selection +
+                                 " 288:fd6e973f6a2fe7d6:new\nspectrum_action\n";
+        const RecordedSearch r = readRecordedSearch(write("r.mipf_data", text), "", 15);
+        EXPECT_EQ(r.recorded, c.selects) << c.selection;
+    }
+    for (const char* start : {"start subgroup 3x 1", "start subgroup 3 4294967297",
+                              "start subgroup 3 1 2", "start subgroup 3"}) {
+        const std::string text =
+            std::string(Built) + start +
+            "\nselect invariant 15 288:fd6e973f6a2fe7d6:new\nspectrum_action\n";
+        const RecordedSearch r = readRecordedSearch(write("r.mipf_data", text), "", 15);
+        EXPECT_TRUE(r.recorded) << start;
+        EXPECT_NE(r.damage.find(start), std::string::npos) << start << ": " << r.damage;
+        EXPECT_EQ(r.value("Subgroup start"), nullptr) << start;
+    }
+}
+
+// A search's block (its output prefix after the build) cut of its "compute spectrum" may be an
+// earlier version's, which numbered otherwise: without a name of its invariant, in the block or in
+// ".settings", it is refused; a block written by hand, or one whose ".settings" names the
+// invariant, is read.
+TEST_F(RecordedSearchFiles, ASearchsBlockCutOfItsComputeLineNamesNoInvariant) {
+    const std::string cut = "build cy 22266\nset outputfileprefix N\ncurrent 1 1 1 1 1 1 \n"
+                            "set selection symmetric off\nset reject permutations\n"
+                            "set autostore off\nselect invariant 31\nspectrum_action\n";
+    const RecordedSearch refused = readRecordedSearch(write("c.mipf_data", cut), "", 31);
+    EXPECT_TRUE(refused.recorded);
+    EXPECT_FALSE(refused.earlierVersion);
+    EXPECT_NE(refused.damage.find("compute spectrum"), std::string::npos) << refused.damage;
+    const std::string settings =
+        write("c.settings", "Invariant: 288 Ishibashi labels, FD6E973F6A2FE7D6\n");
+    EXPECT_EQ(readRecordedSearch(write("c.mipf_data", cut), settings, 31).damage, "");
+    EXPECT_EQ(readRecordedSearch(write("h.mipf_data", "build cy 22266\nselect invariant 31\n"
+                                                      "spectrum_action\n"),
+                                 "", 31)
+                  .damage,
+              "");
+    EXPECT_EQ(readRecordedSearch(write("n.mipf_data", std::string(Built) +
+                                                          "select invariant 31\nspectrum_action\n"),
+                                 "", 31)
+                  .damage,
+              "");
+}
+
 TEST_F(RecordedSearchFiles, ACutBlockEndsWhereTheNextBuilds) {
     const std::string record =
         write("r.mipf_data", std::string(Built) + "set selection automorphism\n" + Built +
