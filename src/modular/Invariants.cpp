@@ -206,6 +206,10 @@ bool RowWriter::put(int i, const int* labels, int count) {
     return true;
 }
 
+std::unique_ptr<BulkInvariant> newRecordWithoutRows() {
+    return newRecord(nullptr);
+}
+
 std::unique_ptr<BulkInvariant> newCopyOfBulkInvariant(const char* name, const BulkInvariant* bi) {
     std::unique_ptr<BulkInvariant> copy = newRecord(name);
     copyBulkInvariant(copy.get(), bi);
@@ -467,6 +471,21 @@ void addCurrentGroup(Digest& d, const SCData* md) {
 }
 
 } // namespace
+
+bool sameToldGroup(const BulkInvariant* a, const BulkInvariant* b) {
+    const auto grouped = [](const BulkInvariant* bi) {
+        return bi->simpleCurrentInvariant == 1 && bi->MD;
+    };
+    if (!grouped(a) || !grouped(b))
+        return true;
+    // The diagonal invariant is told over the trivial group, whatever its record kept.
+    if (a->trivial || b->trivial)
+        return a->trivial == b->trivial;
+    Digest da, db;
+    addCurrentGroup(da, a->MD);
+    addCurrentGroup(db, b->MD);
+    return da.text() == db.text();
+}
 
 std::string invariantFingerprint(const BulkInvariant* bi) {
     Digest d;

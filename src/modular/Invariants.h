@@ -163,6 +163,10 @@ void allocExceptBound(ExceptBoundData* EDT, int Np, int Nlabels);
 // same number): its Ishibashi labels and a digest of its matrix and of the simple-current group and
 // torsion its boundaries are labelled by. Files of one invariant record it.
 std::string invariantFingerprint(const BulkInvariant* bi);
+// Whether two invariants of one matrix are told over the same group and X matrix (their
+// orientifolds follow it), the diagonal invariant over the trivial group; true where either is
+// told by no group (an exceptional invariant, the conjugation invariant as such).
+bool sameToldGroup(const BulkInvariant* a, const BulkInvariant* b);
 int MIPFIdentifier(const BulkInvariant* bi);
 // bi told as the simple-current invariant it is, when it is one, as the operations tell their
 // results: over the group of the numbered invariant with its matrix where one is, or, not
@@ -193,6 +197,7 @@ int TotalInvariants();
 // after their numbers, which a collection leaves with gaps where it met an invariant again.
 int automaticNumbersEnd();
 BulkInvariant* getLastBulkInvariant();
+// The first stored record that is bi: its matrix told over the same group.
 BulkInvariant* locateBulkInvariant(BulkInvariant* bi);
 BulkInvariant* findNamedBulkInvariant(const char* name);
 // The automatic name of a stored invariant: "Invariant_" and its number.

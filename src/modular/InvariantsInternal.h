@@ -86,9 +86,14 @@ BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify);
 // What a store is to the command making it: its result, which a stop before it keeps out, or the
 // record a theory begins with, which no command makes.
 enum class StoreOf { Result, Beginning };
+// What makes a stored record the one being stored ("already present"): the same matrix told over
+// the same group, or the matrix alone for a search's candidates, which meet one invariant again
+// under each group and X matrix that give its matrix and store it once.
+enum class Sameness { Identity, Matrix };
 // storeBulkInvariant, with candidate saying whether bi is that candidate.
 BulkInvariant* storeRecord(const char* name, BulkInvariant* bi, int copy, int notify,
-                           bool candidate, StoreOf what = StoreOf::Result);
+                           bool candidate, StoreOf what = StoreOf::Result,
+                           Sameness same = Sameness::Identity);
 // The one alert of a partner area that is too small.
 void reportStorageOverflow(const char* routine, int position);
 
@@ -115,6 +120,8 @@ private:
 // What allocNewBulkInvariant and copyBulkInvariant make together, without laying out the
 // diagonal invariant first.
 std::unique_ptr<BulkInvariant> newCopyOfBulkInvariant(const char* name, const BulkInvariant* bi);
+// A record with its simple-current data prepared and no rows yet, for a builder to lay out.
+std::unique_ptr<BulkInvariant> newRecordWithoutRows();
 
 // Room for Np rows and orbitspace partners, as allocBulkInvariantData gives it, not cleared.
 void sizeBulkInvariantData(BulkInvariant* bi, int Np, int orbitspace);
@@ -142,11 +149,12 @@ void mapGroupOfCurrents(SCData* MD, int* currents, int n);
 bool xMatrixOfGroup(BulkInvariant* made, BulkInvariant* target, const CurrentTable& table);
 
 // The invariant of the numbering that is target, the first its scan reaches (over a group
-// mayGive accepts), laid out in made with the actions and charges of table. False when none is,
-// after a stop, or while a search is running.
+// mayGive accepts, with an X matrix mayBe accepts before its rows are laid out), laid out in made
+// with the actions and charges of table. False when none is, after a stop, or while a search is
+// running.
 bool numberedInvariantOf(BulkInvariant* made, BulkInvariant* target,
                          const std::function<bool(const int* generators, int count)>& mayGive,
-                         const CurrentTable& table);
+                         const std::function<bool(SCData* MD)>& mayBe, const CurrentTable& table);
 
 // The trivial group with its kernels, each holding the vacuum alone.
 void makeTrivialGroup(SCData* md);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -589,15 +590,9 @@ std::size_t uncarriedPair(PairCurrents& pairs, const std::vector<char>& inGroup)
     return p;
 }
 
-// MD's group becomes the one the generators close to, with its monodromies, as a search lays
-// out a subgroup; its elements are marked in inGroup. False when it is no subgroup a
-// simple-current invariant is built over.
-bool takeGroup(SCData* MD, PairCurrents& pairs, const std::vector<int>& generators,
-               std::vector<char>& inGroup) {
-    std::vector<int> closed;
-    const int n = closeGroup(pairs, generators, closed, inGroup);
-    if (!SubgroupEffectiveCenterCheck(n, closed.data()))
-        return false;
+// MD's group becomes the one the generators close to (the n currents first in closed), with its
+// monodromies, as a search lays out a subgroup. False when the group made has another order.
+bool takeGroup(SCData* MD, const std::vector<int>& generators, std::vector<int>& closed, int n) {
     if (MD->sg_was_allocated)
         DG_freeSubgroup(MD->sg);
     MD->sg = nullptr;
@@ -768,12 +763,54 @@ bool invariantOfGroup(BulkInvariant* made, BulkInvariant* target, PairCurrents& 
     return false;
 }
 
+// Whether every pair of target is one the simple-current invariant of MD's X matrix has: a
+// current of the group carries it, and a's charges with X ask for that current. What a layout of
+// X would show wrong is mostly seen here first, at the cost of a few charges already known.
+bool pairsAllowedByX(const SCData* MD, const BulkInvariant* target, PairCurrents& pairs) {
+    const int M = MD->dg->Mult;
+    std::vector<int> q(static_cast<std::size_t>(M));
+    for (int a = 0; a < target->Nprimaries; a++) {
+        if (!pairs.hasPairs(a))
+            continue;
+        for (int i = 0; i < M; i++) {
+            const int n = MD->dg->Orders[i];
+            const rat* c = a == 0 ? nullptr
+                                  : pairs.orbits().charge(MD->map[DG_basis(MD->dg, i)], a);
+            const long long scaled = c ? static_cast<long long>(n) * c->num : 0;
+            if (c && scaled % c->den != 0)
+                return false; // no current pairs a under X
+            q[static_cast<std::size_t>(i)] = c ? mod(static_cast<int>(scaled / c->den), n) : 0;
+        }
+        const auto asked = [&](int current) {
+            const int e = MD->inverse_map[current];
+            if (e < 0)
+                return false;
+            const int* b = MD->dg->Decomp + static_cast<std::size_t>(e) * M;
+            for (int i = 0; i < M; i++) {
+                long long sum = q[static_cast<std::size_t>(i)];
+                for (int j = 0; j < M; j++)
+                    sum += static_cast<long long>(MD->Xmatrix[i * M + j]) * b[j];
+                if (sum % MD->dg->Orders[i] != 0)
+                    return false;
+            }
+            return true;
+        };
+        for (int k = 0; k < target->orbitlength[a]; k++) {
+            int count = 0;
+            const int* currents = pairs.currentsOf(a, k, count);
+            if (std::none_of(currents, currents + count, asked))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Several groups may give one matrix (where currents fix the fields they would pair), and what
-// it is told as (its orientifolds) follows the group: of those, the one of the invariant the
-// numbering reaches with that matrix is taken, where one does, whatever is stored. Only groups
-// that hold every current that alone carries a pair, and carry every pair, are searched.
-std::unique_ptr<BulkInvariant> toldAsNumbered(std::unique_ptr<BulkInvariant> found,
-                                              BulkInvariant* target, PairCurrents& pairs) {
+// it is told as (its orientifolds) follows the group: the one of the invariant the numbering
+// reaches first with that matrix is taken, where one does, whatever is stored. Only groups that
+// hold every current that alone carries a pair, and carry every pair, are searched, and only the
+// X matrices that allow every pair are laid out. Null where no numbered invariant has the matrix.
+std::unique_ptr<BulkInvariant> numberedWithMatrix(BulkInvariant* target, PairCurrents& pairs) {
     const std::vector<int> singles = singleCurrents(pairs);
     std::vector<int> closed;
     std::vector<char> inGroup;
@@ -783,16 +820,18 @@ std::unique_ptr<BulkInvariant> toldAsNumbered(std::unique_ptr<BulkInvariant> fou
                            [&](int c) { return inGroup[static_cast<std::size_t>(c)] != 0; }) &&
                uncarriedPair(pairs, inGroup) == pairs.pairs();
     };
-    std::unique_ptr<BulkInvariant> numbered = newCopyOfBulkInvariant(nullptr, target);
-    if (numberedInvariantOf(numbered.get(), target, mayGive, pairs.orbits().table()))
+    const auto mayBe = [&](SCData* MD) { return pairsAllowedByX(MD, target, pairs); };
+    std::unique_ptr<BulkInvariant> numbered = newRecordWithoutRows();
+    if (numberedInvariantOf(numbered.get(), target, mayGive, mayBe, pairs.orbits().table()))
         return numbered;
-    return found;
+    return nullptr;
 }
 
 // Groups tried for one matrix at most: each costs a layout of every row.
 constexpr int MaxGroupsTried = 32;
 
-// The simple-current invariant whose matrix target is, or null. Its group holds every current
+// The simple-current invariant whose matrix target is, or null: asNumbered, the numbered one
+// where one has the matrix, else the one over the group found first. Its group holds every current
 // that alone carries a pair, and one current of each pair. A current that fixes the fields of a
 // pair carries it together with others, so the pairs do not show every current of the group
 // (where the currents of the group fix the fields they would pair, it may hold currents that
@@ -802,14 +841,23 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
                                                         PairCurrents& pairs, bool asNumbered) {
     if (!pairs.complete())
         return nullptr;
+    if (asNumbered)
+        if (std::unique_ptr<BulkInvariant> numbered = numberedWithMatrix(target, pairs))
+            return numbered;
     std::deque<std::vector<int>> waiting{singleCurrents(pairs)};
     std::set<std::vector<char>> seen;
     std::vector<char> inGroup;
+    std::vector<int> closed;
     for (int tried = 0; !waiting.empty() && tried < MaxGroupsTried && !stopSignal;) {
         const std::vector<int> generators = std::move(waiting.front());
         waiting.pop_front();
-        std::unique_ptr<BulkInvariant> made = newCopyOfBulkInvariant(nullptr, target);
-        if (!takeGroup(made->MD, pairs, generators, inGroup) || !seen.insert(inGroup).second)
+        // Most groups are dropped by what their currents show: the record holds the group
+        // alone, laid out only for a group that may give the matrix.
+        const int n = closeGroup(pairs, generators, closed, inGroup);
+        if (!SubgroupEffectiveCenterCheck(n, closed.data()))
+            continue;
+        std::unique_ptr<BulkInvariant> made = newRecordWithoutRows();
+        if (!takeGroup(made->MD, generators, closed, n) || !seen.insert(inGroup).second)
             continue;
         const auto widen = [&](const int* currents, int count) {
             for (int k = 0; k < count; k++)
@@ -832,7 +880,7 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
         tried++;
         int wrongRow = -1;
         if (invariantOfGroup(made.get(), target, pairs, wrongRow))
-            return asNumbered ? toldAsNumbered(std::move(made), target, pairs) : std::move(made);
+            return made;
         if (wrongRow >= 0 && pairs.hasPairs(wrongRow))
             for (int k = 0; k < target->orbitlength[wrongRow]; k++) {
                 const int* currents = pairs.currentsOf(wrongRow, k, count);
@@ -846,9 +894,17 @@ std::unique_ptr<BulkInvariant> simpleCurrentInvariantOf(BulkInvariant* target,
 // (simpleCurrentInvariantOf). The diagonal invariant is told as such, whether a product of
 // diagonal ones or the conjugation of a theory whose fields are all self-conjugate, and so is
 // the conjugation invariant where it is a simple-current invariant: its labels, boundaries and
-// orientifolds are those of that invariant. Left as it is otherwise.
+// orientifolds are those of that invariant. Left as it is otherwise. A result with the matrix of
+// an invariant it was made of (operands, the whole ones, first to last) is that invariant, with
+// its group and number: of the groups that give the matrix, it is the one the user had.
 bool describeAsSimpleCurrentInvariant(BulkInvariant* work, bool conjugatesKnown = false,
-                                      bool asNumbered = true) {
+                                      bool asNumbered = true,
+                                      std::initializer_list<BulkInvariant*> operands = {}) {
+    for (BulkInvariant* operand : operands)
+        if (operand && operand != work && compareBulkInvariants(operand, work) == 0) {
+            copyBulkInvariant(work, operand);
+            return true;
+        }
     if (work->simpleCurrentInvariant)
         return false;
     std::unique_ptr<BulkInvariant> made(allocNewBulkInvariant(nullptr));
@@ -956,7 +1012,7 @@ void transposeNamedBulkInvariant(const char* name1, const char* name2) {
     source = wholeInvariant(source, whole);
     BulkInvariant* transposed = reflectBulkInvariant(source);
     if (transposed != source)
-        describeAsSimpleCurrentInvariant(transposed);
+        describeAsSimpleCurrentInvariant(transposed, false, true, {source});
     if (transposed != source && !storable(transposed, "transposeNamedBulkInvariant"))
         return;
     if (!stored.commit())
@@ -1011,7 +1067,7 @@ void conjugateNamedBulkInvariant(const char* name1, const char* name2) {
     resetBulkInvariant(work);
     copyBulkInvariant(work, source);
     conjugateBulkInvariant(work);
-    describeAsSimpleCurrentInvariant(work, true);
+    describeAsSimpleCurrentInvariant(work, true, true, {source});
     // Z C is checked against S and T no more than Z was: C commutes with both, so Z C is a
     // modular invariant exactly when the whole invariant Z is.
     if (!stored.commit())
@@ -1103,7 +1159,7 @@ int multiplyBulkInvariants(const char* name1, const char* name2, const char* nam
     clearStringFindings(P);
     if (compareBulkInvariants(reflectBulkInvariant(P), P) == 0)
         P->symmetric = 1;
-    describeAsSimpleCurrentInvariant(P);
+    describeAsSimpleCurrentInvariant(P, false, true, {A, B});
     // Cut short by a stop, the description may be wrong.
     if (stopSignal)
         return 1;

@@ -191,8 +191,10 @@ bool numberCandidate(SCData* MD, BulkInvariant* temp, bool* built) {
     makeSimpleCurrentBulkInvariant(temp);
     *built = true;
     const int notify = infoLevel() > 0 ? 1 : 0;
-    BulkInvariant* stored = MD->MIPF_id >= 0 ? storeNumberedCandidate(temp, notify)
-                                             : storeBulkInvariant(nullptr, temp, 1, notify);
+    BulkInvariant* stored =
+        MD->MIPF_id >= 0
+            ? storeNumberedCandidate(temp, notify)
+            : storeRecord(nullptr, temp, 1, notify, false, StoreOf::Result, Sameness::Matrix);
     if (stored && stored != temp) {
         tell("Already present in storage\n", 0);
         return true;
@@ -391,10 +393,12 @@ BulkInvariant* trialRecord = nullptr;
 bool wantedFound = false;
 bool wantedNumbered = false; // only an X the numbering numbers is compared
 const CurrentTable* wantedTable = nullptr; // the caller's: each X is laid out with its actions
+// The caller's look at an X before its layout, which costs most; null where there is none.
+const std::function<bool(SCData*)>* wantedMayBe = nullptr;
 
 int compareWithWanted(SCData* MD) {
     if (wantedNumbered) {
-        if (numberingRejection(MD))
+        if (numberingRejection(MD) || (wantedMayBe && !(*wantedMayBe)(MD)))
             return 0;
     } else {
         getXKernels(MD);
@@ -411,12 +415,14 @@ int compareWithWanted(SCData* MD) {
 class WantedMatrixLoops {
 public:
     WantedMatrixLoops(BulkInvariant* made, BulkInvariant* target, bool numbered,
-                      const CurrentTable* table) {
+                      const CurrentTable* table,
+                      const std::function<bool(SCData*)>* mayBe = nullptr) {
         wantedMatrix = target;
         trialRecord = made;
         wantedFound = false;
         wantedNumbered = numbered;
         wantedTable = table;
+        wantedMayBe = mayBe;
         MIPF_analysis_fcn = compareWithWanted;
     }
     ~WantedMatrixLoops() { restore(randomization_); }
@@ -430,6 +436,7 @@ private:
         wantedMatrix = trialRecord = nullptr;
         wantedNumbered = false;
         wantedTable = nullptr;
+        wantedMayBe = nullptr;
     }
     int randomization_ = Randomization;
     UndoneAtStop atStop_{[r = randomization_] { restore(r); }};
@@ -617,7 +624,7 @@ int ComputeAllSimpleCurrentInvariants(Discrete_Group* dg, int* map) {
 bool invariants_internal::numberedInvariantOf(
     BulkInvariant* made, BulkInvariant* target,
     const std::function<bool(const int* generators, int count)>& mayGive,
-    const CurrentTable& table) {
+    const std::function<bool(SCData* MD)>& mayBe, const CurrentTable& table) {
     if (insideLoops)
         return false;
     int* map = nullptr;
@@ -627,7 +634,7 @@ bool invariants_internal::numberedInvariantOf(
     Subgroup* list = buildSubGroups(dg, map, true);
     SCData* MD = made->MD;
     std::vector<int> currents(static_cast<std::size_t>(CenterOrder()) + 2);
-    WantedMatrixLoops loops(made, target, true, &table);
+    WantedMatrixLoops loops(made, target, true, &table, &mayBe);
     int label = 0;
     for (Subgroup* sg = list; sg && !wantedFound && !stopSignal; sg = sg->next, label++) {
         if (label < criteria().SubgroupStart || !numberedSubgroupCurrents(sg, map, currents) ||

@@ -145,14 +145,16 @@ void indexPendingRecords() {
     }
 }
 
-// The first stored record equal to bi, whose normal form has the hash h.
-BulkInvariant* firstEqualStored(BulkInvariant* bi, std::uint64_t h) {
+// The first stored record that is bi, whose normal form has the hash h: by identity, the same
+// matrix told over the same group, as several groups may give one matrix with other orientifolds.
+BulkInvariant* firstEqualStored(BulkInvariant* bi, std::uint64_t h, Sameness same) {
     indexPendingRecords();
     auto bucket = byForm.find(h);
     if (bucket == byForm.end())
         return nullptr;
     for (BulkInvariant* candidate : bucket->second)
-        if (compareBulkInvariants(bi, candidate) == 0)
+        if (compareBulkInvariants(bi, candidate) == 0 &&
+            (same == Sameness::Matrix || sameToldGroup(bi, candidate)))
             return candidate;
     return nullptr;
 }
@@ -336,7 +338,7 @@ int& totalMIPFCount() {
 }
 
 BulkInvariant* storeNumberedCandidate(BulkInvariant* bi, int notify) {
-    return storeRecord(nullptr, bi, 1, notify, true);
+    return storeRecord(nullptr, bi, 1, notify, true, StoreOf::Result, Sameness::Matrix);
 }
 
 BulkInvariant* storeOwnedBulkInvariant(const char* name, std::unique_ptr<BulkInvariant>& record,
@@ -374,7 +376,8 @@ void storeBeginningInvariant(BulkInvariant* bi) {
 
 // A search's candidate (Autostore on) is stored under its number.
 BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant* bi, int copy,
-                                                int notify, bool candidate, StoreOf what) {
+                                                int notify, bool candidate, StoreOf what,
+                                                Sameness same) {
     if (!bi)
         return nullptr;
     ensureWorkingRecords();
@@ -393,7 +396,7 @@ BulkInvariant* invariants_internal::storeRecord(const char* name, BulkInvariant*
     if (what == StoreOf::Result && (openGuards > 0 ? stopSignal != 0 : !result.commit()))
         return nullptr;
     const std::uint64_t h = formHash(form);
-    if (BulkInvariant* found = firstEqualStored(form, h)) {
+    if (BulkInvariant* found = firstEqualStored(form, h, same)) {
         if (notify == 1)
             announcePresent(found);
         return found;
@@ -563,7 +566,7 @@ BulkInvariant* getLastBulkInvariant() {
 }
 
 BulkInvariant* locateBulkInvariant(BulkInvariant* bi) {
-    return firstEqualStored(bi, formHash(bi));
+    return firstEqualStored(bi, formHash(bi), Sameness::Identity);
 }
 
 // The record the search stored as invariant n, or one that goes by the automatic name of its own

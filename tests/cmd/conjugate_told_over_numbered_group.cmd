@@ -13,3 +13,13 @@ store s
 select invariant 1
 conjugate
 Total Orientifolds
+# The conjugate of invariant 2 has the matrix of invariants 196 and 199, over two groups (the same
+# currents, another X matrix) with other orientifolds: it is told over 196's, the first, and
+# with invariant 199 stored it is not found "already present" as that.
+reset invariants
+select invariant 199
+store s199
+select invariant 2
+conjugate
+browse mipf
+Total Orientifolds
