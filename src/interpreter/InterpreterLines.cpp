@@ -198,8 +198,8 @@ int checkBrackets(CommandLine* cl, bool math) {
 }
 
 // Runs one block that is ready (words cut); returns its code and counts it as an error when
-// it is one. An empty command (between two ";", or braces around white space alone) is passed
-// over as an empty line is: a doubled ";" typed by slip leaves nothing of the line out.
+// it is one. An empty command (between two ";") is an error of its line, which stops there: it
+// is said, so that a job whose line was cut short fails.
 int runBlock(CommandLine* cl) {
     bufferErrors();
     const int code = executeCommandBlock(cl, 1, 1);
@@ -207,9 +207,12 @@ int runBlock(CommandLine* cl) {
     flushOutput();
     if (code > EmptyBlock)
         printErrorBuffer();
-    else if (code >= 1 && code != BlockSkippedByBreak && code != EmptyBlock)
+    else if (code >= 1 && code != BlockSkippedByBreak)
         ++ErrorCount;
     unbufferErrors();
+    if (code == EmptyBlock)
+        Alert("analyseCommandLine", 1, 100301,
+              "Empty command (\";;\"); the rest of the line is not run");
     return code;
 }
 
@@ -731,14 +734,15 @@ int analyseCommandLine(CommandLine* cl) {
         return LineFeedInLine;
     }
     cl->beginBlock = cl->Line;
+    // A line of white space alone (a comment line, a blank line of a block) gives no command;
+    // after a stop it goes on below, so that a loop with an empty body hears it.
+    if (cl->Line[std::strspn(cl->Line, " \t")] == '\0' && !interruptRequested())
+        return 0;
     beginFileStatement(cl);
-    // The code of the last block that was a command: a line of empty commands alone gives 0.
-    int code = 0;
     for (;;) {
         placeBlock(cl, cl->beginBlock);
         prepareBlock(cl);
-        if (const int block = runBlock(cl); block != EmptyBlock)
-            code = block;
+        const int code = runBlock(cl);
         if (ErrorCount != 0) {
             reportIgnoredRemainder(cl);
             return code;

@@ -1,18 +1,19 @@
-% An empty command (a doubled ";", braces around white space alone) is passed over as an empty
-% line is, and a tab is white space around a command as a blank is: nothing after them on the
-% line or in the block is left out.
-print A;; print B
-print C; ; print D;
-;print E;;
-repeat 2 {print F;; print G}
-if {1==0} {print never} { }
-repeat 3 { }
-print H
+% A tab is white space around a command as a blank is: a tab-only line, a tab-indented command
+% and a tab-indented "%" note leave nothing of the line or the block out. An empty command (a
+% doubled ";", braces around white space alone) is an error of its line: the line stops there,
+% it is said, and the background run ends as on any error.
+print A; print B;
 repeat 2 {
-	print I
+	print C
 	
 	% a note indented with a tab
-	print J
+	print D
 }
-	print K	% a command indented with a tab, and a tab after it
-print L
+if {1==1} {
+	print E
+	%% a tab-indented note in an "if" block
+	print F
+}
+	print G	% a command indented with a tab, and a tab after it
+print H;; print never
+print never

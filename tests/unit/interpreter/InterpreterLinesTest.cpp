@@ -184,9 +184,21 @@ TEST_F(InterpreterLinesTest, UnknownCommandIsReportedAndTheNextBlockRuns) {
 }
 
 // An empty command (a doubled ";") is passed over as an empty line is: the rest of the line runs.
-TEST_F(InterpreterLinesTest, EmptyCommandIsPassedOver) {
-    EXPECT_EQ(composeCommandLine("zlw a;; zlw b"), 0);
-    EXPECT_EQ(calls, (Calls{"w(a)", "w(b)"}));
+TEST_F(InterpreterLinesTest, EmptyCommandIsAnErrorOfItsLine) {
+    for (const char* line : {"zlw a;; zlw b", "zlw a; ; zlw b"}) {
+        calls.clear();
+        testing::internal::CaptureStderr();
+        composeCommandLine(line);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, (Calls{"w(a)"})) << line;
+        EXPECT_NE(err.find("Empty command"), std::string::npos) << line;
+    }
+    // A ";" that ends the line leaves no command behind it; braces around white space alone
+    // run nothing and leave nothing out.
+    calls.clear();
+    composeCommandLine("zlw a;");
+    composeCommandLine("zlw b; { }; zlw c");
+    EXPECT_EQ(calls, (Calls{"w(a)", "w(b)", "w(c)"}));
 }
 
 TEST_F(InterpreterLinesTest, LineFeedInALineRunsNothing) {
@@ -390,9 +402,10 @@ TEST_F(InterpreterLinesTest, ThePromptAndACommandFileReadLinesAlike) {
         // indented with it is read as indented with blanks.
         {"zlrun {\n\tzlw a\n\t\n\t% note\n   % note\n\tzlw b\t\n}\n", {"w(a)", "w(b)"}, nullptr},
         {"\tzlw a\t% note\n \t\nzlw b \\\t\n\tc\n", {"w(a)", "w(b|c)"}, nullptr},
-        // An empty command is passed over, in a block and around it.
+        // An empty command stops its line, in a block and around it; braces around white space
+        // alone run nothing and stop nothing.
         {"zlw a;; zlw b\nzlw c; ;\n;zlw d;;\nzlrun {zlw e;; zlw f}\nzlrun { }; zlw g\n",
-         {"w(a)", "w(b)", "w(c)", "w(d)", "w(e)", "w(f)", "w(g)"},
+         {"w(a)", "w(c)", "w(e)", "w(g)"},
          nullptr},
     };
     for (const auto& c : cases) {
