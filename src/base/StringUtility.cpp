@@ -360,6 +360,31 @@ const char* findFirstAlpha(const char* line) {
     return line;
 }
 
+namespace {
+
+// A tab is white space around a line's command as a blank is: editors indent with either.
+constexpr std::string_view WhiteSpace = " \t";
+
+std::string_view withoutLeadingWhiteSpace(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(WhiteSpace);
+    return first == std::string_view::npos ? std::string_view{} : line.substr(first);
+}
+
+} // namespace
+
+bool isPassedOverText(std::string_view line) {
+    return line.empty() || line.front() == '#';
+}
+
+std::string_view commandOfLine(std::string_view line) {
+    if (isPassedOverText(line))
+        return {};
+    std::string_view text = withoutLeadingWhiteSpace(line);
+    text = text.substr(0, text.find('%'));
+    const std::size_t last = text.find_last_not_of(WhiteSpace);
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 const char* findLastAlpha(const char* line) {
     if (!*line)
         return line;

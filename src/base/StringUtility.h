@@ -67,6 +67,12 @@ int bracketcntpc(const char* string, const char* end, char c1, char c2);
 int substringcnt(const char* string, const char* s);
 
 const char* findFirstAlpha(const char* line);
+// The command a line holds, as command files read their lines (and the prompt and a question's
+// answer read lines piped in): the text before a "%" comment, without the white space (blanks and
+// tabs) around it; nothing for a "#" comment line ("#" its first character).
+std::string_view commandOfLine(std::string_view line);
+// An empty line or a "#" comment line: no command, nor part of one.
+bool isPassedOverText(std::string_view line);
 const char* findLastAlpha(const char* line);
 const char* findFirstChar(const char* line, char c);
 const char* findFirstSpecialChar(const char* cl, const char* specialChars);

@@ -1318,6 +1318,15 @@ bool readWholeLine(std::string& line) {
     return false;
 }
 
+// The answer a line gives. Piped, it is read as a command file reads a line: a "%" comment after
+// it, and the white space around it, are no part of it. A line that holds a zero byte answers
+// nothing, not even with its head: piped, the prompt refuses it next.
+std::string answerOf(const std::string& line, bool piped) {
+    if (line.find('\0') != std::string::npos)
+        return {};
+    return piped ? std::string(commandOfLine(line)) : line;
+}
+
 // The line waits for the terminal loop, which reads it before anything else: the job's next
 // command line, or the line typed after Ctrl-C.
 void giveBack(const std::string& line) {
@@ -1328,14 +1337,11 @@ void giveBack(const std::string& line) {
 } // namespace
 
 bool isPassedOverLine(const char* line) {
-    return line[0] == '\0' || line[0] == '#';
+    return isPassedOverText(line);
 }
 
-bool givesNoCommand(const char* line) {
-    if (isPassedOverLine(line))
-        return true;
-    const char* text = findFirstAlpha(line);
-    return text[0] == '\0' || text[0] == '%';
+bool givesNoCommand(std::string_view line) {
+    return commandOfLine(line).empty();
 }
 
 bool answerPiped() {
@@ -1354,7 +1360,19 @@ std::string notAnAnswer() {
 
 std::string pipedLineShown(const std::string& line) {
     constexpr std::size_t Shown = 60;
-    return line.size() > Shown ? line.substr(0, Shown - 3) + "..." : line;
+    const std::string shown = zeroBytesShown(line);
+    return shown.size() > Shown ? shown.substr(0, Shown - 3) + "..." : shown;
+}
+
+std::string zeroBytesShown(std::string_view line) {
+    std::string shown;
+    for (const char c : line) {
+        if (c == '\0')
+            shown += "\\x00";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 const char* noAnswerLead(AnswerRead read) {
@@ -1395,7 +1413,7 @@ AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int si
         for (;;) {
             whole = readWholeLine(line);
             got = whole || !line.empty();
-            if (!(got && passOver && givesNoCommand(line.c_str())) || interruptRequested())
+            if (!(got && passOver && givesNoCommand(line)) || interruptRequested())
                 break;
             ++pipedAnswers;
         }
@@ -1405,16 +1423,16 @@ AnswerRead readAnswerLine(const std::function<void()>& ask, char* answer, int si
     if (interrupted) {
         // A terminal drops what was typed before Ctrl-C: a whole line read with it was typed
         // after it, at once, and is the prompt's. Piped, the line is the job's next one.
-        if (whole && !(passOver && givesNoCommand(line.c_str())))
+        if (whole && !(passOver && givesNoCommand(line)))
             giveBack(line);
         return AnswerRead::Interrupted;
     }
     if (!got)
         return AnswerRead::EndOfInput;
-    std::snprintf(answer, static_cast<std::size_t>(size), "%s", line.c_str());
+    std::snprintf(answer, static_cast<std::size_t>(size), "%s", answerOf(line, passOver).c_str());
     answerLine = std::move(line);
     if (piped) {
-        std::fprintf(echo, "%s\n", answerLine.c_str());
+        std::fprintf(echo, "%s\n", zeroBytesShown(answerLine).c_str());
         std::fflush(echo);
     }
     return AnswerRead::Line;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // One progress display; displays nest as a stack (a nested one lies on next).
 struct ProgressInfo {
@@ -190,10 +191,10 @@ bool commandEnding();
 // A line that the reader of command lines passes over, at the prompt and in command files alike:
 // an empty line, or a comment line ("#" first).
 bool isPassedOverLine(const char* line);
-// A line of a job that gives no command: one passed over, one of blanks alone, or a "%" comment
-// alone (which the reader makes an empty command of). A question reading its answer from lines
-// piped in passes over it.
-bool givesNoCommand(const char* line);
+// A line of a job that gives no command: one passed over, one of blanks and tabs alone, or a "%"
+// comment alone (which the reader makes an empty command of). A question reading its answer from
+// lines piped in passes over it.
+bool givesNoCommand(std::string_view line);
 // How the answer to a question was read: NoneGiven where a line piped in was found to be no
 // answer and waits for the prompt, so that nothing after it is an answer either.
 enum class AnswerRead { Line, Interrupted, EndOfInput, NoneGiven };
@@ -214,6 +215,9 @@ std::string notAnAnswer();
 const char* noAnswerLead(AnswerRead read);
 // A line piped in as a message names it: its first 57 characters and "..." where it is long.
 std::string pipedLineShown(const std::string& line);
+// The line as a terminal shows it, with a zero byte written "\x00", so that what follows it is
+// shown too.
+std::string zeroBytesShown(std::string_view line);
 // The next key of a line given back, or EOF when none waits: the terminal loop reads it first.
 int takeGivenBackKey();
 // A line given back waits for the terminal loop.

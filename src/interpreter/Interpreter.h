@@ -207,6 +207,11 @@ void announceLeftCommand();
 // once it is whole. Returns -1 while it continues, else the code of the line; no line (null)
 // drops a command line being continued.
 int composeCommandLine(const char* line);
+// A line of the prompt that is refused (it held a zero byte; line is what is left without it):
+// the command line it is part of is read to its end as composeCommandLine reads it, so that none
+// of its lines runs as a command of its own, and is then dropped without running. Returns -1
+// while it continues, else 0.
+int refuseTerminalLine(const char* line);
 // The prompt's input ended inside a command line not yet whole: it never ran, and it is said as
 // an error, as a command file says it ("Bracket mismatch", "Command file ends in a continued
 // line"). True when there was one.

@@ -397,15 +397,16 @@ int executeCommandBlock(CommandLine* cl, int AutoCnt, int MinKeyCnt) {
     const int debug = getDebugLevel();
     if (debug >= 3)
         printAllInterpretedCommands(commands);
-    if (!commands[0])
-        return EmptyBlock;
     // After Ctrl-C, and after an error that ended a command at the prompt, the rest of the line,
-    // of its loops and of the command files is left out, so that the prompt returns.
+    // of its loops and of the command files is left out, so that the prompt returns: a loop whose
+    // body is empty hears the stop too.
     if (BreakParameter >= 1 || interruptRequested() || commandFailed() || lateStopLeavesOut()) {
         if (debug >= 3)
             std::printf("........ BREAK\n");
         return BlockSkippedByBreak;
     }
+    if (!commands[0])
+        return EmptyBlock;
     const BlockWords typed(commands);
     int parcnt = 0;
     int keycnt = 0;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace interp;
@@ -35,6 +36,9 @@ int clCount = 0;
 
 // The record of the line being composed at the terminal.
 CommandLine* terminalLine = nullptr;
+// Set while the terminal's record holds a statement that a damaged line of it refused: it is
+// composed to its end, so that none of its lines runs as a command of its own, and then dropped.
+bool terminalLineRefused = false;
 
 // The command file being run; fileDepth counts the files running inside each other. An error
 // names LineNumber, counted from 1 as editors count, comment and empty lines included, and shows
@@ -132,11 +136,14 @@ CommandLine* createRecord() {
 }
 
 // Appends text at the end of the record's text; returns the offset where it starts.
-std::ptrdiff_t appendText(CommandLine* cl, const char* text) {
-    const int len = static_cast<int>(std::strlen(text));
+std::ptrdiff_t appendText(CommandLine* cl, std::string_view text) {
+    const int len = static_cast<int>(text.size());
     allocLine(cl, len + 2);
     const std::ptrdiff_t start = cl->nextLine - cl->Line;
-    std::memcpy(cl->nextLine, text, static_cast<std::size_t>(len) + 1);
+    // An empty view may point nowhere.
+    if (!text.empty())
+        std::memcpy(cl->nextLine, text.data(), text.size());
+    cl->nextLine[len] = '\0';
     cl->nextLine += len;
     return start;
 }
@@ -191,7 +198,8 @@ int checkBrackets(CommandLine* cl, bool math) {
 }
 
 // Runs one block that is ready (words cut); returns its code and counts it as an error when
-// it is one.
+// it is one. An empty command (between two ";") is an error of its line, which stops there: it
+// is said, so that a job whose line was cut short fails.
 int runBlock(CommandLine* cl) {
     bufferErrors();
     const int code = executeCommandBlock(cl, 1, 1);
@@ -202,6 +210,9 @@ int runBlock(CommandLine* cl) {
     else if (code >= 1 && code != BlockSkippedByBreak)
         ++ErrorCount;
     unbufferErrors();
+    if (code == EmptyBlock)
+        Alert("analyseCommandLine", 1, 100301,
+              "Empty command (\";;\"); the rest of the line is not run");
     return code;
 }
 
@@ -255,8 +266,9 @@ struct FilePosition {
 // The one reader of physical lines, for the prompt and the command files alike: a line passed
 // over (empty, a "#" comment) changes nothing, also inside a command being continued; any other is
 // added to the command line being composed in cl (a final "\" or an open brace continues it), which
-// runs once it is whole. The lines of a command file are noted in its statement, so that an error
-// names the line the command began on. Returns -1 while the command line continues.
+// runs once it is whole; blanks and tabs around its command are white space alike. The lines of a
+// command file are noted in its statement, so that an error names the line the command began on.
+// Returns -1 while the command line continues.
 int takeLine(const char* line, CommandLine* cl, FileStatement* statement) {
     // What an earlier line held back is not shown with this one.
     flushErrors();
@@ -722,6 +734,10 @@ int analyseCommandLine(CommandLine* cl) {
         return LineFeedInLine;
     }
     cl->beginBlock = cl->Line;
+    // A line of white space alone (a comment line, a blank line of a block) gives no command;
+    // after a stop it goes on below, so that a loop with an empty body hears it.
+    if (cl->Line[std::strspn(cl->Line, " \t")] == '\0' && !interruptRequested())
+        return 0;
     beginFileStatement(cl);
     for (;;) {
         placeBlock(cl, cl->beginBlock);
@@ -740,8 +756,7 @@ int analyseCommandLine(CommandLine* cl) {
 }
 
 int buildCommandLine(const char* line, CommandLine* base) {
-    const std::ptrdiff_t start = appendText(base, findFirstAlpha(line));
-    stripComment(std::strchr(base->Line + start, '%'), base);
+    const std::ptrdiff_t start = appendText(base, commandOfLine(line));
     if (continuesAfterBackslash(base, start))
         return -1;
     const bool math = switchOn("math");
@@ -749,6 +764,10 @@ int buildCommandLine(const char* line, CommandLine* base) {
     if (brackets < 1)
         return brackets;
     removeTrailingBlanksOf(base);
+    if (base == terminalLine && terminalLineRefused) {
+        resetLine(base);
+        return 0;
+    }
     if (switchOn("echo"))
         Print("%s\n", base->Line);
     writeLog("%s\n", base->Line);
@@ -765,12 +784,24 @@ int composeCommandLine(const char* line) {
         terminalLine = newCommandLine();
     if (!line) {
         resetLine(terminalLine);
+        terminalLineRefused = false;
         return 0;
     }
-    return takeLine(line, terminalLine, nullptr);
+    const int code = takeLine(line, terminalLine, nullptr);
+    if (code != -1)
+        terminalLineRefused = false;
+    return code;
+}
+
+int refuseTerminalLine(const char* line) {
+    if (!terminalLine)
+        terminalLine = newCommandLine();
+    terminalLineRefused = true;
+    return composeCommandLine(line);
 }
 
 bool reportOpenTerminalLine() {
+    terminalLineRefused = false;
     return reportOpenLine(terminalLine, nullptr);
 }
 

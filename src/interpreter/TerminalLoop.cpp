@@ -1,5 +1,6 @@
 #include "interpreter/TerminalLoop.h"
 
+#include "base/Error.h"
 #include "base/Output.h"
 #include "base/Parameters.h"
 #include "base/Terminal.h"
@@ -162,12 +163,12 @@ int readPipedKey(FILE* stream) {
 // two together end it (a carriage return between single quotes is text). Nothing edits it and
 // nothing recalls it, so the line editor, whose work for each key would make a job's lines cost
 // many times what the same lines cost as a command file, has no part in it; the line is shown
-// after its prompt as a terminal shows a line typed. Null at the end of the input.
-char* readPipedLine(const std::string& prompt) {
+// after its prompt as a terminal shows a line typed. False at the end of the input.
+bool readPipedLine(const std::string& prompt, std::string& line) {
     std::fputs(prompt.c_str(), stdout);
     std::fflush(stdout);
     const InputWaitCutBySignals wait(fileno(stdin));
-    std::string line;
+    line.clear();
     int c = EOF;
     while ((c = readPipedKey(stdin)) != EOF && c != '\n') {
         if (c != '\r') {
@@ -187,10 +188,37 @@ char* readPipedLine(const std::string& prompt) {
         break;
     }
     if (c == EOF && line.empty())
-        return nullptr;
-    std::fputs(line.c_str(), stdout);
+        return false;
+    std::fputs(zeroBytesShown(line).c_str(), stdout);
     std::fputc('\n', stdout);
-    return strdup(line.c_str());
+    return true;
+}
+
+// The next line at the prompt: piped in, or typed through the line editor. False at the end of the
+// input.
+bool readPromptLine(bool piped, const std::string& prompt, std::string& line) {
+    if (piped)
+        return readPipedLine(prompt, line);
+    char* typed = readline(prompt.c_str());
+    if (!typed)
+        return false;
+    line = typed;
+    std::free(typed);
+    return true;
+}
+
+// A line that holds a zero byte (a damaged file piped in, a binary byte pasted) is refused as a
+// command file that holds one is: neither its head nor any other part of it runs, nor the command
+// line it belongs to, which is read to its end and dropped. The job fails, as the -b run of the
+// file does. Returns the state of the command line, as composeCommandLine does.
+int refuseDamagedLine(const std::string& line, int number) {
+    const std::size_t zero = line.find('\0');
+    Alert("readFromTerminal", 0, 100302,
+          "Rubbish in line %d of standard input at position %d: a zero byte; the line is not run",
+          number, static_cast<int>(zero));
+    std::string rest = line;
+    std::erase(rest, '\0');
+    return refuseTerminalLine(rest.c_str());
 }
 
 // The prompt for the next line; a full prompt sets the prefix that continuation prompts keep.
@@ -231,6 +259,9 @@ std::string jobFailureText() {
 
 void endAsAtEndOfInput() {
     Print("Standard input was run as a command file; it is not read again\n");
+    // Its lines were the job's, as lines piped in at the prompt are: an output copy not put in
+    // place at the end fails the run as it fails theirs.
+    setPromptLinesPiped(!isatty(fileno(stdin)));
     COM_quit(nullptr, 0);
     std::exit(0);
 }
@@ -276,15 +307,13 @@ void readFromTerminal() {
         clearInterrupt();
         const bool givenBack = lineWaitsForPrompt();
         const std::string prompt = nextPrompt(lineState, prefix);
-        char* line = piped ? readPipedLine(prompt) : readline(prompt.c_str());
-        if (!line)
+        std::string line;
+        if (!readPromptLine(piped, prompt, line))
             endOfInput();
-        if (piped) {
-            const int number = notePipedLine(givenBack);
-            if (lineState != LineContinues) {
-                commandLine = number;
-                commandText = line;
-            }
+        const int number = piped ? notePipedLine(givenBack) : 0;
+        if (piped && lineState != LineContinues) {
+            commandLine = number;
+            commandText = line;
         }
         endIfTerminated();
         if (lineAbandoned) {
@@ -293,21 +322,19 @@ void readFromTerminal() {
         }
         // Piped, no line is typed: a Ctrl-C while the next one was awaited had nothing to stop.
         clearInterrupt();
-        if (line[0] == '@') {
-            std::free(line);
+        if (line[0] == '@')
             endWithMessage("Maximal number of commands exceeded (readline); quitting");
-        }
-        if (line[0]) {
+        if (!line.empty()) {
             clearStop();
             // Typed lines are kept for the line editor to recall; lines piped in are recalled by
             // nobody, and a history that grows with a job makes each line cost more than the last.
             if (!piped)
-                add_history(line);
-            lineState = composeCommandLine(line);
+                add_history(line.c_str());
+            lineState = line.find('\0') != std::string::npos ? refuseDamagedLine(line, number)
+                                                             : composeCommandLine(line.c_str());
             // A command piped in that failed or was stopped is the job's failure.
             noteCommandOutcome();
         }
-        std::free(line);
         if (++count >= MaxTerminalLines)
             endWithMessage("Maximal number of commands exceeded (readline); quitting");
     }

@@ -35,6 +35,9 @@ unopenable="file $unopened"
 # the lines piped in after the files are no answers. "Quit" at the prompt after them ends the run
 # as its other ends do.
 interactive=$'set interactive on\n'
+# An output copy that cannot be put in place at the end of the run (a folder stands at its name by
+# then): the job did not do all it was asked, in whatever form its lines came.
+copyLost=$'file ~/out.txt\nprint {the only copy}\nsystem mkdir ~/out.txt'
 failedSaid='A command of the command files failed or was stopped; exit code 1'
 pipedSaid() { # LINE TEXT: what ends a run whose line piped in failed
     echo "A command piped in failed or was stopped (line $1: $2); exit code 1"
@@ -88,6 +91,9 @@ cases=(
     "write piped|$search|<|-|4|1|unmarked|(File too large); the search stopped"
     "refusal as standard input|$refusal|stdin|-|-|1|left|Standard input was run as a command file; it is not read again"
     "declined as standard input|$declined|stdin|-|-|0|ran|Standard input was run as a command file; it is not read again"
+    "output copy lost -b|$copyLost|-b job.cmd|-|-|1|ran|its output is kept in"
+    "output copy lost piped|$copyLost|<|-|-|1|ran|its output is kept in"
+    "output copy lost as standard input|$copyLost|stdin|-|-|1|ran|its output is kept in"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r -d '' name job how piped limit code outcome said <<< "$c"

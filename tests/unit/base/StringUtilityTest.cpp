@@ -285,6 +285,46 @@ TEST(StringUtilityScan, BlankAndCharacterFinders) {
     EXPECT_EQ(findFirstSpecialChar(t, "#"), nullptr);
 }
 
+// The command a line holds, as command files, the prompt and piped answers read it: blanks and
+// tabs alike around it, a "%" comment cut, a "#" comment line no command. A "#" after white space
+// begins a command (one not known), as it always did.
+TEST(StringUtilityScan, CommandOfLineCutsCommentAndWhiteSpace) {
+    struct Case {
+        const char* line;
+        const char* command;
+        bool passedOver;
+    };
+    const Case cases[] = {
+        {"print A", "print A", false},
+        {"  print A  ", "print A", false},
+        {"\tprint A\t", "print A", false},
+        {" \t print  A \t ", "print  A", false},
+        {"Ignore   % go on", "Ignore", false},
+        {"\tIgnore\t% go on", "Ignore", false},
+        {"print A%B", "print A", false},
+        {"% a note", "", false},
+        {"\t% a note", "", false},
+        {"", "", true},
+        {"   ", "", false},
+        {"\t", "", false},
+        {" \t \t", "", false},
+        {"# a comment", "", true},
+        {"#\tprint A % with a percent", "", true},
+        {"\t# not a comment % with a percent", "# not a comment", false},
+        {"  #", "#", false},
+        {"print # not a comment", "print # not a comment", false},
+        {"print {a;;b}", "print {a;;b}", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(commandOfLine(c.line), c.command) << "[" << c.line << "]";
+        EXPECT_EQ(isPassedOverText(c.line), c.passedOver) << "[" << c.line << "]";
+    }
+    // A byte that is neither a blank nor a tab is part of the command, a zero byte too.
+    const std::string zero("Ign\0ore ", 8);
+    EXPECT_EQ(commandOfLine(zero), std::string_view("Ign\0ore", 7));
+    EXPECT_EQ(commandOfLine("\x01Ignore\x7f"), "\x01Ignore\x7f");
+}
+
 TEST(StringUtilityScan, CharOutsideBrackets) {
     struct Case {
         const char* text;

@@ -363,6 +363,8 @@ TEST_F(Terminal, PipedLinesThatGiveNoCommandArePassedOverByAQuestion) {
         {"# last, without a line feed", -5, 1, "Help):end of input; taken as Stop\n"},
         // Blanks before "#" make a command ("#", not known): no answer, the next command.
         {"  # x\nig\n", -5, 1, "Help):  # x\n\"  # x\" is no answer; taken as Stop\n"},
+        // Tabs are white space as blanks are: a line of them gives no command.
+        {"\t\n \t\n\t% aside\nig\n", 0, 4, "Help):ig\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -381,6 +383,52 @@ TEST_F(Terminal, PipedLinesThatGiveNoCommandArePassedOverByAQuestion) {
         clearStop();
         clearInterrupt();
     }
+}
+
+// A question reads a line piped in as a command file reads it: a "%" comment after the answer and
+// white space around it are no part of it. A line holding a zero byte answers nothing, not even
+// with its head: it is shown whole, and given back whole for the prompt to refuse. At a terminal
+// it is asked again.
+TEST_F(Terminal, APipedAnswerIsReadAsACommandFileReadsALine) {
+    const char* const alternatives[] = {"OK", "Ignore", "Scroll", "Quit", "Stop", "Auto", "Help"};
+    const int responses[] = {1, 0, -4, -1, -5, -6, 0};
+    const std::string zero("Ign\0ore", 7);
+    const struct {
+        std::string line;
+        int result;
+        const char* said; // after the question's alternatives
+        std::string back;
+    } cases[] = {
+        {"Ignore   % go on", 0, "Help):Ignore   % go on\n", ""},
+        {"\tig\t% go on", 0, "Help):\tig\t% go on\n", ""},
+        {" Ignore", 0, "Help): Ignore\n", ""},
+        {"Ignore \t", 0, "Help):Ignore \t\n", ""},
+        {"stop % enough", -5, "Help):stop % enough\n", ""},
+        {zero, -5, "Help):Ign\\x00ore\n\"Ign\\x00ore\" is no answer; taken as Stop\n", zero + "\n"},
+    };
+    setPromptLinesPiped(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        feedStdin(c.line + "\nnext\n");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(getErrorResponse(alternatives, responses, "Go on?", 6), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(givenBack(), c.back);
+        clearStop();
+        clearInterrupt();
+    }
+    setPromptLinesPiped(false);
+    feedStdin(zero + "\nig\n");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(getErrorResponse(alternatives, responses, "Go on?", 6), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("please try again"), std::string::npos);
+    EXPECT_EQ(givenBack(), "");
+    EXPECT_FALSE(commandEnding());
 }
 
 TEST_F(Terminal, AutoTurnsInteractiveOffAndTakesTheDefault) {

@@ -183,9 +183,22 @@ TEST_F(InterpreterLinesTest, UnknownCommandIsReportedAndTheNextBlockRuns) {
     EXPECT_EQ(calls, (Calls{"w(b)"}));
 }
 
-TEST_F(InterpreterLinesTest, EmptyBlockStopsTheLine) {
-    composeCommandLine("zlw a;; zlw b");
-    EXPECT_EQ(calls, (Calls{"w(a)"}));
+// An empty command (a doubled ";") is passed over as an empty line is: the rest of the line runs.
+TEST_F(InterpreterLinesTest, EmptyCommandIsAnErrorOfItsLine) {
+    for (const char* line : {"zlw a;; zlw b", "zlw a; ; zlw b"}) {
+        calls.clear();
+        testing::internal::CaptureStderr();
+        composeCommandLine(line);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls, (Calls{"w(a)"})) << line;
+        EXPECT_NE(err.find("Empty command"), std::string::npos) << line;
+    }
+    // A ";" that ends the line leaves no command behind it; braces around white space alone
+    // run nothing and leave nothing out.
+    calls.clear();
+    composeCommandLine("zlw a;");
+    composeCommandLine("zlw b; { }; zlw c");
+    EXPECT_EQ(calls, (Calls{"w(a)", "w(b)", "w(c)"}));
 }
 
 TEST_F(InterpreterLinesTest, LineFeedInALineRunsNothing) {
@@ -385,6 +398,15 @@ TEST_F(InterpreterLinesTest, ThePromptAndACommandFileReadLinesAlike) {
         {"zlw a\nzlrun {\nzlw b\n", {"w(a)"}, "Bracket mismatch"},
         {"zlw a\nzlw b \\\n# the end\n", {"w(a)"}, "Command file ends in a continued line"},
         {"zlw a\n# only { a comment\n", {"w(a)"}, nullptr},
+        // A tab is white space as a blank is: a line of it is empty, and a command or "%" note
+        // indented with it is read as indented with blanks.
+        {"zlrun {\n\tzlw a\n\t\n\t% note\n   % note\n\tzlw b\t\n}\n", {"w(a)", "w(b)"}, nullptr},
+        {"\tzlw a\t% note\n \t\nzlw b \\\t\n\tc\n", {"w(a)", "w(b|c)"}, nullptr},
+        // An empty command stops its line, in a block and around it; braces around white space
+        // alone run nothing and stop nothing.
+        {"zlw a;; zlw b\nzlw c; ;\n;zlw d;;\nzlrun {zlw e;; zlw f}\nzlrun { }; zlw g\n",
+         {"w(a)", "w(c)", "w(e)", "w(g)"},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -414,6 +436,27 @@ TEST_F(InterpreterLinesTest, ThePromptAndACommandFileReadLinesAlike) {
         EXPECT_EQ(composeCommandLine("zlw next"), 0);
         EXPECT_EQ(calls, (Calls{"w(next)"}));
     }
+}
+
+// A refused line of the prompt (one that held a zero byte) runs nothing, nor does the command line
+// it belongs to, which is read to its end before it is dropped; the next line runs as typed.
+TEST_F(InterpreterLinesTest, ARefusedLineRunsNothingOfItsCommandLine) {
+    EXPECT_EQ(refuseTerminalLine("zlw a"), 0);
+    EXPECT_EQ(composeCommandLine("zlrun {"), -1);
+    EXPECT_EQ(refuseTerminalLine("zlw b"), -1);
+    EXPECT_EQ(composeCommandLine("zlw c"), -1);
+    EXPECT_EQ(composeCommandLine("}"), 0);
+    EXPECT_EQ(refuseTerminalLine("zlrun {zlw d"), -1);
+    EXPECT_EQ(composeCommandLine("}"), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(composeCommandLine("zlw e"), 0);
+    // Input that ends inside a refused command line says so, and the next one runs.
+    EXPECT_EQ(refuseTerminalLine("zlrun {"), -1);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(reportOpenTerminalLine());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(composeCommandLine("zlw f"), 0);
+    EXPECT_EQ(calls, (Calls{"w(e)", "w(f)"}));
 }
 
 // A comment line while a command is being continued keeps the continuation prompt: the line
