@@ -185,13 +185,14 @@ const CommandDefinition comparisonCommands[] = {
 } // namespace
 
 int COM_algebra(void** commands, int parnum) {
-    disableModular();
     const char* word = typedWord(commands);
     Request request;
     switch (branchOf(word)) {
     case Branch::Cft:
+        disableModular();
         return COM_cft(commands, parnum);
     case Branch::Fcft:
+        disableModular();
         return COM_fcft(commands, parnum);
     case Branch::Minimal:
         request = minimalModel(commands);
@@ -203,6 +204,12 @@ int COM_algebra(void** commands, int parnum) {
         request = algebraOfTypeWord(commands, word);
         break;
     }
+    // The block is built in the store before the theory before is erased: a stop meanwhile
+    // leaves that theory and its stored invariants as they were.
+    CommittedResult loaded;
+    if (!loaded.commit())
+        return 1;
+    disableModular();
     return request.rc > 0 ? request.rc : loadBlock(request);
 }
 

@@ -456,4 +456,44 @@ TEST_F(SingleAlgebraTest, AStoppedCYBuildLeavesTheTheoryBefore) {
     setIntPar("Graded", 0);
 }
 
+// The single-algebra builders make their block in the store before the theory before is
+// erased: stopped at any moment before that, they leave the block, its primaries and its
+// invariants as they were; run through, the new block is current with its spectrum. Blocks
+// the store has not made before, each loaded after A1 level 3.
+TEST_F(SingleAlgebraTest, AStoppedBuilderLeavesTheTheoryBefore) {
+    struct Case {
+        const char* typed;
+        std::vector<int> args;
+        int primaries;
+    };
+    const Case cases[] = {
+        {"a", {2, 7}, 36},        // binomial(9, 2)
+        {"u", {18}, 18},          // one field per charge
+        {"orbifold", {13}, 20},   // N + 7 fields for the Z2 orbifold of U(1)_2N
+        {"minimal", {2, 9}, 220}, // labels (l, m, s), s even, up to field identification: 2(k+1)(k+2)
+    };
+    for (const Case& c : cases) {
+        load("a", {1, 3}, -2);
+        const auto state = [] {
+            return std::to_string(commands::totalPrimaries()) + " " +
+                   std::to_string(TotalInvariants()) + " " + SM_getAlgebraName(getCurrentSD());
+        };
+        const std::string before = state();
+        int stops = 0;
+        for (int moment = 0; moment < 100000; moment = std::max(1, moment * 2)) {
+            std::string said;
+            if (!testsupport::stoppedAt(moment, [&] { call(COM_algebra, c.typed, c.args); },
+                                        &said))
+                break;
+            stops++;
+            EXPECT_EQ(state(), before) << c.typed << " stopped at moment " << moment << ":\n"
+                                       << said;
+        }
+        EXPECT_GE(stops, 1) << c.typed;
+        EXPECT_NE(state(), before) << c.typed << " run through";
+        EXPECT_GT(TotalInvariants(), 0) << c.typed;
+        EXPECT_EQ(commands::totalPrimaries(), c.primaries) << c.typed;
+    }
+}
+
 } // namespace
