@@ -185,13 +185,14 @@ const CommandDefinition comparisonCommands[] = {
 } // namespace
 
 int COM_algebra(void** commands, int parnum) {
-    disableModular();
     const char* word = typedWord(commands);
     Request request;
     switch (branchOf(word)) {
     case Branch::Cft:
+        disableModular();
         return COM_cft(commands, parnum);
     case Branch::Fcft:
+        disableModular();
         return COM_fcft(commands, parnum);
     case Branch::Minimal:
         request = minimalModel(commands);
@@ -203,6 +204,12 @@ int COM_algebra(void** commands, int parnum) {
         request = algebraOfTypeWord(commands, word);
         break;
     }
+    // The block is built in the store before the theory before is erased: a stop meanwhile
+    // leaves that theory and its stored invariants as they were.
+    CommittedResult loaded;
+    if (!loaded.commit())
+        return 1;
+    disableModular();
     return request.rc > 0 ? request.rc : loadBlock(request);
 }
 
@@ -370,6 +377,15 @@ private:
 
 enum class Aside { Computed, Refused, Stopped };
 
+// After a stop the product aside is emptied again, and the current theory stays as it was.
+bool stoppedAside(const char* what) {
+    if (!stopSignal)
+        return false;
+    resetCoset(productAside());
+    Print("%s aborted; the theory before is kept\n", what);
+    return true;
+}
+
 // The spectrum of the supersymmetric product of the levels, computed aside from the current
 // theory, which a stop leaves as it was.
 Aside computeCYProductAside(int n, const int* levels) {
@@ -381,11 +397,9 @@ Aside computeCYProductAside(int n, const int* levels) {
     const ParameterForComputation graded("Graded", 1);
     const ParameterForComputation supersymmetric("Super", 1);
     const int rc = ZNX && *ZNX ? computeTensorSpectrum_ZNX_VERSION(TP) : computeTensorSpectrum(TP);
-    if (!stopSignal)
-        return rc == -1 ? Aside::Refused : Aside::Computed;
-    resetCoset(TP);
-    Print("Spectrum computation aborted; the theory before is kept\n");
-    return Aside::Stopped;
+    if (stoppedAside("Spectrum computation"))
+        return Aside::Stopped;
+    return rc == -1 ? Aside::Refused : Aside::Computed;
 }
 
 } // namespace
@@ -431,11 +445,32 @@ int COM_build_nonsusycy(void** commands, int parnum) {
 // The search ends on a success or at its level limit and hands the prompt back either way; only
 // the limit fails the command.
 int COM_search_tachyons(void** commands, int parnum) {
-    if (buildCYProduct(intArgument(commands, 0)) < 0)
+    const int code = intArgument(commands, 0);
+    int levels[9];
+    const int n = interpretMinimalTensor(code, levels);
+    if (n < 0)
         return 1;
+    // The search runs on the product made aside: the theory before stays until the search ends,
+    // and a stop meanwhile changes nothing.
+    TensorProduct* TP = productAside();
+    fillCYProduct(TP, n, levels);
+    int rc = 0;
+    {
+        const ParameterForComputation graded("Graded", 1);
+        const ParameterForComputation supersymmetric("Super", 1);
+        rc = computeTachyonSpectrum(TP);
+    }
+    CommittedResult searched;
+    if (stoppedAside("Tachyon search") || !searched.commit()) {
+        resetCoset(productAside());
+        return -parnum;
+    }
+    makeCYProductCurrent(code, n, true);
+    makeProductAsideCurrent();
+    setCurrentTotals(unlimitedPrimaries(), NumberOfTensorSimpleCurrents(getCurrentTensor()));
     TensorChanged();
     setIntPar("Super", 1);
-    return computeTachyonSpectrum(getCurrentTensor()) ? 1 : -parnum;
+    return rc ? 1 : -parnum;
 }
 
 int COM_compare_alg(void** commands, int parnum) {

@@ -513,6 +513,9 @@ int COM_show_def_file(void**, int parnum) {
 }
 
 int COM_save_prefs(void**, int parnum) {
+    // The file is the whole result: written only where no stop came first, then written whole.
+    if (!commitUnlessStopped())
+        return -parnum;
     return savePreferences() == 0 ? -parnum : 1;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ int callWithText(COM handler, const char* typed, const char* text) {
     std::string argument = text;
     std::vector<void*> slots{word.data(), argument.data()};
     return handler(slots.data() + 1, 1);
+}
+
+// Mode, primaries, the model's name, stored invariants and "Graded".
+std::string productState() {
+    return std::to_string(getCosetMode()) + " " + std::to_string(commands::totalPrimaries()) +
+           " " + CurrentCY + " " + std::to_string(TotalInvariants()) + " " +
+           std::to_string(*static_cast<int*>(getIntParPointer("Graded")));
 }
 
 class SingleAlgebraTest : public testing::Test {
@@ -423,37 +431,88 @@ TEST_F(SingleAlgebraTest, NonSupersymmetricCYProduct) {
     resetCoset(TP);
 }
 
-// "build cy" computes its product aside: stopped at any moment before the product is made
-// current, it says so and leaves the theory before as it was (the block, its primaries and
-// invariants, the mode, the model's name and "Graded", whose change erases a theory); run
-// through, it makes the product current. A1 level 3 first, "Graded" off.
-TEST_F(SingleAlgebraTest, AStoppedCYBuildLeavesTheTheoryBefore) {
+// A product command stopped at moment 1, 1 * step, ... until it runs through, after A1 level 3
+// with "Graded" off: each stop says so and leaves the theory before as it was (the block, its
+// primaries and invariants, the mode, the model's name and "Graded", whose change erases a
+// theory). The number of stops.
+int stopsThatKeepTheTheoryBefore(COM handler, const char* typed, int code, int step) {
     for (const char* name : {"Graded", "Super"})
         if (!findInternalParameter(name))
             addInternalParameter(name, "OFF", 't', 0);
     initializeCoset();
     setIntPar("Graded", 0);
-    load("a", {1, 3}, -2);
+    EXPECT_EQ(call(COM_algebra, "a", {1, 3}), -2);
     CurrentCY = "before";
-    const auto state = [] {
-        return std::to_string(getCosetMode()) + " " + std::to_string(commands::totalPrimaries()) +
-               " " + CurrentCY + " " + std::to_string(TotalInvariants()) + " " +
-               std::to_string(*static_cast<int*>(getIntParPointer("Graded")));
-    };
-    const std::string before = state();
-    ASSERT_EQ(before, "0 4 before 1 0");
+    const std::string before = productState();
+    EXPECT_EQ(before, "0 4 before 1 0");
     int stops = 0;
-    for (int moment = 0; moment < 100000; moment = std::max(1, moment * 2)) {
+    for (int moment = 0; moment < 100000; moment = std::max(1, moment * step)) {
         std::string said;
-        if (!testsupport::stoppedAt(moment, [] { call(COM_build_cy, "cy", {22444}); }, &said))
+        if (!testsupport::stoppedAt(moment, [&] { call(handler, typed, {code}); }, &said))
             break;
         stops++;
-        EXPECT_EQ(state(), before) << "stopped at moment " << moment << ":\n" << said;
+        EXPECT_EQ(productState(), before) << typed << " stopped at moment " << moment << ":\n"
+                                          << said;
         EXPECT_TRUE(has(said, "the theory before is kept")) << said;
     }
-    EXPECT_GT(stops, 3);
-    EXPECT_EQ(state(), "1 1500 22444 1 1");
+    return stops;
+}
+
+// "build cy" computes its product aside; run through, it makes the product current.
+TEST_F(SingleAlgebraTest, AStoppedCYBuildLeavesTheTheoryBefore) {
+    EXPECT_GT(stopsThatKeepTheTheoryBefore(COM_build_cy, "cy", 22444, 2), 3);
+    EXPECT_EQ(productState(), "1 1500 22444 1 1");
     setIntPar("Graded", 0);
+}
+
+// "search tachyons" searches on its product made aside; run through, the searched product is
+// current, without a spectrum (its primaries unlimited) and without invariants.
+TEST_F(SingleAlgebraTest, AStoppedTachyonSearchLeavesTheTheoryBefore) {
+    EXPECT_GT(stopsThatKeepTheTheoryBefore(COM_search_tachyons, "tachyons", 11777, 4), 1);
+    EXPECT_EQ(productState(),
+              "1 " + std::to_string(std::numeric_limits<int>::max()) + " 11777 0 1");
+    setIntPar("Graded", 0);
+    setIntPar("Super", 0);
+}
+
+// The single-algebra builders make their block in the store before the theory before is
+// erased: stopped at any moment before that, they leave the block, its primaries and its
+// invariants as they were; run through, the new block is current with its spectrum. Blocks
+// the store has not made before, each loaded after A1 level 3.
+TEST_F(SingleAlgebraTest, AStoppedBuilderLeavesTheTheoryBefore) {
+    struct Case {
+        const char* typed;
+        std::vector<int> args;
+        int primaries;
+    };
+    const Case cases[] = {
+        {"a", {2, 7}, 36},        // binomial(9, 2)
+        {"u", {18}, 18},          // one field per charge
+        {"orbifold", {13}, 20},   // N + 7 fields for the Z2 orbifold of U(1)_2N
+        {"minimal", {2, 9}, 220}, // labels (l, m, s), s even, up to field identification: 2(k+1)(k+2)
+    };
+    for (const Case& c : cases) {
+        load("a", {1, 3}, -2);
+        const auto state = [] {
+            return std::to_string(commands::totalPrimaries()) + " " +
+                   std::to_string(TotalInvariants()) + " " + SM_getAlgebraName(getCurrentSD());
+        };
+        const std::string before = state();
+        int stops = 0;
+        for (int moment = 0; moment < 100000; moment = std::max(1, moment * 2)) {
+            std::string said;
+            if (!testsupport::stoppedAt(moment, [&] { call(COM_algebra, c.typed, c.args); },
+                                        &said))
+                break;
+            stops++;
+            EXPECT_EQ(state(), before) << c.typed << " stopped at moment " << moment << ":\n"
+                                       << said;
+        }
+        EXPECT_GE(stops, 1) << c.typed;
+        EXPECT_NE(state(), before) << c.typed << " run through";
+        EXPECT_GT(TotalInvariants(), 0) << c.typed;
+        EXPECT_EQ(commands::totalPrimaries(), c.primaries) << c.typed;
+    }
 }
 
 } // namespace

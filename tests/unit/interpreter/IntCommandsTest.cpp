@@ -5,6 +5,7 @@
 #include "base/Defaults.h"
 #include "base/Error.h"
 #include "base/Output.h"
+#include "base/Terminal.h"
 #include "interpreter/Evaluator.h"
 
 #include "InterpreterTestHelpers.h"
@@ -174,6 +175,24 @@ TEST_F(ParameterCommandTest, SavePreferencesWritesTheDefaultsFile) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\"ZpSaved\" \"12\"\n"), std::string::npos);
     EXPECT_NE(text.str().find("\"ZpSavedSwitch\" \"ON\"\n"), std::string::npos);
+}
+
+// A stop that comes before "save preferences" (Ctrl-C as it starts) writes no file; the command
+// run afterwards writes it.
+TEST_F(ParameterCommandTest, StoppedSavePreferencesWritesNothing) {
+    const testsupport::TempHome tempHome("zp_home");
+    setDefaultFile("Tarvik6");
+    const std::string file = tempHome.path() + "/.Defaults/Tarvik6";
+    clearStop();
+    stopSignal = 1;
+    COM_save_prefs(nullptr, 0);
+    const bool stopped = stopSignal != 0;
+    clearStop();
+    EXPECT_TRUE(stopped);
+    struct stat st{};
+    EXPECT_NE(stat(file.c_str(), &st), 0) << "written after a stop";
+    EXPECT_EQ(COM_save_prefs(nullptr, 0), 0);
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
 }
 
 // What "set" refuses of a parameter, the defaults file refuses in the same words at the next
