@@ -100,7 +100,7 @@ void ModelNumbering(benchmark::State& state) {
     const std::string d = dir;
     const std::string master = d + "/master.list";
     writeDatabase(master);
-    const ModelDatabaseFiles files{d + "/Models.list", d + "/Lock", d + "/N_run"};
+    const ModelDatabaseFiles files{d + "/Models.list", d + "/Lock", d + "/N_run", {}};
     BenchContext context;
     setGenericSearchContext(&context);
     TerminalOutputOff();
