@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Allocation.h"
+#include "base/Terminal.h"
 #include "numeric/Discrete.h"
 #include "numeric/MathUtility.h"
 #include "numeric/VectorUtility.h"
@@ -232,15 +233,15 @@ public:
     void keep() { kept_ = true; }
     // The command's result is committed here, where no stop came before (commitUnlessStopped):
     // true then, and what the command stored stays, a later stop being too late for it (its end
-    // is where the result is stored: resultStored); false
-    // after a stop, and the store is left as it was found. A nested one leaves it to the
-    // outermost.
+    // is where the result is stored); false after a stop, and the store is left as it was found.
+    // A nested one leaves it to the outermost.
     bool commit();
 
 private:
     bool kept_ = false;
     bool outermost_ = false;
-    bool committed_ = false;
+    // Declared last: the result counts as stored once the guard has closed.
+    CommittedResult result_;
 };
 
 // The working record of a current invariant that is not a stored one.

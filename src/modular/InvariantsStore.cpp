@@ -654,8 +654,8 @@ StoredUnlessStopped::StoredUnlessStopped() {
 bool StoredUnlessStopped::commit() {
     if (!outermost_)
         return stopSignal == 0;
-    if (!kept_ && commitUnlessStopped())
-        kept_ = committed_ = true;
+    if (!kept_ && result_.commit())
+        kept_ = true;
     return kept_;
 }
 
@@ -664,8 +664,6 @@ StoredUnlessStopped::~StoredUnlessStopped() {
         return;
     guardsAtStop.reset();
     closeOutermostGuard(kept_ || !stopSignal);
-    if (committed_)
-        resultStored();
 }
 
 void freeAllBulkInvariants() {
