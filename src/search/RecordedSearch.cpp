@@ -407,6 +407,8 @@ RecordedSearch readRecordedSearch(const std::string& record, const std::string& 
             at == std::string::npos ? 0 : name.find_first_not_of("0123456789", at + 7) - at - 7;
         r.afterCollection = r.afterCollection || (at != std::string::npos && digits >= 4);
     }
+    const RecordEntry* named = held && !record.empty() ? held->find("Invariant") : nullptr;
+    r.settingsOfOtherInvariant = named && r.identity && !sameInvariant(*r.identity, *named);
     return r;
 }
 
@@ -440,11 +442,7 @@ std::optional<RecordedSearch> ownRecordedSearch(int invariant, const std::string
     // Nor is a ".settings" that names another invariant than every block of the number the
     // record of the line: the lines of several searches joined into one file are each read under
     // their own search's block.
-    const auto held = record.empty() || r.settingsFile.empty()
-                          ? std::nullopt
-                          : filesettings::SettingsRecord::ofFile(settings);
-    const RecordEntry* named = held ? held->find("Invariant") : nullptr;
-    if (named && r.identity && !sameInvariant(*r.identity, *named))
+    if (r.settingsOfOtherInvariant)
         return readRecordedSearch(record, "", invariant);
     return r;
 }

@@ -53,6 +53,9 @@ struct RecordedSearch {
     // theory built in the older ordering and for one switched to it after its build, and no line
     // before the build says which (nor the older ordering in force as it is read).
     bool orderingUntold = false;
+    // The ".settings" read beside a ".mipf_data" names another invariant than the block taken
+    // (none of the number's blocks is the one it names).
+    bool settingsOfOtherInvariant = false;
     // What makes a block of a search unreadable as written (a line of it cut or edited), said by
     // every reader that would take the invariant from it; empty for a whole block.
     std::string damage;
