@@ -12,7 +12,6 @@ namespace {
 using filesettings::Reapplied;
 using filesettings::Setting;
 
-// The settings of every row that a reader keeps for the user, each once.
 // The parameters a build of a Gepner model sets as it makes the theory (its superstring reading
 // and its grading): the theory a reader built and leaves current is read under them, as after the
 // user's own "build cy", and they go back only where that theory is no longer current.
@@ -20,6 +19,7 @@ bool setByTheBuild(const std::string& name) {
     return name == "Super" || name == "Graded";
 }
 
+// The settings of every row that a reader keeps for the user, each once.
 std::vector<const Setting*> keptSettings() {
     std::vector<const Setting*> kept;
     std::set<std::string> named;
