@@ -643,6 +643,9 @@ void getNextBlock(CommandLine* cl) {
         }
     }
     if (*p == ';') {
+        // Tabs before the ";" are white space around the command, as blanks are.
+        for (char* q = p; q > cl->beginBlock && (q[-1] == '\t' || q[-1] == ' ');)
+            *--q = ' ';
         *p = '\0';
         cl->nextBlock = p + 1;
     } else {

@@ -402,6 +402,7 @@ TEST_F(InterpreterLinesTest, ThePromptAndACommandFileReadLinesAlike) {
         // indented with it is read as indented with blanks.
         {"zlrun {\n\tzlw a\n\t\n\t% note\n   % note\n\tzlw b\t\n}\n", {"w(a)", "w(b)"}, nullptr},
         {"\tzlw a\t% note\n \t\nzlw b \\\t\n\tc\n", {"w(a)", "w(b|c)"}, nullptr},
+        {"zlw a\t; zlw b \t ;\tzlw c\n", {"w(a)", "w(b)", "w(c)"}, nullptr},
         // An empty command stops its line, in a block and around it; braces around white space
         // alone run nothing and stop nothing.
         {"zlw a;; zlw b\nzlw c; ;\n;zlw d;;\nzlrun {zlw e;; zlw f}\nzlrun { }; zlw g\n",
